@@ -31,7 +31,7 @@ int cvTypeOf(TypeDesc type) {
     default:
       return -1;
   }
-  if (type->components < 1 || type->components > CV_CN_MAX) return -1;
+  if (type->components < 1) return -1;
   return CV_MAKETYPE(depth, type->components);
 }
 
