@@ -43,6 +43,9 @@ void* resultVec(ArrState state, void* input, TypeDesc type, int length);
 // Grows or shrinks a vector's capacity; the data may move (the old pointer is then invalid).
 void* reallocVec(ArrState state, void* a, int capacity);
 
+// Number of arrays alive in the process (all states), for leak checks.
+long liveArrays();
+
 // True when the array was marked reusable.
 bool isOverwrite(const void* a);
 bool isKept(const void* a);

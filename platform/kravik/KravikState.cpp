@@ -1,4 +1,5 @@
 // States, allocation, scopes and ownership.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@ struct StateImpl {
 
 namespace {
 
+std::atomic<long> gLive{0};
+
 constexpr size_t roundUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
 constexpr size_t kDataOffset = roundUp(sizeof(Node) + sizeof(ArrayHeader), kAlign);
 
@@ -75,6 +78,7 @@ void release(void* a) {
   if (h->word[hwOwnTag]) std::free(reinterpret_cast<void*>(h->word[hwOwnTag]));
   h->word[hwMagic] = 0;
   std::free(nodeOf(a)->block);
+  gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void* dataOfNode(Node* n) { return static_cast<char*>(n->block) + kDataOffset; }
@@ -86,6 +90,7 @@ void* allocate(ArrState state, TypeDesc type, bool matrix, size_t rows, size_t c
   total = roundUp(total, kAlign);
   void* block = std::aligned_alloc(kAlign, total);
   if (!block) return nullptr;
+  gLive.fetch_add(1, std::memory_order_relaxed);
   Node* n = new (block) Node;
   n->block = block;
   char* data = static_cast<char*>(block) + kDataOffset;
@@ -205,6 +210,8 @@ bool checkVec(ArrState state, const void* a, TypeDesc type, const char* routine)
   }
   return true;
 }
+
+long liveArrays() { return gLive.load(); }
 
 bool isOverwrite(const void* a) { return isArr(a) && (nodeOf(a)->flags & nfOverwrite); }
 bool isKept(const void* a) { return isArr(a) && (nodeOf(a)->flags & nfKept); }
