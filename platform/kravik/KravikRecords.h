@@ -71,22 +71,30 @@ struct Cir3f { float x, y, z, r; };
 struct Cir2d { double x, y, r; };
 struct Cir3d { double x, y, z, r; };
 
-// Run-length blobs: a blob is a ring of slices; a slice starts at a row and holds one
-// column run [start, end) per consecutive row.
+// Run-length blobs.  A "BlobSlice" element is one column run [start, end) of one row.
+// A blob is a ring of strips; a strip starts at a row and holds one run per consecutive
+// row.  The strips of a blob set live in the tail of its "Blob" vector, so the vector is
+// the whole set: freeing it (or its scope closing) frees the strips too, and a copied
+// "Blob" record stays valid while the vector it came from lives.
 struct BlobSlice {
-  BlobSlice* next;   // next slice of the ring (the first slice again at the end)
-  int32_t row;       // first row of the slice
+  int32_t start;  // first column
+  int32_t end;    // column after the last
+};
+
+struct BlobStrip {
+  BlobStrip* next;   // next strip of the ring (the first one again after the last)
+  int32_t row;       // row of runs[0]
   int32_t count;     // number of runs (rows)
-  XYi* runs;         // runs[k] = {start column, end column exclusive} of row row+k
+  BlobSlice* runs;   // runs[k] is the run of row row + k
 };
 
 struct Blob {
-  BlobSlice* slices;  // ring of slices, null for an empty blob
-  int32_t id;
-  int32_t area;       // pixel count
-  Box2i box;          // bounding box, half-open, x = row
-  int32_t sliceCount;
-  int32_t flags;
+  BlobStrip* strips;  // words 0-1: ring of strips in raster order, null for an empty blob
+  int32_t id;         // word 2: position in the set it was made in
+  int32_t holes;      // word 3: hole count
+  Box2i box;          // words 4-7: first row, first column, row end, column end (ends exclusive)
+  int32_t area;       // word 8: pixel count
+  int32_t flags;      // word 9
 };
 
 }  // namespace kravik

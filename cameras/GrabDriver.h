@@ -1,0 +1,134 @@
+// Grab-driver binding: one TDLLInterface per driver library (loaded with dlopen, every
+// export wrapped), the process-wide registry of bindings, and the three subscriber lists
+// through which the drivers' callbacks reach the cameras.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/grab/GrabDriverApi.h"
+
+namespace zyl {
+
+using TGrabMessageSink = void (*)(const char* text);
+
+// Message settings (set by the control at start-up; used from the main thread).
+void SetGrabMessageSink(TGrabMessageSink sink);
+void SetGrabDebug(bool enabled);
+TGrabMessageSink GrabMessageSink();
+bool GrabDebugEnabled();
+// The system path handed to the drivers and the default driver file of a first camera;
+// both stay empty unless set.
+const std::string& GrabSystemPath();
+const std::string& DefaultGrabDriverName();
+
+class TDLLInterface {
+ public:
+  // Keeps the name and loads the library.  A relative name is taken against the program's
+  // folder, never the current directory.
+  explicit TDLLInterface(const std::string& fileName);
+  ~TDLLInterface();
+  TDLLInterface(const TDLLInterface&) = delete;
+  TDLLInterface& operator=(const TDLLInterface&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+  bool Loaded() const { return handle_ != nullptr; }
+  // True when the library is loaded and has every required export.
+  bool Load();
+  void Unload();
+
+  bool HasConfigure() const { return configure_ != nullptr; }
+  bool Configure(void* window, int grabber, int port);
+  bool HasConfigureCamera() const { return configureCamera_ != nullptr; }
+  bool ConfigureCamera(void* window, const std::string& name);
+  bool HasCompleteCallback() const { return setCompleteCallback_ != nullptr; }
+  bool HasHWTrigger() const { return setHWTrigger_ != nullptr; }
+  bool SetHWTrigger(int grabber, int port, bool on);
+  int MaxGrabbers();
+  int MaxPorts(int grabber);
+  int SupportedCameraCount();
+  // Null when the export is missing.
+  const char* const* CameraConfigNames();
+  // The supported names as texts (empty when none).
+  std::vector<std::string> CameraNames();
+  // size[0] = width, size[1] = height.
+  int OpenPort(int grabber, int port, const std::string& name, int32_t size[2]);
+  void ClosePort(int grabber, int port);
+  int Grab(int grabber, int port);
+  int GetGrabRow(int grabber, int port, void* buffer, int row, int first, int last);
+  int SetExposure(int grabber, int port, double value);
+  int SetContrast(int grabber, int port, double value);
+  int SetBrightness(int grabber, int port, double value);
+  int GetPropertyRange(int grabber, int port, const std::string& name, int32_t& low, int32_t& high);
+  int GetProperty(int grabber, int port, const std::string& name, int32_t& value);
+  int SetProperty(int grabber, int port, const std::string& name, int32_t value);
+  // The reply is changed only when the driver answers non-zero.
+  bool ExecCmd(int grabber, int port, const std::string& command, const std::string& parameters,
+               std::string& reply);
+
+ private:
+  void Clear();
+  void ForwardDebug(const char* fmt, const std::string& arg);
+
+  int slot_ = -1;  // the binding's dispatcher slot, -1 for the shared dispatchers
+
+  std::string fileName_;
+  void* handle_ = nullptr;
+  bool missingRequired_ = false;
+  TGrabInitialize initialize_ = nullptr;
+  TGrabFinalize finalize_ = nullptr;
+  TGrabSetDebugMsgProc setDebugMsgProc_ = nullptr;
+  TGrabSetSystemPath setSystemPath_ = nullptr;
+  TGrabConfigure configure_ = nullptr;
+  TGrabConfigureCamera configureCamera_ = nullptr;
+  TGrabGetMaxNoOfGrabbers getMaxNoOfGrabbers_ = nullptr;
+  TGrabGetMaxNoOfPorts getMaxNoOfPorts_ = nullptr;
+  TGrabGetNoOfSupportedCameras getNoOfSupportedCameras_ = nullptr;
+  TGrabGetCameraConfigNames getCameraConfigNames_ = nullptr;
+  TGrabOpenPort openPort_ = nullptr;
+  TGrabClosePort closePort_ = nullptr;
+  TGrabDoGrab doGrab_ = nullptr;
+  TGrabGetGrabRow getGrabRow_ = nullptr;
+  TGrabSetDouble setExposure_ = nullptr;
+  TGrabSetDouble setContrast_ = nullptr;
+  TGrabSetDouble setBrightness_ = nullptr;
+  TGrabSetNotify setExposedCallback_ = nullptr;
+  TGrabSetNotify setCompleteCallback_ = nullptr;
+  TGrabSetHWTrigger setHWTrigger_ = nullptr;
+  TGrabGetPropertyRange getPropertyRange_ = nullptr;
+  TGrabGetProperty getProperty_ = nullptr;
+  TGrabSetProperty setProperty_ = nullptr;
+  TGrabSetCmd setCmdCallback_ = nullptr;
+  TGrabExecCmd execCmd_ = nullptr;
+};
+
+using TDLLInterfaceList = std::vector<std::unique_ptr<TDLLInterface>>;
+
+// The registry's binding for the file (names compared without regard to case), created
+// and loaded on first use.  Never null.
+TDLLInterface* GetGrabDriver(const std::string& fileName);
+TDLLInterfaceList& GetGrabDrivers();
+// Frees every binding, last first; answers how many there were.
+int UnloadGrabDrivers();
+
+// Driver notifications, by owner (a camera); an owner has at most one item per list.
+// Handlers run on the driver's thread, under the list's lock.  With a driver given, only
+// that driver's callbacks reach the handler (null: a callback of any driver for the port).
+using TGrabNotifyHandler = std::function<void(void* owner)>;
+using TGrabCmdHandler = std::function<void(void* owner, const std::string& command, const std::string& parameters)>;
+
+bool SubscribeExposed(void* owner, int grabber, int port, TGrabNotifyHandler handler,
+                      TDLLInterface* driver = nullptr);
+bool SubscribeComplete(void* owner, int grabber, int port, TGrabNotifyHandler handler,
+                       TDLLInterface* driver = nullptr);
+bool SubscribeCommand(void* owner, int grabber, int port, TGrabCmdHandler handler,
+                      TDLLInterface* driver = nullptr);
+bool UnsubscribeExposed(void* owner);
+bool UnsubscribeComplete(void* owner);
+bool UnsubscribeCommand(void* owner);
+
+}  // namespace zyl

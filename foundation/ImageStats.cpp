@@ -1,0 +1,451 @@
+#include "foundation/ImageStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <opencv2/core.hpp>
+
+#include "platform/kravik/KravikBlobs.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikInternal.h"
+
+namespace zyl {
+
+namespace {
+
+bool IsGray(const void* image) { return IsMatrixArray(image) && ArrElemType(image) == t::uint8; }
+
+// The box clipped to rows 0 … rows and columns 0 … cols; false when empty.
+bool ClipBox(Box2i& b, int rows, int cols) {
+  b.min.x = std::max(b.min.x, 0);
+  b.min.y = std::max(b.min.y, 0);
+  b.max.x = std::min(b.max.x, rows);
+  b.max.y = std::min(b.max.y, cols);
+  return b.min.x < b.max.x && b.min.y < b.max.y;
+}
+
+bool BoxInside(const Box2i& b, int rows, int cols) {
+  return b.min.x >= 0 && b.min.y >= 0 && b.max.x <= rows && b.max.y <= cols && b.min.x < b.max.x &&
+         b.min.y < b.max.y;
+}
+
+// Shared front of the integral images: checks and the result matrix.
+void* IntegralFront(ArrState state, const void* image, const Box2i& box, TypeDesc type, const char* routine) {
+  if (!detail::checkMatr(state, image, t::uint8, routine)) return nullptr;
+  if (!BoxInside(box, MatrRows(image), MatrCols(image)))
+    return detail::fail(state, "%s: box (%d,%d)-(%d,%d) not inside the image", routine, box.min.x, box.min.y,
+                        box.max.x, box.max.y);
+  return NewMatrAlign(state, type, box.max.x - box.min.x, box.max.y - box.min.y);
+}
+
+// Unsigned arithmetic: the "int" forms wrap like the 32-bit sums they are.
+template <class T, bool Squares>
+void FillIntegral(const void* image, const Box2i& box, void* out) {
+  const int rows = box.max.x - box.min.x, cols = box.max.y - box.min.y;
+  using Acc = std::conditional_t<std::is_same_v<T, double>, double, uint32_t>;
+  for (int i = 0; i < rows; ++i) {
+    const uint8_t* src = matrRow<uint8_t>(image, box.min.x + i) + box.min.y;
+    T* dst = matrRow<T>(out, i);
+    const T* up = i > 0 ? matrRow<T>(out, i - 1) : nullptr;
+    Acc run = 0;
+    if (!up) {
+      for (int j = 0; j < cols; ++j) {
+        const Acc v = src[j];
+        run += Squares ? v * v : v;
+        dst[j] = static_cast<T>(run);
+      }
+    } else {
+      for (int j = 0; j < cols; ++j) {
+        const Acc v = src[j];
+        run += Squares ? v * v : v;
+        dst[j] = static_cast<T>(run + static_cast<Acc>(up[j]));
+      }
+    }
+  }
+}
+
+template <class T, bool Squares>
+void* Integral(ArrState state, const void* image, Box2i box, TypeDesc type, const char* routine) {
+  detail::Trace trace(state, routine);
+  void* out = IntegralFront(state, image, box, type, routine);
+  if (out) FillIntegral<T, Squares>(image, box, out);
+  return out;
+}
+
+template <class T>
+T RectSum(const void* integral, Box2i box) {
+  if (!ClipBox(box, MatrRows(integral), MatrCols(integral))) return 0;
+  using Acc = std::conditional_t<std::is_same_v<T, double>, double, uint32_t>;
+  const int r1 = box.max.x - 1, c1 = box.max.y - 1, r0 = box.min.x - 1, c0 = box.min.y - 1;
+  Acc s = static_cast<Acc>(matrRow<T>(integral, r1)[c1]);
+  if (r0 >= 0) s -= static_cast<Acc>(matrRow<T>(integral, r0)[c1]);
+  if (c0 >= 0) s -= static_cast<Acc>(matrRow<T>(integral, r1)[c0]);
+  if (r0 >= 0 && c0 >= 0) s += static_cast<Acc>(matrRow<T>(integral, r0)[c0]);
+  return static_cast<T>(s);
+}
+
+// Σ image·template over the window; false when the window leaves the image.
+bool CrossSum(const void* image, XYi pos, const void* templ, int64_t& sxy, int64_t& n) {
+  if (!IsGray(image) || !IsGray(templ)) return false;
+  const int tr = MatrRows(templ), tc = MatrCols(templ);
+  if (tr <= 0 || tc <= 0 || pos.x < 0 || pos.y < 0 || static_cast<int64_t>(pos.x) + tr > MatrRows(image) ||
+      static_cast<int64_t>(pos.y) + tc > MatrCols(image))
+    return false;
+  int64_t s = 0;
+  for (int i = 0; i < tr; ++i) {
+    const uint8_t* a = matrRow<uint8_t>(image, pos.x + i) + pos.y;
+    const uint8_t* b = matrRow<uint8_t>(templ, i);
+    if (tc <= 66051) {  // a row sum stays below 2^32
+      uint32_t rs = 0;
+      for (int j = 0; j < tc; ++j) rs += static_cast<uint32_t>(a[j]) * b[j];
+      s += rs;
+    } else {
+      for (int j = 0; j < tc; ++j) s += static_cast<int64_t>(a[j]) * b[j];
+    }
+  }
+  sxy = s;
+  n = static_cast<int64_t>(tr) * tc;
+  return true;
+}
+
+void HistogramOfCounts(HistogramInfo& info, int lo, int hi) {
+  const int32_t* cnt = info.Counts;
+  double sum = 0, sumSq = 0, bandSum = 0, bandSumSq = 0;
+  int32_t cum = 0;
+  for (int g = 0; g < 256; ++g) {
+    const int32_t k = cnt[g];
+    cum += k;
+    info.Cumulative[g] = cum;
+    if (k < info.MinCount) {
+      info.MinCount = k;
+      info.MinCountValue = g;
+    }
+    if (k > info.MaxCount) {
+      info.MaxCount = k;
+      info.Peak = g;
+    }
+    if (k > 0) {
+      if (g < info.MinValue) info.MinValue = g;
+      if (g > info.MaxValue) info.MaxValue = g;
+      if (g < lo) info.Below += k;
+      if (g > hi) info.Above += k;
+      sum += static_cast<double>(g) * k;
+      sumSq += static_cast<double>(g) * g * k;
+      if (g >= lo && g <= hi) {
+        bandSum += static_cast<double>(g) * k;
+        bandSumSq += static_cast<double>(g) * g * k;
+        info.InBand += k;
+      }
+    }
+  }
+  info.Total = cum;
+  if (info.Total > 0) {
+    const double n = info.Total;
+    info.Mean = static_cast<float>(sum / n);
+    info.StdDev = static_cast<float>(std::sqrt(std::max(0.0, n * sumSq - sum * sum)) / n);
+  }
+  if (info.InBand >= 1) {
+    const double n = info.InBand;
+    info.BandMean = static_cast<float>(bandSum / n);
+    info.BandStdDev = static_cast<float>(std::sqrt(std::max(0.0, n * bandSumSq - bandSum * bandSum)) / n);
+  }
+}
+
+void ClearHistogram(HistogramInfo& info, int lo, int hi) {
+  std::memset(&info, 0, sizeof info);
+  info.MinCount = std::numeric_limits<int32_t>::max();
+  info.MinValue = std::numeric_limits<int32_t>::max();
+  info.Lo = lo;
+  info.Hi = hi;
+}
+
+// Reference gray value of the part first … last (clamped): mean or first peak; `fallback`
+// when the part holds no pixels (or, for the peak, when all its counts are 0).
+double PartReference(const HistogramInfo& info, int first, int last, bool useMean, int fallback) {
+  first = std::max(first, 0);
+  last = std::min(last, 255);
+  double n = 0, s = 0;
+  int peak = fallback, best = 0;
+  for (int g = first; g <= last; ++g) {
+    const int32_t k = info.Counts[g];
+    n += k;
+    s += static_cast<double>(g) * k;
+    if (k > best) {
+      best = k;
+      peak = g;
+    }
+  }
+  if (useMean) return n > 0 ? s / n : fallback;
+  return peak;
+}
+
+}  // namespace
+
+bool RectSumAndSumOfSquares(const void* image, Box2i box, int32_t& sum, int32_t& sumSq) {
+  double s = 0, q = 0;
+  sum = sumSq = 0;
+  if (!RectSumAndSumOfSquaresD(image, box, s, q)) return false;
+  sum = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s)));
+  sumSq = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(q)));
+  return true;
+}
+
+bool RectSumAndSumOfSquaresD(const void* image, Box2i box, double& sum, double& sumSq) {
+  sum = sumSq = 0;
+  if (!IsGray(image)) return false;
+  if (!ClipBox(box, MatrRows(image), MatrCols(image))) return true;
+  uint64_t s = 0, q = 0;
+  for (int r = box.min.x; r < box.max.x; ++r) {
+    const uint8_t* p = matrRow<uint8_t>(image, r);
+    uint32_t rs = 0, rq = 0;
+    for (int c = box.min.y; c < box.max.y; ++c) {
+      rs += p[c];
+      rq += static_cast<uint32_t>(p[c]) * p[c];
+    }
+    s += rs;
+    q += rq;
+  }
+  sum = static_cast<double>(s);
+  sumSq = static_cast<double>(q);
+  return true;
+}
+
+void* IntegralImage(ArrState state, const void* image, Box2i box) {
+  return Integral<int32_t, false>(state, image, box, t::Int, "IntegralImage");
+}
+void* IntegralImageD(ArrState state, const void* image, Box2i box) {
+  return Integral<double, false>(state, image, box, t::Double, "IntegralImageD");
+}
+void* IntegralImageOfSquares(ArrState state, const void* image, Box2i box) {
+  return Integral<int32_t, true>(state, image, box, t::Int, "IntegralImageOfSquares");
+}
+void* IntegralImageOfSquaresD(ArrState state, const void* image, Box2i box) {
+  return Integral<double, true>(state, image, box, t::Double, "IntegralImageOfSquaresD");
+}
+
+int32_t IntegralRectSum(const void* integral, Box2i box) {
+  if (!IsMatrixArray(integral) || ArrElemType(integral) != t::Int) return 0;
+  return RectSum<int32_t>(integral, box);
+}
+
+double IntegralRectSumD(const void* integral, Box2i box) {
+  if (!IsMatrixArray(integral) || ArrElemType(integral) != t::Double) return 0;
+  return RectSum<double>(integral, box);
+}
+
+int32_t TemplateCorrelation(const void* image, XYi position, const void* templ, float templateSum,
+                            float templateSumSq, int32_t windowSum, int32_t windowSumSq) {
+  int64_t sxy = 0, n = 0;
+  if (!CrossSum(image, position, templ, sxy, n)) return 0;
+  double u = static_cast<double>(n) * static_cast<double>(sxy) - static_cast<double>(windowSum) * templateSum;
+  if (u < 0) u = 0;
+  const double ws = windowSum, wq = windowSumSq, ts = templateSum, tq = templateSumSq;
+  const float d = static_cast<float>((n * wq - ws * ws) * (n * tq - ts * ts));
+  if (d == 0) return 0;
+  const double uf = static_cast<float>(u);
+  return static_cast<int32_t>(std::nearbyint(uf * (uf * 255.0) / d));
+}
+
+int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ, double templateSum,
+                             double templateSumSq, double windowSum, double windowSumSq) {
+  int64_t sxy = 0, n = 0;
+  if (!CrossSum(image, position, templ, sxy, n)) return 0;
+  const double nd = static_cast<double>(n);
+  double u = nd * static_cast<double>(sxy) - windowSum * templateSum;
+  if (u < 0) u = 0;
+  const double d = (nd * windowSumSq - windowSum * windowSum) * (nd * templateSumSq - templateSum * templateSum);
+  if (d == 0) return 0;
+  return static_cast<int32_t>(std::nearbyint(u * (u * 255.0) / d));
+}
+
+bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
+  ClearHistogram(info, lo, hi);
+  if (!IsGray(image)) return false;
+  const int rows = MatrRows(image), cols = MatrCols(image);
+  // Four partial tables break the store-to-load chain of equal neighbours.
+  int32_t part[4][256] = {};
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t* p = matrRow<uint8_t>(image, r);
+    int c = 0;
+    for (; c + 4 <= cols; c += 4) {
+      ++part[0][p[c]];
+      ++part[1][p[c + 1]];
+      ++part[2][p[c + 2]];
+      ++part[3][p[c + 3]];
+    }
+    for (; c < cols; ++c) ++part[0][p[c]];
+  }
+  for (int g = 0; g < 256; ++g) info.Counts[g] = part[0][g] + part[1][g] + part[2][g] + part[3][g];
+  HistogramOfCounts(info, lo, hi);
+  return true;
+}
+
+int HistogramPercentile(const HistogramInfo& info, double percent) {
+  percent = std::clamp(percent, 0.0, 100.0);
+  if (info.InBand < 1) return std::clamp(info.Lo, 0, 255);
+  const int lo = info.Lo;
+  const int32_t base = lo < 1 ? 0 : info.Cumulative[std::min(lo - 1, 255)];
+  const double want = percent / 100.0;
+  for (int g = 0; g < 256; ++g)
+    if (static_cast<double>(info.Cumulative[g] - base) / info.InBand >= want) return g;
+  return 255;
+}
+
+void* EqualizeHistogram(ArrState state, const void* image) {
+  detail::Trace trace(state, "EqualizeHistogram");
+  if (!detail::checkMatr(state, image, t::uint8, "EqualizeHistogram")) return nullptr;
+  HistogramInfo info;
+  ComputeHistogram(image, 0, 255, info);
+  void* out = NewMatrAlign(state, t::uint8, MatrRows(image), MatrCols(image));
+  if (!out || info.Total == 0) return out;
+  const float scale = static_cast<float>(255.0 / info.Total);
+  cv::Mat lut(1, 256, CV_8U);
+  for (int v = 0; v < 256; ++v) {
+    const double m = std::trunc(static_cast<double>(info.Cumulative[v]) * scale);
+    lut.at<uint8_t>(v) = static_cast<uint8_t>(m > 255 ? 255 : m);
+  }
+  cv::Mat dst = matView(out);
+  cv::LUT(matView(image), lut, dst);
+  return out;
+}
+
+void* StretchContrast(ArrState state, const void* image, int grayDistance, float fraction) {
+  detail::Trace trace(state, "StretchContrast");
+  if (!detail::checkMatr(state, image, t::uint8, "StretchContrast")) return nullptr;
+  HistogramInfo info;
+  ComputeHistogram(image, 0, 255, info);
+  const int64_t threshold = static_cast<int64_t>(std::trunc(static_cast<double>(info.MaxCount) * fraction));
+  const int peak = info.Peak;
+  int lo = 0, hi = 0;
+  for (int g = 0; g < 256; ++g)
+    if (info.Counts[g] > threshold && std::abs(peak - g) < grayDistance && peak > 0) {
+      lo = g == 0 ? 0 : g - 1;
+      break;
+    }
+  if (lo < 4) lo = 4;
+  for (int g = 255; g >= 0; --g)
+    if (info.Counts[g] > threshold && std::abs(peak - g) < grayDistance) {
+      hi = g + 1;
+      break;
+    }
+  if (hi > 250) hi = 250;
+  if (hi < lo) hi = lo;
+  const float slopeLow = 4.0f / static_cast<float>(lo);
+  const float slopeMid = hi > lo ? 246.0f / static_cast<float>(hi - lo) : 0.0f;
+  const float slopeHigh = 5.0f / static_cast<float>(255 - hi);
+  cv::Mat lut(1, 256, CV_8U);
+  for (int v = 0; v < 256; ++v) {
+    double m;
+    if (v < lo)
+      m = v * static_cast<double>(slopeLow);
+    else if (v < hi)
+      m = (v - lo) * static_cast<double>(slopeMid) + 4;
+    else
+      m = (v - hi) * static_cast<double>(slopeHigh) + 250;
+    m = std::trunc(m);
+    lut.at<uint8_t>(v) = static_cast<uint8_t>(m >= 255 ? 255 : m < 0 ? 0 : m);
+  }
+  void* out = NewMatrAlign(state, t::uint8, MatrRows(image), MatrCols(image));
+  if (!out) return nullptr;
+  cv::Mat dst = matView(out);
+  cv::LUT(matView(image), lut, dst);
+  return out;
+}
+
+int OtsuThresholdOfHistogram(const HistogramInfo& info, bool useMean, float bias) {
+  const int lo = 0, hi = 255;
+  double n = 0, s = 0;
+  for (int g = lo; g <= hi; ++g) {
+    n += info.Counts[g];
+    s += static_cast<double>(g) * info.Counts[g];
+  }
+  const double m = n > 0 ? s / n : 0;
+  double a = 0, b = n, mu0 = 0, mu1 = m, best = 0;
+  int threshold = 0;
+  for (int t = lo; t <= hi; ++t) {
+    const double k = info.Counts[t];
+    mu0 = a + k < 1 ? 0 : (a * mu0 + k * t) / (a + k);
+    mu1 = b - k < 1 ? 0 : (b * mu1 - k * t) / (b - k);
+    a += k;
+    b -= k;
+    const double score = (mu1 - mu0) * (mu1 - mu0) * a * b;
+    if (score > best) {
+      best = score;
+      threshold = t;
+    }
+  }
+  const double w = std::clamp(static_cast<double>(bias), -1.0, 1.0);
+  double value = threshold;
+  if (w > 0) {
+    const double r = PartReference(info, threshold, hi, useMean, threshold);
+    value = (1 - w) * threshold + w * r;
+  } else if (w < 0) {
+    const double r = PartReference(info, lo, threshold - 1, useMean, threshold);
+    value = (1 + w) * threshold - w * r;
+  }
+  return std::clamp(static_cast<int>(std::nearbyint(value)), 0, 255);
+}
+
+int OtsuThreshold(const void* image, bool useMean, float bias) {
+  HistogramInfo info;
+  ComputeHistogram(image, 0, 255, info);
+  return OtsuThresholdOfHistogram(info, useMean, bias);
+}
+
+XYi BrightestPixelInBlob(const Blob& blob, const void* image) {
+  XYi best{0, 0};
+  if (!IsGray(image)) return best;
+  const int rows = MatrRows(image), cols = MatrCols(image);
+  int bright = 0;
+  const BlobStrip* first = blob.strips;
+  for (const BlobStrip* s = first; s;) {
+    for (int k = 0; k < s->count; ++k) {
+      const int row = s->row + k;
+      if (row < 0 || row >= rows) continue;
+      const uint8_t* p = matrRow<uint8_t>(image, row);
+      const int c1 = std::min(s->runs[k].end, cols);
+      for (int c = std::max(s->runs[k].start, 0); c < c1; ++c)
+        if (p[c] > bright) {
+          bright = p[c];
+          best = XYi{row, c};
+        }
+    }
+    s = s->next;
+    if (s == first) break;
+  }
+  return best;
+}
+
+// Counts beyond this are clipped: each step walks the whole set.
+constexpr int kMaxMorphologyCount = 1000;
+
+void* ApplyBlobMorphology(ArrState state, void* blobs, const std::string& commands, int connectivity,
+                          kravik::BlobSpace* blobSpace) {
+  const std::string text = commands + "Q";
+  size_t i = 0;
+  void* current = blobs;
+  while (current && IsVectorArray(current) && VecLength(current) > 0 && i < text.size()) {
+    const char c = text[i++];
+    if (c == 'Q' || c == 'q') break;
+    const bool dilate = c == 'D' || c == 'd';
+    if (!dilate && c != 'E' && c != 'e') continue;
+    int n = 0;
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+      n = std::min(n * 10 + (text[i] - '0'), kMaxMorphologyCount);
+      ++i;
+    }
+    if (!digits) n = 1;
+    if (n == 0) continue;
+    void* next = dilate ? kravik::_dilateBlobs(state, current, n, connectivity, blobSpace)
+                        : kravik::_erodeBlobs(state, current, n, connectivity, blobSpace);
+    kravik::_deleteBlobs(state, current);
+    current = next;
+  }
+  return current;
+}
+
+}  // namespace zyl

@@ -1,0 +1,43 @@
+#include "foundation/Poses.h"
+
+namespace zyl {
+
+namespace {
+
+M33f rotationOf(const M43f& P) {
+  M33f R;
+  for (int i = 0; i < 9; ++i) R.m[i] = P.m[i];
+  return R;
+}
+inline XYZf translationOf(const M43f& P) { return {P.m[9], P.m[10], P.m[11]}; }
+
+}  // namespace
+
+M43f MulM43f(const M43f& A, const M43f& B) {
+  M33f RB = rotationOf(B);
+  M33f R = MulM33f(rotationOf(A), RB);
+  XYZf ta = XYZfMulM33f(translationOf(A), RB);
+  XYZf tb = translationOf(B);
+  XYZf t{static_cast<float>(double(ta.x) + tb.x), static_cast<float>(double(ta.y) + tb.y),
+         static_cast<float>(double(ta.z) + tb.z)};
+  return MakeM43f(R, t);
+}
+
+M43f MulM43f3(const M43f& A, const M43f& B, const M43f& C) { return MulM43f(MulM43f(A, B), C); }
+
+M43f InvertM43f(const M43f& P) {
+  M33f Ri = InvertMatrix33(rotationOf(P));
+  return MakeM43f(Ri, NegXYZf(XYZfMulM33f(translationOf(P), Ri)));
+}
+
+Lin3f TransformLin3fM43f(const Lin3f& l, const M43f& P) {
+  return {TransformXYZfM43f(l.p, P), XYZfMulM33f(l.d, rotationOf(P))};
+}
+
+XYZWf TransformPlaneM43f(XYZWf pl, const M43f& P) {
+  XYZf n = XYZfMulM33f({pl.x, pl.y, pl.z}, rotationOf(P));
+  float w = static_cast<float>(double(pl.w) - DotXYZf(n, translationOf(P)));
+  return {n.x, n.y, n.z, w};
+}
+
+}  // namespace zyl

@@ -1,0 +1,536 @@
+#include "platform/kravik/KravikBlobs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "platform/kravik/KravikInternal.h"
+
+namespace kravik {
+
+namespace detail {
+
+// Pixel sets as merged runs per row: rows first … first + rows() − 1; the runs of a row
+// are sorted, disjoint and not touching.
+struct RunRows {
+  int first = 0;
+  std::vector<int> off{0};  // off[k] … off[k+1] − 1 index the runs of row first + k
+  std::vector<BlobSlice> runs;
+  int rows() const { return static_cast<int>(off.size()) - 1; }
+  void clear(int firstRow) {
+    first = firstRow;
+    off.assign(1, 0);
+    runs.clear();
+  }
+  void endRow() { off.push_back(static_cast<int>(runs.size())); }
+  const BlobSlice* row(int k, int& n) const {
+    if (k < 0 || k >= rows()) {
+      n = 0;
+      return nullptr;
+    }
+    n = off[k + 1] - off[k];
+    return runs.data() + off[k];
+  }
+};
+
+struct BlobWork {
+  RunRows a, b;
+  std::vector<int> parent, stripOf, blobOf, edges;
+  std::vector<BlobSlice> tmp, tmp2;
+  std::vector<std::pair<int, double>> crossings;
+};
+
+}  // namespace detail
+
+using detail::BlobWork;
+using detail::RunRows;
+using detail::fail;
+
+BlobSpace::BlobSpace() = default;
+BlobSpace::~BlobSpace() = default;
+
+int _initBlobSpace(ArrState state, BlobSpace* space) {
+  detail::Trace trace(state, "_initBlobSpace");
+  if (!detail::checkState(state)) return 0;
+  if (!space) return fail(state, "_initBlobSpace: no blob space"), 0;
+  try {
+    if (!space->work_) space->work_ = std::make_unique<BlobWork>();
+  } catch (const std::bad_alloc&) {
+    return fail(state, "_initBlobSpace: out of memory"), 0;
+  }
+  return 1;
+}
+
+namespace {
+
+constexpr size_t kStripBytes = sizeof(BlobStrip);
+static_assert(sizeof(BlobStrip) % 8 == 0 && sizeof(Blob) % 8 == 0);
+
+BlobWork* workOf(ArrState state, BlobSpace* space, const char* routine) {
+  if (!space || !space->work()) {
+    fail(state, "%s: blob space not initialised", routine);
+    return nullptr;
+  }
+  return space->work();
+}
+
+// Appends a run to the row being built, merging it with the last one when they touch.
+inline void pushMerged(std::vector<BlobSlice>& out, size_t rowStart, int32_t s, int32_t e) {
+  if (out.size() > rowStart && s <= out.back().end) {
+    if (e > out.back().end) out.back().end = e;
+  } else {
+    out.push_back(BlobSlice{s, e});
+  }
+}
+
+// Union of up to three sorted run lists, list i widened by grow[i] on both sides.
+void unionRows(std::vector<BlobSlice>& out, const BlobSlice* const* lists, const int* counts, const int* grow,
+               int nLists) {
+  const size_t rowStart = out.size();
+  int pos[3] = {0, 0, 0};
+  for (;;) {
+    int best = -1;
+    int32_t bestStart = 0;
+    for (int i = 0; i < nLists; ++i) {
+      if (pos[i] >= counts[i]) continue;
+      int32_t s = lists[i][pos[i]].start - grow[i];
+      if (best < 0 || s < bestStart) {
+        best = i;
+        bestStart = s;
+      }
+    }
+    if (best < 0) break;
+    const BlobSlice& r = lists[best][pos[best]++];
+    pushMerged(out, rowStart, bestStart, r.end + grow[best]);
+  }
+}
+
+// Intersection of two sorted run lists, list a narrowed by sa and b by sb on both sides.
+void intersectRows(std::vector<BlobSlice>& out, const BlobSlice* a, int na, int sa, const BlobSlice* b, int nb,
+                   int sb) {
+  int i = 0, j = 0;
+  while (i < na && j < nb) {
+    const int32_t as = a[i].start + sa, ae = a[i].end - sa;
+    const int32_t bs = b[j].start + sb, be = b[j].end - sb;
+    if (as >= ae) {
+      ++i;
+      continue;
+    }
+    if (bs >= be) {
+      ++j;
+      continue;
+    }
+    const int32_t s = std::max(as, bs), e = std::min(ae, be);
+    if (s < e) out.push_back(BlobSlice{s, e});
+    if (ae < be)
+      ++i;
+    else
+      ++j;
+  }
+}
+
+// One dilation step (3 × 3 square or cross).
+void dilateStep(const RunRows& in, RunRows& out, int connectivity) {
+  out.clear(in.first - 1);
+  const int g8 = connectivity == 8 ? 1 : 0;
+  for (int k = -1; k <= in.rows(); ++k) {
+    const BlobSlice* lists[3];
+    int counts[3];
+    lists[0] = in.row(k - 1, counts[0]);
+    lists[1] = in.row(k, counts[1]);
+    lists[2] = in.row(k + 1, counts[2]);
+    const int grow[3] = {g8, 1, g8};
+    unionRows(out.runs, lists, counts, grow, 3);
+    out.endRow();
+  }
+}
+
+// One erosion step (3 × 3 square or cross); outside the set is background everywhere.
+void erodeStep(const RunRows& in, RunRows& out, int connectivity, std::vector<BlobSlice>& tmp) {
+  out.clear(in.first + 1);
+  const int s8 = connectivity == 8 ? 1 : 0;
+  for (int k = 1; k < in.rows() - 1; ++k) {
+    int n0, n1, n2;
+    const BlobSlice* r0 = in.row(k - 1, n0);
+    const BlobSlice* r1 = in.row(k, n1);
+    const BlobSlice* r2 = in.row(k + 1, n2);
+    tmp.clear();
+    intersectRows(tmp, r0, n0, s8, r1, n1, 1);
+    intersectRows(out.runs, tmp.data(), static_cast<int>(tmp.size()), 0, r2, n2, s8);
+    out.endRow();
+  }
+}
+
+// Walks every run of every blob of a set: f(row, run).
+template <class F>
+void forEachRun(const void* blobs, F&& f) {
+  const Blob* bl = vecData<Blob>(blobs);
+  const int n = vecLen(blobs);
+  for (int b = 0; b < n; ++b) {
+    const BlobStrip* first = bl[b].strips;
+    const BlobStrip* s = first;
+    while (s) {
+      for (int k = 0; k < s->count; ++k) f(s->row + k, s->runs[k]);
+      s = s->next;
+      if (s == first) break;
+    }
+  }
+}
+
+// The union of all runs of a set, merged per row.
+bool collectRuns(const void* blobs, RunRows& out, std::vector<BlobSlice>& tmp) {
+  int64_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+  forEachRun(blobs, [&](int row, const BlobSlice& r) {
+    if (r.start >= r.end) return;
+    lo = std::min<int64_t>(lo, row);
+    hi = std::max<int64_t>(hi, row);
+  });
+  if (lo > hi) {
+    out.clear(0);
+    return true;
+  }
+  if (hi - lo + 1 > (int64_t(1) << 26)) return false;
+  const int rows = static_cast<int>(hi - lo + 1);
+  // Bucket the runs by row, then sort and merge each row.
+  std::vector<int> count(static_cast<size_t>(rows) + 1, 0);
+  forEachRun(blobs, [&](int row, const BlobSlice& r) {
+    if (r.start < r.end) ++count[static_cast<size_t>(row - lo) + 1];
+  });
+  for (int k = 0; k < rows; ++k) count[k + 1] += count[k];
+  tmp.resize(static_cast<size_t>(count[rows]));
+  std::vector<int> fillPos(count.begin(), count.end() - 1);
+  bool sorted = true;
+  forEachRun(blobs, [&](int row, const BlobSlice& r) {
+    if (r.start >= r.end) return;
+    int& p = fillPos[static_cast<size_t>(row - lo)];
+    if (p > count[static_cast<size_t>(row - lo)] && tmp[p - 1].start > r.start) sorted = false;
+    tmp[static_cast<size_t>(p++)] = r;
+  });
+  out.clear(static_cast<int>(lo));
+  out.runs.reserve(tmp.size());
+  for (int k = 0; k < rows; ++k) {
+    BlobSlice* b = tmp.data() + count[k];
+    BlobSlice* e = tmp.data() + count[k + 1];
+    if (!sorted) std::sort(b, e, [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
+    const size_t rowStart = out.runs.size();
+    for (BlobSlice* r = b; r != e; ++r) pushMerged(out.runs, rowStart, r->start, r->end);
+    out.endRow();
+  }
+  return true;
+}
+
+int findRoot(std::vector<int>& parent, int i) {
+  int r = i;
+  while (parent[r] != r) r = parent[r];
+  while (parent[i] != r) {
+    int next = parent[i];
+    parent[i] = r;
+    i = next;
+  }
+  return r;
+}
+
+// Labels the pixel set into a blob vector.
+void* labelRuns(ArrState state, const RunRows& rr, int connectivity, BlobWork& w, const char* routine) {
+  const int nRuns = static_cast<int>(rr.runs.size());
+  const int tol = connectivity == 8 ? 1 : 0;
+  std::vector<int>& parent = w.parent;
+  std::vector<int>& stripOf = w.stripOf;
+  std::vector<int>& edges = w.edges;
+  parent.resize(static_cast<size_t>(nRuns));
+  stripOf.assign(static_cast<size_t>(nRuns), -1);
+  edges.assign(static_cast<size_t>(nRuns), 0);
+  for (int i = 0; i < nRuns; ++i) parent[i] = i;
+  std::vector<int> stripLastRow, stripFirstRun, stripCount;
+
+  for (int k = 0; k < rr.rows(); ++k) {
+    const int row = rr.first + k;
+    const int b0 = rr.off[k], b1 = rr.off[k + 1];
+    if (k > 0) {
+      int i = rr.off[k - 1];
+      const int a1 = rr.off[k];
+      int j = b0;
+      while (i < a1 && j < b1) {
+        const BlobSlice& A = rr.runs[i];
+        const BlobSlice& B = rr.runs[j];
+        if (A.start < B.end + tol && B.start < A.end + tol) {
+          const int ra = findRoot(parent, i), rb = findRoot(parent, j);
+          if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+          ++edges[j];
+          const int s = stripOf[i];
+          if (stripOf[j] < 0 && stripLastRow[s] == row - 1) {
+            stripOf[j] = s;
+            stripLastRow[s] = row;
+            ++stripCount[s];
+          }
+        }
+        if (A.end <= B.end)
+          ++i;
+        else
+          ++j;
+      }
+    }
+    for (int j = b0; j < b1; ++j) {
+      if (stripOf[j] >= 0) continue;
+      stripOf[j] = static_cast<int>(stripLastRow.size());
+      stripLastRow.push_back(row);
+      stripFirstRun.push_back(j);
+      stripCount.push_back(1);
+    }
+  }
+
+  // Blobs in raster order of their first run.
+  std::vector<int>& blobOf = w.blobOf;
+  blobOf.resize(static_cast<size_t>(nRuns));
+  int nBlobs = 0;
+  for (int i = 0; i < nRuns; ++i) {
+    const int r = findRoot(parent, i);
+    blobOf[i] = r == i ? nBlobs++ : blobOf[r];
+  }
+  const int nStrips = static_cast<int>(stripFirstRun.size());
+  const size_t tail = static_cast<size_t>(nStrips) * kStripBytes + static_cast<size_t>(nRuns) * sizeof(BlobSlice);
+  const size_t cap = static_cast<size_t>(nBlobs) + (tail + sizeof(Blob) - 1) / sizeof(Blob);
+  if (cap > static_cast<size_t>(std::numeric_limits<int>::max() / 2))
+    return fail(state, "%s: blob set too large", routine);
+  void* vec = _newVecAlign(state, t::Blob, nBlobs, static_cast<int>(cap), 0);
+  if (!vec) return nullptr;
+  Blob* blobs = vecData<Blob>(vec);
+  for (int b = 0; b < nBlobs; ++b) {
+    blobs[b] = Blob{nullptr, b, 0, Box2i{{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
+                                         {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()}},
+                    0, 0};
+  }
+  std::vector<int> runsPerBlob(static_cast<size_t>(nBlobs), 0), edgesPerBlob(static_cast<size_t>(nBlobs), 0);
+  for (int k = 0; k < rr.rows(); ++k) {
+    const int row = rr.first + k;
+    for (int i = rr.off[k]; i < rr.off[k + 1]; ++i) {
+      Blob& b = blobs[blobOf[i]];
+      const BlobSlice& r = rr.runs[i];
+      b.area += r.end - r.start;
+      b.box.min.x = std::min(b.box.min.x, row);
+      b.box.max.x = std::max(b.box.max.x, row + 1);
+      b.box.min.y = std::min(b.box.min.y, r.start);
+      b.box.max.y = std::max(b.box.max.y, r.end);
+      ++runsPerBlob[blobOf[i]];
+      edgesPerBlob[blobOf[i]] += edges[i];
+    }
+  }
+  for (int b = 0; b < nBlobs; ++b) blobs[b].holes = edgesPerBlob[b] - runsPerBlob[b] + 1;
+
+  // Strips of each blob in creation order, laid out blob after blob in the tail.
+  std::vector<int> stripsOfBlob(static_cast<size_t>(nBlobs) + 1, 0);
+  for (int s = 0; s < nStrips; ++s) ++stripsOfBlob[blobOf[stripFirstRun[s]] + 1];
+  for (int b = 0; b < nBlobs; ++b) stripsOfBlob[b + 1] += stripsOfBlob[b];
+  std::vector<int> order(static_cast<size_t>(nStrips));
+  {
+    std::vector<int> pos(stripsOfBlob.begin(), stripsOfBlob.end() - 1);
+    for (int s = 0; s < nStrips; ++s) order[pos[blobOf[stripFirstRun[s]]]++] = s;
+  }
+  char* tailStart = reinterpret_cast<char*>(blobs + nBlobs);
+  std::vector<BlobStrip*> stripPtr(static_cast<size_t>(nStrips));
+  char* p = tailStart;
+  for (int o = 0; o < nStrips; ++o) {
+    const int s = order[o];
+    auto* st = reinterpret_cast<BlobStrip*>(p);
+    p += kStripBytes;
+    st->next = nullptr;
+    st->row = 0;
+    st->count = 0;
+    st->runs = reinterpret_cast<BlobSlice*>(p);
+    p += sizeof(BlobSlice) * static_cast<size_t>(stripCount[s]);
+    stripPtr[s] = st;
+  }
+  for (int k = 0; k < rr.rows(); ++k) {
+    const int row = rr.first + k;
+    for (int i = rr.off[k]; i < rr.off[k + 1]; ++i) {
+      BlobStrip* st = stripPtr[stripOf[i]];
+      if (st->count == 0) st->row = row;
+      st->runs[st->count++] = rr.runs[i];
+    }
+  }
+  for (int b = 0; b < nBlobs; ++b) {
+    const int s0 = stripsOfBlob[b], s1 = stripsOfBlob[b + 1];
+    if (s0 == s1) continue;
+    blobs[b].strips = stripPtr[order[s0]];
+    for (int o = s0; o < s1; ++o) stripPtr[order[o]]->next = stripPtr[order[o + 1 < s1 ? o + 1 : s0]];
+  }
+  return vec;
+}
+
+bool checkConnectivity(ArrState state, int connectivity, const char* routine) {
+  if (connectivity == 4 || connectivity == 8) return true;
+  fail(state, "%s: connectivity must be 4 or 8, not %d", routine, connectivity);
+  return false;
+}
+
+void* morph(ArrState state, void* blobs, int n, int connectivity, BlobSpace* space, bool dilate,
+            const char* routine) {
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return nullptr;
+  if (!detail::checkVec(state, blobs, t::Blob, routine)) return nullptr;
+  if (!checkConnectivity(state, connectivity, routine)) return nullptr;
+  if (n < 0) return fail(state, "%s: negative count %d", routine, n);
+  BlobWork* w = workOf(state, space, routine);
+  if (!w) return nullptr;
+  try {
+    if (!collectRuns(blobs, w->a, w->tmp)) return fail(state, "%s: blob set too large", routine);
+    if (dilate && static_cast<int64_t>(w->a.rows()) + 2 * static_cast<int64_t>(n) > (int64_t(1) << 26))
+      return fail(state, "%s: result too large", routine);
+    for (int i = 0; i < n; ++i) {
+      if (w->a.runs.empty()) break;
+      if (dilate)
+        dilateStep(w->a, w->b, connectivity);
+      else
+        erodeStep(w->a, w->b, connectivity, w->tmp);
+      std::swap(w->a, w->b);
+    }
+    return labelRuns(state, w->a, connectivity, *w, routine);
+  } catch (const std::bad_alloc&) {
+    return fail(state, "%s: out of memory", routine);
+  }
+}
+
+// Collects the polygons of an "XYf" vector or an "arr" vector of them; false for anything else.
+bool polygonList(const void* polygons, std::vector<const void*>& out) {
+  if (!isVec(polygons)) return false;
+  if (arrType(polygons) == t::XYf) {
+    out.push_back(polygons);
+    return true;
+  }
+  if (arrType(polygons) != t::arr) return false;
+  void* const* items = vecData<void*>(polygons);
+  for (int i = 0; i < vecLen(polygons); ++i) {
+    if (!isVec(items[i]) || arrType(items[i]) != t::XYf) return false;
+    out.push_back(items[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space) {
+  const char* routine = "_polygonBlob";
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return nullptr;
+  std::vector<const void*> list;
+  if (!polygonList(polygons, list)) return fail(state, "%s: expected an XYf polygon or an arr vector of them", routine);
+  BlobWork* w = workOf(state, space, routine);
+  if (!w) return nullptr;
+  constexpr double kLimit = 1 << 24;
+  try {
+    double xmin = kLimit, xmax = -kLimit;
+    for (const void* p : list) {
+      const XYf* v = vecData<XYf>(p);
+      for (int i = 0; i < vecLen(p); ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > kLimit ||
+            std::fabs(v[i].y) > kLimit)
+          return fail(state, "%s: polygon coordinate out of range", routine);
+        xmin = std::min<double>(xmin, v[i].x);
+        xmax = std::max<double>(xmax, v[i].x);
+      }
+    }
+    RunRows& rr = w->a;
+    if (xmin > xmax) {
+      rr.clear(0);
+      return labelRuns(state, rr, 8, *w, routine);
+    }
+    const int r0 = static_cast<int>(std::ceil(xmin));
+    const int r1 = static_cast<int>(std::ceil(xmax));  // rows r0 … r1 − 1
+    if (static_cast<int64_t>(r1) - r0 > (int64_t(1) << 24)) return fail(state, "%s: polygon too large", routine);
+    // Crossings of every edge with the pixel rows it spans (x0 <= r < x1).
+    auto& cr = w->crossings;
+    cr.clear();
+    for (const void* p : list) {
+      const XYf* v = vecData<XYf>(p);
+      const int n = vecLen(p);
+      if (n < 3) continue;
+      for (int i = 0; i < n; ++i) {
+        XYf a = v[i], b = v[(i + 1) % n];
+        if (a.x == b.x) continue;
+        if (a.x > b.x) std::swap(a, b);
+        const double slope = (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x);
+        for (int r = static_cast<int>(std::ceil(a.x)); r < b.x; ++r)
+          cr.emplace_back(r, a.y + (r - static_cast<double>(a.x)) * slope);
+      }
+    }
+    std::sort(cr.begin(), cr.end());
+    rr.clear(r0);
+    size_t c = 0;
+    for (int r = r0; r < r1; ++r) {
+      const size_t rowStart = rr.runs.size();
+      size_t e = c;
+      while (e < cr.size() && cr[e].first == r) ++e;
+      for (size_t k = c; k + 1 < e; k += 2) {
+        const auto s = static_cast<int32_t>(std::ceil(cr[k].second));
+        const auto t = static_cast<int32_t>(std::ceil(cr[k + 1].second));
+        if (s < t) pushMerged(rr.runs, rowStart, s, t);
+      }
+      c = e;
+      rr.endRow();
+    }
+    return labelRuns(state, rr, 8, *w, routine);
+  } catch (const std::bad_alloc&) {
+    return fail(state, "%s: out of memory", routine);
+  }
+}
+
+void* _imageBlobs(ArrState state, const void* image, int lo, int hi, int connectivity, BlobSpace* space) {
+  const char* routine = "_imageBlobs";
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return nullptr;
+  if (!detail::checkMatr(state, image, t::uint8, routine)) return nullptr;
+  if (!checkConnectivity(state, connectivity, routine)) return nullptr;
+  BlobWork* w = workOf(state, space, routine);
+  if (!w) return nullptr;
+  try {
+    RunRows& rr = w->a;
+    rr.clear(0);
+    const int rows = arrRows(image), cols = arrCols(image);
+    lo = std::max(lo, 0);
+    hi = std::min(hi, 255);
+    uint8_t lut[256];
+    for (int v = 0; v < 256; ++v) lut[v] = (v >= lo && v <= hi) ? 1 : 0;
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* p = matrRow<uint8_t>(image, r);
+      int c = 0;
+      while (c < cols) {
+        while (c < cols && !lut[p[c]]) ++c;
+        if (c >= cols) break;
+        const int s = c;
+        while (c < cols && lut[p[c]]) ++c;
+        rr.runs.push_back(BlobSlice{s, c});
+      }
+      rr.endRow();
+    }
+    return labelRuns(state, rr, connectivity, *w, routine);
+  } catch (const std::bad_alloc&) {
+    return fail(state, "%s: out of memory", routine);
+  }
+}
+
+void* _dilateBlobs(ArrState state, void* blobs, int n, int connectivity, BlobSpace* space) {
+  return morph(state, blobs, n, connectivity, space, true, "_dilateBlobs");
+}
+
+void* _erodeBlobs(ArrState state, void* blobs, int n, int connectivity, BlobSpace* space) {
+  return morph(state, blobs, n, connectivity, space, false, "_erodeBlobs");
+}
+
+void _deleteBlobs(ArrState state, void* blobs) {
+  if (!blobs) return;
+  detail::Trace trace(state, "_deleteBlobs");
+  if (!detail::checkVec(state, blobs, t::Blob, "_deleteBlobs")) return;
+  _delArr(state, blobs);
+}
+
+int64_t blobSetPixelCount(const void* blobs) {
+  if (!isVec(blobs) || arrType(blobs) != t::Blob) return 0;
+  int64_t n = 0;
+  forEachRun(blobs, [&](int, const BlobSlice& r) { n += std::max(0, r.end - r.start); });
+  return n;
+}
+
+}  // namespace kravik

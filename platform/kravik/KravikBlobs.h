@@ -1,0 +1,54 @@
+// Run-length blob sets: blobs of polygons and of images, dilation and erosion.
+// A blob set is a "Blob" vector whose strips live in the vector itself (KravikRecords.h);
+// blobs are numbered in raster order of their first pixel, x = row, y = column.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/kravik/Kravik.h"
+
+namespace kravik {
+
+namespace detail { struct BlobWork; }
+
+// Work record that the blob calls of one computation share (scratch buffers).
+// Declare one, pass it to _initBlobSpace, then to the blob calls; it frees itself.
+class BlobSpace {
+ public:
+  BlobSpace();
+  ~BlobSpace();
+  BlobSpace(const BlobSpace&) = delete;
+  BlobSpace& operator=(const BlobSpace&) = delete;
+  detail::BlobWork* work() const { return work_.get(); }
+
+ private:
+  friend int _initBlobSpace(ArrState state, BlobSpace* space);
+  std::unique_ptr<detail::BlobWork> work_;
+};
+
+// Prepares a blob space; 1 on success, 0 (error in the state) on failure.
+int _initBlobSpace(ArrState state, BlobSpace* space);
+
+// The blobs (8-connected) of the pixels whose centres lie inside an "XYf" polygon, or inside
+// an "arr" vector of "XYf" polygons taken together by the even-odd rule (the outer one first,
+// holes after).  A pixel centre on a left or top edge is inside, on a right or bottom edge
+// outside.  Null on bad arguments.
+void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space);
+
+// The blobs of the pixels of a "uint8" matrix with lo <= value <= hi, with connectivity 4 or 8.
+void* _imageBlobs(ArrState state, const void* image, int lo, int hi, int connectivity, BlobSpace* space);
+
+// The set dilated / eroded n times by the 3 × 3 square (connectivity 8) or the cross
+// (connectivity 4), as one pixel set with no limit to its extent, labelled again with the
+// same connectivity.  n = 0 gives a new copy.  The input set is not changed or freed.
+void* _dilateBlobs(ArrState state, void* blobs, int n, int connectivity, BlobSpace* space);
+void* _erodeBlobs(ArrState state, void* blobs, int n, int connectivity, BlobSpace* space);
+
+// Frees a blob set (null is ignored).
+void _deleteBlobs(ArrState state, void* blobs);
+
+// Number of pixels of all blobs of a set, by walking their runs (0 for a non-blob vector).
+int64_t blobSetPixelCount(const void* blobs);
+
+}  // namespace kravik

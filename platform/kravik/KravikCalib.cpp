@@ -1,0 +1,314 @@
+#include "platform/kravik/KravikCalib.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/kravik/KravikInternal.h"
+
+namespace kravik {
+
+using detail::fail;
+
+namespace {
+
+struct M3 {
+  double m[9];
+};
+
+M3 toM3(const M33f& a) {
+  M3 r;
+  for (int i = 0; i < 9; ++i) r.m[i] = a.m[i];
+  return r;
+}
+
+bool invert(const M3& a, M3& r) {
+  const double* m = a.m;
+  double c0 = m[4] * m[8] - m[5] * m[7];
+  double c1 = m[5] * m[6] - m[3] * m[8];
+  double c2 = m[3] * m[7] - m[4] * m[6];
+  double det = m[0] * c0 + m[1] * c1 + m[2] * c2;
+  if (det == 0.0 || !std::isfinite(det)) return false;
+  double k = 1.0 / det;
+  r.m[0] = c0 * k;
+  r.m[1] = (m[2] * m[7] - m[1] * m[8]) * k;
+  r.m[2] = (m[1] * m[5] - m[2] * m[4]) * k;
+  r.m[3] = c1 * k;
+  r.m[4] = (m[0] * m[8] - m[2] * m[6]) * k;
+  r.m[5] = (m[2] * m[3] - m[0] * m[5]) * k;
+  r.m[6] = c2 * k;
+  r.m[7] = (m[1] * m[6] - m[0] * m[7]) * k;
+  r.m[8] = (m[0] * m[4] - m[1] * m[3]) * k;
+  return true;
+}
+
+inline void apply(const M3& a, double x, double y, double& ox, double& oy) {
+  const double* m = a.m;
+  double u = x * m[0] + y * m[3] + m[6];
+  double v = x * m[1] + y * m[4] + m[7];
+  double w = x * m[2] + y * m[5] + m[8];
+  if (w != 0.0 && w != 1.0) {
+    u /= w;
+    v /= w;
+  }
+  ox = u;
+  oy = v;
+}
+
+struct Distortion {
+  bool on = false;
+  double cr = 0, cc = 0, k1 = 0, k2 = 0, n2 = 1;
+
+  void distort(double x, double y, double& ox, double& oy) const {
+    double dx = x - cr, dy = y - cc;
+    double q = (dx * dx + dy * dy) / n2;
+    double f = 1.0 + k1 * q + k2 * q * q;
+    ox = cr + dx * f;
+    oy = cc + dy * f;
+  }
+  // Newton on the radius: r·f(r) = s with s the distorted radius.
+  bool undistort(double x, double y, double& ox, double& oy) const {
+    double dx = x - cr, dy = y - cc;
+    double s = std::sqrt(dx * dx + dy * dy);
+    if (s == 0.0) {
+      ox = x;
+      oy = y;
+      return true;
+    }
+    double r = s;
+    for (int it = 0; it < 50; ++it) {
+      double q = r * r / n2;
+      double g = r * (1.0 + k1 * q + k2 * q * q) - s;
+      double dg = 1.0 + 3.0 * k1 * q + 5.0 * k2 * q * q;
+      if (dg <= 0.0) return false;  // beyond the model's monotone range
+      double step = g / dg;
+      r -= step;
+      if (std::fabs(step) < 1e-12 * (1.0 + s)) break;
+    }
+    if (!std::isfinite(r) || r < 0.0) return false;
+    double q = r * r / n2;
+    if (std::fabs(r * (1.0 + k1 * q + k2 * q * q) - s) > 1e-9 * (1.0 + s)) return false;
+    double k = r / s;
+    ox = cr + dx * k;
+    oy = cc + dy * k;
+    return true;
+  }
+};
+
+bool readDistortion(const void* calib, Distortion& d) {
+  d = Distortion{};
+  if (!isCalibration(calib)) return true;
+  const void* v = _calibChild(calib, "distortion");
+  if (!v) return true;
+  if (!isVec(v) || arrType(v) != t::Float || vecLen(v) < 5) return false;
+  const float* f = vecData<float>(v);
+  if (!(f[4] > 0.0f)) return false;
+  d.on = f[2] != 0.0f || f[3] != 0.0f;
+  d.cr = f[0];
+  d.cc = f[1];
+  d.k1 = f[2];
+  d.k2 = f[3];
+  d.n2 = static_cast<double>(f[4]) * f[4];
+  return true;
+}
+
+// The mapping of one direction, prepared once per call.
+struct Mapper {
+  bool toPix;
+  M3 sys;  // toPix: inverse(M); else M
+  Distortion dist;
+
+  bool map(float x, float y, float& ox, float& oy) const {
+    double u, v;
+    if (toPix) {
+      apply(sys, x, y, u, v);
+      if (dist.on) dist.distort(u, v, u, v);
+    } else {
+      u = x;
+      v = y;
+      if (dist.on && !dist.undistort(u, v, u, v)) return false;
+      apply(sys, u, v, u, v);
+    }
+    ox = static_cast<float>(u);
+    oy = static_cast<float>(v);
+    return true;
+  }
+};
+
+bool prepare(ArrState state, const void* calib, const M33f& system, bool toPix, Mapper& mp,
+             const char* routine) {
+  mp.toPix = toPix;
+  if (toPix) {
+    if (!invert(toM3(system), mp.sys)) {
+      fail(state, "%s: singular system", routine);
+      return false;
+    }
+  } else {
+    mp.sys = toM3(system);
+  }
+  if (!readDistortion(calib, mp.dist)) {
+    fail(state, "%s: invalid distortion values", routine);
+    return false;
+  }
+  return true;
+}
+
+void* mapArray(ArrState state, const void* calib, void* a, const M33f& system, bool toPix,
+               const char* routine) {
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return nullptr;
+  if (!detail::checkArr(state, a, routine)) return nullptr;
+  TypeDesc type = arrType(a);
+  bool matr = isMatr(a);
+  bool ok = type == t::XYf || (type == t::Lin2f && !matr) || (type == t::Float && matr && arrCols(a) == 2);
+  if (!ok) return fail(state, "%s: XYf, Lin2f or two-column float array expected, got %s", routine, type->name);
+  Mapper mp;
+  if (!prepare(state, calib, system, toPix, mp, routine)) return nullptr;
+
+  int rows = matr ? arrRows(a) : 1;
+  int n = matr ? arrCols(a) : vecLen(a);
+  bool overwrite = detail::isOverwrite(a);
+  // Map into a fresh array first so a failure leaves an overwritten input intact.
+  void* out = matr ? _newMatrAlign(state, type, arrRows(a), arrCols(a), 0)
+                   : _newVecAlign(state, type, n, n, 0);
+  if (!out) return nullptr;
+  for (int r = 0; r < rows; ++r) {
+    const void* src = matr ? static_cast<const void*>(matrRow<char>(a, r)) : a;
+    void* dst = matr ? static_cast<void*>(matrRow<char>(out, r)) : out;
+    if (type == t::Lin2f) {
+      const Lin2f* s = static_cast<const Lin2f*>(src);
+      Lin2f* d = static_cast<Lin2f*>(dst);
+      for (int j = 0; j < n; ++j) {
+        XYf p, q;
+        if (!mp.map(s[j].p.x, s[j].p.y, p.x, p.y) ||
+            !mp.map(s[j].p.x + s[j].d.x, s[j].p.y + s[j].d.y, q.x, q.y)) {
+          _delArr(state, out);
+          return fail(state, "%s: point outside the calibrated range", routine);
+        }
+        d[j] = Lin2f{p, XYf{q.x - p.x, q.y - p.y}};
+      }
+    } else {
+      int m = type == t::Float ? 1 : n;  // a float row holds one point
+      const float* s = static_cast<const float*>(src);
+      float* d = static_cast<float*>(dst);
+      for (int j = 0; j < m; ++j) {
+        if (!mp.map(s[2 * j], s[2 * j + 1], d[2 * j], d[2 * j + 1])) {
+          _delArr(state, out);
+          return fail(state, "%s: point outside the calibrated range", routine);
+        }
+      }
+    }
+  }
+  if (overwrite) {
+    // The input receives the result (its mark is used up).
+    void* target = matr ? detail::resultMatr(state, a, type, arrRows(a), arrCols(a))
+                        : detail::resultVec(state, a, type, n);
+    if (target == a) {
+      _copyArrData(state, out, a);
+      _delArr(state, out);
+      return a;
+    }
+    _delArr(state, target);
+  }
+  return out;
+}
+
+int mapPoint(ArrState state, const void* calib, const XYf& p, const M33f& system, bool toPix,
+             XYf& out, const char* routine) {
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return 0;
+  Mapper mp;
+  if (!prepare(state, calib, system, toPix, mp, routine)) return 0;
+  XYf r;
+  if (!mp.map(p.x, p.y, r.x, r.y)) return fail(state, "%s: point outside the calibrated range", routine), 0;
+  out = r;
+  return 1;
+}
+
+int mapLine(ArrState state, const void* calib, const Lin2f& l, const M33f& system, bool toPix,
+            Lin2f& out, const char* routine) {
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return 0;
+  Mapper mp;
+  if (!prepare(state, calib, system, toPix, mp, routine)) return 0;
+  XYf p, q;
+  if (!mp.map(l.p.x, l.p.y, p.x, p.y) || !mp.map(l.p.x + l.d.x, l.p.y + l.d.y, q.x, q.y))
+    return fail(state, "%s: point outside the calibrated range", routine), 0;
+  out = Lin2f{p, XYf{q.x - p.x, q.y - p.y}};
+  return 1;
+}
+
+}  // namespace
+
+void* _calibChild(const void* calib, const char* name) {
+  if (!isVec(calib) || arrType(calib) != t::arr || !name) return nullptr;
+  void* const* items = vecData<void*>(calib);
+  for (int i = 0; i < vecLen(calib); ++i) {
+    const char* tag = isArr(items[i]) ? arrTag(items[i]) : nullptr;
+    if (tag && std::strcmp(tag, name) == 0) return items[i];
+  }
+  return nullptr;
+}
+
+bool isCalibration(const void* calib) {
+  const void* p = _calibChild(calib, "pinCal");
+  return p && isVec(p) && arrType(p) == t::M33f && vecLen(p) == 1;
+}
+
+void* _newCalibration(ArrState state, const M33f& pinCal, const M33f& pixCal,
+                      const float* distortion) {
+  detail::Trace trace(state, "_newCalibration");
+  if (!detail::checkState(state)) return nullptr;
+  if (distortion && !(distortion[4] > 0.0f))
+    return fail(state, "_newCalibration: distortion norm must be positive");
+  int n = distortion ? 3 : 2;
+  void* v = _newVecAlign(state, t::arr, n, n, 0);
+  if (!v) return nullptr;
+  void** items = vecData<void*>(v);
+  void* p = _newVecAlign(state, t::M33f, 1, 1, 0);
+  void* q = _newVecAlign(state, t::M33f, 1, 1, 0);
+  void* d = distortion ? _newVecAlign(state, t::Float, 5, 5, 0) : nullptr;
+  if (!p || !q || (distortion && !d)) return nullptr;
+  *vecData<M33f>(p) = pinCal;
+  *vecData<M33f>(q) = pixCal;
+  _ownTagArr(state, p, "pinCal");
+  _ownTagArr(state, q, "pixCal");
+  items[0] = _keepArr(state, p);
+  items[1] = _keepArr(state, q);
+  if (d) {
+    std::memcpy(vecData<float>(d), distortion, 5 * sizeof(float));
+    _ownTagArr(state, d, "distortion");
+    items[2] = _keepArr(state, d);
+  }
+  return v;
+}
+
+void* _objToPix(ArrState state, const void* calib, void* points, const M33f& system) {
+  return mapArray(state, calib, points, system, true, "_objToPix");
+}
+void* _pixToObj(ArrState state, const void* calib, void* points, const M33f& system) {
+  return mapArray(state, calib, points, system, false, "_pixToObj");
+}
+int _objToPix2f(ArrState state, const void* calib, const XYf& p, const M33f& system, XYf& out) {
+  return mapPoint(state, calib, p, system, true, out, "_objToPix2f");
+}
+int _pixToObj2f(ArrState state, const void* calib, const XYf& p, const M33f& system, XYf& out) {
+  return mapPoint(state, calib, p, system, false, out, "_pixToObj2f");
+}
+int _objToPixLin2f(ArrState state, const void* calib, const Lin2f& l, const M33f& system, Lin2f& out) {
+  return mapLine(state, calib, l, system, true, out, "_objToPixLin2f");
+}
+int _pixToObjLin2f(ArrState state, const void* calib, const Lin2f& l, const M33f& system, Lin2f& out) {
+  return mapLine(state, calib, l, system, false, out, "_pixToObjLin2f");
+}
+XYf pascal__objToPix2f(ArrState state, const void* calib, XYf p, const M33f& system) {
+  XYf r = p;
+  _objToPix2f(state, calib, p, system, r);
+  return r;
+}
+XYf pascal__pixToObj2f(ArrState state, const void* calib, XYf p, const M33f& system) {
+  XYf r = p;
+  _pixToObj2f(state, calib, p, system, r);
+  return r;
+}
+
+}  // namespace kravik

@@ -1,0 +1,547 @@
+// The property-bag store over its own tree; XML through VrkXml.cpp.
+#include "platform/vrk/Vrk2.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/vrk/VrkTree.h"
+
+namespace zyl {
+
+namespace vrkdetail {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::string LowerName(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = Lower(c);
+  return r;
+}
+
+size_t NameHash::operator()(std::string_view s) const noexcept {
+  size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  return h;
+}
+
+namespace {
+constexpr size_t kIndexFrom = 12;  // below this many entries a linear search is quicker
+}
+
+Section* Section::FindKid(std::string_view n) {
+  if (kids.size() < kIndexFrom) {
+    for (auto& k : kids)
+      if (SameName(k->name, n)) return k.get();
+    return nullptr;
+  }
+  if (!kidIndexOk_) {
+    kidIndex_.clear();
+    kidIndex_.reserve(kids.size());
+    for (size_t i = 0; i < kids.size(); ++i) kidIndex_.emplace(kids[i]->name, i);
+    kidIndexOk_ = true;
+  }
+  auto it = kidIndex_.find(n);
+  return it == kidIndex_.end() ? nullptr : kids[it->second].get();
+}
+
+Prop* Section::FindProp(std::string_view n) {
+  if (props.size() < kIndexFrom) {
+    for (auto& p : props)
+      if (SameName(p.name, n)) return &p;
+    return nullptr;
+  }
+  if (!propIndexOk_) {
+    propIndex_.clear();
+    propIndex_.reserve(props.size());
+    for (size_t i = 0; i < props.size(); ++i) propIndex_.emplace(props[i].name, i);
+    propIndexOk_ = true;
+  }
+  auto it = propIndex_.find(std::string(n));
+  return it == propIndex_.end() ? nullptr : &props[it->second];
+}
+
+Section& Section::AddKid(std::string name) {
+  auto k = std::make_unique<Section>();
+  k->name = std::move(name);
+  if (kidIndexOk_) kidIndex_.emplace(k->name, kids.size());
+  kids.push_back(std::move(k));
+  return *kids.back();
+}
+
+Prop& Section::AddProp(std::string name) {
+  if (propIndexOk_) propIndex_.emplace(name, props.size());
+  props.emplace_back();
+  props.back().name = std::move(name);
+  return props.back();
+}
+
+void Section::RemoveKid(std::string_view n) {
+  for (size_t i = 0; i < kids.size(); ++i)
+    if (SameName(kids[i]->name, n)) {
+      kids.erase(kids.begin() + static_cast<ptrdiff_t>(i));
+      kidIndexOk_ = false;
+      return;
+    }
+}
+
+void Section::RemoveProp(std::string_view n) {
+  for (size_t i = 0; i < props.size(); ++i)
+    if (SameName(props[i].name, n)) {
+      props.erase(props.begin() + static_cast<ptrdiff_t>(i));
+      propIndexOk_ = false;
+      return;
+    }
+}
+
+void Section::RenameKid(Section& kid, std::string newName) {
+  kid.name = std::move(newName);
+  kidIndexOk_ = false;
+}
+
+std::unique_ptr<Section> Section::Clone() const {
+  auto c = std::make_unique<Section>();
+  c->name = name;
+  c->props = props;
+  c->kids.reserve(kids.size());
+  for (const auto& k : kids) c->kids.push_back(k->Clone());
+  return c;
+}
+
+}  // namespace vrkdetail
+
+namespace {
+
+using vrkdetail::Prop;
+using vrkdetail::Section;
+
+[[noreturn]] void Fail(const std::string& msg) { throw EVrkError(msg); }
+
+std::string Where(std::string_view section, std::string_view key) {
+  std::string r(section);
+  r += '.';
+  r.append(key);
+  return r;
+}
+
+const char* TypeWord(int32_t type) {
+  switch (type) {
+    case vrkBool: return "Boolean";
+    case vrkInteger: return "Integer";
+    case vrkFloat: return "Float";
+    case vrkText: return "Text";
+    default: return "Binary";
+  }
+}
+
+[[noreturn]] void NotConvertible(const Prop& p, int32_t want, std::string_view section) {
+  Fail("Property " + Where(section, p.name) + " of type " + TypeWord(p.type) +
+       " has no " + TypeWord(want) + " value");
+}
+
+std::string_view TrimText(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  return v;
+}
+
+bool TextToInt(std::string_view v, int32_t& out) {
+  v = TrimText(v);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return !v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+bool TextToDouble(std::string_view v, double& out) {
+  v = TrimText(v);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return !v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+std::string DoubleText(double d) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+bool AsBool(const Prop& p, std::string_view section) {
+  switch (p.type) {
+    case vrkBool:
+    case vrkInteger: return p.i != 0;
+    case vrkFloat: return p.d != 0;
+    case vrkText: {
+      int32_t x;
+      if (TextToInt(p.s, x)) return x != 0;
+      if (vrkdetail::SameName(TrimText(p.s), "true")) return true;
+      if (vrkdetail::SameName(TrimText(p.s), "false")) return false;
+      break;
+    }
+  }
+  NotConvertible(p, vrkBool, section);
+}
+
+int32_t AsInt(const Prop& p, std::string_view section) {
+  switch (p.type) {
+    case vrkBool:
+    case vrkInteger: return static_cast<int32_t>(p.i);
+    case vrkFloat:
+      if (std::isfinite(p.d) && std::nearbyint(p.d) >= INT32_MIN && std::nearbyint(p.d) <= INT32_MAX)
+        return static_cast<int32_t>(std::nearbyint(p.d));
+      break;
+    case vrkText: {
+      int32_t x;
+      if (TextToInt(p.s, x)) return x;
+      break;
+    }
+  }
+  NotConvertible(p, vrkInteger, section);
+}
+
+double AsDouble(const Prop& p, std::string_view section) {
+  switch (p.type) {
+    case vrkBool:
+    case vrkInteger: return static_cast<double>(p.i);
+    case vrkFloat: return p.d;
+    case vrkText: {
+      double x;
+      if (TextToDouble(p.s, x)) return x;
+      break;
+    }
+  }
+  NotConvertible(p, vrkFloat, section);
+}
+
+std::string AsText(const Prop& p, std::string_view section) {
+  switch (p.type) {
+    case vrkBool:
+    case vrkInteger: return std::to_string(p.i);
+    case vrkFloat: return DoubleText(p.d);
+    case vrkText: return p.s;
+  }
+  NotConvertible(p, vrkText, section);
+}
+
+TVrkBytes AsBytes(const Prop& p, std::string_view section) {
+  if (p.type != vrkBinary) NotConvertible(p, vrkBinary, section);
+  return TVrkBytes(p.s.begin(), p.s.end());
+}
+
+void CheckSectionName(std::string_view name) {
+  if (name.empty() || name.find('.') != std::string_view::npos)
+    Fail("Invalid section name \"" + std::string(name) + "\"");
+}
+
+void CheckKey(std::string_view key) {
+  if (key.empty()) Fail("Empty property name");
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot open " + fileName + ": " + std::strerror(errno));
+  std::string data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      int err = errno;
+      ::close(fd);
+      Fail("Cannot read " + fileName + ": " + std::strerror(err));
+    }
+    if (r == 0) break;
+    data.append(buf, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  return data;
+}
+
+// Writes beside the target, flushes to disk, then renames over it.
+void WriteFileAtomic(const std::string& fileName, const std::string& data) {
+  std::string tmpl = fileName + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) Fail("Cannot create " + tmpl + ": " + std::strerror(errno));
+  struct stat st;
+  mode_t mode = 0644;
+  if (::stat(fileName.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  bool ok = ::fchmod(fd, mode) == 0;
+  const char* p = data.data();
+  size_t left = data.size();
+  while (ok && left > 0) {
+    ssize_t w = ::write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) { ok = false; break; }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  int err = errno;
+  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) { ok = false; err = errno; }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    Fail("Cannot write " + fileName + ": " + std::strerror(err));
+  }
+  size_t slash = fileName.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+class TVrk2Store final : public IVrk2 {
+ public:
+  TVrk2Store() : root_(std::make_unique<Section>()) { root_->name = "XVrk2"; }
+
+  std::string PathSeparator() override { return "."; }
+  std::string GetName() override { return root_->name; }
+  void SetName(std::string_view name) override { root_->name = name; }
+  void Clear() override {
+    auto r = std::make_unique<Section>();
+    r->name = root_->name;
+    root_ = std::move(r);
+  }
+  void SetStateFlag(int32_t flag) override { state_ = flag; }
+
+  void AddSection(std::string_view parent, std::string_view name) override {
+    Section& p = Need(parent);
+    CheckSectionName(name);
+    if (p.FindKid(name)) Fail("Section exists: " + Where(parent, name));
+    p.AddKid(std::string(name));
+  }
+  void RenameSection(std::string_view parent, std::string_view oldName,
+                     std::string_view newName) override {
+    Section& p = Need(parent);
+    Section* k = p.FindKid(oldName);
+    if (!k) Fail("Section not found: " + Where(parent, oldName));
+    CheckSectionName(newName);
+    Section* other = p.FindKid(newName);
+    if (other && other != k) Fail("Section exists: " + Where(parent, newName));
+    p.RenameKid(*k, std::string(newName));
+  }
+  void DeleteSection(std::string_view parent, std::string_view name) override {
+    if (Section* p = Find(parent)) p->RemoveKid(name);
+  }
+  int32_t SectionExists(std::string_view parent, std::string_view name) override {
+    Section* p = Find(parent);
+    return p && p->FindKid(name) ? 1 : 0;
+  }
+
+  void AddBool(std::string_view s, std::string_view k, bool v) override {
+    NewProp(s, k, vrkBool).i = v ? 1 : 0;
+  }
+  bool GetBool(std::string_view s, std::string_view k) override { return AsBool(NeedProp(s, k), s); }
+  void AddInteger(std::string_view s, std::string_view k, int32_t v) override {
+    NewProp(s, k, vrkInteger).i = v;
+  }
+  int32_t GetInteger(std::string_view s, std::string_view k) override {
+    return AsInt(NeedProp(s, k), s);
+  }
+  void SetInteger(std::string_view s, std::string_view k, int32_t v) override {
+    Prop& p = NeedProp(s, k);
+    Assign(p, vrkInteger).i = v;
+  }
+  void AddFloat(std::string_view s, std::string_view k, double v) override {
+    NewProp(s, k, vrkFloat).d = v;
+  }
+  double GetFloat(std::string_view s, std::string_view k) override {
+    return AsDouble(NeedProp(s, k), s);
+  }
+  void AddBinary(std::string_view s, std::string_view k, const TVrkBytes& v) override {
+    NewProp(s, k, vrkBinary).s.assign(v.begin(), v.end());
+  }
+  void AddText(std::string_view s, std::string_view k, std::string_view v) override {
+    NewProp(s, k, vrkText).s = v;
+  }
+  std::string GetText(std::string_view s, std::string_view k) override {
+    return AsText(NeedProp(s, k), s);
+  }
+  void SetText(std::string_view s, std::string_view k, std::string_view v) override {
+    Prop& p = NeedProp(s, k);
+    Assign(p, vrkText).s = v;
+  }
+  void DeleteProperty(std::string_view s, std::string_view k) override {
+    if (Section* sec = Find(s)) sec->RemoveProp(k);
+  }
+  int32_t PropertyExists(std::string_view s, std::string_view k) override {
+    Section* sec = Find(s);
+    return sec && sec->FindProp(k) ? 1 : 0;
+  }
+  int32_t PropertyType(std::string_view s, std::string_view k) override {
+    return NeedProp(s, k).type;
+  }
+
+  std::string GetXml() override { return vrkdetail::WriteXml(*root_, root_->name, false); }
+  void SetXml(std::string_view xml) override {
+    root_ = vrkdetail::ReadXml(xml, vrkdetail::XmlSource::Utf8Text);
+  }
+  std::string GetSectionXml(std::string_view parent, std::string_view name) override {
+    Section* k = Need(parent).FindKid(name);
+    if (!k) Fail("Section not found: " + Where(parent, name));
+    return vrkdetail::WriteXml(*k, k->name, false);
+  }
+  void InsertXml(std::string_view parent, std::string_view xml) override {
+    Section& p = Need(parent);
+    auto s = vrkdetail::ReadXml(xml, vrkdetail::XmlSource::Utf8Text);
+    CheckSectionName(s->name);
+    if (p.FindKid(s->name)) Fail("Section exists: " + Where(parent, s->name));
+    Section& k = p.AddKid(s->name);
+    k.props = std::move(s->props);
+    k.kids = std::move(s->kids);
+  }
+  void LoadFromFile(const std::string& fileName) override {
+    root_ = vrkdetail::ReadXml(ReadWholeFile(fileName), vrkdetail::XmlSource::File);
+  }
+  void SaveToFile(const std::string& fileName) override {
+    WriteFileAtomic(fileName, vrkdetail::WriteXml(*root_, root_->name, true));
+  }
+
+  bool ReadBool(std::string_view s, std::string_view k, bool& found) override {
+    const Prop* p = Lookup(s, k, found);
+    return p ? AsBool(*p, s) : false;
+  }
+  void WriteBool(std::string_view s, std::string_view k, bool v) override {
+    Assign(ForceProp(s, k), vrkBool).i = v ? 1 : 0;
+  }
+  int32_t ReadInteger(std::string_view s, std::string_view k, bool& found) override {
+    const Prop* p = Lookup(s, k, found);
+    return p ? AsInt(*p, s) : 0;
+  }
+  void WriteInteger(std::string_view s, std::string_view k, int32_t v) override {
+    Assign(ForceProp(s, k), vrkInteger).i = v;
+  }
+  double ReadFloat(std::string_view s, std::string_view k, bool& found) override {
+    const Prop* p = Lookup(s, k, found);
+    return p ? AsDouble(*p, s) : 0.0;
+  }
+  void WriteFloat(std::string_view s, std::string_view k, double v) override {
+    Assign(ForceProp(s, k), vrkFloat).d = v;
+  }
+  std::string ReadText(std::string_view s, std::string_view k, bool& found) override {
+    const Prop* p = Lookup(s, k, found);
+    return p ? AsText(*p, s) : std::string();
+  }
+  void WriteText(std::string_view s, std::string_view k, std::string_view v) override {
+    Assign(ForceProp(s, k), vrkText).s = v;
+  }
+  TVrkBytes ReadBinary(std::string_view s, std::string_view k, bool& found) override {
+    const Prop* p = Lookup(s, k, found);
+    return p ? AsBytes(*p, s) : TVrkBytes();
+  }
+  void WriteBinary(std::string_view s, std::string_view k, const TVrkBytes& v) override {
+    Assign(ForceProp(s, k), vrkBinary).s.assign(v.begin(), v.end());
+  }
+
+  std::vector<std::string> SectionNames(std::string_view section) override {
+    std::vector<std::string> r;
+    if (Section* s = Find(section)) {
+      r.reserve(s->kids.size());
+      for (const auto& k : s->kids) r.push_back(k->name);
+    }
+    return r;
+  }
+  std::vector<std::string> PropertyNames(std::string_view section) override {
+    std::vector<std::string> r;
+    if (Section* s = Find(section)) {
+      r.reserve(s->props.size());
+      for (const auto& p : s->props) r.push_back(p.name);
+    }
+    return r;
+  }
+  TVrkBytes BinaryPropertyValue(std::string_view s, std::string_view k) override {
+    return AsBytes(NeedProp(s, k), s);
+  }
+
+ private:
+  // Walks a dotted path (empty fields skipped: ".a" is "a"); nullptr when a level is missing.
+  Section* Find(std::string_view path) {
+    Section* s = root_.get();
+    size_t i = 0;
+    while (s && i <= path.size()) {
+      size_t j = path.find('.', i);
+      if (j == std::string_view::npos) j = path.size();
+      if (j > i) s = s->FindKid(path.substr(i, j - i));
+      i = j + 1;
+    }
+    return s;
+  }
+  Section& Need(std::string_view path) {
+    Section* s = Find(path);
+    if (!s) Fail("Section not found: " + std::string(path));
+    return *s;
+  }
+  Section& Force(std::string_view path) {
+    Section* s = root_.get();
+    size_t i = 0;
+    while (i <= path.size()) {
+      size_t j = path.find('.', i);
+      if (j == std::string_view::npos) j = path.size();
+      if (j > i) {
+        std::string_view f = path.substr(i, j - i);
+        Section* k = s->FindKid(f);
+        s = k ? k : &s->AddKid(std::string(f));
+      }
+      i = j + 1;
+    }
+    return *s;
+  }
+  Prop& NeedProp(std::string_view s, std::string_view k) {
+    Prop* p = Need(s).FindProp(k);
+    if (!p) Fail("Property not found: " + Where(s, k));
+    return *p;
+  }
+  Prop& NewProp(std::string_view s, std::string_view k, int32_t type) {
+    Section& sec = Need(s);
+    CheckKey(k);
+    if (sec.FindProp(k)) Fail("Property exists: " + Where(s, k));
+    Prop& p = sec.AddProp(std::string(k));
+    p.type = type;
+    return p;
+  }
+  Prop& ForceProp(std::string_view s, std::string_view k) {
+    CheckKey(k);
+    Section& sec = Force(s);
+    if (Prop* p = sec.FindProp(k)) return *p;
+    return sec.AddProp(std::string(k));
+  }
+  static Prop& Assign(Prop& p, int32_t type) {
+    if (p.type != type) {
+      p.type = type;
+      p.i = 0;
+      p.d = 0;
+      p.s.clear();
+    }
+    return p;
+  }
+  const Prop* Lookup(std::string_view s, std::string_view k, bool& found) {
+    Section* sec = Find(s);
+    const Prop* p = sec ? sec->FindProp(k) : nullptr;
+    found = p != nullptr;
+    return p;
+  }
+
+  std::unique_ptr<Section> root_;
+  int32_t state_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IVrk2> CreateVrk2() { return std::make_unique<TVrk2Store>(); }
+
+}  // namespace zyl

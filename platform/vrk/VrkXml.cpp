@@ -1,0 +1,346 @@
+// XML form of the store: writer, reader and the encodings of files.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <pugixml.hpp>
+
+#include "platform/vrk/Vrk2.h"
+#include "platform/vrk/VrkTree.h"
+
+namespace zyl::vrkdetail {
+
+namespace {
+
+const char kDecl[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"yes\"?>\r\n";
+
+void AppendRef(std::string& out, uint32_t cp) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, cp);
+  out += "&#";
+  out.append(buf, r.ptr);
+  out += ';';
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at s[i]; a malformed byte stands for itself (as ISO-8859-1).
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (len == 0 || i + len > s.size()) { ++i; return b; }
+  uint32_t cp = b & (0x3F >> (len - 1));
+  for (int k = 1; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) { ++i; return b; }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return b;
+  }
+  i += len;
+  return cp;
+}
+
+void AppendEscaped(std::string& out, std::string_view s, bool attr, bool latin1) {
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    size_t start = i;
+    while (i < n) {  // plain run
+      auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>' || (attr && c == '"')) break;
+      ++i;
+    }
+    out.append(s.data() + start, i - start);
+    if (i >= n) break;
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': if (attr) AppendRef(out, c); else out += '\n'; break;
+        case '\t': if (attr) AppendRef(out, c); else out += '\t'; break;
+        default: AppendRef(out, c); break;  // CR and other controls survive as references
+      }
+      continue;
+    }
+    uint32_t cp = NextCodePoint(s, i);
+    if (!latin1) AppendUtf8(out, cp);
+    else if (cp <= 0xFF) out += static_cast<char>(cp);
+    else AppendRef(out, cp);
+  }
+}
+
+void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
+
+const char* TagOf(int32_t type) {
+  switch (type) {
+    case vrkBool: return "Bool";
+    case vrkInteger: return "Integer";
+    case vrkFloat: return "Float";
+    case vrkText: return "Text";
+    default: return "Binary";
+  }
+}
+
+void WriteContent(std::string& out, const Section& s, int depth, bool latin1) {
+  char buf[40];
+  for (const Prop& p : s.props) {
+    const char* tag = TagOf(p.type);
+    Indent(out, depth);
+    out += '<';
+    out += tag;
+    out += " name=\"";
+    AppendEscaped(out, p.name, true, latin1);
+    out += "\">";
+    switch (p.type) {
+      case vrkBool: out += p.i ? '1' : '0'; break;
+      case vrkInteger: {
+        auto r = std::to_chars(buf, buf + sizeof buf, p.i);
+        out.append(buf, r.ptr);
+        break;
+      }
+      case vrkFloat: {
+        auto r = std::to_chars(buf, buf + sizeof buf, p.d);
+        out.append(buf, r.ptr);
+        break;
+      }
+      case vrkText: AppendEscaped(out, p.s, false, latin1); break;
+      default: {
+        static const char hex[] = "0123456789ABCDEF";
+        for (unsigned char b : p.s) {
+          out += hex[b >> 4];
+          out += hex[b & 15];
+        }
+      }
+    }
+    out += "</";
+    out += tag;
+    out += ">\r\n";
+  }
+  for (const auto& k : s.kids) {
+    Indent(out, depth);
+    out += "<Section name=\"";
+    AppendEscaped(out, k->name, true, latin1);
+    if (k->props.empty() && k->kids.empty()) {
+      out += "\"/>\r\n";
+      continue;
+    }
+    out += "\">\r\n";
+    WriteContent(out, *k, depth + 1, latin1);
+    Indent(out, depth);
+    out += "</Section>\r\n";
+  }
+}
+
+[[noreturn]] void Fail(const std::string& msg) { throw EVrkError(msg); }
+
+bool ValidName(std::string_view n) { return !n.empty() && n.find('.') == std::string_view::npos; }
+
+std::string_view Trim(std::string_view v) {
+  while (!v.empty() && std::strchr(" \t\r\n", v.front())) v.remove_prefix(1);
+  while (!v.empty() && std::strchr(" \t\r\n", v.back())) v.remove_suffix(1);
+  return v;
+}
+
+int64_t ParseInt(const char* t, const char* where) {
+  std::string_view v = Trim(t);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  int64_t x = 0;
+  auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+  if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || x < INT32_MIN ||
+      x > INT32_MAX)
+    Fail(std::string("Invalid integer value of ") + where);
+  return x;
+}
+
+double ParseFloat(const char* t, const char* where) {
+  std::string_view v = Trim(t);
+  double x = 0;
+  auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+  if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size())
+    Fail(std::string("Invalid float value of ") + where);
+  return x;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void ReadContent(const pugi::xml_node& el, Section& s) {
+  for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) {
+      if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+        for (const char* c = n.value(); *c; ++c)
+          if (!std::strchr(" \t\r\n", *c)) Fail("Unexpected text in section " + s.name);
+      }
+      continue;
+    }
+    const char* tag = n.name();
+    pugi::xml_attribute na = n.attribute("name");
+    const char* name = na.value();
+    if (!na) Fail(std::string("Element <") + tag + "> without a name in section " + s.name);
+    if (std::strcmp(tag, "Section") == 0) {
+      if (!ValidName(name)) Fail(std::string("Invalid section name \"") + name + "\"");
+      if (s.FindKid(name)) Fail(std::string("Duplicate section \"") + name + "\"");
+      Section& k = s.AddKid(name);
+      ReadContent(n, k);
+      continue;
+    }
+    int32_t type = std::strcmp(tag, "Bool") == 0      ? vrkBool
+                   : std::strcmp(tag, "Integer") == 0 ? vrkInteger
+                   : std::strcmp(tag, "Float") == 0   ? vrkFloat
+                   : std::strcmp(tag, "Text") == 0    ? vrkText
+                   : std::strcmp(tag, "Binary") == 0  ? vrkBinary
+                                                      : 0;
+    if (type == 0) Fail(std::string("Unknown element <") + tag + "> in section " + s.name);
+    if (*name == 0) Fail("Empty property name in section " + s.name);
+    if (s.FindProp(name)) Fail(std::string("Duplicate property \"") + name + "\"");
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element) Fail(std::string("Unexpected element in property ") + name);
+    std::string joined;
+    const char* value = "";
+    if (pugi::xml_node t = n.first_child()) {
+      value = t.value();
+      if (t.next_sibling()) {  // text split by CDATA sections
+        for (; t; t = t.next_sibling()) joined += t.value();
+        value = joined.c_str();
+      }
+    }
+    Prop& p = s.AddProp(name);
+    p.type = type;
+    switch (type) {
+      case vrkBool: p.i = ParseInt(value, name) != 0; break;
+      case vrkInteger: p.i = ParseInt(value, name); break;
+      case vrkFloat: p.d = ParseFloat(value, name); break;
+      case vrkText: p.s = value; break;
+      default: {
+        std::string_view h = Trim(value);
+        if (h.size() % 2) Fail(std::string("Invalid binary value of ") + name);
+        p.s.resize(h.size() / 2);
+        for (size_t k = 0; k < p.s.size(); ++k) {
+          int a = HexDigit(h[2 * k]), b = HexDigit(h[2 * k + 1]);
+          if (a < 0 || b < 0) Fail(std::string("Invalid binary value of ") + name);
+          p.s[k] = static_cast<char>(a * 16 + b);
+        }
+      }
+    }
+  }
+}
+
+// Windows-1252 characters 0x80..0x9F; 0 where the code page leaves a hole.
+const uint16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                              0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+std::string Cp1252ToUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  for (unsigned char c : s) {
+    uint32_t cp = c;
+    if (c >= 0x80 && c < 0xA0 && kCp1252[c - 0x80]) cp = kCp1252[c - 0x80];
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+// The encoding named by the XML declaration, lower-cased; empty when none is named.
+std::string DeclaredEncoding(std::string_view text) {
+  if (text.substr(0, 5) != "<?xml") return {};
+  size_t end = text.find("?>");
+  std::string_view decl = text.substr(0, end);
+  size_t p = decl.find("encoding");
+  if (p == std::string_view::npos) return {};
+  p = decl.find_first_of("\"'", p);
+  if (p == std::string_view::npos) return {};
+  size_t q = decl.find(decl[p], p + 1);
+  if (q == std::string_view::npos) return {};
+  return LowerName(decl.substr(p + 1, q - p - 1));
+}
+
+}  // namespace
+
+std::string WriteXml(const Section& s, std::string_view rootName, bool latin1) {
+  std::string out;
+  out.reserve(256);
+  out += kDecl;
+  out += "<VRK name=\"";
+  AppendEscaped(out, rootName, true, latin1);
+  out += "\">\r\n";
+  WriteContent(out, s, 1, latin1);
+  out += "</VRK>\r\n";
+  return out;
+}
+
+std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source) {
+  pugi::xml_encoding enc = pugi::encoding_utf8;
+  std::string converted;
+  if (source == XmlSource::File) {
+    auto u = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    if (u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
+      text.remove_prefix(3);
+    } else if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
+               (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF)) {
+      enc = pugi::encoding_auto;  // UTF-16/32 by their byte-order marks
+    } else {
+      std::string e = DeclaredEncoding(text);
+      if (e.empty() || e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii") {
+        enc = pugi::encoding_utf8;
+      } else if (e == "iso-8859-1" || e == "iso8859-1" || e == "iso_8859-1" || e == "latin1" ||
+                 e == "latin-1" || e == "l1") {
+        enc = pugi::encoding_latin1;
+      } else if (e == "windows-1252" || e == "cp1252") {
+        converted = Cp1252ToUtf8(text);
+        text = converted;
+      } else {
+        Fail("Unsupported encoding \"" + e + "\"");
+      }
+    }
+  }
+  pugi::xml_document doc;
+  unsigned opts = pugi::parse_default | pugi::parse_ws_pcdata_single;
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), opts, enc);
+  if (!r)
+    Fail(std::string("XML error at offset ") + std::to_string(r.offset) + ": " + r.description());
+  pugi::xml_node root;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) {
+      if (root) Fail("More than one root element");
+      root = n;
+    } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      Fail("Text outside the root element");
+    }
+  }
+  if (!root || std::strcmp(root.name(), "VRK") != 0) Fail("Not a VRK document");
+  auto s = std::make_unique<Section>();
+  s->name = root.attribute("name").value();
+  ReadContent(root, *s);
+  return s;
+}
+
+}  // namespace zyl::vrkdetail

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/kravik/KravikCalib.h"
+#include "platform/kravik/KravikInternal.h"
+#include "platform/kravik/KravikTypes.h"
+
+using namespace kravik;
+
+namespace {
+
+const M33f kIdentity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+// A projective system: scale, shear, translation and a small perspective term.
+const M33f kProjective{{0.2f, 0.01f, 1e-5f, -0.02f, 0.18f, 2e-5f, -50.0f, 30.0f, 1.0f}};
+
+class KravikCalibTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = newArrState(0, 0, 0);
+    _newArrChain(s);
+    const float dist[5] = {240, 320, -0.08f, 0.01f, 400};
+    calib = _newCalibration(s, kProjective, kIdentity, dist);
+    ASSERT_NE(calib, nullptr);
+  }
+  void TearDown() override {
+    _deleteUnkept(s, 1);
+    delArrState(s, nullptr);
+  }
+  ArrState s = nullptr;
+  void* calib = nullptr;
+};
+
+TEST_F(KravikCalibTest, PointsRoundTripThroughDistortionAndSystem) {
+  const XYf pixels[] = {{0, 0}, {240, 320}, {479, 639}, {10, 600}, {470, 5}, {123.25f, 77.5f}};
+  for (const M33f& sys : {kIdentity, kProjective}) {
+    for (XYf p : pixels) {
+      XYf local, back;
+      ASSERT_EQ(_pixToObj2f(s, calib, p, sys, local), 1);
+      ASSERT_EQ(_objToPix2f(s, calib, local, sys, back), 1);
+      EXPECT_NEAR(back.x, p.x, 1e-4) << p.x << "," << p.y;
+      EXPECT_NEAR(back.y, p.y, 1e-4) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST_F(KravikCalibTest, DistortionMovesPointsAwayFromTheCentreOnly) {
+  XYf c;
+  ASSERT_EQ(_pixToObj2f(s, calib, XYf{240, 320}, kIdentity, c), 1);
+  EXPECT_FLOAT_EQ(c.x, 240);
+  EXPECT_FLOAT_EQ(c.y, 320);
+  // Barrel distortion (k1 < 0): a point seen near the border lies further out undistorted.
+  XYf u;
+  ASSERT_EQ(_pixToObj2f(s, calib, XYf{240, 620}, kIdentity, u), 1);
+  EXPECT_NEAR(u.x, 240, 1e-3);
+  EXPECT_GT(u.y, 620);
+}
+
+TEST_F(KravikCalibTest, WithoutCalibrationOnlyTheSystemApplies) {
+  XYf l;
+  ASSERT_EQ(_pixToObj2f(s, nullptr, XYf{10, 20}, kProjective, l), 1);
+  const float* m = kProjective.m;
+  double w = 10 * m[2] + 20 * m[5] + m[8];
+  EXPECT_NEAR(l.x, (10 * m[0] + 20 * m[3] + m[6]) / w, 1e-4);
+  EXPECT_NEAR(l.y, (10 * m[1] + 20 * m[4] + m[7]) / w, 1e-4);
+  // An array that is no calibration counts as none.
+  void* notCalib = _newVecAlign(s, t::Float, 3, 3, 0);
+  XYf l2;
+  ASSERT_EQ(_pixToObj2f(s, notCalib, XYf{10, 20}, kProjective, l2), 1);
+  EXPECT_FLOAT_EQ(l2.x, l.x);
+  EXPECT_FLOAT_EQ(l2.y, l.y);
+  EXPECT_FALSE(isCalibration(notCalib));
+  EXPECT_TRUE(isCalibration(calib));
+  EXPECT_NE(_calibChild(calib, "pinCal"), nullptr);
+  EXPECT_NE(_calibChild(calib, "pixCal"), nullptr);
+}
+
+TEST_F(KravikCalibTest, ArraysMatchTheSinglePointFormsAndLinesKeepTheirEnds) {
+  void* v = _newVecAlign(s, t::XYf, 3, 3, 0);
+  XYf* p = vecData<XYf>(v);
+  p[0] = {1, 2}, p[1] = {100, 200}, p[2] = {400, 50};
+  void* r = _objToPix(s, calib, v, kProjective);
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r, v);
+  for (int i = 0; i < 3; ++i) {
+    XYf q;
+    ASSERT_EQ(_objToPix2f(s, calib, p[i], kProjective, q), 1);
+    EXPECT_FLOAT_EQ(vecData<XYf>(r)[i].x, q.x);
+    EXPECT_FLOAT_EQ(vecData<XYf>(r)[i].y, q.y);
+  }
+  // Grids (matrices) and overwrite.
+  void* m = _newMatrAlign(s, t::XYf, 2, 2, 0);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) matrRow<XYf>(m, i)[j] = XYf{float(i * 100), float(j * 100)};
+  void* mr = _pixToObj(s, calib, _overwrite(s, m), kIdentity);
+  EXPECT_EQ(mr, m);
+  EXPECT_FALSE(detail::isOverwrite(m));
+  // A line maps both end points.
+  Lin2f l{{100, 100}, {50, -20}}, o;
+  ASSERT_EQ(_pixToObjLin2f(s, calib, l, kProjective, o), 1);
+  XYf a, b;
+  _pixToObj2f(s, calib, l.p, kProjective, a);
+  _pixToObj2f(s, calib, XYf{150, 80}, kProjective, b);
+  EXPECT_FLOAT_EQ(o.p.x, a.x);
+  EXPECT_NEAR(o.d.x, b.x - a.x, 1e-5);
+  EXPECT_NEAR(o.d.y, b.y - a.y, 1e-5);
+}
+
+TEST_F(KravikCalibTest, BadArgumentsFailWithoutCrashing) {
+  const M33f singular{{1, 2, 0, 2, 4, 0, 0, 0, 1}};
+  XYf o{7, 7};
+  EXPECT_EQ(_objToPix2f(s, calib, XYf{1, 1}, singular, o), 0);
+  EXPECT_FLOAT_EQ(o.x, 7);
+  EXPECT_NE(_errStr(s), nullptr);
+  _clearErr(s);
+  EXPECT_EQ(_objToPix(s, calib, nullptr, kIdentity), nullptr);
+  void* u8 = _newMatrAlign(s, t::uint8, 2, 2, 0);
+  EXPECT_EQ(_pixToObj(s, calib, u8, kIdentity), nullptr);
+  // The value form answers the point unchanged on failure.
+  XYf same = pascal__objToPix2f(s, calib, XYf{3, 4}, singular);
+  EXPECT_FLOAT_EQ(same.x, 3);
+  EXPECT_FLOAT_EQ(same.y, 4);
+  const float badNorm[5] = {0, 0, 0.1f, 0, 0};
+  EXPECT_EQ(_newCalibration(s, kIdentity, kIdentity, badNorm), nullptr);
+}
+
+}  // namespace
