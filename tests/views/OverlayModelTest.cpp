@@ -1,0 +1,353 @@
+// The overlay model: adders, lookups, deletion by dotted names, hit tests and the array
+// adders.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "foundation/VectorAlgebra.h"
+#include "views/ArrOverlay.h"
+#include "views/Overlay.h"
+#include "views/OverlayImage.h"
+
+namespace zyl {
+namespace {
+
+void ExpectPoint(XYf p, float x, float y) {
+  EXPECT_FLOAT_EQ(p.x, x);
+  EXPECT_FLOAT_EQ(p.y, y);
+}
+
+TEST(TOverlayAdders, PolygonTakesDefaultsAndDropsLineMarkerStyle) {
+  TOverlay o(nullptr, "O");
+  o.vertexStyle = 12;
+  o.SetPen(2, 0x123456, 4);
+  o.penMode = 14;
+  const XYf pts[3] = {{0, 0}, {1, 2}, {3, 4}};
+  TOverlayPolygon* p = o.AddPolygon(pts, 3);
+  EXPECT_EQ(o.vertexStyle, 3);
+  ASSERT_EQ(p->vertices.size(), 3u);
+  for (const TVertex& v : p->vertices) {
+    EXPECT_EQ(v.style, 3);
+    EXPECT_EQ(v.color, 0xFFu);
+    EXPECT_EQ(v.size, 3);
+    ExpectPoint(v.direction, 0, 0);
+  }
+  EXPECT_TRUE(p->closed);
+  EXPECT_EQ(p->penMode, 14);
+  EXPECT_EQ(p->edgeStyle, 2);
+  EXPECT_EQ(p->edgeColor, 0x123456u);
+  EXPECT_EQ(p->edgeWidth, 4);
+}
+
+TEST(TOverlayAdders, LineMarkersKeepOrReplaceStyleWithoutTouchingTheOverlay) {
+  const Lin2f lines[2] = {{{0, 0}, {1, 0}}, {{5, 5}, {0, 2}}};
+  for (auto [overlayStyle, expected] : {std::pair{3, 15}, std::pair{9, 9}, std::pair{20, 20}, std::pair{21, 15}}) {
+    TOverlay o(nullptr, "O");
+    o.vertexStyle = static_cast<uint8_t>(overlayStyle);
+    TOverlayPolygon* p = o.AddLineMarkers(lines, 2, -1, 2);
+    EXPECT_EQ(o.vertexStyle, overlayStyle);
+    EXPECT_TRUE(p->closed);
+    for (const TVertex& v : p->vertices) {
+      EXPECT_EQ(v.style, expected) << overlayStyle;
+      EXPECT_EQ(v.start, -1);
+      EXPECT_EQ(v.stop, 2);
+    }
+  }
+}
+
+TEST(TOverlayAdders, BoxesPixelBoxesAndReferenceTransform) {
+  TOverlay o(nullptr, "O");
+  TOverlayPolygon* pb = o.AddPixelBox(Box2i{{2, 3}, {5, 7}});
+  ASSERT_EQ(pb->vertices.size(), 4u);
+  ExpectPoint(pb->vertices[0].point, 1.5f, 2.5f);
+  ExpectPoint(pb->vertices[1].point, 1.5f, 6.5f);
+  ExpectPoint(pb->vertices[2].point, 4.5f, 6.5f);
+  ExpectPoint(pb->vertices[3].point, 4.5f, 2.5f);
+  TOverlayPolygon* b = o.AddBox(Box2f{{1, 2}, {3, 4}});
+  ExpectPoint(b->vertices[1].point, 1, 4);
+  ExpectPoint(b->vertices[3].point, 3, 2);
+
+  o.refSys = TranslationM33f(10, 20);
+  TOverlayPolygon* m = o.AddMarker({1, 1}, 5, 0xFF00, 7);
+  EXPECT_FALSE(m->closed);
+  EXPECT_EQ(m->edgeStyle, 5);
+  ExpectPoint(m->vertices[0].point, 11, 21);
+  EXPECT_EQ(m->vertices[0].style, 5);
+  EXPECT_EQ(m->vertices[0].size, 7);
+  TOverlayText* t = o.AddText({0, 0}, "hi");
+  ExpectPoint(t->anchor, 10, 20);
+  EXPECT_EQ(t->textBackColor, t->textColor);
+
+  // Under a scaling transform the direction is rebuilt from both transformed end points.
+  o.refSys = MulM33f(ScalingM33f(2, 3), TranslationM33f(1, 1));
+  TOverlayPolygon* lm = o.AddLineMarker(Lin2f{{1, 1}, {1, 2}}, 9, 0, 1, 0xFF, 2);
+  ExpectPoint(lm->vertices[0].point, 3, 4);
+  ExpectPoint(lm->vertices[0].direction, 2, 6);
+}
+
+TEST(TOverlayLookups, DeleteItemRemovesNameAndDottedChildrenOnly) {
+  TOverlay o(nullptr, "O");
+  for (const char* n : {"ReferenceAxis3D", "ReferenceAxis3D.X", "ReferenceAxis3DX", "referenceaxis3d", "Other",
+                        "ReferenceAxis3D.Y.Z"})
+    o.AddMarker({0, 0}, 1, 0, 1)->name = n;
+  EXPECT_TRUE(o.DeleteItem("ReferenceAxis3D"));
+  ASSERT_EQ(o.GetCount(), 3);
+  EXPECT_EQ(o.GetItem(0)->name, "ReferenceAxis3DX");
+  EXPECT_EQ(o.GetItem(1)->name, "referenceaxis3d");
+  EXPECT_EQ(o.GetItem(2)->name, "Other");
+  EXPECT_FALSE(o.DeleteItem("ReferenceAxis3D"));
+  EXPECT_EQ(o.IndexOfItem("Other"), 2);
+  EXPECT_EQ(o.FindItem("other"), nullptr);
+}
+
+TEST(TOverlayLookups, ValidatorsAndTolerance) {
+  uint8_t v = 99;
+  EXPECT_TRUE(TryIntToPenMode(15, v));
+  EXPECT_EQ(v, 15);
+  EXPECT_FALSE(TryIntToPenMode(16, v));
+  EXPECT_FALSE(TryIntToPenMode(-1, v));
+  EXPECT_EQ(v, 15);
+  EXPECT_TRUE(TryIntToEdgeStyle(8, v));
+  EXPECT_FALSE(TryIntToEdgeStyle(9, v));
+  EXPECT_TRUE(TryIntToVertexStyle(24, v));
+  EXPECT_FALSE(TryIntToVertexStyle(25, v));
+  SetHitTolerance(1);
+  EXPECT_EQ(HitTolerance(), 3);
+  SetHitTolerance(25);
+  EXPECT_EQ(HitTolerance(), 10);
+  SetHitTolerance(3);
+}
+
+// ---- hit tests ---------------------------------------------------------------------------------
+
+struct HitCase {
+  const char* what;
+  XYf point;
+  bool found;
+  const char* item;
+  int vertex;
+  int kind;
+};
+
+class TOverlayHitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHitTolerance(3);
+    // A line marker from (10, 10) along (0, 20) shown from 0 to 1, marker size 2.
+    o.AddLineMarker(Lin2f{{10, 10}, {0, 20}}, 15, 0, 1, 0xFF, 2)->name = "lm";
+    // An invisible-edge marker set and a closed triangle.
+    o.AddMarker({50, 50}, 1, 0xFF, 2)->name = "mk";
+    const XYf tri[3] = {{100, 100}, {100, 140}, {140, 100}};
+    o.AddPolygon(tri, 3)->name = "tri";
+    o.AddText({0, 200}, "t")->name = "txt";
+    o.GetItem(3)->selectable = false;
+  }
+  TOverlay o{nullptr, "Hits"};
+};
+
+TEST_F(TOverlayHitTest, PointsOnNearAndOffItems) {
+  const XYf one{1, 1};
+  const HitCase cases[] = {
+      {"line marker middle", {11, 20}, true, "lm", 0, 2},
+      {"line marker near end", {10, 29}, true, "lm", 0, 3},
+      {"line marker start", {10.5f, 10.5f}, true, "lm", 0, 1},
+      {"beyond the end", {10, 34}, false, nullptr, -1, 0},
+      {"beside the segment", {14, 20}, false, nullptr, -1, 0},
+      {"marker", {52, 51}, true, "mk", 0, 1},
+      {"triangle vertex", {101, 139}, true, "tri", 1, 1},
+      {"triangle edge", {100, 120}, true, "tri", -1, 0},
+      {"closing edge", {120, 100}, true, "tri", -1, 0},
+      {"diagonal edge", {121, 120}, true, "tri", -1, 0},
+      {"triangle inside", {110, 110}, false, nullptr, -1, 0},
+      {"unselectable text", {1, 201}, true, "txt", -1, 0},
+      {"empty space", {70, 70}, false, nullptr, -1, 0},
+  };
+  for (const HitCase& c : cases) {
+    const THitInfo h = o.HitTest(c.point, one);
+    EXPECT_EQ(h.found, c.found) << c.what;
+    EXPECT_EQ(h.item ? h.item->name : std::string("-"), c.item ? std::string(c.item) : std::string("-")) << c.what;
+    EXPECT_EQ(h.vertex, c.vertex) << c.what;
+    EXPECT_EQ(h.kind, c.kind) << c.what;
+  }
+}
+
+TEST_F(TOverlayHitTest, OpenPolylineHasNoClosingEdgeAndStyle5EdgesAreNotHit) {
+  auto* tri = static_cast<TOverlayPolygon*>(o.FindItem("tri"));
+  tri->closed = false;
+  EXPECT_FALSE(o.HitTest({120, 100}, {1, 1}).found);
+  EXPECT_TRUE(o.HitTest({100, 120}, {1, 1}).found);
+  tri->edgeStyle = 5;
+  EXPECT_FALSE(o.HitTest({100, 120}, {1, 1}).found);
+  EXPECT_EQ(o.HitTest({100, 140}, {1, 1}).kind, 1);
+  tri->SetVisible(false);
+  EXPECT_FALSE(o.HitTest({100, 140}, {1, 1}).found);
+  o.SetVisible(false);
+  EXPECT_FALSE(o.HitTest({52, 51}, {1, 1}).found);
+}
+
+TEST_F(TOverlayHitTest, ToleranceIsInScreenPixelsUnderZoomAndReferenceTransform) {
+  // 4 screen pixels per image pixel: 1 image pixel off the edge is 4 screen pixels.
+  EXPECT_FALSE(o.HitTest({101, 120}, {4, 4}).found);
+  EXPECT_TRUE(o.HitTest({100.5f, 120}, {4, 4}).found);
+  SetHitTolerance(5);
+  EXPECT_TRUE(o.HitTest({101, 120}, {4, 4}).found);
+  SetHitTolerance(3);
+
+  // Items added under a reference transform are hit at their image positions.
+  TOverlay r(nullptr, "R");
+  r.refSys = MulM33f(RotationM33f(std::numbers::pi / 2), TranslationM33f(100, 0));
+  r.AddMarker({10, 0}, 1, 0xFF, 1)->name = "m";  // (10, 0)·rot90 = (0, 10), + (100, 0)
+  EXPECT_EQ(r.ItemAt({100, 10}, {1, 1}), r.FindItem("m"));
+  EXPECT_EQ(r.ItemAt({10, 0}, {1, 1}), nullptr);
+}
+
+TEST_F(TOverlayHitTest, PathTextNamesOverlayItemVertexAndKind) {
+  EXPECT_EQ(ItemPathText(o, 0, o.HitTest({11, 20}, {1, 1})), "Hits.lm.Vertex0.edge");
+  EXPECT_EQ(ItemPathText(o, 0, o.HitTest({10, 29}, {1, 1})), "Hits.lm.Vertex0.end");
+  EXPECT_EQ(ItemPathText(o, 0, o.HitTest({100, 120}, {1, 1})), "Hits.tri");
+  o.name.clear();
+  o.FindItem("tri")->name.clear();
+  EXPECT_EQ(ItemPathText(o, 4, o.HitTest({101, 139}, {1, 1})), "[Overlay4].[Item2].Vertex1");
+}
+
+// ---- images and overlays ------------------------------------------------------------------------
+
+TEST(TOverlayImageOverlays, AttachDetachOwnershipAndDestruction) {
+  int invalidations = 0;
+  auto image = std::make_unique<TOverlayImage>();
+  image->OnInvalidate = [&](TOverlayImage&) { ++invalidations; };
+  int toolOwner = 0;
+  auto* owned = new TOverlay(nullptr, "A");
+  auto* byImage = new TOverlay(image.get(), "B");
+  auto tools = std::make_unique<TOverlay>(&toolOwner, "C");
+  image->AddOverlay(owned);
+  image->AddOverlay(byImage);
+  image->AddOverlay(tools.get());
+  EXPECT_EQ(image->IndexOfOverlay("C"), 2);
+  EXPECT_EQ(tools->Images().size(), 1u);
+
+  invalidations = 0;
+  tools->Refresh();
+  tools->SetVisible(false);
+  EXPECT_EQ(invalidations, 2);
+
+  // A freed overlay leaves the image's list by itself.
+  {
+    auto gone = std::make_unique<TOverlay>(&toolOwner, "D");
+    image->AddOverlay(gone.get());
+    image->SetHighlightedOverlay(gone.get());
+  }
+  EXPECT_EQ(image->OverlayCount(), 3);
+  EXPECT_EQ(image->HighlightedOverlay(), nullptr);
+
+  image->DeleteOverlay("B");  // detached, not freed
+  EXPECT_EQ(image->FindOverlay("B"), nullptr);
+  EXPECT_TRUE(byImage->Images().empty());
+  image->AddOverlay(byImage);
+  image.reset();  // frees A and B, keeps the tool's C
+  EXPECT_TRUE(tools->Images().empty());
+  EXPECT_EQ(tools->name, "C");
+}
+
+TEST(TOverlayImageMapping, DestinationRectangleAndPixelCentres) {
+  TBitmap bmp(640, 480, pf8bit);
+  TOverlayImage image(&bmp);
+  image.SetPaintSize(400, 400);
+  EXPECT_EQ(image.GetDestRect(), (TIntRect{0, 50, 400, 350}));
+  const XYf s = image.ImageToScreen({0, 0});
+  EXPECT_FLOAT_EQ(s.x, 0.3125f);
+  EXPECT_FLOAT_EQ(s.y, 50.3125f);
+  XYf p{7, 7};
+  image.ScreenToImage(0, 50, p);
+  ExpectPoint(p, -0.5f, -0.5f);
+  image.ScreenToImage(s.x, s.y, p);
+  ExpectPoint(p, 0, 0);
+  // A narrower paint box fills the height instead.
+  image.SetPaintSize(1000, 300);
+  EXPECT_EQ(image.GetDestRect(), (TIntRect{300, 0, 700, 300}));
+  // A zero-width destination leaves the point alone.
+  image.SetPaintSize(0, 0);
+  p = {3, 4};
+  image.ScreenToImage(10, 10, p);
+  ExpectPoint(p, 3, 4);
+}
+
+TEST(TOverlayImageMapping, SameSizeBitmapKeepsRegionOtherSizeResetsIt) {
+  TBitmap a(100, 50, pf8bit), b(100, 50, pf8bit), c(30, 20, pf8bit);
+  TOverlayImage image(&a);
+  image.SetRegion({{10, 20}, {30, 60}});
+  image.SetBitmap(&b);
+  EXPECT_EQ(image.GetRegion().max.y, 60);
+  image.SetBitmap(&c);
+  EXPECT_EQ(image.GetRegion().max.x, 20);
+  EXPECT_EQ(image.GetRegion().max.y, 30);
+  image.SetRegion({{-5, -5}, {99, 99}});
+  EXPECT_EQ(image.GetRegion().min.x, 0);
+  EXPECT_EQ(image.GetRegion().max.y, 30);
+}
+
+// ---- array adders and script lists ------------------------------------------------------------
+
+TEST(TArrOverlayAdders, VectorsBecomeItems) {
+  ArrScope scope(GlobalArrState);
+  TArrOverlay o(nullptr, "A");
+  TOverlayPolygon* px = AddArrPixelPolygon(o, NewXYiVec(GlobalArrState, {{0, 0}, {0, 3}, {2, 3}}));
+  ASSERT_EQ(px->vertices.size(), 3u);
+  ExpectPoint(px->vertices[0].point, -0.5f, -0.5f);
+  ExpectPoint(px->vertices[1].point, -0.5f, 2.5f);
+  ExpectPoint(px->vertices[2].point, 1.5f, 2.5f);
+
+  o.vertexStyle = 15;
+  TOverlayPolygon* pf = AddArrPolygon(o, NewXYfVec(GlobalArrState, {{1, 2}, {3, 4}}));
+  EXPECT_EQ(pf->vertices[1].style, 3);
+  EXPECT_EQ(o.vertexStyle, 3);
+  EXPECT_TRUE(pf->closed);
+
+  o.refSys = TranslationM33f(1, 1);
+  TOverlayPolygon* lm = AddArrLineMarkers(o, NewLin2fVec(GlobalArrState, {{{0, 0}, {2, 0}}}), -7, 70);
+  EXPECT_EQ(lm->vertices[0].style, 15);
+  ExpectPoint(lm->vertices[0].point, 1, 1);
+  ExpectPoint(lm->vertices[0].direction, 2, 0);
+  EXPECT_EQ(lm->vertices[0].start, -7);
+  EXPECT_EQ(lm->vertices[0].stop, 70);
+  EXPECT_EQ(AddArrPolygon(o, NewXYfVec(GlobalArrState, {}))->vertices.size(), 0u);
+}
+
+TEST(TArrOverlayAdders, WrongElementTypesAndNonVectorsAreRefused) {
+  ArrScope scope(GlobalArrState);
+  TArrOverlay o(nullptr, "A");
+  void* xyf = NewXYfVec(GlobalArrState, {{1, 2}});
+  void* xyi = NewXYiVec(GlobalArrState, {{1, 2}});
+  void* matr = NewMatrAlign(GlobalArrState, t::XYf, 2, 2);
+  EXPECT_THROW(AddArrPolygon(o, xyi), EArrError);
+  EXPECT_THROW(AddArrPixelPolygon(o, xyf), EArrError);
+  EXPECT_THROW(AddArrLineMarkers(o, xyf, 0, 1), EArrError);
+  EXPECT_THROW(AddArrPolygon(o, matr), EArrError);
+  EXPECT_THROW(AddArrPolygon(o, nullptr), EArrError);
+  int notAnArray[32] = {};
+  EXPECT_THROW(AddArrPolygon(o, &notAnArray[24]), EArrError);
+  EXPECT_EQ(o.GetCount(), 0);
+}
+
+TEST(TScriptOverlayLists, OwnTheirOverlaysAndFollowTheViews) {
+  TOverlayImage a, b;
+  a.Name = "Cam1";
+  b.Name = "Cam2";
+  TOverlaysList lists;
+  lists.Sync({"Cam1", "Cam2"}, {&a, &b});
+  ASSERT_EQ(lists.Count(), 2);
+  EXPECT_EQ(lists.IndexOf("cam1"), -1);
+  TScriptOverlayList* l = lists.Find("Cam1");
+  ASSERT_NE(l, nullptr);
+  TArrOverlay* o = l->Add(std::make_unique<TArrOverlay>(&lists, "S"));
+  a.AddOverlay(o);
+  EXPECT_EQ(a.OverlayCount(), 1);
+  lists.Sync({"Cam2"}, {&b});  // Cam1's list goes and takes its overlay off the image
+  EXPECT_EQ(lists.Count(), 1);
+  EXPECT_EQ(a.OverlayCount(), 0);
+  lists.Sync({"Cam2"}, {&b});
+  EXPECT_EQ(lists.Count(), 1);
+}
+
+}  // namespace
+}  // namespace zyl

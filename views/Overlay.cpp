@@ -1,0 +1,319 @@
+#include "views/Overlay.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/LinesPlanes.h"
+#include "foundation/VectorAlgebra.h"
+#include "views/OverlayImage.h"
+
+namespace zyl {
+
+namespace {
+
+std::atomic<int> gHitTolerance{3};
+
+// Screen distance between image points.
+double ScreenDist(XYf a, XYf b, XYf scale) {
+  const double dx = (double(a.x) - b.x) * scale.x, dy = (double(a.y) - b.y) * scale.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Parameter of q's orthogonal projection on a + t·(b − a); 0 for a zero direction.
+double ProjectParam(XYf q, XYf a, XYf d) {
+  const double dd = double(d.x) * d.x + double(d.y) * d.y;
+  if (dd == 0) return 0;
+  return ((double(q.x) - a.x) * d.x + (double(q.y) - a.y) * d.y) / dd;
+}
+
+XYf PointAt(XYf a, XYf d, double t) {
+  return {static_cast<float>(a.x + t * d.x), static_cast<float>(a.y + t * d.y)};
+}
+
+}  // namespace
+
+// ---- TOverlay ------------------------------------------------------------------------------
+
+TOverlay::TOverlay(void* ownerObject, std::string overlayName)
+    : owner(ownerObject), name(std::move(overlayName)), refSys(IdentityM33f), life_(std::make_shared<int>(0)) {}
+
+TOverlay::~TOverlay() {
+  life_.reset();
+  std::vector<TOverlayImage*> imgs;
+  imgs.swap(images_);
+  for (TOverlayImage* img : imgs) img->ForgetOverlay(this);
+  items_.clear();
+}
+
+void TOverlay::SetVisible(bool on) {
+  visible_ = on;
+  Refresh();
+}
+
+XYf TOverlay::ToImage(XYf p) const { return TransformXYf(p, refSys); }
+
+Lin2f TOverlay::ToImage(const Lin2f& l) const {
+  XYf a = TransformXYf(l.p, refSys);
+  XYf b = TransformXYf(XYf{l.p.x + l.d.x, l.p.y + l.d.y}, refSys);
+  return Lin2f{a, XYf{b.x - a.x, b.y - a.y}};
+}
+
+TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
+  auto t = std::make_unique<TOverlayText>(this);
+  t->anchor = ToImage(point);
+  t->text = text;
+  t->textStyle = textStyle;
+  t->textColor = textColor;
+  t->textBackColor = textColor;
+  t->textSize = textSize;
+  t->font = font;
+  TOverlayText* raw = t.get();
+  items_.push_back(std::move(t));
+  return raw;
+}
+
+TOverlayPolygon* TOverlay::NewPolygon(int count) {
+  auto p = std::make_unique<TOverlayPolygon>(this);
+  p->closed = true;
+  p->penMode = penMode;
+  p->edgeStyle = edgeStyle;
+  p->edgeColor = edgeColor;
+  p->edgeWidth = edgeWidth;
+  p->vertices.resize(static_cast<size_t>(std::max(0, count)));
+  TOverlayPolygon* raw = p.get();
+  items_.push_back(std::move(p));
+  return raw;
+}
+
+TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
+  if (IsLineMarkerStyle(vertexStyle)) vertexStyle = 3;
+  TOverlayPolygon* p = NewPolygon(count);
+  for (int i = 0; i < count; ++i) {
+    TVertex& v = p->vertices[static_cast<size_t>(i)];
+    v.style = vertexStyle;
+    v.color = vertexColor;
+    v.size = vertexSize;
+    v.point = ToImage(points[i]);
+  }
+  return p;
+}
+
+TOverlayPolygon* TOverlay::AddBox(const Box2f& b) {
+  const XYf pts[4] = {{b.min.x, b.min.y}, {b.min.x, b.max.y}, {b.max.x, b.max.y}, {b.max.x, b.min.y}};
+  return AddPolygon(pts, 4);
+}
+
+TOverlayPolygon* TOverlay::AddPixelBox(const Box2i& b) {
+  const float x0 = b.min.x - 0.5f, y0 = b.min.y - 0.5f, x1 = b.max.x - 0.5f, y1 = b.max.y - 0.5f;
+  const XYf pts[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  return AddPolygon(pts, 4);
+}
+
+TOverlayPolygon* TOverlay::AddMarker(XYf point, int style, TOverlayColor color, int size) {
+  TOverlayPolygon* p = NewPolygon(1);
+  p->closed = false;
+  p->edgeStyle = 5;
+  TVertex& v = p->vertices[0];
+  v.style = static_cast<uint8_t>(style);
+  v.color = color;
+  v.size = size;
+  v.point = ToImage(point);
+  return p;
+}
+
+TOverlayPolygon* TOverlay::AddLineMarker(const Lin2f& line, int style, float start, float stop, TOverlayColor color,
+                                         int size) {
+  TOverlayPolygon* p = NewPolygon(1);
+  p->closed = false;
+  p->edgeStyle = 5;
+  TVertex& v = p->vertices[0];
+  v.style = static_cast<uint8_t>(style);
+  v.color = color;
+  v.size = size;
+  v.start = start;
+  v.stop = stop;
+  const Lin2f l = ToImage(line);
+  v.point = l.p;
+  v.direction = l.d;
+  return p;
+}
+
+TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float start, float stop) {
+  TOverlayPolygon* p = NewPolygon(count);
+  const uint8_t style = IsLineMarkerStyle(vertexStyle) ? vertexStyle : 15;
+  for (int i = 0; i < count; ++i) {
+    TVertex& v = p->vertices[static_cast<size_t>(i)];
+    v.style = style;
+    v.color = vertexColor;
+    v.size = vertexSize;
+    const Lin2f l = ToImage(lines[i]);
+    v.point = l.p;
+    v.direction = l.d;
+    v.start = start;
+    v.stop = stop;
+  }
+  return p;
+}
+
+TOverlayItem* TOverlay::AddItem(std::unique_ptr<TOverlayItem> item) {
+  if (!item) return nullptr;
+  item->overlay_ = this;
+  TOverlayItem* raw = item.get();
+  items_.push_back(std::move(item));
+  return raw;
+}
+
+THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
+  THitInfo r;
+  if (!visible_) return r;
+  const double T = HitTolerance();
+  for (auto it = items_.rbegin(); it != items_.rend() && !r.item; ++it) {
+    TOverlayItem* item = it->get();
+    if (auto* poly = dynamic_cast<TOverlayPolygon*>(item)) {
+      if (!poly->selectable || !poly->GetVisible()) continue;
+      for (int i = static_cast<int>(poly->vertices.size()) - 1; i >= 0; --i) {
+        const TVertex& v = poly->vertices[static_cast<size_t>(i)];
+        if (ScreenDist(point, v.point, scale) <= std::max<double>(T, v.size)) {
+          r = {true, item, i, 1};
+          break;
+        }
+        if (!IsLineMarkerStyle(v.style)) continue;
+        const double t = ProjectParam(point, v.point, v.direction);
+        if (v.start < t && t < v.stop && ScreenDist(point, PointAt(v.point, v.direction, t), scale) <= T) {
+          const XYf end = PointAt(v.point, v.direction, 1);
+          r = {true, item, i, ScreenDist(point, end, scale) <= std::max<double>(T, v.size) ? 3 : 2};
+          break;
+        }
+      }
+    } else if (auto* text = dynamic_cast<TOverlayText*>(item)) {
+      if (ScreenDist(point, text->anchor, scale) <= T) r = {true, item, -1, 0};
+    }
+  }
+  if (r.item) return r;
+  for (auto it = items_.rbegin(); it != items_.rend() && !r.item; ++it) {
+    auto* poly = dynamic_cast<TOverlayPolygon*>(it->get());
+    if (!poly || !poly->selectable || !poly->GetVisible() || poly->edgeStyle == 5 || poly->vertices.empty()) continue;
+    const TVertices& vs = poly->vertices;
+    XYf prev = poly->closed ? vs.front().point : vs.back().point;
+    for (int i = static_cast<int>(vs.size()) - 1; i >= 0; --i) {
+      const XYf cur = vs[static_cast<size_t>(i)].point;
+      const XYf d{cur.x - prev.x, cur.y - prev.y};
+      const double t = ProjectParam(point, prev, d);
+      if (0 < t && t < 1 && ScreenDist(point, PointAt(prev, d, t), scale) <= T) {
+        r = {true, poly, -1, 0};
+        break;
+      }
+      prev = cur;
+    }
+  }
+  return r;
+}
+
+void TOverlay::SetPen(int style, TOverlayColor color, int width) {
+  edgeStyle = static_cast<uint8_t>(style);
+  edgeColor = color;
+  edgeWidth = width;
+}
+
+void TOverlay::SetPenStyle(int style) { edgeStyle = static_cast<uint8_t>(style); }
+
+void TOverlay::SetVertexStyle(int style, TOverlayColor color, int size) {
+  vertexStyle = static_cast<uint8_t>(style);
+  vertexColor = color;
+  vertexSize = size;
+}
+
+void TOverlay::Clear() { items_.clear(); }
+
+void TOverlay::Refresh() {
+  for (TOverlayImage* img : images_) img->Invalidate();
+}
+
+bool TOverlay::DeleteItem(const std::string& itemName) {
+  bool any = false;
+  for (size_t i = items_.size(); i-- > 0;) {
+    const std::string& n = items_[i]->name;
+    if (n == itemName || (n.size() > itemName.size() && n.compare(0, itemName.size(), itemName) == 0 &&
+                          n[itemName.size()] == '.')) {
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+      any = true;
+    }
+  }
+  return any;
+}
+
+int TOverlay::IndexOfItem(const std::string& itemName) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->name == itemName) return static_cast<int>(i);
+  return -1;
+}
+
+TOverlayItem* TOverlay::FindItem(const std::string& itemName) const {
+  const int i = IndexOfItem(itemName);
+  return i < 0 ? nullptr : items_[static_cast<size_t>(i)].get();
+}
+
+void TOverlay::AttachImage(TOverlayImage* image) {
+  if (image && std::find(images_.begin(), images_.end(), image) == images_.end()) images_.push_back(image);
+}
+
+void TOverlay::DetachImage(TOverlayImage* image) { std::erase(images_, image); }
+
+// ---- TOverlayList ------------------------------------------------------------------------
+
+int TOverlayList::IndexOf(const std::string& n) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->name == n) return static_cast<int>(i);
+  return -1;
+}
+
+TOverlay* TOverlayList::Find(const std::string& n) const {
+  const int i = IndexOf(n);
+  return i < 0 ? nullptr : items_[static_cast<size_t>(i)];
+}
+
+int TOverlayList::IndexOfOverlay(const TOverlay* o) const {
+  auto it = std::find(items_.begin(), items_.end(), o);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TOverlayList::Remove(const TOverlay* o) { std::erase(items_, o); }
+
+// ---- validators, tolerance, path text --------------------------------------------------------
+
+static bool TryRange(int value, int hi, uint8_t& out) {
+  if (value < 0 || value > hi) return false;
+  out = static_cast<uint8_t>(value);
+  return true;
+}
+bool TryIntToPenMode(int value, uint8_t& out) { return TryRange(value, 15, out); }
+bool TryIntToEdgeStyle(int value, uint8_t& out) { return TryRange(value, 8, out); }
+bool TryIntToVertexStyle(int value, uint8_t& out) { return TryRange(value, 24, out); }
+
+void SetHitTolerance(int value) { gHitTolerance = std::clamp(value, 3, 10); }
+int HitTolerance() { return gHitTolerance; }
+
+std::string ItemPathText(const TOverlay& overlay, int overlayIndex, const THitInfo& hit) {
+  std::string s = overlay.name.empty() ? "[Overlay" + std::to_string(overlayIndex) + "]" : overlay.name;
+  s += '.';
+  if (hit.item) {
+    if (!hit.item->name.empty()) {
+      s += hit.item->name;
+    } else {
+      int idx = -1;
+      for (int i = 0; i < overlay.GetCount(); ++i)
+        if (overlay.GetItem(i) == hit.item) idx = i;
+      s += "[Item" + std::to_string(idx) + "]";
+    }
+  }
+  if (hit.vertex >= 0) {
+    s += ".Vertex" + std::to_string(hit.vertex);
+    if (hit.kind == 2) s += ".edge";
+    if (hit.kind == 3) s += ".end";
+  }
+  return s;
+}
+
+}  // namespace zyl

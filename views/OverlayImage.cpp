@@ -1,0 +1,254 @@
+#include "views/OverlayImage.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "views/OverlayRender.h"
+
+namespace zyl {
+
+// ---- mapping ------------------------------------------------------------------------------
+
+XYf TScreenMap::ImageToScreen(XYf p) const {
+  const double cw = region.right - region.left, rh = region.bottom - region.top;
+  const double X = cw == 0 ? dest.left : (p.y + 0.5 - region.left) * (dest.right - dest.left) / cw + dest.left;
+  const double Y = rh == 0 ? dest.top : (p.x + 0.5 - region.top) * (dest.bottom - dest.top) / rh + dest.top;
+  return {static_cast<float>(X), static_cast<float>(Y)};
+}
+
+bool TScreenMap::ScreenToImage(float X, float Y, XYf& p) const {
+  if (dest.Width() == 0 || dest.Height() == 0) return false;
+  p.y = static_cast<float>((X - dest.left) * double(region.right - region.left) / dest.Width() + region.left - 0.5);
+  p.x = static_cast<float>((Y - dest.top) * double(region.bottom - region.top) / dest.Height() + region.top - 0.5);
+  return true;
+}
+
+XYf TScreenMap::Scale() const {
+  const double cw = region.right - region.left, rh = region.bottom - region.top;
+  return {static_cast<float>(rh > 0 ? dest.Height() / rh : 1), static_cast<float>(cw > 0 ? dest.Width() / cw : 1)};
+}
+
+// ---- image ----------------------------------------------------------------------------------
+
+TOverlayImage::TOverlayImage(TBitmap* bitmap)
+    : bitmap_(bitmap), clipboard_(std::make_unique<TOverlay>(this, "Clipboard")) {
+  Unzoom();
+}
+
+TOverlayImage::~TOverlayImage() {
+  OnInvalidate = nullptr;
+  ClearOverlays();
+}
+
+void TOverlayImage::SetBitmap(TBitmap* bitmap) {
+  bitmap_ = bitmap;
+  if (!IsEmpty() && (bitmap_->Width() != rememberedW_ || bitmap_->Height() != rememberedH_)) Unzoom();
+  Invalidate();
+}
+
+void TOverlayImage::SetOptions(uint16_t options) {
+  Options = options;
+  Invalidate();
+}
+
+void TOverlayImage::Invalidate() {
+  if (OnInvalidate) OnInvalidate(*this);
+}
+
+void TOverlayImage::SetPaintSize(int width, int height) {
+  paintW_ = std::max(0, width);
+  paintH_ = std::max(0, height);
+}
+
+void TOverlayImage::SetRegion(const Box2f& r) {
+  const float h = IsEmpty() ? 1.0f : static_cast<float>(bitmap_->Height());
+  const float w = IsEmpty() ? 1.0f : static_cast<float>(bitmap_->Width());
+  auto limit = [&](XYf p) { return XYf{std::clamp(p.x, 0.0f, h), std::clamp(p.y, 0.0f, w)}; };
+  const XYf a = limit(r.min), b = limit(r.max);
+  region_ = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  if (OnRegionChanged) OnRegionChanged(*this, region_);
+}
+
+void TOverlayImage::Unzoom() {
+  rememberedW_ = IsEmpty() ? 0 : bitmap_->Width();
+  rememberedH_ = IsEmpty() ? 0 : bitmap_->Height();
+  if (IsEmpty())
+    SetRegion({{0, 0}, {1, 1}});
+  else
+    SetRegion({{0, 0}, {static_cast<float>(rememberedH_), static_cast<float>(rememberedW_)}});
+}
+
+TIntRect TOverlayImage::RoundedRegion() const {
+  auto r = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+  return {r(region_.min.y), r(region_.min.x), r(region_.max.y), r(region_.max.x)};
+}
+
+TIntRect TOverlayImage::GetDestRect() const {
+  const TIntRect g = RoundedRegion();
+  const long long R = g.Height(), C = g.Width(), W = paintW_, H = paintH_;
+  TIntRect d;
+  if (R <= 0 || C <= 0) return d;
+  if (R * W < C * H) {
+    const long long h = R * W / C;
+    d.left = 0;
+    d.right = paintW_;
+    d.top = static_cast<int>((H - h) / 2);
+    d.bottom = d.top + static_cast<int>(h);
+  } else {
+    const long long w = C * H / R;
+    d.top = 0;
+    d.bottom = paintH_;
+    d.left = static_cast<int>((W - w) / 2);
+    d.right = d.left + static_cast<int>(w);
+  }
+  return d;
+}
+
+TScreenMap TOverlayImage::ScreenMap() const { return {RoundedRegion(), GetDestRect()}; }
+
+// ---- overlays ---------------------------------------------------------------------------------
+
+void TOverlayImage::AddOverlay(TOverlay* overlay) {
+  if (!overlay) return;
+  overlays_.Add(overlay);
+  overlay->AttachImage(this);
+  Invalidate();
+}
+
+void TOverlayImage::RemoveOverlay(TOverlay* overlay) {
+  if (!overlay) return;
+  overlay->DetachImage(this);
+  overlays_.Remove(overlay);
+  if (highlighted_ == overlay) highlighted_ = nullptr;
+  Invalidate();
+}
+
+void TOverlayImage::DeleteOverlay(const std::string& name) {
+  std::vector<TOverlay*> gone;
+  for (TOverlay* o : overlays_.Items())
+    if (o->name == name) gone.push_back(o);
+  for (TOverlay* o : gone) {
+    o->DetachImage(this);
+    overlays_.Remove(o);
+    if (highlighted_ == o) highlighted_ = nullptr;
+  }
+  Invalidate();
+}
+
+bool TOverlayImage::OwnsOverlay(const TOverlay* overlay) const {
+  return overlay && (overlay->owner == nullptr || overlay->owner == this);
+}
+
+void TOverlayImage::ClearOverlays() {
+  std::vector<TOverlay*> all = overlays_.Items();
+  overlays_.Clear();
+  highlighted_ = nullptr;
+  for (TOverlay* o : all) {
+    o->DetachImage(this);
+    if (OwnsOverlay(o)) delete o;
+  }
+  Invalidate();
+}
+
+bool TOverlayImage::HasGraphics() const { return overlays_.Count() > 0 || clipboard_->GetCount() > 0; }
+
+void TOverlayImage::ForgetOverlay(TOverlay* overlay) {
+  overlays_.Remove(overlay);
+  if (highlighted_ == overlay) highlighted_ = nullptr;
+  Invalidate();
+}
+
+void TOverlayImage::SetShowOverlays(bool on) {
+  showOverlays_ = on;
+  Invalidate();
+}
+
+void TOverlayImage::SetHighlightedOverlay(TOverlay* overlay) {
+  if (highlighted_ == overlay) return;
+  highlighted_ = overlay;
+  Invalidate();
+}
+
+// ---- rendering ---------------------------------------------------------------------------------
+
+namespace {
+
+// A QImage header over the bitmap's pixels (no copy); null for formats without one.
+QImage BitmapView(const TBitmap& b) {
+  auto* bits = const_cast<uchar*>(b.Bits());
+  const auto stride = static_cast<qsizetype>(b.Stride());
+  switch (b.PixelFormat()) {
+    case pf8bit: {
+      QImage img(bits, b.Width(), b.Height(), stride, QImage::Format_Indexed8);
+      QList<QRgb> table(256);
+      const TPalette* pal = b.Palette();
+      for (int i = 0; i < 256; ++i) {
+        if (pal && i < static_cast<int>(pal->entries.size()))
+          table[i] = qRgb(pal->entries[i].peRed, pal->entries[i].peGreen, pal->entries[i].peBlue);
+        else
+          table[i] = qRgb(i, i, i);
+      }
+      img.setColorTable(table);
+      return img;
+    }
+    case pf24bit: return QImage(bits, b.Width(), b.Height(), stride, QImage::Format_BGR888);
+    case pf32bit:
+    case pfDevice:
+    case pfCustom: return QImage(bits, b.Width(), b.Height(), stride, QImage::Format_RGB32);
+    default: return QImage();
+  }
+}
+
+}  // namespace
+
+void TOverlayImage::DrawOverlays(QPainter& painter) const {
+  const TScreenMap map = ScreenMap();
+  for (TOverlay* o : overlays_.Items()) {
+    const bool shown = highlighted_ ? o == highlighted_ : o->Visible();
+    if (!shown) continue;
+    try {
+      DrawOverlayItems(painter, *o, map);
+    } catch (const std::exception&) {
+    }
+  }
+  if (ShowClipboard && (Options & 1) && clipboard_->Visible()) DrawOverlayItems(painter, *clipboard_, map);
+}
+
+void TOverlayImage::RenderTo(QImage& target) {
+  const auto t0 = std::chrono::steady_clock::now();
+  SetPaintSize(target.width(), target.height());
+  QPainter p(&target);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect all(0, 0, paintW_, paintH_);
+  if (IsEmpty()) {
+    p.fillRect(all, Qt::gray);
+    p.setPen(Qt::black);
+    p.drawText(all, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("< No image >"));
+  } else {
+    const TIntRect d = GetDestRect();
+    const TIntRect g = RoundedRegion();
+    p.setBrushOrigin(0, 0);
+    const QBrush bg(Qt::gray, Qt::DiagCrossPattern);
+    p.fillRect(all, Qt::white);
+    if (d.left != 0) {
+      p.fillRect(QRect(0, 0, d.left, paintH_), bg);
+      p.fillRect(QRect(d.right, 0, paintW_ - d.right, paintH_), bg);
+    } else {
+      p.fillRect(QRect(0, 0, paintW_, d.top), bg);
+      p.fillRect(QRect(0, d.bottom, paintW_, paintH_ - d.bottom), bg);
+    }
+    const QImage src = BitmapView(*bitmap_);
+    if (!src.isNull() && d.Width() > 0 && d.Height() > 0)
+      p.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), src, QRect(g.left, g.top, g.Width(), g.Height()));
+    if (showOverlays_) DrawOverlays(p);
+  }
+  p.end();
+  paintTime_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace zyl

@@ -1,0 +1,122 @@
+// The headless core of an image display: the shown bitmap and region, the attached
+// overlays, the mapping between image and screen pixels, and the rendering of bitmap and
+// overlays onto a raster image.  The widget that shows it on screen builds on top.
+// No Qt header here (script units include it); QImage and QPainter are only declared.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/XBitmap.h"
+#include "views/Overlay.h"
+
+class QImage;
+class QPainter;
+
+namespace zyl {
+
+struct TIntRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const TIntRect&) const = default;
+};
+
+// Image ↔ screen mapping of a rounded region into a destination rectangle.
+struct TScreenMap {
+  TIntRect region;  // left = first column, top = first row, exclusive right/bottom
+  TIntRect dest;
+  // Screen (X horizontal, Y vertical) of an image point (x row, y column).
+  XYf ImageToScreen(XYf p) const;
+  // False (p unchanged) when the destination has no width or height.
+  bool ScreenToImage(float X, float Y, XYf& p) const;
+  // Screen pixels per image pixel along x (rows) and y (columns).
+  XYf Scale() const;
+};
+
+class TOverlayImage {
+ public:
+  // The bitmap is not owned and may be null.
+  explicit TOverlayImage(TBitmap* bitmap = nullptr);
+  virtual ~TOverlayImage();
+  TOverlayImage(const TOverlayImage&) = delete;
+  TOverlayImage& operator=(const TOverlayImage&) = delete;
+
+  std::string Name;
+  uint16_t Options = 70;
+  bool KeepAspect = true;
+  // Called whenever the image needs repainting; the widget layer sets it.
+  std::function<void(TOverlayImage&)> OnInvalidate;
+  std::function<void(TOverlayImage&, const Box2f&)> OnRegionChanged;
+
+  TBitmap* Bitmap() const { return bitmap_; }
+  // Stores the bitmap; a size change shows the whole bitmap again.
+  virtual void SetBitmap(TBitmap* bitmap);
+  bool IsEmpty() const { return !bitmap_ || bitmap_->Empty(); }
+  void SetOptions(uint16_t options);
+  void Invalidate();
+
+  // The size of the surface drawn on (the paint box); the destination follows it.
+  void SetPaintSize(int width, int height);
+  int PaintWidth() const { return paintW_; }
+  int PaintHeight() const { return paintH_; }
+
+  // Region shown: corners limited to the bitmap; raises OnRegionChanged.
+  void SetRegion(const Box2f& region);
+  const Box2f& GetRegion() const { return region_; }
+  // The whole bitmap (a 1 × 1 region when empty).
+  void Unzoom();
+  TIntRect RoundedRegion() const;
+  TIntRect GetDestRect() const;
+  TScreenMap ScreenMap() const;
+  XYf ImageToScreen(XYf p) const { return ScreenMap().ImageToScreen(p); }
+  // p unchanged when the destination rectangle has no width.
+  void ScreenToImage(float X, float Y, XYf& p) const { ScreenMap().ScreenToImage(X, Y, p); }
+
+  // Attached overlays (not owned unless OwnsOverlay).
+  void AddOverlay(TOverlay* overlay);
+  void RemoveOverlay(TOverlay* overlay);
+  void DeleteOverlay(const std::string& name);
+  TOverlay* FindOverlay(const std::string& name) const { return overlays_.Find(name); }
+  int IndexOfOverlay(const std::string& name) const { return overlays_.IndexOf(name); }
+  int OverlayCount() const { return overlays_.Count(); }
+  TOverlay* GetOverlay(int index) const { return overlays_.GetOverlay(index); }
+  bool OwnsOverlay(const TOverlay* overlay) const;
+  // Detaches every overlay and frees those it owns.
+  void ClearOverlays();
+  bool HasGraphics() const;
+  // Called by a dying overlay.
+  void ForgetOverlay(TOverlay* overlay);
+
+  bool ShowOverlays() const { return showOverlays_; }
+  void SetShowOverlays(bool on);
+  TOverlay* HighlightedOverlay() const { return highlighted_; }
+  void SetHighlightedOverlay(TOverlay* overlay);
+  // The clipboard polygon's overlay ("Clipboard"), owned, never in the list; drawn when
+  // ShowClipboard and option bit 0 are set.
+  TOverlay& ClipboardOverlay() { return *clipboard_; }
+  bool ShowClipboard = true;
+
+  // Paints the whole surface (background, image region, overlays) into `target`, whose
+  // size becomes the paint size.  "No image" is drawn without a bitmap.
+  void RenderTo(QImage& target);
+  // Draws the attached overlays (and the clipboard overlay) with the current mapping.
+  void DrawOverlays(QPainter& painter) const;
+  // Microseconds of the last RenderTo.
+  int64_t PaintTime() const { return paintTime_; }
+
+ private:
+  TBitmap* bitmap_ = nullptr;
+  int rememberedW_ = 0, rememberedH_ = 0;
+  int paintW_ = 0, paintH_ = 0;
+  Box2f region_{{0, 0}, {1, 1}};
+  TOverlayList overlays_;
+  TOverlay* highlighted_ = nullptr;
+  bool showOverlays_ = true;
+  std::unique_ptr<TOverlay> clipboard_;
+  int64_t paintTime_ = 0;
+};
+
+}  // namespace zyl

@@ -1,0 +1,28 @@
+// Drawing overlay items onto a QPainter over a raster image: pen modes as raster
+// operations, edge styles, the 25 marker styles, line-marker segments and arrows, texts.
+// Marker sizes and pen widths are screen pixels.
+#pragma once
+
+#include "views/Overlay.h"
+#include "views/OverlayImage.h"
+
+class QColor;
+class QFont;
+
+namespace zyl {
+
+QColor OverlayColorToQColor(TOverlayColor color);
+// The font of a text item: family, style bits, size in points (negative: pixels).
+QFont OverlayTextFont(const TOverlayText& text);
+
+// Selects the raster operation of a pen mode 0..15 (others copy).
+void SetPainterPenMode(QPainter& painter, int penMode);
+
+// Draws every visible item of the overlay in list order; an item that fails to draw is
+// skipped.  The overlay's own visibility is the caller's business.
+void DrawOverlayItems(QPainter& painter, const TOverlay& overlay, const TScreenMap& map);
+void DrawOverlayItem(QPainter& painter, const TOverlayItem& item, const TScreenMap& map);
+// The marker of one vertex and, for line-marker styles, its segment (and arrow).
+void DrawVertexMarker(QPainter& painter, const TVertex& vertex, const TScreenMap& map);
+
+}  // namespace zyl
