@@ -1,0 +1,266 @@
+// The ordered tool set of one configuration: an owning list of tools with a name index, the
+// dependency rules of adding, deleting, moving and renaming, result lookup by name and by
+// typed component pattern, and the events through which the set talks to its owner.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker/ToolValues.h"
+#include "foundation/HashTable.h"
+#include "platform/kravik/KravikRecords.h"
+#include "foundation/ArrBinding.h"
+
+namespace zyl {
+
+class IXInifile;
+class TCustomCheckerTool;
+class TCustomToolBox;
+class TConfigVariantTool;
+class TVectorItem;
+class TImageCache;
+class TBitmap;
+class TToolThread;
+class TOverlayImage;
+
+// What the tool list needs of its script module: evaluating an expression to its text.
+// Failures are reported by the module itself and answered with the empty text.
+class IToolScriptHost {
+ public:
+  virtual ~IToolScriptHost() = default;
+  virtual std::string EvalString(const std::string& source, const std::string& text) = 0;
+  // Runs the lines; false when they failed (the module has reported it).
+  virtual bool ExecStrings(const std::string& source, const std::vector<std::string>& lines) {
+    (void)source;
+    (void)lines;
+    return false;
+  }
+};
+
+// The drawing context of tool scripts: drawing goes to the tool made current.
+class IToolDrawContext {
+ public:
+  virtual ~IToolDrawContext() = default;
+  virtual void PushTool(TCustomCheckerTool* tool) = 0;
+  virtual void PopTool() = 0;
+};
+
+// Seam for the tool template list (built later); the tool list only carries the pointer.
+class TToolTemplateList;
+
+class TChecker {
+ public:
+  using TMessageEvent = std::function<void(void* sender, const std::string& text)>;
+  using TListEvent = std::function<void(TChecker& list)>;
+  using TToolChangedEvent = std::function<void(TChecker& list, TCustomCheckerTool* tool, bool flag)>;
+  using TToolRenamedEvent =
+      std::function<void(TChecker& list, TCustomCheckerTool& tool, const std::string& oldName)>;
+  using TGetConfigStoreEvent =
+      std::function<void(TChecker& list, IXInifile*& store, std::string& section)>;
+  using TToolEvent = std::function<void(TCustomCheckerTool& tool)>;
+  using TBrowseValueEvent = std::function<bool(void* sender, std::string& text)>;
+  using TEditToolEvent = std::function<bool(TChecker& list, TCustomCheckerTool& tool)>;
+  using TVariantEvent = std::function<void(TChecker& list, TConfigVariantTool& variant)>;
+
+  explicit TChecker(void* owner = nullptr, TToolTemplateList* templates = nullptr);
+  virtual ~TChecker();
+  TChecker(const TChecker&) = delete;
+  TChecker& operator=(const TChecker&) = delete;
+
+  void* Owner() const { return owner_; }
+  // The toolbox tool owning this list when it is a toolbox's inner list; none otherwise.
+  virtual TCustomToolBox* OwnerToolBox() const { return nullptr; }
+  bool IsToolBoxList() const { return OwnerToolBox() != nullptr; }
+
+  // Frees every tool (later ones first, so no link outlives its target).
+  void Clear();
+
+  // ---- name index ----
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+  void RebuildNameIndex();
+
+  // ---- editing ----
+  int Count() const { return static_cast<int>(tools_.size()); }
+  TCustomCheckerTool* GetTool(int index) const { return tools_.at(index).get(); }
+  int IndexOf(const TCustomCheckerTool* tool) const;
+  // Takes the tool over; index is clamped to 0..Count.
+  TCustomCheckerTool* InsertTool(int index, std::unique_ptr<TCustomCheckerTool> tool);
+  // Frees the tool at the index after every other tool has dropped its links to it.
+  void DeleteTool(int index);
+  void MoveTool(int from, int to);
+  // A new tool of the registered class, inserted at the index (clamped); none and one OnError
+  // "Duplicate or unknown tool name %s of type %s" when CanAddTool refuses.
+  TCustomCheckerTool* AddTool(int index, std::string_view className, const std::string& name);
+  bool CanAddTool(std::string_view className, const std::string& name) const;
+  bool CheckToolName(std::string_view name) const;
+  bool CanDeleteTools(const std::vector<int>& indices) const;
+  bool DeleteTools(const std::vector<int>& indices);
+  bool CanMoveTools(const std::vector<int>& indices, int target) const;
+  bool MoveTools(const std::vector<int>& indices, int target);
+  int MoveLimit(const std::vector<int>& indices, bool up) const;
+  bool RenameTool(TCustomCheckerTool& tool, const std::string& name);
+
+  // ---- lookup ----
+  int IndexOfTool(std::string_view name);
+  TCustomCheckerTool* FindTool(std::string_view name);
+  // "tool.item" by storage name (the item's name) or display name (its caption).
+  TVectorItem* FindResultItem(std::string_view text);
+  TVectorItem* FindResultItemByCaption(std::string_view text);
+  static TCustomCheckerTool* ToolOfItem(const TVectorItem* item);
+  // Raises std::runtime_error "TChecker.GetResults - undefined attribute %s.%s".
+  double GetResult(std::string_view toolName, std::string_view itemName);
+  double GetItemValue(const TVectorItem* item);
+
+  // ---- typed references ----
+  TVectorPointItem FindPointItem(std::string_view toolName, std::string_view baseName, bool is3D);
+  TVectorPointItem FindLineItem(std::string_view toolName, std::string_view baseName, bool is3D);
+  TVectorPointItem FindPlaneItem(std::string_view toolName, std::string_view baseName);
+  TVectorPointItem FindCircleItem(std::string_view toolName, std::string_view baseName);
+  TVectorPointItem FindTextItem(std::string_view toolName, std::string_view baseName);
+  // Kind 1 float array, 2 XYf array, 3 XYZf array items.
+  TVectorPointItem FindArrayItem(std::string_view toolName, std::string_view baseName, int kind);
+  XYf ReadPointItem(const TVectorPointItem& ref);
+  XYZf ReadPoint3DItem(const TVectorPointItem& ref);
+  Lin2f ReadLineItem(const TVectorPointItem& ref);
+  Lin3f ReadLine3DItem(const TVectorPointItem& ref);
+  XYZWf ReadPlaneItem(const TVectorPointItem& ref);
+  Cir2f ReadCircleItem(const TVectorPointItem& ref);
+  XYfArr ReadXYArrayItem(const TVectorPointItem& ref);
+  std::string ReadTextItem(const TVectorPointItem& ref);
+  // Valid when the whole run lies inside the results and every component is assigned.
+  bool GetPointItemValue(const TVectorPointItem& ref, XYf& value);
+  bool GetPoint3DItemValue(const TVectorPointItem& ref, XYZf& value);
+  bool GetLineItemValue(const TVectorPointItem& ref, Lin2f& value);
+  bool GetLine3DItemValue(const TVectorPointItem& ref, Lin3f& value);
+  bool GetPlaneItemValue(const TVectorPointItem& ref, XYZWf& value);
+  bool GetCircleItemValue(const TVectorPointItem& ref, Cir2f& value);
+  bool GetXYArrayItemValue(const TVectorPointItem& ref, XYfArr& value);
+  bool GetTextItemValue(const TVectorPointItem& ref, std::string& value);
+
+  // ---- inspection support ----
+  void ResetAll();
+  void FireAfterInspect();
+
+  // Drops every link of the list's tools to the items (before they are removed).
+  void ForgetItems(const std::vector<const TVectorItem*>& items);
+
+  std::string TemplateFolder() const;
+
+  // ---- execution (ToolExecution.cpp) ----
+  // Runs the tools first..last (the tool at first always once). An image index >= 0 runs
+  // the tools of that image, -1 the tools without image, below -1 all images except the
+  // excluded ones (unless they changed).
+  bool ExecuteRange(int first, int last, bool force, int imageIndex,
+                    const std::vector<int>& excluded = {});
+  bool ExecuteAll(int imageIndex, const std::vector<int>& excluded = {});
+  // One run with the script protocol; checkState tests active, guard and references.
+  bool ExecuteTool(TCustomCheckerTool& tool, void* image, bool checkState);
+  // Runs the tool alone, forced, over all images.
+  bool ExecuteThisTool(TCustomCheckerTool& tool);
+  // Negative: the end of the range; else at most Count.
+  void SetNextIndex(int index);
+  int ExecutionDepth() const { return static_cast<int>(IndexStack.size()); }
+  // Starts every queued tool thread, waits for all, then runs their scripts and events.
+  bool WaitForToolThreads();
+  int ThreadQueueCount() const { return static_cast<int>(threadQueue_.size()); }
+  // Whether the list or one of its tools is running (edits that free tools are refused).
+  bool IsExecuting() const;
+  std::vector<int32_t> IndexStack;
+
+  // Messages of the list's tools: fired at once on the main thread; on a tool thread they
+  // are kept and fired at the barrier.
+  enum TReportKind { rkInfo, rkWarning, rkError };
+  void Report(TReportKind kind, void* sender, const std::string& text);
+
+  // ---- images and overlays ----
+  TBitmap* FindImage(const std::string& name);
+  // Takes the bitmap over (freed when the cache refuses it).
+  bool SetImage(const std::string& name, TBitmap* bitmap);
+  std::recursive_mutex& Lock() { return lock_; }
+  void ShowToolOverlay(TCustomCheckerTool* tool, bool show);
+  // Mode 0 each tool's own visibility, 1 the selected tool, 2 it and its reference chain,
+  // 3 none.
+  void ShowOverlays(TCustomCheckerTool* selected, int mode);
+
+  // ---- persistence (ToolSetPersistence.cpp) ----
+  static int ConfigVersion(IXInifile& store, const std::string& section);
+  static void WriteConfigVersion(IXInifile& store, const std::string& section, int version);
+  // Replaces the tools by the stored set (refused while the list executes).
+  bool LoadTools(IXInifile& store, const std::string& section);
+  void SaveTools(IXInifile& store, const std::string& section);
+  void LoadToolsV1(IXInifile& store, const std::string& section);
+  void LoadToolsIndexed(IXInifile& store, const std::string& section);
+  void WriteToolOrder(IXInifile& store, const std::string& section);
+  void ConvertVariants(IXInifile& store, const std::string& section);
+  static std::string VariantSection(const std::string& variant);
+  bool LoadToolVariant(IXInifile& store, const std::string& section, TCustomCheckerTool& tool,
+                       const std::string& variant);
+  void SaveToolVariant(IXInifile& store, const std::string& section, TCustomCheckerTool& tool,
+                       const std::string& variant);
+  bool ApplyToolVariant(IXInifile& store, const std::string& section, TCustomCheckerTool& tool);
+  void LoadToolSettings(IXInifile& store, const std::string& section, TCustomCheckerTool& tool);
+  void SaveToolSettings(IXInifile& store, const std::string& section, TCustomCheckerTool& tool);
+  bool LoadFromFile(const std::string& fileName, const std::string& fileSection);
+  // False (and a warning) when the file cannot be written.
+  bool SaveToFile(const std::string& fileName, const std::string& fileSection);
+  void SaveToText(std::string& text);
+  void ToolSectionPath(IXInifile& store, const std::string& section, std::string& path,
+                       const TCustomCheckerTool* tool);
+
+  // ---- configuration variants ----
+  void SwitchVariant(TCustomCheckerTool& variantTool, const std::string& oldVariant);
+  void RenameVariant(TCustomCheckerTool& variantTool, const std::string& oldName,
+                     const std::string& newName);
+  void DeleteVariant(TCustomCheckerTool& variantTool, const std::string& name);
+
+  // ---- members ----
+  IToolScriptHost* ScriptHost = nullptr;  // where guard expressions are evaluated
+  bool ShowToolbox = true;
+  std::string BasePath;
+  std::string SectionName;
+  int CurrentIndex = 0;
+  std::vector<std::string>* Groups = nullptr;  // the owner's group names, or none
+  TToolTemplateList* Templates() const { return templates_; }
+  TImageCache* ImageCache = nullptr;        // the images of the current inspection
+  IToolDrawContext* ToolDraw = nullptr;     // where tool scripts draw
+
+  TMessageEvent OnWarning, OnInfo, OnError;
+  TListEvent OnChanged;
+  TToolChangedEvent OnToolChanged;
+  TToolRenamedEvent OnToolRenamed;
+  TGetConfigStoreEvent OnGetConfigStore;
+  TToolEvent OnBeforeTool, OnAfterTool;
+  TBrowseValueEvent OnBrowseValue;
+  TEditToolEvent OnEditTool;
+  TVariantEvent OnVariantChanged;
+  // The overlay image view of an image index, for visual tools' overlays.
+  std::function<TOverlayImage*(TChecker& list, int imageIndex)> OnGetOverlayImage;
+
+ private:
+  TVectorPointItem FindRun(std::string_view toolName, std::string_view baseName,
+                           const char* const* suffixes, int n);
+  bool ReadRun(const TVectorPointItem& ref, int n, float* out, bool checked);
+  void ForgetTool(const TCustomCheckerTool* tool);
+  int LinearIndexOf(std::string_view name) const;
+
+  void* owner_;
+  TToolTemplateList* templates_;
+  std::vector<std::unique_ptr<TCustomCheckerTool>> tools_;
+  int updateCount_ = 0;
+  THashTable nameIndex_{1024};
+  std::vector<std::unique_ptr<TToolThread>> threadQueue_;
+  std::recursive_mutex lock_;
+  bool RefuseWhileExecuting(const char* what);
+  void ClearTools();
+  void SwitchInList(TChecker& list, TCustomCheckerTool& variantTool, const std::string& oldVariant,
+                    IXInifile& store, const std::string& section);
+};
+
+}  // namespace zyl

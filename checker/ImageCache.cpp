@@ -1,0 +1,160 @@
+#include "checker/ImageCache.h"
+
+#include "cameras/CustomImageSource.h"
+#include "foundation/ArrBitmap.h"
+#include "platform/kravik/KravikHsi.h"
+
+namespace zyl {
+
+TImageCache::TImageCache(void* owner, TBitmapList* images) : owner_(owner) {
+  state_ = NewThreadArrState();
+  if (!state_) throw EArrError("Kravik initialization failed.");
+  SetImages(images);
+}
+
+TImageCache::~TImageCache() {
+  SetCount(0);
+  delArrState(state_, nullptr);
+}
+
+void TImageCache::SetLock(std::recursive_mutex* lock) {
+  std::recursive_mutex* next = lock ? lock : &ownLock_;
+  if (next == lock_) return;
+  // Take both so no operation runs across the switch.
+  std::scoped_lock both(*lock_, *next);
+  lock_ = next;
+}
+
+int TImageCache::Count() const {
+  std::lock_guard g(*lock_);
+  return static_cast<int>(entries_.size());
+}
+
+void TImageCache::FreeEntry(Entry& e) {
+  for (void*& p : e.planes) {
+    if (p) _delArr(state_, p);
+    p = nullptr;
+  }
+  if (e.hsi) _delArr(state_, e.hsi);
+  if (e.image) _delArr(state_, e.image);
+  e.hsi = e.image = nullptr;
+}
+
+void TImageCache::SetCount(int n) {
+  std::lock_guard g(*lock_);
+  for (Entry& e : entries_) FreeEntry(e);
+  entries_.assign(n > 0 ? static_cast<size_t>(n) : 0, Entry{});
+}
+
+void TImageCache::ClearEntry(int index) {
+  std::lock_guard g(*lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  FreeEntry(entries_[index]);
+  entries_[index].source = nullptr;
+}
+
+void TImageCache::ClearAll() {
+  std::lock_guard g(*lock_);
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i) ClearEntry(i);
+}
+
+TBitmap* TImageCache::GetImage(int index) const {
+  std::lock_guard g(*lock_);
+  return images_ ? images_->GetBitmap(index) : nullptr;
+}
+
+void TImageCache::SetEntry(int index, TBitmap* bitmap) {
+  std::lock_guard g(*lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  ClearEntry(index);
+  entries_[index].source = bitmap;
+}
+
+bool TImageCache::IsStale(int index) const {
+  std::lock_guard g(*lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return true;
+  return GetImage(index) != entries_[index].source;
+}
+
+void* TImageCache::Keep(void* a) {
+  if (a) {
+    _keepArr(state_, a);
+    _unchainArr(state_, a);
+  }
+  return a;
+}
+
+void* TImageCache::GetMatrix(int index, TColorPlane plane) {
+  std::lock_guard g(*lock_);
+  TBitmap* bmp = GetImage(index);
+  if (!bmp) return nullptr;
+  if (auto* ab = dynamic_cast<TArrBitmap*>(bmp)) return ab->Arr();
+  if (index >= static_cast<int>(entries_.size())) return nullptr;  // list and entries out of step
+  if (IsStale(index)) SetEntry(index, bmp);
+  Entry& e = entries_[index];
+  ArrScope scope(state_);
+  if (!e.image) e.image = Keep(BitmapToArray(state_, bmp));
+  if (!e.image) return nullptr;
+  if (ArrElemType(e.image) != t::RGB || plane == 0 || plane > 3) return e.image;
+  if (!e.hsi) e.hsi = Keep(_rgb2hsiMatr(state_, e.image, 0));
+  if (!e.hsi) return nullptr;
+  static const char* const kLetters[3] = {"h", "s", "i"};
+  void*& p = e.planes[plane - 1];
+  if (!p) p = Keep(_getHSIPlane(state_, e.hsi, kLetters[plane - 1]));
+  return p;
+}
+
+int TImageCache::IndexOfName(const std::string& name) const {
+  std::lock_guard g(*lock_);
+  return ImageSource ? ImageSource->IndexOfName(name) : -1;
+}
+
+void TImageCache::SetImages(TBitmapList* images) {
+  std::lock_guard g(*lock_);
+  images_ = images;
+  if (!images_) {
+    SetCount(0);
+    return;
+  }
+  if (images_->Count() != static_cast<int>(entries_.size())) SetCount(images_->Count());
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+    if (IsStale(i)) SetEntry(i, images_->GetBitmap(i));
+}
+
+bool TImageCache::PutInList(int index, TBitmap* bitmap) {
+  // The list has no insertion: take the tail off and put it back behind the new bitmap.
+  // Only a list that does not own its items can give its tail back.
+  const int n = images_->Count();
+  if (index == n - 1) {
+    images_->Delete(index);
+    images_->Add(bitmap);
+    return true;
+  }
+  if (images_->OwnsObjects()) return false;
+  std::vector<TBitmap*> tail;
+  for (int i = index + 1; i < n; ++i) tail.push_back(images_->GetBitmap(i));
+  for (int i = n - 1; i >= index; --i) images_->Delete(i);
+  images_->Add(bitmap);
+  for (TBitmap* b : tail) images_->Add(b);
+  return true;
+}
+
+bool TImageCache::ReplaceImage(int index, TBitmap* bitmap) {
+  std::lock_guard g(*lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
+  if (images_ && index < images_->Count() && images_->GetBitmap(index) != bitmap) {
+    if (!PutInList(index, bitmap)) return false;
+  }
+  SetEntry(index, bitmap);
+  if (OnChange) OnChange(*this, index);
+  return true;
+}
+
+bool TImageCache::ReplaceImageByName(const std::string& name, TBitmap* bitmap) {
+  std::lock_guard g(*lock_);
+  int index = ImageSource ? ImageSource->IndexOfName(name) : 0;
+  if (index < 0) return false;
+  return ReplaceImage(index, bitmap);
+}
+
+}  // namespace zyl

@@ -1,0 +1,90 @@
+// The tool list's view of the images of the current inspection: per image index the array
+// forms that tools work on (the image matrix and, for colour images, the HSI matrix and its
+// hue, saturation and intensity planes), each built on first request and kept until the
+// bitmap at that index changes.  The cache has its own array state.
+//
+// Every operation takes the cache's lock (its own, or the tool list's once SetLock shares
+// it).  A reader on another thread holds Lock() for as long as it uses a matrix, so an
+// image replaced meanwhile cannot free the matrix under it.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "checker/CheckerClassList.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/BitmapList.h"
+
+namespace zyl {
+
+class TCustomImageSource;
+
+class TImageCache {
+ public:
+  using TChangeEvent = std::function<void(TImageCache& sender, int index)>;
+
+  TImageCache(void* owner, TBitmapList* images);
+  ~TImageCache();
+  TImageCache(const TImageCache&) = delete;
+  TImageCache& operator=(const TImageCache&) = delete;
+
+  void* Owner() const { return owner_; }
+  ArrState GetArrState() const { return state_; }
+
+  // Shares another lock (the tool list's); null returns to the cache's own.
+  void SetLock(std::recursive_mutex* lock);
+  std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(*lock_); }
+
+  int Count() const;
+  // Frees every cached array and resizes the entries (n <= 0 empties them).
+  void SetCount(int n);
+  // Frees the entry's arrays and forgets its bitmap.
+  void ClearEntry(int index);
+  void ClearAll();
+  // The image list's bitmap at the index (null without list or out of range).
+  TBitmap* GetImage(int index) const;
+  void SetEntry(int index, TBitmap* bitmap);
+  // The list's bitmap at the index is not the one the entry was built from.
+  bool IsStale(int index) const;
+  // The array a tool works on: the image matrix for plane 0, grey images and unknown
+  // planes; the hue, saturation or intensity plane for planes 1, 2, 3 of a colour image;
+  // the bitmap's own array for an array bitmap.  Null without list or bitmap.
+  void* GetMatrix(int index, TColorPlane plane);
+  // The image source's index of the name (case-sensitive), -1 without source or when absent.
+  int IndexOfName(const std::string& name) const;
+
+  TBitmapList* Images() const { return images_; }
+  void SetImages(TBitmapList* images);
+  // Puts `bitmap` at the index of the image list (freeing the old one when the list owns
+  // its items; an owning list takes the new one over), resets the entry and fires OnChange.
+  // False, nothing changed, for an index outside 0 … Count − 1.
+  bool ReplaceImage(int index, TBitmap* bitmap);
+  // ReplaceImage at the source's index of the name (index 0 without a source); false when
+  // the name is not found.
+  bool ReplaceImageByName(const std::string& name, TBitmap* bitmap);
+
+  TCustomImageSource* ImageSource = nullptr;
+  TChangeEvent OnChange;
+
+ private:
+  struct Entry {
+    TBitmap* source = nullptr;
+    void* image = nullptr;
+    void* hsi = nullptr;
+    void* planes[3] = {nullptr, nullptr, nullptr};
+  };
+  void FreeEntry(Entry& e);
+  void* Keep(void* a);
+  bool PutInList(int index, TBitmap* bitmap);
+
+  void* owner_;
+  TBitmapList* images_ = nullptr;
+  ArrState state_ = nullptr;
+  std::vector<Entry> entries_;
+  mutable std::recursive_mutex ownLock_;
+  std::recursive_mutex* lock_ = &ownLock_;
+};
+
+}  // namespace zyl

@@ -1,0 +1,312 @@
+// Running a tool list: image rules, guards, the tool-script protocol, jumps, threaded tools
+// joined at barriers, and the array-library check after every tool.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "checker/Checker.h"
+#include "checker/CustomCheckerTool.h"
+#include "checker/CustomToolBox.h"
+#include "checker/ImageCache.h"
+#include "checker/ToolThread.h"
+#include "checker/VisualCheckerTool.h"
+#include "foundation/ArrBinding.h"
+
+namespace zyl {
+
+namespace {
+constexpr int kMaxPasses = 0x4000;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool Contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+}  // namespace
+
+// ---- reports --------------------------------------------------------------------------------
+
+void TChecker::Report(TReportKind kind, void* sender, const std::string& text) {
+  if (TToolThread* th = TToolThread::Current()) {
+    th->Reports().push_back({kind, sender, text});
+    return;
+  }
+  const TMessageEvent& ev = kind == rkInfo ? OnInfo : kind == rkWarning ? OnWarning : OnError;
+  if (ev) ev(sender, text);
+}
+
+bool TChecker::IsExecuting() const {
+  if (!IndexStack.empty() || !threadQueue_.empty()) return true;
+  for (const auto& t : tools_)
+    if (t->RunDepth > 0) return true;
+  if (const TCustomToolBox* box = OwnerToolBox())
+    if (box->RunDepth > 0 || box->Checker().IsExecuting()) return true;
+  return false;
+}
+
+bool TChecker::RefuseWhileExecuting(const char* what) {
+  if (!IsExecuting()) return false;
+  Report(rkError, this, std::string(what) + " refused: the tool list is executing");
+  return true;
+}
+
+// ---- array check ----------------------------------------------------------------------------
+
+bool TCustomCheckerTool::CheckArrayErrors(int baseChains, int baseTrace) {
+  kravik::ArrState st = ArrState;
+  if (!st) return true;
+  int chains = st->chainCount - baseChains;
+  int trace = st->traceDepth - baseTrace;
+  if (!st->errText && chains <= 0 && trace <= 0) return true;
+  SetState(toolstate::Error);
+  char detail[600];
+  if (st->errText)
+    std::snprintf(detail, sizeof detail, "%s/%d/%d", st->errText, std::max(chains, 0),
+                  std::max(trace, 0));
+  else
+    std::snprintf(detail, sizeof detail, "%d/%d", std::max(chains, 0), std::max(trace, 0));
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, "KRAVIK ERROR after %s.Execute [%s] - (%s)", GetName().c_str(),
+                ClassName().c_str(), detail);
+  ReportError(buf);
+  try {
+    kravik::_clearErr(st);
+    if (trace > 0 && baseTrace == 0) {
+      kravik::_printTraceStack(st);
+      kravik::_clearTraceStack(st);
+    }
+    if (baseChains == 0)
+      kravik::_clearArrChains(st, 1);
+    else
+      while (st->chainCount > baseChains) kravik::_deleteUnkept(st, 1);
+  } catch (...) {
+    ReportError("KRAVIK ERROR - clearing Chain/Trace-stacks");
+  }
+  return false;
+}
+
+// ---- ranges ---------------------------------------------------------------------------------
+
+void TChecker::SetNextIndex(int index) { CurrentIndex = index < 0 ? Count() : std::min(index, Count()); }
+
+bool TChecker::ExecuteAll(int imageIndex, const std::vector<int>& excluded) {
+  if (Count() == 0) return false;
+  return ExecuteRange(0, Count() - 1, false, imageIndex, excluded);
+}
+
+bool TChecker::ExecuteThisTool(TCustomCheckerTool& tool) {
+  int i = IndexOf(&tool);
+  if (i < 0) return false;
+  auto* visual = dynamic_cast<TVisualCheckerTool*>(&tool);
+  if (visual) visual->BeginOverlayUpdate();
+  bool ok = ExecuteRange(i, i, true, -2);
+  if (visual) visual->EndOverlayUpdate();
+  return ok;
+}
+
+bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
+                            const std::vector<int>& excluded) {
+  if (first < 0 || first >= Count()) return false;
+  IndexStack.push_back(CurrentIndex);
+  SetNextIndex(first);
+  bool result = true;
+  int images = ImageCache ? ImageCache->Count() : 0;
+  do {
+    if (CurrentIndex >= Count()) break;
+    TCustomCheckerTool* tool = tools_[CurrentIndex].get();
+    bool threaded = tool->ThreadExecute && !tool->ConfigFrameOpen;
+    if (tool->GetActive() && !threaded && !threadQueue_.empty())
+      result = WaitForToolThreads() && result;
+    int idx = tool->GetImageIndex();
+    if (idx >= 0 && idx < images) {
+      bool run = ImageCache->GetImage(idx) &&
+                 (idx == imageIndex || (imageIndex < -1 && !Contains(excluded, idx)) ||
+                  (imageIndex < -1 && Contains(excluded, idx) && ImageCache->IsStale(idx)));
+      if (run && tool->ManualExecute && !force) run = false;
+      if (run) {
+        void* image = ImageCache->GetMatrix(idx, tool->GetColorPlane());
+        if (!ExecuteTool(*tool, image, true)) result = false;
+      }
+    } else {
+      bool run = idx == imageIndex || (imageIndex < -1 && !Contains(excluded, idx) && idx < images);
+      if (run && !ExecuteTool(*tool, nullptr, true)) result = false;
+    }
+    if (CurrentIndex < Count() && tools_[CurrentIndex].get() == tool) SetNextIndex(CurrentIndex + 1);
+  } while (CurrentIndex <= last);
+  if (!threadQueue_.empty()) result = WaitForToolThreads() && result;
+  CurrentIndex = IndexStack.back();
+  IndexStack.pop_back();
+  return result;
+}
+
+// ---- one tool -------------------------------------------------------------------------------
+
+bool TChecker::ExecuteTool(TCustomCheckerTool& tool, void* image, bool checkState) {
+  if (OnBeforeTool) OnBeforeTool(tool);
+  int64_t start = NowNs();
+  ++tool.RunDepth;
+  bool result = true;
+  bool executed = false;
+  bool queued = false;
+  tool.Reset();
+  kravik::ArrState st = tool.ArrState;
+  int baseChains = st ? st->chainCount : 0;
+  int baseTrace = st ? st->traceDepth : 0;
+
+  bool skip = false;
+  if (checkState) {
+    if (!tool.GetActive()) {
+      tool.SetState(toolstate::Inactive);
+      skip = true;
+    } else if (!(tool.GuardPasses() && tool.ReferenceReady() && tool.ResultReferenceReady())) {
+      tool.SetState(toolstate::Guarded);
+      skip = true;
+    }
+  }
+  if (!skip) {
+    executed = true;
+    if (tool.RunDepth == 1 && tool.RunScriptTest("beginExecute", "", true)) {
+      result = false;
+      skip = true;
+    }
+  }
+  if (!skip) {
+    int passes = 0;
+    try {
+      for (;;) {
+        if (auto* visual = dynamic_cast<TVisualCheckerTool*>(&tool)) visual->AttachOverlayImage();
+        if (tool.RunScriptTest("beforeExecute", "", true)) {
+          result = true;
+        } else {
+          tool.Prepare();
+          if (tool.ThreadExecute && !tool.ConfigFrameOpen) {
+            // One thread per tool: a tool queued again (a jump back) waits for its first run.
+            for (auto& th : threadQueue_)
+              if (&th->Tool() == &tool) {
+                WaitForToolThreads();
+                break;
+              }
+            threadQueue_.push_back(std::make_unique<TToolThread>(tool, NowNs() - start, image));
+            queued = true;
+            result = true;  // the outcome arrives at the barrier
+          } else {
+            result = tool.Execute(image);
+            tool.SetState(result ? toolstate::Executed : toolstate::Error);
+          }
+        }
+        ++passes;
+        if (passes == kMaxPasses && OnWarning) {
+          char buf[256];
+          std::snprintf(buf, sizeof buf, "%s.%s looped %d times", tool.GetName().c_str(),
+                        "afterExecute", kMaxPasses);
+          OnWarning(this, buf);
+        }
+        if (tool.ThreadExecute || passes >= kMaxPasses ||
+            !tool.RunScriptTest("afterExecute", "", false))
+          break;
+      }
+    } catch (const std::exception& e) {
+      tool.SetState(toolstate::Error);
+      result = false;
+      char buf[1024];
+      std::snprintf(buf, sizeof buf, "ERROR EXECUTING %s [%s] (%s)", tool.GetName().c_str(),
+                    tool.ClassName().c_str(), e.what());
+      if (OnError) OnError(this, buf);
+    } catch (...) {
+      tool.SetState(toolstate::Error);
+      result = false;
+      if (OnError)
+        OnError(this, "ERROR EXECUTING " + tool.GetName() + " [" + tool.ClassName() +
+                          "] (unknown exception)");
+    }
+    // A queued tool computes in its thread's state: it is checked at the barrier.
+    if (!queued && !tool.CheckArrayErrors(baseChains, baseTrace)) result = false;
+  }
+  --tool.RunDepth;
+  if (!queued) {
+    if (executed && tool.RunDepth == 0 && tool.RunScriptTest("endExecute", "", false)) {
+      tool.SetState(toolstate::Error);
+      tool.ReferenceValid = false;
+      result = false;
+    }
+    if (TVectorItem* t = tool.AnalyzeTimeItem()) t->SetValue((NowNs() - start) / 1.0e6);
+    if (OnAfterTool) OnAfterTool(tool);
+  }
+  // A run outside any range (a script running a tool) collects its thread at once.
+  if (queued && IndexStack.empty()) result = WaitForToolThreads() && result;
+  return result;
+}
+
+// ---- barrier --------------------------------------------------------------------------------
+
+bool TChecker::WaitForToolThreads() {
+  if (threadQueue_.empty()) return false;
+  // The queue is taken over first, so tools run from the events below queue anew.
+  std::vector<std::unique_ptr<TToolThread>> queue = std::move(threadQueue_);
+  threadQueue_.clear();
+  for (auto& th : queue) th->Start();
+  for (auto& th : queue) th->Join();
+  bool ok = true;
+  for (auto& th : queue) {
+    int64_t t0 = NowNs();
+    TCustomCheckerTool& tool = th->Tool();
+    for (auto& r : th->Reports()) Report(static_cast<TReportKind>(r.Kind), r.Sender, r.Text);
+    th->Reports().clear();
+    bool arrOk = tool.CheckArrayErrors();
+    std::string answer;
+    tool.RunScript("afterExecute", "", answer);
+    if (tool.RunScriptTest("endExecute", "", false)) {
+      tool.SetState(toolstate::Error);
+      tool.ReferenceValid = false;
+    }
+    if (TVectorItem* t = tool.AnalyzeTimeItem())
+      t->SetValue((th->ElapsedNs() + (NowNs() - t0)) / 1.0e6);
+    if (OnAfterTool) OnAfterTool(tool);
+    ok = ok && arrOk && tool.State() == toolstate::Executed;
+  }
+  queue.clear();  // restores each tool's own array state
+  return ok;
+}
+
+// ---- images and overlays --------------------------------------------------------------------
+
+TBitmap* TChecker::FindImage(const std::string& name) {
+  if (!ImageCache) return nullptr;
+  int i = ImageCache->IndexOfName(name);
+  return i < 0 ? nullptr : ImageCache->GetImage(i);
+}
+
+bool TChecker::SetImage(const std::string& name, TBitmap* bitmap) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (ImageCache && ImageCache->ReplaceImageByName(name, bitmap)) return true;
+  delete bitmap;
+  return false;
+}
+
+void TChecker::ShowToolOverlay(TCustomCheckerTool* tool, bool show) {
+  if (auto* visual = dynamic_cast<TVisualCheckerTool*>(tool)) visual->ShowOverlay(show);
+}
+
+void TChecker::ShowOverlays(TCustomCheckerTool* selected, int mode) {
+  for (int i = 0; i < Count(); ++i) {
+    TCustomCheckerTool* t = tools_[i].get();
+    if (auto* visual = dynamic_cast<TVisualCheckerTool*>(t)) {
+      bool show = mode == 0 ? visual->IsVisible() : (mode == 1 || mode == 2) && t == selected;
+      ShowToolOverlay(t, show);
+    }
+    if (auto* box = dynamic_cast<TCustomToolBox*>(t)) {
+      int inner = mode == 0 || mode == 3 ? mode : (t == selected ? 0 : 3);
+      box->InnerList().ShowOverlays(nullptr, inner);
+    }
+  }
+  if (mode == 2 && selected)
+    for (TCustomCheckerTool* r = selected->Reference(); r; r = r->Reference())
+      ShowToolOverlay(r, true);
+}
+
+}  // namespace zyl

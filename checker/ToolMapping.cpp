@@ -1,0 +1,336 @@
+#include "checker/ToolMapping.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "checker/CustomToolBox.h"
+#include "foundation/LinesPlanes.h"
+#include "foundation/Poses.h"
+#include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikCalib.h"
+
+namespace zyl {
+
+namespace {
+
+std::mutex gCalibMutex;
+std::unordered_map<const TCustomCheckerTool*, void*> gCalibs;
+
+bool SameTool(const TCustomCheckerTool* a, const TCustomCheckerTool* b) { return a == b; }
+
+// Copies a point list into a vector of the state, maps it, copies it back.
+XYfArr MapList(ArrState state, const void* calib, const XYfArr& a, const M33f& system, bool toPix) {
+  if (a.empty()) return {};
+  ArrScope scope(state);
+  void* v = NewTypedVec(state, t::XYf, a.data(), static_cast<int>(a.size()));
+  if (!v) return a;
+  void* r = toPix ? _objToPix(state, calib, _overwrite(state, v), system)
+                  : _pixToObj(state, calib, _overwrite(state, v), system);
+  if (!r) return a;
+  XYfArr out;
+  VecToXYfArr(r, out);
+  return out;
+}
+
+void* MapArray(ArrState state, const void* calib, void* a, const M33f& system, bool toPix) {
+  ArrScope scope(state);
+  void* r = toPix ? _objToPix(state, calib, a, system) : _pixToObj(state, calib, a, system);
+  return r ? scope.keep(r) : nullptr;
+}
+
+XYf Mul(XYf p, const M33f& m) { return TransformXYf(p, m); }
+Lin2f Mul(const Lin2f& l, const M33f& m) { return TransformLin2f(l, m); }
+XYfArr Mul(const XYfArr& a, const M33f& m) { return TransformXYfArr(a, m); }
+
+// The result-reference cases, shared by points, lines and lists.
+template <class V>
+struct ResultMapper {
+  using PixFn = V (*)(TCustomCheckerTool&, ArrState, const V&, const M33f&);
+
+  static V ToResult(TCustomCheckerTool& tool, ArrState state, const V& v, PixFn localToPix,
+                    PixFn pixToLocal) {
+    TCustomCheckerTool* rr = tool.ResultReference();
+    if (SameTool(rr, tool.Reference())) return v;
+    if (!rr) return localToPix(tool, state, v, tool.GetReferenceSystem());
+    const M33f M = tool.GetReferenceSystem();
+    const M33f& C = rr->ChildSystem;
+    if (GetCalibration(*rr) == GetCalibration(tool)) return Mul(v, MulM33f(InvertMatrix33(M), C));
+    V pix = localToPix(tool, state, v, M);
+    return pixToLocal(*rr, state, pix, C);
+  }
+
+  static V FromResult(TCustomCheckerTool& tool, ArrState state, const V& v, PixFn localToPix,
+                      PixFn pixToLocal) {
+    TCustomCheckerTool* rr = tool.ResultReference();
+    if (SameTool(rr, tool.Reference())) return v;
+    if (!rr) return pixToLocal(tool, state, v, tool.GetReferenceSystem());
+    const M33f M = tool.GetReferenceSystem();
+    const M33f& C = rr->ChildSystem;
+    if (GetCalibration(*rr) == GetCalibration(tool)) return Mul(v, MulM33f(InvertMatrix33(C), M));
+    V pix = localToPix(*rr, state, v, C);
+    return pixToLocal(tool, state, pix, M);
+  }
+
+  static V Foreign(TCustomCheckerTool& tool, ArrState state, const V& v, TCustomCheckerTool& other,
+                   PixFn localToPix, PixFn pixToLocal) {
+    const M33f M = tool.GetReferenceSystem();
+    if (TCustomCheckerTool* rr = other.ResultReference()) {
+      const M33f Q = other.GetResultReferenceSystem();
+      if (GetCalibration(other) == GetCalibration(tool)) return Mul(v, MulM33f(InvertMatrix33(Q), M));
+      V pix = localToPix(*rr, state, v, Q);
+      return pixToLocal(tool, state, pix, M);
+    }
+    if (TCustomToolBox* box = tool.GetToolBox()) {
+      const M33f S = box->InnerList().ReferenceSystem;
+      return Mul(v, MulM33f(InvertMatrix33(S), M));
+    }
+    return pixToLocal(tool, state, v, M);
+  }
+};
+
+}  // namespace
+
+// ---- calibration ----
+
+void SetToolCalibration(TCustomCheckerTool& tool, void* calib) {
+  if (tool.Reference()) return;
+  std::lock_guard<std::mutex> lock(gCalibMutex);
+  auto it = gCalibs.find(&tool);
+  if (!calib) {
+    if (it != gCalibs.end()) gCalibs.erase(it);
+    return;
+  }
+  if (it == gCalibs.end()) {
+    // Forget the entry when the tool goes away.
+    tool.Subscribe(&gCalibs, [](TCustomCheckerTool* sender) {
+      std::lock_guard<std::mutex> l(gCalibMutex);
+      gCalibs.erase(sender);
+    });
+  }
+  gCalibs[&tool] = calib;
+}
+
+void* ToolOwnCalibration(const TCustomCheckerTool& tool) {
+  std::lock_guard<std::mutex> lock(gCalibMutex);
+  auto it = gCalibs.find(&tool);
+  return it == gCalibs.end() ? nullptr : it->second;
+}
+
+void* GetCalibration(const TCustomCheckerTool& tool) {
+  const TCustomCheckerTool* root = &tool;
+  for (int guard = 0; root->Reference() && guard < 10000; ++guard) root = root->Reference();
+  if (void* c = ToolOwnCalibration(*root)) return kravik::isCalibration(c) ? c : nullptr;
+  if (TCustomToolBox* box = root->GetToolBox()) return GetCalibration(*box);
+  return nullptr;
+}
+
+// ---- local ↔ pixels ----
+
+XYf LocalToPixPointIn(TCustomCheckerTool& tool, ArrState state, XYf p, const M33f& system) {
+  return pascal__objToPix2f(state, GetCalibration(tool), p, system);
+}
+XYf LocalToPixPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return LocalToPixPointIn(tool, state, p, tool.GetReferenceSystem());
+}
+Lin2f LocalToPixLineIn(TCustomCheckerTool& tool, ArrState state, const Lin2f& l, const M33f& system) {
+  Lin2f r = l;
+  _objToPixLin2f(state, GetCalibration(tool), l, system, r);
+  return r;
+}
+Lin2f LocalToPixLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return LocalToPixLineIn(tool, state, l, tool.GetReferenceSystem());
+}
+XYfArr LocalToPixXYfArrIn(TCustomCheckerTool& tool, ArrState state, const XYfArr& a, const M33f& system) {
+  return MapList(state, GetCalibration(tool), a, system, true);
+}
+XYfArr LocalToPixXYfArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return LocalToPixXYfArrIn(tool, state, a, tool.GetReferenceSystem());
+}
+void* LocalToPixArrIn(TCustomCheckerTool& tool, ArrState state, void* points, const M33f& system) {
+  return MapArray(state, GetCalibration(tool), points, system, true);
+}
+void* LocalToPixArr(TCustomCheckerTool& tool, ArrState state, void* points) {
+  return LocalToPixArrIn(tool, state, points, tool.GetReferenceSystem());
+}
+void* LocalToPixMatrIn(TCustomCheckerTool& tool, ArrState state, void* grid, const M33f& system) {
+  return MapArray(state, GetCalibration(tool), grid, system, true);
+}
+void* LocalToPixMatr(TCustomCheckerTool& tool, ArrState state, void* grid) {
+  return LocalToPixMatrIn(tool, state, grid, tool.GetReferenceSystem());
+}
+void* LocalToPixLineArrIn(TCustomCheckerTool& tool, ArrState state, void* lines, const M33f& system) {
+  return MapArray(state, GetCalibration(tool), lines, system, true);
+}
+void* LocalToPixLineArr(TCustomCheckerTool& tool, ArrState state, void* lines) {
+  return LocalToPixLineArrIn(tool, state, lines, tool.GetReferenceSystem());
+}
+
+XYf PixToLocalPointIn(TCustomCheckerTool& tool, ArrState state, XYf p, const M33f& system) {
+  return pascal__pixToObj2f(state, GetCalibration(tool), p, system);
+}
+XYf PixToLocalPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return PixToLocalPointIn(tool, state, p, tool.GetReferenceSystem());
+}
+Lin2f PixToLocalLineIn(TCustomCheckerTool& tool, ArrState state, const Lin2f& l, const M33f& system) {
+  Lin2f r = l;
+  _pixToObjLin2f(state, GetCalibration(tool), l, system, r);
+  return r;
+}
+Lin2f PixToLocalLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return PixToLocalLineIn(tool, state, l, tool.GetReferenceSystem());
+}
+XYfArr PixToLocalXYfArrIn(TCustomCheckerTool& tool, ArrState state, const XYfArr& a, const M33f& system) {
+  return MapList(state, GetCalibration(tool), a, system, false);
+}
+XYfArr PixToLocalXYfArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return PixToLocalXYfArrIn(tool, state, a, tool.GetReferenceSystem());
+}
+void* PixToLocalArrIn(TCustomCheckerTool& tool, ArrState state, void* points, const M33f& system) {
+  return MapArray(state, GetCalibration(tool), points, system, false);
+}
+void* PixToLocalArr(TCustomCheckerTool& tool, ArrState state, void* points) {
+  return PixToLocalArrIn(tool, state, points, tool.GetReferenceSystem());
+}
+
+// ---- local ↔ result ----
+
+namespace {
+XYf L2PPoint(TCustomCheckerTool& t, ArrState s, const XYf& p, const M33f& m) { return LocalToPixPointIn(t, s, p, m); }
+XYf P2LPoint(TCustomCheckerTool& t, ArrState s, const XYf& p, const M33f& m) { return PixToLocalPointIn(t, s, p, m); }
+XYfArr L2PArr(TCustomCheckerTool& t, ArrState s, const XYfArr& a, const M33f& m) { return LocalToPixXYfArrIn(t, s, a, m); }
+XYfArr P2LArr(TCustomCheckerTool& t, ArrState s, const XYfArr& a, const M33f& m) { return PixToLocalXYfArrIn(t, s, a, m); }
+}  // namespace
+
+XYf LocalToResultPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return ResultMapper<XYf>::ToResult(tool, state, p, L2PPoint, P2LPoint);
+}
+Lin2f LocalToResultLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return ResultMapper<Lin2f>::ToResult(tool, state, l, LocalToPixLineIn, PixToLocalLineIn);
+}
+XYfArr LocalToResultArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return ResultMapper<XYfArr>::ToResult(tool, state, a, L2PArr, P2LArr);
+}
+XYf ResultToLocalPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return ResultMapper<XYf>::FromResult(tool, state, p, L2PPoint, P2LPoint);
+}
+Lin2f ResultToLocalLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return ResultMapper<Lin2f>::FromResult(tool, state, l, LocalToPixLineIn, PixToLocalLineIn);
+}
+XYfArr ResultToLocalArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return ResultMapper<XYfArr>::FromResult(tool, state, a, L2PArr, P2LArr);
+}
+XYf PixToResultPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return LocalToResultPoint(tool, state, PixToLocalPoint(tool, state, p));
+}
+Lin2f PixToResultLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return LocalToResultLine(tool, state, PixToLocalLine(tool, state, l));
+}
+XYfArr PixToResultArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return LocalToResultArr(tool, state, PixToLocalXYfArr(tool, state, a));
+}
+XYf ResultToPixPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return LocalToPixPoint(tool, state, ResultToLocalPoint(tool, state, p));
+}
+Lin2f ResultToPixLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l) {
+  return LocalToPixLine(tool, state, ResultToLocalLine(tool, state, l));
+}
+XYfArr ResultToPixArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a) {
+  return LocalToPixXYfArr(tool, state, ResultToLocalArr(tool, state, a));
+}
+
+XYf ForeignToLocalPoint(TCustomCheckerTool& tool, ArrState state, XYf p, TCustomCheckerTool& other) {
+  return ResultMapper<XYf>::Foreign(tool, state, p, other, L2PPoint, P2LPoint);
+}
+Lin2f ForeignToLocalLine(TCustomCheckerTool& tool, ArrState state, const Lin2f& l, TCustomCheckerTool& other) {
+  return ResultMapper<Lin2f>::Foreign(tool, state, l, other, LocalToPixLineIn, PixToLocalLineIn);
+}
+XYfArr ForeignToLocalXYfArr(TCustomCheckerTool& tool, ArrState state, const XYfArr& a,
+                            TCustomCheckerTool& other) {
+  return ResultMapper<XYfArr>::Foreign(tool, state, a, other, L2PArr, P2LArr);
+}
+
+// ---- child system ----
+
+XYf PixToChildPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  if (void* c = GetCalibration(tool)) return pascal__pixToObj2f(state, c, p, tool.ChildSystem);
+  return TransformXYf(p, tool.ChildSystem);
+}
+XYf ChildToPixPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  if (void* c = GetCalibration(tool)) return pascal__objToPix2f(state, c, p, tool.ChildSystem);
+  return TransformXYf(p, InvertMatrix33(tool.ChildSystem));
+}
+
+// ---- 3D ----
+
+namespace {
+XYf PoseToPix(TCustomCheckerTool& tool, ArrState state, XYZf p, const M43f& pose) {
+  XYZf c = TransformXYZfM43f(p, pose);
+  XYf n{c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
+  return LocalToPixPointIn(tool, state, n, tool.GetCameraReferenceSystem());
+}
+Lin3f PixToRay(TCustomCheckerTool& tool, ArrState state, XYf p, const M43f& pose) {
+  XYf n = PixToLocalPointIn(tool, state, p, tool.GetCameraReferenceSystem());
+  Lin3f ray = Lin3fFromPoints(XYZf{0, 0, 0}, XYZf{n.x, n.y, 1.0f});
+  return TransformLin3fM43f(ray, InvertM43f(pose));
+}
+M43f ToResultPose(TCustomCheckerTool& tool) {
+  if (TCustomCheckerTool* rr = tool.ResultReference())
+    return MulM43f(tool.GetReference3D(), InvertM43f(rr->ChildReference3D));
+  return tool.GetReference3D();
+}
+M43f ForeignPose(TCustomCheckerTool& tool, TCustomCheckerTool& other) {
+  if (TCustomCheckerTool* rr = other.ResultReference())
+    return MulM43f(rr->ChildReference3D, InvertM43f(tool.GetReference3D()));
+  return InvertM43f(tool.GetReference3D());
+}
+}  // namespace
+
+XYf Point3DToPix(TCustomCheckerTool& tool, ArrState state, XYZf p) {
+  return PoseToPix(tool, state, p, tool.GetReference3D());
+}
+XYf Child3DToPixPoint(TCustomCheckerTool& tool, ArrState state, XYZf p) {
+  return PoseToPix(tool, state, p, tool.ChildReference3D);
+}
+Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return PixToRay(tool, state, p, tool.GetReference3D());
+}
+Lin3f PixToChildRay3D(TCustomCheckerTool& tool, ArrState state, XYf p) {
+  return PixToRay(tool, state, p, tool.ChildReference3D);
+}
+XYf Child3DToChildPoint(TCustomCheckerTool& tool, ArrState state, XYZf p) {
+  return PixToChildPoint(tool, state, Child3DToPixPoint(tool, state, p));
+}
+XYf Child3DToLocalPoint(TCustomCheckerTool& tool, ArrState state, XYZf p) {
+  return PixToLocalPoint(tool, state, Child3DToPixPoint(tool, state, p));
+}
+Lin2f Child3DToChildLine(TCustomCheckerTool& tool, ArrState state, const Lin3f& l) {
+  XYf a = Child3DToChildPoint(tool, state, l.p);
+  XYf b = Child3DToChildPoint(tool, state, Lin3fEnd(l));
+  return Lin2fFromPoints(a, b);
+}
+XYZf LocalToResultPoint3D(TCustomCheckerTool& tool, XYZf p) {
+  if (SameTool(tool.ResultReference(), tool.Reference())) return p;
+  return TransformXYZfM43f(p, ToResultPose(tool));
+}
+Lin3f LocalToResultLine3D(TCustomCheckerTool& tool, const Lin3f& l) {
+  if (SameTool(tool.ResultReference(), tool.Reference())) return l;
+  return TransformLin3fM43f(l, ToResultPose(tool));
+}
+XYZf ForeignToLocalPoint3D(TCustomCheckerTool& tool, XYZf p, TCustomCheckerTool& other) {
+  return TransformXYZfM43f(p, ForeignPose(tool, other));
+}
+Lin3f ForeignToLocalLine3D(TCustomCheckerTool& tool, const Lin3f& l, TCustomCheckerTool& other) {
+  return TransformLin3fM43f(l, ForeignPose(tool, other));
+}
+XYZWf ForeignToLocalPlane3D(TCustomCheckerTool& tool, XYZWf plane, TCustomCheckerTool& other) {
+  return TransformPlaneM43f(plane, ForeignPose(tool, other));
+}
+
+void UpdateReferenceFrom3D(TCustomCheckerTool& tool, bool force) {
+  if (!force && !tool.PlainImage) return;
+  const float* m = tool.ChildReference3D.m;
+  M33f H{{m[0], m[1], m[2], m[3], m[4], m[5], m[9], m[10], m[11]}};
+  tool.ChildSystem = MulM33f(tool.GetCameraReferenceSystem(), InvertMatrix33(H));
+}
+
+}  // namespace zyl

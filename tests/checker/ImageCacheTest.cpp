@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "cameras/CustomImageSource.h"
+#include "checker/ImageCache.h"
+#include "foundation/ArrBitmap.h"
+#include "platform/kravik/KravikColor.h"
+
+using namespace zyl;
+
+namespace {
+
+class NameSource : public TCustomImageSource {
+ public:
+  int GetCount() override { return static_cast<int>(names.size()); }
+  std::string GetName(int i) override { return names.at(i); }
+  std::vector<std::string> names{"Top", "Side"};
+};
+
+std::unique_ptr<TXBitmap> Colour(uint8_t r, uint8_t g, uint8_t b) {
+  auto bmp = std::make_unique<TXBitmap>("c");
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(4, 3);
+  for (int y = 0; y < 3; ++y) {
+    uint8_t* row = bmp->ScanLine(y);
+    for (int x = 0; x < 4; ++x) {
+      row[4 * x] = b, row[4 * x + 1] = g, row[4 * x + 2] = r, row[4 * x + 3] = 0;
+    }
+  }
+  return bmp;
+}
+
+std::unique_ptr<TXBitmap> Grey(uint8_t v) {
+  auto bmp = std::make_unique<TXBitmap>("g");
+  bmp->SetPixelFormat(pf8bit);
+  bmp->SetPalette(CreateGrayPalette());
+  bmp->SetSize(5, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 5; ++x) bmp->ScanLine(y)[x] = v;
+  return bmp;
+}
+
+class ImageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grey = Grey(77);
+    colour = Colour(200, 40, 10);
+    images.Add(grey.get());
+    images.Add(colour.get());
+    cache = std::make_unique<TImageCache>(this, &images);
+    cache->ImageSource = &source;
+  }
+  TBitmapList images{false};
+  std::unique_ptr<TXBitmap> grey, colour;
+  NameSource source;
+  std::unique_ptr<TImageCache> cache;
+};
+
+TEST_F(ImageCacheTest, GreyImageAnswersItsMatrixForEveryPlane) {
+  ASSERT_EQ(cache->Count(), 2);
+  void* m = cache->GetMatrix(0, 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(ArrElemType(m), t::uint8);
+  EXPECT_EQ(matrRow<uint8_t>(m, 1)[4], 77);
+  EXPECT_EQ(cache->GetMatrix(0, 2), m);
+  EXPECT_EQ(cache->GetMatrix(0, 3), m);
+  EXPECT_EQ(cache->GetMatrix(5, 0), nullptr);
+}
+
+TEST_F(ImageCacheTest, ColourPlanesAreBuiltOnceUntilTheBitmapChanges) {
+  void* rgb = cache->GetMatrix(1, 0);
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(ArrElemType(rgb), t::RGB);
+  const uint32_t hsi = rgb2hsiSlow((200u << 16) | (40u << 8) | 10u);
+  const uint8_t want[3] = {uint8_t(hsi), uint8_t(hsi >> 8), uint8_t(hsi >> 16)};
+  void* planes[3];
+  for (int p = 1; p <= 3; ++p) {
+    planes[p - 1] = cache->GetMatrix(1, static_cast<TColorPlane>(p));
+    ASSERT_NE(planes[p - 1], nullptr);
+    EXPECT_EQ(ArrElemType(planes[p - 1]), t::uint8);
+    EXPECT_EQ(matrRow<uint8_t>(planes[p - 1], 2)[3], want[p - 1]) << p;
+    EXPECT_EQ(cache->GetMatrix(1, static_cast<TColorPlane>(p)), planes[p - 1]);
+  }
+  EXPECT_EQ(cache->GetMatrix(1, 9), rgb);  // unknown plane: the image matrix
+  EXPECT_FALSE(cache->IsStale(1));
+  // The camera delivers a new bitmap at that index (the list is changed behind the cache).
+  auto fresh = Colour(0, 0, 255);
+  images.Delete(1);
+  images.Add(fresh.get());
+  EXPECT_TRUE(cache->IsStale(1));
+  void* hue = cache->GetMatrix(1, 1);
+  ASSERT_NE(hue, nullptr);
+  EXPECT_EQ(matrRow<uint8_t>(hue, 0)[0], uint8_t(rgb2hsiSlow(0xFFu)));
+  EXPECT_FALSE(cache->IsStale(1));
+}
+
+TEST_F(ImageCacheTest, ArrayBitmapsAnswerTheirOwnArray) {
+  TArrBitmap arrBmp("cloud");
+  void* a = NewVecAlign(GlobalArrState, t::XYZf, 3);
+  arrBmp.SetArr(a);
+  TBitmapList list(false);
+  list.Add(&arrBmp);
+  TImageCache c(nullptr, &list);
+  EXPECT_EQ(c.GetMatrix(0, 0), a);
+  EXPECT_EQ(c.GetMatrix(0, 2), a);
+}
+
+TEST_F(ImageCacheTest, ReplaceImageChecksTheIndexAndFiresOnChange) {
+  std::vector<int> changed;
+  cache->OnChange = [&](TImageCache&, int index) { changed.push_back(index); };
+  auto other = Grey(5);
+  EXPECT_FALSE(cache->ReplaceImage(2, other.get()));
+  EXPECT_FALSE(cache->ReplaceImage(-1, other.get()));
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(images.GetBitmap(0), grey.get());
+  // The bitmap already in the list: the entry is reset and OnChange fires.
+  void* before = cache->GetMatrix(0, 0);
+  ASSERT_NE(before, nullptr);
+  EXPECT_TRUE(cache->ReplaceImage(0, grey.get()));
+  EXPECT_EQ(images.GetBitmap(0), grey.get());
+  EXPECT_EQ(changed, std::vector<int>{0});
+  // A new bitmap takes the index; the order of the others stays.
+  EXPECT_TRUE(cache->ReplaceImage(0, other.get()));
+  EXPECT_EQ(images.GetBitmap(0), other.get());
+  EXPECT_EQ(images.GetBitmap(1), colour.get());
+  EXPECT_EQ(matrRow<uint8_t>(cache->GetMatrix(0, 0), 0)[0], 5);
+}
+
+TEST_F(ImageCacheTest, ReplaceByNameIsCaseSensitive) {
+  auto other = Grey(9);
+  EXPECT_EQ(cache->IndexOfName("Side"), 1);
+  EXPECT_EQ(cache->IndexOfName("side"), -1);
+  EXPECT_FALSE(cache->ReplaceImageByName("side", other.get()));
+  EXPECT_TRUE(cache->ReplaceImageByName("Side", other.get()));
+  EXPECT_EQ(images.GetBitmap(1), other.get());
+  cache->ImageSource = nullptr;
+  EXPECT_EQ(cache->IndexOfName("Side"), -1);
+  EXPECT_TRUE(cache->ReplaceImageByName("anything", grey.get()));  // index 0 without source
+  EXPECT_EQ(images.GetBitmap(0), grey.get());
+}
+
+TEST_F(ImageCacheTest, SetImagesFollowsTheListCount) {
+  TBitmapList three(false);
+  auto extra = Grey(1);
+  three.Add(grey.get());
+  three.Add(colour.get());
+  three.Add(extra.get());
+  cache->SetImages(&three);
+  EXPECT_EQ(cache->Count(), 3);
+  EXPECT_FALSE(cache->IsStale(2));
+  cache->SetImages(nullptr);
+  EXPECT_EQ(cache->Count(), 0);
+  EXPECT_EQ(cache->GetMatrix(0, 0), nullptr);
+}
+
+// A reader thread holds the lock while it uses a plane; the other thread keeps replacing
+// the image.  The reader must always see a whole, consistent plane of one of the two images.
+TEST_F(ImageCacheTest, ReadersUnderTheLockSurviveConcurrentReplacement) {
+  std::recursive_mutex toolListLock;
+  cache->SetLock(&toolListLock);
+  auto red = Colour(255, 0, 0), blue = Colour(0, 0, 255);
+  const uint8_t redHue = uint8_t(rgb2hsiSlow(0xFF0000u)), blueHue = uint8_t(rgb2hsiSlow(0xFFu));
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, bad{0};
+  std::thread reader([&] {
+    while (!stop) {
+      auto lock = cache->Lock();
+      void* hue = cache->GetMatrix(1, 1);
+      if (!hue) {
+        ++bad;
+        continue;
+      }
+      uint8_t first = matrRow<uint8_t>(hue, 0)[0];
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+          if (matrRow<uint8_t>(hue, y)[x] != first) ++bad;
+      if (first != redHue && first != blueHue && first != uint8_t(rgb2hsiSlow(0xC8280Au))) ++bad;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    std::lock_guard<std::recursive_mutex> g(toolListLock);
+    ASSERT_TRUE(cache->ReplaceImage(1, (i & 1) ? red.get() : blue.get()));
+  }
+  while (reads < 50) std::this_thread::yield();
+  stop = true;
+  reader.join();
+  cache->SetLock(nullptr);  // the shared lock dies with this test
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include "checker/Checker.h"
+#include "checker/CustomCheckerTool.h"
+#include "checker/ToolSettings.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/VrkXXInifile.h"
+#include "TestTools.h"
+
+namespace zyl {
+namespace {
+
+// Answers "inst.script()" calls from a table; counts the calls per script.
+class TFakeScriptHost : public IToolScriptHost {
+ public:
+  std::string EvalString(const std::string&, const std::string& text) override {
+    size_t dot = text.find('.');
+    size_t paren = text.find('(');
+    std::string script = text.substr(dot + 1, paren - dot - 1);
+    ++Calls[script];
+    if (OnCall) OnCall(script);
+    auto it = Answers.find(script);
+    return it == Answers.end() ? "" : it->second;
+  }
+  bool ExecStrings(const std::string&, const std::vector<std::string>& lines) override {
+    Executed.insert(Executed.end(), lines.begin(), lines.end());
+    return true;
+  }
+  std::map<std::string, std::string> Answers;
+  std::map<std::string, int> Calls;
+  std::vector<std::string> Executed;
+  std::function<void(const std::string&)> OnCall;
+};
+
+class TCountTool : public TCustomCheckerTool {
+ public:
+  using TCustomCheckerTool::TCustomCheckerTool;
+  std::string ClassName() const override { return "TCountTool"; }
+  void DefineItems() override {}
+  bool Execute(void*) override {
+    ++Runs;
+    if (Action) Action(*this);
+    return Answer;
+  }
+  int Runs = 0;
+  bool Answer = true;
+  std::function<void(TCountTool&)> Action;
+};
+
+class TSleepTool : public TCustomCheckerTool {
+ public:
+  TSleepTool(TChecker& c, const std::string& n) : TCustomCheckerTool(c, n) {
+    ThreadingAllowed = true;
+  }
+  std::string ClassName() const override { return "TSleepTool"; }
+  void DefineItems() override {}
+  bool Execute(void*) override {
+    int now = ++Running;
+    int seen = MaxRunning.load();
+    while (now > seen && !MaxRunning.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ExecState = ArrState;
+    // A kept array must survive the end of the thread.
+    Kept = _keepArr(ArrState, NewVecAlign(ArrState, ElementTypeTable[ti_float], 4));
+    --Running;
+    ReportInfo("slept");
+    return true;
+  }
+  static inline std::atomic<int> Running{0}, MaxRunning{0};
+  kravik::ArrState ExecState = nullptr;
+  void* Kept = nullptr;
+};
+
+void AddScript(TCustomCheckerTool& t, const std::string& name) {
+  TToolScript* s = t.Scripts().FindScript(name);
+  ASSERT_NE(s, nullptr);
+  s->Lines = {"def " + name + "(self):", "  return 1"};
+}
+
+struct ExecFixture : ::testing::Test {
+  TFakeScriptHost host;  // outlives the list, whose tools unregister on destruction
+  std::vector<std::string> infos, warnings, errors;
+  TChecker list;
+  ExecFixture() {
+    list.ScriptHost = &host;
+    list.OnInfo = [this](void*, const std::string& t) { infos.push_back(t); };
+    list.OnWarning = [this](void*, const std::string& t) { warnings.push_back(t); };
+    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
+  }
+  template <class T>
+  T* Add(const std::string& name) {
+    // Image -1: runs without an image cache.
+    auto t = CreateCheckerTool<T>(list, name);
+    t->ImageIndex = -1;
+    return static_cast<T*>(list.InsertTool(list.Count(), std::move(t)));
+  }
+  // Gives the tool a script class with the named scripts.
+  void Script(TCustomCheckerTool& t, std::initializer_list<const char*> names) {
+    for (const char* n : names) AddScript(t, n);
+    ASSERT_TRUE(t.RegisterScriptClass());
+  }
+};
+
+TEST_F(ExecFixture, ToolExecutionRunsToolsInOrderAndSetsStates) {
+  auto* a = Add<TCountTool>("A");
+  auto* b = Add<TCountTool>("B");
+  auto* c = Add<TCountTool>("C");
+  b->Answer = false;
+  c->SetActive(false);
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Executed);
+  EXPECT_EQ(b->State(), toolstate::Error);
+  EXPECT_EQ(c->State(), toolstate::Inactive);
+  EXPECT_EQ(c->Runs, 0);
+  EXPECT_EQ(list.ExecutionDepth(), 0);
+  EXPECT_GE(a->GetResultFloat("AnalyzeTime"), 0.0);
+}
+
+TEST_F(ExecFixture, ToolExecutionImageIndexSelectsTools) {
+  // Without images: tools of image -1 run for -1 and all-images; image-bound tools never.
+  auto* none = Add<TCountTool>("None");
+  none->ImageIndex = -1;
+  auto* img0 = Add<TCountTool>("Img0");
+  img0->ImageIndex = 0;
+  list.ExecuteAll(-1);
+  EXPECT_EQ(none->Runs, 1);
+  EXPECT_EQ(img0->Runs, 0);
+  list.ExecuteAll(-2147483647);
+  EXPECT_EQ(none->Runs, 2);
+  EXPECT_EQ(img0->Runs, 0);  // image beyond the cache: left as it was
+  EXPECT_EQ(img0->State(), toolstate::Unknown);
+  list.ExecuteAll(1);
+  EXPECT_EQ(none->Runs, 2);
+}
+
+TEST_F(ExecFixture, ToolExecutionJumpsAndRangeEnds) {
+  auto* a = Add<TCountTool>("A");
+  auto* b = Add<TCountTool>("B");
+  auto* c = Add<TCountTool>("C");
+  a->Action = [&](TCountTool&) { list.SetNextIndex(2); };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(b->Runs, 0);
+  EXPECT_EQ(c->Runs, 1);
+  a->Action = [&](TCountTool&) { list.SetNextIndex(-1); };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(c->Runs, 1);
+  a->Action = [&](TCountTool&) { list.SetNextIndex(0); };  // own index: no jump
+  list.ExecuteAll(-2);
+  EXPECT_EQ(a->Runs, 3);
+  EXPECT_EQ(b->Runs, 1);
+  a->Action = nullptr;
+  list.ExecuteRange(1, 0, false, -2);  // last below first: only the first tool
+  EXPECT_EQ(b->Runs, 2);
+  EXPECT_EQ(c->Runs, 2);
+}
+
+TEST_F(ExecFixture, ToolExecutionManualExecuteNeedsForce) {
+  auto* a = Add<TCountTool>("A");
+  a->ManualExecute = true;  // image -1: not tested for these
+  a->ImageIndex = -1;
+  list.ExecuteAll(-2);
+  EXPECT_EQ(a->Runs, 1);
+  EXPECT_TRUE(list.ExecuteThisTool(*a));
+  EXPECT_EQ(a->Runs, 2);
+}
+
+TEST_F(ExecFixture, ToolScriptProtocolBeginExecuteSkips) {
+  auto* a = Add<TCountTool>("A");
+  Script(*a, {"beginExecute"});
+  host.Answers["beginExecute"] = "1";
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->Runs, 0);
+  EXPECT_EQ(a->State(), toolstate::Unknown);
+}
+
+TEST_F(ExecFixture, ToolScriptProtocolBeforeExecuteReplaces) {
+  auto* a = Add<TCountTool>("A");
+  Script(*a, {"beforeExecute"});
+  host.Answers["beforeExecute"] = "1";
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->Runs, 0);
+  EXPECT_EQ(host.Calls["beforeExecute"], 1);
+}
+
+TEST_F(ExecFixture, ToolScriptProtocolAfterExecuteLoopsAndWarnsOnce) {
+  auto* a = Add<TCountTool>("A");
+  Script(*a, {"afterExecute"});
+  host.Answers["afterExecute"] = "0";
+  list.ExecuteAll(-2);
+  EXPECT_EQ(a->Runs, 16384);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "A.afterExecute looped 16384 times");
+  // "0" twice, then "1": three runs.
+  int n = 0;
+  a->Runs = 0;
+  warnings.clear();
+  host.OnCall = [&](const std::string& s) {
+    if (s == "afterExecute") host.Answers[s] = ++n < 3 ? "0" : "1";
+  };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(a->Runs, 3);
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ExecFixture, ToolScriptProtocolEndExecuteZeroFails) {
+  auto* a = Add<TCountTool>("A");
+  Script(*a, {"endExecute"});
+  host.Answers["endExecute"] = "0";
+  a->ReferenceValid = true;
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Error);
+  EXPECT_FALSE(a->ReferenceValid);
+  host.Answers["endExecute"] = "";  // a failed script counts as neither
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Executed);
+}
+
+TEST_F(ExecFixture, ToolScriptProtocolBeginExecuteNotRerunWhenNested) {
+  auto* a = Add<TCountTool>("A");
+  Script(*a, {"beginExecute"});
+  host.Answers["beginExecute"] = "0";
+  int depth = 0;
+  a->Action = [&](TCountTool& t) {
+    if (++depth == 1) list.ExecuteTool(t, nullptr, false);
+  };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(a->Runs, 2);
+  EXPECT_EQ(host.Calls["beginExecute"], 1);
+}
+
+TEST_F(ExecFixture, ToolExecutionExceptionIsReportedAsErrorAndRangeGoesOn) {
+  auto* a = Add<TCountTool>("A");
+  auto* b = Add<TCountTool>("B");
+  a->Action = [](TCountTool&) { throw std::runtime_error("boom"); };
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Error);
+  EXPECT_EQ(b->State(), toolstate::Executed);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "ERROR EXECUTING A [TCountTool] (boom)");
+  EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(ExecFixture, ToolExecutionArrayFaultsAreReportedAndChainsCleared) {
+  auto* a = Add<TCountTool>("A");
+  a->Action = [](TCountTool& t) { _newArrChain(t.ArrState); };  // a scope left open
+  int before = GlobalArrState->chainCount;
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Error);
+  EXPECT_EQ(GlobalArrState->chainCount, before);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("KRAVIK ERROR after A.Execute [TCountTool] - (1/0)"),
+            std::string::npos);
+  // Scopes open around the run are not the tool's fault and stay open.
+  errors.clear();
+  a->Action = nullptr;
+  {
+    ArrScope outer(GlobalArrState);
+    EXPECT_TRUE(list.ExecuteAll(-2));
+    EXPECT_EQ(GlobalArrState->chainCount, before + 1);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ExecFixture, ToolThreadsRunInParallelAndTheNextToolWaits) {
+  TSleepTool::MaxRunning = 0;
+  std::vector<TSleepTool*> threaded;
+  for (int i = 0; i < 8; ++i) {
+    auto* t = Add<TSleepTool>("S" + std::to_string(i));
+    t->SetThreadExecute(true);
+    threaded.push_back(t);
+  }
+  auto* after = Add<TCountTool>("After");
+  int doneWhenAfterRan = -1;
+  after->Action = [&](TCountTool&) {
+    doneWhenAfterRan = 0;
+    for (auto* t : threaded) doneWhenAfterRan += t->State() == toolstate::Executed;
+  };
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(ms, 250.0);  // the sum would be 400
+  EXPECT_GT(TSleepTool::MaxRunning.load(), 1);
+  EXPECT_EQ(doneWhenAfterRan, 8);
+  EXPECT_EQ(list.ThreadQueueCount(), 0);
+  for (auto* t : threaded) {
+    EXPECT_NE(t->ExecState, GlobalArrState);  // ran in a state of its own
+    EXPECT_EQ(t->ArrState, GlobalArrState);   // and got its own back
+    EXPECT_TRUE(isVec(t->Kept));              // kept arrays survive the thread
+    EXPECT_GE(t->GetResultFloat("AnalyzeTime"), 45.0);
+    _delArr(GlobalArrState, t->Kept);
+  }
+  // Reports made on the workers arrive on this thread, one per tool.
+  EXPECT_EQ(infos.size(), 8u);
+}
+
+TEST_F(ExecFixture, ToolThreadsHaveNoLimitAtTheBarrier) {
+  std::vector<TSleepTool*> threaded;
+  for (int i = 0; i < 70; ++i) {
+    auto* t = Add<TSleepTool>("S" + std::to_string(i));
+    t->SetThreadExecute(true);
+    threaded.push_back(t);
+  }
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  for (auto* t : threaded) {
+    EXPECT_EQ(t->State(), toolstate::Executed);
+    _delArr(GlobalArrState, t->Kept);
+  }
+}
+
+TEST_F(ExecFixture, ToolExecutionRefusesToFreeToolsWhileRunning) {
+  auto* a = Add<TCountTool>("A");
+  auto* b = Add<TCountTool>("B");
+  TVrkXXInifile store("Vrk");
+  a->Action = [&](TCountTool&) {
+    list.DeleteTool(1);
+    EXPECT_FALSE(list.DeleteTools({0}));
+    list.Clear();
+    EXPECT_FALSE(list.LoadTools(store, "Tools"));
+  };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(b->Runs, 1);
+  EXPECT_EQ(errors.size(), 4u);
+  // Afterwards the edits work again.
+  list.DeleteTool(1);
+  EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(ExecFixture, ToolScriptClassNamesAreUniqueAndRegisteredOnlyWithScripts) {
+  auto* a = Add<TCountTool>("a.b");
+  auto* b = Add<TCountTool>("a_b");
+  EXPECT_FALSE(a->RegisterScriptClass());  // no script with text
+  EXPECT_TRUE(a->ScriptInstance.empty());
+  std::string answer;
+  EXPECT_FALSE(a->RunScript("beginExecute", "", answer));
+  Script(*a, {"init"});
+  Script(*b, {"init"});
+  EXPECT_EQ(a->ScriptInstance, "pya_b");
+  EXPECT_EQ(b->ScriptInstance, "pya_b1");
+  EXPECT_EQ(host.Calls["init"], 2);  // run after each registration
+}
+
+TEST(ToolScriptListTest, CommaTextRoundTrips) {
+  std::vector<std::vector<std::string>> cases = {
+      {}, {"a"}, {"def f(self):", "  return 1"}, {"", "x"}, {"say \"hi\", then", ""}};
+  for (const auto& c : cases) EXPECT_EQ(CommaTextToLines(LinesToCommaText(c)), c);
+  EXPECT_EQ(CommaTextToLines("a,b c"), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
+}  // namespace zyl
