@@ -1,6 +1,6 @@
 // deps: zyl_views zyl_foundation
-// Rendering overlays onto a 2048 × 2048 raster image: 100,000 markers and 1,000 polylines
-// of 1,000 points, against OpenCV drawing the same shapes.
+// Rendering overlays onto a 2048 × 2048 raster image: 100,000 markers (from sprites and by
+// the painter alone) and 1,000 polylines of 1,000 points, against OpenCV drawing the same shapes.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -69,6 +69,14 @@ void BM_OverlayMarkers(benchmark::State& state) {
   state.SetLabel(style == 1 ? "filled disc" : style == 2 ? "upright cross" : "ring");
 }
 BENCHMARK(BM_OverlayMarkers)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The same markers drawn by the painter alone (fast drawing off).
+void BM_OverlayMarkersPainter(benchmark::State& state) {
+  SetOverlayFastDrawing(false);
+  BM_OverlayMarkers(state);
+  SetOverlayFastDrawing(true);
+}
+BENCHMARK(BM_OverlayMarkersPainter)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvCircles(benchmark::State& state) {
   cv::Mat img(kSize, kSize, CV_8UC4);

@@ -5,12 +5,18 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace zyl {
@@ -132,13 +138,14 @@ void SetPainterPenMode(QPainter& p, int mode) {
   p.setCompositionMode(mode >= 0 && mode < 16 ? kModes[mode] : M::CompositionMode_SourceOver);
 }
 
-void DrawVertexMarker(QPainter& p, const TVertex& v, const TScreenMap& map) {
-  const QColor c = OverlayColorToQColor(v.color);
-  const QPoint P = FloorPt(map.ImageToScreen(v.point));
-  const int X = P.x(), Y = P.y(), s = v.size;
+namespace {
+
+std::atomic<bool> gFastDrawing{true};
+
+// The point shape of a marker style (no line segment); leaves a width-1 pen and no brush.
+void PointShape(QPainter& p, int style, int X, int Y, int s, const QColor& c) {
   p.setPen(MakePen(c, 1));
   p.setBrush(Qt::NoBrush);
-  const int style = v.style;
   if (style <= 6) {
     BaseShape(p, style, X, Y, s, c);
   } else if (style <= 20) {
@@ -168,7 +175,11 @@ void DrawVertexMarker(QPainter& p, const TVertex& v, const TScreenMap& map) {
     }
     p.setPen(MakePen(c, 1));
   }
-  if (!IsLineMarkerStyle(style)) return;
+}
+
+// The segment (and arrow) of a line-marker style, drawn after its point shape.
+void LineSegment(QPainter& p, const TVertex& v, const TScreenMap& map, const QColor& c) {
+  const int style = v.style, s = v.size;
   const XYf A = map.ImageToScreen({v.point.x + v.start * v.direction.x, v.point.y + v.start * v.direction.y});
   const XYf B = map.ImageToScreen({v.point.x + v.stop * v.direction.x, v.point.y + v.stop * v.direction.y});
   const QPoint a = FloorPt(A), b = FloorPt(B);
@@ -191,53 +202,258 @@ void DrawVertexMarker(QPainter& p, const TVertex& v, const TScreenMap& map) {
   }
 }
 
-void DrawOverlayItem(QPainter& p, const TOverlayItem& item, const TScreenMap& map) {
-  if (auto* poly = dynamic_cast<const TOverlayPolygon*>(&item)) {
-    if (poly->vertices.empty()) return;
-    SetPainterPenMode(p, poly->penMode);
-    if (poly->edgeStyle != 5) {
-      QPolygon pts;
-      pts.reserve(static_cast<int>(poly->vertices.size()));
-      for (const TVertex& v : poly->vertices) pts.append(FloorPt(map.ImageToScreen(v.point)));
-      p.setPen(EdgePen(*poly));
-      if (poly->closed) {
-        if (poly->edgeStyle == 6)
-          p.setBrush(OverlayColorToQColor(poly->edgeColor));
-        else
-          p.setBrush(Qt::NoBrush);
-        p.drawPolygon(pts);
-      } else {
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(pts);
-      }
-    }
-    for (const TVertex& v : poly->vertices)
-      if (v.style != 0) DrawVertexMarker(p, v, map);
-  } else if (auto* text = dynamic_cast<const TOverlayText*>(&item)) {
+// ---- marker sprites ------------------------------------------------------------------------
+// A marker drawn in copy mode with integer coordinates covers the same pixels wherever it
+// lies, as long as nothing clips it; its pixels are recorded once per shape, size and colour
+// as row spans and written straight into 32-bit raster targets.
+
+constexpr int kMaxSpriteSize = 64;
+
+struct TSpan {
+  int16_t dy, dx, len;
+};
+
+struct TSprite {
+  bool usable = false;
+  int left = 0, top = 0, right = 0, bottom = 0;  // covered pixels relative to (X, Y), inclusive
+  std::vector<TSpan> spans;
+};
+
+// The shape part of a style as the style that draws the same shape alone (0: none).
+int ShapeStyle(int style) {
+  if (style >= 7 && style <= 20) return (style - 7) % 7;
+  return style <= 24 ? style : 0;
+}
+
+TSprite RenderSprite(int shape, int size, const QColor& c) {
+  TSprite sp;
+  const int w = std::max(2, static_cast<int>(std::lround(std::sqrt(size))));
+  const int m = size + w + 8, n = 2 * m + 1;
+  QImage img(n, n, QImage::Format_ARGB32_Premultiplied);
+  img.fill(0);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
     SetPainterPenMode(p, 4);
-    const QFont f = OverlayTextFont(*text);
-    p.setFont(f);
-    const XYf s = map.ImageToScreen(text->anchor);
-    const QPoint at(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)));
-    const QString str = QString::fromStdString(text->text);
-    QFontMetrics fm(f);
-    const QRect box(at, QSize(fm.horizontalAdvance(str), fm.height()));
-    if (text->textColor != text->textBackColor) p.fillRect(box, OverlayColorToQColor(text->textBackColor));
-    p.setPen(OverlayColorToQColor(text->textColor));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, str);
+    PointShape(p, shape, m, m, size, c);
   }
+  sp.left = sp.top = n;
+  sp.right = sp.bottom = -1;
+  for (int y = 0; y < n; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < n;) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      int e = x;
+      while (e < n && qAlpha(row[e]) != 0) ++e;
+      sp.spans.push_back({static_cast<int16_t>(y - m), static_cast<int16_t>(x - m), static_cast<int16_t>(e - x)});
+      sp.left = std::min(sp.left, x);
+      sp.right = std::max(sp.right, e - 1);
+      sp.top = std::min(sp.top, y);
+      sp.bottom = std::max(sp.bottom, y);
+      x = e;
+    }
+  }
+  if (sp.spans.empty()) {
+    sp.usable = true;  // draws nothing
+    sp.left = sp.top = 0;
+    sp.right = sp.bottom = -1;
+    return sp;
+  }
+  // A shape touching the canvas edge may have been cut: not usable.
+  sp.usable = sp.left > 0 && sp.top > 0 && sp.right < n - 1 && sp.bottom < n - 1;
+  sp.left -= m;
+  sp.right -= m;
+  sp.top -= m;
+  sp.bottom -= m;
+  return sp;
+}
+
+class TSpriteCache {
+ public:
+  const TSprite& Get(int shape, int size, TOverlayColor color) {
+    const uint64_t key = (uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu);
+    if (last_ && key == lastKey_) return *last_;
+    if (map_.size() >= 512) map_.clear();
+    auto it = map_.find(key);
+    if (it == map_.end()) it = map_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color))).first;
+    lastKey_ = key;
+    last_ = &it->second;
+    return *last_;
+  }
+
+ private:
+  std::unordered_map<uint64_t, TSprite> map_;
+  uint64_t lastKey_ = 0;
+  const TSprite* last_ = nullptr;
+};
+
+TSpriteCache& Sprites() {
+  thread_local TSpriteCache cache;
+  return cache;
+}
+
+// A 32-bit raster image under a painter that neither transforms nor clips, written directly.
+struct TRasterTarget {
+  uint32_t* bits = nullptr;
+  qsizetype stride = 0;  // in pixels
+  int width = 0, height = 0;
+  explicit operator bool() const { return bits != nullptr; }
+};
+
+TRasterTarget RasterTargetOf(QPainter& p) {
+  TRasterTarget t;
+  if (!gFastDrawing.load(std::memory_order_relaxed)) return t;
+  QPaintDevice* dev = p.device();
+  QPaintEngine* eng = p.paintEngine();
+  if (!dev || !eng || dev->devType() != QInternal::Image || eng->type() != QPaintEngine::Raster) return t;
+  auto* img = static_cast<QImage*>(dev);
+  const QImage::Format f = img->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return t;
+  if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
+      !eng->systemClip().isEmpty() || p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
+    return t;
+  // The painter draws into this very buffer; writing it through constBits avoids a detach.
+  t.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(img->constBits()));
+  t.stride = img->bytesPerLine() / 4;
+  t.width = img->width();
+  t.height = img->height();
+  return t;
+}
+
+// The state shared by the items of one overlay.
+struct TDrawContext {
+  TDrawContext(QPainter& painter, const TScreenMap& m) : p(painter), map(m), target(RasterTargetOf(painter)) {}
+  QPainter& p;
+  const TScreenMap& map;
+  TRasterTarget target;
+  int penMode = -1;
+  QPolygon points;
+
+  void PenMode(int mode) {
+    if (mode >= 16) mode = 4;
+    if (mode == penMode) return;
+    SetPainterPenMode(p, mode);
+    penMode = mode;
+  }
+};
+
+// Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
+bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
+  const int shape = ShapeStyle(v.style);
+  if (shape == 0) return true;
+  if (v.size < 0 || v.size > kMaxSpriteSize) return false;
+  const TSprite& sp = Sprites().Get(shape, v.size, v.color);
+  if (!sp.usable) return false;
+  if (sp.spans.empty()) return true;
+  const TRasterTarget& t = ctx.target;
+  const int64_t l = int64_t(X) + sp.left, r = int64_t(X) + sp.right;
+  const int64_t tp = int64_t(Y) + sp.top, b = int64_t(Y) + sp.bottom;
+  if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return true;  // wholly outside
+  // Near the edges the painter clips its strokes, which may move their pixels.
+  if (l < 1 || tp < 1 || r >= t.width - 1 || b >= t.height - 1) return false;
+  const uint32_t px = 0xFF000000u | ((v.color & 0xFFu) << 16) | (v.color & 0xFF00u) | ((v.color >> 16) & 0xFFu);
+  uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
+  for (const TSpan& s : sp.spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
+  return true;
+}
+
+void VertexMarker(TDrawContext& ctx, const TVertex& v, int penMode) {
+  const QPoint P = FloorPt(ctx.map.ImageToScreen(v.point));
+  const bool copyMode = penMode == 4 || penMode >= 16;
+  if (copyMode && ctx.target && BlitPointShape(ctx, v, P.x(), P.y())) {
+    if (!IsLineMarkerStyle(v.style)) return;
+    const QColor c = OverlayColorToQColor(v.color);
+    ctx.PenMode(penMode);
+    ctx.p.setPen(MakePen(c, 1));
+    ctx.p.setBrush(Qt::NoBrush);
+    LineSegment(ctx.p, v, ctx.map, c);
+    return;
+  }
+  const QColor c = OverlayColorToQColor(v.color);
+  ctx.PenMode(penMode);
+  PointShape(ctx.p, v.style, P.x(), P.y(), v.size, c);
+  if (IsLineMarkerStyle(v.style)) LineSegment(ctx.p, v, ctx.map, c);
+}
+
+void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
+  if (poly.vertices.empty()) return;
+  QPainter& p = ctx.p;
+  if (poly.edgeStyle != 5) {
+    ctx.PenMode(poly.penMode);
+    const int n = static_cast<int>(poly.vertices.size());
+    ctx.points.resize(n);
+    QPoint* pts = ctx.points.data();
+    for (int i = 0; i < n; ++i) pts[i] = FloorPt(ctx.map.ImageToScreen(poly.vertices[static_cast<size_t>(i)].point));
+    p.setPen(EdgePen(poly));
+    if (poly.closed) {
+      if (poly.edgeStyle == 6)
+        p.setBrush(OverlayColorToQColor(poly.edgeColor));
+      else
+        p.setBrush(Qt::NoBrush);
+      p.drawPolygon(pts, n);
+    } else {
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(pts, n);
+    }
+  }
+  for (const TVertex& v : poly.vertices) {
+    if (v.style != 0) VertexMarker(ctx, v, poly.penMode);
+  }
+}
+
+void DrawText(TDrawContext& ctx, const TOverlayText& text) {
+  QPainter& p = ctx.p;
+  ctx.PenMode(4);
+  const QFont f = OverlayTextFont(text);
+  p.setFont(f);
+  const XYf s = ctx.map.ImageToScreen(text.anchor);
+  const QPoint at(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)));
+  const QString str = QString::fromStdString(text.text);
+  QFontMetrics fm(f);
+  const QRect box(at, QSize(fm.horizontalAdvance(str), fm.height()));
+  if (text.textColor != text.textBackColor) p.fillRect(box, OverlayColorToQColor(text.textBackColor));
+  p.setPen(OverlayColorToQColor(text.textColor));
+  p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, str);
+}
+
+void DrawItem(TDrawContext& ctx, const TOverlayItem& item) {
+  if (auto* poly = dynamic_cast<const TOverlayPolygon*>(&item))
+    DrawPolygon(ctx, *poly);
+  else if (auto* text = dynamic_cast<const TOverlayText*>(&item))
+    DrawText(ctx, *text);
+}
+
+}  // namespace
+
+void SetOverlayFastDrawing(bool on) { gFastDrawing.store(on, std::memory_order_relaxed); }
+bool OverlayFastDrawing() { return gFastDrawing.load(std::memory_order_relaxed); }
+
+void DrawVertexMarker(QPainter& p, const TVertex& v, const TScreenMap& map) {
+  const QColor c = OverlayColorToQColor(v.color);
+  const QPoint P = FloorPt(map.ImageToScreen(v.point));
+  PointShape(p, v.style, P.x(), P.y(), v.size, c);
+  if (IsLineMarkerStyle(v.style)) LineSegment(p, v, map, c);
+}
+
+void DrawOverlayItem(QPainter& p, const TOverlayItem& item, const TScreenMap& map) {
+  TDrawContext ctx(p, map);
+  DrawItem(ctx, item);
 }
 
 void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& map) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
+  TDrawContext ctx(p, map);
   const int n = overlay.GetCount();
   for (int i = 0; i < n; ++i) {
     const TOverlayItem* item = overlay.GetItem(i);
     if (!item->GetVisible()) continue;
     try {
-      DrawOverlayItem(p, *item, map);
+      DrawItem(ctx, *item);
     } catch (const std::exception&) {
       // A broken item does not stop the picture.
     }

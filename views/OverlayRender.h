@@ -22,6 +22,11 @@ void SetPainterPenMode(QPainter& painter, int penMode);
 // skipped.  The overlay's own visibility is the caller's business.
 void DrawOverlayItems(QPainter& painter, const TOverlay& overlay, const TScreenMap& map);
 void DrawOverlayItem(QPainter& painter, const TOverlayItem& item, const TScreenMap& map);
+// Fast drawing (on by default): copy-mode markers on unclipped, untransformed 32-bit raster
+// images are written from pre-rendered pixel spans; the pixels are the same either way.
+void SetOverlayFastDrawing(bool on);
+bool OverlayFastDrawing();
+
 // The marker of one vertex and, for line-marker styles, its segment (and arrow).
 void DrawVertexMarker(QPainter& painter, const TVertex& vertex, const TScreenMap& map);
 

@@ -1,0 +1,171 @@
+// Fast overlay drawing against the painter alone: the same pixels for every marker style,
+// size, colour and pen mode, at the image edges and outside, on each 32-bit format, and no
+// direct writes where the painter clips or transforms.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <random>
+#include <string>
+
+#include "views/Overlay.h"
+#include "views/OverlayImage.h"
+#include "views/OverlayRender.h"
+
+namespace zyl {
+namespace {
+
+class FastQtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!QGuiApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "test_views";
+      static char* argv[] = {name, nullptr};
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      new QGuiApplication(argc, argv);
+    }
+  }
+};
+[[maybe_unused]] ::testing::Environment* const gFastQtEnv =
+    ::testing::AddGlobalTestEnvironment(new FastQtEnvironment);
+
+// Restores fast drawing when a test ends.
+class TOverlayRenderFast : public ::testing::Test {
+ protected:
+  void TearDown() override { SetOverlayFastDrawing(true); }
+};
+
+constexpr int kW = 160, kH = 120;
+
+// A background with every channel varying, so raster operations show.
+QImage Background(QImage::Format format) {
+  QImage img(kW, kH, format);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) img.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+  return img;
+}
+
+// Draws the overlay 1:1 (image (r, c) on screen (c, r)) with fast drawing on or off; `setup`
+// may clip or transform the painter first.
+QImage Draw(const TOverlay& o, bool fast, QImage::Format format = QImage::Format_RGB32,
+            const std::function<void(QPainter&)>& setup = {}) {
+  SetOverlayFastDrawing(fast);
+  QImage img = Background(format);
+  QPainter p(&img);
+  if (setup) setup(p);
+  DrawOverlayItems(p, o, TScreenMap{{0, 0, kW, kH}, {0, 0, kW, kH}});
+  p.end();
+  return img;
+}
+
+// Position of the first differing pixel, or "" when the images are equal.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.format() != b.format()) return "size or format";
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+// Markers of one style at random places, some across the edges or outside, in mixed colours
+// so that their order shows.
+void AddMarkers(TOverlay& o, int style, int size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> row(-12, kH + 12), col(-12, kW + 12);
+  const TOverlayColor colors[3] = {0x00FFFF, 0x0000FF, 0xFF8040};
+  for (int i = 0; i < 40; ++i) {
+    const XYf p{row(rng), col(rng)};
+    if (IsLineMarkerStyle(style))
+      o.AddLineMarker(Lin2f{p, {9, -14}}, style, -0.5f, 1.0f, colors[i % 3], size);
+    else
+      o.AddMarker(p, style, colors[i % 3], size);
+  }
+}
+
+TEST_F(TOverlayRenderFast, EveryStyleSizeAndPenModeMatchesThePainter) {
+  const int sizes[] = {0, 1, 2, 3, 4, 7, 12, 64, 65};
+  const int modes[] = {4, 14, 20};
+  for (int style = 0; style <= 24; ++style)
+    for (int size : sizes)
+      for (int mode : modes) {
+        TOverlay o(nullptr, "F");
+        o.penMode = static_cast<uint8_t>(mode);
+        AddMarkers(o, style, size, static_cast<unsigned>(style * 100 + size));
+        EXPECT_EQ(FirstDifference(Draw(o, false), Draw(o, true)), "")
+            << "style " << style << " size " << size << " pen mode " << mode;
+      }
+}
+
+TEST_F(TOverlayRenderFast, PolygonsWithMarkersMatchOnEach32BitFormat) {
+  TOverlay o(nullptr, "P");
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> row(-5, kH + 5), col(-5, kW + 5);
+  // Vertex counts shrink and grow, so a reused point buffer must be refilled right.
+  const int counts[] = {30, 3, 12, 1, 25, 2};
+  int k = 0;
+  for (int n : counts) {
+    std::vector<XYf> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({row(rng), col(rng)});
+    o.SetPen(k % 9, 0x20C0F0 + 0x1111 * k, 1 + k % 3);
+    o.SetVertexStyle(1 + (k * 5) % 24, 0x4080FF - 0x0101 * k, 1 + k);
+    o.penMode = static_cast<uint8_t>(k % 2 ? 4 : 14);
+    o.AddPolygon(pts)->closed = k % 2 == 0;
+    ++k;
+  }
+  for (QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+    EXPECT_EQ(FirstDifference(Draw(o, false, f), Draw(o, true, f)), "") << "format " << f;
+
+  // Item by item, each with its own drawing state, gives the same picture as the run.
+  QImage single = Background(QImage::Format_RGB32);
+  {
+    QPainter p(&single);
+    const TScreenMap map{{0, 0, kW, kH}, {0, 0, kW, kH}};
+    for (int i = 0; i < o.GetCount(); ++i) DrawOverlayItem(p, *o.GetItem(i), map);
+  }
+  EXPECT_EQ(FirstDifference(Draw(o, true), single), "");
+}
+
+TEST_F(TOverlayRenderFast, ClippedOrTransformedPaintersAreLeftToThePainter) {
+  TOverlay o(nullptr, "C");
+  for (int style : {1, 5, 24}) AddMarkers(o, style, 5, static_cast<unsigned>(style));
+  const std::function<void(QPainter&)> setups[] = {
+      [](QPainter& p) { p.setClipRect(QRect(30, 20, 70, 50)); },
+      [](QPainter& p) { p.translate(17, -9); },
+      [](QPainter& p) { p.scale(2, 2); },
+      [](QPainter& p) { p.setOpacity(0.5); },
+  };
+  int i = 0;
+  for (const auto& setup : setups) {
+    const QImage slow = Draw(o, false, QImage::Format_RGB32, setup);
+    EXPECT_EQ(FirstDifference(slow, Draw(o, true, QImage::Format_RGB32, setup)), "") << "setup " << i;
+    EXPECT_NE(FirstDifference(slow, Draw(o, false)), "") << "setup " << i << " changed nothing";
+    ++i;
+  }
+}
+
+TEST_F(TOverlayRenderFast, WholeRenderMatchesAcrossZoomAndHiddenItems) {
+  TBitmap bmp(80, 60, pf32bit);
+  for (int r = 0; r < 60; ++r)
+    for (int c = 0; c < 80; ++c) reinterpret_cast<uint32_t*>(bmp.ScanLine(r))[c] = 0xFF000000u | (r * 4 << 8) | c * 3;
+  TOverlayImage image(&bmp);
+  TOverlay o(nullptr, "Z");
+  AddMarkers(o, 6, 3, 1);
+  AddMarkers(o, 16, 2, 2);
+  o.GetItem(3)->SetVisible(false);
+  image.AddOverlay(&o);
+  image.SetRegion(Box2f{{10, 15}, {40, 55}});  // zoomed: image pixels span several screen pixels
+  auto render = [&](bool fast) {
+    SetOverlayFastDrawing(fast);
+    QImage out(150, 110, QImage::Format_RGB32);
+    image.RenderTo(out);
+    return out;
+  };
+  EXPECT_EQ(FirstDifference(render(false), render(true)), "");
+  image.RemoveOverlay(&o);
+}
+
+}  // namespace
+}  // namespace zyl
