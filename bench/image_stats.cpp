@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -119,8 +120,17 @@ void Cv_Equalize(benchmark::State& st) {
   }
 }
 
-// The score at every position, window sums from integral images.
+// The score map at every position (window sums from integral images).
 void Ours_Correlation(benchmark::State& st) {
+  Arrays& a = A();
+  for (auto _ : st) {
+    void* r = TemplateCorrelationMap(a.state, a.image, a.templ);
+    benchmark::DoNotOptimize(r);
+    _delArr(a.state, r);
+  }
+}
+// The same map, one position at a time through the single-position routine.
+void Ours_CorrelationByPosition(benchmark::State& st) {
   Arrays& a = A();
   int32_t ts = 0, tq = 0;
   RectSumAndSumOfSquares(a.templ, MatrBox(a.templ), ts, tq);
@@ -157,7 +167,20 @@ void Ours_Dilate(benchmark::State& st) {
     kravik::_deleteBlobs(a.state, r);
   }
 }
+// The same job as ours: the dilated pixel set labelled into 8-connected blobs with their
+// areas and boxes.
 void Cv_Dilate(benchmark::State& st) {
+  const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+  for (auto _ : st) {
+    cv::Mat out, labels, stats, centroids;
+    cv::dilate(Mask(), out, k);
+    const int n = cv::connectedComponentsWithStats(out, labels, stats, centroids, 8, CV_32S);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(labels.data);
+  }
+}
+// The mask alone (no labelling), as a lower bound.
+void Cv_DilateMask(benchmark::State& st) {
   const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
   for (auto _ : st) {
     cv::Mat out;
@@ -177,6 +200,16 @@ void Ours_Erode(benchmark::State& st) {
 void Cv_Erode(benchmark::State& st) {
   const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
   for (auto _ : st) {
+    cv::Mat out, labels, stats, centroids;
+    cv::erode(Mask(), out, k);
+    const int n = cv::connectedComponentsWithStats(out, labels, stats, centroids, 8, CV_32S);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(labels.data);
+  }
+}
+void Cv_ErodeMask(benchmark::State& st) {
+  const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+  for (auto _ : st) {
     cv::Mat out;
     cv::erode(Mask(), out, k);
     benchmark::DoNotOptimize(out.data);
@@ -190,21 +223,35 @@ BENCHMARK(Cv_Histogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_Equalize)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cv_Equalize)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_Correlation)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_CorrelationByPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cv_Correlation)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_Dilate)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cv_Dilate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cv_DilateMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_Erode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cv_Erode)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cv_ErodeMask)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the summary.
+// Keeps each benchmark's time per iteration for the summary: the median over repetitions
+// when there are several, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") {
+          times[name] = r.GetAdjustedRealTime();
+          fromMedian[name] = true;
+        }
+      } else if (r.iterations > 0 && !fromMedian[name]) {
+        times[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::map<std::string, bool> fromMedian;
 };
 
 }  // namespace
@@ -214,11 +261,17 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio ours/OpenCV (2048 x 2048, 8-bit):\n");
-  for (const char* topic : {"Integral", "Histogram", "Equalize", "Correlation", "Dilate", "Erode"}) {
-    auto o = reporter.times.find(std::string("Ours_") + topic);
-    auto c = reporter.times.find(std::string("Cv_") + topic);
+  // Dilate and Erode compare with OpenCV's morphology plus labelling (the same job); the
+  // *Mask lines with its morphology alone.
+  const std::pair<const char*, const char*> topics[] = {
+      {"Integral", "Integral"}, {"Histogram", "Histogram"}, {"Equalize", "Equalize"},
+      {"Correlation", "Correlation"}, {"Dilate", "Dilate"}, {"Dilate", "DilateMask"},
+      {"Erode", "Erode"}, {"Erode", "ErodeMask"}};
+  for (const auto& [ours, cv] : topics) {
+    auto o = reporter.times.find(std::string("Ours_") + ours);
+    auto c = reporter.times.find(std::string("Cv_") + cv);
     if (o != reporter.times.end() && c != reporter.times.end() && c->second > 0)
-      std::printf("  %-12s %6.2f\n", topic, o->second / c->second);
+      std::printf("  %-12s %6.2f\n", cv, o->second / c->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -51,6 +51,11 @@ double IntegralRectSumD(const void* integral, Box2i box);
 // inside the image or either is flat.
 int32_t TemplateCorrelation(const void* image, XYi position, const void* templ, float templateSum,
                             float templateSumSq, int32_t windowSum, int32_t windowSumSq);
+// TemplateCorrelation at every position where the template lies inside the image, with the
+// template sums of RectSumAndSumOfSquares (as 32-bit floats) and the window sums of the "int"
+// integral images: an "int" matrix of (rows − template rows + 1) × (columns − template
+// columns + 1).  Null (error in the state) for bad arrays or a template larger than the image.
+void* TemplateCorrelationMap(ArrState state, const void* image, const void* templ);
 int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ, double templateSum,
                              double templateSumSq, double windowSum, double windowSumSq);
 

@@ -16,15 +16,6 @@ namespace zyl {
 
 namespace vrkdetail {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 std::string LowerName(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = Lower(c);
@@ -69,7 +60,7 @@ Prop* Section::FindProp(std::string_view n) {
     for (size_t i = 0; i < props.size(); ++i) propIndex_.emplace(props[i].name, i);
     propIndexOk_ = true;
   }
-  auto it = propIndex_.find(std::string(n));
+  auto it = propIndex_.find(n);
   return it == propIndex_.end() ? nullptr : &props[it->second];
 }
 

@@ -10,8 +10,14 @@
 
 namespace zyl::vrkdetail {
 
-char Lower(char c);
-bool SameName(std::string_view a, std::string_view b);
+// Inline: the loader calls these for every name it reads.
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
 std::string LowerName(std::string_view s);
 
 struct Prop {
@@ -24,9 +30,11 @@ struct Prop {
 
 // Hash and equality of names without regard to ASCII case.
 struct NameHash {
+  using is_transparent = void;
   size_t operator()(std::string_view s) const noexcept;
 };
 struct NameEq {
+  using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept { return SameName(a, b); }
 };
 

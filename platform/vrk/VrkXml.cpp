@@ -158,9 +158,11 @@ void WriteContent(std::string& out, const Section& s, int depth, bool latin1) {
 
 bool ValidName(std::string_view n) { return !n.empty() && n.find('.') == std::string_view::npos; }
 
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view Trim(std::string_view v) {
-  while (!v.empty() && std::strchr(" \t\r\n", v.front())) v.remove_prefix(1);
-  while (!v.empty() && std::strchr(" \t\r\n", v.back())) v.remove_suffix(1);
+  while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
+  while (!v.empty() && IsSpace(v.back())) v.remove_suffix(1);
   return v;
 }
 
@@ -191,12 +193,33 @@ int HexDigit(char c) {
   return -1;
 }
 
+constexpr int32_t kSectionTag = -1;
+
+// The element's kind: kSectionTag, a property type, or 0 for an unknown tag.
+int32_t TagType(const char* tag) {
+  switch (tag[0]) {
+    case 'S': return std::strcmp(tag + 1, "ection") == 0 ? kSectionTag : 0;
+    case 'B':
+      if (std::strcmp(tag + 1, "ool") == 0) return vrkBool;
+      return std::strcmp(tag + 1, "inary") == 0 ? vrkBinary : 0;
+    case 'I': return std::strcmp(tag + 1, "nteger") == 0 ? vrkInteger : 0;
+    case 'F': return std::strcmp(tag + 1, "loat") == 0 ? vrkFloat : 0;
+    case 'T': return std::strcmp(tag + 1, "ext") == 0 ? vrkText : 0;
+    default: return 0;
+  }
+}
+
 void ReadContent(const pugi::xml_node& el, Section& s) {
+  size_t nKids = 0, nProps = 0;  // sized up front: no regrowth while reading
+  for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element) ++(TagType(n.name()) == kSectionTag ? nKids : nProps);
+  s.kids.reserve(s.kids.size() + nKids);
+  s.props.reserve(s.props.size() + nProps);
   for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
     if (n.type() != pugi::node_element) {
       if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
         for (const char* c = n.value(); *c; ++c)
-          if (!std::strchr(" \t\r\n", *c)) Fail("Unexpected text in section " + s.name);
+          if (!IsSpace(*c)) Fail("Unexpected text in section " + s.name);
       }
       continue;
     }
@@ -204,33 +227,30 @@ void ReadContent(const pugi::xml_node& el, Section& s) {
     pugi::xml_attribute na = n.attribute("name");
     const char* name = na.value();
     if (!na) Fail(std::string("Element <") + tag + "> without a name in section " + s.name);
-    if (std::strcmp(tag, "Section") == 0) {
+    const int32_t type = TagType(tag);
+    if (type == kSectionTag) {
       if (!ValidName(name)) Fail(std::string("Invalid section name \"") + name + "\"");
       if (s.FindKid(name)) Fail(std::string("Duplicate section \"") + name + "\"");
       Section& k = s.AddKid(name);
       ReadContent(n, k);
       continue;
     }
-    int32_t type = std::strcmp(tag, "Bool") == 0      ? vrkBool
-                   : std::strcmp(tag, "Integer") == 0 ? vrkInteger
-                   : std::strcmp(tag, "Float") == 0   ? vrkFloat
-                   : std::strcmp(tag, "Text") == 0    ? vrkText
-                   : std::strcmp(tag, "Binary") == 0  ? vrkBinary
-                                                      : 0;
     if (type == 0) Fail(std::string("Unknown element <") + tag + "> in section " + s.name);
     if (*name == 0) Fail("Empty property name in section " + s.name);
     if (s.FindProp(name)) Fail(std::string("Duplicate property \"") + name + "\"");
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element) Fail(std::string("Unexpected element in property ") + name);
-    std::string joined;
+    std::string joined;  // text split by CDATA sections
     const char* value = "";
-    if (pugi::xml_node t = n.first_child()) {
-      value = t.value();
-      if (t.next_sibling()) {  // text split by CDATA sections
-        for (; t; t = t.next_sibling()) joined += t.value();
-        value = joined.c_str();
+    int parts = 0;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling(), ++parts) {
+      if (c.type() == pugi::node_element) Fail(std::string("Unexpected element in property ") + name);
+      if (parts == 0) {
+        value = c.value();
+        continue;
       }
+      if (parts == 1) joined = value;
+      joined += c.value();
     }
+    if (parts > 1) value = joined.c_str();
     Prop& p = s.AddProp(name);
     p.type = type;
     switch (type) {
