@@ -15,6 +15,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/OrderedSections.h"
 #include "foundation/SectionPath.h"
+#include "foundation/StrUtils.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/XInifile.h"
 #include "foundation/XVrk2.h"
@@ -22,64 +23,6 @@
 
 namespace zyl {
 
-// ---- comma text -----------------------------------------------------------------------------
-
-std::string LinesToCommaText(const std::vector<std::string>& lines) {
-  std::string r;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) r += ',';
-    const std::string& l = lines[i];
-    bool quote = l.empty() || std::any_of(l.begin(), l.end(), [](char c) {
-                   return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ',';
-                 });
-    if (!quote) {
-      r += l;
-      continue;
-    }
-    r += '"';
-    for (char c : l) {
-      if (c == '"') r += '"';
-      r += c;
-    }
-    r += '"';
-  }
-  return r;
-}
-
-std::vector<std::string> CommaTextToLines(std::string_view text) {
-  std::vector<std::string> out;
-  size_t i = 0, n = text.size();
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (i < n && isBlank(text[i])) ++i;
-  while (i < n) {
-    std::string item;
-    if (text[i] == '"') {
-      ++i;
-      while (i < n) {
-        if (text[i] == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            item += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        item += text[i++];
-      }
-    } else {
-      while (i < n && text[i] != ',' && !isBlank(text[i])) item += text[i++];
-    }
-    out.push_back(std::move(item));
-    while (i < n && isBlank(text[i])) ++i;
-    if (i < n && text[i] == ',') {
-      ++i;
-      while (i < n && isBlank(text[i])) ++i;
-      if (i == n) out.emplace_back();
-    }
-  }
-  return out;
-}
 
 // ---- script list ----------------------------------------------------------------------------
 
@@ -147,7 +90,7 @@ void TToolScriptList::LoadFromConfig(IXInifile& store, const std::string& base) 
     if (!s) s = InsertUserFunction(static_cast<int>(k), names[k], "", "");
     if (!s) continue;
     std::string sec = JoinSectionPath({container, names[k]});
-    s->Lines = CommaTextToLines(store.ReadString(sec, "Script", ""));
+    s->Lines = FromCommaText(store.ReadString(sec, "Script", ""));
     if (!store.ReadBool(sec, "Active", s->IsActive())) s->RunState = 3;
   }
 }
@@ -159,7 +102,7 @@ void TToolScriptList::SaveToConfig(IXInifile& store, const std::string& base) co
     if (s->ScriptType != 1 && s->Lines.empty()) continue;
     std::string sec = JoinSectionPath({container, s->Name});
     store.WriteInteger(sec, "ScriptType", s->ScriptType);
-    store.WriteString(sec, "Script", LinesToCommaText(s->Lines));
+    store.WriteString(sec, "Script", ToCommaText(s->Lines));
     store.WriteBool(sec, "Active", s->IsActive());
     noted.push_back(s->Name);
   }

@@ -51,8 +51,6 @@ class TToolScriptList {
 
 // The platform's comma text: items separated by commas, quoted with '"' when they hold a
 // space, comma or quote (quotes doubled inside).
-std::string LinesToCommaText(const std::vector<std::string>& lines);
-std::vector<std::string> CommaTextToLines(std::string_view text);
 
 // The six tool scripts in their positions.
 void InsertToolScripts(TToolScriptList& list);

@@ -1,5 +1,7 @@
 #include "foundation/StrUtils.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -308,6 +310,63 @@ std::string JoinDotted(const std::vector<std::string>& parts) { return JoinDotte
 
 std::string JoinDotted(std::initializer_list<std::string_view> parts) {
   return JoinDottedRange(parts.begin(), parts.end());
+}
+
+std::string ToCommaText(const std::vector<std::string>& items) {
+  std::string r;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) r += ',';
+    const std::string& l = items[i];
+    bool quote = l.empty() || std::any_of(l.begin(), l.end(), [](char c) {
+                   return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ',';
+                 });
+    if (!quote) {
+      r += l;
+      continue;
+    }
+    r += '"';
+    for (char c : l) {
+      if (c == '"') r += '"';
+      r += c;
+    }
+    r += '"';
+  }
+  return r;
+}
+
+std::vector<std::string> FromCommaText(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0, n = text.size();
+  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (i < n && isBlank(text[i])) ++i;
+  while (i < n) {
+    std::string item;
+    if (text[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            item += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += text[i++];
+      }
+    } else {
+      while (i < n && text[i] != ',' && !isBlank(text[i])) item += text[i++];
+    }
+    out.push_back(std::move(item));
+    while (i < n && isBlank(text[i])) ++i;
+    if (i < n && text[i] == ',') {
+      ++i;
+      while (i < n && isBlank(text[i])) ++i;
+      if (i == n) out.emplace_back();
+    }
+  }
+  return out;
 }
 
 }  // namespace zyl

@@ -79,6 +79,12 @@ std::string CutSuffix(std::string_view text, std::string_view suffix);
 // Parts joined with "."; empty leading parts are skipped, an empty later part leaves a "."
 // behind ("a", "", "c" gives "a..c").
 std::string JoinDotted(const std::vector<std::string>& parts);
+
+// Comma text: items joined by ","; an item that is empty or holds a character of code 32
+// or less, a comma or a double quote is quoted with inner quotes doubled.  Reading splits
+// at commas and at unquoted characters of code 32 or less.
+std::string ToCommaText(const std::vector<std::string>& items);
+std::vector<std::string> FromCommaText(std::string_view text);
 std::string JoinDotted(std::initializer_list<std::string_view> parts);
 
 }  // namespace zyl

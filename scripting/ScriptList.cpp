@@ -5,68 +5,10 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/OrderedSections.h"
 #include "foundation/SectionPath.h"
+#include "foundation/StrUtils.h"
 #include "foundation/XInifile.h"
 
 namespace zyl {
-
-std::string ToCommaText(const std::vector<std::string>& items) {
-  std::string r;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) r += ',';
-    const std::string& s = items[i];
-    bool quote = s.empty() && items.size() > 1;
-    for (unsigned char c : s)
-      if (c <= 32 || c == ',' || c == '"') quote = true;
-    if (!quote) {
-      r += s;
-      continue;
-    }
-    r += '"';
-    for (char c : s) {
-      if (c == '"') r += '"';
-      r += c;
-    }
-    r += '"';
-  }
-  return r;
-}
-
-std::vector<std::string> FromCommaText(const std::string& text) {
-  std::vector<std::string> items;
-  size_t i = 0, n = text.size();
-  auto skipBlanks = [&] {
-    while (i < n && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  };
-  skipBlanks();
-  while (i < n) {
-    std::string item;
-    if (text[i] == '"') {
-      ++i;
-      while (i < n) {
-        if (text[i] == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            item += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        item += text[i++];
-      }
-    } else {
-      while (i < n && text[i] != ',' && static_cast<unsigned char>(text[i]) > 32) item += text[i++];
-    }
-    items.push_back(item);
-    skipBlanks();
-    if (i < n && text[i] == ',') {
-      ++i;
-      skipBlanks();
-      if (i >= n) items.emplace_back();
-    }
-  }
-  return items;
-}
 
 std::string TScript::Text() const {
   std::string r;

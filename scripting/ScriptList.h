@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/StrUtils.h"
+
 namespace zyl {
 
 class IXInifile;
 class TScriptList;
-
-// Comma text: items joined by ","; an item holding a character of code 32 or less, a
-// comma or a double quote is quoted with inner quotes doubled.
-std::string ToCommaText(const std::vector<std::string>& items);
-std::vector<std::string> FromCommaText(const std::string& text);
 
 class TScript {
  public:

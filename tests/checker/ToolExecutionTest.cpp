@@ -1,3 +1,4 @@
+#include "foundation/StrUtils.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -350,8 +351,8 @@ TEST_F(ExecFixture, ToolScriptClassNamesAreUniqueAndRegisteredOnlyWithScripts) {
 TEST(ToolScriptListTest, CommaTextRoundTrips) {
   std::vector<std::vector<std::string>> cases = {
       {}, {"a"}, {"def f(self):", "  return 1"}, {"", "x"}, {"say \"hi\", then", ""}};
-  for (const auto& c : cases) EXPECT_EQ(CommaTextToLines(LinesToCommaText(c)), c);
-  EXPECT_EQ(CommaTextToLines("a,b c"), (std::vector<std::string>{"a", "b", "c"}));
+  for (const auto& c : cases) EXPECT_EQ(FromCommaText(ToCommaText(c)), c);
+  EXPECT_EQ(FromCommaText("a,b c"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 }  // namespace
