@@ -369,4 +369,13 @@ std::vector<std::string> FromCommaText(std::string_view text) {
   return out;
 }
 
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  size_t p = 0;
+  while ((p = s.find(from, p)) != std::string::npos) {
+    s.replace(p, from.size(), to);
+    p += to.size();
+  }
+  return s;
+}
+
 }  // namespace zyl

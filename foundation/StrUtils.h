@@ -69,6 +69,8 @@ std::string HexDecode(std::string_view hex);
 
 // Leading and trailing blanks and control characters removed.
 std::string TrimText(std::string_view text);
+// Every occurrence of `from` replaced by `to`, left to right.
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
 void TrimItems(std::vector<std::string>& items);
 
 bool HasPrefix(std::string_view text, std::string_view prefix);  // false for empty prefix

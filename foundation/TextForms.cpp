@@ -114,15 +114,6 @@ std::string Group(const float* v, int count, int precision, char sep) {
   return r;
 }
 
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  size_t p = 0;
-  while ((p = s.find(from, p)) != std::string::npos) {
-    s.replace(p, from.size(), to);
-    p += to.size();
-  }
-  return s;
-}
-
 // Finds the top-level list at `index`: [open, close] positions in the trimmed text.
 bool FindList(const std::string& t, int index, size_t& open, size_t& close, int& kind) {
   if (t.size() < 2 || !IsOpen(t[0])) return false;

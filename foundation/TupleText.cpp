@@ -6,6 +6,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 
 namespace zyl {
@@ -81,15 +82,6 @@ class InvariantWriter {
   int precision_;
   locale_t old_;
 };
-
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  size_t p = 0;
-  while ((p = s.find(from, p)) != std::string::npos) {
-    s.replace(p, from.size(), to);
-    p += to.size();
-  }
-  return s;
-}
 
 std::string RemoveBlanks(std::string_view t) {
   std::string r;
