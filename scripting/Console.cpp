@@ -5,6 +5,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/DebugPrint.h"
 #include "foundation/MainThread.h"
+#include "foundation/StrUtils.h"
 
 namespace zyl {
 
@@ -141,13 +142,6 @@ std::string TConsoleForm::Text() const {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 std::recursive_mutex& ConsoleLock() {
   static std::recursive_mutex m;
   return m;
@@ -169,7 +163,7 @@ ConsoleGlobals& G() {
 }  // namespace
 
 bool TConsoleForm::EnterCommand(const std::string& text) {
-  std::string t = Trim(text);
+  std::string t = TrimText(text);
   if (t.empty()) return false;
   std::vector<std::string> lines;
   size_t pos = 0;

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/StrUtils.h"
 #include "scripting/ZylPythonEngine.h"
 
 namespace zyl {
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
   std::vector<std::string> lines;
@@ -30,17 +24,17 @@ std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
 }
 
 bool SectionHeader(const std::string& line, std::string& name) {
-  std::string t = Trim(line);
+  std::string t = TrimText(line);
   if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
-  name = Trim(t.substr(1, t.size() - 2));
+  name = TrimText(t.substr(1, t.size() - 2));
   return true;
 }
 
 bool KeyLine(const std::string& line, std::string& key, std::string& value) {
   size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  key = Trim(line.substr(0, eq));
-  value = Trim(line.substr(eq + 1));
+  key = TrimText(line.substr(0, eq));
+  value = TrimText(line.substr(eq + 1));
   return !key.empty() && key[0] != ';';
 }
 
@@ -79,14 +73,14 @@ void IniWriteString(const std::string& file, const std::string& section, const s
       if (KeyLine(lines[i], k, v) && SameText(k, key)) {
         lines[i] = k + "=" + value;
         done = true;
-      } else if (!Trim(lines[i]).empty()) {
+      } else if (!TrimText(lines[i]).empty()) {
         sectionEnd = i + 1;
       }
     }
   }
   if (!done) {
     if (sectionEnd == std::string::npos) {
-      if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+      if (!lines.empty() && !TrimText(lines.back()).empty()) lines.push_back("");
       lines.push_back("[" + section + "]");
       lines.push_back(key + "=" + value);
     } else {
