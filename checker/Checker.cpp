@@ -10,6 +10,7 @@
 #include "checker/CheckerUtils.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/CustomToolBox.h"
+#include "checker/ImageCache.h"
 #include "checker/ToolThread.h"
 #include "checker/ConfigVariantTool.h"
 #include "foundation/NamedValues.h"
@@ -28,6 +29,8 @@ TChecker::TChecker(void* owner, TToolTemplateList* templates)
 TChecker::~TChecker() {
   WaitForToolThreads();
   ClearTools();
+  // The cache gets its own lock back before ours goes.
+  if (sharedCache_ && sharedCache_ == ImageCache) sharedCache_->SetLock(nullptr);
 }
 
 void TChecker::Clear() {

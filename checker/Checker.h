@@ -184,6 +184,11 @@ class TChecker {
   // Takes the bitmap over (freed when the cache refuses it).
   bool SetImage(const std::string& name, TBitmap* bitmap);
   std::recursive_mutex& Lock() { return lock_; }
+  // Attaches the images of the inspection and shares Lock() with the cache (a cache attached
+  // before gets its own lock back).  An attached cache must outlive the list or be detached
+  // (SetImageCache(nullptr)) first.  A cache assigned to ImageCache directly is shared at the
+  // next run or SetImage.
+  void SetImageCache(TImageCache* cache);
   void ShowToolOverlay(TCustomCheckerTool* tool, bool show);
   // Mode 0 each tool's own visibility, 1 the selected tool, 2 it and its reference chain,
   // 3 none.
@@ -257,6 +262,9 @@ class TChecker {
   THashTable nameIndex_{1024};
   std::vector<std::unique_ptr<TToolThread>> threadQueue_;
   std::recursive_mutex lock_;
+  TImageCache* sharedCache_ = nullptr;  // the cache that holds lock_
+  void ShareImageLock();
+  bool ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool checkState, bool fromCache);
   bool RefuseWhileExecuting(const char* what);
   void ClearTools();
   void SwitchInList(TChecker& list, TCustomCheckerTool& variantTool, const std::string& oldVariant,

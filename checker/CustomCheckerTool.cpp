@@ -8,9 +8,11 @@
 #include "checker/CustomToolBox.h"
 #include "checker/DynVar.h"
 #include "checker/Guards.h"
+#include "checker/ImageCache.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCalib.h"
 
 namespace zyl {
 
@@ -244,6 +246,8 @@ void TCustomCheckerTool::SetReference(TCustomCheckerTool* tool) {
     }
   }
   if (follow) resultReference_ = reference_;
+  // A tool with a reference uses its chain's calibration.
+  if (reference_) calibration_ = nullptr;
 }
 
 void TCustomCheckerTool::SetResultReference(TCustomCheckerTool* tool) {
@@ -517,6 +521,40 @@ bool TCustomCheckerTool::DynParamsValid() const {
   for (const auto& v : dynamicValues_)
     if (v->LinkedItem() && !v->LinkedItem()->Assigned()) return false;
   return true;
+}
+
+// ---- calibration -------------------------------------------------------------------------
+
+void* TCustomCheckerTool::GetCalibration() {
+  TCustomCheckerTool* root = this;
+  for (int guard = 0; root->reference_ && guard < 10000; ++guard) root = root->reference_;
+  if (root->reference_) return nullptr;  // a reference loop has no root
+  if (root != this) return root->GetCalibration();
+  if (calibration_) return kravik::isCalibration(calibration_) ? calibration_ : nullptr;
+  if (TCustomToolBox* box = GetToolBox()) return box->GetCalibration();
+  return nullptr;
+}
+
+void TCustomCheckerTool::SetCalibration(void* calibration) {
+  if (reference_) return;
+  calibration_ = calibration;
+}
+
+// ---- image access ------------------------------------------------------------------------
+
+std::unique_lock<std::recursive_mutex> TCustomCheckerTool::LockImages() const {
+  // A toolbox's inner list reads the images of the list that holds the cache.
+  TChecker* list = &checker_;
+  while (!list->ImageCache && list->OwnerToolBox()) list = &list->OwnerToolBox()->Checker();
+  if (TImageCache* cache = list->ImageCache) return cache->Lock();
+  return std::unique_lock<std::recursive_mutex>(list->Lock());
+}
+
+TCustomCheckerTool::TImageAccess TCustomCheckerTool::AccessImage(void* image) {
+  auto lock = LockImages();
+  TImageCache* cache = checker_.ImageCache;
+  if (image && ImageFromCache && cache) image = cache->GetMatrix(GetImageIndex(), GetColorPlane());
+  return TImageAccess(std::move(lock), image);
 }
 
 // ---- subscriptions ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,46 @@ class TCustomCheckerTool {
   // ---- image ----
   int GetImageIndex() const;
   TColorPlane GetColorPlane() const;
+
+  // The image a tool reads, under the image lock (the tool list's lock, which its image
+  // cache shares): while the access lives no other thread can replace the image and free
+  // the matrix.  A threaded tool reads its image only through one.
+  class TImageAccess {
+   public:
+    TImageAccess(std::unique_lock<std::recursive_mutex> lock, void* matrix)
+        : lock_(std::move(lock)), matrix_(matrix) {}
+    void* Matrix() const { return matrix_; }
+    void Release() {
+      matrix_ = nullptr;
+      if (lock_.owns_lock()) lock_.unlock();
+    }
+
+   private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    void* matrix_;
+  };
+  // Takes the image lock and answers the matrix to read: the image handed to Execute, or,
+  // when that came from the image cache (ImageFromCache), the cache's current matrix of the
+  // tool's image index and plane (the one queued may have been replaced since).
+  TImageAccess AccessImage(void* image);
+  // The image lock alone (the cache's when the list has one, else the list's own).
+  std::unique_lock<std::recursive_mutex> LockImages() const;
+  // Set by the tool list for the run in progress: the image handed to Execute is the
+  // cache's matrix for GetImageIndex / GetColorPlane.
+  bool ImageFromCache = false;
+
+  // ---- calibration ----
+  // The calibration of the reference chain's root (the enclosing toolbox's when the root
+  // has none); null when uncalibrated.
+  virtual void* GetCalibration();
+  // The same for another tool (keeps GetCalibration(tool) usable inside tool members).
+  static void* GetCalibration(const TCustomCheckerTool& tool) {
+    return const_cast<TCustomCheckerTool&>(tool).GetCalibration();
+  }
+  // The tool's own calibration array (not owned: the caller keeps it alive and clears it
+  // before freeing it); null clears.  Ignored while the tool has a Reference.
+  virtual void SetCalibration(void* calibration);
+  void* OwnCalibration() const { return calibration_; }
 
   // ---- results (see ToolValues.cpp) ----
   TVectorDescriptor& Results() { return results_; }
@@ -423,6 +464,7 @@ class TCustomCheckerTool {
   TVectorItem* status_ = nullptr;
   TVectorItem* analyzeTime_ = nullptr;
   TVectorItem* imageRef_ = nullptr;
+  void* calibration_ = nullptr;
   TCustomCheckerTool* reference_ = nullptr;
   TCustomCheckerTool* resultReference_ = nullptr;
   TConfigVariantTool* configVariant_ = nullptr;

@@ -122,21 +122,8 @@ void TImageCache::SetImages(TBitmapList* images) {
 }
 
 bool TImageCache::PutInList(int index, TBitmap* bitmap) {
-  // The list has no insertion: take the tail off and put it back behind the new bitmap.
-  // Only a list that does not own its items can give its tail back.
-  const int n = images_->Count();
-  if (index == n - 1) {
-    images_->Delete(index);
-    images_->Add(bitmap);
-    return true;
-  }
-  if (images_->OwnsObjects()) return false;
-  std::vector<TBitmap*> tail;
-  for (int i = index + 1; i < n; ++i) tail.push_back(images_->GetBitmap(i));
-  for (int i = n - 1; i >= index; --i) images_->Delete(i);
-  images_->Add(bitmap);
-  for (TBitmap* b : tail) images_->Add(b);
-  return true;
+  // The old item goes (freed by an owning list) and the new one takes its index.
+  return images_->Replace(index, bitmap);
 }
 
 bool TImageCache::ReplaceImage(int index, TBitmap* bitmap) {

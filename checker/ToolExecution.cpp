@@ -112,6 +112,7 @@ bool TChecker::ExecuteThisTool(TCustomCheckerTool& tool) {
 bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
                             const std::vector<int>& excluded) {
   if (first < 0 || first >= Count()) return false;
+  ShareImageLock();
   IndexStack.push_back(CurrentIndex);
   SetNextIndex(first);
   bool result = true;
@@ -130,11 +131,11 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
       if (run && tool->ManualExecute && !force) run = false;
       if (run) {
         void* image = ImageCache->GetMatrix(idx, tool->GetColorPlane());
-        if (!ExecuteTool(*tool, image, true)) result = false;
+        if (!ExecuteToolImage(*tool, image, true, true)) result = false;
       }
     } else {
       bool run = idx == imageIndex || (imageIndex < -1 && !Contains(excluded, idx) && idx < images);
-      if (run && !ExecuteTool(*tool, nullptr, true)) result = false;
+      if (run && !ExecuteToolImage(*tool, nullptr, true, false)) result = false;
     }
     if (CurrentIndex < Count() && tools_[CurrentIndex].get() == tool) SetNextIndex(CurrentIndex + 1);
   } while (CurrentIndex <= last);
@@ -147,6 +148,11 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
 // ---- one tool -------------------------------------------------------------------------------
 
 bool TChecker::ExecuteTool(TCustomCheckerTool& tool, void* image, bool checkState) {
+  return ExecuteToolImage(tool, image, checkState, false);
+}
+
+bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool checkState,
+                                bool fromCache) {
   if (OnBeforeTool) OnBeforeTool(tool);
   int64_t start = NowNs();
   ++tool.RunDepth;
@@ -184,6 +190,7 @@ bool TChecker::ExecuteTool(TCustomCheckerTool& tool, void* image, bool checkStat
           result = true;
         } else {
           tool.Prepare();
+          tool.ImageFromCache = fromCache && image;
           if (tool.ThreadExecute && !tool.ConfigFrameOpen) {
             // One thread per tool: a tool queued again (a jump back) waits for its first run.
             for (auto& th : threadQueue_)
@@ -281,10 +288,31 @@ TBitmap* TChecker::FindImage(const std::string& name) {
   return i < 0 ? nullptr : ImageCache->GetImage(i);
 }
 
+void TChecker::SetImageCache(TImageCache* cache) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (sharedCache_ && sharedCache_ != cache) sharedCache_->SetLock(nullptr);
+  sharedCache_ = nullptr;
+  ImageCache = cache;
+  ShareImageLock();
+}
+
+void TChecker::ShareImageLock() {
+  // A toolbox's inner list leaves the lock to the list that owns the cache.
+  if (!ImageCache || ImageCache == sharedCache_ || IsToolBoxList()) return;
+  ImageCache->SetLock(&lock_);
+  sharedCache_ = ImageCache;
+}
+
 bool TChecker::SetImage(const std::string& name, TBitmap* bitmap) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  ShareImageLock();
   if (ImageCache && ImageCache->ReplaceImageByName(name, bitmap)) return true;
-  delete bitmap;
+  // Refused: the bitmap is ours to free, unless it already sits in the image list.
+  TBitmapList* images = ImageCache ? ImageCache->Images() : nullptr;
+  bool listed = false;
+  if (images)
+    for (int i = 0; i < images->Count() && !listed; ++i) listed = images->GetBitmap(i) == bitmap;
+  if (!listed) delete bitmap;
   return false;
 }
 

@@ -1,8 +1,5 @@
 #include "checker/ToolMapping.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "checker/CustomToolBox.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
@@ -12,9 +9,6 @@
 namespace zyl {
 
 namespace {
-
-std::mutex gCalibMutex;
-std::unordered_map<const TCustomCheckerTool*, void*> gCalibs;
 
 bool SameTool(const TCustomCheckerTool* a, const TCustomCheckerTool* b) { return a == b; }
 
@@ -92,36 +86,12 @@ struct ResultMapper {
 
 // ---- calibration ----
 
-void SetToolCalibration(TCustomCheckerTool& tool, void* calib) {
-  if (tool.Reference()) return;
-  std::lock_guard<std::mutex> lock(gCalibMutex);
-  auto it = gCalibs.find(&tool);
-  if (!calib) {
-    if (it != gCalibs.end()) gCalibs.erase(it);
-    return;
-  }
-  if (it == gCalibs.end()) {
-    // Forget the entry when the tool goes away.
-    tool.Subscribe(&gCalibs, [](TCustomCheckerTool* sender) {
-      std::lock_guard<std::mutex> l(gCalibMutex);
-      gCalibs.erase(sender);
-    });
-  }
-  gCalibs[&tool] = calib;
-}
+void SetToolCalibration(TCustomCheckerTool& tool, void* calib) { tool.SetCalibration(calib); }
 
-void* ToolOwnCalibration(const TCustomCheckerTool& tool) {
-  std::lock_guard<std::mutex> lock(gCalibMutex);
-  auto it = gCalibs.find(&tool);
-  return it == gCalibs.end() ? nullptr : it->second;
-}
+void* ToolOwnCalibration(const TCustomCheckerTool& tool) { return tool.OwnCalibration(); }
 
 void* GetCalibration(const TCustomCheckerTool& tool) {
-  const TCustomCheckerTool* root = &tool;
-  for (int guard = 0; root->Reference() && guard < 10000; ++guard) root = root->Reference();
-  if (void* c = ToolOwnCalibration(*root)) return kravik::isCalibration(c) ? c : nullptr;
-  if (TCustomToolBox* box = root->GetToolBox()) return GetCalibration(*box);
-  return nullptr;
+  return const_cast<TCustomCheckerTool&>(tool).GetCalibration();
 }
 
 // ---- local ↔ pixels ----

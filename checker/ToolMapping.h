@@ -11,7 +11,7 @@
 
 namespace zyl {
 
-// ---- calibration ----
+// ---- calibration (the tool's own SetCalibration / GetCalibration) ----
 // The tool's own calibration array (not owned; the caller keeps it alive and clears it
 // before freeing it).  Null clears.  Ignored for a tool that has a Reference.
 void SetToolCalibration(TCustomCheckerTool& tool, void* calib);

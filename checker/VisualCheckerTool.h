@@ -1,47 +1,181 @@
 // Base of tools that work on an image and show graphics: the tool's overlay (named after
-// its full name and attached to the image view of its image), the "Visible" switch and the
-// image-kind flags set by Prepare.
+// its full name and attached to the image view of its image), its overlay item list stored
+// under "Visualization", the "Visible" switch, drawing and axis operations, rectangle
+// outlines in pixels and the image-kind flags set by Prepare.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checker/CustomCheckerTool.h"
+#include "checker/OverlayItemList.h"
+#include "views/ArrOverlay.h"
 
 namespace zyl {
 
-class TOverlay;
-class TOverlayImage;
+class TVisualCheckerTool;
+
+// The overlay of one tool; its owner object is the tool while the tool owns it.
+class TCheckerToolOverlay : public TArrOverlay {
+ public:
+  explicit TCheckerToolOverlay(TVisualCheckerTool* tool);
+  TVisualCheckerTool* Tool;
+};
+
+// An engine-side tool command, offered by the configuration UI as a button and menu item.
+struct TToolAction {
+  std::string Caption;
+  std::string Command;  // a command text for the tool's ExecuteCmd
+  int Flags = 0;
+  std::string ShortCut;  // e.g. "Ctrl+Z"
+};
+
+// The 3D scene of an image view as tools see it: 3D points ("XYZf" vectors) become named
+// scene objects.  Handles are the view's; RemoveObject with an unknown handle does nothing.
+class IToolSceneView {
+ public:
+  virtual ~IToolSceneView() = default;
+  virtual int AddPoints(const std::string& name, const void* xyzf, TItemColor color, bool visible) = 0;
+  virtual int AddPolyline(const std::string& name, const void* xyzf, bool closed, TItemColor color,
+                          bool visible) = 0;
+  virtual void RemoveObject(int handle) = 0;
+  // Expires with the view, so overlay items that outlive it do not reach it.
+  virtual std::weak_ptr<const void> LifeToken() const = 0;
+};
+
+// The scene view of an overlay image view, installed by the host (none by default).
+using TSceneViewProvider = std::function<IToolSceneView*(TOverlayImage* view)>;
+void SetToolSceneViewProvider(TSceneViewProvider provider);
+
+// An overlay item standing for a scene object: freeing it removes the object.
+class TGLOverlayItem : public TOverlayItem {
+ public:
+  TGLOverlayItem(TOverlay* overlay, IToolSceneView* scene, int handle);
+  ~TGLOverlayItem() override;
+  int Handle() const { return handle_; }
+
+ private:
+  IToolSceneView* scene_;
+  std::weak_ptr<const void> life_;
+  int handle_;
+};
 
 class TVisualCheckerTool : public TCustomCheckerTool {
  public:
   TVisualCheckerTool(TChecker& checker, const std::string& name);
   ~TVisualCheckerTool() override;
 
-  // Both reference kinds 2D, Visible on; derived tools call it first in theirs.
+  // Reference kinds 2D, Visible on, a new overlay and item list (default colour yellow), the
+  // "Set ROI" action; derived tools call it first and then declare results and items.
   void DefineItems() override;
-  // "Visible" after the inherited keys.
+  // "Visible" after the inherited keys, then the item list from "<section>.Visualization".
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
   // Array image: the cache's bitmap at the tool's image carries an array.
   void Prepare() override;
 
   bool Visible = true;
-  // Own switch, and inside a toolbox also the toolbox's.
+  // Own switch, and inside a toolbox also the toolbox's (up to the top list).
   bool IsVisible() const;
   void ShowOverlay(bool show);
   bool OverlayShown() const;
-  // The tool's overlay; none when the overlay model is not built in.
-  TOverlay* Overlay() const;
-  // Attaches the overlay to the view the list offers for the tool's image (before a run).
+  // The current overlay (none after its holder freed it).
+  TCheckerToolOverlay* Overlay() const;
+  TOverlayItemControlList& OverlayItems() { return *items_; }
+  // Set by an open configuration frame; not owned.
+  void* SampleDialog = nullptr;
+  const std::vector<TToolAction>& Actions() const { return actions_; }
+  void AddAction(const std::string& caption, const std::string& command, int flags,
+                 const std::string& shortCut);
+
+  // Takes over the view's overlay named after the tool, or hands a new one to the view
+  // (the previous one stays with the view that holds it); the current overlay's owner is
+  // the tool afterwards.  Answers the overlay found in the view, or none.
+  TOverlay* AttachOverlay(TOverlayImage* view);
+  // AttachOverlay with the view the list offers for the tool's image (before a run).
   void AttachOverlayImage();
   // While an update is open the overlay is not redrawn.
   void BeginOverlayUpdate() { ++updateCount_; }
   void EndOverlayUpdate();
   int OverlayUpdateCount() const { return updateCount_; }
 
+  // ---- item colours and visibility ----
+  void SetDefaultOverlayColor(TItemColor color);
+  TItemColor DefaultOverlayColor() const;
+  TItemColor OverlayItemColor(const std::string& name);
+  bool OverlayItemVisible(const std::string& name);
+  void DefineChildAxesItem(bool visible);
+  void DefineReferenceAxesItem(bool visible);
+  void DefineResultAxesItem(bool visible);
+  void DefineAxesOverlayItems(bool childVisible, bool referenceVisible, bool resultVisible);
+  void Define3DAxesOverlayItems(bool referenceVisible, bool childVisible, bool withReference);
+
+  // ---- drawing; each answers whether an item was added ----
+  bool AddOverlayPolygon(const std::vector<XYf>& points, const std::string& name, int penStyle,
+                         int penWidth, int vertexKind, int vertexSize, bool closed);
+  bool AddOverlayLines(const std::vector<Lin2f>& lines, const std::string& name, int penStyle,
+                       int penWidth, int vertexKind, int vertexSize, bool closed);
+  bool AddOverlayBox(const Box2f& box, const std::string& name, int penStyle, int penWidth,
+                     int vertexKind, int vertexSize);
+  bool AddOverlayText(XYf point, const std::string& name, const std::string& text);
+  bool AddOverlayTextFont(XYf point, const std::string& name, const std::string& text, int size,
+                          bool bold, const std::string& fontName);
+  bool AddOverlayTextColor(XYf point, const std::string& visibilityName,
+                           const std::string& itemName, const std::string& text, TItemColor color);
+  // A result array by element type ("XYf", "XYi", "Lin2f", "Box2i", "Box2f"), or every
+  // child of an "arr" array under "parent.child" names.
+  bool AddArrayOverlays(const void* array, int penStyle, int penWidth, int vertexKind,
+                        int vertexSize, bool closed);
+  // The child of that tag name with at least minLength elements, or none.
+  static void* FindArrChild(kravik::ArrState state, const void* array, const std::string& name,
+                            int minLength);
+  static bool TryFindArrChild(kravik::ArrState state, const void* array, const std::string& name,
+                              int minLength, void*& child);
+
+  // ---- 3D scene items (an "XYZf" vector; pen style 5 points, else a polyline) ----
+  bool AddSceneItemAt(int imageIndex, const void* array, int penStyle, int penWidth,
+                      int vertexKind, int vertexSize, bool closed);
+  bool AddSceneItem(const void* array, int penStyle, int penWidth, int vertexKind,
+                    int vertexSize, bool closed);
+
+  // ---- axes and regions ----
+  bool DrawAxesOf(const M33f& system, const std::string& name, float start, float stop);
+  bool DrawChildAxes();
+  bool DrawReferenceAxes();
+  bool DrawResultAxes();
+  void DrawAllAxes();
+  void Draw3DAxes(XYZf lengths, bool withReference);
+  void DrawBox3D(const std::string& name, const M43f& pose, XYZf center, XYZf halfSize);
+  void DrawCylinderSector3D(const std::string& name, const M43f& pose, XYZf origin, XYZf axis,
+                            XYf axialRange, XYf radii, XYf angleRange);
+  void DrawSphere3D(const std::string& name, const M43f& pose, XYZf center, float radius);
+  // Kept "XYf" vectors in pixels tagged with the name; the caller owns them.
+  void* NewRotatedRectArray(XYf center, XYf size, float angle, const std::string& name);
+  void* NewRotatedRectOutline(kravik::ArrState state, XYf center, XYf size, float angle,
+                              const std::string& name);
+  // Every edge of the closed polygon subdivided like the outline's (local coordinates).
+  std::vector<XYf> DensifyPolygon(kravik::ArrState state, const std::vector<XYf>& polygon);
+
+ protected:
+  // The overlay's pen and vertex style in the item's colour.
+  void SetItemStyle(const std::string& name, int penStyle, int penWidth, int vertexKind,
+                    int vertexSize);
+  void NameItem(TOverlayItem* item, const std::string& name);
+
  private:
-  std::unique_ptr<TOverlay> overlay_;
+  void SetOverlay(TCheckerToolOverlay* overlay);
+  void FreeOwnedOverlay();
+  bool DrawOneArray(const void* array, const std::string& name, bool closed);
+  // One edge's subdivision: the start point and the inner points.
+  void AppendEdge(kravik::ArrState state, XYf a, XYf b, std::vector<XYf>& out);
+  kravik::ArrState DrawState() const;
+
+  TCheckerToolOverlay* overlay_ = nullptr;
+  std::weak_ptr<const void> overlayLife_;
+  std::unique_ptr<TOverlayItemControlList> items_;
+  std::vector<TToolAction> actions_;
   bool shown_ = true;
   int updateCount_ = 0;
 };

@@ -29,6 +29,21 @@ void TBitmapList::Delete(int index) {
   if (owns_) delete b;
 }
 
+bool TBitmapList::Insert(int index, TBitmap* bitmap) {
+  if (index < 0 || index > Count()) return false;
+  items_.insert(items_.begin() + index, bitmap);
+  return true;
+}
+
+bool TBitmapList::Replace(int index, TBitmap* bitmap) {
+  if (index < 0 || index >= Count()) return false;
+  TBitmap*& slot = items_[static_cast<size_t>(index)];
+  TBitmap* old = slot;
+  slot = bitmap;
+  if (owns_ && old != bitmap) delete old;
+  return true;
+}
+
 void TBitmapList::Clear() {
   std::vector<TBitmap*> items;
   items.swap(items_);

@@ -33,6 +33,12 @@ class TBitmapList {
   TBitmap* GetBitmap(int index) const;
   // Removes and frees (when owning) the item.
   void Delete(int index);
+  // Puts the bitmap before the item at `index` (0 … Count; Count appends); false, nothing
+  // taken, for an index outside.  An owning list takes ownership.
+  bool Insert(int index, TBitmap* bitmap);
+  // Puts the bitmap in place of the item at `index`, freeing the old one when owning (not
+  // when it is the same bitmap); false, nothing taken, for an index outside 0 … Count − 1.
+  bool Replace(int index, TBitmap* bitmap);
   void Clear();
 
   // Writes every non-null bitmap (index < 0) as "<folder>/<base>_<i><ext>", or only the one

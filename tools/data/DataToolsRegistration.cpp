@@ -2,6 +2,7 @@
 
 #include "checker/CheckerClassList.h"
 #include "foundation/AsciiCase.h"
+#include "tools/data/DummyTool.h"
 #include "tools/data/ExternalLogic.h"
 #include "tools/data/ExternalScalar.h"
 #include "tools/data/ExternalText.h"
@@ -29,6 +30,7 @@ const TDataToolEntry kFrames[] = {
     {"TLogicPackTool", TLogicPackTool::ConfigFrameClass},
     {"TGoto", TGoto::ConfigFrameClass},
     {"TSeparator", TSeparator::ConfigFrameClass},
+    {"TDummyTool", TDummyTool::ConfigFrameClass},
     {"TExternalScalar", TExternalScalar::ConfigFrameClass},
     {"TExternalLogic", TExternalLogic::ConfigFrameClass},
     {"TExternalText", TExternalText::ConfigFrameClass},
@@ -41,6 +43,7 @@ void RegisterOnce() {
   RegisterCheckerTool(18, ToolClassOf<TLogicPackTool>("TLogicPackTool"), kData);
   RegisterCheckerTool(59, ToolClassOf<TGoto>("TGoto"), kBasic);
   RegisterCheckerTool(102, ToolClassOf<TSeparator>("TSeparator"), kBasic);
+  RegisterCheckerTool(20, ToolClassOf<TDummyTool>("TDummyTool"), kBasic);
   RegisterCheckerTool(2, ToolClassOf<TExternalScalar>("TExternalScalar"), kData);
   RegisterCheckerTool(14, ToolClassOf<TExternalLogic>("TExternalLogic"), kData);
   RegisterCheckerTool(40, ToolClassOf<TExternalText>("TExternalText"), kData);

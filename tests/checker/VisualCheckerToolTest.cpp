@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "checker/Checker.h"
+#include "checker/VisualCheckerTool.h"
+#include "foundation/VrkXXInifile.h"
+#include "views/OverlayImage.h"
+
+using namespace zyl;
+
+namespace {
+
+// Declares three kinds of graphics and draws each of them when it runs.
+class TVisualTestTool : public TVisualCheckerTool {
+ public:
+  using TVisualCheckerTool::TVisualCheckerTool;
+  std::string ClassName() const override { return "TVisualTestTool"; }
+  void DefineItems() override {
+    TVisualCheckerTool::DefineItems();
+    OverlayItems().AddItem("Region", true, 0x00FF00);
+    OverlayItems().AddItem("Hidden", false, 0xFF0000);
+    DefineAxesOverlayItems(true, true, false);
+  }
+  bool Execute(void*) override {
+    ++runs;
+    AddOverlayPolygon({{1, 1}, {1, 5}, {5, 5}}, "Region", 0, 2, 1, 3, true);
+    AddOverlayText({2, 2}, "Region.3", "three");
+    AddOverlayLines({{{0, 0}, {3, 4}}}, "Hidden", 5, 1, 14, 3, false);
+    AddOverlayBox({{0, 0}, {2, 2}}, "Other", 0, 1, 0, 0);
+    return true;
+  }
+  int runs = 0;
+};
+
+// Records scene objects.
+class TFakeScene : public IToolSceneView {
+ public:
+  struct Obj {
+    std::string name;
+    int points;
+    bool closed, polyline;
+    TItemColor color;
+  };
+  int AddPoints(const std::string& name, const void* a, TItemColor c, bool) override {
+    objs.push_back({name, VecLength(a), false, false, c});
+    return static_cast<int>(objs.size());
+  }
+  int AddPolyline(const std::string& name, const void* a, bool closed, TItemColor c, bool) override {
+    objs.push_back({name, VecLength(a), closed, true, c});
+    return static_cast<int>(objs.size());
+  }
+  void RemoveObject(int) override { ++removed; }
+  std::weak_ptr<const void> LifeToken() const override { return life; }
+  std::vector<Obj> objs;
+  int removed = 0;
+  std::shared_ptr<const void> life = std::make_shared<int>(0);
+};
+
+class VisualCheckerToolTest : public ::testing::Test {
+ protected:
+  TVisualTestTool* Add(const std::string& name) {
+    return static_cast<TVisualTestTool*>(
+        list.InsertTool(list.Count(), CreateCheckerTool<TVisualTestTool>(list, name)));
+  }
+  TChecker list;
+};
+
+}  // namespace
+
+TEST_F(VisualCheckerToolTest, DefineItemsSetsUpOverlayItemsAndSetRoiAction) {
+  auto* t = Add("Vis");
+  ASSERT_NE(t->Overlay(), nullptr);
+  EXPECT_EQ(t->Overlay()->name, "Vis");
+  EXPECT_EQ(t->Overlay()->owner, t);
+  EXPECT_EQ(t->Overlay()->Tool, t);
+  EXPECT_TRUE(t->Visible);
+  EXPECT_TRUE(t->ProvidedReferenceKinds.Kind2D);
+  EXPECT_TRUE(t->NeededReferenceKinds.Kind2D);
+  EXPECT_EQ(t->DefaultOverlayColor(), 0x00FFFFu);
+  EXPECT_FALSE(t->OverlayItems().AutoAdd());
+  ASSERT_EQ(t->Actions().size(), 1u);
+  EXPECT_EQ(t->Actions()[0].Caption, "Set ROI");
+  EXPECT_EQ(t->Actions()[0].Command, "SET;OBJECT=ROI;SOURCE=CLIPBOARD");
+  EXPECT_EQ(t->Actions()[0].Flags, 1);
+  EXPECT_EQ(t->Actions()[0].ShortCut, "Ctrl+Z");
+  EXPECT_EQ(t->OverlayItemColor("ChildAxes"), 0x00FF00u);
+  EXPECT_EQ(t->OverlayItemColor("ReferenceAxes"), 0xFFFF00u);
+  EXPECT_EQ(t->OverlayItemColor("ResultAxes"), 0x00A5FFu);
+  EXPECT_FALSE(t->OverlayItemVisible("ResultAxes"));
+}
+
+TEST_F(VisualCheckerToolTest, RunDrawsItemsIntoOverlayOnTheViewWithItemColoursAndVisibility) {
+  TOverlayImage view;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  auto* t = Add("Vis");
+  list.ExecuteAll(0);
+  ASSERT_EQ(t->runs, 1);
+  TOverlay* o = view.FindOverlay("Vis");
+  ASSERT_EQ(o, t->Overlay());
+  ASSERT_EQ(o->GetCount(), 4);
+
+  auto* poly = dynamic_cast<TOverlayPolygon*>(o->FindItem("Region"));
+  ASSERT_NE(poly, nullptr);
+  EXPECT_EQ(poly->edgeColor, 0x00FF00u);
+  EXPECT_EQ(poly->edgeWidth, 2);
+  EXPECT_TRUE(poly->closed);
+  EXPECT_TRUE(poly->GetVisible());
+  ASSERT_EQ(poly->vertices.size(), 3u);
+
+  auto* text = dynamic_cast<TOverlayText*>(o->FindItem("Region.3"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textColor, 0x00FF00u);  // the declared kind "Region"
+  EXPECT_EQ(text->textBackColor, text->textColor);
+  EXPECT_EQ(text->font, "Arial");
+  EXPECT_EQ(text->textSize, 12);
+  EXPECT_EQ(text->textStyle, fsBold);
+
+  auto* lines = dynamic_cast<TOverlayPolygon*>(o->FindItem("Hidden"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_FALSE(lines->GetVisible());
+  ASSERT_EQ(lines->vertices.size(), 1u);
+  EXPECT_EQ(lines->vertices[0].style, 14);
+  EXPECT_EQ(lines->vertices[0].color, 0xFF0000u);
+  EXPECT_FLOAT_EQ(lines->vertices[0].start, 0);
+  EXPECT_FLOAT_EQ(lines->vertices[0].stop, 1);
+
+  // No item of its own: the default colour and the default (hidden) visibility.
+  auto* box = dynamic_cast<TOverlayPolygon*>(o->FindItem("Other"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->edgeColor, 0x00FFFFu);
+  EXPECT_FALSE(box->GetVisible());
+  EXPECT_EQ(t->OverlayItems().Count(), 5);  // nothing added by drawing
+}
+
+TEST_F(VisualCheckerToolTest, AttachOverlayKeepsOneOverlayPerViewAndLeavesOldOnesWithTheirView) {
+  auto view1 = std::make_unique<TOverlayImage>();
+  TOverlayImage view2;
+  auto* t = Add("Vis");
+  t->ShowOverlay(false);
+  EXPECT_EQ(t->AttachOverlay(view1.get()), nullptr);
+  TCheckerToolOverlay* first = t->Overlay();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(view1->FindOverlay("Vis"), first);
+  EXPECT_FALSE(first->Visible());
+  EXPECT_EQ(t->AttachOverlay(view1.get()), first);
+  EXPECT_EQ(t->Overlay(), first);
+  EXPECT_EQ(view1->OverlayCount(), 1);
+
+  t->AttachOverlay(&view2);
+  TCheckerToolOverlay* second = t->Overlay();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(view1->FindOverlay("Vis"), first);
+  EXPECT_EQ(view2.FindOverlay("Vis"), second);
+  EXPECT_FALSE(second->Visible());
+  EXPECT_EQ(first->owner, nullptr);  // now the first view's
+  EXPECT_EQ(second->owner, t);
+
+  // Back to the first view: its overlay is taken over again.
+  EXPECT_EQ(t->AttachOverlay(view1.get()), first);
+  EXPECT_EQ(t->Overlay(), first);
+  EXPECT_EQ(first->owner, t);
+  EXPECT_EQ(second->owner, nullptr);
+
+  // A view freeing its overlay leaves the tool without a dangling one.
+  t->AttachOverlay(&view2);
+  view1.reset();
+  EXPECT_EQ(t->Overlay(), second);
+  t->AttachOverlay(nullptr);
+  EXPECT_EQ(t->Overlay(), second);
+  EXPECT_EQ(second->owner, t);
+}
+
+TEST_F(VisualCheckerToolTest, ForeignOverlayUnderTheToolsNameIsRefused) {
+  TOverlayImage view;
+  view.AddOverlay(new TOverlay(nullptr, "Vis"));
+  auto* t = Add("Vis");
+  EXPECT_THROW(t->AttachOverlay(&view), std::runtime_error);
+}
+
+TEST_F(VisualCheckerToolTest, VisibilityAndItemsSurviveWriteAndRead) {
+  auto* t = Add("Vis");
+  t->Visible = false;
+  t->OverlayItems().SetItemColor("Region", 0x123456);
+  t->OverlayItems().SetItemVisible("Hidden", true);
+  TVrkXXInifile store("Test");
+  t->WriteConfig(store, "Tools.Vis");
+  EXPECT_FALSE(store.ReadBool("Tools.Vis", "Visible", true));
+  EXPECT_EQ(store.ReadInteger("Tools.Vis.Visualization", "NoOfItems", 0), 5);
+
+  auto* u = Add("Other");
+  u->ReadConfig(store, "Tools.Vis");
+  EXPECT_FALSE(u->Visible);
+  EXPECT_FALSE(u->Overlay()->Visible());
+  EXPECT_EQ(u->OverlayItemColor("Region.1"), 0x123456u);
+  EXPECT_TRUE(u->OverlayItemVisible("Hidden"));
+
+  // A section without "Visible" keeps the current visibility and writes it back.
+  TVrkXXInifile bare("Test");
+  u->Visible = true;
+  u->ReadConfig(bare, "Tools.U");
+  EXPECT_TRUE(u->Visible);
+  EXPECT_TRUE(bare.ReadBool("Tools.U", "Visible", false));
+}
+
+TEST_F(VisualCheckerToolTest, ChildAxesOfIdentityRunFromOriginAlongRowsAndColumns) {
+  auto* t = Add("Vis");
+  t->ChildSystem = IdentityM33f;
+  ASSERT_TRUE(t->DrawChildAxes());
+  auto* p = dynamic_cast<TOverlayPolygon*>(t->Overlay()->FindItem("ChildAxes"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->edgeStyle, 5);
+  ASSERT_EQ(p->vertices.size(), 2u);
+  const XYf dirs[2] = {{1, 0}, {0, 1}};
+  for (int i = 0; i < 2; ++i) {
+    const TVertex& v = p->vertices[size_t(i)];
+    EXPECT_EQ(v.style, 14);
+    EXPECT_EQ(v.color, 0x00FF00u);
+    EXPECT_EQ(v.size, 3);
+    EXPECT_FLOAT_EQ(v.point.x, 0);
+    EXPECT_FLOAT_EQ(v.point.y, 0);
+    EXPECT_NEAR(v.direction.x, dirs[i].x, 1e-6);
+    EXPECT_NEAR(v.direction.y, dirs[i].y, 1e-6);
+    EXPECT_FLOAT_EQ(v.start, -7);
+    EXPECT_FLOAT_EQ(v.stop, 70);
+  }
+  // A shifted, scaled child system: origin at its translation, unit directions.
+  t->ChildSystem = MulM33f(ScalingM33f(0.5f, 0.5f), TranslationM33f(-10, -20));
+  t->Overlay()->Clear();
+  ASSERT_TRUE(t->DrawChildAxes());
+  p = dynamic_cast<TOverlayPolygon*>(t->Overlay()->FindItem("ChildAxes"));
+  ASSERT_NE(p, nullptr);
+  const TVertex& v = p->vertices[0];
+  EXPECT_NEAR(std::hypot(v.direction.x, v.direction.y), 1.0, 1e-5);
+  t->DrawAllAxes();
+  EXPECT_NE(t->Overlay()->FindItem("ReferenceAxes"), nullptr);
+  EXPECT_NE(t->Overlay()->FindItem("ResultAxes"), nullptr);
+}
+
+TEST_F(VisualCheckerToolTest, RotatedRectOutlineSubdividesLongEdgesOnly) {
+  auto* t = Add("Vis");
+  ArrScope scope(GlobalArrState);
+  void* outline = t->NewRotatedRectOutline(GlobalArrState, {100, 200}, {250, 50}, 0, "Outline");
+  ASSERT_TRUE(IsArray(outline));
+  EXPECT_EQ(VecLength(outline), 8);
+  EXPECT_STREQ(arrTag(outline), "Outline");
+  const XYf* p = vecData<XYf>(outline);
+  // The closing edge first: it starts at the fourth corner (-½, ½).
+  EXPECT_NEAR(p[0].x, -25, 1e-4);
+  EXPECT_NEAR(p[0].y, 225, 1e-4);
+  void* rect = t->NewRotatedRectArray({10, 10}, {4, 2}, 90, "Rect");
+  ASSERT_EQ(VecLength(rect), 4);
+  const XYf* r = vecData<XYf>(rect);
+  EXPECT_NEAR(r[0].x, 11, 1e-4);  // (-2, -1) turned by 90° is (1, -2)
+  EXPECT_NEAR(r[0].y, 8, 1e-4);
+  _delArr(GlobalArrState, outline);
+  _delArr(GlobalArrState, rect);
+
+  std::vector<XYf> dense = t->DensifyPolygon(GlobalArrState, {{0, 0}, {0, 350}, {10, 0}});
+  EXPECT_EQ(dense.size(), 3u + 0 + 3 + 3);
+  EXPECT_FLOAT_EQ(dense[0].x, 10);  // closing edge first
+}
+
+TEST_F(VisualCheckerToolTest, ArrayOverlaysByElementTypeAndChildNames) {
+  auto* t = Add("Vis");
+  ArrScope scope(GlobalArrState);
+  void* poly = NewXYfVecTagged(GlobalArrState, {{0, 0}, {0, 4}, {4, 4}}, "Poly");
+  void* boxes = NewBox2iVec(GlobalArrState, {Box2i{{0, 0}, {2, 2}}, Box2i{{3, 3}, {5, 5}}});
+  TagArr(GlobalArrState, boxes, "Boxes");
+  void* parent = NewArrVec(GlobalArrState, {poly, boxes});
+  TagArr(GlobalArrState, parent, "Region");
+  ASSERT_TRUE(t->AddArrayOverlays(parent, 0, 1, 1, 3, false));
+  TOverlay* o = t->Overlay();
+  ASSERT_EQ(o->GetCount(), 3);
+  EXPECT_EQ(o->GetItem(0)->name, "Region.Poly");
+  EXPECT_FALSE(static_cast<TOverlayPolygon*>(o->GetItem(0))->closed);
+  EXPECT_EQ(o->GetItem(1)->name, "Region.Boxes");
+  EXPECT_EQ(o->GetItem(2)->name, "Region.Boxes");
+  EXPECT_TRUE(o->GetItem(0)->GetVisible());  // visible as the declared "Region"
+
+  void* floats = NewFloatVecTagged(GlobalArrState, {1, 2}, "F");
+  EXPECT_FALSE(t->AddArrayOverlays(floats, 0, 1, 1, 3, false));
+  EXPECT_FALSE(t->AddArrayOverlays(nullptr, 0, 1, 1, 3, false));
+  EXPECT_EQ(o->GetCount(), 3);
+
+  EXPECT_EQ(TVisualCheckerTool::FindArrChild(GlobalArrState, parent, "Poly", 3), poly);
+  EXPECT_EQ(TVisualCheckerTool::FindArrChild(GlobalArrState, parent, "Poly", 4), nullptr);
+  void* child = nullptr;
+  EXPECT_FALSE(TVisualCheckerTool::TryFindArrChild(GlobalArrState, parent, "Nope", 0, child));
+}
+
+TEST_F(VisualCheckerToolTest, SceneRegionsBecomePolylinesRemovedWithTheOverlay) {
+  TOverlayImage view;
+  TFakeScene scene;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  SetToolSceneViewProvider([&](TOverlayImage* v) -> IToolSceneView* { return v == &view ? &scene : nullptr; });
+  auto* t = Add("Vis");
+  t->AttachOverlayImage();
+
+  struct Case {
+    float from, to;
+    size_t polylines;
+    int arcPoints;
+    bool closedArcs;
+  } cases[] = {{0, 90, 1 + 3 + 5 + 6, 19, false}, {0, 360, 3 + 17, 72, true}};
+  for (const Case& c : cases) {
+    scene.objs.clear();
+    t->DrawCylinderSector3D("Cyl", IdentityPoseM43f, {0, 0, 0}, {0, 0, 2}, {0, 5}, {0, 10},
+                            {c.from, c.to});
+    ASSERT_EQ(scene.objs.size(), c.polylines) << c.to;
+    int arcs = 0;
+    for (const auto& obj : scene.objs) {
+      EXPECT_EQ(obj.name, "Vis.Cyl");
+      EXPECT_TRUE(obj.polyline);
+      if (obj.points == c.arcPoints) {
+        ++arcs;
+        EXPECT_EQ(obj.closed, c.closedArcs);
+      } else {
+        EXPECT_EQ(obj.points, 2);
+        EXPECT_FALSE(obj.closed);
+      }
+    }
+    EXPECT_EQ(arcs, 3);
+  }
+  scene.objs.clear();
+  t->DrawBox3D("Box", IdentityPoseM43f, {0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(scene.objs.size(), 12u);
+  t->DrawSphere3D("Ball", IdentityPoseM43f, {0, 0, 0}, 3);
+  EXPECT_EQ(scene.objs.size(), 12u + 13);
+
+  const int items = t->Overlay()->GetCount();
+  t->Overlay()->Clear();
+  EXPECT_EQ(scene.removed, items);
+  SetToolSceneViewProvider(nullptr);
+  ArrScope scope(GlobalArrState);
+  void* pts = NewXYZfVec(GlobalArrState, {{0, 0, 0}});
+  EXPECT_FALSE(t->AddSceneItem(pts, 5, 1, 1, 3, false));
+}
