@@ -9,6 +9,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/CheckerUtils.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/ToolScriptDraw.h"
 #include "checker/CustomToolBox.h"
 #include "checker/ImageCache.h"
 #include "checker/ToolThread.h"
@@ -31,6 +32,7 @@ TChecker::~TChecker() {
   ClearTools();
   // The cache gets its own lock back before ours goes.
   if (sharedCache_ && sharedCache_ == ImageCache) sharedCache_->SetLock(nullptr);
+  DoneCodeReaderLibrary();
 }
 
 void TChecker::Clear() {

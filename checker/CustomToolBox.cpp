@@ -12,7 +12,7 @@ TToolBoxChecker::TToolBoxChecker(TCustomToolBox* owner, TToolTemplateList* templ
 }
 
 TCustomToolBox::TCustomToolBox(TChecker& checker, const std::string& name)
-    : TCustomCheckerTool(checker, name),
+    : TVisualCheckerTool(checker, name),
       inner_(std::make_unique<TToolBoxChecker>(this, checker.Templates())) {
   inner_->BasePath = checker.BasePath;
   inner_->ScriptHost = checker.ScriptHost;

@@ -6,6 +6,7 @@
 
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/VisualCheckerTool.h"
 
 namespace zyl {
 
@@ -25,7 +26,7 @@ class TToolBoxChecker : public TChecker {
   TCustomToolBox* box_;
 };
 
-class TCustomToolBox : public TCustomCheckerTool {
+class TCustomToolBox : public TVisualCheckerTool {
  public:
   // Creates the inner list (named "ToolBox") sharing the outer list's templates, base folder
   // and script host.
