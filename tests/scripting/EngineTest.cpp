@@ -133,6 +133,8 @@ namespace {
 TEST(TZylPythonEngineStoreTest, UnwritableSettingsFileIsReportedNotRaised) {
   // A folder in the settings file's place cannot be written, also not by root.
   std::string file = TZylPythonEngine::SettingsFileName();
+  // A run killed half-way may have left the folder behind.
+  if (std::filesystem::is_directory(file)) std::filesystem::remove_all(file);
   ASSERT_FALSE(std::filesystem::exists(file));
   std::filesystem::create_directory(file);
   test::ConsoleCapture cap;
