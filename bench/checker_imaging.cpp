@@ -1,7 +1,8 @@
 // deps: zyl_checker zyl_kravik
 // The image cache's HSI plane build of a 2048 × 2048 colour image against OpenCV's HSV
 // conversion, and ROI extraction of a rotated 512 × 512 region against cv::warpAffine.
-// Compare the times of each pair: ours / OpenCV is the ratio.
+// Compare the times of each pair: ours / OpenCV is the ratio.  Both sides use OpenCV's
+// thread pool on large images; the "OneThread" variants run each pair on one thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -103,6 +104,21 @@ void BM_RoiRotated_OpenCvWarpAffine(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_RoiRotated_OpenCvWarpAffine)->Unit(benchmark::kMillisecond);
+
+// Runs a benchmark with OpenCV's pool limited to one thread.
+template <void (*Fn)(benchmark::State&)>
+void OneThread(benchmark::State& st) {
+  const int n = cv::getNumThreads();
+  cv::setNumThreads(1);
+  Fn(st);
+  cv::setNumThreads(n);
+}
+BENCHMARK(OneThread<BM_HsiPlanes_Kravik>)->Name("BM_HsiPlanes_Kravik_OneThread")->Unit(benchmark::kMillisecond);
+BENCHMARK(OneThread<BM_HsiPlanes_OpenCvHsv>)->Name("BM_HsiPlanes_OpenCvHsv_OneThread")->Unit(benchmark::kMillisecond);
+BENCHMARK(OneThread<BM_RoiRotated_Kravik>)->Name("BM_RoiRotated_Kravik_OneThread")->Unit(benchmark::kMillisecond);
+BENCHMARK(OneThread<BM_RoiRotated_OpenCvWarpAffine>)
+    ->Name("BM_RoiRotated_OpenCvWarpAffine_OneThread")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,8 +18,9 @@ enum class RoiPath { Fast, Whole, Grid, Fail };
 
 bool IsUnitResolution(float sp, float su) { return sp == 1.0f || (sp == 0.0f && su == 1.0f); }
 
+// `samples` receives the general path's grid size (rows, columns).
 RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiParams roi,
-                bool wantGrids, TRoiGrid& out) {
+                bool wantGrids, TRoiGrid& out, XYi* samples = nullptr) {
   out.RowGrid = out.ColGrid = nullptr;
   const M33f M = tool.GetReferenceSystem();
   const int rows = imageSize.x, cols = imageSize.y;
@@ -83,7 +84,14 @@ RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiPar
   out.System = MulM33f5(ScalingM33f(1.0f / h, 1.0f / g), TranslationM33f(-0.5f, -0.5f),
                         ScalingM33f(static_cast<float>(h / sux), static_cast<float>(g / suy)),
                         RotationM33f(roi.Angle * M_PI / 180.0), TranslationM33f(roi.Center.x, roi.Center.y));
-  if (wantGrids) {
+  if (samples) *samples = XYi{h, g};
+  if (wantGrids && !GetCalibration(tool)) {
+    // Without calibration the positions are computed row by row, with the same arithmetic.
+    void *rg = nullptr, *cg = nullptr;
+    if (!_mappedGrids(state, h, g, out.System, M, rows, cols, &rg, &cg)) return RoiPath::Fail;
+    out.RowGrid = _keepArr(state, rg);
+    out.ColGrid = _keepArr(state, cg);
+  } else if (wantGrids) {
     ArrScope scope(state);
     void* grid = _gridPoints(state, h, g, 1.0f);
     if (!grid) return RoiPath::Fail;
@@ -146,7 +154,10 @@ void* ExtractRoiImageScaled(TCustomCheckerTool& tool, ArrState state, void* imag
     if (Compute(tool, state, size, roi, false, g) == RoiPath::Fail) return nullptr;
     result = _fastBilInterpolate(state, image, rowGrid, colGrid, kind);
   } else {
-    switch (Compute(tool, state, size, roi, true, g)) {
+    // Without calibration the samples are taken directly, without grids.
+    const bool direct = !GetCalibration(tool);
+    XYi samples{0, 0};
+    switch (Compute(tool, state, size, roi, !direct, g, &samples)) {
       case RoiPath::Fail:
         return nullptr;
       case RoiPath::Whole:
@@ -157,6 +168,11 @@ void* ExtractRoiImageScaled(TCustomCheckerTool& tool, ArrState state, void* imag
         result = _subMatr(state, image, g.Box.min.x, g.Box.min.y, g.Box.max.x, g.Box.max.y);
         break;
       case RoiPath::Grid:
+        if (direct) {
+          result = _mappedInterpolate(state, image, samples.x, samples.y, g.System,
+                                      tool.GetReferenceSystem(), kind);
+          break;
+        }
         result = _fastBilInterpolate(state, image, g.RowGrid, g.ColGrid, kind);
         _delArr(state, g.RowGrid);
         _delArr(state, g.ColGrid);

@@ -1,6 +1,12 @@
 #include "platform/kravik/KravikHsi.h"
 
+#include <algorithm>
 #include <memory>
+
+#include <opencv2/core.hpp>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/kravik/KravikColor.h"
 #include "platform/kravik/KravikInternal.h"
@@ -51,6 +57,56 @@ const HsiTables& tables() {
   return *t;
 }
 
+// Images of at least this many pixels are converted by several threads, in bands of rows.
+constexpr int64_t kParallelPixels = 1 << 16;
+
+template <class Fn>
+void forRows(int rows, int cols, const Fn& fn) {
+  if (static_cast<int64_t>(rows) * cols < kParallelPixels || rows < 2) {
+    fn(0, rows);
+    return;
+  }
+  const int bands = static_cast<int>(std::min<int64_t>(rows, static_cast<int64_t>(rows) * cols / (kParallelPixels / 4)));
+  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& r) {
+    fn(static_cast<int>(static_cast<int64_t>(rows) * r.start / bands),
+       static_cast<int>(static_cast<int64_t>(rows) * r.end / bands));
+  });
+}
+
+void convertRows(const HsiTables& tb, const void* rgb, void* out, int r0, int r1, int cols) {
+  for (int r = r0; r < r1; ++r) {
+    const RGB* s = matrRow<RGB>(rgb, r);
+    HSI* d = matrRow<HSI>(out, r);
+    for (int c = 0; c < cols; ++c) {
+      const RGB p = s[c];
+      const int sum = p.r + p.g + p.b;
+      int mn = p.r < p.g ? p.r : p.g;
+      if (p.b < mn) mn = p.b;
+      d[c] = HSI{tb.hue[p.r - p.g + 255][p.r - p.b + 255], tb.saturation[sum][mn],
+                 tb.intensity[sum], p.a};
+    }
+  }
+}
+
+// Byte k of every 4-byte pixel of a row.
+void planeRow(const uint8_t* src, uint8_t* dst, int cols, int k) {
+  int c = 0;
+#ifdef __SSE2__
+  const __m128i mask = _mm_set1_epi32(0xFF);
+  const int shift = 8 * k;
+  for (; c + 16 <= cols; c += 16) {
+    const uint8_t* s = src + 4 * c;
+    __m128i a = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), shift), mask);
+    __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), shift), mask);
+    __m128i e = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), shift), mask);
+    __m128i f = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)), shift), mask);
+    __m128i lo = _mm_packs_epi32(a, b), hi = _mm_packs_epi32(e, f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; c < cols; ++c) dst[c] = src[4 * c + k];
+}
+
 }  // namespace
 
 void* _rgb2hsiMatr(ArrState state, void* rgb, int flags) {
@@ -69,18 +125,7 @@ void* _rgb2hsiMatr(ArrState state, void* rgb, int flags) {
   }
   if (!out) return nullptr;
   const HsiTables& tb = tables();
-  for (int r = 0; r < rows; ++r) {
-    const RGB* s = matrRow<RGB>(rgb, r);
-    HSI* d = matrRow<HSI>(out, r);
-    for (int c = 0; c < cols; ++c) {
-      const RGB p = s[c];
-      const int sum = p.r + p.g + p.b;
-      int mn = p.r < p.g ? p.r : p.g;
-      if (p.b < mn) mn = p.b;
-      d[c] = HSI{tb.hue[p.r - p.g + 255][p.r - p.b + 255], tb.saturation[sum][mn],
-                 tb.intensity[sum], p.a};
-    }
-  }
+  forRows(rows, cols, [&](int r0, int r1) { convertRows(tb, rgb, out, r0, r1, cols); });
   return out;
 }
 
@@ -101,11 +146,9 @@ void* _getHSIPlane(ArrState state, const void* hsi, const char* plane) {
   int rows = arrRows(hsi), cols = arrCols(hsi);
   void* out = _newMatrAlign(state, t::uint8, rows, cols, 0);
   if (!out) return nullptr;
-  for (int r = 0; r < rows; ++r) {
-    const uint8_t* s = matrRow<uint8_t>(hsi, r) + k;
-    uint8_t* d = matrRow<uint8_t>(out, r);
-    for (int c = 0; c < cols; ++c) d[c] = s[4 * c];
-  }
+  forRows(rows, cols, [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) planeRow(matrRow<uint8_t>(hsi, r), matrRow<uint8_t>(out, r), cols, k);
+  });
   return out;
 }
 

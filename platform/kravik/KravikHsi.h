@@ -1,6 +1,6 @@
 // RGB to HSI conversion of whole images and the extraction of their planes.  Every pixel
 // gets exactly the value of rgb2hsiSlow (KravikColor.h); tables built from it on first use
-// make the conversion fast.
+// make the conversion fast; large images are converted in bands of rows on several threads.
 #pragma once
 
 #include "platform/kravik/Kravik.h"

@@ -23,6 +23,20 @@ enum InterpolationKind : int {
 void* _fastBilInterpolate(ArrState state, const void* image, const void* rowGrid,
                           const void* colGrid, int kind);
 
+// The "uint8" or "RGB" image sampled on an h × g grid whose point (i, j) is taken to local
+// coordinates through `gridToLocal` as _arrMul33f does, then to pixels through the inverse
+// of `system` as _objToPix does without calibration, and sampled there as
+// _fastBilInterpolate does: the values of those three steps, without their intermediate
+// arrays.  Null on bad arguments or a singular system.
+void* _mappedInterpolate(ArrState state, const void* image, int h, int g, const M33f& gridToLocal,
+                         const M33f& system, int kind);
+
+// The pixel positions of that grid as two new "float" h × g matrices (rows, columns), each
+// clamped into an image of imageRows × imageCols.  1 on success; 0 with an error (and both
+// results null) on bad arguments or a singular system.
+int _mappedGrids(ArrState state, int h, int g, const M33f& gridToLocal, const M33f& system,
+                 int imageRows, int imageCols, void** rowGrid, void** colGrid);
+
 // A new matrix holding rows x0 … x1 − 1 and columns y0 … y1 − 1 of `m` (any element type).
 // Null (error in the state) when the box is empty or does not lie inside the matrix.
 void* _subMatr(ArrState state, const void* m, int x0, int y0, int x1, int y1);
