@@ -174,7 +174,11 @@ TCamera::~TCamera() {
   timer_.reset();
 }
 
-std::string TCamera::GetName() const { return fifo_->GetName(); }
+std::string TCamera::GetName() const {
+  // the settling thread rotates the ring's elements under the lock
+  std::lock_guard lock(lock_);
+  return fifo_->GetName();
+}
 
 void TCamera::SetName(const std::string& name) {
   std::lock_guard lock(lock_);
@@ -225,13 +229,19 @@ void TCamera::SetOpen(bool open) {
     std::lock_guard lock(lock_);
     KillTimer();
     pending_ = false;
+    if (open) ++stats_.OpenRequests;
   }
-  if (open) ++stats_.OpenRequests;
   if (!open) {
     UnsubscribeExposed(this);
     UnsubscribeComplete(this);
     UnsubscribeCommand(this);
     driver_->ClosePort(Grabber, Port);
+    {
+      // a settlement that was running until the unsubscription may have grabbed again
+      std::lock_guard lock(lock_);
+      KillTimer();
+      pending_ = false;
+    }
     state_->Release();
   } else if (state_->Acquire()) {
     int32_t size[2] = {0, 0};
@@ -263,7 +273,10 @@ void TCamera::SetOpen(bool open) {
       driver_->SetHWTrigger(Grabber, Port, HWTrigger);
     } else {
       ++failedOpens_;
-      ++stats_.FailedOpensTotal;
+      {
+        std::lock_guard lock(lock_);
+        ++stats_.FailedOpensTotal;
+      }
       state_->Release();
       if (!TCameraList::StartsWithUndefined(GetName())) ReportError("openPort");
     }
@@ -289,18 +302,26 @@ bool TCamera::Grab() {
     ReportError("closed");
     return false;
   }
-  bool started;
+  uint64_t grab;
   {
     std::lock_guard lock(lock_);
     KillTimer();
     start_ = Clock::now();
     pending_ = true;
     timedOut_ = false;
-    started = driver_->Grab(Grabber, Port) != 0;
-    if (!started) ReportError("doGrab");
-    // a driver may have completed inside its grab call; that grab needs no timer
-    if (pending_ && Timeout) ArmTimer();
-    if (!started && !Timeout) pending_ = false;
+    grab = ++grabs_;
+  }
+  // The driver is called without the lock: a completion inside the grab call takes the
+  // driver's callback path and then the lock, the order of the driver's own threads.
+  const bool started = driver_->Grab(Grabber, Port) != 0;
+  if (!started) ReportError("doGrab");
+  {
+    std::lock_guard lock(lock_);
+    // settled already (inside the grab call or since), or another grab began: no timer
+    if (pending_ && grab == grabs_) {
+      if (Timeout) ArmTimer();
+      else if (!started) pending_ = false;
+    }
   }
   if (started && !driver_->HasCompleteCallback()) Complete();
   else if (!started && ReopenOnError) SetOpen(false);

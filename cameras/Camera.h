@@ -240,12 +240,14 @@ class TCamera {
   int failedOpens_ = 0;
   double exposure_ = 0.01, contrast_ = 0.35, brightness_ = 1.0;
 
-  // Guards the grab state, the statistics and the ring.  Recursive: a driver may complete
-  // a grab inside its grab call, on the grabbing thread.
+  // Guards the grab state, the statistics and the ring.  Recursive: reports made
+  // under it read the name.  Never held while the driver grabs: its callbacks come under
+  // the subscriber list's lock and then take this one.
   mutable std::recursive_mutex lock_;
   bool pending_ = false;   // a grab is started and not yet settled
   bool timedOut_ = false;  // the last grab was settled by its time-out
   uint64_t ticket_ = 0;    // the armed timer's ticket, 0 = none
+  uint64_t grabs_ = 0;     // grabs started
   Clock::time_point start_, completion_;
   TStatistics stats_;
 

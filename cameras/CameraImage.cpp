@@ -282,7 +282,10 @@ void TCameraImageList::Delete(int index) {
 
 void TCameraImageList::Clear() {
   for (auto& i : images_) i->HistoryImage = nullptr;
-  images_.clear();
+  // out of the list first: each image's destructor walks the list
+  std::vector<std::unique_ptr<TCameraImage>> gone;
+  gone.swap(images_);
+  gone.clear();
 }
 
 int TCameraImageList::GrabAll() {

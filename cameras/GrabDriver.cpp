@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,15 +16,17 @@ namespace zyl {
 
 namespace {
 
-TGrabMessageSink gSink = nullptr;
-bool gDebugEnabled = false;
+// Read on the drivers' threads through the debug forwarder.
+std::atomic<TGrabMessageSink> gSink{nullptr};
+std::atomic<bool> gDebugEnabled{false};
 
 void SinkText(const std::string& text) {
-  if (gSink) gSink(text.c_str());
+  if (TGrabMessageSink sink = gSink.load()) sink(text.c_str());
 }
 
 extern "C" void DebugForwarder(const char* text) {
-  if (gDebugEnabled && gSink && text) gSink(text);
+  if (!gDebugEnabled.load() || !text) return;
+  if (TGrabMessageSink sink = gSink.load()) sink(text);
 }
 
 // ---- subscriber lists ----------------------------------------------------------------
@@ -147,10 +150,10 @@ F Lookup(void* handle, const char* name) {
 
 }  // namespace
 
-void SetGrabMessageSink(TGrabMessageSink sink) { gSink = sink; }
-void SetGrabDebug(bool enabled) { gDebugEnabled = enabled; }
-TGrabMessageSink GrabMessageSink() { return gSink; }
-bool GrabDebugEnabled() { return gDebugEnabled; }
+void SetGrabMessageSink(TGrabMessageSink sink) { gSink.store(sink); }
+void SetGrabDebug(bool enabled) { gDebugEnabled.store(enabled); }
+TGrabMessageSink GrabMessageSink() { return gSink.load(); }
+bool GrabDebugEnabled() { return gDebugEnabled.load(); }
 const std::string& GrabSystemPath() {
   static const std::string path;
   return path;

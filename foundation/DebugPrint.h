@@ -12,7 +12,9 @@ namespace zyl {
 
 using ConsoleSink = std::function<void(const std::string& text)>;
 
-// Installs the sink (an empty function removes it); answers the previous one.
+// Installs the sink (an empty function removes it); answers the previous one.  A print
+// already under way on another thread may still reach the previous sink, so what a sink
+// refers to must outlive its removal by that print.
 ConsoleSink SetConsoleSink(ConsoleSink sink);
 bool HasConsoleSink();
 

@@ -52,6 +52,7 @@ struct SimPort {
   // completion worker
   std::deque<Clock::time_point> due;
   bool stop = false;
+  uint64_t generation = 0;  // of the current worker; a worker of an earlier opening ends
   std::condition_variable wake;
   std::thread worker;
 };
@@ -154,7 +155,9 @@ bool LoadNextFrame(SimPort& sp) {
 void Worker(int32_t g, int32_t p) {
   SimPort& sp = gPorts[g][p];
   std::unique_lock lock(gMutex);
-  while (!sp.stop) {
+  const uint64_t generation = sp.generation;
+  // a worker that closed its own port was detached; the port may be open again since
+  while (!sp.stop && sp.generation == generation) {
     if (sp.due.empty()) {
       sp.wake.wait(lock);
       continue;
@@ -279,6 +282,7 @@ __attribute__((visibility("default"))) int32_t openCVLPort(int32_t g, int32_t p,
   sp->failGrabs = sp->failRows = 0;
   sp->stop = false;
   sp->due.clear();
+  ++sp->generation;
   sp->worker = std::thread(Worker, g, p);
   size[0] = sp->openWidth;
   size[1] = sp->openHeight;
