@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -414,13 +415,14 @@ int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ,
   return static_cast<int32_t>(std::nearbyint(u * (u * 255.0) / d));
 }
 
-bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
-  ClearHistogram(info, lo, hi);
-  if (!IsGray(image)) return false;
-  const int rows = MatrRows(image), cols = MatrCols(image);
+namespace {
+
+// Gray-value counts of rows [r0, r1), added into `counts`.
+void CountRows(const void* image, int r0, int r1, int32_t* counts) {
+  const int cols = MatrCols(image);
   // Four partial tables break the store-to-load chain of equal neighbours.
   int32_t part[4][256] = {};
-  for (int r = 0; r < rows; ++r) {
+  for (int r = r0; r < r1; ++r) {
     const uint8_t* p = matrRow<uint8_t>(image, r);
     int c = 0;
     for (; c + 4 <= cols; c += 4) {
@@ -431,7 +433,28 @@ bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
     }
     for (; c < cols; ++c) ++part[0][p[c]];
   }
-  for (int g = 0; g < 256; ++g) info.Counts[g] = part[0][g] + part[1][g] + part[2][g] + part[3][g];
+  for (int g = 0; g < 256; ++g) counts[g] += part[0][g] + part[1][g] + part[2][g] + part[3][g];
+}
+
+}  // namespace
+
+bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
+  ClearHistogram(info, lo, hi);
+  if (!IsGray(image)) return false;
+  const int rows = MatrRows(image), cols = MatrCols(image);
+  std::fill(std::begin(info.Counts), std::end(info.Counts), 0);
+  if (static_cast<int64_t>(rows) * cols >= (1 << 20)) {
+    // Large images count in row bands on several threads; integer sums merge exactly.
+    std::mutex merge;
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& r) {
+      int32_t local[256] = {};
+      CountRows(image, r.start, r.end, local);
+      std::lock_guard<std::mutex> lock(merge);
+      for (int g = 0; g < 256; ++g) info.Counts[g] += local[g];
+    }, 8);
+  } else {
+    CountRows(image, 0, rows, info.Counts);
+  }
   HistogramOfCounts(info, lo, hi);
   return true;
 }
@@ -447,6 +470,24 @@ int HistogramPercentile(const HistogramInfo& info, double percent) {
   return 255;
 }
 
+namespace {
+// Applies a 256-entry table to a grey image, in row bands on several threads when large.
+void ApplyGrayLut(const cv::Mat& src, const cv::Mat& lut, cv::Mat& dst) {
+  const uint8_t* table = lut.ptr<uint8_t>(0);
+  auto rows = [&](const cv::Range& r) {
+    for (int y = r.start; y < r.end; ++y) {
+      const uint8_t* in = src.ptr<uint8_t>(y);
+      uint8_t* out = dst.ptr<uint8_t>(y);
+      for (int x = 0; x < src.cols; ++x) out[x] = table[in[x]];
+    }
+  };
+  if (static_cast<int64_t>(src.rows) * src.cols >= (1 << 18))
+    cv::parallel_for_(cv::Range(0, src.rows), rows, src.rows / 16.0);
+  else
+    rows(cv::Range(0, src.rows));
+}
+}  // namespace
+
 void* EqualizeHistogram(ArrState state, const void* image) {
   detail::Trace trace(state, "EqualizeHistogram");
   if (!detail::checkMatr(state, image, t::uint8, "EqualizeHistogram")) return nullptr;
@@ -461,7 +502,7 @@ void* EqualizeHistogram(ArrState state, const void* image) {
     lut.at<uint8_t>(v) = static_cast<uint8_t>(m > 255 ? 255 : m);
   }
   cv::Mat dst = matView(out);
-  cv::LUT(matView(image), lut, dst);
+  ApplyGrayLut(matView(image), lut, dst);
   return out;
 }
 
@@ -504,7 +545,7 @@ void* StretchContrast(ArrState state, const void* image, int grayDistance, float
   void* out = NewMatrAlign(state, t::uint8, MatrRows(image), MatrCols(image));
   if (!out) return nullptr;
   cv::Mat dst = matView(out);
-  cv::LUT(matView(image), lut, dst);
+  ApplyGrayLut(matView(image), lut, dst);
   return out;
 }
 

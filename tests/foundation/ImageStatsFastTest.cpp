@@ -1,7 +1,9 @@
 // The vectorised integral images and the correlation map against plain reference loops.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/ImageStats.h"
@@ -154,4 +156,34 @@ TEST(ImageStatsFastCorrelation, BadArgumentsGiveNull) {
   EXPECT_EQ(TemplateCorrelationMap(GlobalArrState, img, Random(GlobalArrState, 2, 9, 2)), nullptr);
   EXPECT_EQ(TemplateCorrelationMap(GlobalArrState, NewMatrAlign(GlobalArrState, t::Float, 8, 8), img), nullptr);
   EXPECT_EQ(TemplateCorrelationMap(GlobalArrState, img, nullptr), nullptr);
+}
+
+// Large images count in bands on several threads; the counts and what follows from them
+// equal a plain count, and equalisation maps through the same table.
+TEST(ImageStatsFastHistogram, BandedCountsEqualPlainCounts) {
+  ArrScope scope(GlobalArrState);
+  for (auto [rows, cols] : {std::pair{1031, 1021}, std::pair{1024, 1024}, std::pair{4096, 257}}) {
+    void* img = Random(GlobalArrState, rows, cols, 77u + static_cast<unsigned>(rows), 3, 240);
+    std::vector<int32_t> plain(256, 0);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) ++plain[matrRow<uint8_t>(img, r)[c]];
+    HistogramInfo info;
+    ASSERT_TRUE(ComputeHistogram(img, 0, 255, info));
+    int32_t cum = 0;
+    for (int g = 0; g < 256; ++g) {
+      ASSERT_EQ(info.Counts[g], plain[g]) << rows << "x" << cols << " value " << g;
+      cum += plain[g];
+      ASSERT_EQ(info.Cumulative[g], cum);
+    }
+    EXPECT_EQ(info.Total, rows * cols);
+    void* eq = EqualizeHistogram(GlobalArrState, img);
+    ASSERT_NE(eq, nullptr);
+    const double scale = static_cast<float>(255.0 / info.Total);
+    for (int r = 0; r < rows; r += 97)
+      for (int c = 0; c < cols; c += 13) {
+        const uint8_t v = matrRow<uint8_t>(img, r)[c];
+        const double m = std::trunc(static_cast<double>(info.Cumulative[v]) * scale);
+        ASSERT_EQ(matrRow<uint8_t>(eq, r)[c], static_cast<uint8_t>(m > 255 ? 255 : m));
+      }
+  }
 }
