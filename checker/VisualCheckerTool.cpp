@@ -660,7 +660,7 @@ void* PointsToPix(TCustomCheckerTool& tool, kravik::ArrState st, const std::vect
   for (size_t i = 0; i < pts.size(); ++i) vecData<XYf>(local)[i] = pts[i];
   void* pix = LocalToPixArr(tool, st, local);
   if (!pix) return nullptr;
-  TagArr(st, pix, name.c_str());
+  OwnTagArr(st, pix, name);
   return _keepArr(st, pix);
 }
 
