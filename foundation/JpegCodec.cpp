@@ -106,14 +106,21 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap& bitmap, TJpegScale sc
   const bool gray = cinfo.num_components == 1;
   cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
-  b.SetPixelFormat(gray ? pf8bit : pf24bit);
-  b.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+  try {
+    b.SetPixelFormat(gray ? pf8bit : pf24bit);
+    b.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+  } catch (const EBitmapError& e) {  // a frame too large for a bitmap
+    SetError(error, e.what());
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   if (gray) b.SetPalette(CreateGrayPalette());
-  while (cinfo.output_scanline < cinfo.output_height) {
+  // A warning already makes the image incomplete: stop rather than decode the rest.
+  while (cinfo.output_scanline < cinfo.output_height && !err.warnings) {
     JSAMPROW row = b.ScanLine(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_decompress(&cinfo);
+  if (!err.warnings) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   if (err.warnings) {
     SetError(error, err.message);

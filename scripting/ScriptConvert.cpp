@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/AsciiCase.h"
@@ -169,9 +170,27 @@ bool FindNumberAfter(const std::string& text, const std::string& word, int& numb
   size_t digits = i;
   while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
   if (i == digits) return false;
-  number = std::atoi(rest.substr(start, i - start).c_str());
+  // A number too large for int is no number (atoi would give an arbitrary value).
+  long long v = 0;
+  for (size_t k = digits; k < i; ++k) {
+    v = v * 10 + (rest[k] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (rest[start] == '-') v = -v;
+  if (v > INT32_MAX) return false;
+  number = static_cast<int>(v);
   return true;
 }
+
+namespace {
+
+// a + b held to the int range.
+int SaturatedAdd(int a, int b) {
+  long long r = static_cast<long long>(a) + b;
+  return static_cast<int>(r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : r);
+}
+
+}  // namespace
 
 void ReplaceNumberAfter(const std::string& text, const std::string& word, int oldNumber, std::string& result,
                         int newNumber) {
@@ -195,7 +214,7 @@ void ShiftErrorLine(const std::string& text, int delta, std::string& result) {
     result = text;
     return;
   }
-  ReplaceNumberAfter(text, "line", n, result, n + delta);
+  ReplaceNumberAfter(text, "line", n, result, SaturatedAdd(n, delta));
 }
 
 void ShiftErrorOffset(const std::string& text, int delta, std::string& result) {
@@ -204,7 +223,7 @@ void ShiftErrorOffset(const std::string& text, int delta, std::string& result) {
     result = text;
     return;
   }
-  ReplaceNumberAfter(text, "offset", n, result, n + delta);
+  ReplaceNumberAfter(text, "offset", n, result, SaturatedAdd(n, delta));
 }
 
 }  // namespace zyl

@@ -20,6 +20,8 @@ namespace {
 constexpr char kMagic[8] = {'K', 'R', 'V', 'K', 'A', 'R', 'R', 0x1a};
 constexpr uint32_t kVersion = 1;
 constexpr int kMaxDepth = 64;
+// Memory one loaded array may claim (a capacity or row table holds no file data).
+constexpr uint64_t kMaxLoadBytes = uint64_t(1) << 31;
 
 class Writer {
  public:
@@ -138,6 +140,8 @@ void* readRecord(ArrState state, Reader& r, int depth, std::vector<void*>& made,
   if (rows > 0x7FFFFFFF || cols > 0x7FFFFFFF) return bad("size out of range");
   bool matrix = kind == 2;
   if (!matrix && rows > cols) return bad("length above capacity");
+  const uint64_t need = matrix ? rows * (sizeof(void*) + cols * type->size) : cols * type->size;
+  if (need > kMaxLoadBytes) return bad("size out of range");
   uint64_t count = matrix ? rows * cols : rows;
   if (type != t::arr || matrix) {
     if (count > r.left() / type->size) return truncated();

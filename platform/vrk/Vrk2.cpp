@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,68 +23,125 @@ std::string LowerName(std::string_view s) {
   return r;
 }
 
-size_t NameHash::operator()(std::string_view s) const noexcept {
-  size_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+uint32_t NameHash(std::string_view s) noexcept {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
   return h;
 }
 
 namespace {
+
 constexpr size_t kIndexFrom = 12;  // below this many entries a linear search is quicker
+
+const std::string& NameOf(const std::unique_ptr<Section>& k) { return k->name; }
+const std::string& NameOf(const Prop& p) { return p.name; }
+
+void IndexPut(NameIndex& ix, uint64_t entry) {
+  const size_t mask = ix.slots.size() - 1;
+  size_t i = static_cast<size_t>(entry >> 32) & mask;
+  while (ix.slots[i]) i = (i + 1) & mask;
+  ix.slots[i] = entry;
 }
 
+// Records position pos under hash h, doubling the table past half full.
+void IndexInsert(NameIndex& ix, uint32_t h, size_t pos) {
+  if ((ix.count + 1) * 2 > ix.slots.size()) {
+    std::vector<uint64_t> old(std::max<size_t>(64, ix.slots.size() * 2), 0);
+    old.swap(ix.slots);
+    for (uint64_t e : old)
+      if (e) IndexPut(ix, e);
+  }
+  IndexPut(ix, (static_cast<uint64_t>(h) << 32) | (pos + 1));
+  ++ix.count;
+}
+
+template <class Vec>
+void IndexBuild(NameIndex& ix, const Vec& v) {
+  size_t size = 64;
+  while (size < v.size() * 2 + 2) size *= 2;
+  ix.slots.assign(size, 0);
+  ix.count = 0;
+  for (size_t i = 0; i < v.size(); ++i) IndexInsert(ix, NameHash(NameOf(v[i])), i);
+  ix.ok = true;
+}
+
+// Position of name n (hash h) in v, or v.size().
+template <class Vec>
+size_t IndexFind(const NameIndex& ix, const Vec& v, std::string_view n, uint32_t h) {
+  const size_t mask = ix.slots.size() - 1;
+  for (size_t i = h & mask; ix.slots[i]; i = (i + 1) & mask) {
+    const uint64_t e = ix.slots[i];
+    if (static_cast<uint32_t>(e >> 32) != h) continue;
+    const size_t pos = static_cast<size_t>(static_cast<uint32_t>(e)) - 1;
+    if (SameName(NameOf(v[pos]), n)) return pos;
+  }
+  return v.size();
+}
+
+template <class Vec>
+size_t Locate(NameIndex& ix, Vec& v, std::string_view n, uint32_t& h) {
+  if (v.size() < kIndexFrom) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (SameName(NameOf(v[i]), n)) return i;
+    return v.size();
+  }
+  if (!ix.ok) IndexBuild(ix, v);
+  h = NameHash(n);
+  return IndexFind(ix, v, n, h);
+}
+
+}  // namespace
+
 Section* Section::FindKid(std::string_view n) {
-  if (kids.size() < kIndexFrom) {
-    for (auto& k : kids)
-      if (SameName(k->name, n)) return k.get();
-    return nullptr;
-  }
-  if (!kidIndexOk_) {
-    kidIndex_.clear();
-    kidIndex_.reserve(kids.size());
-    for (size_t i = 0; i < kids.size(); ++i) kidIndex_.emplace(kids[i]->name, i);
-    kidIndexOk_ = true;
-  }
-  auto it = kidIndex_.find(n);
-  return it == kidIndex_.end() ? nullptr : kids[it->second].get();
+  uint32_t h;
+  size_t i = Locate(kidIndex_, kids, n, h);
+  return i < kids.size() ? kids[i].get() : nullptr;
 }
 
 Prop* Section::FindProp(std::string_view n) {
-  if (props.size() < kIndexFrom) {
-    for (auto& p : props)
-      if (SameName(p.name, n)) return &p;
-    return nullptr;
-  }
-  if (!propIndexOk_) {
-    propIndex_.clear();
-    propIndex_.reserve(props.size());
-    for (size_t i = 0; i < props.size(); ++i) propIndex_.emplace(props[i].name, i);
-    propIndexOk_ = true;
-  }
-  auto it = propIndex_.find(n);
-  return it == propIndex_.end() ? nullptr : &props[it->second];
+  uint32_t h;
+  size_t i = Locate(propIndex_, props, n, h);
+  return i < props.size() ? &props[i] : nullptr;
 }
 
 Section& Section::AddKid(std::string name) {
   auto k = std::make_unique<Section>();
   k->name = std::move(name);
-  if (kidIndexOk_) kidIndex_.emplace(k->name, kids.size());
+  if (kidIndex_.ok) IndexInsert(kidIndex_, NameHash(k->name), kids.size());
   kids.push_back(std::move(k));
   return *kids.back();
 }
 
 Prop& Section::AddProp(std::string name) {
-  if (propIndexOk_) propIndex_.emplace(name, props.size());
+  if (propIndex_.ok) IndexInsert(propIndex_, NameHash(name), props.size());
   props.emplace_back();
   props.back().name = std::move(name);
   return props.back();
+}
+
+Section* Section::TryAddKid(std::string_view n) {
+  uint32_t h = 0;
+  if (Locate(kidIndex_, kids, n, h) < kids.size()) return nullptr;
+  auto k = std::make_unique<Section>();
+  k->name = std::string(n);
+  if (kidIndex_.ok) IndexInsert(kidIndex_, h, kids.size());
+  kids.push_back(std::move(k));
+  return kids.back().get();
+}
+
+Prop* Section::TryAddProp(std::string_view n) {
+  uint32_t h = 0;
+  if (Locate(propIndex_, props, n, h) < props.size()) return nullptr;
+  if (propIndex_.ok) IndexInsert(propIndex_, h, props.size());
+  props.emplace_back(n);
+  return &props.back();
 }
 
 void Section::RemoveKid(std::string_view n) {
   for (size_t i = 0; i < kids.size(); ++i)
     if (SameName(kids[i]->name, n)) {
       kids.erase(kids.begin() + static_cast<ptrdiff_t>(i));
-      kidIndexOk_ = false;
+      kidIndex_.ok = false;
       return;
     }
 }
@@ -92,14 +150,14 @@ void Section::RemoveProp(std::string_view n) {
   for (size_t i = 0; i < props.size(); ++i)
     if (SameName(props[i].name, n)) {
       props.erase(props.begin() + static_cast<ptrdiff_t>(i));
-      propIndexOk_ = false;
+      propIndex_.ok = false;
       return;
     }
 }
 
 void Section::RenameKid(Section& kid, std::string newName) {
   kid.name = std::move(newName);
-  kidIndexOk_ = false;
+  kidIndex_.ok = false;
 }
 
 std::unique_ptr<Section> Section::Clone() const {
@@ -239,15 +297,26 @@ void CheckKey(std::string_view key) {
   if (key.empty()) Fail("Empty property name");
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+
+FileBytes ReadWholeFile(const std::string& fileName) {
   int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("Cannot open " + fileName + ": " + std::strerror(errno));
-  std::string data;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  // Read straight into the buffer; one byte more than the size shows the end at once.
+  size_t cap = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+  FileBytes f{std::make_unique_for_overwrite<char[]>(cap), 0};
   while (true) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (f.size == cap) {
+      auto bigger = std::make_unique_for_overwrite<char[]>(cap * 2);
+      std::memcpy(bigger.get(), f.data.get(), f.size);
+      f.data = std::move(bigger);
+      cap *= 2;
+    }
+    ssize_t r = ::read(fd, f.data.get() + f.size, cap - f.size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       int err = errno;
@@ -255,10 +324,10 @@ std::string ReadWholeFile(const std::string& fileName) {
       Fail("Cannot read " + fileName + ": " + std::strerror(err));
     }
     if (r == 0) break;
-    data.append(buf, static_cast<size_t>(r));
+    f.size += static_cast<size_t>(r);
   }
   ::close(fd);
-  return data;
+  return f;
 }
 
 // Writes beside the target, flushes to disk, then renames over it.
@@ -397,7 +466,8 @@ class TVrk2Store final : public IVrk2 {
     k.kids = std::move(s->kids);
   }
   void LoadFromFile(const std::string& fileName) override {
-    root_ = vrkdetail::ReadXml(ReadWholeFile(fileName), vrkdetail::XmlSource::File);
+    FileBytes f = ReadWholeFile(fileName);
+    root_ = vrkdetail::ReadXmlBuffer(f.data.get(), f.size, vrkdetail::XmlSource::File);
   }
   void SaveToFile(const std::string& fileName) override {
     WriteFileAtomic(fileName, vrkdetail::WriteXml(*root_, root_->name, true));

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zyl::vrkdetail {
@@ -21,6 +20,9 @@ inline bool SameName(std::string_view a, std::string_view b) {
 std::string LowerName(std::string_view s);
 
 struct Prop {
+  Prop() = default;
+  explicit Prop(std::string_view n) : name(n) {}
+
   std::string name;
   int32_t type = 0;
   int64_t i = 0;    // Boolean, Integer
@@ -28,14 +30,15 @@ struct Prop {
   std::string s;    // Text (UTF-8), Binary (raw bytes)
 };
 
-// Hash and equality of names without regard to ASCII case.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept;
-};
-struct NameEq {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameName(a, b); }
+// Hash of a name without regard to ASCII case.
+uint32_t NameHash(std::string_view s) noexcept;
+
+// Open-addressed positions of a section's kids or props by name hash, built on the first
+// lookup in a larger section and kept up to date as entries are added.
+struct NameIndex {
+  std::vector<uint64_t> slots;  // (hash << 32) | (position + 1); 0 = free; size a power of 2
+  uint32_t count = 0;
+  bool ok = false;
 };
 
 struct Section {
@@ -47,17 +50,17 @@ struct Section {
   Prop* FindProp(std::string_view n);
   Section& AddKid(std::string name);
   Prop& AddProp(std::string name);
+  // Add the entry unless one of that name exists; nullptr then.
+  Section* TryAddKid(std::string_view n);
+  Prop* TryAddProp(std::string_view n);
   void RemoveKid(std::string_view n);
   void RemoveProp(std::string_view n);
   void RenameKid(Section& kid, std::string newName);
   std::unique_ptr<Section> Clone() const;
 
  private:
-  // Name indices, built on demand for larger sections; dropped when names go or change.
-  // Kid names live in their own heap nodes, so the index can view them.
-  std::unordered_map<std::string_view, size_t, NameHash, NameEq> kidIndex_;
-  std::unordered_map<std::string, size_t, NameHash, NameEq> propIndex_;
-  bool kidIndexOk_ = false, propIndexOk_ = false;
+  // Dropped when names go or change.
+  NameIndex kidIndex_, propIndex_;
 };
 
 // XML text of a section as a document whose root is <VRK name="rootName">. latin1 writes
@@ -68,5 +71,7 @@ enum class XmlSource { Utf8Text, File };
 // Parses a text into a section; the root's name attribute goes to s.name. Throws EVrkError.
 // A file is decoded by its byte-order mark or the encoding its declaration names.
 std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source);
+// The same over a buffer that is parsed in place (and so changed).
+std::unique_ptr<Section> ReadXmlBuffer(char* text, size_t size, XmlSource source);
 
 }  // namespace zyl::vrkdetail

@@ -195,29 +195,42 @@ int HexDigit(char c) {
 
 constexpr int32_t kSectionTag = -1;
 
+// Whether the NUL-terminated t is exactly the literal.
+template <size_t N>
+inline bool Is(const char* t, const char (&lit)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (t[i] != lit[i]) return false;
+  return true;
+}
+
 // The element's kind: kSectionTag, a property type, or 0 for an unknown tag.
-int32_t TagType(const char* tag) {
+inline int32_t TagType(const char* tag) {
   switch (tag[0]) {
-    case 'S': return std::strcmp(tag + 1, "ection") == 0 ? kSectionTag : 0;
+    case 'S': return Is(tag + 1, "ection") ? kSectionTag : 0;
     case 'B':
-      if (std::strcmp(tag + 1, "ool") == 0) return vrkBool;
-      return std::strcmp(tag + 1, "inary") == 0 ? vrkBinary : 0;
-    case 'I': return std::strcmp(tag + 1, "nteger") == 0 ? vrkInteger : 0;
-    case 'F': return std::strcmp(tag + 1, "loat") == 0 ? vrkFloat : 0;
-    case 'T': return std::strcmp(tag + 1, "ext") == 0 ? vrkText : 0;
+      if (Is(tag + 1, "ool")) return vrkBool;
+      return Is(tag + 1, "inary") ? vrkBinary : 0;
+    case 'I': return Is(tag + 1, "nteger") ? vrkInteger : 0;
+    case 'F': return Is(tag + 1, "loat") ? vrkFloat : 0;
+    case 'T': return Is(tag + 1, "ext") ? vrkText : 0;
     default: return 0;
   }
 }
 
-void ReadContent(const pugi::xml_node& el, Section& s) {
+// Deeper section trees are refused: reading, writing and freeing them recurse.
+constexpr int kMaxSectionDepth = 1000;
+
+void ReadContent(pugi::xml_node el, Section& s, int depth = 0) {
+  if (depth > kMaxSectionDepth) Fail("Sections nested too deeply in section " + s.name);
   size_t nKids = 0, nProps = 0;  // sized up front: no regrowth while reading
   for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) ++(TagType(n.name()) == kSectionTag ? nKids : nProps);
+    if (n.type() == pugi::node_element) ++(n.name()[0] == 'S' ? nKids : nProps);
   s.kids.reserve(s.kids.size() + nKids);
   s.props.reserve(s.props.size() + nProps);
   for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
-    if (n.type() != pugi::node_element) {
-      if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+    const pugi::xml_node_type nt = n.type();
+    if (nt != pugi::node_element) {
+      if (nt == pugi::node_pcdata || nt == pugi::node_cdata) {
         for (const char* c = n.value(); *c; ++c)
           if (!IsSpace(*c)) Fail("Unexpected text in section " + s.name);
       }
@@ -228,36 +241,43 @@ void ReadContent(const pugi::xml_node& el, Section& s) {
     const char* name = na.value();
     if (!na) Fail(std::string("Element <") + tag + "> without a name in section " + s.name);
     const int32_t type = TagType(tag);
+    const std::string_view nameView(name);
     if (type == kSectionTag) {
-      if (!ValidName(name)) Fail(std::string("Invalid section name \"") + name + "\"");
-      if (s.FindKid(name)) Fail(std::string("Duplicate section \"") + name + "\"");
-      Section& k = s.AddKid(name);
-      ReadContent(n, k);
+      if (!ValidName(nameView)) Fail(std::string("Invalid section name \"") + name + "\"");
+      Section* k = s.TryAddKid(nameView);
+      if (!k) Fail(std::string("Duplicate section \"") + name + "\"");
+      ReadContent(n, *k, depth + 1);
       continue;
     }
     if (type == 0) Fail(std::string("Unknown element <") + tag + "> in section " + s.name);
-    if (*name == 0) Fail("Empty property name in section " + s.name);
-    if (s.FindProp(name)) Fail(std::string("Duplicate property \"") + name + "\"");
+    if (nameView.empty()) Fail("Empty property name in section " + s.name);
+    Prop* added = s.TryAddProp(nameView);
+    if (!added) Fail(std::string("Duplicate property \"") + name + "\"");
     std::string joined;  // text split by CDATA sections
     const char* value = "";
-    int parts = 0;
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling(), ++parts) {
+    if (pugi::xml_node c = n.first_child()) {
       if (c.type() == pugi::node_element) Fail(std::string("Unexpected element in property ") + name);
-      if (parts == 0) {
-        value = c.value();
-        continue;
+      value = c.value();
+      if (pugi::xml_node c2 = c.next_sibling()) {
+        joined = value;
+        for (; c2; c2 = c2.next_sibling()) {
+          if (c2.type() == pugi::node_element)
+            Fail(std::string("Unexpected element in property ") + name);
+          joined += c2.value();
+        }
+        value = joined.c_str();
       }
-      if (parts == 1) joined = value;
-      joined += c.value();
     }
-    if (parts > 1) value = joined.c_str();
-    Prop& p = s.AddProp(name);
+    Prop& p = *added;
     p.type = type;
     switch (type) {
       case vrkBool: p.i = ParseInt(value, name) != 0; break;
       case vrkInteger: p.i = ParseInt(value, name); break;
       case vrkFloat: p.d = ParseFloat(value, name); break;
-      case vrkText: p.s = value; break;
+      case vrkText:
+        if (joined.empty()) p.s = std::string(value);
+        else p.s = std::move(joined);
+        break;
       default: {
         std::string_view h = Trim(value);
         if (h.size() % 2) Fail(std::string("Invalid binary value of ") + name);
@@ -278,15 +298,49 @@ const uint16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
                               0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-std::string Cp1252ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 8);
-  for (unsigned char c : s) {
-    uint32_t cp = c;
-    if (c >= 0x80 && c < 0xA0 && kCp1252[c - 0x80]) cp = kCp1252[c - 0x80];
-    AppendUtf8(out, cp);
+// Length of the run of ASCII bytes at p (before e), eight bytes at a time.
+size_t AsciiRun(const char* p, const char* e) {
+  const char* q = p;
+  while (e - q >= 8) {
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    if (w & 0x8080808080808080ull) break;
+    q += 8;
   }
-  return out;
+  while (q < e && static_cast<unsigned char>(*q) < 0x80) ++q;
+  return static_cast<size_t>(q - p);
+}
+
+// Recodes a single-byte text to UTF-8 into out, ASCII runs copied whole; false (out
+// untouched) when the text is all ASCII and so already UTF-8.
+template <class CodeOf>
+bool SingleByteToUtf8(std::string_view in, std::string& out, CodeOf codeOf) {
+  const char* p = in.data();
+  const char* e = p + in.size();
+  size_t run = AsciiRun(p, e);
+  if (run == in.size()) return false;
+  out.clear();
+  out.reserve(in.size() + (in.size() - run) / 2 + 16);
+  out.append(p, run);
+  p += run;
+  while (p < e) {
+    while (p < e && static_cast<unsigned char>(*p) >= 0x80)
+      AppendUtf8(out, codeOf(static_cast<unsigned char>(*p++)));
+    run = AsciiRun(p, e);
+    out.append(p, run);
+    p += run;
+  }
+  return true;
+}
+
+bool Latin1ToUtf8(std::string_view in, std::string& out) {
+  return SingleByteToUtf8(in, out, [](unsigned char c) { return static_cast<uint32_t>(c); });
+}
+
+bool Cp1252ToUtf8(std::string_view in, std::string& out) {
+  return SingleByteToUtf8(in, out, [](unsigned char c) {
+    return c < 0xA0 && kCp1252[c - 0x80] ? static_cast<uint32_t>(kCp1252[c - 0x80]) : c;
+  });
 }
 
 // The encoding named by the XML declaration, lower-cased; empty when none is named.
@@ -318,33 +372,46 @@ std::string WriteXml(const Section& s, std::string_view rootName, bool latin1) {
 }
 
 std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source) {
+  std::string copy(text);
+  return ReadXmlBuffer(copy.data(), copy.size(), source);
+}
+
+std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source) {
   pugi::xml_encoding enc = pugi::encoding_utf8;
-  std::string converted;
+  std::string converted;  // single-byte encodings recoded to UTF-8
   if (source == XmlSource::File) {
+    std::string_view text(data, size);
     auto u = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     if (u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
-      text.remove_prefix(3);
+      data += 3;
+      size -= 3;
     } else if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
                (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF)) {
       enc = pugi::encoding_auto;  // UTF-16/32 by their byte-order marks
     } else {
       std::string e = DeclaredEncoding(text);
+      bool recoded = false;
       if (e.empty() || e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii") {
         enc = pugi::encoding_utf8;
       } else if (e == "iso-8859-1" || e == "iso8859-1" || e == "iso_8859-1" || e == "latin1" ||
                  e == "latin-1" || e == "l1") {
-        enc = pugi::encoding_latin1;
+        recoded = Latin1ToUtf8(text, converted);
       } else if (e == "windows-1252" || e == "cp1252") {
-        converted = Cp1252ToUtf8(text);
-        text = converted;
+        recoded = Cp1252ToUtf8(text, converted);
       } else {
         Fail("Unsupported encoding \"" + e + "\"");
       }
+      if (recoded) {
+        data = converted.data();
+        size = converted.size();
+      }
     }
   }
+  // Parsed in place: the document's names and values point into text.
   pugi::xml_document doc;
   unsigned opts = pugi::parse_default | pugi::parse_ws_pcdata_single;
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), opts, enc);
+  pugi::xml_parse_result r =
+      doc.load_buffer_inplace(data, size, opts, enc);
   if (!r)
     Fail(std::string("XML error at offset ") + std::to_string(r.offset) + ": " + r.description());
   pugi::xml_node root;

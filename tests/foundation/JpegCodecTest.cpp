@@ -103,3 +103,22 @@ TEST(JpegCodec, PalettedAndSixteenBitInputs) {
   EXPECT_GE(back.ScanLine(4)[4 * 3 + 2], 245);
   EXPECT_LE(back.ScanLine(4)[4 * 3 + 0], 10);
 }
+
+// A frame header claiming more pixels than a bitmap may hold is a failed decode with a
+// message and the bitmap untouched, not an exception out of the decoder.
+TEST(JpegCodec, FrameTooLargeForBitmapFails) {
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(EncodeJpeg(Colour(16, 16, pf24bit), 80, data));
+  size_t sof = 0;
+  while (sof + 9 < data.size() && !(data[sof] == 0xFF && data[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, data.size());
+  data[sof + 5] = 30000 >> 8, data[sof + 6] = 30000 & 0xFF;  // height
+  data[sof + 7] = 30000 >> 8, data[sof + 8] = 30000 & 0xFF;  // width
+  TBitmap b(2, 2, pf8bit);
+  std::string error;
+  bool ok = true;
+  EXPECT_NO_THROW(ok = DecodeJpeg(data.data(), data.size(), b, jsFullSize, &error));
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(b.Width(), 2);
+}

@@ -45,6 +45,23 @@ TEST(ScriptConvertTest, PythonTextHelpers) {
   }
 }
 
+// Numbers beyond int are not read as some wrapped value, and shifting stops at the int
+// range instead of overflowing.
+TEST(ScriptConvertTest, ErrorNumbersOutOfRange) {
+  std::string r;
+  int n = 0;
+  EXPECT_FALSE(FindNumberAfter("x line 99999999999", "line", n));
+  EXPECT_EQ(ErrorLineOf("File \"x\", line 4294967297, in f"), -1);
+  ShiftErrorLine("x line 99999999999", 1, r);
+  EXPECT_EQ(r, "x line 99999999999");
+  EXPECT_TRUE(FindNumberAfter("x line -2147483648", "line", n));
+  EXPECT_EQ(n, -2147483647 - 1);
+  ShiftErrorLine("x (line 2147483647)", 5, r);
+  EXPECT_EQ(r, "x (line 2147483647)");
+  ShiftErrorOffset("x (offset -2147483647)", -10, r);
+  EXPECT_EQ(r, "x (offset -2147483648)");
+}
+
 TEST(ScriptConvertTest, ErrorNumbers) {
   std::string r;
   ShiftErrorLine("invalid syntax (line 5)", -2, r);

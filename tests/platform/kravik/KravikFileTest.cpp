@@ -117,3 +117,30 @@ TEST_F(ArrFileTest, SaveIntoMissingFolderFails) {
   EXPECT_EQ(_saveArr(s, v, path("no/such/folder/v.arr").c_str()), 0);
   EXPECT_NE(err().find("cannot write"), std::string::npos);
 }
+
+// Size words far beyond the file: a row table or capacity of gigabytes is refused before
+// anything is allocated or cleared.
+TEST_F(ArrFileTest, HugeSizeWordsAreDamage) {
+  void* m = _newMatrAlign(s, t::uint8, 2, 2, 0);
+  void* tree = _newVecAlign(s, t::arr, 1, 1, 0);
+  static_cast<void**>(tree)[0] = nullptr;
+  _setArr(s, m, 0);
+  ASSERT_EQ(_saveArr(s, m, path("m.arr").c_str()), 1);
+  ASSERT_EQ(_saveArr(s, tree, path("t.arr").c_str()), 1);
+  auto withSizes = [](std::string bytes, size_t nameLen, uint64_t rows, uint64_t cols) {
+    size_t at = 16 + 1 + 1 + nameLen + 4;
+    std::memcpy(&bytes[at], &rows, 8);
+    std::memcpy(&bytes[at + 8], &cols, 8);
+    return bytes;
+  };
+  const std::string matr = readBytes(path("m.arr")), arrs = readBytes(path("t.arr"));
+  const std::string cases[] = {withSizes(matr, 5, 0x7FFFFFFF, 0), withSizes(arrs, 3, 1, 0x7FFFFFFF)};
+  for (const std::string& bytes : cases) {
+    writeBytes(path("big.arr"), bytes);
+    _clearErr(s);
+    EXPECT_EQ(_loadArr(s, path("big.arr").c_str()), nullptr);
+    EXPECT_NE(err().find("size out of range"), std::string::npos) << err();
+  }
+  _delArr(s, m);
+  _delArr(s, tree);
+}

@@ -317,3 +317,27 @@ TEST_F(Vrk2Store, SectionXmlInsertsUnderTheRootsName) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string NestedSections(int depth) {
+  std::string xml = "<VRK name=\"D\">";
+  for (int i = 0; i < depth; ++i) xml += "<Section name=\"s\">";
+  for (int i = 0; i < depth; ++i) xml += "</Section>";
+  return xml + "</VRK>";
+}
+
+}  // namespace
+
+// A document of absurdly deep sections fails like any bad document instead of running the
+// reader out of stack; ordinary depths still read.
+TEST(Vrk2Nesting, DeepSectionTreesFailCleanly) {
+  auto v = zyl::CreateVrk2();
+  v->WriteInteger("a", "k", 1);
+  const std::string before = v->GetXml();
+  EXPECT_THROW(v->SetXml(NestedSections(200000)), zyl::EVrkError);
+  EXPECT_THROW(v->InsertXml("a", NestedSections(200000)), zyl::EVrkError);
+  EXPECT_EQ(v->GetXml(), before);
+  EXPECT_NO_THROW(v->SetXml(NestedSections(200)));
+  EXPECT_EQ(v->SectionNames("s.s.s").size(), 1u);
+}
