@@ -249,10 +249,13 @@ void TCamera::SetOpen(bool open) {
       failedOpens_ = 0;
       width_ = size[0];
       height_ = size[1];
+      // asked before the lock: the driver is not called under it here
+      const TPixelFormat format = PixelFormatForDepth(PixelSize());
+      const int count = Fifo ? FifoSize.GetValue() : 1;
       {
         std::lock_guard lock(lock_);
-        fifo_->SetCount(Fifo ? FifoSize.GetValue() : 1);
-        fifo_->SetFormat(width_, height_, PixelFormatForDepth(PixelSize()));
+        fifo_->SetCount(count);
+        fifo_->SetFormat(width_, height_, format);
       }
       ApplyParameters();
       SubscribeExposed(
@@ -469,6 +472,16 @@ std::unique_ptr<TXBitmap> TCamera::GetCalibratedBitmap() {
   std::unique_ptr<TXBitmap> b = GetBitmap(false);
   if (b && calibrator_ && calibrator_->Active) return calibrator_->Process(*b);
   return b;
+}
+
+void TCamera::WithBitmapFifo(const std::function<void(TBitmapFifo&)>& fn) {
+  std::lock_guard lock(lock_);
+  fn(*fifo_);
+}
+
+uint8_t TCamera::NewestState() const {
+  std::lock_guard lock(lock_);
+  return fifo_->Last().State;
 }
 
 void TCamera::Flush() {

@@ -154,7 +154,11 @@ class TCamera {
 
   bool Fifo = false;
   TSetupInt FifoSize;
-  TBitmapFifo& BitmapFifo() { return *fifo_; }
+  // Runs fn with the frame ring under the camera's lock (settlements rotate the ring on
+  // other threads); fn must not keep references to the ring's elements.
+  void WithBitmapFifo(const std::function<void(TBitmapFifo&)>& fn);
+  // The state of the newest ring element.
+  uint8_t NewestState() const;
 
   // ---- grabbing ----
   // Starts one grab; false when it could not be started.

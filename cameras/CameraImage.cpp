@@ -99,6 +99,24 @@ void RotateBitmap(TBitmap& bitmap, int code) {
 
 // ---- camera image ------------------------------------------------------------------------------
 
+namespace {
+// The camera's handlers that an image installs; named, so the image can tell its own
+// binding from another image's when it goes.
+struct TImageBinding {
+  TCameraImage* image;
+  bool exposed;
+  void operator()(TCamera*) const {
+    if (exposed) image->FireExposed();
+    else image->FireComplete();
+  }
+};
+
+bool BoundTo(const TCamera::TCameraEvent& handler, const TCameraImage* image) {
+  const TImageBinding* b = handler.target<TImageBinding>();
+  return b && b->image == image;
+}
+}  // namespace
+
 TCameraImage::TCameraImage(TCameraImageList* list) : list_(list) {
   if (list) {
     Path = PathJoin(list->FileRoot, "Images");
@@ -110,6 +128,13 @@ TCameraImage::TCameraImage(TCameraImageList* list) : list_(list) {
 }
 
 TCameraImage::~TCameraImage() {
+  // The camera goes back to its list's handlers rather than call into a freed image.
+  // Only a camera still in the camera list: reading the cameras frees the old ones first.
+  TCameraList* cams = list_ ? list_->Cameras() : nullptr;
+  if (Camera && cams && cams->IndexOfCamera(Camera) >= 0) {
+    if (BoundTo(Camera->GetOnGrabDone(), this)) Camera->SetOnGrabDone(cams->OnGrabDone);
+    if (BoundTo(Camera->GetOnExposed(), this)) Camera->SetOnExposed(cams->OnExposed);
+  }
   if (list_)
     for (int i = 0; i < list_->Count(); ++i)
       if (list_->GetImage(i)->HistoryImage == this) list_->GetImage(i)->HistoryImage = nullptr;
@@ -125,8 +150,8 @@ void TCameraImage::ApplySettings() {
   Camera->SetExposure(Exposure);
   Camera->SetContrast(Contrast);
   Camera->SetBrightness(Brightness);
-  Camera->SetOnExposed([this](TCamera*) { FireExposed(); });
-  Camera->SetOnGrabDone([this](TCamera*) { FireComplete(); });
+  Camera->SetOnExposed(TImageBinding{this, true});
+  Camera->SetOnGrabDone(TImageBinding{this, false});
 }
 
 bool TCameraImage::Simulated() const { return FileMode || (list_ && list_->FileMode); }
@@ -184,8 +209,9 @@ bool TCameraImage::LoadNextFile() {
 
 std::unique_ptr<TXBitmap> TCameraImage::TakeBitmap() {
   std::unique_ptr<TXBitmap> result;
-  if (!Active) return result;
-  if (Simulated()) {
+  if (!Active) {
+    // inactive: no bitmap, but the duration is measured as in every case
+  } else if (Simulated()) {
     if (!fileBitmap_->Empty()) {
       result = list_ ? list_->NewBitmap(viewMode_, fileBitmap_->Name) : std::make_unique<TXBitmap>();
       result->Assign(*fileBitmap_);

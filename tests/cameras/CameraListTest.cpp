@@ -192,7 +192,7 @@ TEST_F(TCameraListTest, ConfiguredCamerasDeliverImagesToTheMainThread) {
   int states[3] = {-1, -1, -1};
   images.SetOnComplete(images.MainThreadCompletion([&](int pos, TCameraImage* img) {
     onMain.push_back(IsMainThread());
-    if (img->Camera) states[pos] = img->Camera->BitmapFifo().Last().State;
+    if (img->Camera) states[pos] = img->Camera->NewestState();
     std::unique_ptr<TXBitmap> b = img->TakeBitmap();
     taken.push_back(img->Name + (b ? ":" + std::to_string(b->Width()) : ":none"));
     images.GrabNext(img);

@@ -95,7 +95,7 @@ TEST_F(TCameraTest, LateCompletionCountsAsLateAndSettlesNothing) {
   EXPECT_GE(firstAt, 950);
   EXPECT_LT(firstAt, 1450);
   EXPECT_EQ(cam->Statistics().Timeouts, 1);
-  EXPECT_EQ(cam->BitmapFifo().Last().State, fsTimedOut);
+  EXPECT_EQ(cam->NewestState(), fsTimedOut);
   ASSERT_TRUE(camtest::WaitFor([&] { return cam->Statistics().LateImages == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   TCamera::TStatistics s = cam->Statistics();
@@ -189,7 +189,7 @@ TEST_P(TCameraFailTest, FailedGrabIsSettledAtMostOnce) {
   EXPECT_EQ(DoneCount(), c.settlements);
   EXPECT_EQ(cam->IsOpen(), c.openAfter);
   EXPECT_TRUE(camtest::SinkCapture::Contains(Errors(), "SimCamera : doGrab"));
-  EXPECT_EQ(cam->BitmapFifo().Last().State, c.state);
+  EXPECT_EQ(cam->NewestState(), c.state);
   if (c.state == fsFailed) {
     std::unique_ptr<TXBitmap> b = cam->GetBitmap(true);
     ASSERT_TRUE(b);
@@ -238,9 +238,11 @@ TEST_F(TCameraTest, RingOfThreeGivesTheFrameOfTwoSettlementsBefore) {
   cam->SetProperty("SyncComplete", 1);
   cam->Fifo = true;
   cam->FifoSize.Value = 3;
-  cam->BitmapFifo().Color.Value = 9;
+  cam->WithBitmapFifo([](TBitmapFifo& fifo) { fifo.Color.Value = 9; });
   cam->SetOpen(true);
-  ASSERT_EQ(cam->BitmapFifo().Count(), 3);
+  int count = 0;
+  cam->WithBitmapFifo([&](TBitmapFifo& fifo) { count = fifo.Count(); });
+  ASSERT_EQ(count, 3);
   std::unique_ptr<TXBitmap> reset = cam->GetBitmap(false);
   EXPECT_EQ(reset->ScanLine(0)[0], 9);
   for (int i = 0; i < 3; ++i) {
@@ -263,7 +265,9 @@ TEST_F(TCameraTest, PointCloudDepthGivesAnXYZfVector) {
   ASSERT_TRUE(cam->Grab());
   std::unique_ptr<TXBitmap> b = cam->GetBitmap(true);
   ASSERT_TRUE(b);
-  EXPECT_EQ(cam->BitmapFifo().Last().Width(), 900);
+  int width = 0;
+  cam->WithBitmapFifo([&](TBitmapFifo& fifo) { width = fifo.Last().Width(); });
+  EXPECT_EQ(width, 900);
   void* a = b->Arr();
   ASSERT_TRUE(IsVectorArray(a));
   EXPECT_EQ(ArrElemType(a), ElementTypeTable[kravik::ti_XYZf]);
