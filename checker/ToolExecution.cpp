@@ -235,15 +235,16 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
     if (!queued && !tool.CheckArrayErrors(baseChains, baseTrace)) result = false;
   }
   --tool.RunDepth;
-  if (!queued) {
+  // A threaded tool ends its run at the barrier; run directly (frame open) it skips this.
+  if (!tool.ThreadExecute) {
     if (executed && tool.RunDepth == 0 && tool.RunScriptTest("endExecute", "", false)) {
       tool.SetState(toolstate::Error);
       tool.ReferenceValid = false;
       result = false;
     }
     if (TVectorItem* t = tool.AnalyzeTimeItem()) t->SetValue((NowNs() - start) / 1.0e6);
-    if (OnAfterTool) OnAfterTool(tool);
   }
+  if (!queued && OnAfterTool) OnAfterTool(tool);
   // A run outside any range (a script running a tool) collects its thread at once.
   if (queued && IndexStack.empty()) result = WaitForToolThreads() && result;
   return result;

@@ -102,7 +102,9 @@ void TChecker::LoadToolsV1(IXInifile& store, const std::string& section) {
 
 void TChecker::SaveTools(IXInifile& store, const std::string& section) {
   int version = ConfigVersion(store, section);
-  if (version < 3) {
+  // Version 1 is rewritten from scratch; versions 2 and 3 share a layout and keep their
+  // old variant sections, which are converted rather than erased.
+  if (version < 2) {
     store.EraseSection(section);
   } else if (version < 4) {
     ConvertVariants(store, section);
@@ -200,6 +202,8 @@ bool TChecker::LoadFromFile(const std::string& fileName, const std::string& file
   TVrkXXInifile* store = nullptr;
   std::string section;
   if (!GetCheckerStore(*this, store, section)) return false;
+  // Refused before the store is touched, so it keeps mirroring the tools that stay.
+  if (RefuseWhileExecuting("LoadFromFile")) return false;
   bool ok = false;
   try {
     TVrkXXInifile temp("Tools");
@@ -252,7 +256,7 @@ void TChecker::ToolSectionPath(IXInifile& store, const std::string& section, std
   if (TCustomToolBox* box = tool->GetToolBox()) {
     std::string boxPath;
     box->Checker().ToolSectionPath(store, section, boxPath, box);
-    path = JoinSectionPath({boxPath, SectionName, tool->GetName()});
+    path = JoinSectionPath({boxPath, box->InnerList().SectionName, tool->GetName()});
     return;
   }
   if (ConfigVersion(store, section) > 1)
