@@ -411,7 +411,7 @@ void RegisterApi(TZylPythonModule& module) {
   Add(module, "GetTagValue", "Get TagValue from %s Tagdatabase",
       [](TZylPythonModule& m, const py::args& args) { return GetAny(m, args, "s:GetValue(name)"); });
   Add(module, "SetTagValue", "Set TagValue in %s Tagdatabase",
-      [](TZylPythonModule& m, const py::args& args) { return SetAny(m, args, "SetTagValue"); });
+      [](TZylPythonModule& m, const py::args& args) { return SetAny(m, args, "SetValue"); });
 
   Add(module, "GetConfigValue", "Get ConfigValue from %s Module", [](TZylPythonModule& m, const py::args& args) -> py::object {
     const char* name = "";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/AsciiCase.h"
 
@@ -92,9 +93,23 @@ int ShiftStateToInt(const TShiftState& s) {
 }
 
 std::string FormatFloatInvariant(const char* format, float value) {
-  std::string fmt = format;
-  // "%g" of the platform formatter shows 15 significant digits.
-  if (fmt == "%g") fmt = "%.15g";
+  // A "%g" without a precision shows 15 significant digits, wherever it stands.
+  std::string fmt;
+  for (const char* p = format; *p; ++p) {
+    fmt += *p;
+    if (*p != '%') continue;
+    if (p[1] == '%') {
+      fmt += *++p;
+      continue;
+    }
+    const char* q = p + 1;
+    while (*q && std::strchr("-+ #0123456789", *q)) ++q;
+    if ((*q == 'g' || *q == 'G')) {
+      fmt.append(p + 1, q);
+      fmt += ".15";
+      p = q - 1;
+    }
+  }
   char buf[128];
   std::snprintf(buf, sizeof buf, fmt.c_str(), static_cast<double>(value));
   std::string r = buf;

@@ -86,8 +86,11 @@ class Scheduler {
       s->pending = false;
       if (s->timer && s->enabled && s->interval > 0) t = s->timer;
     }
-    // Timers are made and freed on the main thread, so t stays valid here.
-    if (t && t->OnTimer) t->OnTimer(*t);
+    // Timers are made and freed on the main thread, so t is valid at the call; the handler
+    // is called through a copy, as it may free its own timer.
+    if (!t || !t->OnTimer) return;
+    std::function<void(TXTimer&)> handler = t->OnTimer;
+    handler(*t);
   }
 
   std::vector<std::shared_ptr<TXTimer::State>> states_;

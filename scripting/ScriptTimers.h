@@ -28,6 +28,7 @@ class TXTimer {
   void SetInterval(int ms);
   bool Enabled() const;
   void SetEnabled(bool on);
+  // Called at each tick; it may free this timer (then the timer is not used after that).
   std::function<void(TXTimer&)> OnTimer;
 
   struct State;

@@ -67,6 +67,8 @@ void AddModuleFunction(TZylPythonModule& module, const std::string& name, std::f
   for (size_t p = text.find("%s"); p != std::string::npos; p = text.find("%s", p + module.Name().size()))
     text.replace(p, 2, module.Name());
   py::module_ m = module.impl().pyModule();
+  py::options opts;  // __doc__ is the doc text alone
+  opts.disable_function_signatures();
   m.add_object(name.c_str(), py::cpp_function(std::move(fn), py::name(name.c_str()), py::scope(m), py::doc(text.c_str())),
                true);
 }

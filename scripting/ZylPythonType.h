@@ -70,6 +70,8 @@ void BindProxyType(TZylPythonType& type, Define define) {
   if (!py::detail::get_type_info(typeid(P))) {
     ProxyBaseClass();
     py::class_<P, TZylPythonProxy> cls(type.PyModule(), type.TypeName().c_str());
+    py::options opts;  // methods' __doc__ is their doc text alone
+    opts.disable_function_signatures();
     define(cls);
   }
   type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(P))->type);
