@@ -1,0 +1,65 @@
+// A prompt for tests: answers from queues and records everything it was asked.
+#pragma once
+
+#include "foundation/ui/Prompt.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zyl {
+
+class TScriptedPrompt : public IPrompt {
+ public:
+  struct TRecord {
+    enum class TKind { Message, Input, Info, Dialog, OpenFile, SaveFile } Kind;
+    QString Text;            // message text, input prompt, dialog objectName, file caption
+    TMsgDlgType Type = TMsgDlgType::mtCustom;
+    TMsgDlgButtons Buttons = 0;
+  };
+
+  // Answers of MessageDlg in order; when empty: mrCancel if offered, else mrNo, else mrOk.
+  std::deque<int> Answers;
+  // Answers of InputQuery in order; nullopt cancels.  When empty: cancelled.
+  std::deque<std::optional<QString>> Inputs;
+  // Answers of the file-name questions in order; empty text cancels.  When empty: cancelled.
+  std::deque<QString> FileNames;
+  // Drives a dialog instead of a modal loop (the dialog is shown, not exec'd); answers its result.
+  // Without one, dialogs are rejected.
+  std::function<int(QDialog&)> OnExec;
+
+  std::vector<TRecord> Records;
+
+  int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                 QWidget* parent) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value,
+                  QWidget* parent) override;
+  void ShowMessage(const QString& text, QWidget* parent) override;
+  int ExecDialog(QDialog& dialog) override;
+  QString OpenFileName(const QString& caption, const QString& dir, const QString& filter,
+                       QWidget* parent) override;
+  QString SaveFileName(const QString& caption, const QString& dir, const QString& filter,
+                       QWidget* parent) override;
+
+  // Texts of every message and information box, in order.
+  QStringList Messages() const;
+  QString LastMessage() const;
+};
+
+// Installs a scripted prompt for its lifetime and restores the previous prompt after.
+class TScopedPrompt {
+ public:
+  TScopedPrompt();
+  ~TScopedPrompt();
+  TScopedPrompt(const TScopedPrompt&) = delete;
+  TScopedPrompt& operator=(const TScopedPrompt&) = delete;
+  TScriptedPrompt& operator*() { return *prompt_; }
+  TScriptedPrompt* operator->() { return prompt_; }
+
+ private:
+  TScriptedPrompt* prompt_;
+  std::unique_ptr<IPrompt> previous_;
+};
+
+}  // namespace zyl

@@ -1,0 +1,89 @@
+// The screenshot program: zyl_screenshots <output folder> [name ...]
+#include "Screenshots.h"
+
+#include "foundation/ui/Prompt.h"
+#include "foundation/ui/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zyl::shots {
+
+namespace {
+std::map<std::string, TShotFactory>& Shots() {
+  static std::map<std::string, TShotFactory> shots;
+  return shots;
+}
+QTemporaryDir& Temp() {
+  static QTemporaryDir dir;
+  return dir;
+}
+}  // namespace
+
+bool Register(const char* name, TShotFactory factory) {
+  Shots()[name] = std::move(factory);
+  return true;
+}
+
+QString SampleDir() { return QStringLiteral(ZYL_SOURCE_DIR "/samples"); }
+QString TempDir() { return Temp().path(); }
+
+}  // namespace zyl::shots
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setStyle("Fusion");
+  QApplication::setApplicationDisplayName("ZylOstrel");
+  // Nothing a fixture does may wait on a modal box.
+  zyl::TScopedPrompt prompt;
+
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  QDir().mkpath(out);
+  QStringList only;
+  for (int i = 2; i < argc; ++i) only << QString::fromLocal8Bit(argv[i]);
+
+  int written = 0, failed = 0;
+  for (auto& [name, factory] : zyl::shots::Shots()) {
+    const QString qname = QString::fromStdString(name);
+    if (!only.isEmpty() && !only.contains(qname)) continue;
+    std::unique_ptr<QWidget> w;
+    try {
+      w.reset(factory());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+      ++failed;
+      continue;
+    }
+    if (!w) continue;
+    if (auto* menu = qobject_cast<QMenu*>(w.get()))
+      menu->popup(QPoint(10, 10));
+    else
+      w->show();
+    for (int i = 0; i < 10; ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    const QPixmap pix = w->grab();
+    const QString file = out + "/" + qname + ".png";
+    if (pix.isNull() || !pix.save(file)) {
+      std::fprintf(stderr, "%s: could not write %s\n", name.c_str(), qPrintable(file));
+      ++failed;
+    } else {
+      ++written;
+    }
+    w->close();
+  }
+  std::printf("%d screenshots written to %s\n", written, qPrintable(out));
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+// Registration of screenshots: each area's file registers factories of its dialogs and frames;
+// the screenshot program shows each one and writes <name>.png.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace zyl::shots {
+
+// Answers a new top-level widget filled with a small fixture; the program shows it, grabs it
+// and deletes it.  A factory may answer nullptr to skip (with a reason printed by itself).
+using TShotFactory = std::function<QWidget*()>;
+
+bool Register(const char* name, TShotFactory factory);
+
+// Folder of the committed sample images (samples/) and a temporary folder for fixtures.
+QString SampleDir();
+QString TempDir();
+
+}  // namespace zyl::shots
+
+#define ZYL_SHOT_CONCAT2(a, b) a##b
+#define ZYL_SHOT_CONCAT(a, b) ZYL_SHOT_CONCAT2(a, b)
+// ZYL_SCREENSHOT("TClassName", [] { ... return widget; });
+#define ZYL_SCREENSHOT(name, ...) \
+  static const bool ZYL_SHOT_CONCAT(zylShot_, __LINE__) = ::zyl::shots::Register(name, __VA_ARGS__)
