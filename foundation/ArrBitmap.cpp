@@ -10,24 +10,21 @@ namespace zyl {
 
 namespace {
 
-// The file part lower-cased (folders are kept: they are case-sensitive here) and a
-// ".bmp", ".jpg" or ".jpeg" extension replaced by ".arr".
+// The caller's file name with a ".bmp", ".jpg" or ".jpeg" extension (any letter case)
+// replaced by ".arr"; folders and the name itself keep their case.
 std::string ArrFileName(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string name = file;
-  std::transform(name.begin() + static_cast<ptrdiff_t>(start), name.end(), name.begin() + static_cast<ptrdiff_t>(start),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  size_t dot = name.find_last_of('.');
+  const size_t slash = file.find_last_of('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = file.find_last_of('.');
   if (dot != std::string::npos && dot >= start) {
-    std::string ext = name.substr(dot);
-    if (ext == ".bmp" || ext == ".jpg" || ext == ".jpeg") name = name.substr(0, dot) + ".arr";
+    const std::string ext = file.substr(dot);
+    if (SameText(ext, ".bmp") || SameText(ext, ".jpg") || SameText(ext, ".jpeg")) return file.substr(0, dot) + ".arr";
   }
-  return name;
+  return file;
 }
 
 bool HasTxtExtension(const std::string& name) {
-  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+  return name.size() >= 4 && SameText(std::string_view(name).substr(name.size() - 4), ".txt");
 }
 
 template <class T>
@@ -102,14 +99,19 @@ void TArrBitmap::AssignTo(TBitmap& dest) const { TXBitmap::AssignTo(dest); }
 void TArrBitmap::LoadFromFile(const std::string& file) {
   SetArr(nullptr);
   const std::string name = ArrFileName(file);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return;
   if (HasTxtExtension(name)) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) throw EBitmapError("Cannot open array file \"" + name + "\"");
+  _clearErr(GlobalArrState);
   SetArr(LoadArr(GlobalArrState, name));
-  if (IsArray(arr_)) {
-    const char* tag = arrTag(arr_);
-    if (tag && *tag) Name = tag;
+  if (!IsArray(arr_)) {
+    const char* why = _errStr(GlobalArrState);
+    const std::string text = "Cannot read array file \"" + name + "\"" + (why && *why ? std::string(": ") + why : "");
+    _clearErr(GlobalArrState);
+    throw EBitmapError(text);
   }
+  const char* tag = arrTag(arr_);
+  if (tag && *tag) Name = tag;
 }
 
 void TArrBitmap::SaveToFile(const std::string& file) const {

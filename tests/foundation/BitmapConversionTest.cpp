@@ -246,25 +246,44 @@ TEST(BitmapConversion, XBitmapAssignCopiesNameAndCompression) {
   EXPECT_EQ(made->Arr(), nullptr);
 }
 
-TEST(BitmapConversion, ArrBitmapFilesUseArrExtension) {
+TEST(BitmapConversion, ArrBitmapFilesUseArrExtensionAndKeepTheCallersName) {
   TempDir dir;
   ArrScope scope(GlobalArrState);
   void* m = GrayMatrix(GlobalArrState, 6, 4);
   OwnTagArr(GlobalArrState, m, "Plane");
   TArrBitmap b("b");
   b.SetArr(m);
-  b.SaveToFile(dir / "Cloud.JPG");
-  EXPECT_TRUE(fs::exists(dir / "cloud.arr"));
-  EXPECT_FALSE(fs::exists(dir / "Cloud.JPG"));
-  b.SaveToFile(dir / "notes.txt");
-  EXPECT_FALSE(fs::exists(dir / "notes.txt"));
+  fs::create_directories(dir / "Clouds");
+  b.SaveToFile(dir / "Clouds/Scan.JPG");
+  EXPECT_TRUE(fs::exists(dir / "Clouds/Scan.arr"));
+  EXPECT_FALSE(fs::exists(dir / "Clouds/scan.arr"));
+  EXPECT_FALSE(fs::exists(dir / "Clouds/Scan.JPG"));
+  b.SaveToFile(dir / "Out.bmp");
+  EXPECT_TRUE(fs::exists(dir / "Out.arr"));
+  b.SaveToFile(dir / "notes.TXT");
+  EXPECT_FALSE(fs::exists(dir / "notes.TXT"));
 
+  for (const char* name : {"Scan.JPG", "Scan.arr", "Scan.jpeg"}) {
+    TArrBitmap c;
+    c.LoadFromFile(dir / (std::string("Clouds/") + name));
+    ASSERT_FALSE(c.GetEmpty()) << name;
+    EXPECT_EQ(c.Name, "Plane");
+    EXPECT_TRUE(SameMatrix(m, c.Arr()));
+  }
+  // a missing or damaged file is reported, not passed over
   TArrBitmap c;
-  c.LoadFromFile(dir / "CLOUD.jpg");
-  ASSERT_FALSE(c.GetEmpty());
-  EXPECT_EQ(c.Name, "Plane");
-  EXPECT_TRUE(SameMatrix(m, c.Arr()));
-  c.LoadFromFile(dir / "absent.bmp");
+  try {
+    c.LoadFromFile(dir / "absent.bmp");
+    ADD_FAILURE() << "no error for a missing file";
+  } catch (const EBitmapError& e) {
+    EXPECT_NE(std::string(e.what()).find("absent.arr"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(c.GetEmpty());
+  {
+    std::ofstream junk(dir / "junk.arr", std::ios::binary);
+    junk << "not an array file";
+  }
+  EXPECT_THROW(c.LoadFromFile(dir / "junk.arr"), EBitmapError);
   EXPECT_TRUE(c.GetEmpty());
 }
 
