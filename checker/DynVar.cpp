@@ -1,5 +1,7 @@
 #include "checker/DynVar.h"
 
+#include "checker/RoiCommands.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -94,11 +96,8 @@ float TDynFloat::Value() const {
 
 std::string TDynFloat::ToText() const {
   if (linked_) return linked_->GetFullName();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5g", static_cast<double>(Constant));
-  for (char* p = buf; *p; ++p)
-    if (*p == ',') *p = '.';
-  return buf;
+  // the number form of every centre and region reply
+  return FormatCmdFloat(static_cast<double>(Constant));
 }
 
 bool TDynFloat::ParseConstant(const std::string& text) {

@@ -1,3 +1,4 @@
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +119,14 @@ TEST(RoiCommandTest, DynamicCentres) {
   EXPECT_EQ(answer, "((" + X.ToText() + "," + Y.ToText() + ")," + A.ToText() + ")");
   ASSERT_TRUE(ReplyDynCenterPoint(TZylCmd("GET;OBJECT=CENTER"), X, Y, answer));
   EXPECT_EQ(answer.substr(answer.size() - 3), ",0)");
+  // dynamic constants reply in the same number form as plain centres
+  for (auto [x, y, a] : {std::tuple{0.00001f, 123456.7f, 10.5f}, std::tuple{-3.25f, 0.f, 1.f / 3}}) {
+    TDynFloat dx(nullptr, "X", "XLink", x), dy(nullptr, "Y", "YLink", y), da(nullptr, "A", "ALink", a);
+    std::string dyn, plain;
+    ASSERT_TRUE(ReplyDynCenter(TZylCmd("GET;OBJECT=CENTER"), dx, dy, da, dyn));
+    ASSERT_TRUE(ReplyCenter(TZylCmd("GET;OBJECT=CENTER"), x, y, a, plain));
+    EXPECT_EQ(dyn, plain);
+  }
   ASSERT_TRUE(SetDynCenter(TZylCmd("SET;OBJECT=CENTER;VALUE=((10,20),45)"), X, Y, &A));
   EXPECT_FLOAT_EQ(X.Value(), 10);
   EXPECT_FLOAT_EQ(Y.Value(), 20);
