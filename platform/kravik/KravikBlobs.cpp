@@ -411,6 +411,35 @@ bool polygonList(const void* polygons, std::vector<const void*>& out) {
 
 }  // namespace
 
+void* detail::labelRowRuns(ArrState state, int firstRow, std::vector<int>& off, std::vector<BlobSlice>& runs,
+                           int connectivity, BlobSpace* space, const char* routine) {
+  if (!checkConnectivity(state, connectivity, routine)) return nullptr;
+  BlobWork* w = workOf(state, space, routine);
+  if (!w) return nullptr;
+  w->a.first = firstRow;
+  std::swap(w->a.off, off);
+  std::swap(w->a.runs, runs);
+  void* result = nullptr;
+  try {
+    result = labelRuns(state, w->a, connectivity, *w, routine);
+  } catch (const std::bad_alloc&) {
+    result = fail(state, "%s: out of memory", routine);
+  }
+  std::swap(w->a.off, off);
+  std::swap(w->a.runs, runs);
+  return result;
+}
+
+bool detail::collectRowRuns(const void* blobs, int& firstRow, std::vector<int>& off, std::vector<BlobSlice>& runs) {
+  RunRows rr;
+  std::vector<BlobSlice> tmp;
+  if (!collectRuns(blobs, rr, tmp)) return false;
+  firstRow = rr.first;
+  off = std::move(rr.off);
+  runs = std::move(rr.runs);
+  return true;
+}
+
 void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space) {
   const char* routine = "_polygonBlob";
   detail::Trace trace(state, routine);

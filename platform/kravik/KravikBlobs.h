@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/kravik/Kravik.h"
 
@@ -50,5 +51,15 @@ void _deleteBlobs(ArrState state, void* blobs);
 
 // Number of pixels of all blobs of a set, by walking their runs (0 for a non-blob vector).
 int64_t blobSetPixelCount(const void* blobs);
+
+namespace detail {
+// Pixel sets as runs per row (rows firstRow …; off[k] … off[k+1] − 1 index row k's runs,
+// sorted and disjoint), for the library's own blob routines.
+// Labels such a set into a "Blob" vector; the vectors are borrowed and given back unchanged.
+void* labelRowRuns(ArrState state, int firstRow, std::vector<int>& off, std::vector<BlobSlice>& runs,
+                   int connectivity, BlobSpace* space, const char* routine);
+// The union of all runs of a "Blob" vector, merged per row; false when it is too large.
+bool collectRowRuns(const void* blobs, int& firstRow, std::vector<int>& off, std::vector<BlobSlice>& runs);
+}  // namespace detail
 
 }  // namespace kravik

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/kravik/KravikBlobScan.h"
+#include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikTypes.h"
+
+using namespace kravik;
+
+namespace {
+
+class KravikBlobScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = newArrState(0, 0, 0);
+    _newArrChain(s);
+    ASSERT_EQ(_initBlobSpace(s, &space), 1);
+  }
+  void TearDown() override {
+    _deleteUnkept(s, 1);
+    delArrState(s, nullptr);
+  }
+  // The blobs of the pixels >= 128, found row by row through the scan.
+  void* Scan(const cv::Mat& img, int connectivity = 8) {
+    BlobScan scan;
+    void* row = _initBlobScan(s, 0, img.cols, img.rows / 10, connectivity, 0, &scan, &space);
+    EXPECT_TRUE(row);
+    for (int r = 0; r < img.rows; ++r) {
+      BlobSlice* out = vecData<BlobSlice>(row);
+      int k = 0;
+      bool in = false;
+      for (int c = 0; c < img.cols; ++c) {
+        const bool on = img.at<uint8_t>(r, c) >= 128;
+        if (on && !in) out[k].start = c;
+        if (!on && in) out[k++].end = c;
+        in = on;
+      }
+      if (in) out[k++].end = img.cols;
+      setVecLen(row, k);
+      row = _blobScanRow(s, &scan);
+      EXPECT_TRUE(row);
+    }
+    return _endBlobScan(s, &scan);
+  }
+  ArrState s = nullptr;
+  BlobSpace space;
+};
+
+cv::Mat Scene() {
+  cv::Mat img = cv::Mat::zeros(120, 160, CV_8U);
+  cv::circle(img, {30, 30}, 17, 255, cv::FILLED);                   // disc
+  cv::rectangle(img, cv::Rect(70, 10, 40, 25), 255, cv::FILLED);    // rectangle
+  cv::circle(img, {40, 85}, 22, 255, cv::FILLED);                   // ring with two holes
+  cv::circle(img, {32, 85}, 6, 0, cv::FILLED);
+  cv::circle(img, {50, 85}, 5, 0, cv::FILLED);
+  cv::rectangle(img, cv::Rect(0, 100, 20, 20), 255, cv::FILLED);    // on the border
+  cv::rectangle(img, cv::Rect(120, 60, 10, 10), 255, cv::FILLED);   // two squares touching
+  cv::rectangle(img, cv::Rect(130, 70, 10, 10), 255, cv::FILLED);   // only at a corner
+  return img;
+}
+
+TEST_F(KravikBlobScanTest, ScannedBlobsEqualConnectedComponents) {
+  const cv::Mat img = Scene();
+  for (int connectivity : {8, 4}) {
+    void* blobs = Scan(img, connectivity);
+    ASSERT_TRUE(blobs) << _errStr(s);
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(img >= 128, labels, stats, centroids, connectivity);
+    ASSERT_EQ(vecLen(blobs), n - 1) << connectivity;
+    const Blob* b = vecData<Blob>(blobs);
+    for (int i = 0; i < vecLen(blobs); ++i) {
+      // the component whose label the blob's first pixel carries
+      const int label = labels.at<int>(b[i].box.min.x, b[i].strips->runs[0].start);
+      EXPECT_EQ(b[i].area, stats.at<int>(label, cv::CC_STAT_AREA));
+      EXPECT_EQ(b[i].box.min.y, stats.at<int>(label, cv::CC_STAT_LEFT));
+      EXPECT_EQ(b[i].box.min.x, stats.at<int>(label, cv::CC_STAT_TOP));
+      EXPECT_EQ(b[i].box.max.y - b[i].box.min.y, stats.at<int>(label, cv::CC_STAT_WIDTH));
+    }
+  }
+}
+
+TEST_F(KravikBlobScanTest, ContoursGiveAreasCentresAndHolesOfTheImage) {
+  const cv::Mat img = Scene();
+  void* blobs = Scan(img);
+  ASSERT_TRUE(blobs);
+  cv::Mat labels, stats, centroids;
+  cv::connectedComponentsWithStats(img >= 128, labels, stats, centroids, 8);
+  const Blob* b = vecData<Blob>(blobs);
+  int ringsSeen = 0;
+  for (int i = 0; i < vecLen(blobs); ++i) {
+    const int label = labels.at<int>(b[i].box.min.x, b[i].strips->runs[0].start);
+    void* outer = _blobPolygon(s, &b[i], 0);
+    ASSERT_TRUE(outer) << _errStr(s);
+    XYf c0;
+    ASSERT_TRUE(_polygonCenterOfGravity2f(s, outer, &c0));
+    double area = std::fabs(_polygonArea2f(s, outer));
+    double mx = area * c0.x, my = area * c0.y;
+    for (int h = 1; h <= b[i].holes; ++h) {
+      void* hole = _blobPolygon(s, &b[i], h);
+      ASSERT_TRUE(hole) << "blob " << i << " hole " << h << ": " << _errStr(s);
+      XYf ch;
+      ASSERT_TRUE(_polygonCenterOfGravity2f(s, hole, &ch));
+      const double ah = std::fabs(_polygonArea2f(s, hole));
+      EXPECT_LT(_polygonArea2f(s, outer) * _polygonArea2f(s, hole), 0);  // holes turn the other way
+      area -= ah;
+      mx -= ah * ch.x;
+      my -= ah * ch.y;
+    }
+    if (b[i].holes == 2) ++ringsSeen;
+    EXPECT_NEAR(area, stats.at<int>(label, cv::CC_STAT_AREA), 1e-6) << "blob " << i;
+    // centroids: x is the row, OpenCV's (x, y) is (column, row)
+    EXPECT_NEAR(mx / area, centroids.at<double>(label, 1), 1e-6) << "blob " << i;
+    EXPECT_NEAR(my / area, centroids.at<double>(label, 0), 1e-6) << "blob " << i;
+    EXPECT_FALSE(_blobPolygon(s, &b[i], b[i].holes + 1));
+    _clearErr(s);
+  }
+  EXPECT_EQ(ringsSeen, 1);
+}
+
+TEST_F(KravikBlobScanTest, ContourCornersLieOnPixelEdges) {
+  cv::Mat img = cv::Mat::zeros(10, 10, CV_8U);
+  cv::rectangle(img, cv::Rect(2, 3, 4, 2), 255, cv::FILLED);  // rows 3-4, columns 2-5
+  void* blobs = Scan(img);
+  ASSERT_EQ(vecLen(blobs), 1);
+  void* c = _blobContour(s, vecData<Blob>(blobs), 0);
+  ASSERT_TRUE(c);
+  ASSERT_EQ(vecLen(c), 4);
+  const XYi* p = vecData<XYi>(c);
+  // corner (i, j) is the point (i - 0.5, j - 0.5): the top-left corner of pixel (3, 2) first
+  EXPECT_EQ(p[0].x, 3);
+  EXPECT_EQ(p[0].y, 2);
+  EXPECT_EQ(p[2].x, 5);
+  EXPECT_EQ(p[2].y, 6);
+  void* poly = _blobPolygon(s, vecData<Blob>(blobs), 0);
+  EXPECT_DOUBLE_EQ(std::fabs(_polygonArea2f(s, poly)), 8);
+  EXPECT_DOUBLE_EQ(_polygonPerimeter2f(s, poly), 12);
+}
+
+TEST_F(KravikBlobScanTest, RescanGivesTheRunsOfTheRegionRowByRow) {
+  void* square = _newVecAlign(s, t::XYf, 4, 4, 0);
+  XYf* q = vecData<XYf>(square);
+  q[0] = {2, 3}, q[1] = {2, 8}, q[2] = {6, 8}, q[3] = {6, 3};
+  void* roi = _polygonBlob(s, square, &space);
+  ASSERT_TRUE(roi);
+  BlobRescan rescan;
+  Box2i box;
+  ASSERT_EQ(_initBlobRescan(s, roi, &rescan, &box), 1);
+  EXPECT_EQ(box.min.x, 2);
+  EXPECT_EQ(box.max.x, 6);
+  EXPECT_EQ(box.min.y, 3);
+  EXPECT_EQ(box.max.y, 8);
+  std::vector<BlobSlice> buf(static_cast<size_t>(box.max.y - box.min.y));
+  int pixels = 0;
+  for (int r = box.min.x; r < box.max.x; ++r) {
+    const int n = _blobRescanRow(s, buf.data(), &rescan);
+    ASSERT_EQ(n, 1);
+    pixels += buf[0].end - buf[0].start;
+  }
+  EXPECT_EQ(pixels, vecData<Blob>(roi)->area);
+  EXPECT_EQ(_blobRescanRow(s, buf.data(), &rescan), -1);
+  _clearErr(s);
+  _endBlobRescan(s, &rescan);
+}
+
+TEST_F(KravikBlobScanTest, BadScanRowsAreRefused) {
+  BlobScan scan;
+  void* row = _initBlobScan(s, 0, 10, 1, 8, 0, &scan, &space);
+  ASSERT_TRUE(row);
+  BlobSlice* r = vecData<BlobSlice>(row);
+  r[0] = {5, 3};  // end before start
+  setVecLen(row, 1);
+  EXPECT_FALSE(_blobScanRow(s, &scan));
+  EXPECT_TRUE(_errStr(s));
+  _clearErr(s);
+  r[0] = {0, 11};  // beyond the columns
+  EXPECT_FALSE(_blobScanRow(s, &scan));
+  _clearErr(s);
+  EXPECT_FALSE(_initBlobScan(s, 0, 10, 1, 6, 0, &scan, &space));
+  _clearErr(s);
+}
+
+TEST_F(KravikBlobScanTest, PolygonMeasures) {
+  void* p = _newVecAlign(s, t::XYf, 4, 4, 0);
+  XYf* q = vecData<XYf>(p);
+  q[0] = {0, 0}, q[1] = {0, 4}, q[2] = {2, 4}, q[3] = {2, 0};  // 2 rows x 4 columns
+  double area = 0, major = 0, minor = 0, angle = 0;
+  XYf c;
+  ASSERT_TRUE(_polygonAxes2f(s, p, &c, &area, &major, &minor, &angle));
+  EXPECT_DOUBLE_EQ(area, 8);
+  EXPECT_NEAR(c.x, 1, 1e-6);
+  EXPECT_NEAR(c.y, 2, 1e-6);
+  // a w x h rectangle: axis lengths w * 2 / sqrt(3)
+  EXPECT_NEAR(major, 4 * 2 / std::sqrt(3.0), 1e-5);
+  EXPECT_NEAR(minor, 2 * 2 / std::sqrt(3.0), 1e-5);
+  EXPECT_NEAR(std::fabs(angle), 3.14159265 / 2, 1e-6);  // along the columns
+  const Box2f b = _polygonBox2f(s, p);
+  EXPECT_EQ(b.max.y, 4);
+  void* clipped = _clipPolygon2f(s, p, 0, 1, 1, 3);
+  EXPECT_DOUBLE_EQ(std::fabs(_polygonArea2f(s, clipped)), 2);
+  void* none = _clipPolygon2f(s, p, 5, 5, 6, 6);
+  EXPECT_EQ(vecLen(none), 0);
+  void* same = _polygonSmooth(s, p, 0);
+  EXPECT_EQ(vecData<XYf>(same)[2].y, 4);
+  void* round = _regularPolygon2f(s, 64);
+  EXPECT_NEAR(std::fabs(_polygonArea2f(s, round)), 3.14159265, 0.01);
+  void* smooth = _polygonSmooth(s, round, 2);
+  EXPECT_LT(std::fabs(_polygonArea2f(s, smooth)), std::fabs(_polygonArea2f(s, round)));
+  void* v = _newVecAlign(s, t::Float, 5, 5, 0);
+  float* f = vecData<float>(v);
+  f[0] = 3, f[1] = 1, f[2] = 2, f[3] = 1, f[4] = -5;
+  void* idx = _indSortVec(s, v);
+  const int32_t* i = vecData<int32_t>(idx);
+  EXPECT_EQ(std::vector<int32_t>(i, i + 5), std::vector<int32_t>({4, 1, 3, 2, 0}));
+}
+
+}  // namespace
