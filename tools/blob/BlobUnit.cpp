@@ -1,0 +1,196 @@
+#include "tools/blob/BlobUnit.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/ImageStats.h"
+#include "platform/kravik/KravikBlobScan.h"
+#include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl::blob {
+
+using kravik::Blob;
+using kravik::BlobSlice;
+
+bool RunWrapped(TVisualCheckerTool& tool, void* image, const TWrapperOptions& options,
+                const std::function<bool(void* image, XYf& marker)>& core) {
+  if (!IsMatrixArray(image)) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  ArrState state = tool.ArrState;
+  kravik::_newArrChain(state);
+  bool result = false;
+  XYf marker{0, 0};
+  try {
+    result = core(image, marker);
+  } catch (const std::exception& e) {
+    result = false;
+    tool.ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (!result && options.FailureMarker) {
+    if (TOverlay* o = tool.Overlay()) {
+      const TItemColor c = tool.OverlayItemColor("Error");
+      o->SetVertexStyle(0, c, 1);
+      o->SetPen(0, c, 1);
+      if (TOverlayPolygon* m = o->AddMarker(marker, 21, c, 4)) {
+        m->name = "Error";
+        m->SetVisible(tool.OverlayItemVisible("Error"));
+      }
+    }
+  }
+  if (const char* err = kravik::_errStr(state)) {
+    tool.ReportError(std::string("Kravik ERROR: ") + err);
+    kravik::_clearErr(state);
+    if (options.KravikErrorFails) result = false;
+  }
+  DeleteUnkept(state, 1);
+  return result;
+}
+
+void* ClipPolygonToImage(ArrState state, void* polygon, int rows, int cols) {
+  return kravik::_clipPolygon2f(state, polygon, 0, 0, static_cast<float>(rows - 1), static_cast<float>(cols - 1));
+}
+
+int SobelSquared(const void* image, int r, int c) {
+  const uint8_t* a = kravik::matrRow<uint8_t>(image, r - 1);
+  const uint8_t* b = kravik::matrRow<uint8_t>(image, r);
+  const uint8_t* d = kravik::matrRow<uint8_t>(image, r + 1);
+  const int gx = (d[c - 1] + 2 * d[c] + d[c + 1]) - (a[c - 1] + 2 * a[c] + a[c + 1]);
+  const int gy = (a[c + 1] + 2 * b[c + 1] + d[c + 1]) - (a[c - 1] + 2 * b[c - 1] + d[c - 1]);
+  return gx * gx + gy * gy;
+}
+
+float BlobMeanIntensity(const Blob& blob, const void* image) {
+  if (blob.area <= 0 || !blob.strips) return 0;
+  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
+  int64_t sum = 0;
+  const kravik::BlobStrip* s = blob.strips;
+  do {
+    for (int k = 0; k < s->count; ++k) {
+      const int r = s->row + k;
+      if (r < 0 || r >= rows) continue;
+      const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
+      const BlobSlice& run = s->runs[k];
+      for (int c = std::max(0, run.start); c < std::min(cols, run.end); ++c) sum += row[c];
+    }
+    s = s->next;
+  } while (s && s != blob.strips);
+  return static_cast<float>(static_cast<double>(sum) / blob.area);
+}
+
+TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobel) {
+  const double hi = maxInclusive ? max + 1 : max;
+  TThresholdWindow w;
+  w.Sobel = sobel;
+  // nearest integer, halves to the even neighbour
+  if (sobel) {
+    w.Lo = static_cast<int>(std::nearbyint(16 * min * min));
+    w.Hi = static_cast<int>(std::nearbyint(16 * hi * hi));
+  } else {
+    w.Lo = static_cast<int>(std::nearbyint(min));
+    w.Hi = static_cast<int>(std::nearbyint(hi));
+  }
+  return w;
+}
+
+void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon,
+                 const TThresholdWindow& window, const std::string& morphology, kravik::BlobSpace& space) {
+  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
+  void* roi = kravik::_polygonBlob(state, clippedPolygon, &space);
+  if (!roi || kravik::_errStr(state)) return nullptr;
+  if (kravik::vecLen(roi) > 0) {
+    if (void* outline = kravik::_blobContour(state, kravik::vecData<Blob>(roi), 0)) {
+      kravik::_tagArr(state, outline, "ROI");
+      tool.AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    }
+    if (kravik::_errStr(state)) return nullptr;
+  }
+  // the scan box: the image, one pixel in on every side with Sobel
+  const int m = window.Sobel ? 1 : 0;
+  const int r0 = m, r1 = rows - m, c0 = m, c1 = cols - m;
+  kravik::BlobRescan rescan;
+  Box2i box;
+  if (!kravik::_initBlobRescan(state, roi, &rescan, &box)) return nullptr;
+  std::vector<BlobSlice> runs(static_cast<size_t>(std::max(0, box.max.y - box.min.y)) / 2 + 2);
+  kravik::BlobScan scan;
+  void* out = kravik::_initBlobScan(state, box.min.x, cols, rows / 10, 8, 0, &scan, &space);
+  if (!out) return nullptr;
+  for (int r = box.min.x; r < box.max.x; ++r) {
+    const int n = kravik::_blobRescanRow(state, runs.data(), &rescan);
+    if (n < 0) return nullptr;
+    BlobSlice* dst = kravik::vecData<BlobSlice>(out);
+    int k = 0;
+    if (r >= r0 && r < r1) {
+      const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
+      for (int i = 0; i < n; ++i) {
+        bool inside = false;
+        const int s = std::max(runs[static_cast<size_t>(i)].start, c0);
+        const int e = std::min(runs[static_cast<size_t>(i)].end, c1);
+        for (int c = s; c < e; ++c) {
+          const int v = window.Sobel ? SobelSquared(image, r, c) : row[c];
+          const bool pass = window.Lo <= v && v < window.Hi;
+          if (pass && !inside) dst[k].start = c;
+          if (!pass && inside) dst[k++].end = c;
+          inside = pass;
+        }
+        if (inside) dst[k++].end = e;
+      }
+    }
+    kravik::setVecLen(out, k);
+    out = kravik::_blobScanRow(state, &scan);
+    if (!out) return nullptr;
+  }
+  kravik::_endBlobRescan(state, &rescan);
+  void* blobs = kravik::_endBlobScan(state, &scan);
+  if (!blobs) return nullptr;
+  return ApplyBlobMorphology(state, blobs, morphology, 8, &space);
+}
+
+bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const Blob& blob, const void* image,
+                 int smoothFactor, const std::function<bool(double contourArea)>& accept, TBlobMeasure& out) {
+  void* outer = kravik::_blobPolygon(state, &blob, 0);
+  if (!outer) return false;
+  void* p = kravik::_polygonSmooth(state, outer, smoothFactor);
+  if (!p) return false;
+  void* q = PixToLocalArr(tool, state, p);
+  if (!q) return false;
+  out.ContourArea = std::fabs(kravik::_polygonArea2f(state, q));
+  if (accept && !accept(out.ContourArea)) return false;
+  out.PixelPolygon = p;
+  out.ContourLength = kravik::_polygonPerimeter2f(state, q);
+  kravik::_polygonCenterOfGravity2f(state, q, &out.CenterOfGravity);
+  out.Holes = blob.holes;
+  kravik::_tagArr(state, p, "AllBlobs");
+  tool.AddArrayOverlays(p, 0, 1, 0, 0, true);
+  if (TOverlay* o = tool.Overlay()) {
+    const XYf c = LocalToPixPoint(tool, state, out.CenterOfGravity);
+    if (TOverlayPolygon* m = o->AddMarker(c, 4, tool.OverlayItemColor("AllCenters"), 4)) {
+      m->name = "AllCenters";
+      m->SetVisible(tool.OverlayItemVisible("AllCenters"));
+    }
+  }
+  double holes = 0;
+  for (int h = 1; h <= blob.holes; ++h) {
+    void* hp = kravik::_blobPolygon(state, &blob, h);
+    if (!hp) return false;
+    void* hs = kravik::_polygonSmooth(state, hp, smoothFactor);
+    if (!hs) return false;
+    void* hl = PixToLocalArr(tool, state, hs);
+    if (!hl) return false;
+    holes += std::fabs(kravik::_polygonArea2f(state, hl));
+    if (void* hc = kravik::_blobContour(state, &blob, h)) {
+      kravik::_tagArr(state, hc, "AllHoles");
+      tool.AddArrayOverlays(hc, 0, 1, 0, 0, true);
+    }
+  }
+  out.BlobArea = out.ContourArea - holes;
+  out.Intensity = BlobMeanIntensity(blob, image);
+  return kravik::_errStr(state) == nullptr;
+}
+
+}  // namespace zyl::blob

@@ -1,0 +1,67 @@
+// What the blob and intensity tools share: the execution wrapper, polygon clipping to the
+// image, the Sobel gradient, blob mean intensity, the threshold scan of a region and the
+// measurement of one blob.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "checker/VisualCheckerTool.h"
+#include "platform/kravik/KravikBlobs.h"
+
+namespace zyl::blob {
+
+// Variants of the wrapper.
+struct TWrapperOptions {
+  bool FailureMarker = true;     // a marker of item "Error" at the marker point on failure
+  bool KravikErrorFails = false;  // an array-library error also makes the result false
+};
+
+// Runs the core inside a scope of the tool's array state: "Bad image pointer" for an image
+// that is no matrix, "EXCEPTION: %s" for an exception of the core, "Kravik ERROR: %s" for an
+// error the core left in the state.  The core writes the marker point (pixels).
+bool RunWrapped(TVisualCheckerTool& tool, void* image, const TWrapperOptions& options,
+                const std::function<bool(void* image, XYf& marker)>& core);
+
+// The polygon (pixels, x row) clipped to the pixel centres of an image of rows x cols.
+void* ClipPolygonToImage(ArrState state, void* polygon, int rows, int cols);
+
+// gx² + gy² of the 3 x 3 Sobel gradient at an inner pixel of an 8-bit matrix.
+int SobelSquared(const void* image, int r, int c);
+
+// Mean grey value of the blob's pixels (the sum over its runs over its pixel count).
+float BlobMeanIntensity(const kravik::Blob& blob, const void* image);
+
+// The grey-level window of a scan: a pixel passes when lo <= v < hi, v the grey value or,
+// with Sobel, gx² + gy².
+struct TThresholdWindow {
+  int Lo = 0, Hi = 256;
+  bool Sobel = false;
+};
+TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobel);
+
+// The scan of a region: the ROI blob of the clipped pixel polygon (its outline drawn as item
+// "ROI"), the pixels of its runs tested against the window, joined into 8-connected blobs,
+// then the morphology text applied.  Null (with the state's error, or none when the
+// morphology gave no set) on failure; an empty set is no failure.
+void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon,
+                 const TThresholdWindow& window, const std::string& morphology, kravik::BlobSpace& space);
+
+// One blob measured: polygon and areas in the tool's reference coordinates.
+struct TBlobMeasure {
+  void* PixelPolygon = nullptr;  // the smoothed outer contour in pixels
+  double ContourArea = 0;
+  double ContourLength = 0;
+  double BlobArea = 0;
+  int Holes = 0;
+  XYf CenterOfGravity{0, 0};  // reference coordinates
+  float Intensity = 0;
+};
+
+// Measures the blob; `accept` sees the contour area and may drop the blob before anything
+// is drawn.  Draws "AllBlobs", "AllCenters" and "AllHoles".  False when dropped or on an
+// array-library error (the state holds it then).
+bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const kravik::Blob& blob, const void* image,
+                 int smoothFactor, const std::function<bool(double contourArea)>& accept, TBlobMeasure& out);
+
+}  // namespace zyl::blob
