@@ -161,7 +161,7 @@ bool FillMask(const Blob& b, BlobMask& m) {
 // point (i − 0.5, j − 0.5)), 8-connected foreground: at a corner where two pixels touch only
 // diagonally the loop turns left, keeping them in one contour.  Each loop as its corners
 // (direction changes only), starting at its first corner in raster order.
-std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m) {
+std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m, bool everyStep) {
   // directed edges clockwise around each pixel (rows down, columns right)
   struct Edge {
     int from, to;  // corner ids i * (cols + 1) + j
@@ -194,7 +194,7 @@ std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m) {
     for (;;) {
       Edge& ed = edges[e];
       ed.used = true;
-      if (ed.dr != pdr || ed.dc != pdc) loop.push_back(XYi{ed.from / W, ed.from % W});
+      if (everyStep || ed.dr != pdr || ed.dc != pdc) loop.push_back(XYi{ed.from / W, ed.from % W});
       pdr = ed.dr, pdc = ed.dc;
       auto [a, b] = out.equal_range(ed.to);
       size_t next = edges.size();
@@ -210,7 +210,7 @@ std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m) {
       e = next;
     }
     // the start corner may lie on a straight run when the loop closes along it
-    if (loop.size() > 2) {
+    if (!everyStep && loop.size() > 2) {
       const XYi& a = loop.back();
       const XYi& b = loop[0];
       const XYi& c = loop[1];
@@ -232,14 +232,15 @@ double SignedArea(const std::vector<XYi>& p) {
 }
 
 // Contour `index` of the blob in image corner coordinates, or false.
-bool Contour(ArrState state, const Blob* blob, int index, std::vector<XYi>& contour, const char* routine) {
+bool Contour(ArrState state, const Blob* blob, int index, bool everyStep, std::vector<XYi>& contour,
+             const char* routine) {
   if (!blob) return fail(state, "%s: no blob", routine), false;
   if (index < 0 || index > blob->holes) return fail(state, "%s: no contour %d", routine, index), false;
   BlobMask m;
   if (!FillMask(*blob, m)) return fail(state, "%s: empty blob", routine), false;
   std::vector<std::vector<XYi>> loops;
   try {
-    loops = TraceLoops(m);
+    loops = TraceLoops(m, everyStep);
   } catch (const std::bad_alloc&) {
     return fail(state, "%s: out of memory", routine), false;
   }
@@ -268,7 +269,7 @@ void* _blobContour(ArrState state, const Blob* blob, int index) {
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
   std::vector<XYi> c;
-  if (!Contour(state, blob, index, c, routine)) return nullptr;
+  if (!Contour(state, blob, index, false, c, routine)) return nullptr;
   void* v = _newVecAlign(state, t::XYi, static_cast<int>(c.size()), static_cast<int>(c.size()), 0);
   if (v && !c.empty()) std::memcpy(v, c.data(), sizeof(XYi) * c.size());
   return v;
@@ -279,7 +280,7 @@ void* _blobPolygon(ArrState state, const Blob* blob, int index) {
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
   std::vector<XYi> c;
-  if (!Contour(state, blob, index, c, routine)) return nullptr;
+  if (!Contour(state, blob, index, true, c, routine)) return nullptr;
   void* v = _newVecAlign(state, t::XYf, static_cast<int>(c.size()), static_cast<int>(c.size()), 0);
   if (!v) return nullptr;
   XYf* p = vecData<XYf>(v);

@@ -53,7 +53,8 @@ void* _endBlobScan(ArrState state, BlobScan* scan);
 // point (i − 0.5, j − 0.5).  Traversed clockwise on screen for the outer contour (rows down,
 // columns right), counter-clockwise for holes.  Null for an index beyond the hole count.
 void* _blobContour(ArrState state, const Blob* blob, int index);
-// The same contour as an "XYf" polygon of its corner points.
+// The same contour as an "XYf" polygon with a point at every pixel-edge step, so that
+// smoothing works along the outline evenly.
 void* _blobPolygon(ArrState state, const Blob* blob, int index);
 // A "Blob" vector of one element holding a copy of the blob's record (its runs stay where they
 // are: the copy is valid while the set it came from is).

@@ -2,6 +2,7 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/blob/Blob1.h"
+#include "tools/blob/Blob2.h"
 #include "tools/blob/BlobTool.h"
 
 namespace zyl {
@@ -13,6 +14,7 @@ constexpr TToolGroup kBasic = 0;
 void RegisterOnce() {
   RegisterCheckerTool(6, ToolClassOf<TBlobTool>(), kBasic);
   RegisterCheckerTool(61, ToolClassOf<TBlob1>(), kBasic);
+  RegisterCheckerTool(46, ToolClassOf<TBlob2>(), kBasic);
 }
 
 // Runs when the library is loaded.
@@ -23,7 +25,9 @@ const bool registered = RegisterBlobTools();
 bool RegisterBlobTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  return CheckerClassList().FindClass(TBlobTool::ToolClassName) && CheckerClassList().FindClass(TBlob1::ToolClassName);
+  for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName})
+    if (!CheckerClassList().FindClass(name)) return false;
+  return true;
 }
 
 }  // namespace zyl

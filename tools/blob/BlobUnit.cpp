@@ -8,6 +8,7 @@
 #include "foundation/ArrBinding.h"
 #include "foundation/ImageStats.h"
 #include "platform/kravik/KravikBlobScan.h"
+#include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -100,7 +101,6 @@ TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobe
 
 void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon,
                  const TThresholdWindow& window, const std::string& morphology, kravik::BlobSpace& space) {
-  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
   void* roi = kravik::_polygonBlob(state, clippedPolygon, &space);
   if (!roi || kravik::_errStr(state)) return nullptr;
   if (kravik::vecLen(roi) > 0) {
@@ -110,6 +110,12 @@ void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, vo
     }
     if (kravik::_errStr(state)) return nullptr;
   }
+  return ScanBlobSet(state, image, roi, window, false, morphology, space);
+}
+
+void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThresholdWindow& window, bool invert,
+                  const std::string& morphology, kravik::BlobSpace& space) {
+  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
   // the scan box: the image, one pixel in on every side with Sobel
   const int m = window.Sobel ? 1 : 0;
   const int r0 = m, r1 = rows - m, c0 = m, c1 = cols - m;
@@ -133,7 +139,7 @@ void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, vo
         const int e = std::min(runs[static_cast<size_t>(i)].end, c1);
         for (int c = s; c < e; ++c) {
           const int v = window.Sobel ? SobelSquared(image, r, c) : row[c];
-          const bool pass = window.Lo <= v && v < window.Hi;
+          const bool pass = (window.Lo <= v && v < window.Hi) != invert;
           if (pass && !inside) dst[k].start = c;
           if (!pass && inside) dst[k++].end = c;
           inside = pass;
@@ -149,6 +155,38 @@ void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, vo
   void* blobs = kravik::_endBlobScan(state, &scan);
   if (!blobs) return nullptr;
   return ApplyBlobMorphology(state, blobs, morphology, 8, &space);
+}
+
+void* UnionPolygonBlobs(ArrState state, const std::vector<void*>& polygons, kravik::BlobSpace& space) {
+  std::vector<Blob> all;
+  for (void* p : polygons) {
+    void* set = kravik::_polygonBlob(state, p, &space);
+    if (!set) return nullptr;
+    const Blob* b = kravik::vecData<Blob>(set);
+    all.insert(all.end(), b, b + kravik::vecLen(set));
+  }
+  void* joined = kravik::_newVecAlign(state, kravik::t::Blob, static_cast<int>(all.size()), static_cast<int>(all.size()), 0);
+  if (!joined) return nullptr;
+  std::copy(all.begin(), all.end(), kravik::vecData<Blob>(joined));
+  int first = 0;
+  std::vector<int> off;
+  std::vector<BlobSlice> runs;
+  if (!kravik::detail::collectRowRuns(joined, first, off, runs)) {
+    kravik::detail::fail(state, "UnionPolygonBlobs: region too large");
+    return nullptr;
+  }
+  return kravik::detail::labelRowRuns(state, first, off, runs, 8, &space, "UnionPolygonBlobs");
+}
+
+void DrawSetContours(TVisualCheckerTool& tool, ArrState state, void* blobs, const char* outerItem,
+                     const char* holeItem) {
+  const Blob* b = kravik::vecData<Blob>(blobs);
+  for (int i = 0; i < kravik::vecLen(blobs); ++i)
+    for (int h = 0; h <= b[i].holes; ++h)
+      if (void* c = kravik::_blobContour(state, &b[i], h)) {
+        kravik::_tagArr(state, c, h == 0 ? outerItem : holeItem);
+        tool.AddArrayOverlays(c, 2, 1, 0, 0, true);
+      }
 }
 
 bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const Blob& blob, const void* image,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "checker/VisualCheckerTool.h"
 #include "platform/kravik/KravikBlobs.h"
@@ -46,6 +47,17 @@ TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobe
 // morphology gave no set) on failure; an empty set is no failure.
 void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon,
                  const TThresholdWindow& window, const std::string& morphology, kravik::BlobSpace& space);
+// The same over a given ROI blob set, with the pixel test inverted when `invert` (pixels outside
+// the scan box never pass).
+void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThresholdWindow& window, bool invert,
+                  const std::string& morphology, kravik::BlobSpace& space);
+
+// The pixels covered by any of the polygons (pixels, x row) as one labelled blob set.
+void* UnionPolygonBlobs(ArrState state, const std::vector<void*>& polygons, kravik::BlobSpace& space);
+
+// Draws the outer contour of every blob of a set as `outerItem` and its holes as `holeItem`.
+void DrawSetContours(TVisualCheckerTool& tool, ArrState state, void* blobs, const char* outerItem,
+                     const char* holeItem);
 
 // One blob measured: polygon and areas in the tool's reference coordinates.
 struct TBlobMeasure {

@@ -136,6 +136,7 @@ TEST_F(KravikBlobScanTest, ContourCornersLieOnPixelEdges) {
   EXPECT_EQ(p[2].x, 5);
   EXPECT_EQ(p[2].y, 6);
   void* poly = _blobPolygon(s, vecData<Blob>(blobs), 0);
+  EXPECT_EQ(vecLen(poly), 12);  // one point per edge step
   EXPECT_DOUBLE_EQ(std::fabs(_polygonArea2f(s, poly)), 8);
   EXPECT_DOUBLE_EQ(_polygonPerimeter2f(s, poly), 12);
 }
