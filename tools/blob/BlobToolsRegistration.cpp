@@ -4,6 +4,8 @@
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob2.h"
 #include "tools/blob/BlobTool.h"
+#include "tools/blob/Intensity.h"
+#include "tools/blob/IntensityTool.h"
 
 namespace zyl {
 
@@ -15,6 +17,8 @@ void RegisterOnce() {
   RegisterCheckerTool(6, ToolClassOf<TBlobTool>(), kBasic);
   RegisterCheckerTool(61, ToolClassOf<TBlob1>(), kBasic);
   RegisterCheckerTool(46, ToolClassOf<TBlob2>(), kBasic);
+  RegisterCheckerTool(5, ToolClassOf<TIntensityTool>(), kBasic);
+  RegisterCheckerTool(75, ToolClassOf<TIntensity>(), kBasic);
 }
 
 // Runs when the library is loaded.
@@ -25,7 +29,8 @@ const bool registered = RegisterBlobTools();
 bool RegisterBlobTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName})
+  for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName,
+                           TIntensityTool::ToolClassName, TIntensity::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

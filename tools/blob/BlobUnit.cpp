@@ -1,5 +1,6 @@
 #include "tools/blob/BlobUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -187,6 +188,37 @@ void DrawSetContours(TVisualCheckerTool& tool, ArrState state, void* blobs, cons
         kravik::_tagArr(state, c, h == 0 ? outerItem : holeItem);
         tool.AddArrayOverlays(c, 2, 1, 0, 0, true);
       }
+}
+
+const int kPercentiles[kPercentileCount] = {1, 2, 4, 8, 10, 20, 30, 40, 50, 60, 70, 80, 90, 92, 96, 98, 99};
+
+std::string PercentileName(int p) { return "Percentile[" + std::to_string(p) + "]"; }
+
+int BandOptimumThreshold(const int32_t* counts, int lo, int hi) {
+  double n = 0, s = 0;
+  for (int g = lo; g <= hi; ++g) n += counts[g], s += static_cast<double>(g) * counts[g];
+  double n1 = 0, s1 = 0, best = 0;
+  int threshold = 0;
+  for (int t = lo; t <= hi; ++t) {
+    n1 += counts[t];
+    s1 += static_cast<double>(t) * counts[t];
+    const double n2 = n - n1;
+    if (n1 <= 0 || n2 <= 0) continue;
+    const double m1 = s1 / n1, m2 = (s - s1) / n2;
+    const double score = (m2 - m1) * (m2 - m1) * n1 * n2;
+    if (score > best) best = score, threshold = t;
+  }
+  return std::clamp(threshold, 0, 255);
+}
+
+bool ClipLimits(TVisualCheckerTool& tool, int a, int b, int& lo, int& hi) {
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  if (lo < 0 || hi > 255) {
+    tool.SetStatusText("Clip limits outside 0 ... 255");
+    return false;
+  }
+  return true;
 }
 
 bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const Blob& blob, const void* image,

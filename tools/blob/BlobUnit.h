@@ -59,6 +59,18 @@ void* UnionPolygonBlobs(ArrState state, const std::vector<void*>& polygons, krav
 void DrawSetContours(TVisualCheckerTool& tool, ArrState state, void* blobs, const char* outerItem,
                      const char* holeItem);
 
+// The percentiles the intensity tools report, in their order.
+constexpr int kPercentileCount = 17;
+extern const int kPercentiles[kPercentileCount];
+// "Percentile[p]" names.
+std::string PercentileName(int p);
+// The grey level t of lo … hi that best splits the band's pixels (largest (m2 - m1)² n1 n2,
+// class 1 <= t); 0 when no split gives a value above 0.
+int BandOptimumThreshold(const int32_t* counts, int lo, int hi);
+// The clip limits of a run, both in 0 … 255 with lo <= hi; false (with a status text on the
+// tool) for limits outside the grey levels.
+bool ClipLimits(TVisualCheckerTool& tool, int a, int b, int& lo, int& hi);
+
 // One blob measured: polygon and areas in the tool's reference coordinates.
 struct TBlobMeasure {
   void* PixelPolygon = nullptr;  // the smoothed outer contour in pixels
