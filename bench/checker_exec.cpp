@@ -1,8 +1,14 @@
 // deps: zyl_checker
-// Tool-list execution overhead: loading, running and saving a 500-tool set, the per-tool
-// cost with and without the script protocol, and creating + running 1,000 trivial tools.
-#include <benchmark/benchmark.h>
+// Tool-list execution overhead on a chain of 500 trivial tools, each the reference of the
+// next (every tool provides a valid reference, so none is skipped as guarded): the list's
+// ExecuteAll beside the bare job (each tool's Execute called directly), with and without the
+// script protocol; loading, running and saving the set; creating and running 1,000 tools.
+// Every run counts the tools that executed; a run that executed fewer than it should fails.
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
@@ -11,19 +17,31 @@
 namespace zyl {
 namespace {
 
+long gExecuted = 0;
+
 class TBenchTool : public TCustomCheckerTool {
  public:
   using TCustomCheckerTool::TCustomCheckerTool;
   std::string ClassName() const override { return "TBenchTool"; }
-  void DefineItems() override { AddFloatResult("Value", "Value", 2, ""); }
-  bool Execute(void*) override { return SetFloatValue("Value", 1.0); }
+  void DefineItems() override {
+    ProvidedReferenceKinds.Kind2D = true;
+    AddFloatResult("Value", "Value", 2, "");
+  }
+  bool Execute(void*) override {
+    ++gExecuted;
+    ReferenceValid = true;  // the next tool's reference holds
+    return SetFloatValue("Value", 1.0);
+  }
 };
 
-// Answers every script call at once, as a module would for "return 1".
+// Answers every script call at once as scripts that change nothing would: beginExecute and
+// beforeExecute "0" (no skip), afterExecute and endExecute "1" (no repeat, no failure).
 class TQuickHost : public IToolScriptHost {
  public:
   std::string EvalString(const std::string&, const std::string& text) override {
-    return text.find(".afterExecute(") != std::string::npos ? "1" : "0";
+    return text.find(".afterExecute(") != std::string::npos || text.find(".endExecute(") != std::string::npos
+               ? "1"
+               : "0";
   }
   bool ExecStrings(const std::string&, const std::vector<std::string>&) override { return true; }
 };
@@ -32,6 +50,8 @@ void Register() {
   static bool done = RegisterCheckerTool(990, ToolClassOf<TBenchTool>("TBenchTool"), 0);
   (void)done;
 }
+
+constexpr int kTools = 500;
 
 void Fill(TChecker& list, int n, bool scripts) {
   for (int i = 0; i < n; ++i) {
@@ -46,48 +66,88 @@ void Fill(TChecker& list, int n, bool scripts) {
   }
 }
 
-void BM_LoadExecuteSave500(benchmark::State& state) {
-  Register();
-  TChecker source;
-  Fill(source, 500, false);
-  TVrkXXInifile store("Vrk");
-  source.SaveTools(store, "Tools");
-  for (auto _ : state) {
-    TChecker list;
-    list.LoadTools(store, "Tools");
-    list.ExecuteAll(-2);
-    list.SaveTools(store, "Tools");
+// Runs the body and fails the benchmark unless every iteration executed `perRun` tools.
+template <class F>
+void Counted(benchmark::State& st, long perRun, F&& run) {
+  gExecuted = 0;
+  long runs = 0;
+  for (auto _ : st) {
+    run();
+    ++runs;
   }
+  if (gExecuted != perRun * runs) {
+    const std::string msg = "executed " + std::to_string(gExecuted) + " of " + std::to_string(perRun * runs);
+    st.SkipWithError(msg.c_str());
+  }
+  st.counters["tools_run"] = benchmark::Counter(static_cast<double>(gExecuted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LoadExecuteSave500)->Unit(benchmark::kMillisecond);
 
-void BM_ExecutePerTool(benchmark::State& state) {
-  Register();
+struct ListFixture {
   TQuickHost host;
   TChecker list;
-  list.ScriptHost = &host;
-  Fill(list, 500, state.range(0) != 0);
-  for (auto _ : state) list.ExecuteAll(-2);
-  // Seconds per tool (the time per run divided by the 500 tools).
-  state.counters["s_per_tool"] = benchmark::Counter(
-      500, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_ExecutePerTool)->Arg(0)->Arg(1)->ArgName("scripts")->Unit(benchmark::kMicrosecond);
-
-void BM_CreateAndExecute1000(benchmark::State& state) {
-  Register();
-  for (auto _ : state) {
-    TChecker list;
-    for (int i = 0; i < 1000; ++i) {
-      TCustomCheckerTool* t = list.AddTool(list.Count(), "TBenchTool", "T" + std::to_string(i));
-      t->ImageIndex = -1;
-    }
-    list.ExecuteAll(-2);
+  explicit ListFixture(bool scripts) {
+    Register();
+    list.ScriptHost = &host;
+    Fill(list, kTools, scripts);
   }
+};
+
+void AddExecute(bool scripts) {
+  const std::string topic = std::string("execute 500 tools") + (scripts ? ", scripts" : "");
+  auto ours = [scripts](benchmark::State& st) {
+    ListFixture f(scripts);
+    Counted(st, kTools, [&] { f.list.ExecuteAll(-2); });
+  };
+  auto bare = [scripts](benchmark::State& st) {
+    ListFixture f(scripts);
+    Counted(st, kTools, [&] {
+      for (int i = 0; i < f.list.Count(); ++i) f.list.GetTool(i)->Execute(nullptr);
+    });
+  };
+  auto check = [scripts]() {
+    ListFixture f(scripts);
+    gExecuted = 0;
+    f.list.ExecuteAll(-2);
+    const long listed = gExecuted;
+    gExecuted = 0;
+    for (int i = 0; i < f.list.Count(); ++i) f.list.GetTool(i)->Execute(nullptr);
+    char note[64];
+    std::snprintf(note, sizeof note, "%ld and %ld of %d tools run", listed, gExecuted, kTools);
+    return zylbench::Verdict{listed == kTools && gExecuted == kTools, note};
+  };
+  zylbench::Pair(topic, ours, bare, check, false, "bare");
 }
-BENCHMARK(BM_CreateAndExecute1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zyl
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace zyl;
+  AddExecute(false);
+  AddExecute(true);
+  zylbench::Single("load, execute, save 500 tools", [](benchmark::State& st) {
+    Register();
+    TChecker source;
+    Fill(source, kTools, false);
+    TVrkXXInifile store("Vrk");
+    source.SaveTools(store, "Tools");
+    Counted(st, kTools, [&] {
+      TChecker list;
+      list.LoadTools(store, "Tools");
+      list.ExecuteAll(-2);
+      list.SaveTools(store, "Tools");
+    });
+  }, false, kTools);
+  zylbench::Single("create and execute 1000 tools", [](benchmark::State& st) {
+    Register();
+    Counted(st, 1000, [&] {
+      TChecker list;
+      for (int i = 0; i < 1000; ++i) {
+        TCustomCheckerTool* t = list.AddTool(list.Count(), "TBenchTool", "T" + std::to_string(i));
+        t->ImageIndex = -1;
+      }
+      list.ExecuteAll(-2);
+    });
+  }, false, 1000);
+  return zylbench::Main(argc, argv, "tool-list execution");
+}

@@ -1,10 +1,13 @@
 // deps: zyl_checker
-// Tool-list bookkeeping at 1,000 trivial tools: creation, lookup by name, dependency checks.
-#include <benchmark/benchmark.h>
-
+// Tool-list bookkeeping: building lists of 10 … 10,000 trivial tools (appended one by one,
+// each checked against every name already in the list, each referring to the one before it),
+// inside and outside an update, per tool; lookups by name and dependency checks at 1,000 tools.
+// Building should grow linearly: the time per tool stays flat across the scaling rows.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
@@ -27,62 +30,60 @@ void Register() {
 }
 
 // Each tool refers to the one before it, as a chain of references.
-void Fill(TChecker& list, int n) {
-  list.BeginUpdate();
+int Fill(TChecker& list, int n, bool update) {
+  if (update) list.BeginUpdate();
   for (int i = 0; i < n; ++i) {
     TCustomCheckerTool* t = list.AddTool(i, "TBenchTool", "Tool" + std::to_string(i));
     if (i > 0) t->SetReference(list.GetTool(i - 1));
   }
-  list.EndUpdate();
+  if (update) list.EndUpdate();
+  return list.Count();
 }
 
-void BM_CreateTools(benchmark::State& state) {
-  Register();
-  for (auto _ : state) {
-    TChecker list;
-    Fill(list, static_cast<int>(state.range(0)));
-    benchmark::DoNotOptimize(list.Count());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void AddBuild(int n, bool update) {
+  char name[64];
+  std::snprintf(name, sizeof name, "build %s %05d tools", update ? "in update " : "one by one", n);
+  zylbench::Single(name, [n, update](benchmark::State& st) {
+    Register();
+    for (auto _ : st) {
+      TChecker list;
+      if (Fill(list, n, update) != n) st.SkipWithError("tools missing");
+      benchmark::DoNotOptimize(list.Count());
+    }
+  }, false, n);
 }
-BENCHMARK(BM_CreateTools)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-void BM_FindToolByName(benchmark::State& state) {
-  Register();
-  TChecker list;
-  Fill(list, 1000);
-  std::vector<std::string> names;
-  for (int i = 0; i < 1000; i += 7) names.push_back("Tool" + std::to_string(i));
-  for (auto _ : state)
-    for (const std::string& n : names) benchmark::DoNotOptimize(list.FindTool(n));
-  state.SetItemsProcessed(state.iterations() * names.size());
-}
-BENCHMARK(BM_FindToolByName);
-
-void BM_FindResultItem(benchmark::State& state) {
-  Register();
-  TChecker list;
-  Fill(list, 1000);
-  for (auto _ : state) benchmark::DoNotOptimize(list.FindResultItem("Tool777.Value"));
-}
-BENCHMARK(BM_FindResultItem);
-
-void BM_CanDeleteOneTool(benchmark::State& state) {
-  Register();
-  TChecker list;
-  Fill(list, 1000);
-  for (auto _ : state) benchmark::DoNotOptimize(list.CanDeleteTools({500}));
-}
-BENCHMARK(BM_CanDeleteOneTool)->Unit(benchmark::kMicrosecond);
-
-void BM_MoveLimitUp(benchmark::State& state) {
-  Register();
-  TChecker list;
-  Fill(list, 1000);
-  for (auto _ : state) benchmark::DoNotOptimize(list.MoveLimit({999}, true));
-}
-BENCHMARK(BM_MoveLimitUp);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (bool update : {false, true})
+    for (int n : {10, 100, 1000, 10000}) AddBuild(n, update);
+  zylbench::Single("find 143 names at 1000 tools", [](benchmark::State& st) {
+    Register();
+    TChecker list;
+    Fill(list, 1000, true);
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; i += 7) names.push_back("Tool" + std::to_string(i));
+    for (auto _ : st)
+      for (const std::string& n : names) benchmark::DoNotOptimize(list.FindTool(n));
+  }, false, 143);
+  zylbench::Single("find result item at 1000 tools", [](benchmark::State& st) {
+    Register();
+    TChecker list;
+    Fill(list, 1000, true);
+    for (auto _ : st) benchmark::DoNotOptimize(list.FindResultItem("Tool777.Value"));
+  }, false);
+  zylbench::Single("can delete one of 1000 tools", [](benchmark::State& st) {
+    Register();
+    TChecker list;
+    Fill(list, 1000, true);
+    for (auto _ : st) benchmark::DoNotOptimize(list.CanDeleteTools({500}));
+  }, false);
+  zylbench::Single("move limit at 1000 tools", [](benchmark::State& st) {
+    Register();
+    TChecker list;
+    Fill(list, 1000, true);
+    for (auto _ : st) benchmark::DoNotOptimize(list.MoveLimit({999}, true));
+  }, false);
+  return zylbench::Main(argc, argv, "tool lists");
+}

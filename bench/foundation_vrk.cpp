@@ -1,15 +1,22 @@
 // deps: zyl_foundation zyl_vrk
 // Load and save of a configuration of 10,000 sections x 10 keys, against plain pugixml
-// parsing and serialising the same file.
+// parsing and serialising the same file.  The pairs run interleaved in random order
+// (--benchmark_enable_random_interleaving, on unless given) so both sides see the same
+// machine; compare BM_VrkLoad with BM_PugiLoad.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/XVrk2.h"
+#include "platform/vrk/Vrk2.h"
 
 namespace {
 
@@ -45,25 +52,76 @@ const std::string& BigFile() {
   return file.path;
 }
 
+// Both loads are checked once before timing: the store must hold the last tool's values and
+// pugixml's tree the same last section and text, so neither side times a failed load.
+bool StoreLoadIsRight(IVrk2& v) {
+  bool found = false;
+  return v.SectionNames("Tools").size() == 10000 &&
+         v.ReadText("Tools.Tool9999", "Name", found) == "Tool number 9999" && found &&
+         v.ReadText("Tools.Tool9999", "Image", found) == "Cam\xC3\xA4" "3" && v.ReadInteger("Tools.Tool9999", "Count", found) == 9999;
+}
+
+bool PugiLoadIsRight(const pugi::xml_document& doc) {
+  pugi::xml_node tools = doc.child("VRK").find_child_by_attribute("Section", "name", "Tools");
+  pugi::xml_node last = tools.last_child();
+  return std::distance(tools.begin(), tools.end()) == 10000 &&
+         std::string_view(last.attribute("name").value()) == "Tool9999" &&
+         std::string_view(last.find_child_by_attribute("Text", "name", "Image").child_value()) == "Cam\xC3\xA4" "3";
+}
+
+// The store's own load (platform/vrk): read, recode, parse and build its tree.
 void BM_VrkLoad(benchmark::State& st) {
   const std::string& f = BigFile();
+  {
+    auto v = CreateVrk2();
+    v->LoadFromFile(f);
+    if (!StoreLoadIsRight(*v)) {
+      st.SkipWithError("store load gives a wrong document");
+      return;
+    }
+  }
   for (auto _ : st) {
-    TXVrk2 d;
-    if (!d.LoadFromFile(f)) st.SkipWithError("load failed");
-    benchmark::DoNotOptimize(d);
+    auto v = CreateVrk2();
+    v->LoadFromFile(f);
+    benchmark::DoNotOptimize(v->SectionExists("", "Tools"));
+    st.PauseTiming();  // freeing the document is not its load, on either side
+    v.reset();
+    st.ResumeTiming();
   }
 }
 BENCHMARK(BM_VrkLoad)->Unit(benchmark::kMillisecond);
 
+// Plain pugixml reading the same file into its tree, in the same encoding.
 void BM_PugiLoad(benchmark::State& st) {
   const std::string& f = BigFile();
-  for (auto _ : st) {
+  {
     pugi::xml_document doc;
-    if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_latin1)) st.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(doc);
+    if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_latin1) || !PugiLoadIsRight(doc)) {
+      st.SkipWithError("pugixml load gives a wrong document");
+      return;
+    }
+  }
+  for (auto _ : st) {
+    auto doc = std::make_unique<pugi::xml_document>();
+    if (!doc->load_file(f.c_str(), pugi::parse_default, pugi::encoding_latin1)) st.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(doc->first_child().name());
+    st.PauseTiming();
+    doc.reset();
+    st.ResumeTiming();
   }
 }
 BENCHMARK(BM_PugiLoad)->Unit(benchmark::kMillisecond);
+
+// The foundation's wrapper over the store.
+void BM_XVrk2Load(benchmark::State& st) {
+  const std::string& f = BigFile();
+  for (auto _ : st) {
+    TXVrk2 d;
+    if (!d.LoadFromFile(f)) st.SkipWithError("load failed");
+    benchmark::DoNotOptimize(d.Vrk().SectionExists("", "Tools"));
+  }
+}
+BENCHMARK(BM_XVrk2Load)->Unit(benchmark::kMillisecond);
 
 void BM_VrkSave(benchmark::State& st) {  // atomic: temporary file, fsync, rename
   TXVrk2 d;
@@ -111,4 +169,19 @@ BENCHMARK(BM_PugiToString)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  bool given = false;
+  for (char* a : args) given = given || std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char repetitions[] = "--benchmark_repetitions=5";
+  if (!given) {
+    args.insert(args.begin() + 1, interleave);
+    args.insert(args.begin() + 2, repetitions);
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

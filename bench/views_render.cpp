@@ -1,16 +1,20 @@
 // deps: zyl_views zyl_foundation
-// Rendering overlays onto a 2048 × 2048 raster image: 100,000 markers (from sprites and by
-// the painter alone) and 1,000 polylines of 1,000 points, against OpenCV drawing the same shapes.
-#include <benchmark/benchmark.h>
-
+// Rendering overlays onto a 2048 × 2048 raster image beside OpenCV drawing the same shapes
+// (one thread: both draw sequentially), repetitions interleaved: 100,000 markers (from
+// sprites; a filled disc and a ring) and 1,000 polylines of 1,000 points.  The checks: our
+// sprite path against our painter path pixel for pixel, and how many pixels the two
+// rasterisers set differently (a note, not a failure: the line and circle rules differ).
 #include <QImage>
 #include <QPainter>
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <vector>
 
+#include "bench/BenchPairs.h"
 #include "views/Overlay.h"
 #include "views/OverlayImage.h"
 #include "views/OverlayRender.h"
@@ -18,6 +22,7 @@
 namespace {
 
 using namespace zyl;
+using zylbench::Verdict;
 constexpr int kSize = 2048;
 
 std::vector<XYf> RandomPoints(int n, unsigned seed) {
@@ -60,71 +65,133 @@ struct Scene {
   }
 };
 
-void BM_OverlayMarkers(benchmark::State& state) {
-  Scene s;
-  const int style = static_cast<int>(state.range(0));
-  for (XYf p : RandomPoints(100000, 1)) s.overlay.AddMarker(p, style, 0x00FFFF, 3);
-  for (auto _ : state) s.Draw();
-  state.SetItemsProcessed(state.iterations() * 100000);
-  state.SetLabel(style == 1 ? "filled disc" : style == 2 ? "upright cross" : "ring");
+// Pixels set (not black) in one picture and not in the other.
+long Differing(const QImage& ours, const cv::Mat& theirs) {
+  long n = 0;
+  for (int y = 0; y < kSize; ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+    const cv::Vec4b* b = theirs.ptr<cv::Vec4b>(y);
+    for (int x = 0; x < kSize; ++x) {
+      const bool on = (a[x] & 0xFFFFFF) != 0, other = (b[x][0] | b[x][1] | b[x][2]) != 0;
+      n += on != other;
+    }
+  }
+  return n;
 }
-BENCHMARK(BM_OverlayMarkers)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
-// The same markers drawn by the painter alone (fast drawing off).
-void BM_OverlayMarkersPainter(benchmark::State& state) {
-  SetOverlayFastDrawing(false);
-  BM_OverlayMarkers(state);
-  SetOverlayFastDrawing(true);
-}
-BENCHMARK(BM_OverlayMarkersPainter)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-
-void BM_OpenCvCircles(benchmark::State& state) {
-  cv::Mat img(kSize, kSize, CV_8UC4);
-  const auto pts = RandomPoints(100000, 1);
-  const int thickness = state.range(0) == 1 ? cv::FILLED : 1;
-  for (auto _ : state) {
+void AddMarkers(int style) {
+  const bool filled = style == 1;
+  const std::string topic = filled ? "100k markers, filled disc" : "100k markers, ring";
+  auto fill = [style](Scene& s) {
+    for (XYf p : RandomPoints(100000, 1)) s.overlay.AddMarker(p, style, 0x00FFFF, 3);
+  };
+  auto circles = [filled](cv::Mat& img) {
     img.setTo(cv::Scalar::all(0));
-    for (XYf p : pts) cv::circle(img, cv::Point(int(p.y), int(p.x)), 3, cv::Scalar(0, 255, 255, 255), thickness, cv::LINE_8);
-  }
-  state.SetItemsProcessed(state.iterations() * 100000);
-  state.SetLabel(thickness == cv::FILLED ? "filled" : "ring");
+    for (XYf p : RandomPoints(100000, 1))
+      cv::circle(img, cv::Point(int(p.y), int(p.x)), 3, cv::Scalar(0, 255, 255, 255), filled ? cv::FILLED : 1,
+                 cv::LINE_8);
+  };
+  auto ours = [fill](benchmark::State& st) {
+    Scene s;
+    fill(s);
+    for (auto _ : st) {
+      s.Draw();
+      benchmark::DoNotOptimize(s.target.constBits());
+    }
+  };
+  auto cv = [](benchmark::State& st) {
+    cv::Mat img(kSize, kSize, CV_8UC4);
+    const auto pts = RandomPoints(100000, 1);
+    for (auto _ : st) {
+      img.setTo(cv::Scalar::all(0));
+      for (XYf p : pts)
+        cv::circle(img, cv::Point(int(p.y), int(p.x)), 3, cv::Scalar(0, 255, 255, 255), cv::FILLED, cv::LINE_8);
+      benchmark::DoNotOptimize(img.data);
+    }
+  };
+  auto cvRing = [](benchmark::State& st) {
+    cv::Mat img(kSize, kSize, CV_8UC4);
+    const auto pts = RandomPoints(100000, 1);
+    for (auto _ : st) {
+      img.setTo(cv::Scalar::all(0));
+      for (XYf p : pts) cv::circle(img, cv::Point(int(p.y), int(p.x)), 3, cv::Scalar(0, 255, 255, 255), 1, cv::LINE_8);
+      benchmark::DoNotOptimize(img.data);
+    }
+  };
+  auto check = [fill, circles]() {
+    Scene fast;
+    fill(fast);
+    fast.Draw();
+    SetOverlayFastDrawing(false);
+    Scene slow;
+    fill(slow);
+    slow.Draw();
+    SetOverlayFastDrawing(true);
+    const bool same = fast.target == slow.target;
+    cv::Mat img(kSize, kSize, CV_8UC4);
+    circles(img);
+    char note[96];
+    std::snprintf(note, sizeof note, "%s painter; %ld px differ from OpenCV's", same ? "=" : "DIFFERS from",
+                  Differing(fast.target, img));
+    return Verdict{same, note};
+  };
+  zylbench::Pair(topic, ours, filled ? zylbench::Body(cv) : zylbench::Body(cvRing), check, false);
 }
-BENCHMARK(BM_OpenCvCircles)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
-void BM_OverlayPolylines(benchmark::State& state) {
-  Scene s;
-  s.overlay.vertexStyle = 0;
-  for (const auto& line : RandomPolylines(1000, 1000)) s.overlay.AddPolygon(line)->closed = false;
-  for (auto _ : state) s.Draw();
-  state.SetItemsProcessed(state.iterations() * 1000 * 1000);
+void AddPolylines() {
+  auto fill = [](Scene& s) {
+    s.overlay.vertexStyle = 0;
+    for (const auto& line : RandomPolylines(1000, 1000)) s.overlay.AddPolygon(line)->closed = false;
+  };
+  auto lines = []() {
+    std::vector<std::vector<cv::Point>> out;
+    for (const auto& line : RandomPolylines(1000, 1000)) {
+      std::vector<cv::Point> l;
+      for (XYf p : line) l.emplace_back(int(p.y), int(p.x));
+      out.push_back(std::move(l));
+    }
+    return out;
+  };
+  auto ours = [fill](benchmark::State& st) {
+    Scene s;
+    fill(s);
+    for (auto _ : st) {
+      s.Draw();
+      benchmark::DoNotOptimize(s.target.constBits());
+    }
+  };
+  auto cv = [lines](benchmark::State& st) {
+    cv::Mat img(kSize, kSize, CV_8UC4);
+    const auto l = lines();
+    for (auto _ : st) {
+      img.setTo(cv::Scalar::all(0));
+      cv::polylines(img, l, false, cv::Scalar(0, 255, 0, 255), 1, cv::LINE_8);
+      benchmark::DoNotOptimize(img.data);
+    }
+  };
+  auto check = [fill, lines]() {
+    Scene s;
+    fill(s);
+    s.Draw();
+    cv::Mat img(kSize, kSize, CV_8UC4, cv::Scalar::all(0));
+    cv::polylines(img, lines(), false, cv::Scalar(0, 255, 0, 255), 1, cv::LINE_8);
+    char note[80];
+    std::snprintf(note, sizeof note, "painter; %ld px differ from OpenCV's", Differing(s.target, img));
+    return Verdict{true, note};
+  };
+  zylbench::Pair("1000 polylines of 1000 points", ours, cv, check, false);
 }
-BENCHMARK(BM_OverlayPolylines)->Unit(benchmark::kMillisecond);
-
-void BM_OpenCvPolylines(benchmark::State& state) {
-  cv::Mat img(kSize, kSize, CV_8UC4);
-  std::vector<std::vector<cv::Point>> lines;
-  for (const auto& line : RandomPolylines(1000, 1000)) {
-    std::vector<cv::Point> l;
-    for (XYf p : line) l.emplace_back(int(p.y), int(p.x));
-    lines.push_back(std::move(l));
-  }
-  for (auto _ : state) {
-    img.setTo(cv::Scalar::all(0));
-    cv::polylines(img, lines, false, cv::Scalar(0, 255, 0, 255), 1, cv::LINE_8);
-  }
-  state.SetItemsProcessed(state.iterations() * 1000 * 1000);
-}
-BENCHMARK(BM_OpenCvPolylines)->Unit(benchmark::kMillisecond);
-
-// The whole paint: the image region stretched into the surface, then the markers.
-void BM_OverlayImageRender(benchmark::State& state) {
-  Scene s;
-  for (XYf p : RandomPoints(100000, 1)) s.overlay.AddMarker(p, 1, 0x00FFFF, 3);
-  for (auto _ : state) s.image.RenderTo(s.target);
-  state.SetItemsProcessed(state.iterations() * 100000);
-}
-BENCHMARK(BM_OverlayImageRender)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  AddMarkers(1);
+  AddMarkers(5);
+  AddPolylines();
+  zylbench::Single("image render with 100k markers", [](benchmark::State& st) {
+    Scene s;
+    for (XYf p : RandomPoints(100000, 1)) s.overlay.AddMarker(p, 1, 0x00FFFF, 3);
+    for (auto _ : st) s.image.RenderTo(s.target);
+  }, false);
+  return zylbench::Main(argc, argv, "overlay rendering, 2048 x 2048");
+}

@@ -9,6 +9,7 @@
 #include "cameras/GrabTimer.h"
 #include "cameras/StateCounter.h"
 #include "foundation/ArrBitmap.h"
+#include "foundation/NumberFormat.h"
 
 namespace zyl {
 
@@ -32,11 +33,7 @@ void LoadIfExists(TXBitmap& bitmap, const std::string& file) {
   }
 }
 
-std::string Format(const char* fmt, double v) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  return buf;
-}
+std::string Format(const char* fmt, double v) { return FormatNumber(fmt, v); }
 
 }  // namespace
 

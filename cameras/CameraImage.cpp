@@ -237,6 +237,7 @@ void TCameraImage::FireComplete() {
 }
 
 int TCameraImage::Position() const {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!list_) return -1;
   for (int i = 0; i < list_->Count(); ++i)
     if (list_->GetImage(i) == this) return i;
@@ -283,6 +284,7 @@ void TCameraImageList::Names(std::vector<std::string>& list) const {
 }
 
 TCameraImage* TCameraImageList::InsertImage(int index) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (Count() >= MaxCount) return nullptr;
   index = std::clamp(index, 0, Count());
   images_.insert(images_.begin() + index, std::make_unique<TCameraImage>(this));
@@ -290,6 +292,7 @@ TCameraImage* TCameraImageList::InsertImage(int index) {
 }
 
 TCameraImage* TCameraImageList::AddDefaultImage() {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!images_.empty() || !cameras_ || cameras_->Count() == 0) return nullptr;
   TCameraImage* img = InsertImage(0);
   if (!img) return nullptr;
@@ -298,7 +301,12 @@ TCameraImage* TCameraImageList::AddDefaultImage() {
   return img;
 }
 
+void TCameraImageList::Exchange(int a, int b) {
+  if (a >= 0 && b >= 0 && a < Count() && b < Count()) std::swap(images_[static_cast<size_t>(a)], images_[static_cast<size_t>(b)]);
+}
+
 void TCameraImageList::Delete(int index) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (index < 0 || index >= Count()) return;
   std::unique_ptr<TCameraImage> gone = std::move(images_[static_cast<size_t>(index)]);
   images_.erase(images_.begin() + index);
@@ -307,6 +315,7 @@ void TCameraImageList::Delete(int index) {
 }
 
 void TCameraImageList::Clear() {
+  ZYL_ASSERT_MAIN_THREAD();
   for (auto& i : images_) i->HistoryImage = nullptr;
   // out of the list first: each image's destructor walks the list
   std::vector<std::unique_ptr<TCameraImage>> gone;
@@ -379,6 +388,7 @@ void TCameraImageList::WriteConfig(IXInifile& ini, const std::string& s) {
 }
 
 void TCameraImageList::ReadConfig(IXInifile& ini, const std::string& s) {
+  ZYL_ASSERT_MAIN_THREAD();
   Clear();
   if (!cameras_ || cameras_->Count() == 0) {
     if (OnError) OnError(this, "No Cameras defined in system");
@@ -419,11 +429,16 @@ void TCameraImageList::ReadConfig(IXInifile& ini, const std::string& s) {
 
 TCameraImage::TImageEvent TCameraImageList::MainThreadCompletion(
     std::function<void(int position, TCameraImage* image)> receiver) {
-  std::weak_ptr<int> alive = alive_;
-  return [this, alive, receiver = std::move(receiver)](TCameraImage* image) {
-    const int position = image->Position();
-    PostToMainThread([this, alive, receiver, image, position] {
-      if (alive.expired() || position < 0 || position >= Count() || GetImage(position) != image) return;
+  std::weak_ptr<int> listAlive = alive_;
+  // Runs on the driver's thread: only the image's identity and its alive token travel;
+  // the position is looked up on the main thread, where the list is edited.
+  return [listAlive, receiver = std::move(receiver)](TCameraImage* image) {
+    if (!image) return;
+    std::weak_ptr<const int> imageAlive = image->AliveToken();
+    PostToMainThread([listAlive, imageAlive, receiver, image] {
+      if (listAlive.expired() || imageAlive.expired()) return;
+      const int position = image->Position();
+      if (position < 0) return;
       receiver(position, image);
     });
   };

@@ -71,7 +71,10 @@ class TCameraImage {
   bool LoadNextFile();
   void FireExposed();
   void FireComplete();
+  // The index in its list; main thread only (the list is edited there).
   int Position() const;
+  // Expires when the image goes; safe to take on any thread.
+  std::weak_ptr<const int> AliveToken() const { return alive_; }
   // Image mode or list-wide simulation.
   bool Simulated() const;
 
@@ -81,6 +84,7 @@ class TCameraImage {
   int viewMode_ = 0;
   std::unique_ptr<TXBitmap> fileBitmap_;
   Clock::time_point start_;
+  const std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 class TCameraImageList {
@@ -93,6 +97,7 @@ class TCameraImageList {
   TCameraImageList& operator=(const TCameraImageList&) = delete;
 
   TCameraList* Cameras() const { return cameras_; }
+  void SetCameras(TCameraList* cameras) { cameras_ = cameras; }
   int MaxCount = 0;
   bool FileMode = false;
   std::string FileRoot;
@@ -114,6 +119,8 @@ class TCameraImageList {
   // Only for an empty list with cameras: "Image" on camera 0.
   TCameraImage* AddDefaultImage();
   void Delete(int index);
+  // Swaps two images' places.
+  void Exchange(int a, int b);
   void Clear();
 
   // Starts each camera's first active image; answers how many started.
@@ -125,9 +132,9 @@ class TCameraImageList {
   void ReadConfig(IXInifile& ini, const std::string& section);
   void WriteConfig(IXInifile& ini, const std::string& section);
 
-  // A completion handler that carries each completed image to the main thread: the
-  // receiver runs there with the image's position and the image, and only while the
-  // image is still at that position of this list.
+  // A completion handler that carries each completed image to the main thread as data
+  // (the image and its alive token): the receiver runs there with the image's position,
+  // looked up there, and only while the image and this list still exist.
   TCameraImage::TImageEvent MainThreadCompletion(std::function<void(int position, TCameraImage* image)> receiver);
 
  private:

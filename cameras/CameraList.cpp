@@ -1,5 +1,7 @@
 #include "cameras/CameraList.h"
 
+#include <utility>
+
 #include <filesystem>
 
 #include "cameras/GrabDriver.h"
@@ -43,6 +45,10 @@ TCamera* TCameraList::Add(std::unique_ptr<TCamera> camera) {
 }
 
 TCamera* TCameraList::AddNew() { return Add(std::make_unique<TCamera>(this)); }
+
+void TCameraList::Exchange(int a, int b) {
+  if (a >= 0 && b >= 0 && a < Count() && b < Count()) std::swap(cameras_[static_cast<size_t>(a)], cameras_[static_cast<size_t>(b)]);
+}
 
 void TCameraList::Delete(int index) {
   if (index >= 0 && index < Count()) cameras_.erase(cameras_.begin() + index);

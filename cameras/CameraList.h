@@ -29,6 +29,8 @@ class TCameraList {
   TCamera* AddNew();
   void Delete(int index);
   void Clear();
+  // Swaps two cameras' places.
+  void Exchange(int a, int b);
 
   // Port-state namespace ("TCamera" after construction).
   const std::string& CounterName() const { return counterName_; }

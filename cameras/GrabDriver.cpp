@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/DebugPrint.h"
 #include "foundation/Paths.h"
 
 namespace zyl {
@@ -89,36 +90,56 @@ bool Matches(const TDLLInterfaceSubscriber& s, int g, int p, TDLLInterface* call
   return s.grabber == g && s.port == p && (caller == nullptr || s.driver == nullptr || s.driver == caller);
 }
 
-void Notify(TDLLInterfaceSubscriberList<TNotificationSubscriber>& list, int g, int p, TDLLInterface* caller) {
-  std::lock_guard guard(list.lock);
-  // by index, with the handler copied: a handler may unsubscribe on this thread
-  for (size_t i = 0; i < list.items.size(); ++i) {
-    const auto& s = *list.items[i];
-    if (!Matches(s, g, p, caller) || !s.handler) continue;
-    TGrabNotifyHandler h = s.handler;
-    h(s.owner);
+// Runs a handler on a driver's thread: nothing it throws crosses the driver's C callback;
+// it is reported instead and the next handler runs.
+template <class F>
+void Guarded(const char* what, F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportDriverThreadError(what, e.what());
+  } catch (...) {
+    ReportDriverThreadError(what, "unknown exception");
   }
 }
 
-void Command(int g, int p, const char* a, const char* b, TDLLInterface* caller) {
-  std::string first = a ? a : "", second = b ? b : "";
-  auto& list = CommandList();
-  std::lock_guard guard(list.lock);
-  for (size_t i = 0; i < list.items.size(); ++i) {
-    const auto& s = *list.items[i];
-    if (!Matches(s, g, p, caller) || !s.handler) continue;
-    TGrabCmdHandler h = s.handler;
-    h(s.owner, first, second);
-  }
+void Notify(TDLLInterfaceSubscriberList<TNotificationSubscriber>& list, const char* what, int g, int p,
+            TDLLInterface* caller) noexcept {
+  Guarded(what, [&] {
+    std::lock_guard guard(list.lock);
+    // by index, with the handler copied: a handler may unsubscribe on this thread
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      const auto& s = *list.items[i];
+      if (!Matches(s, g, p, caller) || !s.handler) continue;
+      TGrabNotifyHandler h = s.handler;
+      void* owner = s.owner;
+      Guarded(what, [&] { h(owner); });
+    }
+  });
+}
+
+void Command(int g, int p, const char* a, const char* b, TDLLInterface* caller) noexcept {
+  Guarded("command", [&] {
+    std::string first = a ? a : "", second = b ? b : "";
+    auto& list = CommandList();
+    std::lock_guard guard(list.lock);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      const auto& s = *list.items[i];
+      if (!Matches(s, g, p, caller) || !s.handler) continue;
+      TGrabCmdHandler h = s.handler;
+      void* owner = s.owner;
+      Guarded("command", [&] { h(owner, first, second); });
+    }
+  });
 }
 
 template <int Slot>
 void ExposedSlot(int32_t g, int32_t p) {
-  Notify(ExposedList(), g, p, Slot < 0 ? nullptr : gSlotOwner[Slot]);
+  Notify(ExposedList(), "exposed", g, p, Slot < 0 ? nullptr : gSlotOwner[Slot]);
 }
 template <int Slot>
 void CompleteSlot(int32_t g, int32_t p) {
-  Notify(CompleteList(), g, p, Slot < 0 ? nullptr : gSlotOwner[Slot]);
+  Notify(CompleteList(), "complete", g, p, Slot < 0 ? nullptr : gSlotOwner[Slot]);
 }
 template <int Slot>
 void CommandSlot(int32_t g, int32_t p, const char* a, const char* b) {
@@ -151,6 +172,18 @@ F Lookup(void* handle, const char* name) {
 }  // namespace
 
 void SetGrabMessageSink(TGrabMessageSink sink) { gSink.store(sink); }
+
+void ReportDriverThreadError(const char* where, const char* what) noexcept {
+  try {
+    std::string text = std::string("Exception in grab ") + (where ? where : "") + " handler: " + (what ? what : "");
+    if (TGrabMessageSink sink = gSink.load())
+      sink(text.c_str());
+    else
+      DebugPrint(text);
+  } catch (...) {
+    // nothing more can be told
+  }
+}
 void SetGrabDebug(bool enabled) { gDebugEnabled.store(enabled); }
 TGrabMessageSink GrabMessageSink() { return gSink.load(); }
 bool GrabDebugEnabled() { return gDebugEnabled.load(); }

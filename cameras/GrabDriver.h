@@ -20,6 +20,9 @@ using TGrabMessageSink = void (*)(const char* text);
 void SetGrabMessageSink(TGrabMessageSink sink);
 void SetGrabDebug(bool enabled);
 TGrabMessageSink GrabMessageSink();
+// Reports an exception caught on a driver's or timer's thread: to the message sink, else to
+// the debug output.  Safe from any thread; never throws.
+void ReportDriverThreadError(const char* where, const char* what) noexcept;
 bool GrabDebugEnabled();
 // The system path handed to the drivers and the default driver file of a first camera;
 // both stay empty unless set.
@@ -40,6 +43,8 @@ class TDLLInterface {
   // True when the library is loaded and has every required export.
   bool Load();
   void Unload();
+  // Loaded with every required export (what Load answered).
+  bool IsDriver() const { return handle_ != nullptr && !missingRequired_; }
 
   bool HasConfigure() const { return configure_ != nullptr; }
   bool Configure(void* window, int grabber, int port);

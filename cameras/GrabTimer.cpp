@@ -1,5 +1,9 @@
 #include "cameras/GrabTimer.h"
 
+#include <exception>
+
+#include "cameras/GrabDriver.h"
+
 namespace zyl {
 
 TGrabTimer::TGrabTimer(Callback callback) : callback_(std::move(callback)) {}
@@ -43,7 +47,14 @@ void TGrabTimer::Run() {
     uint64_t t = ticket_;
     ticket_ = 0;
     lock.unlock();
-    callback_(t);
+    // Nothing may end the timer's thread: a failing handler is reported.
+    try {
+      callback_(t);
+    } catch (const std::exception& e) {
+      ReportDriverThreadError("time-out", e.what());
+    } catch (...) {
+      ReportDriverThreadError("time-out", "unknown exception");
+    }
     lock.lock();
   }
 }

@@ -14,6 +14,7 @@
 #include "checker/ImageCache.h"
 #include "checker/ToolThread.h"
 #include "checker/ConfigVariantTool.h"
+#include "foundation/MainThread.h"
 #include "foundation/NamedValues.h"
 #include "foundation/XInifile.h"
 #include "foundation/XVrk2.h"
@@ -36,12 +37,38 @@ TChecker::~TChecker() {
 }
 
 void TChecker::Clear() {
+  ZYL_ASSERT_MAIN_THREAD();
   if (RefuseWhileExecuting("Clear")) return;
+  TCheckerReset reset(*this);
   ClearTools();
 }
 
+struct TCheckerReset::TScope {
+  explicit TScope(TChecker& list)
+      : update(list),
+        added(list.OnToolsAdded),
+        deleted(list.OnToolsDeleted),
+        moved(list.OnToolsMoved),
+        renamed(list.OnToolRenamed),
+        changed(list.OnToolChanged) {}
+  TCheckerUpdate update;
+  TSignalBlocker added, deleted, moved, renamed, changed;
+};
+
+TCheckerReset::TCheckerReset(TChecker& list) : list_(list), scope_(std::make_unique<TScope>(list)) {}
+
+TCheckerReset::~TCheckerReset() {
+  scope_.reset();  // the list is consistent and its rows audible again before it is told
+  try {
+    list_.OnListReset.Emit();
+  } catch (const std::exception& e) {
+    if (list_.OnError) list_.OnError(&list_, e.what());
+  }
+}
+
 void TChecker::ClearTools() {
-  nameIndex_.Clear();
+  nameIndex_.clear();
+  nameIndexStale_ = false;
   // Every link goes first, so no tool is left pointing at a freed one.
   for (auto& t : tools_) t->DropLinks();
   if (TCustomToolBox* box = OwnerToolBox()) box->DropLinks(this);
@@ -55,8 +82,10 @@ void TChecker::EndUpdate() {
 }
 
 void TChecker::RebuildNameIndex() {
-  nameIndex_.Clear();
-  for (int i = 0; i < Count(); ++i) nameIndex_.Add(tools_[i]->GetName(), i);
+  nameIndex_.clear();
+  nameIndex_.reserve(tools_.size());
+  for (int i = 0; i < Count(); ++i) nameIndex_.emplace(tools_[i]->GetName(), i);  // the first of equal names
+  nameIndexStale_ = false;
 }
 
 int TChecker::LinearIndexOf(std::string_view name) const {
@@ -65,15 +94,20 @@ int TChecker::LinearIndexOf(std::string_view name) const {
   return -1;
 }
 
+// The index follows appends at once, in updates too, and is rebuilt at the next lookup after
+// any other change; a hit on a tool of another name (renamed behind the list's back) rebuilds.
 int TChecker::IndexOfTool(std::string_view name) {
-  if (updateCount_ > 0) return LinearIndexOf(name);
-  if (nameIndex_.Count() != Count()) RebuildNameIndex();
-  int i = nameIndex_.Find(name);
+  if (nameIndexStale_) RebuildNameIndex();
+  auto hit = [&]() -> int {
+    auto it = nameIndex_.find(name);
+    return it == nameIndex_.end() ? -1 : it->second;
+  };
+  int i = hit();
   if (i >= 0 && (i >= Count() || tools_[i]->GetName() != name)) {
     RebuildNameIndex();
-    i = nameIndex_.Find(name);
+    i = hit();
   }
-  if (i >= 0 && (i >= Count() || tools_[i]->GetName() != name)) i = -1;
+  if (i >= 0 && (i >= Count() || tools_[i]->GetName() != name)) i = LinearIndexOf(name);
   return i;
 }
 
@@ -91,17 +125,17 @@ int TChecker::IndexOf(const TCustomCheckerTool* tool) const {
 // ---- editing ------------------------------------------------------------------------------
 
 TCustomCheckerTool* TChecker::InsertTool(int index, std::unique_ptr<TCustomCheckerTool> tool) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!tool) return nullptr;
   index = std::clamp(index, 0, Count());
   TCustomCheckerTool* raw = tool.get();
   bool atEnd = index == Count();
   tools_.insert(tools_.begin() + index, std::move(tool));
-  if (updateCount_ == 0) {
-    if (atEnd && nameIndex_.Count() == Count() - 1)
-      nameIndex_.Add(raw->GetName(), index);
-    else
-      RebuildNameIndex();
-  }
+  if (atEnd && !nameIndexStale_)
+    nameIndex_.emplace(raw->GetName(), index);
+  else
+    nameIndexStale_ = true;
+  OnToolsAdded.Emit(index, 1);
   return raw;
 }
 
@@ -117,23 +151,27 @@ void TChecker::ForgetItems(const std::vector<const TVectorItem*>& items) {
 }
 
 void TChecker::DeleteTool(int index) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (index < 0 || index >= Count()) throw std::out_of_range("TChecker.DeleteTool: bad index");
   if (RefuseWhileExecuting("DeleteTool")) return;
   std::unique_ptr<TCustomCheckerTool> t = std::move(tools_[index]);
   tools_.erase(tools_.begin() + index);
   ForgetTool(t.get());
-  if (updateCount_ == 0) RebuildNameIndex();
+  nameIndexStale_ = true;
   t.reset();
+  OnToolsDeleted.Emit(index, 1);
 }
 
 void TChecker::MoveTool(int from, int to) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (from < 0 || from >= Count() || to < 0 || to >= Count())
     throw std::out_of_range("TChecker.MoveTool: bad index");
   if (from == to) return;
   auto t = std::move(tools_[from]);
   tools_.erase(tools_.begin() + from);
   tools_.insert(tools_.begin() + to, std::move(t));
-  if (updateCount_ == 0) RebuildNameIndex();
+  nameIndexStale_ = true;
+  OnToolsMoved.Emit(from, to, 1);
 }
 
 bool TChecker::CheckToolName(std::string_view name) const { return IsValidName(name); }
@@ -171,15 +209,15 @@ bool TChecker::CanDeleteTools(const std::vector<int>& indices) const {
 }
 
 bool TChecker::DeleteTools(const std::vector<int>& indices) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!CanDeleteTools(indices)) return false;
   if (RefuseWhileExecuting("DeleteTools")) return false;
   std::vector<int> sorted = indices;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  BeginUpdate();
+  TCheckerUpdate update(*this);
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
     if (*it >= 0 && *it < Count()) DeleteTool(*it);
-  EndUpdate();
   return true;
 }
 
@@ -201,10 +239,11 @@ bool TChecker::CanMoveTools(const std::vector<int>& indices, int target) const {
 }
 
 bool TChecker::MoveTools(const std::vector<int>& indices, int target) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!CanMoveTools(indices, target)) return false;
   std::vector<TCustomCheckerTool*> sel;
   for (int i : indices) sel.push_back(tools_[i].get());
-  BeginUpdate();
+  TCheckerUpdate update(*this);
   bool up = target < indices.front();
   int n = static_cast<int>(sel.size());
   if (up) {
@@ -212,7 +251,6 @@ bool TChecker::MoveTools(const std::vector<int>& indices, int target) {
   } else {
     for (int k = n - 1; k >= 0; --k) MoveTool(IndexOf(sel[k]), target - (n - 1 - k));
   }
-  EndUpdate();
   return true;
 }
 
@@ -239,47 +277,57 @@ int TChecker::MoveLimit(const std::vector<int>& indices, bool up) const {
 }
 
 bool TChecker::RenameTool(TCustomCheckerTool& tool, const std::string& name) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (!IsValidName(name) || IndexOfTool(name) >= 0) return false;
-  BeginUpdate();
   std::string old = tool.GetName();
-  tool.SetName(name);
-  IXInifile* store = nullptr;
-  std::string section;
-  if (OnGetConfigStore) OnGetConfigStore(*this, store, section);
-  if (store && tool.TemplateName().empty()) {
-    // The stored section follows the tool's name.
-    std::string from = JoinSectionPath({section, old});
-    std::string to = JoinSectionPath({section, name});
-    if (store->SectionExists(from) && store->GetObject()) {
-      store->GetObject()->CopySection(from, to);
-      store->EraseSection(from);
-    }
-    // Stored variants of later tools name the tool: load each with the old name in place
-    // and save it again under the new one.
-    for (int i = IndexOf(&tool) + 1; i >= 1 && i < Count(); ++i) {
-      TCustomCheckerTool* later = tools_[i].get();
-      TConfigVariantTool* vt = later->ConfigVariant();
-      if (!vt) continue;
-      std::string current = vt->CurrentVariant();
-      SaveToolVariant(*store, section, *later, current);
-      for (int v = 0; v < vt->VariantCount(); ++v) {
-        std::string variant = vt->VariantName(v);
-        if (variant == current) continue;
-        std::string vs = JoinSectionPath({section, later->GetName(), VariantSection(variant)});
-        if (!store->SectionExists(vs)) continue;
-        tool.SetName(old);
-        LoadToolVariant(*store, section, *later, variant);
-        tool.SetName(name);
-        SaveToolVariant(*store, section, *later, variant);
+  {
+    TCheckerUpdate update(*this);
+    tool.SetName(name);
+    nameIndexStale_ = true;
+    IXInifile* store = nullptr;
+    std::string section;
+    if (OnGetConfigStore) OnGetConfigStore(*this, store, section);
+    if (store && tool.TemplateName().empty()) {
+      // The stored section follows the tool's name.
+      std::string from = JoinSectionPath({section, old});
+      std::string to = JoinSectionPath({section, name});
+      if (store->SectionExists(from) && store->GetObject()) {
+        store->GetObject()->CopySection(from, to);
+        store->EraseSection(from);
       }
-      LoadToolVariant(*store, section, *later, current);
+      // Stored variants of later tools name the tool: load each with the old name in place
+      // and save it again under the new one.
+      for (int i = IndexOf(&tool) + 1; i >= 1 && i < Count(); ++i) {
+        TCustomCheckerTool* later = tools_[i].get();
+        TConfigVariantTool* vt = later->ConfigVariant();
+        if (!vt) continue;
+        std::string current = vt->CurrentVariant();
+        SaveToolVariant(*store, section, *later, current);
+        for (int v = 0; v < vt->VariantCount(); ++v) {
+          std::string variant = vt->VariantName(v);
+          if (variant == current) continue;
+          std::string vs = JoinSectionPath({section, later->GetName(), VariantSection(variant)});
+          if (!store->SectionExists(vs)) continue;
+          tool.SetName(old);
+          nameIndexStale_ = true;
+          LoadToolVariant(*store, section, *later, variant);
+          tool.SetName(name);
+          nameIndexStale_ = true;
+          SaveToolVariant(*store, section, *later, variant);
+        }
+        LoadToolVariant(*store, section, *later, current);
+      }
     }
+    tool.UnregisterScriptClass();
+    tool.RegisterScriptClass();
   }
-  tool.UnregisterScriptClass();
-  tool.RegisterScriptClass();
-  EndUpdate();
-  if (OnToolRenamed) OnToolRenamed(*this, tool, old);
+  if (int index = IndexOf(&tool); index >= 0) OnToolRenamed.Emit(index, old);
   return true;
+}
+
+void TChecker::NotifyToolChanged(const TCustomCheckerTool& tool) {
+  if (OnToolChanged.Blocked() || OnToolChanged.SlotCount() == 0) return;
+  if (int index = IndexOf(&tool); index >= 0) OnToolChanged.Emit(index);
 }
 
 // ---- result lookup --------------------------------------------------------------------------

@@ -9,10 +9,13 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "checker/ReportKind.h"
 #include "checker/ToolValues.h"
 #include "foundation/HashTable.h"
+#include "foundation/Signal.h"
 #include "platform/kravik/KravikRecords.h"
 #include "foundation/ArrBinding.h"
 
@@ -56,10 +59,6 @@ class TToolTemplateList;
 class TChecker {
  public:
   using TMessageEvent = std::function<void(void* sender, const std::string& text)>;
-  using TListEvent = std::function<void(TChecker& list)>;
-  using TToolChangedEvent = std::function<void(TChecker& list, TCustomCheckerTool* tool, bool flag)>;
-  using TToolRenamedEvent =
-      std::function<void(TChecker& list, TCustomCheckerTool& tool, const std::string& oldName)>;
   using TGetConfigStoreEvent =
       std::function<void(TChecker& list, IXInifile*& store, std::string& section)>;
   using TToolEvent = std::function<void(TCustomCheckerTool& tool)>;
@@ -81,6 +80,7 @@ class TChecker {
   void Clear();
 
   // ---- name index ----
+  // Pair through TCheckerUpdate where an exception may pass.
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
@@ -106,6 +106,9 @@ class TChecker {
   bool MoveTools(const std::vector<int>& indices, int target);
   int MoveLimit(const std::vector<int>& indices, bool up) const;
   bool RenameTool(TCustomCheckerTool& tool, const std::string& name);
+  // Fires OnToolChanged for the tool (settings, result or state changed); nothing for a tool
+  // of another list.
+  void NotifyToolChanged(const TCustomCheckerTool& tool);
 
   // ---- lookup ----
   int IndexOfTool(std::string_view name);
@@ -176,7 +179,10 @@ class TChecker {
 
   // Messages of the list's tools: fired at once on the main thread; on a tool thread they
   // are kept and fired at the barrier.
-  enum TReportKind { rkInfo, rkWarning, rkError };
+  // Every report of execution goes through here.
+  using TReportKind = ::zyl::TReportKind;
+  static constexpr TReportKind rkInfo = ::zyl::rkInfo, rkWarning = ::zyl::rkWarning,
+                               rkError = ::zyl::rkError;
   void Report(TReportKind kind, void* sender, const std::string& text);
 
   // ---- images and overlays ----
@@ -190,8 +196,13 @@ class TChecker {
   // next run or SetImage.
   void SetImageCache(TImageCache* cache);
   void ShowToolOverlay(TCustomCheckerTool* tool, bool show);
-  // Mode 0 each tool's own visibility, 1 the selected tool, 2 it and its reference chain,
-  // 3 none.
+  // Which tool overlays show (a TOverlayShowMode).
+  enum TOverlayShowMode : int {
+    osOwnVisibility = 0,  // each tool's own visibility
+    osSelected = 1,       // the selected tool
+    osSelectedChain = 2,  // it and its reference chain
+    osNone = 3,
+  };
   void ShowOverlays(TCustomCheckerTool* selected, int mode);
 
   // ---- persistence (ToolSetPersistence.cpp) ----
@@ -237,9 +248,17 @@ class TChecker {
   IToolDrawContext* ToolDraw = nullptr;     // where tool scripts draw
 
   TMessageEvent OnWarning, OnInfo, OnError;
-  TListEvent OnChanged;
-  TToolChangedEvent OnToolChanged;
-  TToolRenamedEvent OnToolRenamed;
+  // The stored tool set changed (variants, paste); silenced while loading.
+  TSignal<TChecker& /*list*/> OnChanged;
+  // Row notifications, fired by the mutators as each change is made (indices as they are at
+  // that moment), so a model can follow the list row by row.  OnListReset replaces them
+  // when the whole list is re-read: load, clear, variant switch.
+  TSignal<int /*index*/, int /*count*/> OnToolsAdded;
+  TSignal<int /*index*/, int /*count*/> OnToolsDeleted;  // after removal, old indices
+  TSignal<int /*from*/, int /*to*/, int /*count*/> OnToolsMoved;
+  TSignal<int /*index*/, const std::string& /*oldName*/> OnToolRenamed;
+  TSignal<int /*index*/> OnToolChanged;  // settings/result/state change of one tool
+  TSignal<> OnListReset;
   TGetConfigStoreEvent OnGetConfigStore;
   TToolEvent OnBeforeTool, OnAfterTool;
   TBrowseValueEvent OnBrowseValue;
@@ -259,7 +278,13 @@ class TChecker {
   TToolTemplateList* templates_;
   std::vector<std::unique_ptr<TCustomCheckerTool>> tools_;
   int updateCount_ = 0;
-  THashTable nameIndex_{1024};
+  // Tool name → list index (the first of equal names); see IndexOfTool.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> nameIndex_;
+  bool nameIndexStale_ = false;
   std::vector<std::unique_ptr<TToolThread>> threadQueue_;
   std::recursive_mutex lock_;
   TImageCache* sharedCache_ = nullptr;  // the cache that holds lock_
@@ -269,6 +294,33 @@ class TChecker {
   void ClearTools();
   void SwitchInList(TChecker& list, TCustomCheckerTool& variantTool, const std::string& oldVariant,
                     IXInifile& store, const std::string& section);
+};
+
+// Pairs BeginUpdate and EndUpdate over a scope, also when an exception leaves it.
+class TCheckerUpdate {
+ public:
+  explicit TCheckerUpdate(TChecker& list) : list_(list) { list_.BeginUpdate(); }
+  ~TCheckerUpdate() { list_.EndUpdate(); }
+  TCheckerUpdate(const TCheckerUpdate&) = delete;
+  TCheckerUpdate& operator=(const TCheckerUpdate&) = delete;
+
+ private:
+  TChecker& list_;
+};
+
+// A scope that re-reads the whole list: the row notifications are silenced inside it and
+// OnListReset fires once when it ends (also after an exception), after the update bracket.
+class TCheckerReset {
+ public:
+  explicit TCheckerReset(TChecker& list);
+  ~TCheckerReset();
+  TCheckerReset(const TCheckerReset&) = delete;
+  TCheckerReset& operator=(const TCheckerReset&) = delete;
+
+ private:
+  struct TScope;
+  TChecker& list_;
+  std::unique_ptr<TScope> scope_;
 };
 
 }  // namespace zyl

@@ -109,6 +109,30 @@ std::unique_ptr<TCustomCheckerTool> TCheckerClassList::CreateTool(
   }
 }
 
+void TCheckerClassList::RegisterConfigFrame(std::string_view frameClassName,
+                                            TConfigFrameFactory factory) {
+  if (frameClassName.empty()) return;
+  if (factory)
+    frames_[std::string(frameClassName)] = std::move(factory);
+  else if (auto it = frames_.find(frameClassName); it != frames_.end())
+    frames_.erase(it);
+}
+
+TConfigFrameFactory TCheckerClassList::FindConfigFrame(std::string_view frameClassName) const {
+  auto it = frames_.find(frameClassName);
+  return it == frames_.end() ? TConfigFrameFactory() : it->second;
+}
+
+std::string TCheckerClassList::ConfigFrameClassOf(std::string_view className) const {
+  TCheckerToolClass c = FindClass(className);
+  return c ? c->ConfigFrameClass : std::string();
+}
+
+TConfigFrameFactory TCheckerClassList::FindConfigFrameFor(const TCustomCheckerTool& tool) const {
+  std::string frame = ConfigFrameClassOf(tool.ClassName());
+  return frame.empty() ? TConfigFrameFactory() : FindConfigFrame(frame);
+}
+
 void TCheckerClassList::Clear() {
   classes_.clear();
   ids_.clear();

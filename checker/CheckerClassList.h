@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/AsciiCase.h"
+
+class QWidget;  // forward declaration only, engine stays widget-free
 
 namespace zyl {
 
@@ -30,7 +35,13 @@ struct TToolClassInfo {
   bool UsesColorImage = false;
   bool Is3DTool = false;
   bool SupportsTemplates = false;
+  // The class name of the tool's configuration frame ("TBlob2Config"); empty when none.
+  std::string ConfigFrameClass;
 };
+
+// Builds the configuration frame of a tool as a child of parent; the UI layer registers one
+// per frame class name (tools/<family>/ui at registration).
+using TConfigFrameFactory = std::function<QWidget*(TCustomCheckerTool& tool, QWidget* parent)>;
 using TCheckerToolClass = const TToolClassInfo*;
 
 // Thrown by the registry's parallel-entry accessors for a class name that is not registered.
@@ -68,7 +79,16 @@ class TCheckerClassList {
   std::unique_ptr<TCustomCheckerTool> CreateTool(TChecker& checker, std::string_view className,
                                                  const std::string& toolName) const;
 
-  // Removes every class (for tests that build a registry of their own).
+  // Configuration frames by frame class name (case-insensitive); a second registration of a
+  // name replaces the first.  FindConfigFrame answers an empty factory when none is known.
+  void RegisterConfigFrame(std::string_view frameClassName, TConfigFrameFactory factory);
+  TConfigFrameFactory FindConfigFrame(std::string_view frameClassName) const;
+  // The frame class name a registered tool class carries; empty for unknown classes.
+  std::string ConfigFrameClassOf(std::string_view className) const;
+  // The frame factory for a tool: through its class's frame class name; empty when none.
+  TConfigFrameFactory FindConfigFrameFor(const TCustomCheckerTool& tool) const;
+
+  // Removes every class (for tests that build a registry of their own); frames stay.
   void Clear();
 
  private:
@@ -76,6 +96,7 @@ class TCheckerClassList {
   std::vector<TCheckerToolClass> classes_;
   std::vector<int32_t> ids_;
   std::vector<TToolGroup> groups_;
+  std::map<std::string, TConfigFrameFactory, TextLess> frames_;
 };
 
 // The global registry.
@@ -84,9 +105,20 @@ TCheckerClassList& CheckerClassList();
 // Register, SetId, SetGroup; false (and nothing changed) for a class already registered.
 bool RegisterCheckerTool(int32_t id, TCheckerToolClass cls, TToolGroup group);
 
+namespace detail {
+template <class T>
+std::string ConfigFrameClassOfType() {
+  if constexpr (requires { T::ConfigFrameClass; })
+    return std::string(T::ConfigFrameClass);
+  else
+    return std::string();
+}
+}  // namespace detail
+
 // Describes a tool class T: T(TChecker&, const std::string&) and the static class operations
 // T::ClassUsesColorImage(), T::ClassIs3DTool(), T::ClassSupportsTemplates() (defaults in the
-// tool base).  The answered object lives as long as the process.
+// tool base); T::ConfigFrameClass, when T declares it, names its configuration frame.  The
+// answered object lives as long as the process (one per T: the first name given holds).
 template <class T>
 TCheckerToolClass ToolClassOf(const char* className) {
   static const TToolClassInfo info{
@@ -94,8 +126,16 @@ TCheckerToolClass ToolClassOf(const char* className) {
       [](TChecker& checker, const std::string& name) -> std::unique_ptr<TCustomCheckerTool> {
         return std::make_unique<T>(checker, name);
       },
-      T::ClassUsesColorImage(), T::ClassIs3DTool(), T::ClassSupportsTemplates()};
+      T::ClassUsesColorImage(), T::ClassIs3DTool(), T::ClassSupportsTemplates(),
+      detail::ConfigFrameClassOfType<T>()};
   return &info;
+}
+
+// The same for a tool that names itself: T::ToolClassName ("TLogicTool").
+template <class T>
+  requires requires { T::ToolClassName; }
+TCheckerToolClass ToolClassOf() {
+  return ToolClassOf<T>(T::ToolClassName);
 }
 
 std::string ToolTypeName(std::string_view className);

@@ -195,7 +195,8 @@ bool TCustomCheckerTool::IsResultBefore(const TVectorItem* item) const {
 
 TCustomCheckerTool* TCustomCheckerTool::ToolOfItem(const TVectorItem* item) {
   if (!item || !item->Owner()) return nullptr;
-  return static_cast<TCustomCheckerTool*>(item->Owner()->Owner());
+  // Descriptors of other owners (the tag database, alias lists) hold no tool.
+  return dynamic_cast<TCustomCheckerTool*>(item->Owner()->Owner());
 }
 
 // ---- state and reporting ------------------------------------------------------------------
@@ -216,19 +217,19 @@ void TCustomCheckerTool::SetStatusText(const std::string& text) {
 void TCustomCheckerTool::ReportInfo(const std::string& text) {
   SetStatusText(text);
   checker_.Report(TChecker::rkInfo, this,
-                  GetFullName() + " - " + ClassName().substr(1) + " " + text);
+                  GetFullName() + " - " + ClassName() + " " + text);
 }
 
 void TCustomCheckerTool::ReportError(const std::string& text) {
   SetStatusText(text);
   checker_.Report(TChecker::rkError, this,
-                  GetFullName() + " - " + ClassName().substr(1) + " " + text);
+                  GetFullName() + " - " + ClassName() + " " + text);
 }
 
 void TCustomCheckerTool::ReportConfigError(const std::string& text) {
   SetStatusText(text);
   checker_.Report(TChecker::rkWarning, this,
-                  GetFullName() + " - " + ClassName().substr(1) + " " + text);
+                  GetFullName() + " - " + ClassName() + " " + text);
 }
 
 // ---- links ------------------------------------------------------------------------------

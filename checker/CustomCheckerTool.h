@@ -14,6 +14,7 @@
 #include "checker/ToolSettings.h"
 #include "checker/ToolValues.h"
 #include "foundation/NamedValues.h"
+#include "foundation/PositionManager.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikRecords.h"
@@ -51,7 +52,7 @@ using TDynList = std::vector<std::unique_ptr<TDynVar>>;
 // Tells whether any parameter of the list is linked to a result of the tool.
 bool DynListLinksTo(const TDynList& list, const TCustomCheckerTool* tool);
 
-class TCustomCheckerTool {
+class TCustomCheckerTool : public TDescriptorOwner {
  public:
   using TToolEvent = std::function<void(void* sender)>;
   using TSubscriberEvent = std::function<void(TCustomCheckerTool* sender)>;
@@ -101,6 +102,9 @@ class TCustomCheckerTool {
   // ---- identity ----
   TChecker& Checker() const { return checker_; }
   const std::string& GetName() const { return name_; }
+  // Expires when the tool goes: links that may outlive the tool (overlays kept by a view)
+  // hold this instead of trusting a plain pointer.
+  std::weak_ptr<const int> LifeToken() const { return life_; }
   // Renames both descriptors too; the tool list's RenameTool is the checked way.
   void SetName(const std::string& name);
   std::string GetFullName() const;
@@ -407,9 +411,10 @@ class TCustomCheckerTool {
   bool CheckArrayErrors(int baseChains = 0, int baseTrace = 0);
   // Set by the configuration frame while it is open: threaded tools then run directly.
   bool ConfigFrameOpen = false;
-  // The stored window positions (kept as the XML of GUI.Config and GUI.Results).
-  std::string ConfigPositionsXml;
-  std::string ResultPositionsXml;
+  // The remembered window positions of the configuration and the result dialog (stored under
+  // GUI.Config and GUI.Results).
+  TPositionManager ConfigPositions{this};
+  TPositionManager ResultPositions{this};
 
   // ---- subscriptions: told when the tool is destroyed ----
   void Subscribe(const void* owner, TSubscriberEvent event);
@@ -456,6 +461,7 @@ class TCustomCheckerTool {
 
   TChecker& checker_;
   std::string name_;
+  const std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
   TToolState state_ = toolstate::Unknown;
   std::string group_;
   TVectorDescriptor results_;

@@ -35,9 +35,8 @@ void TImageCache::FreeEntry(Entry& e) {
     if (p) _delArr(state_, p);
     p = nullptr;
   }
-  if (e.hsi) _delArr(state_, e.hsi);
   if (e.image) _delArr(state_, e.image);
-  e.hsi = e.image = nullptr;
+  e.image = nullptr;
 }
 
 void TImageCache::SetCount(int n) {
@@ -96,12 +95,18 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
   if (!e.image) e.image = Keep(BitmapToArray(state_, bmp));
   if (!e.image) return nullptr;
   if (ArrElemType(e.image) != t::RGB || plane == 0 || plane > 3) return e.image;
-  if (!e.hsi) e.hsi = Keep(_rgb2hsiMatr(state_, e.image, 0));
-  if (!e.hsi) return nullptr;
-  static const char* const kLetters[3] = {"h", "s", "i"};
-  void*& p = e.planes[plane - 1];
-  if (!p) p = Keep(_getHSIPlane(state_, e.hsi, kLetters[plane - 1]));
-  return p;
+  // The first plane asked for brings all three, in one pass over the image.
+  if (!e.planes[plane - 1]) {
+    void* made[3] = {nullptr, nullptr, nullptr};
+    if (!_rgb2hsiPlanes(state_, e.image, made[0], made[1], made[2])) return nullptr;
+    for (int k = 0; k < 3; ++k) {
+      if (e.planes[k])
+        _delArr(state_, made[k]);
+      else
+        e.planes[k] = Keep(made[k]);
+    }
+  }
+  return e.planes[plane - 1];
 }
 
 int TImageCache::IndexOfName(const std::string& name) const {

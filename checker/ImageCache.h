@@ -1,6 +1,6 @@
 // The tool list's view of the images of the current inspection: per image index the array
-// forms that tools work on (the image matrix and, for colour images, the HSI matrix and its
-// hue, saturation and intensity planes), each built on first request and kept until the
+// forms that tools work on (the image matrix and, for colour images, its hue, saturation and
+// intensity planes, made together), each built on first request and kept until the
 // bitmap at that index changes.  The cache has its own array state.
 //
 // Every operation takes the cache's lock (its own, or the tool list's once SetLock shares
@@ -72,7 +72,6 @@ class TImageCache {
   struct Entry {
     TBitmap* source = nullptr;
     void* image = nullptr;
-    void* hsi = nullptr;
     void* planes[3] = {nullptr, nullptr, nullptr};
   };
   void FreeEntry(Entry& e);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "checker/DynVar.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 #include "foundation/ZylCmd.h"
@@ -110,9 +111,7 @@ bool GetSetRoiValue(const TZylCmd& cmd, std::string& value) {
 std::string FormatCmdFloat(double value) {
   if (value == 0.0 || !std::isfinite(value)) return value == 0.0 ? "0" : FormatInvariant("%g", value);
   // Five significant digits; the exponent after rounding decides the notation.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4e", value);
-  std::string s = buf;
+  std::string s = FormatNumber("%.4e", value);
   size_t e = s.find('e');
   int exp = std::atoi(s.c_str() + e + 1);
   auto strip = [](std::string t) {
@@ -126,7 +125,7 @@ std::string FormatCmdFloat(double value) {
     int decimals = std::max(0, 4 - exp);
     return strip(FormatInvariant("%.*f", decimals, value));
   }
-  std::string mant = strip(FormatInvariant("%.4f", std::atof(s.substr(0, e).c_str())));
+  std::string mant = strip(FormatInvariant("%.4f", NumberOrDefault(s.substr(0, e), 0.0)));
   return mant + FormatInvariant("E%c%03d", exp < 0 ? '-' : '+', std::abs(exp));
 }
 

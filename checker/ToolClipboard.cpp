@@ -317,14 +317,9 @@ bool TCheckerClipboard::PasteTools(int position, const std::vector<int>& selecti
   GetToolNames(names);
   GetToolClassNames(classes);
 
-  TChecker::TListEvent changed = std::move(list.OnChanged);
-  list.OnChanged = nullptr;
-  list.BeginUpdate();
-  auto finish = [&] {
-    list.EndUpdate();
-    list.OnChanged = std::move(changed);
-  };
-  try {
+  {
+    TSignalBlocker quiet(list.OnChanged);
+    TCheckerUpdate update(list);
     TCustomCheckerTool* anchor =
         position >= 0 && position < list.Count() ? list.GetTool(position) : nullptr;
     TCustomCheckerTool* prev = anchor && position > 0 ? list.GetTool(position - 1) : nullptr;
@@ -356,14 +351,11 @@ bool TCheckerClipboard::PasteTools(int position, const std::vector<int>& selecti
       }
       if (!tool) continue;  // refused and reported by the list
       tool->SetConfigText(doc_.GetSectionXml(name));
+      list.NotifyToolChanged(*tool);
       prev = tool;
     }
-  } catch (...) {
-    finish();
-    throw;
   }
-  finish();
-  if (list.OnChanged) list.OnChanged(list);
+  list.OnChanged.Emit(list);
   return true;
 }
 

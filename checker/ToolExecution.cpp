@@ -12,6 +12,7 @@
 #include "checker/ToolThread.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/MainThread.h"
 
 namespace zyl {
 
@@ -111,6 +112,7 @@ bool TChecker::ExecuteThisTool(TCustomCheckerTool& tool) {
 
 bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
                             const std::vector<int>& excluded) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (first < 0 || first >= Count()) return false;
   ShareImageLock();
   IndexStack.push_back(CurrentIndex);
@@ -148,6 +150,7 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
 // ---- one tool -------------------------------------------------------------------------------
 
 bool TChecker::ExecuteTool(TCustomCheckerTool& tool, void* image, bool checkState) {
+  ZYL_ASSERT_MAIN_THREAD();
   return ExecuteToolImage(tool, image, checkState, false);
 }
 
@@ -207,12 +210,9 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
           }
         }
         ++passes;
-        if (passes == kMaxPasses && OnWarning) {
-          char buf[256];
-          std::snprintf(buf, sizeof buf, "%s.%s looped %d times", tool.GetName().c_str(),
-                        "afterExecute", kMaxPasses);
-          OnWarning(this, buf);
-        }
+        if (passes == kMaxPasses)
+          Report(rkWarning, this,
+                 tool.GetName() + ".afterExecute looped " + std::to_string(kMaxPasses) + " times");
         if (tool.ThreadExecute || passes >= kMaxPasses ||
             !tool.RunScriptTest("afterExecute", "", false))
           break;
@@ -220,16 +220,13 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
     } catch (const std::exception& e) {
       tool.SetState(toolstate::Error);
       result = false;
-      char buf[1024];
-      std::snprintf(buf, sizeof buf, "ERROR EXECUTING %s [%s] (%s)", tool.GetName().c_str(),
-                    tool.ClassName().c_str(), e.what());
-      if (OnError) OnError(this, buf);
+      Report(rkError, this,
+             "ERROR EXECUTING " + tool.GetName() + " [" + tool.ClassName() + "] (" + e.what() + ")");
     } catch (...) {
       tool.SetState(toolstate::Error);
       result = false;
-      if (OnError)
-        OnError(this, "ERROR EXECUTING " + tool.GetName() + " [" + tool.ClassName() +
-                          "] (unknown exception)");
+      Report(rkError, this,
+             "ERROR EXECUTING " + tool.GetName() + " [" + tool.ClassName() + "] (unknown exception)");
     }
     // A queued tool computes in its thread's state: it is checked at the barrier.
     if (!queued && !tool.CheckArrayErrors(baseChains, baseTrace)) result = false;
@@ -244,7 +241,10 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
     }
     if (TVectorItem* t = tool.AnalyzeTimeItem()) t->SetValue((NowNs() - start) / 1.0e6);
   }
-  if (!queued && OnAfterTool) OnAfterTool(tool);
+  if (!queued) {
+    if (OnAfterTool) OnAfterTool(tool);
+    NotifyToolChanged(tool);
+  }
   // A run outside any range (a script running a tool) collects its thread at once.
   if (queued && IndexStack.empty()) result = WaitForToolThreads() && result;
   return result;
@@ -263,7 +263,7 @@ bool TChecker::WaitForToolThreads() {
   for (auto& th : queue) {
     int64_t t0 = NowNs();
     TCustomCheckerTool& tool = th->Tool();
-    for (auto& r : th->Reports()) Report(static_cast<TReportKind>(r.Kind), r.Sender, r.Text);
+    for (auto& r : th->Reports()) Report(r.Kind, r.Sender, r.Text);
     th->Reports().clear();
     bool arrOk = tool.CheckArrayErrors();
     std::string answer;
@@ -275,6 +275,7 @@ bool TChecker::WaitForToolThreads() {
     if (TVectorItem* t = tool.AnalyzeTimeItem())
       t->SetValue((th->ElapsedNs() + (NowNs() - t0)) / 1.0e6);
     if (OnAfterTool) OnAfterTool(tool);
+    NotifyToolChanged(tool);
     ok = ok && arrOk && tool.State() == toolstate::Executed;
   }
   queue.clear();  // restores each tool's own array state
@@ -325,15 +326,18 @@ void TChecker::ShowOverlays(TCustomCheckerTool* selected, int mode) {
   for (int i = 0; i < Count(); ++i) {
     TCustomCheckerTool* t = tools_[i].get();
     if (auto* visual = dynamic_cast<TVisualCheckerTool*>(t)) {
-      bool show = mode == 0 ? visual->IsVisible() : (mode == 1 || mode == 2) && t == selected;
+      bool show = mode == osOwnVisibility
+                      ? visual->IsVisible()
+                      : (mode == osSelected || mode == osSelectedChain) && t == selected;
       ShowToolOverlay(t, show);
     }
     if (auto* box = dynamic_cast<TCustomToolBox*>(t)) {
-      int inner = mode == 0 || mode == 3 ? mode : (t == selected ? 0 : 3);
+      int inner = mode == osOwnVisibility || mode == osNone ? mode
+                                                            : (t == selected ? osOwnVisibility : osNone);
       box->InnerList().ShowOverlays(nullptr, inner);
     }
   }
-  if (mode == 2 && selected)
+  if (mode == osSelectedChain && selected)
     for (TCustomCheckerTool* r = selected->Reference(); r; r = r->Reference())
       ShowToolOverlay(r, true);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker/Checker.h"
-#include "views/PythonDraw.h"
+#include "scripting/PythonDraw.h"
 
 namespace zyl {
 

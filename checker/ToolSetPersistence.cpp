@@ -11,6 +11,7 @@
 #include "checker/CustomCheckerTool.h"
 #include "checker/CustomToolBox.h"
 #include "checker/ToolTemplates.h"
+#include "foundation/MainThread.h"
 #include "foundation/OrderedSections.h"
 #include "foundation/SectionPath.h"
 #include "foundation/VrkXXInifile.h"
@@ -44,20 +45,21 @@ std::string TChecker::VariantSection(const std::string& variant) {
 }
 
 bool TChecker::LoadTools(IXInifile& store, const std::string& section) {
+  ZYL_ASSERT_MAIN_THREAD();
   if (RefuseWhileExecuting("LoadTools")) return false;
-  TListEvent changed = std::move(OnChanged);
-  OnChanged = nullptr;
+  TCheckerReset reset(*this);
+  TSignalBlocker quiet(OnChanged);
   ClearTools();
   if (templates_) templates_->Refresh();
   int version = ConfigVersion(store, section);
-  BeginUpdate();
-  if (version >= 2)
-    LoadToolsIndexed(store, section);
-  else
-    LoadToolsV1(store, section);
-  EndUpdate();
+  {
+    TCheckerUpdate update(*this);
+    if (version >= 2)
+      LoadToolsIndexed(store, section);
+    else
+      LoadToolsV1(store, section);
+  }
   if (version < 4) ConvertVariants(store, section);
-  OnChanged = std::move(changed);
   return true;
 }
 
@@ -302,10 +304,18 @@ void TChecker::SwitchVariant(TCustomCheckerTool& variantTool, const std::string&
   IXInifile* store = nullptr;
   std::string section;
   if (OnGetConfigStore) OnGetConfigStore(*this, store, section);
-  vt->Switching = true;
-  if (store) SwitchInList(*this, variantTool, oldVariant, *store, section);
-  vt->Switching = false;
-  if (OnChanged) OnChanged(*this);
+  {
+    TCheckerReset reset(*this);
+    vt->Switching = true;
+    try {
+      if (store) SwitchInList(*this, variantTool, oldVariant, *store, section);
+    } catch (...) {
+      vt->Switching = false;
+      throw;
+    }
+    vt->Switching = false;
+  }
+  OnChanged.Emit(*this);
   if (OnVariantChanged) OnVariantChanged(*this, *vt);
 }
 
@@ -327,7 +337,7 @@ void TChecker::RenameVariant(TCustomCheckerTool& variantTool, const std::string&
       store->EraseSection(from);
     }
   }
-  if (OnChanged) OnChanged(*this);
+  OnChanged.Emit(*this);
 }
 
 void TChecker::DeleteVariant(TCustomCheckerTool& variantTool, const std::string& name) {
@@ -344,7 +354,7 @@ void TChecker::DeleteVariant(TCustomCheckerTool& variantTool, const std::string&
       if (store->SectionExists(sec)) store->EraseSection(sec);
     }
   }
-  if (OnChanged) OnChanged(*this);
+  OnChanged.Emit(*this);
 }
 
 }  // namespace zyl

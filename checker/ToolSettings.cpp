@@ -153,15 +153,6 @@ TCustomCheckerTool* EarlierTool(TCustomCheckerTool& self, const std::string& nam
   return t && self.IsToolBefore(t) ? t : nullptr;
 }
 
-std::string ReadXml(IXInifile& store, const std::string& path) {
-  TXVrk2* doc = store.GetObject();
-  if (!doc || !store.SectionExists(path)) return {};
-  return doc->GetSectionXml(path);
-}
-void WriteXml(IXInifile& store, const std::string& path, const std::string& xml) {
-  TXVrk2* doc = store.GetObject();
-  if (doc && !xml.empty()) doc->SetSectionXml(path, xml);
-}
 }  // namespace
 
 void TCustomCheckerTool::ReadSettings(IXInifile& store, const std::string& section) {
@@ -231,8 +222,8 @@ void TCustomCheckerTool::ReadSettings(IXInifile& store, const std::string& secti
     ReportConfigError(
         Fmt("Configuration error - unknown tool %s or wrong name %s", stored, GetName()));
   }
-  ConfigPositionsXml = ReadXml(store, JoinSectionPath({section, "GUI", "Config"}));
-  ResultPositionsXml = ReadXml(store, JoinSectionPath({section, "GUI", "Results"}));
+  ConfigPositions.LoadFromConfig(store, JoinSectionPath({section, "GUI", "Config"}));
+  ResultPositions.LoadFromConfig(store, JoinSectionPath({section, "GUI", "Results"}));
   ChildSystem = GetReferenceSystem();
 }
 
@@ -261,8 +252,8 @@ void TCustomCheckerTool::WriteSettings(IXInifile& store, const std::string& sect
     store.WriteBool(section, "InheritImageIndex", InheritImageIndex);
     store.WriteBool(section, "InheritColorPlane", InheritColorPlane);
   }
-  WriteXml(store, JoinSectionPath({section, "GUI", "Config"}), ConfigPositionsXml);
-  WriteXml(store, JoinSectionPath({section, "GUI", "Results"}), ResultPositionsXml);
+  ConfigPositions.SaveToConfig(store, JoinSectionPath({section, "GUI", "Config"}));
+  ResultPositions.SaveToConfig(store, JoinSectionPath({section, "GUI", "Results"}));
 }
 
 void TCustomCheckerTool::ReadValuesAndScripts(IXInifile& store, const std::string& section) {

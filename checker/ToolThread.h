@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "checker/ReportKind.h"
 #include "platform/kravik/Kravik.h"
 
 namespace zyl {
@@ -16,7 +17,7 @@ class TCustomCheckerTool;
 class TToolThread {
  public:
   struct TReport {
-    int Kind;  // TChecker::TReportKind
+    TReportKind Kind;
     void* Sender;
     std::string Text;
   };

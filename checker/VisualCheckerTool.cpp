@@ -65,7 +65,14 @@ TGLOverlayItem::~TGLOverlayItem() {
 }
 
 TCheckerToolOverlay::TCheckerToolOverlay(TVisualCheckerTool* tool)
-    : TArrOverlay(tool, tool ? tool->GetFullName() : std::string()), Tool(tool) {}
+    : TArrOverlay(tool, tool ? tool->GetFullName() : std::string()) {
+  SetTool(tool);
+}
+
+void TCheckerToolOverlay::SetTool(TVisualCheckerTool* tool) {
+  tool_ = tool;
+  toolLife_ = tool ? tool->LifeToken() : std::weak_ptr<const int>();
+}
 
 TVisualCheckerTool::TVisualCheckerTool(TChecker& checker, const std::string& name)
     : TCustomCheckerTool(checker, name) {}
@@ -181,7 +188,7 @@ TOverlay* TVisualCheckerTool::AttachOverlay(TOverlayImage* view) {
   }
   if (TCheckerToolOverlay* o = Overlay()) {
     o->SetOwner(this);
-    o->Tool = this;
+    o->SetTool(this);
   }
   return found;
 }

@@ -17,11 +17,18 @@ namespace zyl {
 
 class TVisualCheckerTool;
 
-// The overlay of one tool; its owner object is the tool while the tool owns it.
+// The overlay of one tool; its owner object is the tool while the tool owns it.  A view may
+// keep it after the tool went: its link to the tool is weak.
 class TCheckerToolOverlay : public TArrOverlay {
  public:
   explicit TCheckerToolOverlay(TVisualCheckerTool* tool);
-  TVisualCheckerTool* Tool;
+  // The tool drawing into the overlay; none once that tool is gone.
+  TVisualCheckerTool* Tool() const { return toolLife_.expired() ? nullptr : tool_; }
+  void SetTool(TVisualCheckerTool* tool);
+
+ private:
+  TVisualCheckerTool* tool_ = nullptr;
+  std::weak_ptr<const int> toolLife_;
 };
 
 // An engine-side tool command, offered by the configuration UI as a button and menu item.

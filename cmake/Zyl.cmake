@@ -34,14 +34,24 @@ function(zyl_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${Z_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock Threads::Threads)
   else()
-    add_executable(${name} ${Z_SOURCES})
-    target_link_libraries(${name} PRIVATE ${Z_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    # Engine suites: run a second time, whole, under a comma locale with a Qt application
+    # object (which takes the locale from the environment), as the control runs them.
+    add_executable(${name} ${Z_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/EngineTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${Z_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+    if(TARGET Qt6::Core)
+      target_link_libraries(${name} PRIVATE Qt6::Core)
+      target_compile_definitions(${name} PRIVATE ZYL_TEST_WITH_QT=1)
+      add_test(NAME ${name}.comma_locale COMMAND ${name})
+      set_tests_properties(${name}.comma_locale PROPERTIES
+        LABELS "${Z_LABELS};locale"
+        ENVIRONMENT "LC_ALL=de_DE.UTF-8;ZYL_TEST_QT_APP=1;QT_QPA_PLATFORM=offscreen;ZYL_CHECK_MAIN_THREAD=1")
+    endif()
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${Z_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};ZYL_CHECK_MAIN_THREAD=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -82,7 +92,7 @@ function(zyl_sanitized_test name)
   target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${Z_LABELS};sanitized"
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ZYL_CHECK_MAIN_THREAD=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

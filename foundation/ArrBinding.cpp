@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/DebugPrint.h"
+#include "foundation/NumberFormat.h"
 
 namespace zyl {
 
@@ -142,29 +143,8 @@ TypeDesc FindTypeDescriptor(const char* name) {
 }
 
 double StrToFloatAnySeparator(const std::string& text) {
-  const char* dp = std::localeconv()->decimal_point;
-  char sep = dp && dp[0] ? dp[0] : '.';
-  auto invalid = [&]() { return EConvertError("'" + text + "' is not a valid floating point value"); };
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  std::string s = text.substr(b, e - b);
-  if (s.empty()) throw invalid();
-  if (sep == '.' || sep == ',') {
-    for (char& c : s)
-      if (c == ',') c = '.';
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if (*first == '+') ++first;
-    double v = 0;
-    auto [p, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || p != last) throw invalid();
-    return v;
-  }
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || errno == ERANGE) throw invalid();
+  double v = 0;
+  if (!ParseNumber(text, v)) throw EConvertError("'" + text + "' is not a valid floating point value");
   return v;
 }
 

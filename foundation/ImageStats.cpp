@@ -10,10 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/ImageStatsKernels.h"
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikInternal.h"
@@ -38,108 +35,77 @@ bool BoxInside(const Box2i& b, int rows, int cols) {
          b.min.y < b.max.y;
 }
 
-// Shared front of the integral images: checks and the result matrix.
-void* IntegralFront(ArrState state, const void* image, const Box2i& box, TypeDesc type, const char* routine) {
+// Shared front of the integral images: checks and the result matrix (`reuse` when it was
+// marked with _overwrite and has the type and shape).
+void* IntegralFront(ArrState state, const void* image, const Box2i& box, TypeDesc type, const char* routine,
+                    void* reuse) {
   if (!detail::checkMatr(state, image, t::uint8, routine)) return nullptr;
   if (!BoxInside(box, MatrRows(image), MatrCols(image)))
     return detail::fail(state, "%s: box (%d,%d)-(%d,%d) not inside the image", routine, box.min.x, box.min.y,
                         box.max.x, box.max.y);
-  return NewMatrAlign(state, type, box.max.x - box.min.x, box.max.y - box.min.y);
+  return detail::resultMatr(state, reuse, type, box.max.x - box.min.x, box.max.y - box.min.y);
 }
 
-// Unsigned arithmetic: the "int" forms wrap like the 32-bit sums they are.
-template <class T, bool Squares>
-void FillIntegral(const void* image, const Box2i& box, void* out) {
+void FillIntegralD(const void* image, const Box2i& box, void* out, bool squares) {
   const int rows = box.max.x - box.min.x, cols = box.max.y - box.min.y;
-  using Acc = std::conditional_t<std::is_same_v<T, double>, double, uint32_t>;
   for (int i = 0; i < rows; ++i) {
     const uint8_t* src = matrRow<uint8_t>(image, box.min.x + i) + box.min.y;
-    T* dst = matrRow<T>(out, i);
-    const T* up = i > 0 ? matrRow<T>(out, i - 1) : nullptr;
-    Acc run = 0;
-    if (!up) {
-      for (int j = 0; j < cols; ++j) {
-        const Acc v = src[j];
-        run += Squares ? v * v : v;
-        dst[j] = static_cast<T>(run);
-      }
-    } else {
-      for (int j = 0; j < cols; ++j) {
-        const Acc v = src[j];
-        run += Squares ? v * v : v;
-        dst[j] = static_cast<T>(run + static_cast<Acc>(up[j]));
-      }
-    }
-  }
-}
-
-#if defined(__SSE2__)
-// Row prefix sums 16 pixels at a time, plus the row above: the same wrapping 32-bit sums as
-// the plain loop.
-template <bool Squares>
-void FillIntegralInt(const void* image, const Box2i& box, void* out) {
-  const int rows = box.max.x - box.min.x, cols = box.max.y - box.min.y;
-  const __m128i zero = _mm_setzero_si128();
-  for (int i = 0; i < rows; ++i) {
-    const uint8_t* src = matrRow<uint8_t>(image, box.min.x + i) + box.min.y;
-    uint32_t* dst = matrRow<uint32_t>(out, i);
-    const uint32_t* up = i > 0 ? matrRow<uint32_t>(out, i - 1) : nullptr;
-    __m128i carry = zero;  // running sum in every lane
-    int j = 0;
-    for (; j + 16 <= cols; j += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j));
-      for (int h = 0; h < 2; ++h) {
-        __m128i x = h == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);  // 8 x u16
-        __m128i p[2];
-        if (!Squares) {
-          x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
-          x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
-          x = _mm_add_epi16(x, _mm_slli_si128(x, 8));  // at most 8 * 255
-          p[0] = _mm_unpacklo_epi16(x, zero);
-          p[1] = _mm_unpackhi_epi16(x, zero);
-        } else {
-          x = _mm_mullo_epi16(x, x);  // v * v <= 65025 fits 16 unsigned bits
-          for (int q = 0; q < 2; ++q) {
-            __m128i y = q == 0 ? _mm_unpacklo_epi16(x, zero) : _mm_unpackhi_epi16(x, zero);
-            y = _mm_add_epi32(y, _mm_slli_si128(y, 4));
-            p[q] = _mm_add_epi32(y, _mm_slli_si128(y, 8));
-          }
-          p[1] = _mm_add_epi32(p[1], _mm_shuffle_epi32(p[0], 0xFF));
-        }
-        p[0] = _mm_add_epi32(p[0], carry);
-        p[1] = _mm_add_epi32(p[1], carry);
-        carry = _mm_shuffle_epi32(p[1], 0xFF);
-        uint32_t* d = dst + j + 8 * h;
-        if (up) {
-          p[0] = _mm_add_epi32(p[0], _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + j + 8 * h)));
-          p[1] = _mm_add_epi32(p[1], _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + j + 8 * h + 4)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p[0]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), p[1]);
-      }
-    }
-    uint32_t run = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
-    for (; j < cols; ++j) {
-      const uint32_t v = src[j];
-      run += Squares ? v * v : v;
+    double* dst = matrRow<double>(out, i);
+    const double* up = i > 0 ? matrRow<double>(out, i - 1) : nullptr;
+    double run = 0;
+    for (int j = 0; j < cols; ++j) {
+      const double v = src[j];
+      run += squares ? v * v : v;
       dst[j] = up ? run + up[j] : run;
     }
   }
 }
-#endif
+
+// The wrapping 32-bit tables.  On several threads, large tables are built in row bands that
+// each start from zero; the bands' last rows then give every band the sum above it.
+void FillIntegralInt(const void* image, const Box2i& box, void* out, bool squares) {
+  const int rows = box.max.x - box.min.x, cols = box.max.y - box.min.y;
+  auto band = [&](int r0, int r1) {
+    for (int i = r0; i < r1; ++i)
+      kernels::IntegralRow(matrRow<uint8_t>(image, box.min.x + i) + box.min.y,
+                           i > r0 ? matrRow<uint32_t>(out, i - 1) : nullptr, matrRow<uint32_t>(out, i), cols,
+                           squares);
+  };
+  const int threads = cv::getNumThreads();
+  const int bands = std::min(threads, rows / 64);
+  if (threads <= 1 || bands < 2 || static_cast<int64_t>(rows) * cols < (1 << 20)) {
+    band(0, rows);
+    return;
+  }
+  auto start = [&](int b) { return static_cast<int>(static_cast<int64_t>(rows) * b / bands); };
+  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& r) {
+    for (int b = r.start; b < r.end; ++b) band(start(b), start(b + 1));
+  }, bands);
+  // offsets[b]: the full sums of the rows above band b.
+  std::vector<uint32_t> offsets(static_cast<size_t>(bands) * cols, 0u);
+  for (int b = 1; b < bands; ++b) {
+    uint32_t* o = &offsets[static_cast<size_t>(b) * cols];
+    std::memcpy(o, &offsets[static_cast<size_t>(b - 1) * cols], static_cast<size_t>(cols) * 4);
+    kernels::AddRow(o, matrRow<uint32_t>(out, start(b) - 1), cols);
+  }
+  cv::parallel_for_(cv::Range(start(1), rows), [&](const cv::Range& r) {
+    int b = 1;
+    for (int i = r.start; i < r.end; ++i) {
+      while (start(b + 1) <= i) ++b;
+      kernels::AddRow(matrRow<uint32_t>(out, i), &offsets[static_cast<size_t>(b) * cols], cols);
+    }
+  }, threads * 2.0);
+}
 
 template <class T, bool Squares>
-void* Integral(ArrState state, const void* image, Box2i box, TypeDesc type, const char* routine) {
+void* Integral(ArrState state, const void* image, Box2i box, TypeDesc type, const char* routine, void* reuse) {
   detail::Trace trace(state, routine);
-  void* out = IntegralFront(state, image, box, type, routine);
+  void* out = IntegralFront(state, image, box, type, routine, reuse);
   if (!out) return out;
-#if defined(__SSE2__)
-  if constexpr (std::is_same_v<T, int32_t>) {
-    FillIntegralInt<Squares>(image, box, out);
-    return out;
-  }
-#endif
-  FillIntegral<T, Squares>(image, box, out);
+  if constexpr (std::is_same_v<T, int32_t>)
+    FillIntegralInt(image, box, out, Squares);
+  else
+    FillIntegralD(image, box, out, Squares);
   return out;
 }
 
@@ -153,83 +119,6 @@ T RectSum(const void* integral, Box2i box) {
   if (c0 >= 0) s -= static_cast<Acc>(matrRow<T>(integral, r1)[c0]);
   if (r0 >= 0 && c0 >= 0) s += static_cast<Acc>(matrRow<T>(integral, r0)[c0]);
   return static_cast<T>(s);
-}
-
-// Σ image·template over the window; false when the window leaves the image.
-bool CrossSum(const void* image, XYi pos, const void* templ, int64_t& sxy, int64_t& n) {
-  if (!IsGray(image) || !IsGray(templ)) return false;
-  const int tr = MatrRows(templ), tc = MatrCols(templ);
-  if (tr <= 0 || tc <= 0 || pos.x < 0 || pos.y < 0 || static_cast<int64_t>(pos.x) + tr > MatrRows(image) ||
-      static_cast<int64_t>(pos.y) + tc > MatrCols(image))
-    return false;
-  int64_t s = 0;
-  for (int i = 0; i < tr; ++i) {
-    const uint8_t* a = matrRow<uint8_t>(image, pos.x + i) + pos.y;
-    const uint8_t* b = matrRow<uint8_t>(templ, i);
-    if (tc <= 66051) {  // a row sum stays below 2^32
-      uint32_t rs = 0;
-      for (int j = 0; j < tc; ++j) rs += static_cast<uint32_t>(a[j]) * b[j];
-      s += rs;
-    } else {
-      for (int j = 0; j < tc; ++j) s += static_cast<int64_t>(a[j]) * b[j];
-    }
-  }
-  sxy = s;
-  n = static_cast<int64_t>(tr) * tc;
-  return true;
-}
-
-// The score of TemplateCorrelation from its sums; one expression for the single position and
-// the map so both give the same numbers.
-int32_t ScoreOf(int64_t n, int64_t sxy, float templateSum, float templateSumSq, int32_t windowSum,
-                int32_t windowSumSq) {
-  double u = static_cast<double>(n) * static_cast<double>(sxy) - static_cast<double>(windowSum) * templateSum;
-  if (u < 0) u = 0;
-  const double ws = windowSum, wq = windowSumSq, ts = templateSum, tq = templateSumSq;
-  const float d = static_cast<float>((n * wq - ws * ws) * (n * tq - ts * ts));
-  if (d == 0) return 0;
-  const double uf = static_cast<float>(u);
-  return static_cast<int32_t>(std::nearbyint(uf * (uf * 255.0) / d));
-}
-
-// Up to this many template pixels a window's cross sum stays below 2^32 (255 * 255 * n).
-constexpr int64_t kMaxRowCrossPixels = 66051;
-
-// Cross sums of the template with the windows at row r, columns 0 … nc − 1, into acc
-// (wrapping 32-bit sums, exact up to kMaxRowCrossPixels template pixels).
-void CrossSumRow(const void* image, int r, const void* templ, uint32_t* acc, int nc) {
-  const int tr = MatrRows(templ), tc = MatrCols(templ);
-  std::fill(acc, acc + nc, 0u);
-  for (int i = 0; i < tr; ++i) {
-    const uint8_t* a = matrRow<uint8_t>(image, r + i);
-    const uint8_t* t = matrRow<uint8_t>(templ, i);
-    int c0 = 0;
-#if defined(__SSE2__)
-    // Two template columns per step: 16-bit pixel pairs times the pair of weights.
-    const int full = nc & ~7;
-    const __m128i zero = _mm_setzero_si128();
-    for (int j = 0; j < tc; j += 2) {
-      const bool pair = j + 1 < tc;
-      const __m128i w = _mm_set1_epi32(static_cast<int32_t>(t[j] | (pair ? uint32_t(t[j + 1]) << 16 : 0u)));
-      const uint8_t* p = a + j;
-      for (int c = 0; c < full; c += 8) {
-        const __m128i x0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + c)), zero);
-        const __m128i x1 =
-            pair ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + c + 1)), zero) : zero;
-        __m128i* d = reinterpret_cast<__m128i*>(acc + c);
-        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_madd_epi16(_mm_unpacklo_epi16(x0, x1), w)));
-        _mm_storeu_si128(d + 1,
-                         _mm_add_epi32(_mm_loadu_si128(d + 1), _mm_madd_epi16(_mm_unpackhi_epi16(x0, x1), w)));
-      }
-    }
-    c0 = full;
-#endif
-    for (int c = c0; c < nc; ++c) {
-      uint32_t s = 0;
-      for (int j = 0; j < tc; ++j) s += static_cast<uint32_t>(a[c + j]) * t[j];
-      acc[c] += s;
-    }
-  }
 }
 
 void HistogramOfCounts(HistogramInfo& info, int lo, int hi) {
@@ -334,17 +223,17 @@ bool RectSumAndSumOfSquaresD(const void* image, Box2i box, double& sum, double& 
   return true;
 }
 
-void* IntegralImage(ArrState state, const void* image, Box2i box) {
-  return Integral<int32_t, false>(state, image, box, t::Int, "IntegralImage");
+void* IntegralImage(ArrState state, const void* image, Box2i box, void* reuse) {
+  return Integral<int32_t, false>(state, image, box, t::Int, "IntegralImage", reuse);
 }
-void* IntegralImageD(ArrState state, const void* image, Box2i box) {
-  return Integral<double, false>(state, image, box, t::Double, "IntegralImageD");
+void* IntegralImageD(ArrState state, const void* image, Box2i box, void* reuse) {
+  return Integral<double, false>(state, image, box, t::Double, "IntegralImageD", reuse);
 }
-void* IntegralImageOfSquares(ArrState state, const void* image, Box2i box) {
-  return Integral<int32_t, true>(state, image, box, t::Int, "IntegralImageOfSquares");
+void* IntegralImageOfSquares(ArrState state, const void* image, Box2i box, void* reuse) {
+  return Integral<int32_t, true>(state, image, box, t::Int, "IntegralImageOfSquares", reuse);
 }
-void* IntegralImageOfSquaresD(ArrState state, const void* image, Box2i box) {
-  return Integral<double, true>(state, image, box, t::Double, "IntegralImageOfSquaresD");
+void* IntegralImageOfSquaresD(ArrState state, const void* image, Box2i box, void* reuse) {
+  return Integral<double, true>(state, image, box, t::Double, "IntegralImageOfSquaresD", reuse);
 }
 
 int32_t IntegralRectSum(const void* integral, Box2i box) {
@@ -355,64 +244,6 @@ int32_t IntegralRectSum(const void* integral, Box2i box) {
 double IntegralRectSumD(const void* integral, Box2i box) {
   if (!IsMatrixArray(integral) || ArrElemType(integral) != t::Double) return 0;
   return RectSum<double>(integral, box);
-}
-
-int32_t TemplateCorrelation(const void* image, XYi position, const void* templ, float templateSum,
-                            float templateSumSq, int32_t windowSum, int32_t windowSumSq) {
-  int64_t sxy = 0, n = 0;
-  if (!CrossSum(image, position, templ, sxy, n)) return 0;
-  return ScoreOf(n, sxy, templateSum, templateSumSq, windowSum, windowSumSq);
-}
-
-void* TemplateCorrelationMap(ArrState state, const void* image, const void* templ) {
-  const char* routine = "TemplateCorrelationMap";
-  detail::Trace trace(state, routine);
-  if (!detail::checkMatr(state, image, t::uint8, routine) || !detail::checkMatr(state, templ, t::uint8, routine))
-    return nullptr;
-  const int rows = MatrRows(image), cols = MatrCols(image), tr = MatrRows(templ), tc = MatrCols(templ);
-  if (tr <= 0 || tc <= 0 || tr > rows || tc > cols)
-    return detail::fail(state, "%s: template %d x %d does not fit the image %d x %d", routine, tr, tc, rows, cols);
-  const int nr = rows - tr + 1, nc = cols - tc + 1;
-  int32_t ts = 0, tq = 0;
-  RectSumAndSumOfSquares(templ, MatrBox(templ), ts, tq);
-  void* I = Integral<int32_t, false>(state, image, MatrBox(image), t::Int, routine);
-  void* Q = I ? Integral<int32_t, true>(state, image, MatrBox(image), t::Int, routine) : nullptr;
-  void* out = Q ? NewMatrAlign(state, t::Int, nr, nc) : nullptr;
-  if (out) {
-    const int64_t n = static_cast<int64_t>(tr) * tc;
-    std::vector<uint32_t> acc;
-    const bool rowSums = n <= kMaxRowCrossPixels;
-    if (rowSums) acc.resize(static_cast<size_t>(nc));
-    for (int r = 0; r < nr; ++r) {
-      if (rowSums) CrossSumRow(image, r, templ, acc.data(), nc);
-      int32_t* dst = matrRow<int32_t>(out, r);
-      for (int c = 0; c < nc; ++c) {
-        const Box2i w{{r, c}, {r + tr, c + tc}};
-        int64_t sxy = 0, k = n;
-        if (rowSums)
-          sxy = acc[static_cast<size_t>(c)];
-        else
-          CrossSum(image, XYi{r, c}, templ, sxy, k);
-        dst[c] = ScoreOf(n, sxy, static_cast<float>(ts), static_cast<float>(tq), RectSum<int32_t>(I, w),
-                         RectSum<int32_t>(Q, w));
-      }
-    }
-  }
-  if (I) _delArr(state, I);
-  if (Q) _delArr(state, Q);
-  return out;
-}
-
-int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ, double templateSum,
-                             double templateSumSq, double windowSum, double windowSumSq) {
-  int64_t sxy = 0, n = 0;
-  if (!CrossSum(image, position, templ, sxy, n)) return 0;
-  const double nd = static_cast<double>(n);
-  double u = nd * static_cast<double>(sxy) - windowSum * templateSum;
-  if (u < 0) u = 0;
-  const double d = (nd * windowSumSq - windowSum * windowSum) * (nd * templateSumSq - templateSum * templateSum);
-  if (d == 0) return 0;
-  return static_cast<int32_t>(std::nearbyint(u * (u * 255.0) / d));
 }
 
 namespace {
@@ -475,11 +306,7 @@ namespace {
 void ApplyGrayLut(const cv::Mat& src, const cv::Mat& lut, cv::Mat& dst) {
   const uint8_t* table = lut.ptr<uint8_t>(0);
   auto rows = [&](const cv::Range& r) {
-    for (int y = r.start; y < r.end; ++y) {
-      const uint8_t* in = src.ptr<uint8_t>(y);
-      uint8_t* out = dst.ptr<uint8_t>(y);
-      for (int x = 0; x < src.cols; ++x) out[x] = table[in[x]];
-    }
+    for (int y = r.start; y < r.end; ++y) kernels::ApplyLut(src.ptr<uint8_t>(y), dst.ptr<uint8_t>(y), src.cols, table);
   };
   if (static_cast<int64_t>(src.rows) * src.cols >= (1 << 18))
     cv::parallel_for_(cv::Range(0, src.rows), rows, src.rows / 16.0);
@@ -488,12 +315,12 @@ void ApplyGrayLut(const cv::Mat& src, const cv::Mat& lut, cv::Mat& dst) {
 }
 }  // namespace
 
-void* EqualizeHistogram(ArrState state, const void* image) {
+void* EqualizeHistogram(ArrState state, const void* image, void* reuse) {
   detail::Trace trace(state, "EqualizeHistogram");
   if (!detail::checkMatr(state, image, t::uint8, "EqualizeHistogram")) return nullptr;
   HistogramInfo info;
   ComputeHistogram(image, 0, 255, info);
-  void* out = NewMatrAlign(state, t::uint8, MatrRows(image), MatrCols(image));
+  void* out = detail::resultMatr(state, reuse, t::uint8, MatrRows(image), MatrCols(image));
   if (!out || info.Total == 0) return out;
   const float scale = static_cast<float>(255.0 / info.Total);
   cv::Mat lut(1, 256, CV_8U);

@@ -37,11 +37,12 @@ bool RectSumAndSumOfSquaresD(const void* image, Box2i box, double& sum, double& 
 
 // Summed-area tables of the box, without border: element [i][j] sums rows min.x … min.x + i
 // and columns min.y … min.y + j.  "int" (wrapping) or "double" matrices; null (error in the
-// state) for a bad image or a box not inside it.
-void* IntegralImage(ArrState state, const void* image, Box2i box);
-void* IntegralImageD(ArrState state, const void* image, Box2i box);
-void* IntegralImageOfSquares(ArrState state, const void* image, Box2i box);
-void* IntegralImageOfSquaresD(ArrState state, const void* image, Box2i box);
+// state) for a bad image or a box not inside it.  A `reuse` matrix marked with _overwrite of
+// the result's type and shape is written into and returned instead of a new one.
+void* IntegralImage(ArrState state, const void* image, Box2i box, void* reuse = nullptr);
+void* IntegralImageD(ArrState state, const void* image, Box2i box, void* reuse = nullptr);
+void* IntegralImageOfSquares(ArrState state, const void* image, Box2i box, void* reuse = nullptr);
+void* IntegralImageOfSquaresD(ArrState state, const void* image, Box2i box, void* reuse = nullptr);
 // Sum over a box of an integral image, in its own coordinates (clipped; 0 when empty).
 int32_t IntegralRectSum(const void* integral, Box2i box);
 double IntegralRectSumD(const void* integral, Box2i box);
@@ -55,7 +56,11 @@ int32_t TemplateCorrelation(const void* image, XYi position, const void* templ, 
 // template sums of RectSumAndSumOfSquares (as 32-bit floats) and the window sums of the "int"
 // integral images: an "int" matrix of (rows − template rows + 1) × (columns − template
 // columns + 1).  Null (error in the state) for bad arrays or a template larger than the image.
-void* TemplateCorrelationMap(ArrState state, const void* image, const void* templ);
+// Large templates are correlated in the frequency domain: there a score may differ by one
+// from TemplateCorrelation's, except where TemplateCorrelation gives exactFrom or more, which
+// are summed again exactly.  exactFrom 0 or less makes every score exact (direct sums).
+// Rows of the map are computed on several threads.
+void* TemplateCorrelationMap(ArrState state, const void* image, const void* templ, int exactFrom = 128);
 int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ, double templateSum,
                              double templateSumSq, double windowSum, double windowSumSq);
 
@@ -64,8 +69,9 @@ bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info);
 // The first gray value at which the band's cumulative share reaches percent (0 … 100);
 // Lo clamped to 0 … 255 for an empty band.
 int HistogramPercentile(const HistogramInfo& info, double percent);
-// New "uint8" matrices in the state; null (error in the state) for a bad image.
-void* EqualizeHistogram(ArrState state, const void* image);
+// New "uint8" matrices in the state (or `reuse`, as for the integral images); null (error in
+// the state) for a bad image.
+void* EqualizeHistogram(ArrState state, const void* image, void* reuse = nullptr);
 void* StretchContrast(ArrState state, const void* image, int grayDistance, float fraction);
 // Threshold 0 … 255; bias −1 … 1 moves it toward the mean (useMean) or the peak of the upper
 // (bias > 0) or lower part.  A part without pixels leaves the threshold where it is.

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -79,6 +81,39 @@ void PixelBGR(const TBitmap& b, const uint8_t* line, int c, uint8_t* out) {
   }
 }
 
+// What libjpeg may allocate for one image: its whole-image coefficient buffers (progressive
+// and multi-scan files) for the largest bitmap at full size.  More is refused, not swapped.
+constexpr long kJpegMemoryLimit = 2L << 30;
+
+// A Huffman-coded image spends at least one bit on every block of a component it holds, so a
+// frame with more blocks than that cannot be complete: refuse it before libjpeg sizes its
+// buffers to the frame.  Arithmetic coding has no such floor.
+bool FrameFitsData(const jpeg_decompress_struct& cinfo, size_t size) {
+  if (cinfo.arith_code || cinfo.num_components <= 0) return true;
+  uint64_t fewest = UINT64_MAX;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& ci = cinfo.comp_info[c];
+    fewest = std::min<uint64_t>(fewest, uint64_t(ci.width_in_blocks) * ci.height_in_blocks);
+  }
+  return fewest / 8 <= size;
+}
+
+// CMYK samples as blue, green, red; Adobe files store them inverted.
+void CmykToBgr(const uint8_t* in, uint8_t* out, unsigned width, bool inverted) {
+  for (unsigned x = 0; x < width; ++x, in += 4, out += 3) {
+    unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    out[0] = static_cast<uint8_t>((y * k + 127) / 255);
+    out[1] = static_cast<uint8_t>((m * k + 127) / 255);
+    out[2] = static_cast<uint8_t>((c * k + 127) / 255);
+  }
+}
+
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap& bitmap, TJpegScale scale, std::string* error) {
@@ -86,9 +121,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap& bitmap, TJpegScale sc
     SetError(error, "Not a JPEG image");
     return false;
   }
-  // Held on the heap: only the pointer lives in this frame across the longjmp.
+  // Held on the heap: only the pointers live in this frame across the longjmp.
   auto holder = std::make_unique<TBitmap>();
   TBitmap& b = *holder;
+  auto cmykRow = std::make_unique<std::vector<uint8_t>>();
   jpeg_decompress_struct cinfo;
   ErrorMgr err;
   InitErrors(err);
@@ -99,26 +135,50 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap& bitmap, TJpegScale sc
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   cinfo.scale_num = 1;
   cinfo.scale_denom = 1u << static_cast<unsigned>(scale > jsEighth ? jsEighth : scale);
   const bool gray = cinfo.num_components == 1;
-  cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  // The frame is checked before libjpeg allocates anything for it.
+  jpeg_calc_output_dimensions(&cinfo);
+  const TPixelFormat pf = gray ? pf8bit : pf24bit;
+  if (cinfo.output_width > 0x7FFFFFFFu || cinfo.output_height > 0x7FFFFFFFu ||
+      !BitmapSizeFits(pf, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height))) {
+    SetError(error, "Bitmap too large");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  if (!FrameFitsData(cinfo, size)) {
+    SetError(error, "Premature end of JPEG file");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   jpeg_start_decompress(&cinfo);
   try {
-    b.SetPixelFormat(gray ? pf8bit : pf24bit);
+    b.SetPixelFormat(pf);
     b.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-  } catch (const EBitmapError& e) {  // a frame too large for a bitmap
+    if (cmyk) cmykRow->resize(size_t(cinfo.output_width) * 4);
+  } catch (const EBitmapError& e) {
     SetError(error, e.what());
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  } catch (const std::bad_alloc&) {
+    SetError(error, "Out of memory");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
   if (gray) b.SetPalette(CreateGrayPalette());
+  const bool inverted = cinfo.saw_Adobe_marker;
   // A warning already makes the image incomplete: stop rather than decode the rest.
   while (cinfo.output_scanline < cinfo.output_height && !err.warnings) {
-    JSAMPROW row = b.ScanLine(static_cast<int>(cinfo.output_scanline));
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    uint8_t* line = b.ScanLine(static_cast<int>(cinfo.output_scanline));
+    JSAMPROW row = cmyk ? cmykRow->data() : line;
+    if (jpeg_read_scanlines(&cinfo, &row, 1) == 1 && cmyk)
+      CmykToBgr(cmykRow->data(), line, cinfo.output_width, inverted);
   }
   if (!err.warnings) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

@@ -1,6 +1,10 @@
 #include "foundation/MainThread.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,7 +18,7 @@ struct Queue {
   std::condition_variable cv;
   std::deque<MainThreadTask> tasks;
   std::shared_ptr<MainThreadPoster> poster;
-  std::thread::id mainId = std::this_thread::get_id();
+  std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
 };
 
 Queue& queue() {
@@ -68,16 +72,27 @@ int ProcessMainThreadQueue(std::chrono::milliseconds wait) {
   return n;
 }
 
-void SetMainThread() {
-  Queue& q = queue();
-  std::lock_guard<std::mutex> lock(q.mu);
-  q.mainId = std::this_thread::get_id();
+void SetMainThread() { queue().mainId.store(std::this_thread::get_id()); }
+
+bool IsMainThread() { return queue().mainId.load() == std::this_thread::get_id(); }
+
+bool MainThreadChecksEnabled() {
+#ifndef NDEBUG
+  return true;
+#else
+  static const bool enabled = [] {
+    const char* v = std::getenv("ZYL_CHECK_MAIN_THREAD");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  return enabled;
+#endif
 }
 
-bool IsMainThread() {
-  Queue& q = queue();
-  std::lock_guard<std::mutex> lock(q.mu);
-  return q.mainId == std::this_thread::get_id();
+void MainThreadCheckFailed(const char* where) {
+  std::fprintf(stderr, "ZYL_ASSERT_MAIN_THREAD failed: %s called outside the main thread\n",
+               where ? where : "?");
+  std::fflush(stderr);
+  std::abort();
 }
 
 }  // namespace zyl

@@ -25,4 +25,20 @@ int ProcessMainThreadQueue(std::chrono::milliseconds wait = std::chrono::millise
 void SetMainThread();
 bool IsMainThread();
 
+// Main-thread-only entry points assert it: always in debug builds, and in other builds when
+// the environment sets ZYL_CHECK_MAIN_THREAD (the tests do).  A failed check names the
+// entry point on stderr and aborts.
+bool MainThreadChecksEnabled();
+void MainThreadCheckFailed(const char* where);
+
+}  // namespace zyl
+
+#define ZYL_ASSERT_MAIN_THREAD()                                               \
+  do {                                                                         \
+    if (::zyl::MainThreadChecksEnabled() && !::zyl::IsMainThread())            \
+      ::zyl::MainThreadCheckFailed(__func__);                                  \
+  } while (false)
+
+namespace zyl {
+
 }  // namespace zyl

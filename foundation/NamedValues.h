@@ -202,20 +202,27 @@ class TXYZfArrArrVectorItem : public TArrVectorItemT<XYZfArrArr> {
   void SetAsText(const std::string& text) override;
 };
 
+// What a descriptor's values belong to (a tool, the tag database, an alias list ...); users
+// find out which by a checked cast.
+class TDescriptorOwner {
+ public:
+  virtual ~TDescriptorOwner() = default;
+};
+
 // An ordered list of named values with a 128-bucket index by name.  Outside an update the
 // index holds one entry per item in list order, so the first of equal names wins.
 // Lookups may rebuild the index: one thread at a time uses a descriptor.
 class TVectorDescriptor {
  public:
   explicit TVectorDescriptor(bool ownsItems = true);
-  TVectorDescriptor(void* owner, bool ownsItems, std::string name);
+  TVectorDescriptor(TDescriptorOwner* owner, bool ownsItems, std::string name);
   ~TVectorDescriptor();
   TVectorDescriptor(const TVectorDescriptor&) = delete;
   TVectorDescriptor& operator=(const TVectorDescriptor&) = delete;
 
-  // The object the values belong to (the tool).
-  void* Owner() const { return owner_; }
-  void SetOwner(void* owner) { owner_ = owner; }
+  // The object the values belong to; none for a free-standing descriptor.
+  TDescriptorOwner* Owner() const { return owner_; }
+  void SetOwner(TDescriptorOwner* owner) { owner_ = owner; }
   // Prefix of the items' full names.
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -390,7 +397,7 @@ class TVectorDescriptor {
                          int n);
   void CheckPosition(int position, int limit) const;
 
-  void* owner_ = nullptr;
+  TDescriptorOwner* owner_ = nullptr;
   bool ownsItems_ = true;
   std::string name_;
   std::vector<TVectorItem*> items_;

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "foundation/ArrBinding.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TextForms.h"
 
 namespace zyl {
 
@@ -26,10 +28,6 @@ struct HexTable {
 };
 const HexTable kHex;
 
-char LocaleDecimalPoint() {
-  const char* dp = std::localeconv()->decimal_point;
-  return dp && dp[0] ? dp[0] : '.';
-}
 
 std::vector<std::string_view> Fields(std::string_view text, char sep) {
   std::vector<std::string_view> r;
@@ -120,11 +118,9 @@ std::string IntArrayToStr(const std::vector<int32_t>& values, char sep) {
 
 std::string FloatArrayToStr(const std::vector<double>& values, char sep) {
   std::string r;
-  char buf[512];
   for (size_t i = 0; i < values.size(); ++i) {
     if (i) r += sep;
-    int n = std::snprintf(buf, sizeof buf, "%.2f", values[i]);
-    if (n > 0) r.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+    r += FormatLocal("%.2f", values[i]);  // a text for the user: the locale's separator
   }
   return r;
 }

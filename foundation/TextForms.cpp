@@ -6,28 +6,12 @@
 #include <cstdio>
 #include <locale.h>
 
+#include "foundation/NumberFormat.h"
 #include "foundation/StrUtils.h"
 
 namespace zyl {
 
 namespace {
-
-// The "C" locale, made once and freed at unload.
-class InvariantLocale {
- public:
-  InvariantLocale() : loc_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {}
-  ~InvariantLocale() {
-    if (loc_) freelocale(loc_);
-  }
-  locale_t get() const { return loc_; }
-
- private:
-  locale_t loc_;
-};
-locale_t Invariant() {
-  static const InvariantLocale loc;
-  return loc.get();
-}
 
 std::string VFormat(const char* pattern, va_list args) {
   char buf[256];
@@ -108,7 +92,7 @@ std::string Group(const float* v, int count, int precision, char sep) {
   std::string r = "(";
   for (int i = 0; i < count; ++i) {
     if (i) r += sep;
-    r += FormatLocal("%.*g", precision, static_cast<double>(v[i]));
+    r += FormatNumber("%.*g", precision, static_cast<double>(v[i]));
   }
   r += ')';
   return r;
@@ -168,12 +152,10 @@ std::vector<T> ReadGroups(std::string_view text, int index, int& kind, Read read
 }  // namespace
 
 std::string FormatInvariant(const char* pattern, ...) {
-  locale_t old = uselocale(Invariant());
   va_list args;
   va_start(args, pattern);
-  std::string r = VFormat(pattern, args);
+  std::string r = VFormatNumber(pattern, args);
   va_end(args);
-  uselocale(old);
   return r;
 }
 

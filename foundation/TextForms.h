@@ -1,7 +1,7 @@
 // Text forms of numbers, points and lists.  A bracket list is an outer pair of brackets
 // around parenthesised groups of numbers separated by ";", e.g. {(1;2)(3.5;4)}.  Writers
-// use the process locale's decimal separator; readers accept "." or ",".  The invariant
-// format ("." always) is for texts read by machines.
+// write "." as decimal separator whatever the locale; readers accept "." or ",".  The
+// locale form (FormatLocal) is for texts only a user reads.
 #pragma once
 
 #include <string>

@@ -6,24 +6,13 @@
 #include <cstring>
 #include <locale.h>
 
+#include "foundation/NumberFormat.h"
 #include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 
 namespace zyl {
 
 namespace {
-
-// The "C" locale, made on first use and freed at unload.
-struct CLocale {
-  locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  ~CLocale() {
-    if (loc) freelocale(loc);
-  }
-};
-locale_t InvariantLocale() {
-  static const CLocale c;
-  return c.loc;
-}
 
 // Appends numbers in the invariant format while it lives on the calling thread.
 class InvariantWriter {
@@ -91,10 +80,6 @@ std::string RemoveBlanks(std::string_view t) {
   return r;
 }
 
-std::string LocaleDecimalPoint() {
-  const char* dp = std::localeconv()->decimal_point;
-  return dp && dp[0] ? std::string(dp) : std::string(".");
-}
 
 bool IsTupleNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e'; }
 
@@ -244,7 +229,7 @@ std::string ListToTuple(std::string_view list) {
   std::string s = RemoveBlanks(list);
   // A list may come from a machine with either decimal separator; "," is never a
   // coordinate separator in a bracket list.
-  std::string dp = LocaleDecimalPoint();
+  const std::string dp(1, LocaleDecimalPoint());
   if (dp != "." && dp != ",") s = ReplaceAll(s, dp, ".");
   for (char& c : s) {
     if (c == ',') c = '.';
@@ -274,7 +259,6 @@ std::string TupleToList(std::string_view tuple, int kind) {
   }
   s = ReplaceAll(s, "),(", ")(");
   s = ReplaceAll(s, ",", ";");
-  s = ReplaceAll(s, ".", LocaleDecimalPoint());
   if (kind == 0) {
     s = ReplaceAll(s, "((", "{(");
     s = ReplaceAll(s, "))", ")}");

@@ -86,6 +86,12 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   Reallocate();
 }
 
+bool BitmapSizeFits(TPixelFormat format, int width, int height) {
+  if (width < 0 || height < 0) return false;
+  size_t rowBytes = (static_cast<size_t>(width) * BitsPerPixelOf(format) + 31) / 32 * 4;
+  return height == 0 || rowBytes <= kMaxBitmapBytes / static_cast<size_t>(height);
+}
+
 void TBitmap::SetSize(int width, int height) {
   if (width < 0 || height < 0) throw EBitmapError("Invalid bitmap size");
   size_t rowBytes = (static_cast<size_t>(width) * BitsPerPixelOf(format_) + 31) / 32 * 4;

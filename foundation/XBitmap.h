@@ -35,6 +35,8 @@ enum TPixelFormat : uint8_t {
 
 // Bits of storage per pixel of a format (pfDevice and pfCustom are stored as 32 bits).
 int BitsPerPixelOf(TPixelFormat format);
+// Whether a bitmap of that format and size stays within the pixel buffer a bitmap accepts.
+bool BitmapSizeFits(TPixelFormat format, int width, int height);
 
 constexpr uint8_t PC_EXPLICIT = 2;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 
@@ -141,21 +142,7 @@ int TZylCmd::GetIntDef(std::string_view key, int def) const {
 float TZylCmd::GetFloat(std::string_view key) const {
   int i = IndexOfKey(key);
   if (i < 0) return 0.0f;
-  std::string s = TrimText(values_[static_cast<size_t>(i)]);
-  const char* dp = std::localeconv()->decimal_point;
-  char sep = dp && dp[0] ? dp[0] : '.';
-  if (sep != '.') {
-    if (s.find('.') != std::string::npos) return 0.0f;
-    ReplaceChar(s, sep, '.');
-  }
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  if (b < e && *b == '+') ++b;
-  if (b == e || *b == '+') return 0.0f;
-  double v = 0.0;
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e) return 0.0f;
-  return static_cast<float>(v);
+  return static_cast<float>(NumberOrDefault(values_[static_cast<size_t>(i)], 0.0));
 }
 
 std::string TZylCmd::GetText() const {

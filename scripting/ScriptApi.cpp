@@ -5,6 +5,7 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/DebugPrint.h"
+#include "foundation/NumberFormat.h"
 #include "scripting/PyHostInternal.h"
 #include "scripting/ScriptDialogs.h"
 #include "scripting/ScriptPyConvert.h"
@@ -63,11 +64,7 @@ std::string VariantToText(const TScriptVariant& v) {
   switch (v.index()) {
     case 1: return std::get<bool>(v) ? "True" : "False";
     case 2: return std::to_string(std::get<int64_t>(v));
-    case 3: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", std::get<double>(v));
-      return buf;
-    }
+    case 3: return NumberToText(std::get<double>(v));
     case 4: return std::get<std::string>(v);
     default: return {};
   }
@@ -82,12 +79,8 @@ double VariantToDouble(const TScriptVariant& v) {
     case 3: return std::get<double>(v);
     case 4: {
       const std::string& s = std::get<std::string>(v);
-      try {
-        size_t used = 0;
-        double d = std::stod(s, &used);
-        if (used == s.size()) return d;
-      } catch (...) {
-      }
+      double d = 0;
+      if (ParseNumber(s, d)) return d;
       PyErr_Format(PyExc_ValueError, "value \"%s\" is no number", s.c_str());
       throw py::error_already_set();
     }
@@ -217,9 +210,8 @@ py::object SetAny(TZylPythonModule& m, const py::args& args, const char* errName
   return SetNamed(m, name, PyToVariant(args[1]));
 }
 
-}  // namespace
-
-void RegisterApi(TZylPythonModule& module) {
+// The script functions of dialogs and the current source.
+void RegisterDialogFunctions(TZylPythonModule& module) {
   Add(module, "GetCurSource", "Get current source name",
       [](TZylPythonModule& m, const py::args&) -> py::object { return py::str(CurrentSource(m)); });
   Add(module, "SelectDirectory", "SelectDirectory", [](TZylPythonModule&, const py::args& args) -> py::object {
@@ -303,6 +295,10 @@ void RegisterApi(TZylPythonModule& module) {
     return py::make_tuple(ok ? 1 : 0, typed);
   });
 
+}
+
+// The script functions of module variables.
+void RegisterVariableFunctions(TZylPythonModule& module) {
   Add(module, "SetVar", "Set variable in %s", [](TZylPythonModule& m, const py::args& args) -> py::object {
     const char* name = "";
     PyObject* var = nullptr;
@@ -341,6 +337,10 @@ void RegisterApi(TZylPythonModule& module) {
     return py::int_(1);
   });
 
+}
+
+// The script functions of named values, results, tags and configuration values.
+void RegisterValueFunctions(TZylPythonModule& module) {
   Add(module, "GetValue", "Get value from %s Tagdatabase",
       [](TZylPythonModule& m, const py::args& args) { return GetAny(m, args, "s:GetValue(name)"); });
   Add(module, "SetValue", "Set value in %s Tagdatabase",
@@ -447,6 +447,10 @@ void RegisterApi(TZylPythonModule& module) {
     }
     return py::int_(1);
   });
+}
+
+// The script functions of host commands.
+void RegisterCommandFunctions(TZylPythonModule& module) {
   Add(module, "ExecuteCmd", "Execute Command in %s", [](TZylPythonModule& m, const py::args& args) -> py::object {
     const char *cmd = "", *params = "";
     ParseArgs(args, "ss:ExecuteCmd(cmd,params)", &cmd, &params);
@@ -462,6 +466,10 @@ void RegisterApi(TZylPythonModule& module) {
     m.OnExecute(cmd, result);
     return py::str(result.empty() ? std::string("Error") : result);
   });
+}
+
+// The script functions of images.
+void RegisterImageFunctions(TZylPythonModule& module) {
   Add(module, "GetImageMatr", "GetImageMatr in %s", [](TZylPythonModule& m, const py::args& args) -> py::object {
     const char* name = "";
     ParseArgs(args, "s:GetImageMatr(Name)", &name);
@@ -498,6 +506,16 @@ void RegisterApi(TZylPythonModule& module) {
     }
     return py::int_(0);
   });
+}
+
+}  // namespace
+
+void RegisterApi(TZylPythonModule& module) {
+  RegisterDialogFunctions(module);
+  RegisterVariableFunctions(module);
+  RegisterValueFunctions(module);
+  RegisterCommandFunctions(module);
+  RegisterImageFunctions(module);
 }
 
 }  // namespace zyl

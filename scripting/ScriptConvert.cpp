@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/NumberFormat.h"
 
 namespace zyl {
 namespace {
@@ -110,12 +111,7 @@ std::string FormatFloatInvariant(const char* format, float value) {
       p = q - 1;
     }
   }
-  char buf[128];
-  std::snprintf(buf, sizeof buf, fmt.c_str(), static_cast<double>(value));
-  std::string r = buf;
-  for (char& c : r)
-    if (c == ',') c = '.';
-  return r;
+  return FormatNumber(fmt.c_str(), static_cast<double>(value));
 }
 
 std::string PythonQuote(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "scripting/ZylPythonModule.h"
 
 #include "foundation/DebugPrint.h"
+#include "foundation/MainThread.h"
 #include "scripting/PyHostInternal.h"
 
 namespace zyl {
@@ -190,6 +191,7 @@ void ReportException(TZylPythonModule& m, const EPythonError& err) {
 
 bool Run(TZylPythonModule& m, RunKind kind, const std::string& source, const std::string& text, std::string* result,
          const std::vector<TScriptVariant>* args = nullptr) {
+  ZYL_ASSERT_MAIN_THREAD();
   TZylPythonEngine& engine = GetPythonEngine();
   py::gil_scoped_acquire gil;
   m.impl().sources.push_back(source);

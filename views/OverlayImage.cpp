@@ -64,13 +64,13 @@ void TOverlayImage::SetPaintSize(int width, int height) {
   paintH_ = std::max(0, height);
 }
 
-void TOverlayImage::SetRegion(const Box2f& r) {
+void TOverlayImage::SetRegion(const Box2f& r, bool notify) {
   const float h = IsEmpty() ? 1.0f : static_cast<float>(bitmap_->Height());
   const float w = IsEmpty() ? 1.0f : static_cast<float>(bitmap_->Width());
   auto limit = [&](XYf p) { return XYf{std::clamp(p.x, 0.0f, h), std::clamp(p.y, 0.0f, w)}; };
   const XYf a = limit(r.min), b = limit(r.max);
   region_ = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
-  if (OnRegionChanged) OnRegionChanged(*this, region_);
+  if (notify && OnRegionChanged) OnRegionChanged(*this, region_);
 }
 
 void TOverlayImage::Unzoom() {
@@ -215,7 +215,7 @@ void TOverlayImage::DrawOverlays(QPainter& painter) const {
     } catch (const std::exception&) {
     }
   }
-  if (ShowClipboard && (Options & 1) && clipboard_->Visible()) DrawOverlayItems(painter, *clipboard_, map);
+  if (ShowClipboard && (Options & overlayoption::ClipboardPolygon) && clipboard_->Visible()) DrawOverlayItems(painter, *clipboard_, map);
 }
 
 void TOverlayImage::RenderTo(QImage& target) {

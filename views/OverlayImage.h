@@ -36,6 +36,24 @@ struct TScreenMap {
   XYf Scale() const;
 };
 
+// The option word of an overlay image: bit n shows a group of popup-menu entries.
+namespace overlayoption {
+constexpr uint16_t ClipboardPolygon = 1 << 0;  // clipboard polygon editing
+constexpr uint16_t MeasureInfo = 1 << 1;       // measuring and info
+constexpr uint16_t CopyImage = 1 << 2;         // copy shown image without graphics
+constexpr uint16_t CopyWithGraphics = 1 << 3;
+constexpr uint16_t Paste = 1 << 4;
+constexpr uint16_t LoadFromFile = 1 << 5;
+constexpr uint16_t SaveImage = 1 << 6;         // save shown image without graphics
+constexpr uint16_t SaveWithGraphics = 1 << 7;
+constexpr uint16_t Details = 1 << 8;
+constexpr uint16_t ReferenceSystem = 1 << 9;
+constexpr uint16_t Info = 1 << 10;
+constexpr uint16_t Help = 1 << 11;
+// At creation: measuring, copy and save of the shown image.
+constexpr uint16_t Default = MeasureInfo | CopyImage | SaveImage;
+}  // namespace overlayoption
+
 class TOverlayImage {
  public:
   // The bitmap is not owned and may be null.
@@ -45,7 +63,7 @@ class TOverlayImage {
   TOverlayImage& operator=(const TOverlayImage&) = delete;
 
   std::string Name;
-  uint16_t Options = 70;
+  uint16_t Options = overlayoption::Default;  // overlayoption bits
   bool KeepAspect = true;
   // Called whenever the image needs repainting; the widget layer sets it.
   std::function<void(TOverlayImage&)> OnInvalidate;
@@ -63,8 +81,9 @@ class TOverlayImage {
   int PaintWidth() const { return paintW_; }
   int PaintHeight() const { return paintH_; }
 
-  // Region shown: corners limited to the bitmap; raises OnRegionChanged.
-  void SetRegion(const Box2f& region);
+  // Region shown: corners limited to the bitmap; raises OnRegionChanged unless `notify` is
+  // false (panning moves the region without the event).
+  void SetRegion(const Box2f& region, bool notify = true);
   const Box2f& GetRegion() const { return region_; }
   // The whole bitmap (a 1 × 1 region when empty).
   void Unzoom();

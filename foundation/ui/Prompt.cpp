@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,9 +67,18 @@ void ShowError(const QString& text, QWidget* parent) {
 void ShowInfo(const QString& text, QWidget* parent) { ZylPrompt().ShowMessage(text, parent); }
 
 int ExecDialog(QDialog& dialog) { return ZylPrompt().ExecDialog(dialog); }
+QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) { return ZylPrompt().PopupMenu(menu, globalPos); }
+
+QAction* IPrompt::PopupMenu(QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); }
 
 int TWidgetPrompt::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                               QWidget* parent) {
+  return MessageDlgDefault(text, type, buttons, TMsgDlgBtn(0), parent);
+}
+
+int TWidgetPrompt::MessageDlgDefault(const QString& text, TMsgDlgType type,
+                                     TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
+                                     QWidget* parent) {
   QMessageBox box(parent);
   box.setText(text);
   box.setWindowTitle(QApplication::applicationDisplayName());
@@ -78,8 +91,13 @@ int TWidgetPrompt::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButt
   }
   if (!(buttons & ~unsigned(mbHelp))) buttons |= mbOK;
   std::vector<std::pair<QAbstractButton*, TModalResult>> added;
+  // Closing the box with the window's close button answers Cancel.
   for (const auto& b : kButtons)
-    if (buttons & b.Btn) added.emplace_back(box.addButton(QString::fromUtf8(b.Caption), b.Role), b.Result);
+    if (buttons & b.Btn) {
+      QPushButton* button = box.addButton(QString::fromUtf8(b.Caption), b.Role);
+      if (b.Btn == defaultButton) box.setDefaultButton(button);
+      added.emplace_back(button, b.Result);
+    }
   box.exec();
   for (const auto& [button, result] : added)
     if (box.clickedButton() == button) return result;
@@ -108,6 +126,50 @@ QString TWidgetPrompt::OpenFileName(const QString& caption, const QString& dir,
 QString TWidgetPrompt::SaveFileName(const QString& caption, const QString& dir,
                                     const QString& filter, QWidget* parent) {
   return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+namespace {
+
+// A file dialog with a picture preview beside its file list.
+QString PictureName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                    QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, caption, dir, filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
+  auto* preview = new QLabel(&dialog);
+  preview->setObjectName("Preview");
+  preview->setFixedSize(180, 180);
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setFrameShape(QFrame::StyledPanel);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& file) {
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (size.isValid()) reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    if (image.isNull()) preview->setText("(None)");
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+QString TWidgetPrompt::OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
+                                       QWidget* parent) {
+  return PictureName(parent, caption, dir, filter, QFileDialog::AcceptOpen);
+}
+
+QString TWidgetPrompt::SavePictureName(const QString& caption, const QString& dir, const QString& filter,
+                                       QWidget* parent) {
+  return PictureName(parent, caption, dir, filter, QFileDialog::AcceptSave);
+}
+
+QString TWidgetPrompt::DirectoryName(const QString& caption, const QString& dir, QWidget* parent) {
+  return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
 }
 
 }  // namespace zyl

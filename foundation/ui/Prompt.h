@@ -7,7 +7,10 @@
 
 #include <memory>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace zyl {
@@ -50,6 +53,31 @@ class IPrompt {
                                QWidget* parent = nullptr) = 0;
   virtual QString SaveFileName(const QString& caption, const QString& dir, const QString& filter,
                                QWidget* parent = nullptr) = 0;
+  // Pops a menu up at a global screen position; answers the entry chosen (triggered), or null.
+  // The default runs the menu's own modal loop.
+  virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos);
+  // A message box with a given default button (the plain one's default otherwise).
+  virtual int MessageDlgDefault(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                TMsgDlgBtn defaultButton, QWidget* parent = nullptr) {
+    (void)defaultButton;
+    return MessageDlg(text, type, buttons, parent);
+  }
+  // File names of pictures: the file questions with a preview of the picture where the
+  // prompt can show one.
+  virtual QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
+                                  QWidget* parent = nullptr) {
+    return OpenFileName(caption, dir, filter, parent);
+  }
+  virtual QString SavePictureName(const QString& caption, const QString& dir, const QString& filter,
+                                  QWidget* parent = nullptr) {
+    return SaveFileName(caption, dir, filter, parent);
+  }
+  // A folder to use; empty when cancelled.
+  virtual QString DirectoryName(const QString& caption, const QString& dir,
+                                QWidget* parent = nullptr) {
+    (void)caption, (void)dir, (void)parent;
+    return {};
+  }
 };
 
 // The prompt in use (the real dialogs unless one was installed).
@@ -62,6 +90,7 @@ bool AskYesNo(const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& text, QWidget* parent = nullptr);
 void ShowInfo(const QString& text, QWidget* parent = nullptr);
 int ExecDialog(QDialog& dialog);
+QAction* PopupMenu(QMenu& menu, const QPoint& globalPos);
 
 // The real dialogs: QMessageBox, QInputDialog, QFileDialog and QDialog::exec().
 class TWidgetPrompt : public IPrompt {
@@ -76,6 +105,13 @@ class TWidgetPrompt : public IPrompt {
                        QWidget* parent) override;
   QString SaveFileName(const QString& caption, const QString& dir, const QString& filter,
                        QWidget* parent) override;
+  int MessageDlgDefault(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        TMsgDlgBtn defaultButton, QWidget* parent) override;
+  QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
+  QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
+                          QWidget* parent) override;
+  QString SavePictureName(const QString& caption, const QString& dir, const QString& filter,
+                          QWidget* parent) override;
 };
 
 }  // namespace zyl

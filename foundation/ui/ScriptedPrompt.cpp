@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 
 namespace zyl {
 
@@ -52,10 +53,29 @@ QString TScriptedPrompt::OpenFileName(const QString& caption, const QString&, co
   return f;
 }
 
+QAction* TScriptedPrompt::PopupMenu(QMenu& menu, const QPoint&) {
+  Records.push_back({TRecord::TKind::Popup, menu.objectName()});
+  return OnPopup ? OnPopup(menu) : nullptr;
+}
+
 QString TScriptedPrompt::SaveFileName(const QString& caption, const QString& dir,
                                       const QString& filter, QWidget* parent) {
   const QString f = OpenFileName(caption, dir, filter, parent);
   Records.back().Kind = TRecord::TKind::SaveFile;
+  return f;
+}
+
+int TScriptedPrompt::MessageDlgDefault(const QString& text, TMsgDlgType type,
+                                       TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
+                                       QWidget* parent) {
+  const int r = MessageDlg(text, type, buttons, parent);
+  Records.back().DefaultButton = defaultButton;
+  return r;
+}
+
+QString TScriptedPrompt::DirectoryName(const QString& caption, const QString& dir, QWidget* parent) {
+  const QString f = OpenFileName(caption, dir, QString(), parent);
+  Records.back().Kind = TRecord::TKind::Directory;
   return f;
 }
 

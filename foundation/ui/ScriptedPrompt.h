@@ -13,10 +13,11 @@ namespace zyl {
 class TScriptedPrompt : public IPrompt {
  public:
   struct TRecord {
-    enum class TKind { Message, Input, Info, Dialog, OpenFile, SaveFile } Kind;
+    enum class TKind { Message, Input, Info, Dialog, OpenFile, SaveFile, Popup, Directory } Kind;
     QString Text;            // message text, input prompt, dialog objectName, file caption
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     TMsgDlgButtons Buttons = 0;
+    TMsgDlgBtn DefaultButton = TMsgDlgBtn(0);  // of MessageDlgDefault
   };
 
   // Answers of MessageDlg in order; when empty: mrCancel if offered, else mrNo, else mrOk.
@@ -28,6 +29,9 @@ class TScriptedPrompt : public IPrompt {
   // Drives a dialog instead of a modal loop (the dialog is shown, not exec'd); answers its result.
   // Without one, dialogs are rejected.
   std::function<int(QDialog&)> OnExec;
+  // Stands in for a popup menu's loop (the menu is prepared, not shown); may trigger an entry
+  // and answers it.  Without one, nothing is chosen.
+  std::function<QAction*(QMenu&)> OnPopup;
 
   std::vector<TRecord> Records;
 
@@ -41,6 +45,11 @@ class TScriptedPrompt : public IPrompt {
                        QWidget* parent) override;
   QString SaveFileName(const QString& caption, const QString& dir, const QString& filter,
                        QWidget* parent) override;
+  int MessageDlgDefault(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        TMsgDlgBtn defaultButton, QWidget* parent) override;
+  // Answered from FileNames like the file questions.
+  QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
+  QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
 
   // Texts of every message and information box, in order.
   QStringList Messages() const;

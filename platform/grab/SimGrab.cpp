@@ -20,10 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include <locale.h>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/grab/GrabDriverApi.h"
+#include "platform/grab/SimGrabDialogs.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ struct SimPort {
 
 std::mutex gMutex;
 SimPort gPorts[kGrabbers][kPorts];
+// Settings chosen for a camera name with configureCamera; a port opened with that name
+// takes them.
+std::map<std::string, zylsim::TSimSettings> gProfiles;
 TGrabDebugProc gDebug = nullptr;
 std::vector<std::string> gNames;
 std::vector<const char*> gNamePtrs;
@@ -236,6 +242,90 @@ __attribute__((visibility("default"))) int32_t setDebugMsgProc(TGrabDebugProc de
   return 1;
 }
 
+}  // extern "C"
+
+namespace {
+
+zylsim::TSimSettings PortSettings(const SimPort& sp) {
+  zylsim::TSimSettings s;
+  s.Width = sp.width;
+  s.Height = sp.height;
+  s.PixelSize = sp.pixelSize;
+  s.DelayMs = sp.delayMs;
+  s.SyncComplete = sp.syncComplete;
+  s.Folder = sp.folder;
+  return s;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The driver's own set-up dialogs; 0 = confirmed.  The window handle is not used: the
+// dialog stands over the host's active window.  Without a widget application they
+// answer 1 at once.
+__attribute__((visibility("default"))) int32_t configure(void* /*parentWindow*/, int32_t g, int32_t p) {
+  zylsim::TSimSettings s;
+  {
+    std::lock_guard lock(gMutex);
+    SimPort* sp = PortOf(g, p);
+    if (!sp) return 1;
+    s = PortSettings(*sp);
+    s.Open = sp->open;
+    s.PortParameters = true;
+    s.Exposure = sp->exposure;
+    s.Contrast = sp->contrast;
+    s.Brightness = sp->brightness;
+    s.HWTrigger = sp->hwTrigger;
+  }
+  char title[64];
+  std::snprintf(title, sizeof title, "Simulated camera - grabber %d, port %d", g + 1, p + 1);
+  // no lock while the dialog runs: the port's worker keeps completing grabs
+  if (!zylsim::RunSettingsDialog(title, s)) return 1;
+  std::lock_guard lock(gMutex);
+  SimPort* sp = PortOf(g, p);
+  if (!sp->open) {
+    sp->width = s.Width;
+    sp->height = s.Height;
+    sp->pixelSize = s.PixelSize;
+  }
+  sp->delayMs = s.DelayMs;
+  sp->syncComplete = s.SyncComplete;
+  if (sp->folder != s.Folder) sp->fileIndex = 0;
+  sp->folder = s.Folder;
+  if (s.Exposure > 0.0) sp->exposure = s.Exposure;
+  if (s.Contrast >= 0.0) sp->contrast = s.Contrast;
+  if (s.Brightness >= 0.0) sp->brightness = s.Brightness;
+  sp->hwTrigger = s.HWTrigger;
+  return 0;
+}
+
+__attribute__((visibility("default"))) int32_t configureCamera(void* /*parentWindow*/, const char* cameraName) {
+  if (!cameraName) return 1;
+  const std::string name = cameraName;
+  zylsim::TSimSettings s;
+  {
+    std::lock_guard lock(gMutex);
+    LoadNames();
+    if (std::find(gNames.begin(), gNames.end(), name) == gNames.end()) return 1;
+    if (auto prof = gProfiles.find(name); prof != gProfiles.end()) {
+      s = prof->second;
+    } else {
+      for (auto& row : gPorts)
+        for (SimPort& sp : row)
+          if (sp.open) {
+            s = PortSettings(sp);
+            break;
+          }
+    }
+    s.Open = false;
+  }
+  if (!zylsim::RunSettingsDialog("Simulated camera - " + name, s)) return 1;
+  std::lock_guard lock(gMutex);
+  gProfiles[name] = s;
+  return 0;
+}
+
 __attribute__((visibility("default"))) int32_t getCVLMaxNoOfGrabbers(void) { return kGrabbers; }
 
 __attribute__((visibility("default"))) int32_t getCVLMaxNoOfPorts(int32_t grabber) {
@@ -264,6 +354,14 @@ __attribute__((visibility("default"))) int32_t openCVLPort(int32_t g, int32_t p,
     return 0;
   }
   if (sp->open) return 0;
+  if (auto prof = gProfiles.find(name); prof != gProfiles.end()) {
+    sp->width = prof->second.Width;
+    sp->height = prof->second.Height;
+    sp->pixelSize = prof->second.PixelSize;
+    sp->delayMs = prof->second.DelayMs;
+    sp->syncComplete = prof->second.SyncComplete;
+    sp->folder = prof->second.Folder;
+  }
   sp->openWidth = sp->width;
   sp->openHeight = sp->height;
   if (!sp->folder.empty() && sp->pixelSize <= 32) {
@@ -524,8 +622,15 @@ __attribute__((visibility("default"))) int32_t execCmd(int32_t g, int32_t p, con
     if (cb) cb(g, p, "Echo", par.c_str());
     lock.lock();
   } else if (cmd == "GetParams") {
+    // a reply read by machines: "." whatever the host's locale
     char buf[128];
+    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    locale_t old = c ? uselocale(c) : static_cast<locale_t>(0);
     std::snprintf(buf, sizeof buf, "%g;%g;%g", sp->exposure, sp->contrast, sp->brightness);
+    if (c) {
+      uselocale(old);
+      freelocale(c);
+    }
     answer = buf;
   } else {
     return 0;

@@ -20,8 +20,12 @@ namespace {
 constexpr char kMagic[8] = {'K', 'R', 'V', 'K', 'A', 'R', 'R', 0x1a};
 constexpr uint32_t kVersion = 1;
 constexpr int kMaxDepth = 64;
-// Memory one loaded array may claim (a capacity or row table holds no file data).
+// Memory one loaded array may claim.
 constexpr uint64_t kMaxLoadBytes = uint64_t(1) << 31;
+// Memory no file data backs (spare capacity, a matrix's row table beyond its elements) that
+// one array, and all arrays of a file together, may claim.
+constexpr uint64_t kMaxSpareBytes = uint64_t(8) << 20;
+constexpr uint64_t kMaxTreeSpareBytes = uint64_t(32) << 20;
 
 class Writer {
  public:
@@ -97,10 +101,17 @@ class Reader {
   template <class T> bool get(T& v) { return bytes(&v, sizeof v); }
   size_t left() const { return buf_.size() - pos_; }
   const char* path() const { return path_; }
+  // Counts spare bytes against the file's allowance; false once it is spent.
+  bool spend(uint64_t spare) {
+    if (spare > kMaxTreeSpareBytes - spare_) return false;
+    spare_ += spare;
+    return true;
+  }
 
  private:
   const std::vector<char>& buf_;
   size_t pos_ = 0;
+  uint64_t spare_ = 0;
   const char* path_;
 };
 
@@ -142,6 +153,17 @@ void* readRecord(ArrState state, Reader& r, int depth, std::vector<void*>& made,
   if (!matrix && rows > cols) return bad("length above capacity");
   const uint64_t need = matrix ? rows * (sizeof(void*) + cols * type->size) : cols * type->size;
   if (need > kMaxLoadBytes) return bad("size out of range");
+  // What the array claims beyond the data stored for it; a matrix's row table counts as
+  // backed as far as its elements go.
+  uint64_t spare;
+  if (matrix) {
+    const uint64_t stored = rows * cols * type->size, table = rows * sizeof(void*);
+    spare = table > stored ? table - stored : 0;
+  } else {
+    spare = (cols - rows) * type->size;
+  }
+  if (spare > kMaxSpareBytes) return bad("capacity beyond its data");
+  if (!r.spend(spare)) return bad("arrays claim more memory than the file holds");
   uint64_t count = matrix ? rows * cols : rows;
   if (type != t::arr || matrix) {
     if (count > r.left() / type->size) return truncated();

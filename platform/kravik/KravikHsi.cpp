@@ -4,8 +4,8 @@
 #include <memory>
 
 #include <opencv2/core.hpp>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/kravik/KravikColor.h"
@@ -23,12 +23,13 @@ struct HsiTables {
   uint8_t intensity[766];
   uint8_t saturation[766][256];
   uint8_t hue[511][511];
+  uint8_t pad[4];  // 32-bit gathers of the last hue entries read past it
 
   static uint32_t pack(int r, int g, int b) {
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
   }
 
-  HsiTables() : intensity{}, saturation{}, hue{} {
+  HsiTables() : intensity{}, saturation{}, hue{}, pad{} {
     for (int s = 0; s < 766; ++s) {
       int r = s < 255 ? s : 255, rest = s - r;
       int g = rest < 255 ? rest : 255, b = rest - g;
@@ -88,6 +89,72 @@ void convertRows(const HsiTables& tb, const void* rgb, void* out, int r0, int r1
   }
 }
 
+#if defined(__x86_64__)
+// The same eight pixels at a time: indices in vectors, the tables read by 32-bit gathers.
+__attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB* src, uint8_t* dh, uint8_t* ds,
+                                                  uint8_t* di, int cols) {
+  const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
+  const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
+  const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
+  const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
+  // Byte 0 of each 32-bit lane to the front of its 128-bit half, then both halves together.
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+  auto bytes = [&](__m256i v) __attribute__((target("avx2"))) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick), join));
+  };
+  int c = 0;
+  for (; c + 8 <= cols; c += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c));
+    const __m256i b = _mm256_and_si256(px, low);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), low);
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
+    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
+    const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
+    const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
+    const __m256i hidx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2);  // d1·511 + d2
+    const __m256i sidx = _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn);
+    const __m256i hv = _mm256_i32gather_epi32(hueT, hidx, 1);
+    const __m256i sv = _mm256_i32gather_epi32(satT, sidx, 1);
+    const __m256i iv = _mm256_i32gather_epi32(intT, sum, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dh + c), bytes(hv));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ds + c), bytes(sv));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(di + c), bytes(iv));
+  }
+  return c;
+}
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// The three planes of rows r0 … r1 − 1 straight from the tables.
+void planesRows(const HsiTables& tb, const void* rgb, void* h, void* s, void* in, int r0, int r1, int cols) {
+  for (int r = r0; r < r1; ++r) {
+    const RGB* src = matrRow<RGB>(rgb, r);
+    uint8_t* dh = matrRow<uint8_t>(h, r);
+    uint8_t* ds = matrRow<uint8_t>(s, r);
+    uint8_t* di = matrRow<uint8_t>(in, r);
+    int c = 0;
+#if defined(__x86_64__)
+    if (haveAvx2()) c = planesRowAvx2(tb, src, dh, ds, di, cols);
+#endif
+    for (; c < cols; ++c) {
+      const RGB p = src[c];
+      const int sum = p.r + p.g + p.b;
+      int mn = p.r < p.g ? p.r : p.g;
+      if (p.b < mn) mn = p.b;
+      dh[c] = tb.hue[p.r - p.g + 255][p.r - p.b + 255];
+      ds[c] = tb.saturation[sum][mn];
+      di[c] = tb.intensity[sum];
+    }
+  }
+}
+
 // Byte k of every 4-byte pixel of a row.
 void planeRow(const uint8_t* src, uint8_t* dst, int cols, int k) {
   int c = 0;
@@ -127,6 +194,28 @@ void* _rgb2hsiMatr(ArrState state, void* rgb, int flags) {
   const HsiTables& tb = tables();
   forRows(rows, cols, [&](int r0, int r1) { convertRows(tb, rgb, out, r0, r1, cols); });
   return out;
+}
+
+bool _rgb2hsiPlanes(ArrState state, const void* rgb, void*& h, void*& s, void*& i) {
+  detail::Trace trace(state, "_rgb2hsiPlanes");
+  if (!detail::checkState(state)) return false;
+  if (!detail::checkMatr(state, rgb, t::RGB, "_rgb2hsiPlanes")) return false;
+  const int rows = arrRows(rgb), cols = arrCols(rgb);
+  void* out[3] = {h, s, i};
+  for (void*& p : out) {
+    p = detail::resultMatr(state, detail::isOverwrite(p) ? p : nullptr, t::uint8, rows, cols);
+    if (!p) {
+      for (void* q : out)
+        if (q && q != h && q != s && q != i) _delArr(state, q);
+      return false;
+    }
+  }
+  const HsiTables& tb = tables();
+  forRows(rows, cols, [&](int r0, int r1) { planesRows(tb, rgb, out[0], out[1], out[2], r0, r1, cols); });
+  h = out[0];
+  s = out[1];
+  i = out[2];
+  return true;
 }
 
 void* _getHSIPlane(ArrState state, const void* hsi, const char* plane) {

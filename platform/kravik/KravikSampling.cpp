@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <opencv2/core.hpp>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KRAVIK_X86 1
 #endif
 
 #include "platform/kravik/KravikInternal.h"
@@ -73,11 +75,90 @@ inline int blend(int a, int b, int c, int d, int wr, int wc) {
 
 // Base pixels and weights of n positions, as makeTap computes them (the neighbour steps
 // follow from the base pixels).
+#if KRAVIK_X86
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// makeTap of eight positions at a time, the same operations as the four-wide form below.
+__attribute__((target("avx2"))) int makeTapsAvx2(const float* xr, const float* yr, int n, int rows, int cols,
+                                                 int* r0, int* c0, int* wr, int* wc) {
+  const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), k256 = _mm256_set1_ps(256.0f);
+  const __m256 maxR = _mm256_set1_ps(static_cast<float>(rows - 1)), maxC = _mm256_set1_ps(static_cast<float>(cols - 1));
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(xr + j), zero), maxR);
+    __m256 y = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(yr + j), zero), maxC);
+    __m256i ir = _mm256_cvttps_epi32(x), ic = _mm256_cvttps_epi32(y);
+    __m256 vr = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_cvtepi32_ps(ir)), k256);
+    __m256 vc = _mm256_mul_ps(_mm256_sub_ps(y, _mm256_cvtepi32_ps(ic)), k256);
+    __m256i tr = _mm256_cvttps_epi32(vr), tc = _mm256_cvttps_epi32(vc);
+    tr = _mm256_sub_epi32(tr, _mm256_castps_si256(_mm256_cmp_ps(_mm256_sub_ps(vr, _mm256_cvtepi32_ps(tr)), half, _CMP_GE_OQ)));
+    tc = _mm256_sub_epi32(tc, _mm256_castps_si256(_mm256_cmp_ps(_mm256_sub_ps(vc, _mm256_cvtepi32_ps(tc)), half, _CMP_GE_OQ)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r0 + j), ir);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(c0 + j), ic);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wr + j), tr);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wc + j), tc);
+  }
+  return j;
+}
+
+// Bilinear "uint8" samples eight at a time with 32-bit gathers of the two pixel pairs, for
+// images whose rows lie at one stride; lanes at the last row or the last three columns, where
+// a gather would read past the row pair, go through `blend` one by one.  Answers the count done.
+__attribute__((target("avx2"))) int blendGrayAvx2(const uint8_t* base, long step, int rows, int cols, const int* r0,
+                                                  const int* c0, const int* wr, const int* wc, int n, uint8_t* o) {
+  const __m256i low = _mm256_set1_epi32(0xFF), round = _mm256_set1_epi32(32768);
+  const __m256i lastRow = _mm256_set1_epi32(rows - 1), lastCol = _mm256_set1_epi32(cols - 4);
+  const __m256i vstep = _mm256_set1_epi32(static_cast<int32_t>(step));
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+  const int* b32 = reinterpret_cast<const int*>(base);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + j));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c0 + j));
+    const __m256i edge = _mm256_or_si256(_mm256_cmpgt_epi32(r, _mm256_sub_epi32(lastRow, _mm256_set1_epi32(1))),
+                                         _mm256_cmpgt_epi32(c, lastCol));
+    if (!_mm256_testz_si256(edge, edge)) {
+      for (int k = j; k < j + 8; ++k) {
+        const int dr = r0[k] + 1 < rows ? 1 : 0, dc = c0[k] + 1 < cols ? 1 : 0;
+        const uint8_t* p0 = base + r0[k] * step + c0[k];
+        const uint8_t* p1 = p0 + dr * step;
+        o[k] = static_cast<uint8_t>(blend(p0[0], p0[dc], p1[0], p1[dc], wr[k], wc[k]));
+      }
+      continue;
+    }
+    const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r, vstep), c);
+    const __m256i top = _mm256_i32gather_epi32(b32, off, 1);
+    const __m256i bot = _mm256_i32gather_epi32(b32, _mm256_add_epi32(off, vstep), 1);
+    const __m256i a = _mm256_and_si256(top, low), bb = _mm256_and_si256(_mm256_srli_epi32(top, 8), low);
+    const __m256i cc = _mm256_and_si256(bot, low), d = _mm256_and_si256(_mm256_srli_epi32(bot, 8), low);
+    const __m256i vwc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wc + j));
+    const __m256i vwr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wr + j));
+    const __m256i t = _mm256_add_epi32(_mm256_slli_epi32(a, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bb, a), vwc));
+    const __m256i u = _mm256_add_epi32(_mm256_slli_epi32(cc, 8), _mm256_mullo_epi32(_mm256_sub_epi32(d, cc), vwc));
+    const __m256i v = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(t, 8), _mm256_mullo_epi32(_mm256_sub_epi32(u, t), vwr)),
+                         round),
+        16);
+    const __m128i bytes = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick), join));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + j), bytes);
+  }
+  return j;
+}
+#endif
+
 struct TapRow {
   std::vector<int> r0, c0, wr, wc;
   void make(const float* xr, const float* yr, int n, int rows, int cols) {
     r0.resize(n), c0.resize(n), wr.resize(n), wc.resize(n);
     int j = 0;
+#if KRAVIK_X86
+    if (haveAvx2()) j = makeTapsAvx2(xr, yr, n, rows, cols, r0.data(), c0.data(), wr.data(), wc.data());
+#endif
 #ifdef __SSE2__
     const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), k256 = _mm_set1_ps(256.0f);
     const __m128 maxR = _mm_set1_ps(static_cast<float>(rows - 1)), maxC = _mm_set1_ps(static_cast<float>(cols - 1));
@@ -119,7 +200,18 @@ void sampleRowOf(const void* image, const float* xr, const float* yr, int n, int
     }
     return;
   }
-  for (int j = 0; j < n; ++j) {
+  int j = 0;
+#if KRAVIK_X86
+  if constexpr (std::is_same_v<Pixel, uint8_t>) {
+    // One stride between rows (and offsets within 31 bits) lets the gathers address pixels.
+    const uint8_t* base = matrRow<uint8_t>(image, 0);
+    const long step = rows > 1 ? matrRow<uint8_t>(image, 1) - base : cols;
+    const bool strided = rows < 2 || (step >= cols && matrRow<uint8_t>(image, rows - 1) - base == step * (rows - 1));
+    if (haveAvx2() && strided && cols >= 4 && step * static_cast<long>(rows) < (1l << 31))
+      j = blendGrayAvx2(base, step, rows, cols, r0, c0, wr, wc, n, o);
+  }
+#endif
+  for (; j < n; ++j) {
     const int dr = r0[j] + 1 < rows ? 1 : 0, dc = c0[j] + 1 < cols ? 1 : 0;
     const Pixel* p0 = matrRow<Pixel>(image, r0[j]) + c0[j];
     const Pixel* p1 = matrRow<Pixel>(image, r0[j] + dr) + c0[j];
@@ -192,10 +284,43 @@ struct GridMapper {
     py = static_cast<float>(qy);
   }
 
+#if KRAVIK_X86
+  // The affine loop below four positions at a time; 0 when a local point is not finite.
+  __attribute__((target("avx2"))) int rowAffineAvx2(double ax, double bx, int n, float* xr, float* yr) const {
+    const bool divide = inv[8] != 0.0 && inv[8] != 1.0;
+    const __m256d vax = _mm256_set1_pd(ax), vbx = _mm256_set1_pd(bx), a3 = _mm256_set1_pd(a[3]),
+                  a4 = _mm256_set1_pd(a[4]), a6 = _mm256_set1_pd(a[6]), a7 = _mm256_set1_pd(a[7]);
+    const __m256d i0 = _mm256_set1_pd(inv[0]), i1 = _mm256_set1_pd(inv[1]), i3 = _mm256_set1_pd(inv[3]),
+                  i4 = _mm256_set1_pd(inv[4]), i6 = _mm256_set1_pd(inv[6]), i7 = _mm256_set1_pd(inv[7]),
+                  i8 = _mm256_set1_pd(inv[8]), zero = _mm256_setzero_pd();
+    __m256d finite = zero;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+      const __m256d y = _mm256_cvtepi32_pd(_mm_setr_epi32(j, j + 1, j + 2, j + 3));
+      const __m256d lx = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(vax, _mm256_mul_pd(y, a3)), a6)));
+      const __m256d ly = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(vbx, _mm256_mul_pd(y, a4)), a7)));
+      finite = _mm256_add_pd(finite, _mm256_add_pd(_mm256_mul_pd(lx, zero), _mm256_mul_pd(ly, zero)));
+      __m256d qx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lx, i0), _mm256_mul_pd(ly, i3)), i6);
+      __m256d qy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lx, i1), _mm256_mul_pd(ly, i4)), i7);
+      if (divide) {
+        qx = _mm256_div_pd(qx, i8);
+        qy = _mm256_div_pd(qy, i8);
+      }
+      _mm_storeu_ps(xr + j, _mm256_cvtpd_ps(qx));
+      _mm_storeu_ps(yr + j, _mm256_cvtpd_ps(qy));
+    }
+    return _mm256_movemask_pd(_mm256_cmp_pd(finite, zero, _CMP_EQ_OQ)) == 15 ? j : 0;
+  }
+#endif
+
   void row(int i, int n, float* xr, float* yr) const {
     const double x = static_cast<float>(i);
     const double ax = x * a[0], bx = x * a[1], cx = x * a[2];
     int j = 0;
+#if KRAVIK_X86
+    if (haveAvx2() && a[2] == 0.0 && a[5] == 0.0 && a[8] == 1.0 && inv[2] == 0.0 && inv[5] == 0.0 && n <= (1 << 24))
+      j = rowAffineAvx2(ax, bx, n, xr, yr);
+#endif
 #ifdef __SSE2__
     // Affine steps: the homogeneous coordinates are 1 (first step) and inv[8] (second step)
     // for finite local points; a row with another one is redone point by point.  Columns

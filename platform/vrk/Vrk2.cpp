@@ -288,13 +288,44 @@ TVrkBytes AsBytes(const Prop& p, std::string_view section) {
   return TVrkBytes(p.s.begin(), p.s.end());
 }
 
+// Names are written as XML attributes: NUL and what is not UTF-8 could not be read back as
+// written, and two such names could come back as one.
+bool WritableName(std::string_view name) {
+  return name.find('\0') == std::string_view::npos && vrkdetail::IsValidUtf8(name);
+}
+
 void CheckSectionName(std::string_view name) {
-  if (name.empty() || name.find('.') != std::string_view::npos)
+  if (name.empty() || name.find('.') != std::string_view::npos || !WritableName(name))
     Fail("Invalid section name \"" + std::string(name) + "\"");
 }
 
 void CheckKey(std::string_view key) {
   if (key.empty()) Fail("Empty property name");
+  if (!WritableName(key)) Fail("Invalid property name \"" + std::string(key) + "\"");
+}
+
+// Levels of a dotted path (empty fields skipped, as Find does).
+int PathDepth(std::string_view path) {
+  int d = 0;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('.', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) ++d;
+    i = j + 1;
+  }
+  return d;
+}
+
+// Levels of sections below s.
+int TreeDepth(const Section& s) {
+  int d = 0;
+  for (const auto& k : s.kids) d = std::max(d, 1 + TreeDepth(*k));
+  return d;
+}
+
+void CheckDepth(int depth) {
+  if (depth > vrkdetail::kMaxSectionDepth) Fail("Sections nested too deeply");
 }
 
 struct FileBytes {
@@ -382,6 +413,7 @@ class TVrk2Store final : public IVrk2 {
   void AddSection(std::string_view parent, std::string_view name) override {
     Section& p = Need(parent);
     CheckSectionName(name);
+    CheckDepth(PathDepth(parent) + 1);
     if (p.FindKid(name)) Fail("Section exists: " + Where(parent, name));
     p.AddKid(std::string(name));
   }
@@ -460,6 +492,7 @@ class TVrk2Store final : public IVrk2 {
     Section& p = Need(parent);
     auto s = vrkdetail::ReadXml(xml, vrkdetail::XmlSource::Utf8Text);
     CheckSectionName(s->name);
+    CheckDepth(PathDepth(parent) + 1 + TreeDepth(*s));
     if (p.FindKid(s->name)) Fail("Section exists: " + Where(parent, s->name));
     Section& k = p.AddKid(s->name);
     k.props = std::move(s->props);
@@ -467,7 +500,7 @@ class TVrk2Store final : public IVrk2 {
   }
   void LoadFromFile(const std::string& fileName) override {
     FileBytes f = ReadWholeFile(fileName);
-    root_ = vrkdetail::ReadXmlBuffer(f.data.get(), f.size, vrkdetail::XmlSource::File);
+    root_ = vrkdetail::ReadXmlBuffer(f.data.get(), f.size, vrkdetail::XmlSource::File, &f.data);
   }
   void SaveToFile(const std::string& fileName) override {
     WriteFileAtomic(fileName, vrkdetail::WriteXml(*root_, root_->name, true));
@@ -548,6 +581,9 @@ class TVrk2Store final : public IVrk2 {
     return *s;
   }
   Section& Force(std::string_view path) {
+    // Checked whole before any level is made, so a refused path adds nothing.
+    if (!WritableName(path)) Fail("Invalid section name \"" + std::string(path) + "\"");
+    CheckDepth(PathDepth(path));
     Section* s = root_.get();
     size_t i = 0;
     while (i <= path.size()) {

@@ -28,7 +28,9 @@ enum : int32_t {
 using TVrkBytes = std::vector<uint8_t>;
 
 // Section paths are dotted ("a.b.c"; empty = the root); names and keys compare without
-// regard to ASCII case and keep the case they were created with. Texts are UTF-8.
+// regard to ASCII case and keep the case they were created with. Texts are UTF-8; a name
+// that is not UTF-8 or holds NUL is refused, as is a section tree deeper than 1000 levels,
+// so that everything the store holds saves to a file it reads back the same.
 // Add* fail when the item exists, Get*/Set* when it is missing, Delete* of a missing item
 // does nothing; Write* create the property
 // and any missing levels of its section path, replacing a property of another type.
@@ -65,14 +67,16 @@ class IVrk2 {
   virtual int32_t PropertyExists(std::string_view section, std::string_view key) = 0;
   virtual int32_t PropertyType(std::string_view section, std::string_view key) = 0;
 
-  // XML texts in memory are UTF-8 whatever their declaration says.
+  // XML texts in memory are UTF-8 whatever their declaration says (checked on reading).
   virtual std::string GetXml() = 0;
   virtual void SetXml(std::string_view xml) = 0;  // replaces everything, root name included
   virtual std::string GetSectionXml(std::string_view parent, std::string_view name) = 0;
   // Adds the text's root as a new child of parent, named by the root's name attribute.
   virtual void InsertXml(std::string_view parent, std::string_view xml) = 0;
   // Files are written in ISO-8859-1 (other characters as numeric references), atomically;
-  // they are read in the encoding their declaration names. A failed load changes nothing.
+  // they are read in the encoding their byte-order mark or declaration names, UTF-16 and
+  // UTF-32 also without a mark; without either a file is UTF-8. Bytes that are not valid in
+  // the encoding read as UTF-8 are refused. A failed load changes nothing.
   virtual void LoadFromFile(const std::string& fileName) = 0;
   virtual void SaveToFile(const std::string& fileName) = 0;
 

@@ -19,6 +19,13 @@ inline bool SameName(std::string_view a, std::string_view b) {
 }
 std::string LowerName(std::string_view s);
 
+// Deeper section trees are refused: reading, writing and freeing them recurse.
+constexpr int kMaxSectionDepth = 1000;
+
+// Length of the longest prefix of s that is well-formed UTF-8 (s.size() when all of it is).
+size_t ValidUtf8Prefix(std::string_view s) noexcept;
+inline bool IsValidUtf8(std::string_view s) noexcept { return ValidUtf8Prefix(s) == s.size(); }
+
 struct Prop {
   Prop() = default;
   explicit Prop(std::string_view n) : name(n) {}
@@ -71,7 +78,9 @@ enum class XmlSource { Utf8Text, File };
 // Parses a text into a section; the root's name attribute goes to s.name. Throws EVrkError.
 // A file is decoded by its byte-order mark or the encoding its declaration names.
 std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source);
-// The same over a buffer that is parsed in place (and so changed).
-std::unique_ptr<Section> ReadXmlBuffer(char* text, size_t size, XmlSource source);
+// The same over a buffer that is parsed in place (and so changed). When the text is recoded
+// to UTF-8 first, owner (the buffer's owner, if given) is freed as soon as it is not needed.
+std::unique_ptr<Section> ReadXmlBuffer(char* text, size_t size, XmlSource source,
+                                       std::unique_ptr<char[]>* owner = nullptr);
 
 }  // namespace zyl::vrkdetail

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -217,36 +218,51 @@ inline int32_t TagType(const char* tag) {
   }
 }
 
-// Deeper section trees are refused: reading, writing and freeing them recurse.
-constexpr int kMaxSectionDepth = 1000;
+// Character references can spell what is not UTF-8 (surrogates, code points past U+10FFFF).
+void CheckReferenced(std::string_view v, const std::string& section) {
+  if (!IsValidUtf8(v)) Fail("Invalid character reference in section " + section);
+}
 
-void ReadContent(pugi::xml_node el, Section& s, int depth = 0) {
+// An element child of a section, taken in one walk over the children.
+struct Child {
+  pugi::xml_node node;
+  const char* tag;
+};
+
+// checkRefs: the document holds character references, so names and texts are checked.
+// stack holds the children of every open level (one walk of pugixml's list per section).
+void ReadContent(pugi::xml_node el, Section& s, bool checkRefs, std::vector<Child>& stack, int depth = 0) {
   if (depth > kMaxSectionDepth) Fail("Sections nested too deeply in section " + s.name);
-  size_t nKids = 0, nProps = 0;  // sized up front: no regrowth while reading
-  for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) ++(n.name()[0] == 'S' ? nKids : nProps);
-  s.kids.reserve(s.kids.size() + nKids);
-  s.props.reserve(s.props.size() + nProps);
+  const size_t base = stack.size();
+  size_t nKids = 0;
   for (pugi::xml_node n = el.first_child(); n; n = n.next_sibling()) {
     const pugi::xml_node_type nt = n.type();
-    if (nt != pugi::node_element) {
-      if (nt == pugi::node_pcdata || nt == pugi::node_cdata) {
-        for (const char* c = n.value(); *c; ++c)
-          if (!IsSpace(*c)) Fail("Unexpected text in section " + s.name);
-      }
-      continue;
+    if (nt == pugi::node_element) {
+      const char* tag = n.name();
+      nKids += tag[0] == 'S';
+      stack.push_back({n, tag});
+    } else if (nt == pugi::node_pcdata || nt == pugi::node_cdata) {
+      for (const char* c = n.value(); *c; ++c)
+        if (!IsSpace(*c)) Fail("Unexpected text in section " + s.name);
     }
-    const char* tag = n.name();
+  }
+  // Sized up front: no regrowth while reading.
+  s.kids.reserve(s.kids.size() + nKids);
+  s.props.reserve(s.props.size() + (stack.size() - base - nKids));
+  for (size_t ci = base; ci < stack.size(); ++ci) {
+    const pugi::xml_node n = stack[ci].node;
+    const char* tag = stack[ci].tag;
     pugi::xml_attribute na = n.attribute("name");
     const char* name = na.value();
     if (!na) Fail(std::string("Element <") + tag + "> without a name in section " + s.name);
     const int32_t type = TagType(tag);
     const std::string_view nameView(name);
+    if (checkRefs) CheckReferenced(nameView, s.name);
     if (type == kSectionTag) {
       if (!ValidName(nameView)) Fail(std::string("Invalid section name \"") + name + "\"");
       Section* k = s.TryAddKid(nameView);
       if (!k) Fail(std::string("Duplicate section \"") + name + "\"");
-      ReadContent(n, *k, depth + 1);
+      ReadContent(n, *k, checkRefs, stack, depth + 1);
       continue;
     }
     if (type == 0) Fail(std::string("Unknown element <") + tag + "> in section " + s.name);
@@ -277,6 +293,7 @@ void ReadContent(pugi::xml_node el, Section& s, int depth = 0) {
       case vrkText:
         if (joined.empty()) p.s = std::string(value);
         else p.s = std::move(joined);
+        if (checkRefs) CheckReferenced(p.s, s.name);
         break;
       default: {
         std::string_view h = Trim(value);
@@ -290,6 +307,7 @@ void ReadContent(pugi::xml_node el, Section& s, int depth = 0) {
       }
     }
   }
+  stack.resize(base);
 }
 
 // Windows-1252 characters 0x80..0x9F; 0 where the code page leaves a hole.
@@ -357,7 +375,55 @@ std::string DeclaredEncoding(std::string_view text) {
   return LowerName(decl.substr(p + 1, q - p - 1));
 }
 
+// Whether a character reference in the text may stand for what UTF-8 cannot hold (a
+// surrogate, a code point past U+10FFFF, or digits too many to tell).
+bool HasSuspectReference(std::string_view t) {
+  for (size_t i = t.find("&#"); i != std::string_view::npos; i = t.find("&#", i + 2)) {
+    size_t k = i + 2;
+    const bool hex = k < t.size() && t[k] == 'x';
+    if (hex) ++k;
+    uint32_t cp = 0;
+    int digits = 0;
+    for (; k < t.size() && digits <= 8; ++k, ++digits) {
+      const char c = t[k];
+      int v = c >= '0' && c <= '9' ? c - '0' : -1;
+      if (hex && v < 0) v = HexDigit(c);
+      if (v < 0) break;
+      cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+    }
+    if (digits > 7 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+size_t ValidUtf8Prefix(std::string_view text) noexcept {
+  const char* const b = text.data();
+  const char* const e = b + text.size();
+  const char* p = b;
+  while (true) {
+    p += AsciiRun(p, e);
+    if (p == e) return text.size();
+    const auto c0 = static_cast<unsigned char>(*p);
+    auto at = [&](ptrdiff_t k) { return p + k < e ? static_cast<unsigned char>(p[k]) : 0u; };
+    auto cont = [](unsigned c) { return (c & 0xC0) == 0x80; };
+    int len = 0;
+    if (c0 >= 0xC2 && c0 <= 0xDF) {
+      len = cont(at(1)) ? 2 : 0;
+    } else if (c0 >= 0xE0 && c0 <= 0xEF) {
+      const unsigned c1 = at(1);
+      const bool ok1 = c0 == 0xE0 ? (c1 >= 0xA0 && c1 <= 0xBF) : c0 == 0xED ? (c1 >= 0x80 && c1 <= 0x9F) : cont(c1);
+      len = ok1 && cont(at(2)) ? 3 : 0;
+    } else if (c0 >= 0xF0 && c0 <= 0xF4) {
+      const unsigned c1 = at(1);
+      const bool ok1 = c0 == 0xF0 ? (c1 >= 0x90 && c1 <= 0xBF) : c0 == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F) : cont(c1);
+      len = ok1 && cont(at(2)) && cont(at(3)) ? 4 : 0;
+    }
+    if (len == 0) return static_cast<size_t>(p - b);
+    p += len;
+  }
+}
 
 std::string WriteXml(const Section& s, std::string_view rootName, bool latin1) {
   std::string out;
@@ -376,37 +442,70 @@ std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source) {
   return ReadXmlBuffer(copy.data(), copy.size(), source);
 }
 
-std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source) {
+std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source,
+                                       std::unique_ptr<char[]>* owner) {
   pugi::xml_encoding enc = pugi::encoding_utf8;
   std::string converted;  // single-byte encodings recoded to UTF-8
+  bool checkUtf8 = true;  // bytes taken as UTF-8 are checked, recoded ones are UTF-8 already
+  bool declared = true;   // a file without an encoding declaration must be UTF-8
+  size_t skipped = 0;     // bytes of a UTF-8 byte-order mark
   if (source == XmlSource::File) {
     std::string_view text(data, size);
     auto u = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     if (u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
       data += 3;
       size -= 3;
+      skipped = 3;
     } else if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
                (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF)) {
       enc = pugi::encoding_auto;  // UTF-16/32 by their byte-order marks
+      checkUtf8 = false;
+    } else if (u(0) == '<' && u(1) == 0 && u(2) == 0 && u(3) == 0) {
+      enc = pugi::encoding_utf32_le;  // no mark: the bytes of "<" show the encoding
+      checkUtf8 = false;
+    } else if (u(0) == 0 && u(1) == 0 && u(2) == 0 && u(3) == '<') {
+      enc = pugi::encoding_utf32_be;
+      checkUtf8 = false;
+    } else if (u(0) == '<' && u(1) == 0) {
+      enc = pugi::encoding_utf16_le;
+      checkUtf8 = false;
+    } else if (u(0) == 0 && u(1) == '<') {
+      enc = pugi::encoding_utf16_be;
+      checkUtf8 = false;
     } else {
       std::string e = DeclaredEncoding(text);
       bool recoded = false;
+      declared = !e.empty();
       if (e.empty() || e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii") {
         enc = pugi::encoding_utf8;
       } else if (e == "iso-8859-1" || e == "iso8859-1" || e == "iso_8859-1" || e == "latin1" ||
                  e == "latin-1" || e == "l1") {
         recoded = Latin1ToUtf8(text, converted);
+        checkUtf8 = false;
       } else if (e == "windows-1252" || e == "cp1252") {
         recoded = Cp1252ToUtf8(text, converted);
+        checkUtf8 = false;
+      } else if (e.starts_with("utf-16") || e.starts_with("utf-32") || e == "ucs-2" || e == "ucs-4") {
+        Fail("Document declares encoding \"" + e + "\" but is not written in it");
       } else {
         Fail("Unsupported encoding \"" + e + "\"");
       }
       if (recoded) {
         data = converted.data();
         size = converted.size();
+        if (owner) owner->reset();  // the file's bytes are not read again
       }
     }
   }
+  if (checkUtf8) {
+    const size_t good = ValidUtf8Prefix(std::string_view(data, size));
+    if (good != size)
+      Fail("Invalid UTF-8 at offset " + std::to_string(good + skipped) +
+           (declared ? std::string() : ": a document that declares no encoding must be UTF-8"));
+  }
+  // Character references (and lone surrogates of UTF-16) may spell what is not UTF-8;
+  // names and texts are checked then.
+  const bool checkRefs = enc != pugi::encoding_utf8 || HasSuspectReference(std::string_view(data, size));
   // Parsed in place: the document's names and values point into text.
   pugi::xml_document doc;
   unsigned opts = pugi::parse_default | pugi::parse_ws_pcdata_single;
@@ -426,7 +525,10 @@ std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source
   if (!root || std::strcmp(root.name(), "VRK") != 0) Fail("Not a VRK document");
   auto s = std::make_unique<Section>();
   s->name = root.attribute("name").value();
-  ReadContent(root, *s);
+  if (checkRefs) CheckReferenced(s->name, s->name);
+  std::vector<Child> stack;
+  stack.reserve(64);
+  ReadContent(root, *s, checkRefs, stack);
   return s;
 }
 

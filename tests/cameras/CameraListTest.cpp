@@ -175,7 +175,7 @@ TEST_F(TCameraListTest, ConfiguredCamerasDeliverImagesToTheMainThread) {
   ASSERT_EQ(list.Count(), 2);
   camtest::ResetSimPort(list.GetCamera(0)->Driver(), 1, 0);
   camtest::ResetSimPort(list.GetCamera(0)->Driver(), 1, 1);
-  list.GetCamera(1)->SetProperty("Delay", 400);  // beyond its time-out
+  list.GetCamera(1)->SetProperty("Delay", 200);  // beyond its time-out
   list.SetOpen(true);
   EXPECT_EQ(list.OpenCount(), 2);
 
@@ -213,7 +213,7 @@ TEST_F(TCameraListTest, ConfiguredCamerasDeliverImagesToTheMainThread) {
   list.SetOpen(false);
   EXPECT_EQ(list.OpenCount(), 0);
   // the late completion of the timed-out grab must not reach the main thread later
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   ProcessMainThreadQueue();
   EXPECT_EQ(taken.size(), 3u);
 }

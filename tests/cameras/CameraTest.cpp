@@ -84,16 +84,16 @@ TEST_F(TCameraTest, OpensGrabsAndDeliversTheDriversRows) {
 
 TEST_F(TCameraTest, LateCompletionCountsAsLateAndSettlesNothing) {
   TCamera* cam = SimCamera("SimCamera", 0, 1);
-  ASSERT_TRUE(cam->SetProperty("Delay", 1500));
+  ASSERT_TRUE(cam->SetProperty("Delay", 500));
   cam->Timeout = true;
-  cam->Delay.Value = 1000;
+  cam->Delay.Value = 300;
   cam->SetOpen(true);
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(cam->Grab());
   ASSERT_TRUE(camtest::WaitFor([&] { return DoneCount() == 1; }));
   const auto firstAt = std::chrono::duration_cast<std::chrono::milliseconds>(done[0].second - start).count();
-  EXPECT_GE(firstAt, 950);
-  EXPECT_LT(firstAt, 1450);
+  EXPECT_GE(firstAt, 290);
+  EXPECT_LT(firstAt, 490);
   EXPECT_EQ(cam->Statistics().Timeouts, 1);
   EXPECT_EQ(cam->NewestState(), fsTimedOut);
   ASSERT_TRUE(camtest::WaitFor([&] { return cam->Statistics().LateImages == 1; }));
@@ -101,7 +101,7 @@ TEST_F(TCameraTest, LateCompletionCountsAsLateAndSettlesNothing) {
   TCamera::TStatistics s = cam->Statistics();
   EXPECT_EQ(DoneCount(), 1u);
   EXPECT_EQ(s.Images, 0);
-  EXPECT_GE(s.MaxDelay, 1450);
+  EXPECT_GE(s.MaxDelay, 490);
   // the time-out image is the gray fill
   cam->TimeoutColor.Value = 77;
   std::unique_ptr<TXBitmap> b = cam->GetBitmap(true);

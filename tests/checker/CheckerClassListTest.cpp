@@ -138,3 +138,52 @@ TEST(CheckerClassListReport, ListsEveryClassOnceOrderedByIdAcrossGaps) {
                          "  3  40 Reference       RefTool\n" + rule + "\n";
   EXPECT_EQ(out, expected);
 }
+
+namespace {
+class TFramedTool : public TValueTool {
+ public:
+  static constexpr const char* ToolClassName = "TFramedTool";
+  static constexpr const char* ConfigFrameClass = "TFramedToolConfig";
+  using TValueTool::TValueTool;
+  std::string ClassName() const override { return ToolClassName; }
+};
+}  // namespace
+
+TEST(CheckerClassListFrames, FactoriesAreFoundByFrameClassNameAndThroughTheToolsClass) {
+  TCheckerClassList list;
+  ASSERT_EQ(list.Register(ToolClassOf<TFramedTool>()), 0);
+  list.Register(ToolClassOf<TShapeTool>("TShapeTool"));
+  EXPECT_EQ(list.GetClass(0)->ClassName, "TFramedTool");
+  EXPECT_EQ(list.ConfigFrameClassOf("tframedtool"), "TFramedToolConfig");
+  EXPECT_EQ(list.ConfigFrameClassOf("TShapeTool"), "");
+  EXPECT_EQ(list.ConfigFrameClassOf("TNoSuchTool"), "");
+  EXPECT_FALSE(list.FindConfigFrame("TFramedToolConfig"));
+
+  std::vector<std::string> built;
+  list.RegisterConfigFrame("TFramedToolConfig", [&](TCustomCheckerTool& tool, QWidget* parent) {
+    built.push_back(tool.GetName());
+    return parent;
+  });
+  TChecker checker;
+  std::unique_ptr<TCustomCheckerTool> framed = list.CreateTool(checker, "TFramedTool", "F1");
+  std::unique_ptr<TCustomCheckerTool> shape = list.CreateTool(checker, "TShapeTool", "S1");
+  ASSERT_TRUE(framed && shape);
+  TConfigFrameFactory f = list.FindConfigFrameFor(*framed);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f(*framed, nullptr), nullptr);
+  EXPECT_EQ(built, std::vector<std::string>{"F1"});
+  EXPECT_TRUE(list.FindConfigFrame("TFRAMEDTOOLCONFIG"));
+  EXPECT_FALSE(list.FindConfigFrameFor(*shape));
+
+  // A second registration replaces the first; an empty factory removes the entry.
+  int second = 0;
+  list.RegisterConfigFrame("tframedtoolconfig", [&](TCustomCheckerTool&, QWidget*) {
+    ++second;
+    return static_cast<QWidget*>(nullptr);
+  });
+  list.FindConfigFrame("TFramedToolConfig")(*framed, nullptr);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(built.size(), 1u);
+  list.RegisterConfigFrame("TFramedToolConfig", nullptr);
+  EXPECT_FALSE(list.FindConfigFrame("TFramedToolConfig"));
+}

@@ -140,11 +140,11 @@ TEST_F(CheckerListTest, RenameRefusesBadNamesAndKeepsLinksAndStoredSection) {
   g->SetGuardText("A.Score");
   g->SetReference(a);
   int renamed = 0;
-  list.OnToolRenamed = [&](TChecker&, TCustomCheckerTool& t, const std::string& old) {
+  TConnection onRenamed = list.OnToolRenamed.Connect([&](int index, const std::string& old) {
     ++renamed;
-    EXPECT_EQ(&t, a);
+    EXPECT_EQ(list.GetTool(index), a);
     EXPECT_EQ(old, "A");
-  };
+  });
   TVrkXXInifile store("Tools");
   store.WriteInteger("A", "ImageIndex", 3);
   list.OnGetConfigStore = [&](TChecker&, IXInifile*& s, std::string& section) {

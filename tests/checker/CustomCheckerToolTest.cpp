@@ -64,7 +64,7 @@ TEST_F(CustomCheckerToolTest, SetReferenceRules) {
   EXPECT_EQ(n3->Reference(), nullptr);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0],
-            "N3 - Needs3DTool Configuration error for N3 - Ref is not a valid reference");
+            "N3 - TNeeds3DTool Configuration error for N3 - Ref is not a valid reference");
 }
 
 TEST_F(CustomCheckerToolTest, ImageIndexFromImageRefRoundsHalvesToEven) {
@@ -130,14 +130,14 @@ TEST_F(CustomCheckerToolTest, ExecuteCmdOfTheBase) {
     EXPECT_EQ(c.tool->ExecuteCmd(cmd, answer), c.ok) << c.cmd;
   }
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_EQ(warnings[0], "T - ShapeTool ERROR : T - ShapeTool: Illegal executeCmd string \"RESET;A=1\"");
+  EXPECT_EQ(warnings[0], "T - TShapeTool ERROR : T - ShapeTool: Illegal executeCmd string \"RESET;A=1\"");
 }
 
 TEST_F(CustomCheckerToolTest, ReportsCarryFullNameAndTypeAndSetStatusText) {
   auto* t = Add("TShapeTool", "T");
   t->ReportInfo("done");
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0], "T - ShapeTool done");
+  EXPECT_EQ(infos[0], "T - TShapeTool done");
   EXPECT_EQ(t->StatusTextItem()->GetAsText(), "done");
 }
 
@@ -244,4 +244,23 @@ TEST_F(CustomCheckerToolTest, GuardExpressionThroughScriptHost) {
   t->InvGuard = false;
   t->SetGuardText("a == 1");
   EXPECT_FALSE(t->GuardPasses());
+}
+
+// Items of descriptors that belong to something other than a tool (the tag database, alias
+// lists) are never taken for a tool's results.
+TEST(CustomCheckerToolOwner, ToolOfItemChecksTheDescriptorsOwner) {
+  struct TTagDatabase : TDescriptorOwner {
+    TVectorDescriptor values{this, true, "Tags"};
+  } db;
+  TVectorItem* tag = db.values.InsertScalar(0, "Level", "Level", "", 2);
+  TVectorDescriptor loose;
+  TVectorItem* free = loose.InsertScalar(0, "v", "v", "", 2);
+  EXPECT_EQ(TCustomCheckerTool::ToolOfItem(tag), nullptr);
+  EXPECT_EQ(TChecker::ToolOfItem(free), nullptr);
+  EXPECT_EQ(TChecker::ToolOfItem(nullptr), nullptr);
+  RegisterTestTools();
+  TChecker list;
+  TCustomCheckerTool* t = list.AddTool(0, "TValueTool", "A");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(TChecker::ToolOfItem(t->Results().FindItem("Value")), t);
 }

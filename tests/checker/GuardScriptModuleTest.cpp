@@ -1,5 +1,4 @@
 // Guard expressions evaluated by a real script module.
-#ifdef ZYL_HAVE_SCRIPTING
 #include <gtest/gtest.h>
 
 #include "TestTools.h"
@@ -38,4 +37,3 @@ TEST(GuardScriptModule, PythonTrueOnlyPassesAndErrorsGiveFalse) {
   GetPythonEngine().RemoveModule(module, true);
   SetConsoleSink(oldSink);
 }
-#endif

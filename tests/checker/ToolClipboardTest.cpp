@@ -26,7 +26,7 @@ struct ToolClipboardFixture : ::testing::Test {
     RegisterTestTools();
     Hook(source, sourceStore);
     Hook(target, targetStore);
-    target.OnChanged = [this](TChecker&) { ++changed; };
+    target.OnChanged.Connect([this](TChecker&) { ++changed; }).Release();
     ClipboardText().SetText("");
   }
   ~ToolClipboardFixture() override { ClipboardText().SetText(""); }

@@ -9,8 +9,11 @@
 
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/ImageCache.h"
 #include "checker/ToolSettings.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/BitmapList.h"
+#include "foundation/XBitmap.h"
 #include "foundation/VrkXXInifile.h"
 #include "TestTools.h"
 
@@ -172,6 +175,56 @@ TEST_F(ExecFixture, ToolExecutionManualExecuteNeedsForce) {
   EXPECT_EQ(a->Runs, 2);
 }
 
+// A manual tool on image 0 runs only when forced (ExecuteThisTool), and then on image 0.
+TEST_F(ExecFixture, ToolExecutionManualToolOnImageZeroRunsOnlyWhenForced) {
+  TBitmapList images{true};
+  auto* bmp = new TXBitmap("g");
+  bmp->SetPixelFormat(pf8bit);
+  bmp->SetPalette(CreateGrayPalette());
+  bmp->SetSize(6, 4);
+  images.Add(bmp);
+  TImageCache cache(nullptr, &images);
+  list.SetImageCache(&cache);
+  auto* manual = Add<TCountTool>("Manual");
+  manual->ImageIndex = 0;
+  manual->ManualExecute = true;
+  auto* plain = Add<TCountTool>("Plain");
+  plain->ImageIndex = 0;
+  void* seen = nullptr;
+  manual->Action = [&](TCountTool&) { seen = cache.GetMatrix(0, manual->GetColorPlane()); };
+  list.ExecuteAll(0);
+  list.ExecuteAll(-2);
+  EXPECT_EQ(manual->Runs, 0);
+  EXPECT_EQ(plain->Runs, 2);
+  EXPECT_TRUE(list.ExecuteThisTool(*manual));
+  EXPECT_EQ(manual->Runs, 1);
+  EXPECT_EQ(manual->State(), toolstate::Executed);
+  EXPECT_NE(seen, nullptr);
+  EXPECT_EQ(plain->Runs, 2);
+  EXPECT_TRUE(errors.empty());
+  list.SetImageCache(nullptr);
+}
+
+// A threaded tool that throws: reported on this thread at the barrier, the thread ends
+// normally and the next tool runs.
+TEST_F(ExecFixture, ToolThreadExceptionIsReportedAtTheBarrier) {
+  class TThrowTool : public TCountTool {
+   public:
+    TThrowTool(TChecker& c, const std::string& n) : TCountTool(c, n) { ThreadingAllowed = true; }
+  };
+  auto* bad = Add<TThrowTool>("Bad");
+  bad->SetThreadExecute(true);
+  bad->Action = [](TCountTool&) { throw std::runtime_error("worker failed"); };
+  auto* next = Add<TCountTool>("Next");
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  EXPECT_EQ(bad->Runs, 1);
+  EXPECT_EQ(bad->State(), toolstate::Error);
+  EXPECT_EQ(next->State(), toolstate::Executed);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("ERROR EXECUTING Bad [TCountTool] (worker failed)"), std::string::npos);
+  EXPECT_EQ(list.ThreadQueueCount(), 0);
+}
+
 TEST_F(ExecFixture, ToolScriptProtocolBeginExecuteSkips) {
   auto* a = Add<TCountTool>("A");
   Script(*a, {"beginExecute"});
@@ -283,11 +336,8 @@ TEST_F(ExecFixture, ToolThreadsRunInParallelAndTheNextToolWaits) {
     doneWhenAfterRan = 0;
     for (auto* t : threaded) doneWhenAfterRan += t->State() == toolstate::Executed;
   };
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(list.ExecuteAll(-2));
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(ms, 250.0);  // the sum would be 400
-  EXPECT_GT(TSleepTool::MaxRunning.load(), 1);
+  EXPECT_GT(TSleepTool::MaxRunning.load(), 1);  // the wall-clock gain is measured in bench/
   EXPECT_EQ(doneWhenAfterRan, 8);
   EXPECT_EQ(list.ThreadQueueCount(), 0);
   for (auto* t : threaded) {

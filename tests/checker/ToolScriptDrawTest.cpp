@@ -6,12 +6,10 @@
 #include "checker/ToolScriptDraw.h"
 #include "checker/VisualCheckerTool.h"
 #include "views/OverlayImage.h"
-#ifdef ZYL_HAVE_SCRIPTING
 #include "checker/ModuleScriptHost.h"
 #include "foundation/DebugPrint.h"
 #include "scripting/ZylPythonEngine.h"
 #include "scripting/ZylPythonModule.h"
-#endif
 
 using namespace zyl;
 
@@ -124,7 +122,6 @@ TEST(ToolScriptDrawCodeReader, StartsOnceUntilDone) {
   EXPECT_FALSE(CodeReaderLibraryReady());
 }
 
-#ifdef ZYL_HAVE_SCRIPTING
 TEST_F(ToolScriptDrawTest, TPythonToolDrawToolScriptDrawsIntoTheRunningToolsOverlay) {
   auto oldSink = SetConsoleSink([](const std::string&) {});
   TZylPythonModule* module = GetPythonEngine().AppendModule("ToolScriptDraw");
@@ -166,4 +163,3 @@ TEST_F(ToolScriptDrawTest, TPythonToolDrawToolScriptDrawsIntoTheRunningToolsOver
   GetPythonEngine().RemoveModule(module, true);
   SetConsoleSink(oldSink);
 }
-#endif

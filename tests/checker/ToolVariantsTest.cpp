@@ -88,7 +88,7 @@ struct ToolVariantsFixture : ::testing::Test {
       st = &store;
       sec = "Tools";
     };
-    l.OnChanged = [this](TChecker&) { ++changed; };
+    l.OnChanged.Connect([this](TChecker&) { ++changed; }).Release();
     l.OnVariantChanged = [this](TChecker&, TConfigVariantTool&) { ++variantChanged; };
     auto note = [this](void*, const std::string& t) { messages.push_back(t); };
     l.OnWarning = note;

@@ -75,7 +75,7 @@ TEST_F(VisualCheckerToolTest, DefineItemsSetsUpOverlayItemsAndSetRoiAction) {
   ASSERT_NE(t->Overlay(), nullptr);
   EXPECT_EQ(t->Overlay()->name, "Vis");
   EXPECT_EQ(t->Overlay()->owner, t);
-  EXPECT_EQ(t->Overlay()->Tool, t);
+  EXPECT_EQ(t->Overlay()->Tool(), t);
   EXPECT_TRUE(t->Visible);
   EXPECT_TRUE(t->ProvidedReferenceKinds.Kind2D);
   EXPECT_TRUE(t->NeededReferenceKinds.Kind2D);
@@ -133,6 +133,25 @@ TEST_F(VisualCheckerToolTest, RunDrawsItemsIntoOverlayOnTheViewWithItemColoursAn
   EXPECT_EQ(box->edgeColor, 0x00FFFFu);
   EXPECT_FALSE(box->GetVisible());
   EXPECT_EQ(t->OverlayItems().Count(), 5);  // nothing added by drawing
+}
+
+// The first view keeps the tool's earlier overlay after the tool is deleted; reaching the
+// tool through it must find none (under AddressSanitizer a stale link is a use after free).
+TEST_F(VisualCheckerToolTest, AViewKeepsTheOverlayOfADeletedToolWithoutReachingTheTool) {
+  TOverlayImage view1, view2;
+  auto* t = Add("Vis");
+  t->AttachOverlay(&view1);
+  t->AttachOverlay(&view2);  // the first overlay now belongs to the first view
+  auto* kept = dynamic_cast<TCheckerToolOverlay*>(view1.FindOverlay("Vis"));
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->Tool(), t);
+  list.DeleteTool(list.IndexOf(t));
+  EXPECT_EQ(view2.FindOverlay("Vis"), nullptr);  // the tool's own overlay went with it
+  ASSERT_EQ(view1.FindOverlay("Vis"), kept);
+  std::string toolName = "(none)";
+  if (TVisualCheckerTool* tool = kept->Tool()) toolName = tool->GetName();
+  EXPECT_EQ(toolName, "(none)");
+  kept->Refresh();
 }
 
 TEST_F(VisualCheckerToolTest, AttachOverlayKeepsOneOverlayPerViewAndLeavesOldOnesWithTheirView) {

@@ -6,24 +6,11 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/DebugPrint.h"
+#include "support/LocaleGuard.h"
 
 using namespace zyl;
 
 namespace {
-
-// Switches the C locale for one test and back.
-class LocaleGuard {
- public:
-  explicit LocaleGuard(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~LocaleGuard() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
 
 }  // namespace
 
@@ -177,7 +164,7 @@ struct FloatCase {
 class StrToFloatTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StrToFloatTest, AcceptsPointAndCommaUnderEveryLocale) {
-  LocaleGuard g(GetParam());
+  test::TLocaleGuard g(GetParam());
   if (!g.ok()) GTEST_SKIP() << "locale " << GetParam() << " not installed";
   for (FloatCase c : {FloatCase{"2,5", 2.5}, {"2.5", 2.5}, {" -0.125 ", -0.125}, {"1e3", 1000}, {"7", 7}})
     EXPECT_DOUBLE_EQ(StrToFloatAnySeparator(c.text), c.value) << c.text;

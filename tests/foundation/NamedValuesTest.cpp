@@ -10,25 +10,13 @@
 #include <vector>
 
 #include "foundation/XInifile.h"
+#include "support/LocaleGuard.h"
 
 namespace zyl {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
-
-class NamedValuesLocale {
- public:
-  explicit NamedValuesLocale(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~NamedValuesLocale() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
 
 // Counts change callbacks per item name.
 struct ChangeLog {
@@ -168,13 +156,13 @@ TEST(NamedValuesItem, ScalarAsText) {
   EXPECT_LT(it->GetAsText().size(), 64u);
 }
 
-TEST(NamedValuesItem, ScalarAsTextUsesLocaleSeparator) {
-  NamedValuesLocale g("de_DE.UTF-8");
+TEST(NamedValuesItem, ScalarAsTextIsInvariantUnderACommaLocale) {
+  test::TLocaleGuard g(test::kCommaLocale);
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   TVectorDescriptor d;
   TVectorItem* it = d.InsertScalar(0, "v", "v", "", 2);
   it->SetValue(3.14159);
-  EXPECT_EQ(it->GetAsText(), "3,14");
+  EXPECT_EQ(it->GetAsText(), "3.14");
   it->SetAsText("1.25");
   EXPECT_DOUBLE_EQ(it->Value(), 1.25);
   it->SetAsText("1,5");
@@ -287,7 +275,7 @@ TEST(NamedValuesArrayItem, TupleTexts) {
 }
 
 TEST(NamedValuesArrayItem, TupleTextsAreInvariantUnderCommaLocale) {
-  NamedValuesLocale g("de_DE.UTF-8");
+  test::TLocaleGuard g("de_DE.UTF-8");
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   TVectorDescriptor d;
   auto* p = d.InsertXYfArray(0, "P", "P", "", 1);

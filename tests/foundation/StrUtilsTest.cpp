@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "foundation/ArrBinding.h"
+#include "support/LocaleGuard.h"
 
 using namespace zyl;
 
 namespace {
-
-class StrLocaleGuard {
- public:
-  explicit StrLocaleGuard(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~StrLocaleGuard() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
 
 }  // namespace
 
@@ -79,7 +67,7 @@ TEST(StrUtilsNumbers, IntListsRoundTrip) {
 
 TEST(StrUtilsNumbers, FloatListsUnderEitherLocale) {
   for (const char* loc : {"C", "de_DE.UTF-8"}) {
-    StrLocaleGuard g(loc);
+    test::TLocaleGuard g(loc);
     if (!g.ok()) continue;
     std::vector<double> d;
     EXPECT_TRUE(StrToDoubleArray("1,5;2.5", ';', d)) << loc;
@@ -93,9 +81,9 @@ TEST(StrUtilsNumbers, FloatListsUnderEitherLocale) {
     EXPECT_FALSE(StrToSingleArray("1|1e300", '|', f));
     EXPECT_FALSE(StrToDoubleArray("1;abc", ';', d));
   }
-  StrLocaleGuard c("C");
+  test::TLocaleGuard c("C");
   EXPECT_EQ(FloatArrayToStr({1.5, -2, 0.126}, ';'), "1.50;-2.00;0.13");
-  StrLocaleGuard de("de_DE.UTF-8");
+  test::TLocaleGuard de("de_DE.UTF-8");
   if (!de.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   EXPECT_EQ(FloatArrayToStr({1.5, -2}, ';'), "1,50;-2,00");
 }
@@ -151,14 +139,14 @@ TEST(StrUtilsText, TrailingNumbers) {
 
 TEST(StrUtilsText, NumericFollowsLocale) {
   {
-    StrLocaleGuard g("C");
+    test::TLocaleGuard g("C");
     EXPECT_TRUE(IsNumeric("12.5"));
     EXPECT_TRUE(IsNumeric("007"));
     EXPECT_FALSE(IsNumeric("-1"));
     EXPECT_FALSE(IsNumeric(""));
     EXPECT_FALSE(IsNumeric("1,5"));
   }
-  StrLocaleGuard g("de_DE.UTF-8");
+  test::TLocaleGuard g("de_DE.UTF-8");
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   EXPECT_FALSE(IsNumeric("12.5"));
   EXPECT_TRUE(IsNumeric("12,5"));

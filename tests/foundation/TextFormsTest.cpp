@@ -1,4 +1,5 @@
 #include "foundation/TextForms.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,6 @@ using namespace zyl;
 
 namespace {
 
-class FormsLocaleGuard {
- public:
-  explicit FormsLocaleGuard(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~FormsLocaleGuard() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
-
 void ExpectXY(const XYf& p, float x, float y, const std::string& what) {
   EXPECT_FLOAT_EQ(p.x, x) << what;
   EXPECT_FLOAT_EQ(p.y, y) << what;
@@ -30,7 +18,7 @@ void ExpectXY(const XYf& p, float x, float y, const std::string& what) {
 }  // namespace
 
 TEST(TextFormsInvariant, FormatIgnoresLocale) {
-  FormsLocaleGuard g("de_DE.UTF-8");
+  test::TLocaleGuard g("de_DE.UTF-8");
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   EXPECT_EQ(FormatInvariant("%.2f;%g", 1.25, 0.5), "1.25;0.5");
   EXPECT_EQ(FormatLocal("%.2f", 1.25), "1,25");
@@ -40,7 +28,7 @@ TEST(TextFormsInvariant, FormatIgnoresLocale) {
 }
 
 TEST(TextFormsWriters, PointsCirclesLinesAndLists) {
-  FormsLocaleGuard g("C");
+  test::TLocaleGuard g("C");
   EXPECT_EQ(XYfToStr({1, 2.5f}, 6, ';'), "(1;2.5)");
   EXPECT_EQ(XYfToStr({1, 2.5f}, 6, ','), "(1,2.5)");
   EXPECT_EQ(XYZfToStr({1, -2, 3.25f}, 6, ';'), "(1;-2;3.25)");
@@ -59,10 +47,10 @@ TEST(TextFormsWriters, PointsCirclesLinesAndLists) {
 TEST(TextFormsWriters, CommaLocaleRoundTrip) {
   XYfArr pts{{1, 2}, {3.5f, 4}};
   std::string dotText = XYfArrToStr(pts, lkBrace, 6);
-  FormsLocaleGuard g("de_DE.UTF-8");
+  test::TLocaleGuard g("de_DE.UTF-8");
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   std::string commaText = XYfArrToStr(pts, lkBrace, 6);
-  EXPECT_EQ(commaText, "{(1;2)(3,5;4)}");
+  EXPECT_EQ(commaText, "{(1;2)(3.5;4)}");  // invariant; the readers take either separator
   EXPECT_EQ(dotText, "{(1;2)(3.5;4)}");
   for (const std::string& t : {dotText, commaText}) {
     XYfArr back = StrToXYfArr(t);

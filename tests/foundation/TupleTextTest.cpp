@@ -6,29 +6,17 @@
 #include <string>
 
 #include "foundation/TextForms.h"
+#include "support/LocaleGuard.h"
 
 using namespace zyl;
 
 namespace {
 
-class TupleLocaleGuard {
- public:
-  explicit TupleLocaleGuard(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~TupleLocaleGuard() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
-
 }  // namespace
 
 TEST(TupleTextWriters, FormsUnderAnyLocale) {
   for (const char* loc : {"C", "de_DE.UTF-8"}) {
-    TupleLocaleGuard g(loc);
+    test::TLocaleGuard g(loc);
     if (!g.ok()) continue;
     EXPECT_EQ(FloatArrToTuple({1.5f, 2.5f}, 1), "(1.5,2.5,)") << loc;
     EXPECT_EQ(FloatArrToTuple({1.5f, 2.5f}, -1), "(1.5,2.5,)") << loc;
@@ -71,7 +59,7 @@ TEST(TupleTextTests, TupleAndFlat) {
 }
 
 TEST(TupleTextConvert, TupleToListFlatAndNested) {
-  TupleLocaleGuard c("C");
+  test::TLocaleGuard c("C");
   EXPECT_EQ(TupleToList("(1.5,2.5,)", 0), "{(1.5)(2.5)}");
   EXPECT_EQ(TupleToList("(1.5, 2.5)", 0), "{(1.5)(2.5)}");
   EXPECT_EQ(TupleToList("(1.5,2.5)", 1), "[(1.5)(2.5)]");
@@ -93,9 +81,9 @@ TEST(TupleTextConvert, TupleToListFlatAndNested) {
 }
 
 TEST(TupleTextConvert, CommaLocale) {
-  TupleLocaleGuard g("de_DE.UTF-8");
+  test::TLocaleGuard g("de_DE.UTF-8");
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
-  EXPECT_EQ(TupleToList("((1.0,2.0),(3.0,4.0),)", 0), "{(1,0;2,0)(3,0;4,0)}");
+  EXPECT_EQ(TupleToList("((1.0,2.0),(3.0,4.0),)", 0), "{(1.0;2.0)(3.0;4.0)}");
   EXPECT_EQ(ListToTuple("{(1,5;2)}"), "((1.5,2))");
   XYfArr back = StrToXYfArr(TupleToList(XYfArrToTuple({{1.5f, -2}, {3, 4.25f}}, 2), 0));
   ASSERT_EQ(back.size(), 2u);
@@ -104,7 +92,7 @@ TEST(TupleTextConvert, CommaLocale) {
 }
 
 TEST(TupleTextConvert, ListToTuple) {
-  TupleLocaleGuard c("C");
+  test::TLocaleGuard c("C");
   EXPECT_EQ(ListToTuple("{(1;2)(3;4)}"), "((1,2),(3,4))");
   EXPECT_EQ(ListToTuple("[(1)(2)]"), "((1),(2))");
   EXPECT_EQ(ListToTuple(" { ( 1 ; 2 ) } "), "((1,2))");

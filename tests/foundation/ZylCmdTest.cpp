@@ -1,4 +1,5 @@
 #include "foundation/ZylCmd.h"
+#include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,6 @@
 using namespace zyl;
 
 namespace {
-
-class CmdLocaleGuard {
- public:
-  explicit CmdLocaleGuard(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~CmdLocaleGuard() { std::setlocale(LC_ALL, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_;
-};
 
 struct Recorder {
   std::vector<std::string> msgs;
@@ -159,17 +147,18 @@ TEST(ZylCmdTest, KeysAndTypedGetters) {
   EXPECT_EQ(cmd.GetFloat("Mode"), 0.0f);
 }
 
-TEST(ZylCmdTest, FloatFollowsProcessLocale) {
-  TZylCmd cmd("Set;A=1.5;B=1,5;C=-2e3");
-  {
-    CmdLocaleGuard g("C");
-    EXPECT_FLOAT_EQ(cmd.GetFloat("A"), 1.5f);
-    EXPECT_EQ(cmd.GetFloat("B"), 0.0f);
-    EXPECT_FLOAT_EQ(cmd.GetFloat("C"), -2000.0f);
+// A host's command reads the same whatever the process locale: "." or ",".
+TEST(ZylCmdTest, FloatReadsEitherSeparatorInEveryLocale) {
+  TZylCmd cmd("Set;A=1.5;B=1,5;C=-2e3;D= +0.25 ;E=1.5.1;F=+-1;G=");
+  for (const char* loc : {"C", test::kCommaLocale}) {
+    test::TLocaleGuard g(loc);
+    if (!g.ok()) continue;
+    EXPECT_FLOAT_EQ(cmd.GetFloat("A"), 1.5f) << loc;
+    EXPECT_FLOAT_EQ(cmd.GetFloat("B"), 1.5f) << loc;
+    EXPECT_FLOAT_EQ(cmd.GetFloat("C"), -2000.0f) << loc;
+    EXPECT_FLOAT_EQ(cmd.GetFloat("D"), 0.25f) << loc;
+    EXPECT_EQ(cmd.GetFloat("E"), 0.0f) << loc;
+    EXPECT_EQ(cmd.GetFloat("F"), 0.0f) << loc;
+    EXPECT_EQ(cmd.GetFloat("G"), 0.0f) << loc;
   }
-  CmdLocaleGuard g("de_DE.UTF-8");
-  if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
-  EXPECT_EQ(cmd.GetFloat("A"), 0.0f);
-  EXPECT_FLOAT_EQ(cmd.GetFloat("B"), 1.5f);
-  EXPECT_FLOAT_EQ(cmd.GetFloat("C"), -2000.0f);
 }

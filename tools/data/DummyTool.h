@@ -13,7 +13,8 @@ class TDummyTool : public TVisualCheckerTool {
   static constexpr const char* ConfigFrameClass = "TDummyToolConfig";
 
   using TVisualCheckerTool::TVisualCheckerTool;
-  std::string ClassName() const override { return "TDummyTool"; }
+  static constexpr const char* ToolClassName = "TDummyTool";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   // "Time", "Memory", "Graph" after the visual tool's keys.

@@ -10,7 +10,8 @@ namespace zyl {
 class TExternalLogic : public TExternalScalar {
  public:
   using TExternalScalar::TExternalScalar;
-  std::string ClassName() const override { return "TExternalLogic"; }
+  static constexpr const char* ToolClassName = "TExternalLogic";
+  std::string ClassName() const override { return ToolClassName; }
 
   // The scalar's items; "Value" shown as an integer and flagged as logic.
   void DefineItems() override;

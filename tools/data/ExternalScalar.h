@@ -13,7 +13,8 @@ class TExternalScalar : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TExternalScalarConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TExternalScalar"; }
+  static constexpr const char* ToolClassName = "TExternalScalar";
+  std::string ClassName() const override { return ToolClassName; }
 
   // Results kept over Reset; the list's reset handler restores the initial value when
   // InitValueOnReset is set.

@@ -12,7 +12,8 @@ class TExternalText : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TExternalTextConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TExternalText"; }
+  static constexpr const char* ToolClassName = "TExternalText";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;

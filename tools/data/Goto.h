@@ -13,7 +13,8 @@ class TGoto : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TGotoConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TGoto"; }
+  static constexpr const char* ToolClassName = "TGoto";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   // A destination naming the goto tool itself is emptied.

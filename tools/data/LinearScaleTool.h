@@ -16,7 +16,8 @@ class TLinearScaleTool : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TLinearScaleToolConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TLinearScaleTool"; }
+  static constexpr const char* ToolClassName = "TLinearScaleTool";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   // The Reference is read by the tool list before; "Parameter" names a result in it.

@@ -23,7 +23,8 @@ class TLogicPackTool : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TLogicPackToolConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TLogicPackTool"; }
+  static constexpr const char* ToolClassName = "TLogicPackTool";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;

@@ -38,7 +38,8 @@ class TLogicTool : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TLogicToolConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TLogicTool"; }
+  static constexpr const char* ToolClassName = "TLogicTool";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;

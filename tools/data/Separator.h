@@ -12,7 +12,8 @@ class TSeparator : public TCustomCheckerTool {
   static constexpr const char* ConfigFrameClass = "TSeparatorConfig";
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TSeparator"; }
+  static constexpr const char* ToolClassName = "TSeparator";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override {}
   bool Execute(void* image) override;

@@ -21,7 +21,8 @@ class TSimpleMathTool : public TCustomCheckerTool {
   enum TStep2 : int32_t { s2None, s2Round, s2Frac, s2Int };
 
   using TCustomCheckerTool::TCustomCheckerTool;
-  std::string ClassName() const override { return "TSimpleMathTool"; }
+  static constexpr const char* ToolClassName = "TSimpleMathTool";
+  std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;

@@ -8,6 +8,7 @@
 
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikTypes.h"
+#include "support/CraftedArr.h"
 
 using namespace kravik;
 namespace fs = std::filesystem;
@@ -143,4 +144,46 @@ TEST_F(ArrFileTest, HugeSizeWordsAreDamage) {
   }
   _delArr(s, m);
   _delArr(s, tree);
+}
+
+// Memory no file data backs (spare capacity, a row table beyond the elements) is allowed up
+// to a small amount per array and per file; past that the file is damaged.
+TEST_F(ArrFileTest, ClaimsBeyondTheDataAreBounded) {
+  using crafted::ArrFile;
+  using crafted::ArrRecord;
+  using crafted::ArrTree;
+  const std::string twoDoubles(16, '\x01');
+  const std::string spare7M = ArrRecord(1, "double", 8, 0, (7u << 20) / 8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;  // nullptr: loads
+  } cases[] = {
+      {"some spare capacity", ArrFile(ArrRecord(1, "double", 8, 2, 1000, twoDoubles)), nullptr},
+      {"spare capacity of 8 MiB", ArrFile(ArrRecord(1, "uint8", 1, 0, 8u << 20)), nullptr},
+      {"spare capacity past 8 MiB", ArrFile(ArrRecord(1, "uint8", 1, 0, (8u << 20) + 1)), "capacity beyond its data"},
+      {"empty matrix rows", ArrFile(ArrRecord(2, "uint8", 1, 1000, 0)), nullptr},
+      {"2^28 empty matrix rows", ArrFile(ArrRecord(2, "uint8", 1, 1u << 28, 0)), "capacity beyond its data"},
+      {"row table of data", ArrFile(ArrRecord(2, "double", 8, 4, 1, std::string(32, '\0'))), nullptr},
+      {"spare item slots", ArrFile(ArrRecord(1, "arr", sizeof(void*), 0, 1u << 21)), "capacity beyond its data"},
+      {"four claims within the file's allowance", ArrFile(ArrTree({spare7M, spare7M, spare7M, spare7M})), nullptr},
+      {"five claims past the file's allowance", ArrFile(ArrTree({spare7M, spare7M, spare7M, spare7M, spare7M})),
+       "arrays claim more memory than the file holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(path("claim.arr"), c.bytes);
+    _clearErr(s);
+    void* a = _loadArr(s, path("claim.arr").c_str());
+    if (!c.error) {
+      ASSERT_NE(a, nullptr) << err();
+      // What loads saves back to the same bytes.
+      ASSERT_EQ(_saveArr(s, a, path("again.arr").c_str()), 1);
+      EXPECT_EQ(readBytes(path("again.arr")), c.bytes);
+      _delArrTree(s, a);
+      continue;
+    }
+    EXPECT_EQ(a, nullptr);
+    EXPECT_NE(err().find("is damaged (" + std::string(c.error) + ")"), std::string::npos) << err();
+  }
 }

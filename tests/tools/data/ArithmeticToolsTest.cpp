@@ -251,7 +251,7 @@ TEST_F(TLinearScaleToolTest, MissingOrTextInputIsReportedAtLoad) {
     EXPECT_FALSE(s->Execute(nullptr));
   }
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "Scale - LinearScaleTool Configuration error: result \"Missing\" not found");
+  EXPECT_EQ(errors[0], "Scale - TLinearScaleTool Configuration error: result \"Missing\" not found");
   // Without a Reference an unknown name is not reported.
   s->SetReference(nullptr);
   s->ReadConfig(store, "S");

@@ -211,8 +211,8 @@ TEST_F(TLogicToolTest, ReadingDropsUnknownOrLaterResultsAndConvertsLogicLimits) 
     EXPECT_EQ(c.MaxParam, nullptr);
   }
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "Logic - LogicTool Configuration error: unknown result Nobody.Value");
-  EXPECT_EQ(errors[1], "Logic - LogicTool Configuration error: unknown result Logic.Value");
+  EXPECT_EQ(errors[0], "Logic - TLogicTool Configuration error: unknown result Nobody.Value");
+  EXPECT_EQ(errors[1], "Logic - TLogicTool Configuration error: unknown result Logic.Value");
 }
 
 TEST_F(TLogicToolTest, DeletingTheMeasuredToolDropsItsConditions) {
@@ -310,8 +310,8 @@ TEST_F(TLogicPackToolTest, ReadingTwiceGivesTheItemsOnceAndDropsWrongTools) {
   EXPECT_EQ(pack->Items[1].Tool, b);
   EXPECT_FALSE(pack->Items[1].Inverted);
   ASSERT_EQ(errors.size(), 4u);
-  EXPECT_EQ(errors[0], "Pack - LogicPackTool Configuration error: unknown or wrong tool S");
-  EXPECT_EQ(errors[1], "Pack - LogicPackTool Configuration error: unknown or wrong tool Missing");
+  EXPECT_EQ(errors[0], "Pack - TLogicPackTool Configuration error: unknown or wrong tool S");
+  EXPECT_EQ(errors[1], "Pack - TLogicPackTool Configuration error: unknown or wrong tool Missing");
   EXPECT_TRUE(pack->DependsOn(a));
   list.DeleteTool(list.IndexOf(a));
   ASSERT_EQ(pack->Items.size(), 1u);

@@ -1,0 +1,25 @@
+#include "cameras/ui/CameraListPick.h"
+
+#include "foundation/ui/Prompt.h"
+#include "views/ui/ListBoxDlg.h"
+
+namespace zyl {
+
+bool PickCameraListItem(const QString& caption, const QStringList& items, QString& selected, QWidget* parent) {
+  TListBoxDlg dlg(parent);
+  dlg.setWindowTitle(caption);
+  dlg.SetItems(items);
+  dlg.SetSelected(selected);
+  if (ExecDialog(dlg) != QDialog::Accepted || dlg.GetSelected().isEmpty()) return false;
+  selected = dlg.GetSelected();
+  return true;
+}
+
+void ShowCameraList(const QString& caption, const QStringList& items, QWidget* parent) {
+  TListBoxDlg dlg(parent, false);
+  dlg.setWindowTitle(caption);
+  dlg.SetItems(items);
+  ExecDialog(dlg);
+}
+
+}  // namespace zyl

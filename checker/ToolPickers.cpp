@@ -1,0 +1,217 @@
+#include "checker/ToolPickers.h"
+
+#include <algorithm>
+
+#include "checker/Checker.h"
+#include "checker/ConfigVariantTool.h"
+#include "checker/CustomCheckerTool.h"
+#include "foundation/NamedValues.h"
+
+namespace zyl {
+
+bool SplitItemName(std::string_view text, std::string& toolName, std::string& itemName) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  toolName.assign(text.substr(0, dot));
+  itemName.assign(text.substr(dot + 1));
+  return true;
+}
+
+std::string ItemToolName(std::string_view text) {
+  std::string t, i;
+  return SplitItemName(text, t, i) ? t : std::string();
+}
+
+std::string ItemResultName(std::string_view text) {
+  std::string t, i;
+  return SplitItemName(text, t, i) ? i : std::string();
+}
+
+bool IsLogicItem(const TVectorItem* item) { return item && HasItemFlag(item, kLogicItemFlag); }
+
+bool IsLogicTool(const TCustomCheckerTool* tool) {
+  if (!tool) return false;
+  const std::string c = tool->ClassName();
+  return c == "TLogicTool" || c == "TExternalLogic" || c == "TPythonScript";
+}
+
+TVectorItem* ToolValueItem(const TCustomCheckerTool* tool) {
+  return tool ? tool->Results().FindItem("Value") : nullptr;
+}
+
+bool HasValueItem(const TCustomCheckerTool* tool) { return ToolValueItem(tool) != nullptr; }
+
+int IndexOfRefByName(const std::vector<TVectorPointItem>& entries, std::string_view name) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].Name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int IndexOfRefByCaption(const std::vector<TVectorPointItem>& entries, std::string_view caption) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].Caption == caption) return static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+
+// The tools before `tool` in list order (all tools without one).
+std::vector<TCustomCheckerTool*> ToolsBefore(TChecker& list, const TCustomCheckerTool* tool) {
+  std::vector<TCustomCheckerTool*> out;
+  for (int i = 0; i < list.Count(); ++i) {
+    TCustomCheckerTool* t = list.GetTool(i);
+    if (tool && t == tool) break;
+    out.push_back(t);
+  }
+  // A tool that is not in the list limits nothing it could name.
+  if (tool && list.IndexOf(tool) < 0) out.clear();
+  return out;
+}
+
+void InsertTop(TTextList& texts, const std::string& s) { texts.insert(texts.begin(), s); }
+
+bool Contains(const TTextList& texts, const std::string& s) {
+  return std::find(texts.begin(), texts.end(), s) != texts.end();
+}
+
+}  // namespace
+
+int KindBits(bool kind2D, bool kind3D) { return (kind2D ? 1 : 0) | (kind3D ? 2 : 0); }
+
+void ListToolsBefore(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    if (tool)
+      InsertTop(texts, t->GetName());
+    else
+      texts.push_back(t->GetName());
+  }
+}
+
+std::vector<TVectorPointItem> ListKindItems(const TCustomCheckerTool& tool, TPickKind kind,
+                                            int extra) {
+  switch (kind) {
+    case TPickKind::Point: return tool.ListPointItems(extra != 0);
+    case TPickKind::Line: return tool.ListLineItems(extra != 0);
+    case TPickKind::Plane: return tool.ListPlaneItems();
+    case TPickKind::Circle: return tool.ListCircleItems();
+    case TPickKind::Text: return tool.ListTextItems();
+    case TPickKind::Array: return tool.ListArrayItems(extra);
+  }
+  return {};
+}
+
+void ListKindResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool,
+                         TPickKind kind, int extra) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool))
+    if (!ListKindItems(*t, kind, extra).empty()) InsertTop(texts, t->GetName());
+  InsertTop(texts, kNoneEntry);
+}
+
+void ListPointResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool,
+                          bool is3D) {
+  ListKindResultTools(list, texts, tool, TPickKind::Point, is3D ? 1 : 0);
+}
+void ListLineResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool,
+                         bool is3D) {
+  ListKindResultTools(list, texts, tool, TPickKind::Line, is3D ? 1 : 0);
+}
+void ListPlaneResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  ListKindResultTools(list, texts, tool, TPickKind::Plane, 0);
+}
+void ListCircleResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  ListKindResultTools(list, texts, tool, TPickKind::Circle, 0);
+}
+void ListTextResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  ListKindResultTools(list, texts, tool, TPickKind::Text, 0);
+}
+void ListArrayResultTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool,
+                          int arrayKind) {
+  ListKindResultTools(list, texts, tool, TPickKind::Array, arrayKind);
+}
+
+void ListGuardCandidates(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    if (IsLogicTool(t)) {
+      InsertTop(texts, t->GetName());
+      continue;
+    }
+    TTextList block;
+    const TVectorDescriptor& r = t->Results();
+    for (int i = 0; i < r.Count(); ++i)
+      if (IsLogicItem(r.GetItem(i))) block.push_back(r.GetItem(i)->GetFullCaption());
+    if (tool)
+      texts.insert(texts.begin(), block.begin(), block.end());
+    else
+      texts.insert(texts.end(), block.begin(), block.end());
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    TCustomCheckerTool* t = list.GetTool(i);
+    if (!t->HasGuard()) continue;
+    const std::string g = t->GetGuardCaption();
+    if (!g.empty() && !Contains(texts, g)) InsertTop(texts, g);
+  }
+}
+
+void ListConfigVariantTools(TChecker& list, TTextList& texts, const TCustomCheckerTool* tool) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    if (!dynamic_cast<TConfigVariantTool*>(t)) continue;
+    if (tool)
+      InsertTop(texts, t->GetName());
+    else
+      texts.push_back(t->GetName());
+  }
+}
+
+void ListReferenceTools(TChecker& list, TTextList& texts, int neededKinds,
+                        const TCustomCheckerTool* tool) {
+  neededKinds &= 3;
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    const int provided =
+        KindBits(t->ProvidedReferenceKinds.Kind2D, t->ProvidedReferenceKinds.Kind3D);
+    if ((provided & neededKinds) == neededKinds) InsertTop(texts, t->GetName());
+  }
+}
+
+void ListValueTools(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    if (!HasValueItem(t)) continue;
+    if (tool)
+      InsertTop(texts, t->GetName());
+    else
+      texts.push_back(t->GetName());
+  }
+}
+
+void ListToolResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions) {
+  const TVectorDescriptor& r = tool.Results();
+  for (int i = 0; i < r.Count(); ++i)
+    texts.push_back(captions ? r.GetItem(i)->Caption() : r.GetItem(i)->Name());
+}
+void ListToolResultNames(const TCustomCheckerTool& tool, TTextList& texts) {
+  ListToolResults(tool, texts, false);
+}
+void ListToolResultCaptions(const TCustomCheckerTool& tool, TTextList& texts) {
+  ListToolResults(tool, texts, true);
+}
+
+void ListResults(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts,
+                 bool captions) {
+  for (TCustomCheckerTool* t : ToolsBefore(list, tool)) {
+    TTextList block;
+    const TVectorDescriptor& r = t->Results();
+    for (int i = 0; i < r.Count(); ++i)
+      block.push_back(captions ? r.GetItem(i)->GetFullCaption() : r.GetItem(i)->GetFullName());
+    if (tool)
+      texts.insert(texts.begin(), block.begin(), block.end());
+    else
+      texts.insert(texts.end(), block.begin(), block.end());
+  }
+}
+void ListResultNames(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts) {
+  ListResults(list, tool, texts, false);
+}
+void ListResultCaptions(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts) {
+  ListResults(list, tool, texts, true);
+}
+
+}  // namespace zyl

@@ -1,0 +1,77 @@
+// The small list dialogs in which a user picks another tool, a guard, a variant, an image
+// reference, a colour plane or a group, and the image-index dialog.  Every dialog runs
+// through the prompt interface (ExecDialog), so tests script them.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+
+namespace zyl {
+
+class TChecker;
+class TCustomCheckerTool;
+class TVectorItem;
+using TColorPlane = uint8_t;
+
+// The shared list dialog (TListBoxDlg) run through the prompt; the chosen text, or none when
+// cancelled or nothing was chosen.
+std::optional<QString> PickFromList(const QString& title, const QStringList& items,
+                                    const QString& selected, QWidget* parent = nullptr,
+                                    std::function<QString(const QString&)> preview = {});
+
+// The value-name picker (TTagNameSelectDlg) over dotted names; the picked name, or none.
+std::optional<QString> PickTagName(const QString& title, const QStringList& names,
+                                   const QString& selected, QWidget* parent = nullptr,
+                                   std::function<QString(const QString&)> preview = {});
+
+QStringList ToQStringList(const std::vector<std::string>& texts);
+
+// Picker dialogs; each answers true when the user closed it with OK and the choice applied.
+bool SelectReferenceTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool,
+                         TCustomCheckerTool*& reference, int neededKinds);
+bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool,
+                             TCustomCheckerTool*& variant);
+bool SelectGuard(QWidget* view, TCustomCheckerTool& tool);
+bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool& tool,
+                          TVectorItem*& reference);
+bool SelectColorPlane(QWidget* view, TColorPlane& plane);
+// Input titled "Group": a valid tool name not yet in the group list, stored in upper case.
+bool AskNewGroupName(std::vector<std::string>& groups, std::string& name, QWidget* parent = nullptr);
+bool SelectToolGroup(QWidget* view, TCustomCheckerTool& tool);
+// The checked groups in list order ("UNGROUPED" as the empty text); empty without a group list.
+std::vector<std::string> SelectToolGroups(QWidget* view, TChecker& list, bool* accepted = nullptr);
+
+// The image-index dialog: a number (shown from 1) or the name of an earlier tool with a
+// "Value" result; "..." lists those tools.
+class TImageIndexDlg : public QDialog {
+  Q_OBJECT
+ public:
+  TImageIndexDlg(QWidget* owner, TCustomCheckerTool* tool, TChecker& list);
+  bool IsValidEntry(const QString& text) const;
+  void BrowseReference();
+  void SetImageIndex(int index);
+  void SetReference(const TVectorItem* item);
+  TVectorItem* GetReference() const;
+  // 0 with a reference, else the number minus 1; raises EConvertError for other texts.
+  int GetImageIndex() const;
+  QLineEdit* Edit() const { return edit_; }
+
+ private:
+  TCustomCheckerTool* tool_;
+  TChecker& list_;
+  QLineEdit* edit_;
+  QPushButton* ok_;
+};
+
+}  // namespace zyl

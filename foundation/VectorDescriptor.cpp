@@ -1,0 +1,216 @@
+// The descriptor as a list: insertion, lookup by name and class, assignment flags,
+// clearing and display settings.
+#include "foundation/NamedValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <stdexcept>
+
+#include "foundation/NumberFormat.h"
+#include "foundation/StrUtils.h"
+#include "foundation/TextForms.h"
+#include "foundation/TupleText.h"
+#include "foundation/XInifile.h"
+
+namespace zyl {
+
+// ---- TVectorDescriptor: list -------------------------------------------------------------
+
+std::string TVectorDescriptor::LengthWord = "Length";
+std::string TVectorDescriptor::AngleWord = "Angle";
+
+TVectorDescriptor::TVectorDescriptor(bool ownsItems) : ownsItems_(ownsItems) {}
+
+TVectorDescriptor::TVectorDescriptor(TDescriptorOwner* owner, bool ownsItems, std::string name)
+    : owner_(owner), ownsItems_(ownsItems), name_(std::move(name)) {}
+
+TVectorDescriptor::~TVectorDescriptor() { Clear(); }
+
+void TVectorDescriptor::CheckPosition(int position, int limit) const {
+  if (position < 0 || position >= limit)
+    throw std::out_of_range("List index out of bounds (" + std::to_string(position) + ")");
+}
+
+TVectorItem* TVectorDescriptor::GetItem(int position) const {
+  CheckPosition(position, Count());
+  return items_[position];
+}
+
+int TVectorDescriptor::Add(TVectorItem* item) {
+  if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
+  std::unique_ptr<TVectorItem> guard(ownsItems_ ? item : nullptr);
+  items_.push_back(item);
+  guard.release();
+  const int pos = Count() - 1;
+  if (updateCount_ == 0 && item) index_.Add(item->Name(), pos);
+  return pos;
+}
+
+void TVectorDescriptor::Insert(int position, TVectorItem* item) {
+  if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
+  std::unique_ptr<TVectorItem> guard(ownsItems_ ? item : nullptr);
+  CheckPosition(position, Count() + 1);
+  items_.insert(items_.begin() + position, item);
+  guard.release();
+  if (updateCount_ == 0) RebuildIndex();
+}
+
+void TVectorDescriptor::Delete(int position) {
+  TVectorItem* item = Extract(position);
+  if (ownsItems_) delete item;
+}
+
+TVectorItem* TVectorDescriptor::Extract(int position) {
+  CheckPosition(position, Count());
+  TVectorItem* item = items_[position];
+  items_.erase(items_.begin() + position);
+  return item;
+}
+
+void TVectorDescriptor::Move(int from, int to) {
+  CheckPosition(from, Count());
+  CheckPosition(to, Count());
+  if (from == to) return;
+  TVectorItem* item = items_[from];
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, item);
+  if (updateCount_ == 0) RebuildIndex();
+}
+
+void TVectorDescriptor::Clear() {
+  index_.Clear();
+  std::vector<TVectorItem*> items;
+  items.swap(items_);
+  if (ownsItems_)
+    for (TVectorItem* item : items) delete item;
+}
+
+void TVectorDescriptor::EndUpdate() {
+  if (updateCount_ <= 0) return;
+  if (--updateCount_ == 0) RebuildIndex();
+}
+
+void TVectorDescriptor::RebuildIndex() const {
+  index_.Clear();
+  for (int i = 0; i < Count(); ++i)
+    if (items_[i]) index_.Add(items_[i]->Name(), i);
+}
+
+// ---- lookups -----------------------------------------------------------------------------
+
+int TVectorDescriptor::IndexOf(std::string_view name) const {
+  if (updateCount_ > 0) {
+    for (int i = 0; i < Count(); ++i)
+      if (items_[i] && items_[i]->Name() == name) return i;
+    return -1;
+  }
+  if (index_.Count() != Count()) RebuildIndex();
+  int i = index_.Find(name);
+  if (i < 0) return -1;
+  if (i < Count() && items_[i] && items_[i]->Name() == name) return i;
+  RebuildIndex();
+  return index_.Find(name);
+}
+
+TVectorItem* TVectorDescriptor::FindItem(std::string_view name) const {
+  const int i = IndexOf(name);
+  return i >= 0 ? items_[i] : nullptr;
+}
+
+TVectorItem* TVectorDescriptor::FindByCaption(std::string_view caption) const {
+  for (TVectorItem* item : items_)
+    if (item && item->Caption() == caption) return item;
+  return nullptr;
+}
+
+double TVectorDescriptor::GetValue(std::string_view name) const {
+  const TVectorItem* item = FindItem(name);
+  return item ? item->Value() : 0.0;
+}
+
+void TVectorDescriptor::SetValue(std::string_view name, double x) {
+  if (TVectorItem* item = FindItem(name)) item->SetValue(x);
+}
+
+template <typename Item>
+int TVectorDescriptor::IndexOfClass(std::string_view name) const {
+  const int i = IndexOf(name);
+  return i >= 0 && dynamic_cast<Item*>(items_[i]) ? i : -1;
+}
+
+int TVectorDescriptor::IndexOfScalar(std::string_view name) const {
+  const int i = IndexOf(name);
+  return i >= 0 && !dynamic_cast<TTextVectorItem*>(items_[i]) ? i : -1;
+}
+int TVectorDescriptor::IndexOfText(std::string_view name) const {
+  return IndexOfClass<TTextVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfFloatArr(std::string_view name) const {
+  return IndexOfClass<TFloatArrVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfXYfArr(std::string_view name) const {
+  return IndexOfClass<TXYfArrVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfXYZfArr(std::string_view name) const {
+  return IndexOfClass<TXYZfArrVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfFloatArrArr(std::string_view name) const {
+  return IndexOfClass<TFloatArrArrVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfXYfArrArr(std::string_view name) const {
+  return IndexOfClass<TXYfArrArrVectorItem>(name);
+}
+int TVectorDescriptor::IndexOfXYZfArrArr(std::string_view name) const {
+  return IndexOfClass<TXYZfArrArrVectorItem>(name);
+}
+
+bool TVectorDescriptor::AllAssigned(int position, int n) const {
+  if (position < 0 || n < 0 || position >= Count() || position + n > Count()) return false;
+  for (int i = position; i < position + n; ++i)
+    if (!items_[i] || !items_[i]->Assigned()) return false;
+  return true;
+}
+
+bool TVectorDescriptor::SetAssigned(int position, int n, bool flag) {
+  if (position < 0 || n < 0 || position >= Count() || position + n > Count()) return false;
+  for (int i = position; i < position + n; ++i)
+    if (items_[i]) items_[i]->SetAssigned(flag);
+  return true;
+}
+
+// ---- clearing and display settings ---------------------------------------------------------
+
+void TVectorDescriptor::ClearItems() {
+  for (TVectorItem* item : items_) {
+    if (!item) continue;
+    item->SetValue(0.0);
+    item->ClearContent();
+    item->SetAssigned(false);
+  }
+}
+
+void TVectorDescriptor::LoadParameters(IXInifile& ini, const std::string& base) {
+  for (TVectorItem* item : items_) {
+    if (!item) continue;
+    const std::string section = JoinDotted({std::string_view(base), std::string_view("Parameters"), std::string_view(item->Name())});
+    if (!SparseParameters || ini.ValueExists(section, "Precision"))
+      item->SetPrecision(ini.ReadInteger(section, "Precision", item->Precision()));
+    if (!SparseParameters || ini.ValueExists(section, "MeasurementUnit"))
+      item->SetMeasurementUnit(ini.ReadString(section, "MeasurementUnit", item->MeasurementUnit()));
+  }
+}
+
+void TVectorDescriptor::SaveParameters(IXInifile& ini, const std::string& base) const {
+  for (const TVectorItem* item : items_) {
+    if (!item) continue;
+    const std::string section = JoinDotted({std::string_view(base), std::string_view("Parameters"), std::string_view(item->Name())});
+    if (!SparseParameters || item->Precision() != 0)
+      ini.WriteInteger(section, "Precision", item->Precision());
+    if (!SparseParameters || !item->MeasurementUnit().empty())
+      ini.WriteString(section, "MeasurementUnit", item->MeasurementUnit());
+  }
+}
+
+}  // namespace zyl

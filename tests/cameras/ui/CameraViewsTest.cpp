@@ -1,0 +1,475 @@
+// The camera list view, the camera settings dialog, the image list view and the image
+// dialog over cameras of the simulated driver, and the driver's own set-up dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <fstream>
+
+#include "cameras/Camera.h"
+#include "cameras/CameraImage.h"
+#include "cameras/CameraList.h"
+#include "cameras/CameraTestUtil.h"
+#include "cameras/GrabDriver.h"
+#include "cameras/ui/CameraConfigDlg.h"
+#include "cameras/ui/CameraImageDlg.h"
+#include "cameras/ui/CameraImageListView.h"
+#include "views/ui/ListBoxDlg.h"
+#include "cameras/ui/CameraListView.h"
+#include "foundation/XBitmap.h"
+#include "foundation/ui/ScriptedPrompt.h"
+
+namespace zyl {
+namespace {
+
+using camtest::MinDriver;
+using camtest::PrivateNamespace;
+using camtest::SimDriver;
+
+std::string Reply(TCamera* c, const char* cmd) {
+  std::string r;
+  c->ExecCmd(cmd, "", r);
+  return r;
+}
+
+struct CameraViewFixture : ::testing::Test {
+  PrivateNamespace ns{"CamUi"};
+  TCameraListView view;
+  int changed = 0;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("zylcamui" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override {
+    std::filesystem::create_directories(dir);
+    view.List().SetCounterName(ns.name);
+    view.List().BaseFolder = dir.string();
+    view.OnChanged = [this](TCameraListView*) { ++changed; };
+  }
+  void TearDown() override {
+    view.List().SetOpen(false);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  TCamera* AddSim(const std::string& name, int port) {
+    TCamera* c = view.List().AddNew();
+    c->SetDriver(SimDriver());
+    c->SetName(name);
+    c->Grabber = 1;
+    c->Port = port;
+    c->SetOpen(true);
+    view.Update();
+    return c;
+  }
+};
+
+TEST_F(CameraViewFixture, RowsShowNumberNameDriverParametersAndState) {
+  TCamera* a = AddSim("SimCamera", 0);
+  TCamera* b = view.List().AddNew();
+  b->SetName("Undefined1");
+  view.Update();
+  QTreeWidget* lv = view.ListView();
+  ASSERT_EQ(lv->topLevelItemCount(), 2);
+  EXPECT_EQ(lv->topLevelItem(0)->text(0), "1");
+  EXPECT_EQ(lv->topLevelItem(0)->text(1), "SimCamera");
+  EXPECT_EQ(lv->topLevelItem(0)->text(3), QString::fromStdString(a->Description()));
+  EXPECT_EQ(lv->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);  // open
+  EXPECT_EQ(lv->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);  // undefined
+  a->SetOpen(false);
+  EXPECT_EQ(lv->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 3);  // the view follows the open state
+  // actions follow the selection
+  view.SelectCamera(a);
+  EXPECT_FALSE(view.Action("aUp")->isEnabled());
+  EXPECT_TRUE(view.Action("aDown")->isEnabled());
+  EXPECT_TRUE(view.Action("aProperties")->isEnabled());  // the simulated driver has configureCamera
+  view.Action("aDown")->trigger();
+  EXPECT_EQ(view.List().GetCamera(1), a);
+  EXPECT_EQ(view.SelectedCamera(), a);
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(CameraViewFixture, SettingsDialogAppliesToALiveCamera) {
+  TCamera* c = AddSim("SimCamera", 0);
+  view.SelectCamera(c);
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    EXPECT_EQ(dlg.windowTitle(), "Camera Settings");
+    EXPECT_EQ(dlg.Pages->currentIndex(), 0);
+    EXPECT_TRUE(dlg.cbGrabber->isVisibleTo(&dlg));  // two grabbers
+    EXPECT_EQ(dlg.cbPort->count(), 4);
+    EXPECT_EQ(dlg.LabelInfo->text(), "640 x 480 - 8 bit");
+    dlg.cbPort->setCurrentIndex(2);
+    dlg.cbHWTrigger->setChecked(true);
+    dlg.cbTimeout->setChecked(true);
+    dlg.eTimeoutDelay->setText("250");
+    dlg.eErrorWidth->setText("WidthTag");  // a name links the setting
+    dlg.cbFifo->setChecked(true);
+    dlg.eFifoSize->setText("3");
+    QTest::mouseClick(dlg.bOK, Qt::LeftButton);
+    return dlg.result();
+  };
+  view.Action("aEdit")->trigger();
+  EXPECT_EQ(c->Port, 2);
+  EXPECT_TRUE(c->IsOpen());
+  EXPECT_TRUE(c->HWTrigger);
+  int32_t trig = 0;
+  EXPECT_TRUE(c->GetProperty("HWTrigger", trig));
+  EXPECT_EQ(trig, 1);
+  EXPECT_TRUE(c->Timeout);
+  EXPECT_EQ(c->Delay.Value, 250);
+  EXPECT_EQ(c->ErrorWidth.Tag, "WidthTag");
+  int fifo = 0;
+  c->WithBitmapFifo([&](TBitmapFifo& f) { fifo = f.Count(); });
+  EXPECT_EQ(fifo, 3);
+  EXPECT_EQ(changed, 1);
+  // typing a number keeps the link
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    EXPECT_EQ(dlg.eErrorWidth->text(), "WidthTag");
+    dlg.eErrorWidth->setText("50");
+    dlg.accept();
+    return dlg.result();
+  };
+  view.Action("aEdit")->trigger();
+  EXPECT_EQ(c->ErrorWidth.Value, 50);
+  EXPECT_EQ(c->ErrorWidth.Tag, "WidthTag");
+}
+
+TEST_F(CameraViewFixture, RenamingToAnotherCamerasNameChangesNothing) {
+  TCamera* a = AddSim("SimCamera", 0);
+  AddSim("SimCamera2", 1);
+  view.SelectCamera(a);
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    dlg.eCamera->setText("SimCamera2");
+    dlg.cbOpenOnReset->setChecked(false);
+    dlg.accept();
+    return dlg.result();
+  };
+  view.Action("aEdit")->trigger();
+  EXPECT_EQ(a->GetName(), "SimCamera");
+  EXPECT_TRUE(a->OpenOnReset);
+  // "Undefined" gives the first free undefined name
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    dlg.eCamera->setText("Undefined");
+    dlg.accept();
+    return dlg.result();
+  };
+  view.Action("aEdit")->trigger();
+  EXPECT_TRUE(TCameraList::StartsWithUndefined(a->GetName()));
+}
+
+TEST_F(CameraViewFixture, ADriverChangeClosesThePortThroughTheOldDriver) {
+  TCamera* c = AddSim("SimCamera", 3);
+  TDLLInterface* sim = c->Driver();
+  TScopedPrompt p;
+  p->FileNames = {QString::fromStdString(MinDriver())};
+  TCameraConfigDlg dlg(nullptr, {}, {}, c);
+  QTest::mouseClick(dlg.bDriver, Qt::LeftButton);
+  // the simulated port is closed: it opens again through the simulated driver
+  int32_t size[2] = {0, 0};
+  EXPECT_NE(sim->OpenPort(1, 3, "SimCamera", size), 0);
+  sim->ClosePort(1, 3);
+  EXPECT_NE(c->Driver(), sim);
+  EXPECT_FALSE(dlg.cbGrabber->isVisibleTo(&dlg));  // one grabber: the list and its label hide
+  EXPECT_FALSE(dlg.bProperties->isEnabled());      // neither configure export
+  EXPECT_TRUE(dlg.eDriver->text().endsWith("libzylmingrab.so"));
+}
+
+TEST_F(CameraViewFixture, AFileThatIsNotADriverIsRefusedAndTheOldDriverStays) {
+  TCamera* c = AddSim("SimCamera", 0);
+  const std::string bogus = (dir / "notadriver.so").string();
+  std::ofstream(bogus) << "not a library";
+  TScopedPrompt p;
+  p->FileNames = {QString::fromStdString(bogus)};
+  TCameraConfigDlg dlg(nullptr, {}, {}, c);
+  QTest::mouseClick(dlg.bDriver, Qt::LeftButton);
+  ASSERT_EQ(p->Messages().size(), 1);
+  EXPECT_TRUE(p->LastMessage().contains("is not a camera driver"));
+  EXPECT_EQ(c->DriverFileName(), SimDriver());
+  EXPECT_TRUE(c->IsOpen());
+  // typed into the edit, OK is refused as well
+  dlg.eDriver->setText(QString::fromStdString(bogus));
+  dlg.accept();
+  EXPECT_EQ(p->Messages().size(), 2);
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  // the view's driver action refuses it too
+  view.SelectCamera(c);
+  p->FileNames = {QString::fromStdString(bogus)};
+  view.Action("aDriver")->trigger();
+  EXPECT_EQ(c->DriverFileName(), SimDriver());
+}
+
+TEST_F(CameraViewFixture, NewCameraWithATakenNameIsDiscarded) {
+  AddSim("SimCamera", 0);
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    dlg.eCamera->setText("SimCamera");
+    dlg.accept();
+    return dlg.result();
+  };
+  view.Action("aNew")->trigger();
+  EXPECT_EQ(view.Count(), 1);
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraConfigDlg&>(d);
+    dlg.eCamera->setText("SimCamera2");
+    dlg.eDriver->setText(QString::fromStdString(SimDriver()));
+    dlg.cbPort->setCurrentIndex(1);
+    dlg.accept();
+    return dlg.result();
+  };
+  view.Action("aNew")->trigger();
+  ASSERT_EQ(view.Count(), 2);
+  EXPECT_EQ(view.List().GetCamera(1)->GetName(), "SimCamera2");
+  EXPECT_TRUE(view.List().GetCamera(1)->IsOpen());
+}
+
+TEST_F(CameraViewFixture, ExportAndImportAndABadFileKeepsTheList) {
+  AddSim("SimCamera", 0);
+  TScopedPrompt p;
+  const QString file = QString::fromStdString((dir / "Cams.vrk").string());
+  p->FileNames = {file};
+  view.Action("aExport")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(file.toStdString()));
+  view.List().Delete(0);
+  view.Update();
+  p->FileNames = {file};
+  view.Action("aImport")->trigger();
+  ASSERT_EQ(view.Count(), 1);
+  EXPECT_EQ(view.List().GetCamera(0)->GetName(), "SimCamera");
+  EXPECT_TRUE(view.List().GetCamera(0)->IsOpen());
+  const std::string junk = (dir / "junk.vrk").string();
+  std::ofstream(junk) << "\x01\x02 no document";
+  p->FileNames = {QString::fromStdString(junk)};
+  view.Action("aImport")->trigger();
+  EXPECT_EQ(view.Count(), 1);
+  EXPECT_TRUE(p->LastMessage().contains("not a camera configuration file"));
+}
+
+// Drives the driver's own modal dialog from a timer; a second timer rejects whatever
+// modal dialog is still open, so the test cannot hang.
+void DriveDriverDialog(std::function<void(QDialog&)> fill) {
+  QTimer::singleShot(0, [fill] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->objectName() == "TSimGrabSettingsDlg") fill(*d);
+  });
+  QTimer::singleShot(3000, [] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+  });
+}
+
+TEST_F(CameraViewFixture, TheDriversPortDialogSetsExposureContrastBrightnessAndTrigger) {
+  TCamera* c = AddSim("SimCamera", 0);
+  TCameraConfigDlg dlg(nullptr, {}, {}, c);
+  DriveDriverDialog([](QDialog& d) {
+    d.findChild<QDoubleSpinBox*>("eExposure")->setValue(0.02);
+    d.findChild<QDoubleSpinBox*>("eContrast")->setValue(0.5);
+    d.findChild<QDoubleSpinBox*>("eBrightness")->setValue(2.0);
+    d.findChild<QCheckBox*>("cbHWTrigger")->setChecked(true);
+    d.accept();
+  });
+  // the camera dialog's Properties opens configureCamera; the port dialog is configure
+  EXPECT_TRUE(c->Driver()->Configure(static_cast<QWidget*>(&dlg), 1, 0));
+  EXPECT_EQ(Reply(c, "GetParams"), "0.02;0.5;2");
+  int32_t trig = 0;
+  c->GetProperty("HWTrigger", trig);
+  EXPECT_EQ(trig, 1);
+  // cancelled: nothing changes, the answer is "not done"
+  DriveDriverDialog([](QDialog& d) {
+    d.findChild<QDoubleSpinBox*>("eExposure")->setValue(0.5);
+    d.reject();
+  });
+  EXPECT_FALSE(c->Driver()->Configure(nullptr, 1, 0));
+  EXPECT_EQ(Reply(c, "GetParams"), "0.02;0.5;2");
+}
+
+TEST_F(CameraViewFixture, TheDriversCameraDialogChangesTheCameraAtItsNextOpening) {
+  TCamera* c = AddSim("SimCamera3", 3);
+  DriveDriverDialog([](QDialog& d) {
+    d.findChild<QSpinBox*>("eWidth")->setValue(320);
+    d.findChild<QSpinBox*>("eHeight")->setValue(200);
+    d.accept();
+  });
+  view.SelectCamera(c);
+  view.Action("aProperties")->trigger();
+  EXPECT_TRUE(c->IsOpen());
+  EXPECT_EQ(c->ImageWidth(), 320);
+  EXPECT_EQ(c->ImageHeight(), 200);
+  EXPECT_EQ(changed, 1);
+}
+
+struct ImageViewFixture : CameraViewFixture {
+  TCameraImageListView images;
+  int imageChanges = 0;
+  void SetUp() override {
+    CameraViewFixture::SetUp();
+    images.SetCameraList(&view.List());
+    images.SetMaxCount(12);
+    images.OnChanged = [this](TCameraImageListView*) { ++imageChanges; };
+  }
+  void TearDown() override {
+    images.List().Clear();
+    CameraViewFixture::TearDown();
+  }
+  TCameraImage* AddImage(const std::string& name, const std::string& filter, int cam = 0) {
+    TCameraImage* im = images.List().InsertImage(images.Count());
+    im->Name = name;
+    im->Filter = filter;
+    im->Camera = view.List().GetCamera(cam);
+    images.Update();
+    return im;
+  }
+};
+
+TEST_F(ImageViewFixture, NewProposesTheNextPatternAfterTheBaseImage) {
+  AddSim("SimCamera", 0);
+  AddImage("Image0", "*_0.bmp");
+  TCameraImage* one = AddImage("Image1", "*_1.bmp");
+  images.Select(one);
+  TScopedPrompt p;
+  QString proposed;
+  p->OnExec = [&](QDialog& d) {
+    auto& dlg = static_cast<TCameraImageDlg&>(d);
+    proposed = dlg.eFilter->text();
+    EXPECT_FALSE(dlg.bOK->isEnabled());  // no name yet
+    dlg.eImageName->setText("Image2");
+    EXPECT_TRUE(dlg.bOK->isEnabled());
+    dlg.accept();
+    return dlg.result();
+  };
+  images.Action("aNew")->trigger();
+  EXPECT_EQ(proposed, "*_2.bmp");
+  ASSERT_EQ(images.Count(), 3);
+  EXPECT_EQ(images.GetImage(2)->Name, "Image2");
+  EXPECT_EQ(images.SelectedImage(), images.GetImage(2));
+  EXPECT_EQ(imageChanges, 1);
+}
+
+TEST_F(ImageViewFixture, NewWithoutImagesProposesTheImagesFolderOfTheRoot) {
+  AddSim("SimCamera", 0);
+  images.SetFileRoot(dir.string());
+  images.Update();
+  TScopedPrompt p;
+  QString path, filter;
+  p->OnExec = [&](QDialog& d) {
+    auto& dlg = static_cast<TCameraImageDlg&>(d);
+    path = dlg.ePath->text();
+    filter = dlg.eFilter->text();
+    return int(QDialog::Rejected);
+  };
+  images.Action("aNew")->trigger();
+  EXPECT_EQ(path.toStdString(), (dir / "Images").string());
+  EXPECT_EQ(filter, "*_0.jpg");
+  EXPECT_EQ(images.Count(), 0);
+}
+
+TEST_F(ImageViewFixture, FilterTypeChangesEveryPatternWithoutASelection) {
+  AddSim("SimCamera", 0);
+  AddImage("A", "*_0.jpg");
+  AddImage("B", "*_1.jpg");
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    auto* dlg = static_cast<TListBoxDlg*>(&d);
+    EXPECT_EQ(dlg->windowTitle(), "Image type");
+    EXPECT_EQ(dlg->GetItems(), (QStringList{".bmp", ".jpg", ".arr", ".*"}));
+    dlg->SetSelected(".arr");
+    dlg->accept();
+    return dlg->result();
+  };
+  images.Action("aFilter")->trigger();
+  EXPECT_EQ(images.GetImage(0)->Filter, "*_0.arr");
+  EXPECT_EQ(images.GetImage(1)->Filter, "*_1.arr");
+}
+
+TEST_F(ImageViewFixture, DuplicatedNamesAreRefusedWhateverTheirCase) {
+  AddSim("SimCamera", 0);
+  TCameraImage* a = AddImage("Left", "*.bmp");
+  AddImage("Right", "*.bmp");
+  images.Select(a);
+  TScopedPrompt p;
+  for (const char* name : {"RIGHT", "LEFT"}) {
+    p->OnExec = [name](QDialog& d) {
+      auto& dlg = static_cast<TCameraImageDlg&>(d);
+      dlg.eImageName->setText(name);
+      dlg.accept();
+      return dlg.result();
+    };
+    images.Action("aEdit")->trigger();
+    EXPECT_EQ(a->Name, "Left") << name;
+    EXPECT_EQ(p->LastMessage(), "Duplicated name");
+  }
+}
+
+TEST_F(ImageViewFixture, EditedCameraAndRotationReachTheEngine) {
+  AddSim("SimCamera", 0);
+  TCamera* second = AddSim("SimCamera2", 1);
+  TCameraImage* im = AddImage("Part", "*.bmp");
+  {
+    TXBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetPalette(CreateGrayPalette());
+    b.SetSize(6, 2);
+    b.SaveToFile((dir / "a.bmp").string());
+  }
+  images.Select(im);
+  TScopedPrompt p;
+  const QString folder = QString::fromStdString(dir.string());
+  p->OnExec = [folder](QDialog& d) {
+    auto& dlg = static_cast<TCameraImageDlg&>(d);
+    EXPECT_TRUE(dlg.cbCamera->isEnabled());
+    EXPECT_EQ(dlg.cbCamera->itemText(1), "2 - SimCamera2");
+    dlg.cbCamera->setCurrentIndex(1);
+    dlg.cbRotation->setCurrentIndex(2);
+    dlg.cbFileMode->setChecked(true);
+    dlg.ePath->setText(folder);
+    dlg.cbFileRotation->setCurrentIndex(1);
+    // the test button lists the matching files
+    EXPECT_EQ(dlg.MatchingFiles(), QStringList{"a.bmp"});
+    dlg.accept();
+    return dlg.result();
+  };
+  images.Action("aEdit")->trigger();
+  EXPECT_EQ(im->Camera, second);
+  EXPECT_EQ(im->Rotation, 2);
+  ASSERT_TRUE(im->Grab());
+  std::unique_ptr<TXBitmap> b = im->TakeBitmap();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->Width(), 2);  // turned by the file rotation
+  EXPECT_EQ(b->Height(), 6);
+  EXPECT_EQ(images.ListView()->topLevelItem(0)->text(3), "90");
+  EXPECT_TRUE(images.ListView()->topLevelItem(0)->text(2).endsWith("*.bmp"));
+  // reset empties the file name so the sequence starts again
+  EXPECT_EQ(im->FileName, "a.bmp");
+  EXPECT_TRUE(images.Action("aReset")->isEnabled());
+  images.Action("aReset")->trigger();
+  EXPECT_EQ(im->FileName, "");
+}
+
+TEST_F(ImageViewFixture, SimulatePropertyTicksOnlyTheActionToggles) {
+  images.SetSimulate(true);
+  EXPECT_TRUE(images.SimulateBox()->isChecked());
+  EXPECT_FALSE(images.List().FileMode);
+  images.Action("aFileMode")->trigger();
+  EXPECT_TRUE(images.List().FileMode);
+  EXPECT_EQ(imageChanges, 1);
+}
+
+}  // namespace
+}  // namespace zyl

@@ -1,0 +1,253 @@
+// The base configuration frame: the binding cycle of the common settings, the group row,
+// the results page and the pickers.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "checker/ui/FrameFixture.h"
+#include "checker/ui/LocalizedNames.h"
+#include "checker/ui/ToolPickerDialogs.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/NamedValues.h"
+#include "foundation/ui/TagNameSelectDlg.h"
+#include "scripting/ScriptList.h"
+#include "scripting/ui/ScriptView.h"
+
+namespace zyl::uitest {
+
+TEST_F(FrameFixture, ShowsTheCommonSettingsAndBindsTheTool) {
+  dyn->ImageIndex = 0;
+  dyn->Description = "\"first line\",\"second line\"";
+  frame->ToolToControls(*dyn);
+  EXPECT_EQ(TCustomCheckerToolConfig::OpenFrameOf(dyn), frame.get());
+  EXPECT_TRUE(dyn->ConfigFrameOpen);
+  EXPECT_EQ(frame->findChild<QLineEdit*>("eToolName")->text(), "Dyn");
+  EXPECT_EQ(frame->findChild<QLineEdit*>("eToolType")->text().toStdString(), ToolTypeName("TDynTool"));
+  EXPECT_EQ(frame->findChild<QLineEdit*>("eToolTemplate")->text(), "<None>");
+  EXPECT_EQ(frame->findChild<QLineEdit*>("eImageIndex")->text(), "1");
+  EXPECT_EQ(frame->mDescription->toPlainText(), "first line\nsecond line");
+  EXPECT_EQ(frame->cbColorPlane->count(), 4);
+  EXPECT_EQ(frame->cbGuard->itemText(0), "<None>");
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->Description, "\"first line\",\"second line\"");
+  frame.reset();
+  EXPECT_EQ(TCustomCheckerToolConfig::OpenFrameOf(dyn), nullptr);
+  EXPECT_FALSE(dyn->ConfigFrameOpen);
+}
+
+TEST_F(FrameFixture, ScriptsPageHoldsACopyThatApplyWritesBack) {
+  dyn->Scripts().InsertUserFunction(dyn->Scripts().Count(), "Check", "", "");
+  frame->ToolToControls(*dyn);
+  TScriptList& shown = frame->ScriptView->List();
+  ASSERT_EQ(shown.Count(), dyn->Scripts().Count());
+  TScript* s = shown.FindScript("Check");
+  ASSERT_NE(s, nullptr);
+  s->Lines = {"def Check(self):", "  return 1"};
+  EXPECT_TRUE(dyn->Scripts().FindScript("Check")->Lines.empty());  // not before apply
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->Scripts().FindScript("Check")->Lines.size(), 2u);
+  EXPECT_EQ(dyn->Scripts().Count(), shown.Count());
+}
+
+TEST_F(FrameFixture, ImageIndexTextTakesNumbersAndEarlierValueTools) {
+  frame->ToolToControls(*dyn);
+  frame->eImageIndex->setText("3");
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->ImageIndex, 2);
+  EXPECT_EQ(dyn->ImageRef(), nullptr);
+  frame->eImageIndex->setText("A");
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->ImageRef(), a->Results().FindItem("Value"));
+  EXPECT_EQ(dyn->ImageIndex, 2);
+}
+
+TEST_F(FrameFixture, BadImageIndexIsRefusedBeforeAnythingIsWritten) {
+  frame->ToolToControls(*dyn);
+  frame->cbActive->setChecked(false);
+  frame->eImageIndex->setText("x1");
+  EXPECT_THROW(frame->ValidateControls(), EConvertError);
+  EXPECT_TRUE(dyn->GetActive());  // nothing written by the check
+}
+
+TEST_F(FrameFixture, GroupRowHiddenWithoutGroupList) {
+  frame->ToolToControls(*dyn);
+  EXPECT_TRUE(frame->cbGroup->isHidden());
+  TScopedPrompt p;
+  frame->bAddGroupClick();
+  EXPECT_TRUE(p->Records.empty());
+}
+
+TEST_F(FrameFixture, AddedGroupIsUpperCaseSelectedAndApplied) {
+  std::vector<std::string> groups;
+  list.Groups = &groups;
+  frame->ToolToControls(*dyn);
+  EXPECT_FALSE(frame->cbGroup->isHidden());
+  EXPECT_EQ(frame->cbGroup->currentText(), "UNGROUPED");
+  TScopedPrompt p;
+  p->Inputs = {QString("station1")};
+  frame->bAddGroupClick();
+  EXPECT_EQ(groups, std::vector<std::string>{"STATION1"});
+  EXPECT_EQ(frame->cbGroup->currentText(), "STATION1");
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->Group(), "STATION1");
+  list.Groups = nullptr;
+}
+
+TEST_F(FrameFixture, AskNewGroupNameRefusesDashesAndKnownNames) {
+  std::vector<std::string> groups{"LINE"};
+  std::string name;
+  TScopedPrompt p;
+  p->Inputs = {QString("a-b"), QString("line"), QString("ok")};
+  EXPECT_FALSE(AskNewGroupName(groups, name));
+  EXPECT_FALSE(AskNewGroupName(groups, name));
+  EXPECT_TRUE(AskNewGroupName(groups, name));
+  EXPECT_EQ(name, "OK");
+}
+
+TEST_F(FrameFixture, TypedGuardTextStaysAndIsApplied) {
+  dyn->SetGuardText("A.Value > 0.5");
+  frame->ToolToControls(*dyn);
+  EXPECT_EQ(frame->cbGuard->currentText(), "A.Value > 0.5");
+  frame->cbGuard->setEditText("A");
+  frame->ControlsToTool();
+  EXPECT_EQ(dyn->GetGuardText(), "A");
+  frame->cbGuard->setCurrentIndex(0);
+  frame->ControlsToTool();
+  EXPECT_FALSE(dyn->HasGuard());
+}
+
+TEST_F(FrameFixture, InheritedBoxesEnableForToolboxToolsOnlyAndDisableTheirControls) {
+  frame->ToolToControls(*dyn);
+  EXPECT_FALSE(frame->cbInheritColorPlane->isEnabled());
+  frame->cbInheritColorPlane->setEnabled(true);
+  QTest::mouseClick(frame->cbInheritColorPlane, Qt::LeftButton);
+  EXPECT_FALSE(frame->cbColorPlane->isEnabled());
+}
+
+TEST_F(FrameFixture, ResultRowsShowValidityAndFollowExecutions) {
+  frame->ToolToControls(*a);
+  QTreeWidget* lv = frame->lvParameters;
+  ASSERT_EQ(lv->topLevelItemCount(), a->Results().Count());
+  int row = a->Results().IndexOf("Value");
+  EXPECT_EQ(lv->topLevelItem(row)->data(0, Qt::UserRole + 1).toInt(), 4);  // scalar, not valid
+  a->SetFloatValue("Value", 1);
+  frame->Update();
+  EXPECT_EQ(lv->topLevelItem(row)->data(0, Qt::UserRole + 1).toInt(), 0);
+  EXPECT_EQ(lv->topLevelItem(row)->text(0), "Value");
+  EXPECT_EQ(frame->RowItem(row), a->Results().FindItem("Value"));
+}
+
+TEST_F(FrameFixture, PrecisionAndUnitOfSeveralRows) {
+  frame->ToolToControls(*shape);
+  QTreeWidget* lv = frame->lvParameters;
+  for (int i = 0; i < 3; ++i) lv->topLevelItem(i)->setSelected(true);
+  shape->Results().Changed = false;
+  TScopedPrompt p;
+  p->Inputs = {QString("4"), QString("um")};
+  frame->aPrecisionExecute();
+  frame->aMeasurementUnitExecute();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(frame->RowItem(i)->Precision(), 4);
+    EXPECT_EQ(frame->RowItem(i)->MeasurementUnit(), "um");
+    EXPECT_EQ(lv->topLevelItem(i)->text(2), "um");
+  }
+  EXPECT_NE(frame->RowItem(3)->Precision(), 4);
+  EXPECT_TRUE(shape->Results().Changed);
+}
+
+TEST_F(FrameFixture, LocalizedSwitchReachesEveryOpenFrame) {
+  TCustomCheckerToolConfig other;
+  frame->ToolToControls(*shape);
+  other.ToolToControls(*a);
+  const int row = shape->Results().IndexOf("Center_x");
+  ASSERT_GE(row, 0);
+  const QString caption = frame->lvParameters->topLevelItem(row)->text(0);
+  frame->aLocalizedExecute();
+  EXPECT_FALSE(LocalizedNames());
+  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), "Center_x");
+  EXPECT_FALSE(other.aLocalized->isChecked());
+  other.aLocalizedExecute();
+  EXPECT_TRUE(LocalizedNames());
+  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), caption);
+}
+
+TEST_F(FrameFixture, ReferenceComboOfTheFirstToolHoldsOnlyPixels) {
+  QComboBox combo;
+  frame->ToolToControls(*a);
+  frame->FillReferenceCombo(*a, 1, &combo);
+  ASSERT_EQ(combo.count(), 1);
+  EXPECT_EQ(combo.itemText(0), "<Pixels>");
+  auto* r = AddTool<TRefTool>(list, "R");
+  auto* n = AddTool<TValueTool>(list, "N");
+  (void)r;
+  frame->ToolToControls(*n);
+  frame->FillReferenceCombo(*n, 3, &combo);  // 3D needed on a plain image: no first entry
+  EXPECT_EQ(combo.count(), 0);
+  frame->FillReferenceCombo(*n, 1, &combo);
+  combo.setCurrentIndex(combo.findText("R"));
+  frame->ApplyReferenceCombo(*n, &combo);
+  EXPECT_EQ(n->Reference(), r);
+}
+
+TEST_F(FrameFixture, PointPickerSelectsToolAndItemAndReadsThemBack) {
+  auto* target = AddTool<TValueTool>(list, "Target");
+  frame->ToolToControls(*target);
+  QComboBox tools, items;
+  TVectorPointItem ref = list.FindPointItem("Shape", "Center", false);
+  frame->SetupPointPicker(&tools, &items, ref, false, true);
+  EXPECT_EQ(tools.currentText(), "Shape");
+  EXPECT_EQ(items.currentText(), "Centre");
+  TVectorPointItem got = frame->GetPickedPoint(&tools, &items, false);
+  EXPECT_EQ(got.Tool, shape);
+  EXPECT_EQ(got.Name, "Center");
+  // A record whose item the tool no longer offers selects the tool but no item.
+  ref.Name = "Gone";
+  frame->SetupPointPicker(&tools, &items, ref, false, true);
+  EXPECT_EQ(items.currentIndex(), -1);
+  got = frame->GetPickedPoint(&tools, &items, false);
+  EXPECT_EQ(got.Index, -1);
+  EXPECT_EQ(got.Tool, nullptr);
+  frame->SetupPointPicker(&tools, &items, ref, false, false);
+  EXPECT_EQ(tools.count(), 0);
+}
+
+TEST_F(FrameFixture, RefreshLineItemsKeepsTheSameCaption) {
+  auto* shape2 = AddTool<TShapeTool>(list, "Shape2");
+  (void)shape2;
+  auto* target = AddTool<TValueTool>(list, "Target");
+  frame->ToolToControls(*target);
+  QComboBox tools, items;
+  frame->SetupLinePicker(&tools, &items, list.FindLineItem("Shape", "Edge", false), false, true);
+  EXPECT_EQ(items.currentText(), "Edge");
+  tools.setCurrentIndex(tools.findText("Shape2"));
+  frame->RefreshLineItems(&tools, &items, false);
+  EXPECT_EQ(items.currentText(), "Edge");
+  EXPECT_EQ(frame->GetPickedLine(&tools, &items, false).Tool, shape2);
+}
+
+TEST_F(FrameFixture, ValueBrowserListsEarlierResultsAndPutsThePickInTheEdit) {
+  frame->ToolToControls(*dyn);
+  QLineEdit edit;
+  QStringList offered;
+  TScopedPrompt p;
+  p->OnExec = [&](QDialog& d) {
+    auto& pick = dynamic_cast<TTagNameSelectDlg&>(d);
+    offered = pick.TagNames();
+    pick.SelectObject("Shape");
+    pick.SelectValue("Score");
+    return int(QDialog::Accepted);
+  };
+  EXPECT_TRUE(frame->BrowseValueEdit(&edit));
+  EXPECT_EQ(edit.text(), "Shape.Score");
+  EXPECT_TRUE(offered.contains("A.Value"));
+  EXPECT_FALSE(offered.contains("Dyn.Threshold"));
+}
+
+}  // namespace zyl::uitest

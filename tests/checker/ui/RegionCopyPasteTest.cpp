@@ -1,0 +1,155 @@
+// Region copy and paste through the clipboard in the region protocol's text forms, and the
+// preview of a paste.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "checker/ui/EditValues.h"
+#include "checker/ui/FrameFixture.h"
+#include "tools/data/DataToolsRegistration.h"
+#include "tools/data/DummyTool.h"
+#include "views/Overlay.h"
+
+namespace zyl::uitest {
+
+namespace {
+void Clip(const QString& s) { QGuiApplication::clipboard()->setText(s); }
+QString Clip() { return QGuiApplication::clipboard()->text(); }
+double Num(QLineEdit& e) { return TextToFloat(e.text()); }
+}  // namespace
+
+class RegionTest : public FrameFixture {
+ protected:
+  QLineEdit x, y, len, ang, inner, outer, sx, sy;
+};
+
+TEST_F(RegionTest, LinePasteTakesAPointOrATwoPointLineOnly) {
+  x.setText("0"), y.setText("0"), len.setText("9"), ang.setText("9");
+  Clip("{(3;4)}");
+  EXPECT_TRUE(frame->PasteLineROI(&x, &y, &len, &ang, false));
+  EXPECT_DOUBLE_EQ(Num(x), 3);
+  EXPECT_DOUBLE_EQ(Num(y), 4);
+  EXPECT_DOUBLE_EQ(Num(len), 9);
+  Clip("{(1;1)(2;2)(3;3)}");
+  EXPECT_FALSE(frame->PasteLineROI(&x, &y, &len, &ang, false));
+  EXPECT_DOUBLE_EQ(Num(x), 3);
+}
+
+TEST_F(RegionTest, CircleTravelsAsCentreAndAPointOnIt) {
+  x.setText("5"), y.setText("5"), len.setText("10");
+  frame->CopyLineROI(&x, &y, &len, nullptr);
+  QLineEdit cx("0"), cy("0"), r("0");
+  EXPECT_TRUE(frame->PasteLineROI(&cx, &cy, &r, nullptr, false));
+  EXPECT_NEAR(Num(cx), 5, 1e-3);
+  EXPECT_NEAR(Num(cy), 5, 1e-3);
+  EXPECT_NEAR(Num(r), 10, 1e-3);
+}
+
+TEST_F(RegionTest, RadialPasteKeepsTheRingWidth) {
+  Clip("{(0;0)(20;0)}");
+  x.setText("1"), y.setText("1");
+  EXPECT_TRUE(frame->PasteRadialLineROI(&x, &y, &inner, &outer, &ang, 4, false));
+  EXPECT_NEAR(Num(inner), 18, 1e-3);
+  EXPECT_NEAR(Num(outer), 22, 1e-3);
+  EXPECT_NEAR(Num(ang), 0, 1e-3);
+  EXPECT_NEAR(Num(x), 0, 1e-3);
+}
+
+TEST_F(RegionTest, BoxPasteOfFourNumbersLeavesTheCornersOnTheClipboard) {
+  Clip("10,20,30,40");
+  EXPECT_TRUE(frame->PasteBoxROI(&x, &y, &sx, &sy, false));
+  EXPECT_DOUBLE_EQ(Num(x), 10);
+  EXPECT_DOUBLE_EQ(Num(y), 20);
+  EXPECT_DOUBLE_EQ(Num(sx), 30);
+  EXPECT_DOUBLE_EQ(Num(sy), 40);
+  // The clipboard now holds the box as a polygon that pastes back to the same box.
+  EXPECT_NE(Clip(), "10,20,30,40");
+  QLineEdit a("0"), b("0"), c("0"), d("0");
+  EXPECT_TRUE(frame->PasteBoxROI(&a, &b, &c, &d, true));
+  EXPECT_NEAR(Num(c), 30, 1e-3);
+  EXPECT_NEAR(Num(d), 40, 1e-3);
+  EXPECT_TRUE(Clip().isEmpty());
+}
+
+TEST_F(RegionTest, RotatedBoxPasteAddsTheAngleOffset) {
+  Clip("{(0;0)(10;0)}");
+  sy.setText("3");
+  EXPECT_TRUE(frame->PasteRotatedBoxROI(&x, &y, &sx, &sy, &ang, -90, false));
+  EXPECT_NEAR(Num(ang), -90, 1e-3);
+  EXPECT_NEAR(Num(x), 5, 1e-3);
+  EXPECT_NEAR(Num(sx), 10, 1e-3);
+}
+
+TEST_F(RegionTest, BoxCopyReadsResultNamesInTheEdits) {
+  frame->ToolToControls(*dyn);
+  shape->SetFloatValue("Score", 12);
+  x.setText("Shape.Score"), y.setText("0"), sx.setText("4"), sy.setText("2");
+  frame->CopyBoxROI(&x, &y, &sx, &sy);
+  QLineEdit a, b, c, d;
+  EXPECT_TRUE(frame->PasteBoxROI(&a, &b, &c, &d, true));
+  EXPECT_NEAR(Num(a), 12, 1e-3);
+}
+
+TEST_F(RegionTest, CopyOfANonNumberRaisesAndLeavesTheClipboard) {
+  Clip("keep");
+  x.setText("abc"), y.setText("1");
+  EXPECT_ANY_THROW(frame->CopyPointROI(&x, &y));
+  EXPECT_EQ(Clip(), "keep");
+}
+
+TEST_F(RegionTest, SetRoiSheetTwiceLeavesOneHookPerTabWidget) {
+  QWidget* page = frame->AddPage("tsRegion", "Region");
+  auto* inner = new QTabWidget(page);
+  (new QVBoxLayout(page))->addWidget(inner);
+  auto* sheet = new QWidget;
+  inner->addTab(sheet, "Box");
+  frame->SetRoiSheet(sheet);
+  EXPECT_EQ(frame->RoiHookCount(), 2);
+  frame->SetRoiSheet(page);
+  EXPECT_EQ(frame->RoiHookCount(), 1);
+}
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterDataTools());
+    tool = dynamic_cast<TDummyTool*>(list.AddTool(0, "TDummyTool", "D"));
+    ASSERT_NE(tool, nullptr);
+    frame = std::make_unique<TCustomCheckerToolConfig>();
+    frame->ToolToControls(*tool);
+    sheet = frame->AddPage("tsRegion", "Region");
+    frame->SetRoiSheet(sheet);
+  }
+  bool HasPreview() const { return tool->Overlay() && tool->Overlay()->FindItem("PasteROI"); }
+  TChecker list;
+  TDummyTool* tool = nullptr;
+  std::unique_ptr<TCustomCheckerToolConfig> frame;
+  QWidget* sheet = nullptr;
+};
+
+TEST_F(PreviewTest, ShownWhileTheRegionPageIsShownAndTheShapeFits) {
+  ASSERT_NE(tool->Overlay(), nullptr);
+  frame->PageControl()->setCurrentWidget(sheet);
+  Clip("{(10;10)(30;10)(30;20)(10;20)}");
+  frame->ShowPasteRoiPreview();
+  EXPECT_TRUE(HasPreview());
+  frame->PageControl()->setCurrentIndex(0);  // the page change hook redraws
+  EXPECT_FALSE(HasPreview());
+}
+
+TEST_F(PreviewTest, CircleKindIgnoresAFourPointPolygon) {
+  frame->RegionKind = 2;
+  frame->PageControl()->setCurrentWidget(sheet);
+  Clip("{(10;10)(30;10)(30;20)(10;20)}");
+  frame->ShowPasteRoiPreview();
+  EXPECT_FALSE(HasPreview());
+  Clip("{(10;10)(20;10)}");
+  frame->ShowPasteRoiPreview();
+  EXPECT_TRUE(HasPreview());
+  frame.reset();  // the frame removes its preview when it goes
+  EXPECT_FALSE(HasPreview());
+}
+
+}  // namespace zyl::uitest

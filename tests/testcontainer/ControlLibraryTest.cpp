@@ -1,0 +1,88 @@
+// The real control library as a host sees it: loaded only through DllGetClassObject by
+// class id, every property by dispatch id and by name, failures as results.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QWidget>
+#include <filesystem>
+
+#include "control/ZylOstrelTypeLib.h"
+#include "platform/com/ComRegistry.h"
+#include "platform/com/ConnectionPoint.h"
+
+using namespace zyl::com;
+using namespace zyl::ostrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TLibrary : public ::testing::Test {
+ protected:
+  fs::path dir, oldCwd;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zyllib" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    setenv("ZYL_COM_REGISTRY", (dir / "Registry.ini").c_str(), 1);
+    std::string cmd = std::string(ZYL_BINARY_DIR) + "/bin/zylregsvr " + ZYL_BINARY_DIR + "/lib/libZylOstrel.so > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    oldCwd = fs::current_path();
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    unsetenv("ZYL_COM_REGISTRY");
+    fs::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(TLibrary, EveryPropertyByIdAndByNameThroughTheRealControl) {
+  ComPtr<IDispatch> c;
+  IUnknown* unk = nullptr;
+  ASSERT_EQ(CreateInstance(CLSID_ZYLImage(), IID_IZYLImage(), &unk), S_OK);
+  c = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(unk));
+  ComPtr<IWidgetEmbedding> embed;
+  ASSERT_EQ(QueryInterfaceAs(c.Get(), embed), S_OK);
+  QWidget host;
+  QWidget* w = nullptr;
+  ASSERT_EQ(embed->GetWidget(&host, &w), S_OK);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parentWidget(), &host);
+
+  struct TCase {
+    const char* name;
+    DISPID id;
+    TVariant value;
+  } cases[] = {
+      {"Visible", DISPID_Visible, false},          {"AxBorderStyle", DISPID_AxBorderStyle, int32_t{afbRaised}},
+      {"Enabled", DISPID_Enabled, false},          {"LiveVideo", DISPID_LiveVideo, true},
+      {"TabMask", DISPID_TabMask, int32_t{6}},     {"ConfigFile", DISPID_ConfigFile, std::string("lib.vrk")},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(c->Invoke(k.id, DISPATCH_PROPERTYPUT, {k.value}, nullptr), S_OK) << k.name;
+    TVariant byId, byName;
+    EXPECT_EQ(c->Invoke(k.id, DISPATCH_PROPERTYGET, {}, &byId), S_OK) << k.name;
+    EXPECT_EQ(byId, k.value) << k.name;
+    EXPECT_EQ(InvokeByName(c.Get(), k.name, DISPATCH_PROPERTYGET, {}, &byName), S_OK) << k.name;
+    EXPECT_EQ(byName, k.value) << k.name;
+  }
+  EXPECT_FALSE(w->isEnabled());
+  TVariant active;
+  EXPECT_EQ(InvokeByName(c.Get(), "Active", DISPATCH_PROPERTYGET, {}, &active), S_OK);
+  EXPECT_EQ(active.Type(), VT_BOOL);
+  EXPECT_EQ(InvokeByName(c.Get(), "LiveVideo", DISPATCH_PROPERTYPUT, {TVariant(false)}, nullptr), S_OK);
+  EXPECT_EQ(InvokeByName(c.Get(), "Snapshot", DISPATCH_METHOD, {}, nullptr), S_OK);
+  EXPECT_EQ(InvokeByName(c.Get(), "ExecuteCmd", DISPATCH_METHOD, {TVariant("Info"), TVariant("x")}, nullptr), S_OK);
+  EXPECT_EQ(c->Invoke(DISPID_TabMask, DISPATCH_PROPERTYPUT, {TVariant("lots")}, nullptr), DISP_E_TYPEMISMATCH);
+  std::string msg;
+  EXPECT_TRUE(GetErrorInfo(msg));
+  EXPECT_FALSE(msg.empty());
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(GetClassObject(CLSID_ZYLImage(), factory), S_OK);
+  EXPECT_EQ(factory->CreateInstance(c.Get(), IID_IZYLImage(), &unk), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(nullptr, MakeGuid("{00000000-0000-0000-0000-0000000000AA}"), &unk), E_NOINTERFACE);
+  embed.Reset();
+  c.Reset();
+}

@@ -1,0 +1,159 @@
+// The configuration dialog: its frame from the registry, Apply / OK / Cancel, errors, the
+// toolbar toggles, "Scripts" and the template commands.
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "foundation/ui/RadioGroup.h"
+#include "tools/data/ExternalScalar.h"
+#include "tools/data/ui/ExternalScalarConfig.h"
+#include "toolui/CheckerToolConfigDlg.h"
+#include "toolui/ToolTemplateView.h"
+#include "ToolUiFixture.h"
+
+namespace zyl::uitest {
+
+class ConfigDlgTest : public ToolUiFixture {
+ protected:
+  void SetUp() override {
+    ToolUiFixture::SetUp();
+    tool = static_cast<TExternalScalar*>(Add("TExternalScalar", "Num"));
+    dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    dlg->OnApply = [this](TCheckerToolConfigDlg&, TCustomCheckerTool& t, bool execute) {
+      ++applies;
+      lastExecute = execute;
+      if (execute) t.Checker().ExecuteTool(t, nullptr, true);
+    };
+    dlg->show();
+    init = dlg->findChild<QLineEdit*>("eInitValue");
+    ASSERT_NE(init, nullptr);
+  }
+  void TearDown() override {
+    dlg.reset();
+    ToolUiFixture::TearDown();
+  }
+  TExternalScalar* tool = nullptr;
+  std::unique_ptr<TCheckerToolConfigDlg> dlg;
+  QLineEdit* init = nullptr;
+  int applies = 0;
+  bool lastExecute = false;
+};
+
+TEST_F(ConfigDlgTest, HostsTheRegisteredFrameOnItsFirstOwnPage) {
+  EXPECT_NE(qobject_cast<TExternalScalarConfig*>(dlg->Frame()), nullptr);
+  EXPECT_EQ(dlg->Frame()->PageControl()->currentWidget()->objectName(), "tsSetup");
+  EXPECT_EQ(dlg->windowTitle(), "Change Num [ 2 - ExternalScalar ]");
+  for (const char* name : {"bOK", "bClose", "bApply", "bHelp", "bSaveTemplate", "bSaveAsTemplate"})
+    EXPECT_NE(dlg->findChild<QPushButton*>(name), nullptr) << name;
+  EXPECT_FALSE(dlg->bSaveTemplate->isEnabled());  // no template attached
+  EXPECT_EQ(dlg->rgVisibility->ItemIndex(), 0);   // not a visual tool
+  EXPECT_FALSE(dlg->rgVisibility->isEnabled());
+  EXPECT_EQ(dlg->SBarPanels[0]->text(), "Unknown");
+}
+
+TEST_F(ConfigDlgTest, ApplyWritesAndExecutesOkWritesWithoutExecuting) {
+  init->setText("4,5");
+  QTest::mouseClick(dlg->bApply, Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(tool->InitialValue, 4.5);
+  EXPECT_EQ(applies, 1);
+  EXPECT_TRUE(lastExecute);
+  EXPECT_EQ(tool->State(), toolstate::Executed);
+  init->setText("7");
+  QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(tool->InitialValue, 7);
+  EXPECT_FALSE(lastExecute);
+  EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(ConfigDlgTest, BadNumberLeavesTheToolWhollyUntouchedAndTheDialogOpen) {
+  dlg->Frame()->cbActive->setChecked(false);
+  dlg->Frame()->cbManualExecute->setChecked(true);
+  init->setText("abc");
+  QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().startsWith("Configuration Error !\r\r"));
+  EXPECT_TRUE(prompt->LastMessage().contains("'abc'"));
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(tool->GetActive());
+  EXPECT_FALSE(tool->ManualExecute);
+  EXPECT_EQ(applies, 0);
+  QTest::mouseClick(dlg->bClose, Qt::LeftButton);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_TRUE(tool->GetActive());
+}
+
+TEST_F(ConfigDlgTest, ActiveToggleFlipsTheFrameBoxOnlyUntilApply) {
+  QTest::mouseClick(dlg->tbActive, Qt::LeftButton);
+  EXPECT_FALSE(dlg->Frame()->cbActive->isChecked());
+  EXPECT_FALSE(dlg->tbActive->isChecked());
+  EXPECT_TRUE(tool->GetActive());
+  QTest::mouseClick(dlg->tbActive, Qt::LeftButton);
+  EXPECT_TRUE(dlg->Frame()->cbActive->isChecked());
+  QTest::mouseClick(dlg->tbActive, Qt::LeftButton);
+  QTest::mouseClick(dlg->bApply, Qt::LeftButton);
+  EXPECT_EQ(tool->State(), toolstate::Inactive);
+}
+
+TEST_F(ConfigDlgTest, ScriptsTwiceReturnsToThePageShownBefore) {
+  QWidget* before = dlg->Frame()->PageControl()->currentWidget();
+  dlg->aScriptsExecute();
+  EXPECT_EQ(dlg->Frame()->PageControl()->currentWidget(), dlg->Frame()->tsGeneral);
+  EXPECT_EQ(dlg->Frame()->pcGeneral->currentWidget(), dlg->Frame()->tsGeneralScripts);
+  dlg->aScriptsExecute();
+  EXPECT_EQ(dlg->Frame()->PageControl()->currentWidget(), before);
+}
+
+TEST_F(ConfigDlgTest, SaveAsTemplateAsksBeforeReplacing) {
+  tool->Description = "\"my scalar\"";
+  int shown = 0;
+  prompt->OnExec = [&shown](QDialog& d) {
+    auto& t = dynamic_cast<TSaveToolTemplateDlg&>(d);
+    if (shown++ == 0) {
+      EXPECT_EQ(t.Description(), "\"my scalar\"");
+    }
+    t.eName->setText("Scalar1");
+    return int(QDialog::Accepted);
+  };
+  dlg->bSaveAsTemplateClick();
+  const std::string file = TemplateFileName(list.TemplateFolder(), "Scalar1");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(templates.Count(), 1);
+  EXPECT_TRUE(prompt->Messages().isEmpty());
+
+  auto size = std::filesystem::file_size(file);
+  init->setText("123456789");
+  prompt->Answers = {mrNo};
+  dlg->bSaveAsTemplateClick();
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_EQ(prompt->LastMessage(), "Template exists. Replace?");
+  EXPECT_EQ(std::filesystem::file_size(file), size);
+
+  prompt->Answers = {mrYes};
+  dlg->bSaveAsTemplateClick();
+  EXPECT_NE(std::filesystem::file_size(file), size);
+
+  // The saved template lists, and opens as one of the tool's class.
+  TToolTemplateView view;
+  view.SetChecker(&list);
+  ASSERT_EQ(view.lv->topLevelItemCount(), 1);
+  EXPECT_EQ(view.lv->topLevelItem(0)->text(TToolTemplateView::colName), "Scalar1");
+  EXPECT_EQ(view.lv->topLevelItem(0)->text(TToolTemplateView::colType), "ExternalScalar");
+  std::unique_ptr<TSaveToolTemplateDlg> open(TSaveToolTemplateDlg::CreateForOpen(nullptr, tool, &list));
+  EXPECT_EQ(open->windowTitle(), "Open Tool Template");
+  EXPECT_FALSE(open->bOK->isEnabled());
+  open->ToolTemplateView->SelectTemplate(templates.GetTemplate(0));
+  EXPECT_TRUE(open->bOK->isEnabled());
+  EXPECT_EQ(open->TemplateName(), "Scalar1");
+}
+
+}  // namespace zyl::uitest

@@ -1,0 +1,96 @@
+// The one dialog in which every tool is configured: it hosts the tool's configuration frame
+// (made by the frame factory registered for the tool's frame class; the base frame when none
+// is registered), a toolbar, OK / Cancel / Apply / Help, the template box, the visualisation
+// choice and a status bar, and moves settings between frame and tool on Apply and OK.
+// Modeless; the opener sets OnApply, shows it and frees it after it closed.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace zyl {
+
+class TCustomCheckerTool;
+class TCustomCheckerToolConfig;
+class TRadioGroup;
+
+class TCheckerToolConfigDlg : public QDialog {
+  Q_OBJECT
+ public:
+  using TApplyEvent = std::function<void(TCheckerToolConfigDlg& dlg, TCustomCheckerTool& tool,
+                                         bool execute)>;
+
+  TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool& tool);
+  ~TCheckerToolConfigDlg() override;
+
+  // ValidateControls, ControlsToTool, OnApply, caption and frame update; false after an
+  // error, which is shown as "Configuration Error !" and the message.
+  bool ApplyChanges(bool execute);
+  int Visualization() const;
+  void SetVisualization(int mode);
+  void Update();
+  void UpdateCaption();
+  void UpdateToggles();
+  void UpdateStatusBar();
+
+  TCustomCheckerToolConfig* Frame() const { return frame_; }
+  TCustomCheckerTool& Tool() const { return tool_; }
+
+  TApplyEvent OnApply;
+  // Shows the image of an index (the opener's image view); "Image" is disabled without it.
+  std::function<void(TCheckerToolConfigDlg& dlg, int imageIndex)> OnShowImage;
+  // Shows (true) or closes (false) the tool's result window; "Results" is disabled without it.
+  std::function<void(TCustomCheckerTool& tool, bool show)> OnResultDialog;
+
+  // Handlers (public: hosts and tests drive them like the user).
+  void aExecuteExecute();
+  void aShowImageExecute();
+  void aScriptsExecute();
+  void aConsoleWindowExecute();
+  void aResultDialogExecute();
+  void bApplyClick();
+  void bOKClick();
+  void bCloseClick();
+  void bSaveTemplateClick();
+  void bSaveAsTemplateClick();
+  void ToggleClick(QObject* sender);
+
+  QToolBar* ToolBar;
+  QAction* aExecute;
+  QAction* aShowImage;
+  QAction* aScripts;
+  QAction* aConsoleWindow;
+  QAction* aResultDialog;
+  QToolButton* tbActive;
+  QToolButton* tbManualExecute;
+  QToolButton* tbThreaded;
+  QPushButton* bOK;
+  QPushButton* bClose;
+  QPushButton* bApply;
+  QPushButton* bHelp;
+  QGroupBox* gbTemplate;
+  QPushButton* bSaveTemplate;
+  QPushButton* bSaveAsTemplate;
+  QLabel* lTemplateBased;
+  TRadioGroup* rgVisibility;
+  QStatusBar* SBar;
+  QLabel* SBarPanels[3];
+
+ private:
+  QWidget* DeepestActivePage() const;
+  TCustomCheckerTool& tool_;
+  TCustomCheckerToolConfig* frame_;
+  QWidget* scriptsReturnPage_ = nullptr;
+};
+
+}  // namespace zyl
