@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <unordered_map>
 
 #include "platform/kravik/KravikInternal.h"
 
@@ -132,7 +131,11 @@ namespace {
 struct BlobMask {
   XYi origin{0, 0};
   int rows = 0, cols = 0;
-  std::vector<uint8_t> px;
+  std::vector<uint8_t>& px = Scratch();
+  static std::vector<uint8_t>& Scratch() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+  }
   bool at(int i, int j) const {
     return i >= 0 && j >= 0 && i < rows && j < cols && px[static_cast<size_t>(i) * cols + j] != 0;
   }
@@ -143,7 +146,7 @@ bool FillMask(const Blob& b, BlobMask& m) {
   m.origin = {b.box.min.x - 1, b.box.min.y - 1};
   m.rows = b.box.max.x - b.box.min.x + 2;
   m.cols = b.box.max.y - b.box.min.y + 2;
-  m.px.assign(static_cast<size_t>(m.rows) * m.cols, 0);
+  m.px.assign(static_cast<size_t>(m.rows) * m.cols, 0);  // (the mask's buffer is reused)
   const BlobStrip* s = b.strips;
   do {
     for (int k = 0; k < s->count; ++k) {
@@ -161,32 +164,45 @@ bool FillMask(const Blob& b, BlobMask& m) {
 // point (i − 0.5, j − 0.5)), 8-connected foreground: at a corner where two pixels touch only
 // diagonally the loop turns left, keeping them in one contour.  Each loop as its corners
 // (direction changes only), starting at its first corner in raster order.
-std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m, bool everyStep) {
-  // directed edges clockwise around each pixel (rows down, columns right)
+std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m, bool everyStep, size_t maxLoops) {
+  // directed edges clockwise around each pixel (rows down, columns right); a corner has at
+  // most two outgoing edges
   struct Edge {
     int from, to;  // corner ids i * (cols + 1) + j
-    int dr, dc;
+    int8_t dr, dc;
     bool used;
   };
   const int W = m.cols + 1;
-  std::vector<Edge> edges;
-  std::unordered_multimap<int, int> out;
+  // scratch kept per thread: blobs come by the thousand
+  thread_local std::vector<Edge> edgesScratch;
+  thread_local std::vector<int> outScratch;
+  std::vector<Edge>& edges = edgesScratch;
+  std::vector<int>& out = outScratch;
+  edges.clear();
+  out.assign(static_cast<size_t>(m.rows + 1) * W * 2, -1);
   auto add = [&](int r0, int c0, int r1, int c1) {
-    edges.push_back({r0 * W + c0, r1 * W + c1, r1 - r0, c1 - c0, false});
-    out.emplace(r0 * W + c0, static_cast<int>(edges.size()) - 1);
+    const int from = r0 * W + c0;
+    edges.push_back({from, r1 * W + c1, static_cast<int8_t>(r1 - r0), static_cast<int8_t>(c1 - c0), false});
+    int* slot = &out[static_cast<size_t>(from) * 2];
+    slot[slot[0] < 0 ? 0 : 1] = static_cast<int>(edges.size()) - 1;
   };
-  for (int i = 0; i < m.rows; ++i)
-    for (int j = 0; j < m.cols; ++j) {
-      if (!m.at(i, j)) continue;
-      if (!m.at(i - 1, j)) add(i, j, i, j + 1);          // top, east
-      if (!m.at(i, j + 1)) add(i, j + 1, i + 1, j + 1);  // right, south
-      if (!m.at(i + 1, j)) add(i + 1, j + 1, i + 1, j);  // bottom, west
-      if (!m.at(i, j - 1)) add(i + 1, j, i, j);          // left, north
+  // the mask's border is empty, so every foreground pixel has its four neighbours inside
+  const uint8_t* px = m.px.data();
+  const int C = m.cols;
+  for (int i = 1; i + 1 < m.rows; ++i) {
+    const uint8_t* row = px + static_cast<size_t>(i) * C;
+    for (int j = 1; j + 1 < C; ++j) {
+      if (!row[j]) continue;
+      if (!row[j - C]) add(i, j, i, j + 1);          // top, east
+      if (!row[j + 1]) add(i, j + 1, i + 1, j + 1);  // right, south
+      if (!row[j + C]) add(i + 1, j + 1, i + 1, j);  // bottom, west
+      if (!row[j - 1]) add(i + 1, j, i, j);          // left, north
     }
+  }
   std::vector<std::vector<XYi>> loops;
   // edges were made in raster order of their pixel, so the first unused edge starts a loop
   // at its topmost-leftmost corner
-  for (size_t e0 = 0; e0 < edges.size(); ++e0) {
+  for (size_t e0 = 0; e0 < edges.size() && loops.size() < maxLoops; ++e0) {
     if (edges[e0].used) continue;
     std::vector<XYi> loop;
     size_t e = e0;
@@ -196,15 +212,16 @@ std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m, bool everyStep) {
       ed.used = true;
       if (everyStep || ed.dr != pdr || ed.dc != pdc) loop.push_back(XYi{ed.from / W, ed.from % W});
       pdr = ed.dr, pdc = ed.dc;
-      auto [a, b] = out.equal_range(ed.to);
+      const int* slot = &out[static_cast<size_t>(ed.to) * 2];
       size_t next = edges.size();
       int count = 0;
-      for (auto it = a; it != b; ++it) {
-        if (edges[static_cast<size_t>(it->second)].used && static_cast<size_t>(it->second) != e0) continue;
+      for (int k = 0; k < 2; ++k) {
+        const int c = slot[k];
+        if (c < 0 || (edges[static_cast<size_t>(c)].used && static_cast<size_t>(c) != e0)) continue;
         ++count;
-        const Edge& cand = edges[static_cast<size_t>(it->second)];
-        // the left turn of (dr, dc) is (−dc, dr)
-        if (count == 1 || (cand.dr == -ed.dc && cand.dc == ed.dr)) next = static_cast<size_t>(it->second);
+        const Edge& cand = edges[static_cast<size_t>(c)];
+        // the left turn of (dr, dc) is (-dc, dr)
+        if (count == 1 || (cand.dr == -ed.dc && cand.dc == ed.dr)) next = static_cast<size_t>(c);
       }
       if (next == e0 || next == edges.size()) break;
       e = next;
@@ -240,7 +257,8 @@ bool Contour(ArrState state, const Blob* blob, int index, bool everyStep, std::v
   if (!FillMask(*blob, m)) return fail(state, "%s: empty blob", routine), false;
   std::vector<std::vector<XYi>> loops;
   try {
-    loops = TraceLoops(m, everyStep);
+    // the outer loop comes first: contour 0 needs no more
+    loops = TraceLoops(m, everyStep, index == 0 ? 1 : static_cast<size_t>(-1));
   } catch (const std::bad_alloc&) {
     return fail(state, "%s: out of memory", routine), false;
   }

@@ -1,0 +1,101 @@
+// deps: zyl_tools_blob zyl_checker zyl_kravik
+// Blob1 over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
+// OpenCV doing the same job: threshold, connected components with their statistics and the
+// outer and hole contours of every blob.  The check: the same number of blobs and the same
+// total pixel area.
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "bench/BenchPairs.h"
+#include "checker/Checker.h"
+#include "foundation/ArrBinding.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/blob/Blob1.h"
+#include "tools/blob/BlobToolsRegistration.h"
+
+namespace {
+
+using namespace zyl;
+
+const cv::Mat& Scene() {
+  static const cv::Mat img = [] {
+    cv::Mat m(2048, 2048, CV_8U, cv::Scalar(40));
+    std::mt19937 rng(7);
+    for (int gy = 0; gy < 70; ++gy)
+      for (int gx = 0; gx < 72; ++gx) {
+        const int r = 4 + static_cast<int>(rng() % 8);
+        const cv::Point c(14 + gx * 28 + static_cast<int>(rng() % 5), 14 + gy * 29 + static_cast<int>(rng() % 5));
+        cv::circle(m, c, r, 200, cv::FILLED);
+        if (rng() % 4 == 0) cv::circle(m, c, r / 3, 40, cv::FILLED);
+      }
+    return m;
+  }();
+  return img;
+}
+
+struct Rig {
+  TChecker list;
+  TBlob1* tool = nullptr;
+  void* image = nullptr;
+  Rig() {
+    RegisterBlobTools();
+    tool = dynamic_cast<TBlob1*>(list.AddTool(0, "TBlob1", "B"));
+    tool->Center->X->Constant = 1024, tool->Center->Y->Constant = 1024;
+    tool->Size->X->Constant = 2048, tool->Size->Y->Constant = 2048;
+    tool->ThresholdMin->Constant = 128;
+    tool->ThresholdMax->Constant = 255;
+    image = kravik::matToArr(GlobalArrState, Scene(), kravik::t::uint8);
+    kravik::_unchainArr(GlobalArrState, image);
+  }
+};
+
+Rig& R() {
+  static Rig rig;
+  return rig;
+}
+
+struct CvResult {
+  int count = 0;
+  double area = 0;
+};
+
+CvResult CvJob() {
+  static cv::Mat bin, labels, stats, centroids;
+  cv::threshold(Scene(), bin, 127, 255, cv::THRESH_BINARY);
+  const int n = cv::connectedComponentsWithStats(bin, labels, stats, centroids, 8);
+  std::vector<std::vector<cv::Point>> contours;
+  std::vector<cv::Vec4i> hierarchy;
+  cv::findContours(bin, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+  CvResult r;
+  r.count = n - 1;
+  for (int i = 1; i < n; ++i) r.area += stats.at<int>(i, cv::CC_STAT_AREA);
+  benchmark::DoNotOptimize(contours.data());
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto ours = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(R().tool->Execute(R().image));
+  };
+  auto cv = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(CvJob().count);
+  };
+  auto check = []() {
+    R().tool->Execute(R().image);
+    const CvResult c = CvJob();
+    const double count = R().tool->GetResultFloat("Count");
+    const double total = R().tool->GetResultFloat("TotalArea");
+    char text[160];
+    std::snprintf(text, sizeof text, "%g blobs, area %g (OpenCV %d, %g)", count, total, c.count, c.area);
+    // the ROI ends at the last row's and column's pixel centres: blobs there may differ
+    return zylbench::Verdict{count == c.count && std::abs(total - c.area) < 1, text};
+  };
+  zylbench::Pair("Blob1 2048^2 5000 blobs", ours, cv, check, false);
+  return zylbench::Main(argc, argv, "blob tools against OpenCV");
+}
