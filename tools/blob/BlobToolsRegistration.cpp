@@ -3,6 +3,7 @@
 #include "checker/CheckerClassList.h"
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob2.h"
+#include "tools/blob/Blob3.h"
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
@@ -17,6 +18,7 @@ void RegisterOnce() {
   RegisterCheckerTool(6, ToolClassOf<TBlobTool>(), kBasic);
   RegisterCheckerTool(61, ToolClassOf<TBlob1>(), kBasic);
   RegisterCheckerTool(46, ToolClassOf<TBlob2>(), kBasic);
+  RegisterCheckerTool(60, ToolClassOf<TBlob3>(), kBasic);
   RegisterCheckerTool(5, ToolClassOf<TIntensityTool>(), kBasic);
   RegisterCheckerTool(75, ToolClassOf<TIntensity>(), kBasic);
 }
@@ -30,7 +32,7 @@ bool RegisterBlobTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
   for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName,
-                           TIntensityTool::ToolClassName, TIntensity::ToolClassName})
+                           TIntensityTool::ToolClassName, TIntensity::ToolClassName, TBlob3::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

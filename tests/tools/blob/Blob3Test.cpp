@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "checker/Checker.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/NamedValues.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/blob/Blob3.h"
+#include "tools/blob/BlobToolsRegistration.h"
+
+namespace zyl {
+namespace {
+
+class Blob3Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterBlobTools());
+    b = dynamic_cast<TBlob3*>(list.AddTool(0, "TBlob3", "B3"));
+    ASSERT_TRUE(b);
+    b->WholePicture = true;
+    b->ThresholdMin = 128;
+    b->ThresholdMax = 255;
+  }
+  void TearDown() override {
+    for (void* m : images) kravik::_delArr(GlobalArrState, m);
+  }
+  void* Image(const cv::Mat& m) {
+    void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
+    kravik::_unchainArr(GlobalArrState, a);
+    images.push_back(a);
+    return a;
+  }
+  double R(const std::string& n) { return b->GetResultFloat(n); }
+  TChecker list;
+  TBlob3* b = nullptr;
+  std::vector<void*> images;
+};
+
+TEST_F(Blob3Test, AreasAndCentresEqualConnectedComponents) {
+  cv::Mat img(200, 300, CV_8U, cv::Scalar(0));
+  cv::circle(img, {60, 60}, 25, 255, cv::FILLED);
+  cv::rectangle(img, cv::Rect(150, 40, 60, 30), 255, cv::FILLED);
+  cv::circle(img, {230, 150}, 30, 255, cv::FILLED);
+  cv::circle(img, {230, 150}, 10, 0, cv::FILLED);  // a ring
+  ASSERT_TRUE(b->Execute(Image(img)));
+  cv::Mat labels, stats, centroids;
+  const int n = cv::connectedComponentsWithStats(img >= 128, labels, stats, centroids, 8);
+  ASSERT_EQ(R("Count"), n - 1);
+  double total = 0;
+  for (int i = 1; i < n; ++i) total += stats.at<int>(i, cv::CC_STAT_AREA);
+  EXPECT_NEAR(R("TotalBlobArea"), total, 1e-3);
+  // indexed from 1, largest contour first: the ring (contour includes its hole)
+  const int ring = labels.at<int>(150, 200);
+  EXPECT_NEAR(R("BlobArea[1]"), stats.at<int>(ring, cv::CC_STAT_AREA), 1e-3);
+  EXPECT_EQ(R("HoleCount[1]"), 1);
+  XYf c;
+  bool valid = false;
+  ASSERT_TRUE(b->GetPointValue("Center[1]", c, valid));
+  EXPECT_NEAR(c.x, 150, 0.05);  // the ring's outer contour is centred on the disc
+  EXPECT_NEAR(c.y, 230, 0.05);
+  EXPECT_EQ(b->Results().IndexOf("ContourArea[0]"), -1);
+  std::string contour;
+  ASSERT_TRUE(b->GetStringValue("Contour[1]", contour, valid));
+  EXPECT_EQ(contour.front(), '[');
+}
+
+TEST_F(Blob3Test, WindowEdgesAndInvert) {
+  cv::Mat img(40, 40, CV_8U, cv::Scalar(100));
+  cv::rectangle(img, cv::Rect(10, 10, 10, 10), 255, cv::FILLED);
+  b->ThresholdMin = 255, b->ThresholdMax = 255, b->MaxInclusive = true;  // holds at 256: 255 passes
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_EQ(R("Count"), 1);
+  EXPECT_NEAR(R("TotalBlobArea"), 100, 1e-3);
+  b->ThresholdMin = 100, b->ThresholdMax = 100, b->MaxInclusive = false;  // empty window
+  ASSERT_TRUE(b->Execute(Image(img)));  // nothing found is no failure ...
+  EXPECT_EQ(R("Count"), 0);
+  b->FailIfNone = true;
+  EXPECT_FALSE(b->Execute(Image(img)));  // ... unless asked
+  b->InvertThreshold = true;              // everything in the ROI passes
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_NEAR(R("TotalBlobArea"), 39 * 39, 1e-3);  // the whole picture ends at the last pixel centres
+}
+
+TEST_F(Blob3Test, DecimationMeasuresAtFullResolution) {
+  cv::Mat img(480, 640, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(100, 100, 80, 40), 255, cv::FILLED);  // 40 rows x 80 columns
+  b->ActiveDecimation->Constant = true;
+  b->Decimation->Constant = 2;
+  ASSERT_TRUE(b->Execute(Image(img)));
+  ASSERT_EQ(R("Count"), 1);
+  EXPECT_NEAR(R("ContourArea[1]"), 40 * 80, 1e-3);
+  EXPECT_NEAR(R("Length[1]"), 80, 1e-3);
+  EXPECT_NEAR(R("Width[1]"), 40, 1e-3);
+}
+
+TEST_F(Blob3Test, BorderBlobsAreRemoved) {
+  cv::Mat img(100, 100, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(20, 10, 10, 10), 255, cv::FILLED);  // touches the ROI's top edge
+  cv::rectangle(img, cv::Rect(50, 50, 10, 10), 255, cv::FILLED);  // inside
+  b->WholePicture = false;
+  b->Polygons.Add();
+  b->Polygons.SetPolygonText(0, "[(10;10)(10;90)(90;90)(90;10)]");
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_EQ(R("Count"), 2);
+  EXPECT_EQ(R("BorderBlobs"), 0);
+  b->ActiveBorderBlobs = true;
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_EQ(R("Count"), 1);
+  EXPECT_EQ(R("BorderBlobs"), 1);
+  cv::Mat inner(100, 100, CV_8U, cv::Scalar(0));
+  cv::rectangle(inner, cv::Rect(50, 50, 10, 10), 255, cv::FILLED);
+  ASSERT_TRUE(b->Execute(Image(inner)));
+  EXPECT_EQ(R("BorderBlobs"), 0);
+}
+
+TEST_F(Blob3Test, HoleFilterAndLimits) {
+  cv::Mat img(100, 100, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(10, 10, 60, 60), 255, cv::FILLED);
+  cv::rectangle(img, cv::Rect(20, 20, 5, 1), 0, cv::FILLED);   // hole of 5
+  cv::rectangle(img, cv::Rect(40, 40, 10, 5), 0, cv::FILLED);  // hole of 50
+  b->ActiveSmallHoleFilter = true;
+  b->SmallHoleFilterArea = 10;
+  ASSERT_TRUE(b->Execute(Image(img)));
+  ASSERT_EQ(R("Count"), 1);
+  EXPECT_EQ(R("HoleCount[1]"), 1);
+  EXPECT_NEAR(R("BlobArea[1]"), 3600 - 50, 1e-3);
+  // hole-count minimum written as -1 reads as a huge unsigned number: every blob fails
+  TVrkXXInifile store("x");
+  b->WriteConfig(store, "S");
+  store.WriteInteger("S.HoleCount", "Min", -1);
+  store.WriteBool("S.HoleCount", "ActiveMin", true);
+  b->ReadConfig(store, "S");
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_EQ(R("Count"), 0);
+}
+
+TEST_F(Blob3Test, ManyBlobsAndSortOrders) {
+  cv::Mat img(200, 400, CV_8U, cv::Scalar(0));
+  for (int i = 0; i < 40; ++i) cv::rectangle(img, cv::Rect(5 + (i % 10) * 38, 5 + (i / 10) * 45, 10 + i % 7, 10), 255, cv::FILLED);
+  ASSERT_TRUE(b->Execute(Image(img)));
+  EXPECT_EQ(R("Count"), 40);
+  EXPECT_EQ(b->Results().IndexOf("ContourArea[33]"), -1);
+  const auto* all = dynamic_cast<const TXYfArrVectorItem*>(b->Results().FindItem("AllCenters"));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->Values().size(), 40u);
+  EXPECT_GE(R("ContourArea[1]"), R("ContourArea[2]"));
+  b->SortOrder = 2;  // strictly by y (column), ascending
+  ASSERT_TRUE(b->Execute(Image(img)));
+  XYf c1, c2;
+  bool v;
+  b->GetPointValue("Center[1]", c1, v);
+  b->GetPointValue("Center[2]", c2, v);
+  EXPECT_LE(c1.y, c2.y);
+  const std::vector<int> order = SortPointIndicesXY({{100, 50}, {104, 10}, {200, 5}}, 10);
+  EXPECT_EQ(order, std::vector<int>({1, 0, 2}));
+}
+
+TEST_F(Blob3Test, CommandsAndRoundTrip) {
+  std::string answer;
+  TZylCmd set("SET;OBJECT=ROI;NUMBER=2;VALUE=[(1;1)(1;5)(5;5)]");
+  ASSERT_TRUE(b->ExecuteCmd(set, answer));
+  EXPECT_EQ(b->Polygons.Count(), 2);
+  TZylCmd bad("GET;OBJECT=BLOBCONTOUR;NUMBER=33");
+  EXPECT_FALSE(b->ExecuteCmd(bad, answer));
+  b->SortOrder = 3;
+  b->DistThreshold = 4;
+  b->ActiveDecimation->Constant = true;
+  TVrkXXInifile store("Tools");
+  list.SaveTools(store, "Tools");
+  TChecker other;
+  ASSERT_TRUE(other.LoadTools(store, "Tools"));
+  auto* c = dynamic_cast<TBlob3*>(other.FindTool("B3"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->SortOrder, 3);
+  EXPECT_EQ(c->DistThreshold, 4);
+  EXPECT_TRUE(c->ActiveDecimation->Value());
+  EXPECT_EQ(c->Polygons.Count(), 2);
+}
+
+}  // namespace
+}  // namespace zyl

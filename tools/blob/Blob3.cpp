@@ -1,0 +1,730 @@
+#include "tools/blob/Blob3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <stdexcept>
+
+#include "checker/Checker.h"
+#include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/ImageStats.h"
+#include "foundation/NamedValues.h"
+#include "foundation/SectionPath.h"
+#include "foundation/TextForms.h"
+#include "foundation/TupleText.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikBlobScan.h"
+#include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/blob/BlobUnit.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Indexed(const char* name, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s[%d]", name, i);
+  return buf;
+}
+
+std::string Numbered(const char* format, int i) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, i);
+  return buf;
+}
+
+void* Vec(ArrState state, const XYfArr& p) {
+  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(p.size()), static_cast<int>(p.size()), 0);
+  if (v && !p.empty()) std::copy(p.begin(), p.end(), kravik::vecData<XYf>(v));
+  return v;
+}
+
+XYfArr Points(const void* v) {
+  const XYf* p = kravik::vecData<XYf>(v);
+  return XYfArr(p, p + kravik::vecLen(v));
+}
+
+const char* const kDlgNumberKeys[6] = {"eX", "eY", "edX", "edY", "eA", "eR"};
+
+struct TMeasured {
+  XYfArr Result;       // smoothed outer contour, result coordinates
+  XYfArr Pixel;        // the same in full-resolution pixels
+  std::vector<XYfArr> Holes;  // counted holes, pixels
+  double Area = 0, BlobArea = 0, Perimeter = 0, Circularity = 0;
+  double Major = 0, Minor = 0, Angle = 0, AngleDeg = 0, AxisRatio = 0;
+  double MinU = 0, MaxU = 0, MinV = 0, MaxV = 0;
+  XYf Center{0, 0};
+  uint32_t Holes_ = 0, Ignored = 0;
+  float Intensity = 0;
+};
+
+// Is [s, e) of row q inside the ROI runs?
+bool Covered(const kravik::BlobRescan& roi, int q, int s, int e) {
+  if (q < roi.firstRow || q >= roi.rowEnd) return false;
+  const int k = q - roi.firstRow;
+  for (int i = roi.off[static_cast<size_t>(k)]; i < roi.off[static_cast<size_t>(k) + 1]; ++i) {
+    const kravik::BlobSlice& r = roi.runs[static_cast<size_t>(i)];
+    if (r.start <= s && e <= r.end) return true;
+  }
+  return false;
+}
+
+// A blob touches the ROI border when a pixel 8-adjacent to it lies outside the ROI.
+bool TouchesBorder(const kravik::Blob& b, const kravik::BlobRescan& roi) {
+  const kravik::BlobStrip* s = b.strips;
+  if (!s) return false;
+  do {
+    for (int k = 0; k < s->count; ++k) {
+      const int r = s->row + k;
+      const kravik::BlobSlice& run = s->runs[k];
+      for (int q = r - 1; q <= r + 1; ++q)
+        if (!Covered(roi, q, run.start - 1, run.end + 1)) return true;
+    }
+    s = s->next;
+  } while (s && s != b.strips);
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> SortPointIndicesXY(const std::vector<XYf>& p, float tolerance) {
+  std::vector<int> idx(p.size());
+  std::iota(idx.begin(), idx.end(), 0);
+  std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return p[static_cast<size_t>(a)].x < p[static_cast<size_t>(b)].x; });
+  size_t g = 0;
+  while (g < idx.size()) {
+    size_t e = g + 1;
+    while (e < idx.size() && p[static_cast<size_t>(idx[e])].x - p[static_cast<size_t>(idx[g])].x < tolerance) ++e;
+    std::stable_sort(idx.begin() + static_cast<long>(g), idx.begin() + static_cast<long>(e),
+                     [&](int a, int b) { return p[static_cast<size_t>(a)].y < p[static_cast<size_t>(b)].y; });
+    g = e;
+  }
+  return idx;
+}
+
+const char* TBlob3::LimitGroupKey(int group) {
+  static const char* const keys[lgCount] = {"ContourArea", "BlobArea",  "HoleCount", "HoleArea",  "Intensity",
+                                            "Circularity", "AxisRatio", "Angle",     "BoxLength", "BoxWidth"};
+  return group >= 0 && group < lgCount ? keys[group] : "";
+}
+
+TBlob3::TBlob3(TChecker& checker, const std::string& name) : TVisualCheckerTool(checker, name), Polygons(this) {
+  const double defaults[lgCount][2] = {{0, 1000}, {0, 1000}, {1, 1},   {0, 1000},  {100, 200},
+                                       {0.9, 1.0}, {1, 2},   {-20, 20}, {100, 200}, {50, 100}};
+  for (int g = 0; g < lgCount; ++g) Limits[g].Min = defaults[g][0], Limits[g].Max = defaults[g][1];
+}
+
+void TBlob3::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds.Kind2D = true;
+  Polygons.SetUseCenterOfGravity(true);
+  ActiveDecimation = AddDynBool(false, "ActiveDecimation");
+  Decimation = AddDynInt(4, "Decimation", true);
+  AddFloatResult("Count", "Count", 0, "");
+  AddFloatResult("Coverage", "Coverage", 1, "");
+  AddFloatResult("MaxContourArea", "Largest contour area", 2, "");
+  AddFloatResult("MaxBlobArea", "Largest blob area", 2, "");
+  AddFloatResult("TotalContourArea", "Total contour area", 2, "");
+  AddFloatResult("TotalBlobArea", "Total blob area", 2, "");
+  AddXYCenterArrayResult("AllCenters", "All centers", 2, "");
+  AddFloatResult("BorderBlobs", "Blobs removed at border", 0, "");
+  for (int i = 1; i <= kIndexedBlobs; ++i) {
+    AddTextResult(Indexed("Contour", i), Indexed("Contour", i));
+    AddXYArrayResult(Indexed("ContourTuple", i), Indexed("Contour tuple", i), 2, "");
+    AddFloatResult(Indexed("ContourArea", i), Indexed("Contour area", i), 2, "");
+    AddFloatResult(Indexed("ContourLength", i), Indexed("Contour length", i), 2, "");
+    AddFloatResult(Indexed("BlobArea", i), Indexed("Blob area", i), 2, "");
+    AddFloatResult(Indexed("HoleCount", i), Indexed("No of holes", i), 0, "");
+    AddFloatResult(Indexed("Intensity", i), Indexed("Intensity", i), 1, "");
+    AddPointResult(Indexed("Center", i), Indexed("Center", i), 2, "");
+    AddFloatResult(Indexed("MajorAxis", i), Indexed("Major axis", i), 2, "");
+    AddFloatResult(Indexed("MinorAxis", i), Indexed("Minor axis", i), 2, "");
+    AddFloatResult(Indexed("Circularity", i), Indexed("Circularity", i), 4, "");
+    AddFloatResult(Indexed("AxisRatio", i), Indexed("Axis ratio", i), 2, "");
+    AddFloatResult(Indexed("Angle", i), Indexed("Angle", i), 2, "");
+    AddFloatResult(Indexed("Length", i), Indexed("Length", i), 2, "");
+    AddFloatResult(Indexed("Width", i), Indexed("Width", i), 2, "");
+  }
+  SetDefaultOverlayColor(0xFFFF);
+  TOverlayItemControlList& items = OverlayItems();
+  items.AddItem("ROI", true, 0xFF0000);
+  items.AddItem("ROIHoles", true, 0xFFFF);
+  items.AddItem("Contour", true, 0xFFFF);
+  items.AddItem("Center", true, 0xFF00FF);
+  items.AddItem("AllContours", true, 0x8000);
+  items.AddItem("AllHoles", true, 0x8B);
+  items.AddItem("AllCenters", true, 0xFFFF);
+  items.AddItem("MajorAxis", false, 0x8000);
+  items.AddItem("MinorAxis", false, 0xFF);
+  items.AddItem("BoundingBox", false, 0xFF0000);
+  items.AddItem("Index", false, 0xFFFF);
+  items.AddItem("CenterAxes", false, 0x80);
+  DefineAxesOverlayItems(false, false, false);
+  for (int i = 1; i <= 10; ++i) {
+    char command[128];
+    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d;%s=%s", "SET", "OBJECT", "ROI", "NUMBER", i, "SOURCE",
+                  "CLIPBOARD");
+    AddAction(Numbered("Set polygon %d", i), command, 1, "Ctrl+" + std::to_string(i % 10));
+  }
+  for (int i = 1; i <= 10; ++i) {
+    char command[128];
+    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d", "CLEAR", "OBJECT", "ROI", "NUMBER", i);
+    AddAction(Numbered("Clear polygon %d", i), command, 1, "Ctrl+Shift+" + std::to_string(i % 10));
+  }
+  AddAction("Add polygon", "addpolygon", 1, "Ctrl+Shift+A");
+}
+
+bool TBlob3::LoadPolygonFile(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  s = s.substr(0, s.find('\0'));
+  Polygons.SetPolygonsText(s);
+  return true;
+}
+
+bool TBlob3::SavePolygonFile(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+  out << Polygons.GetPolygonsText();
+  if (!out.flush()) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  return true;
+}
+
+void TBlob3::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  WholePicture = store.ReadBool(section, "WholePicture", WholePicture);
+  const std::string roiString = store.ReadString(section, "ROIString", "");
+  if (!roiString.empty())
+    Polygons.SetPolygonsText(roiString);
+  else if (!Polygons.LoadFromText(store.ReadString(section, "PolygonList", "")))
+    Polygons.Clear();
+  PathFile = store.ReadString(section, "Pathfile", PathFile);
+  ReadFileAtStartup = store.ReadBool(section, "ReadFileAtStartup", ReadFileAtStartup);
+  const std::string th = JoinSectionPath({section, "Threshold"});
+  ThresholdMin = static_cast<float>(store.ReadFloat(th, "Min", ThresholdMin));
+  ThresholdMax = static_cast<float>(store.ReadFloat(th, "Max", ThresholdMax));
+  InvertThreshold = store.ReadBool(th, "Invert", InvertThreshold);
+  MaxInclusive = store.ReadBool(th, "MaxInclusive", false);
+  auto link = [&](const char* key, TVectorItem* current) -> TVectorItem* {
+    const std::string text = store.ReadString(th, key, current ? current->GetFullName() : "");
+    return text.empty() ? nullptr : Checker().FindResultItem(text);
+  };
+  MinLink = link("MinParam", MinLink);
+  MaxLink = link("MaxParam", MaxLink);
+  for (int g = 0; g < lgCount; ++g) {
+    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
+    TLimit& l = Limits[g];
+    l.ActiveMin = store.ReadBool(ls, "ActiveMin", l.ActiveMin);
+    l.ActiveMax = store.ReadBool(ls, "ActiveMax", l.ActiveMax);
+    if (g == lgHoleCount) {
+      // unsigned in the test: a negative stored number is a very large one
+      l.Min = static_cast<uint32_t>(store.ReadInteger(ls, "Min", static_cast<int32_t>(l.Min)));
+      l.Max = static_cast<uint32_t>(store.ReadInteger(ls, "Max", static_cast<int32_t>(l.Max)));
+    } else {
+      l.Min = store.ReadFloat(ls, "Min", l.Min);
+      l.Max = store.ReadFloat(ls, "Max", l.Max);
+    }
+    l.Invert = store.ReadBool(ls, "Invert", l.Invert);
+  }
+  ActiveBorderBlobs = store.ReadBool(JoinSectionPath({section, "BorderBlobs"}), "ActiveBorderBlobs", ActiveBorderBlobs);
+  SmoothFactor = store.ReadInteger(section, "SmoothFactor", SmoothFactor);
+  Morph = store.ReadString(section, "Morph", Morph);
+  ActiveSobel = store.ReadBool(section, "ActiveSobel", ActiveSobel);
+  RotateChildRef = store.ReadBool(section, "RotateChildRef", RotateChildRef);
+  SortOrder = static_cast<uint8_t>(store.ReadInteger(section, "SortOrder", SortOrder));
+  AscendingContourArea = store.ReadBool(section, "AscendingContourArea", AscendingContourArea);
+  AscendingX = store.ReadBool(section, "AscendingX", AscendingX);
+  AscendingY = store.ReadBool(section, "AscendingY", AscendingY);
+  DistThreshold = static_cast<float>(store.ReadFloat(section, "DistThreshold", DistThreshold));
+  ActiveSmallHoleFilter = store.ReadBool(section, "ActiveSmallHoleFilter", ActiveSmallHoleFilter);
+  SmallHoleFilterArea = static_cast<float>(store.ReadFloat(section, "SmallHoleFilterArea", SmallHoleFilterArea));
+  ActiveLargeHoleFilter = store.ReadBool(section, "ActiveLargeHoleFilter", ActiveLargeHoleFilter);
+  LargeHoleFilterArea = static_cast<float>(store.ReadFloat(section, "LargeHoleFilterArea", LargeHoleFilterArea));
+  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
+  for (int i = 0; i < 6; ++i) DlgNumbers[i] = static_cast<float>(store.ReadFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]));
+  GridString = store.ReadString(section, "GridString", GridString);
+  FailIfNone = store.ReadBool(section, "FailIfNone", FailIfNone);
+  ReadDynParams(store, section);
+  if (ReadFileAtStartup) {
+    try {
+      LoadPolygonFile(PathFile);
+    } catch (const std::exception& e) {
+      ReportConfigError(std::string("Error reading file: ") + PathFile + " (" + e.what() + ")");
+    }
+  }
+}
+
+void TBlob3::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  store.WriteBool(section, "WholePicture", WholePicture);
+  store.WriteString(section, "PolygonList", Polygons.SaveToText());
+  store.WriteString(section, "ROIString", "");
+  store.WriteString(section, "Pathfile", PathFile);
+  store.WriteBool(section, "ReadFileAtStartup", ReadFileAtStartup);
+  const std::string th = JoinSectionPath({section, "Threshold"});
+  store.WriteFloat(th, "Min", ThresholdMin);
+  store.WriteFloat(th, "Max", ThresholdMax);
+  store.WriteBool(th, "Invert", InvertThreshold);
+  store.WriteBool(th, "MaxInclusive", MaxInclusive);
+  store.WriteString(th, "MinParam", MinLink ? MinLink->GetFullName() : "");
+  store.WriteString(th, "MaxParam", MaxLink ? MaxLink->GetFullName() : "");
+  for (int g = 0; g < lgCount; ++g) {
+    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
+    const TLimit& l = Limits[g];
+    store.WriteBool(ls, "ActiveMin", l.ActiveMin);
+    store.WriteBool(ls, "ActiveMax", l.ActiveMax);
+    if (g == lgHoleCount) {
+      store.WriteInteger(ls, "Min", static_cast<int32_t>(static_cast<uint32_t>(l.Min)));
+      store.WriteInteger(ls, "Max", static_cast<int32_t>(static_cast<uint32_t>(l.Max)));
+    } else {
+      store.WriteFloat(ls, "Min", l.Min);
+      store.WriteFloat(ls, "Max", l.Max);
+    }
+    store.WriteBool(ls, "Invert", l.Invert);
+  }
+  store.WriteBool(JoinSectionPath({section, "BorderBlobs"}), "ActiveBorderBlobs", ActiveBorderBlobs);
+  store.WriteInteger(section, "SmoothFactor", SmoothFactor);
+  store.WriteString(section, "Morph", Morph);
+  store.WriteBool(section, "ActiveSobel", ActiveSobel);
+  store.WriteBool(section, "RotateChildRef", RotateChildRef);
+  store.WriteInteger(section, "SortOrder", SortOrder);
+  store.WriteBool(section, "AscendingContourArea", AscendingContourArea);
+  store.WriteBool(section, "AscendingX", AscendingX);
+  store.WriteBool(section, "AscendingY", AscendingY);
+  store.WriteFloat(section, "DistThreshold", DistThreshold);
+  store.WriteBool(section, "ActiveSmallHoleFilter", ActiveSmallHoleFilter);
+  store.WriteFloat(section, "SmallHoleFilterArea", SmallHoleFilterArea);
+  store.WriteBool(section, "ActiveLargeHoleFilter", ActiveLargeHoleFilter);
+  store.WriteFloat(section, "LargeHoleFilterArea", LargeHoleFilterArea);
+  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
+  for (int i = 0; i < 6; ++i) store.WriteFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]);
+  store.WriteString(section, "GridString", GridString);
+  store.WriteBool(section, "FailIfNone", FailIfNone);
+  WriteDynParams(store, section);
+}
+
+bool TBlob3::DependsOn(const TCustomCheckerTool* tool) const {
+  if (TVisualCheckerTool::DependsOn(tool)) return true;
+  if (!tool) return false;
+  return (MinLink && TChecker::ToolOfItem(MinLink) == tool) || (MaxLink && TChecker::ToolOfItem(MaxLink) == tool) ||
+         Polygons.UsesTool(tool);
+}
+
+void TBlob3::ForgetItems(const std::vector<const TVectorItem*>& items) {
+  TVisualCheckerTool::ForgetItems(items);
+  for (const TVectorItem* i : items) {
+    if (i == MinLink) MinLink = nullptr;
+    if (i == MaxLink) MaxLink = nullptr;
+  }
+}
+
+bool TBlob3::Execute(void* image) {
+  blob::TWrapperOptions options;
+  options.FailureMarker = false;
+  options.KravikErrorFails = true;
+  return blob::RunWrapped(*this, image, options, [this](void* img, XYf&) {
+    const bool found = Pass(img);
+    return FailIfNone ? found : true;
+  });
+}
+
+bool TBlob3::Pass(void* image) {
+  kravik::ArrState state = this->ArrState;
+  kravik::BlobSpace space;
+  if (!kravik::_initBlobSpace(state, &space)) return false;
+  const int m = ActiveDecimation->Value() ? Decimation->Value() : 1;
+  if (m < 1) throw std::runtime_error("Decimation factor " + std::to_string(m) + " is not a positive number");
+  const float s = 1.0f / static_cast<float>(m);
+  const int imageRows = kravik::arrRows(image), imageCols = kravik::arrCols(image);
+  int r0 = 0, r1 = imageRows / m, c0 = 0, c1 = imageCols / m;
+  if (ActiveSobel) ++r0, --r1, ++c0, --c1;
+
+  // ROI polygons in scan-box pixels
+  std::vector<void*> rois;
+  if (WholePicture) {
+    rois.push_back(Vec(state, {{float(r0), float(c0)}, {float(r1 - 1), float(c0)}, {float(r1 - 1), float(c1 - 1)},
+                               {float(r0), float(c1 - 1)}}));
+  } else {
+    if (Polygons.Count() == 0) {
+      SetStatusText("No ROI defined");
+      return false;
+    }
+    for (int i = 0; i < Polygons.Count(); ++i) {
+      if (!Polygons.GetActive(i)) continue;
+      XYfArr pts = Polygons.GetPoints(i);
+      void* local = Vec(state, pts);
+      const double area = local ? kravik::_polygonArea2f(state, local) : 0;
+      if (!(area != 0)) {
+        SetStatusText(Numbered("Degenerate ROI polygon %d", i + 1));
+        continue;
+      }
+      if (GetCalibration()) pts = DensifyPolygon(state, pts);
+      XYfArr pix = LocalToPixXYfArr(*this, state, pts);
+      for (XYf& p : pix) p = XYf{p.x * s, p.y * s};
+      void* clipped = kravik::_clipPolygon2f(state, Vec(state, pix), float(r0), float(c0), float(r1 - 1), float(c1 - 1));
+      if (clipped && kravik::vecLen(clipped) > 0) rois.push_back(clipped);
+    }
+    if (rois.empty()) {
+      SetStatusText("No non-empty polygons defined");
+      return false;
+    }
+  }
+  // axes of the first ROI polygon
+  {
+    XYf c;
+    kravik::_polygonCenterOfGravity2f(state, rois[0], &c);
+    const XYf cl = PixToLocalPoint(*this, state, XYf{c.x * m, c.y * m});
+    const XYf* p = kravik::vecData<XYf>(rois[0]);
+    const double a = kravik::vecLen(rois[0]) > 1 ? -std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) : 0;
+    DrawAxesOf(MulM33f3(GetReferenceSystem(), TranslationM33f(-cl.x, -cl.y), RotationM33f(a)), "CenterAxes.1", -3, 30);
+  }
+  void* roi = blob::UnionPolygonBlobs(state, rois, space);
+  if (!roi || kravik::_errStr(state)) return false;
+  double roiArea = 0;
+  const kravik::Blob* rb = kravik::vecData<kravik::Blob>(roi);
+  for (int i = 0; i < kravik::vecLen(roi); ++i)
+    for (int h = 0; h <= rb[i].holes; ++h) {
+      void* c = kravik::_blobPolygon(state, &rb[i], h);
+      if (!c) return false;
+      XYfArr pix = Points(c);
+      for (XYf& p : pix) p = XYf{p.x * m, p.y * m};
+      void* res = Vec(state, PixToResultArr(*this, state, pix));
+      roiArea += kravik::_polygonArea2f(state, res);
+      void* drawn = Vec(state, pix);
+      kravik::_tagArr(state, drawn, h == 0 ? "ROI" : "ROIHoles");
+      AddArrayOverlays(drawn, 2, 1, 0, 0, true);
+    }
+
+  // the window: the upper bound is held at 256
+  double lo = MinLink ? MinLink->Value() : ThresholdMin;
+  double hi = (MaxLink ? MaxLink->Value() : ThresholdMax) + (MaxInclusive ? 1 : 0);
+  hi = std::min(hi, 256.0);
+  blob::TThresholdWindow window = blob::MakeWindow(lo, hi, false, ActiveSobel);
+
+  void* blobs = nullptr;
+  if (m == 1) {
+    blobs = blob::ScanBlobSet(state, image, roi, window, InvertThreshold, "", space);
+  } else {
+    // decimated: sample every m-th pixel into a small image and scan that
+    void* small = kravik::_newMatrAlign(state, kravik::t::uint8, imageRows / m, imageCols / m, 0);
+    if (!small) return false;
+    for (int r = 0; r < imageRows / m; ++r) {
+      const uint8_t* src = kravik::matrRow<uint8_t>(image, r * m);
+      uint8_t* dst = kravik::matrRow<uint8_t>(small, r);
+      for (int c = 0; c < imageCols / m; ++c) dst[c] = src[c * m];
+    }
+    blobs = blob::ScanBlobSet(state, small, roi, window, InvertThreshold, "", space);
+  }
+  if (!blobs || kravik::_errStr(state)) return false;
+  int borderBlobs = 0;
+  if (ActiveBorderBlobs) {
+    kravik::BlobRescan roiRuns;
+    Box2i box;
+    if (!kravik::_initBlobRescan(state, roi, &roiRuns, &box)) return false;
+    kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
+    int kept = 0;
+    for (int i = 0; i < kravik::vecLen(blobs); ++i)
+      if (TouchesBorder(b[i], roiRuns))
+        borderBlobs = 1;
+      else
+        b[kept++] = b[i];
+    kravik::setVecLen(blobs, kept);
+  }
+  blobs = ApplyBlobMorphology(state, blobs, Morph, 8, &space);
+  if (!blobs) return false;
+
+  // measures
+  std::vector<TMeasured> kept;
+  double maxContour = 0, maxBlob = 0, totalContour = 0, totalBlob = 0;
+  const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
+  auto resultPolygon = [&](const kravik::Blob& blob, int k, XYfArr& pixel, XYfArr& result) {
+    void* c = kravik::_blobPolygon(state, &blob, k);
+    void* sm = c ? kravik::_polygonSmooth(state, c, SmoothFactor) : nullptr;
+    if (!sm) return false;
+    pixel = Points(sm);
+    if (m != 1)
+      for (XYf& p : pixel) p = XYf{p.x * m, p.y * m};
+    result = PixToResultArr(*this, state, pixel);
+    return true;
+  };
+  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
+    TMeasured mb;
+    if (!resultPolygon(b[i], 0, mb.Pixel, mb.Result)) return false;
+    void* x = Vec(state, mb.Result);
+    mb.Area = std::fabs(kravik::_polygonArea2f(state, x));
+    mb.BlobArea = mb.Area;
+    mb.Perimeter = kravik::_polygonPerimeter2f(state, x);
+    mb.Circularity = mb.Perimeter != 0 ? 4 * kPi * mb.Area / (mb.Perimeter * mb.Perimeter) : 0;
+    // mean of the sampled pixels
+    {
+      double sum = 0;
+      int n = 0;
+      const kravik::BlobStrip* st = b[i].strips;
+      if (st) do {
+          for (int k = 0; k < st->count; ++k) {
+            const int r = (st->row + k) * m;
+            if (r < 0 || r >= imageRows) continue;
+            const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
+            for (int c = st->runs[k].start; c < st->runs[k].end; ++c)
+              if (c * m >= 0 && c * m < imageCols) sum += row[c * m], ++n;
+          }
+          st = st->next;
+        } while (st && st != b[i].strips);
+      mb.Intensity = n ? static_cast<float>(sum / n) : 0.0f;
+    }
+    double area = 0;
+    if (!kravik::_polygonAxes2f(state, x, &mb.Center, &area, &mb.Major, &mb.Minor, &mb.Angle)) {
+      kravik::_polygonCenterOfGravity2f(state, x, &mb.Center);
+      mb.Major = mb.Minor = mb.Angle = 0;
+    }
+    mb.AngleDeg = mb.Angle * 180 / kPi;
+    mb.AxisRatio = mb.Minor != 0 ? mb.Major / mb.Minor : 0;
+    const double ca = std::cos(mb.Angle), sa = std::sin(mb.Angle);
+    for (const XYf& p : mb.Result) {
+      const double u = (p.x - mb.Center.x) * ca + (p.y - mb.Center.y) * sa;
+      const double v = (p.y - mb.Center.y) * ca - (p.x - mb.Center.x) * sa;
+      mb.MinU = std::min(mb.MinU, u), mb.MaxU = std::max(mb.MaxU, u);
+      mb.MinV = std::min(mb.MinV, v), mb.MaxV = std::max(mb.MaxV, v);
+    }
+    double smallest = 0, largest = 0;
+    if (b[i].holes > 0) {
+      smallest = 3.4e38, largest = 0;
+      for (int k = 1; k <= b[i].holes; ++k) {
+        XYfArr hp, hr;
+        if (!resultPolygon(b[i], k, hp, hr)) return false;
+        const double a = std::fabs(kravik::_polygonArea2f(state, Vec(state, hr)));
+        if ((ActiveSmallHoleFilter && a < SmallHoleFilterArea) || (ActiveLargeHoleFilter && a > LargeHoleFilterArea)) {
+          ++mb.Ignored;
+          continue;
+        }
+        smallest = std::min(smallest, a), largest = std::max(largest, a);
+        mb.BlobArea -= a;
+        mb.Holes.push_back(hp);
+      }
+    }
+    mb.Holes_ = static_cast<uint32_t>(b[i].holes) - mb.Ignored;
+    if (kravik::_errStr(state)) return false;
+    auto passes = [](const TLimit& l, double low, double high) {
+      const bool fail = (l.ActiveMin && !(low >= l.Min)) || (l.ActiveMax && high > l.Max);
+      return fail == l.Invert;
+    };
+    auto holeCountPasses = [&](const TLimit& l) {
+      const uint32_t n = mb.Holes_;
+      const bool fail = (l.ActiveMin && n < static_cast<uint32_t>(l.Min)) || (l.ActiveMax && n > static_cast<uint32_t>(l.Max));
+      return fail == l.Invert;
+    };
+    const bool accepted = passes(Limits[lgContourArea], mb.Area, mb.Area) &&
+                          passes(Limits[lgBlobArea], mb.BlobArea, mb.BlobArea) && holeCountPasses(Limits[lgHoleCount]) &&
+                          passes(Limits[lgHoleArea], smallest, largest) &&
+                          passes(Limits[lgIntensity], mb.Intensity, mb.Intensity) &&
+                          passes(Limits[lgCircularity], mb.Circularity, mb.Circularity) &&
+                          passes(Limits[lgAxisRatio], mb.AxisRatio, mb.AxisRatio) &&
+                          passes(Limits[lgAngle], mb.AngleDeg, mb.AngleDeg) &&
+                          passes(Limits[lgBoxLength], mb.MaxU - mb.MinU, mb.MaxU - mb.MinU) &&
+                          passes(Limits[lgBoxWidth], mb.MaxV - mb.MinV, mb.MaxV - mb.MinV);
+    if (!accepted) continue;
+    maxContour = std::max(maxContour, mb.Area), maxBlob = std::max(maxBlob, mb.BlobArea);
+    totalContour += mb.Area, totalBlob += mb.BlobArea;
+    kept.push_back(std::move(mb));
+  }
+  const int count = static_cast<int>(kept.size());
+  SetFloatValue("MaxContourArea", maxContour);
+  SetFloatValue("MaxBlobArea", maxBlob);
+  SetFloatValue("TotalContourArea", totalContour);
+  SetFloatValue("TotalBlobArea", totalBlob);
+  SetFloatValue("Count", count);
+  if (roiArea != 0) SetFloatValue("Coverage", totalBlob * 100 / roiArea);
+  SetFloatValue("BorderBlobs", borderBlobs);
+
+  // order
+  std::vector<int> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [&](int i) -> const TMeasured& { return kept[static_cast<size_t>(i)]; };
+  auto sortBy = [&](auto value) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b2) { return value(key(a)) < value(key(b2)); });
+  };
+  const double sx = AscendingX ? 1 : -1, sy = AscendingY ? 1 : -1;
+  switch (SortOrder) {
+    case 0: sortBy([&](const TMeasured& v) { return AscendingContourArea ? v.Area : -v.Area; }); break;
+    case 1: sortBy([&](const TMeasured& v) { return sx * v.Center.x; }); break;
+    case 2: sortBy([&](const TMeasured& v) { return sy * v.Center.y; }); break;
+    case 3:
+    case 4: {
+      std::vector<XYf> pts;
+      for (const TMeasured& v : kept) {
+        const float x = static_cast<float>(sx * v.Center.x), y = static_cast<float>(sy * v.Center.y);
+        pts.push_back(SortOrder == 3 ? XYf{x, y} : XYf{y, x});
+      }
+      order = SortPointIndicesXY(pts, DistThreshold);
+      break;
+    }
+    default: break;
+  }
+
+  if (TOverlay* o = Overlay()) {
+    o->vertexStyle = 0;
+    o->SetPenStyle(0);
+  }
+  XYfArr centers;
+  for (int j = 0; j < count; ++j) {
+    const TMeasured& v = kept[static_cast<size_t>(order[static_cast<size_t>(j)])];
+    const int n = j + 1;
+    centers.push_back(v.Center);
+    if (j < kIndexedBlobs) {
+      SetStringValue(Indexed("Contour", n), XYfArrToStr(v.Result, 1, 5));
+      SetXYArrayValue(Indexed("ContourTuple", n), v.Result);
+      SetFloatValue(Indexed("ContourArea", n), v.Area);
+      SetFloatValue(Indexed("ContourLength", n), v.Perimeter);
+      SetFloatValue(Indexed("BlobArea", n), v.BlobArea);
+      SetFloatValue(Indexed("HoleCount", n), v.Holes_);
+      SetFloatValue(Indexed("Intensity", n), v.Intensity);
+      SetPointValue(Indexed("Center", n), v.Center);
+      SetFloatValue(Indexed("MajorAxis", n), v.Major);
+      SetFloatValue(Indexed("MinorAxis", n), v.Minor);
+      SetFloatValue(Indexed("Circularity", n), v.Circularity);
+      SetFloatValue(Indexed("AxisRatio", n), v.AxisRatio);
+      SetFloatValue(Indexed("Angle", n), v.AngleDeg);
+      SetFloatValue(Indexed("Length", n), v.MaxU - v.MinU);
+      SetFloatValue(Indexed("Width", n), v.MaxV - v.MinV);
+    }
+    AddOverlayPolygon(v.Pixel, "AllContours", 0, 1, 0, 0, true);
+    const XYf cp = ResultToPixPoint(*this, state, v.Center);
+    if (TOverlay* o = Overlay())
+      if (TOverlayPolygon* mk = o->AddMarker(cp, 4, OverlayItemColor("AllCenters"), 4)) NameItem(mk, "AllCenters");
+    if (j == 0) {
+      AddOverlayPolygon(v.Pixel, "Contour", 0, 1, 0, 1, true);
+      if (TOverlay* o = Overlay())
+        if (TOverlayPolygon* mk = o->AddMarker(cp, 4, OverlayItemColor("Center"), 4)) NameItem(mk, "Center");
+      if (RotateChildRef) {
+        const Lin2f l = ResultToLocalLine(*this, state, Lin2f{v.Center, {float(std::cos(v.Angle)), float(std::sin(v.Angle))}});
+        ChildSystem = MulM33f3(GetReferenceSystem(), TranslationM33f(-l.p.x, -l.p.y),
+                               RotationM33f(-std::atan2(l.d.y, l.d.x)));
+      } else {
+        const XYf c = ResultToLocalPoint(*this, state, v.Center);
+        ChildSystem = MulM33f(GetReferenceSystem(), TranslationM33f(-c.x, -c.y));
+      }
+    }
+    if (TOverlay* o = Overlay()) {
+      for (int axis = 0; axis < 2; ++axis) {
+        const double a = v.Angle + axis * kPi / 2;
+        const double len = axis == 0 ? v.Major : v.Minor;
+        const Lin2f lp = ResultToPixLine(*this, state,
+                                         Lin2f{v.Center, {float(std::cos(a) * len), float(std::sin(a) * len)}});
+        const char* item = axis == 0 ? "MajorAxis" : "MinorAxis";
+        SetItemStyle(item, 0, 1, 14, 3);
+        if (TOverlayPolygon* lm = o->AddLineMarkers(&lp, 1, 0, 1)) NameItem(lm, item);
+      }
+      const M33f place = MulM33f(RotationM33f(v.Angle), TranslationM33f(v.Center.x, v.Center.y));
+      XYfArr box = {{float(v.MaxU), float(v.MaxV)}, {float(v.MinU), float(v.MaxV)}, {float(v.MinU), float(v.MinV)},
+                    {float(v.MaxU), float(v.MinV)}};
+      for (XYf& c : box) c = TransformXYf(c, place);
+      AddOverlayPolygon(ResultToPixArr(*this, state, box), "BoundingBox", 4, 1, 0, 0, true);
+      for (const XYfArr& h : v.Holes) AddOverlayPolygon(h, "AllHoles", 0, 1, 0, 0, true);
+      AddOverlayText(cp, "Index", "  " + std::to_string(n));
+      o->vertexStyle = 0;
+      o->SetPenStyle(0);
+    }
+  }
+  SetXYArrayValue("AllCenters", centers);
+  DrawAllAxes();
+  return count > 0;
+}
+
+bool TBlob3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  const int params = cmd.GetCount();
+  auto number = [&](int& n, int high) -> bool {
+    const std::string text = cmd.GetValue("NUMBER");
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != 0) {
+      ReportError("ERROR: ExecuteCmd index \"" + text + "\" not valid");
+      return false;
+    }
+    if (v < 1 || (high > 0 && v > high)) {
+      ReportError(Numbered("ERROR: ExecuteCmd index \"%d\" out of range", static_cast<int>(v)));
+      return false;
+    }
+    n = static_cast<int>(v);
+    return true;
+  };
+  float x, y, a = 0;
+  if (IsSetCenterCmd(cmd)) {
+    if (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y))) {
+      Polygons.MoveAll(true, x, y, a);
+      return true;
+    }
+    return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  }
+  if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
+    int n = 1;
+    if (params == 3 && !number(n, 0)) return false;
+    while (Polygons.Count() < n) Polygons.Add();
+    if (params == 3)
+      Polygons.PlaceOne(n - 1, cmd.GetValue("VALUE"));
+    else
+      Polygons.PlaceAll(cmd.GetValue("VALUE"));
+    return true;
+  }
+  if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
+    Polygons.SetPolygonText(Polygons.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
+    return true;
+  }
+  if (IsGetCenterCmd(cmd)) {
+    XYf o;
+    double angle;
+    Polygons.GetOrigin(o, angle);
+    return ReplyCenter(cmd, o.x, o.y, static_cast<float>(angle), answer);
+  }
+  if (cmd.IsCommand("GET") && params == 1 && cmd.ValueEquals("OBJECT", "COUNT")) {
+    answer = std::to_string(Polygons.Count());
+    return true;
+  }
+  if (cmd.IsCommand("GET") && params == 2 && cmd.HasKey("NUMBER")) {
+    int n;
+    if (cmd.ValueEquals("OBJECT", "BLOBCONTOUR")) {
+      if (!number(n, kIndexedBlobs)) return false;
+      bool valid = false;
+      std::string text;
+      if (GetStringValue(Indexed("Contour", n), text, valid) && valid) {
+        answer = text;
+        return true;
+      }
+      return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+    }
+    if (cmd.ValueEquals("OBJECT", "ROI") || cmd.ValueEquals("OBJECT", "TUPLE")) {
+      if (!number(n, Polygons.Count())) return false;
+      answer = cmd.ValueEquals("OBJECT", "ROI") ? Polygons.GetPolygonText(n - 1)
+                                                 : XYfArrToTuple(Polygons.GetPoints(n - 1), 5);
+      return true;
+    }
+  }
+  if (cmd.IsCommand("CLEAR") && params == 2 && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER")) {
+    int n;
+    if (!number(n, Polygons.Count())) return false;
+    Polygons.SetPolygonText(n - 1, "[]");
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL") && params == 0) {
+    Polygons.Clear();
+    return true;
+  }
+  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+}
+
+}  // namespace zyl
