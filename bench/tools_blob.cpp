@@ -1,5 +1,5 @@
 // deps: zyl_tools_blob zyl_checker zyl_kravik
-// Blob1 over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
+// Blob1 and Blob3 (whole picture) over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
 // OpenCV doing the same job: threshold, connected components with their statistics and the
 // outer and hole contours of every blob.  The check: the same number of blobs and the same
 // total pixel area.
@@ -15,6 +15,7 @@
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob1.h"
+#include "tools/blob/Blob3.h"
 #include "tools/blob/BlobToolsRegistration.h"
 
 namespace {
@@ -40,10 +41,15 @@ const cv::Mat& Scene() {
 struct Rig {
   TChecker list;
   TBlob1* tool = nullptr;
+  TBlob3* blob3 = nullptr;
   void* image = nullptr;
   Rig() {
     RegisterBlobTools();
-    tool = dynamic_cast<TBlob1*>(list.AddTool(0, "TBlob1", "B"));
+    blob3 = dynamic_cast<TBlob3*>(list.AddTool(0, "TBlob3", "B3"));
+    blob3->WholePicture = true;
+    blob3->ThresholdMin = 128;
+    blob3->ThresholdMax = 255;
+    tool = dynamic_cast<TBlob1*>(list.AddTool(1, "TBlob1", "B"));
     tool->Center->X->Constant = 1024, tool->Center->Y->Constant = 1024;
     tool->Size->X->Constant = 2048, tool->Size->Y->Constant = 2048;
     tool->ThresholdMin->Constant = 128;
@@ -97,5 +103,17 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{count == c.count && std::abs(total - c.area) < 1, text};
   };
   zylbench::Pair("Blob1 2048^2 5000 blobs", ours, cv, check, false);
+  auto ours3 = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(R().blob3->Execute(R().image));
+  };
+  auto check3 = []() {
+    R().blob3->Execute(R().image);
+    const CvResult c = CvJob();
+    const double count = R().blob3->GetResultFloat("Count");
+    char text[160];
+    std::snprintf(text, sizeof text, "%g blobs (OpenCV %d)", count, c.count);
+    return zylbench::Verdict{count == c.count, text};
+  };
+  zylbench::Pair("Blob3 2048^2 5000 blobs", ours3, cv, check3, false);
   return zylbench::Main(argc, argv, "blob tools against OpenCV");
 }
