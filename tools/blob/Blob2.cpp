@@ -28,32 +28,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Indexed(const char* name, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s[%d]", name, i);
-  return buf;
-}
+using blob::FormatInt;
 
-std::string Numbered(const char* format, int i) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, i);
-  return buf;
-}
+std::string Indexed(const char* name, int i) { return blob::IndexedName(name, i); }
 
-void* PointsVec(ArrState state, const XYfArr& p) {
-  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(p.size()), static_cast<int>(p.size()), 0);
-  if (v && !p.empty()) std::copy(p.begin(), p.end(), kravik::vecData<XYf>(v));
-  return v;
-}
-
-XYfArr PointsOf(const void* v) {
-  const XYf* p = kravik::vecData<XYf>(v);
-  return XYfArr(p, p + kravik::vecLen(v));
-}
-
-const char* const kDlgNumberKeys[6] = {"eX", "eY", "edX", "edY", "eA", "eR"};
-const char* const kOldDlgKeys[] = {"erX", "erY", "erdX", "erdY", "erA", "esX", "esY",
-                                   "esR", "epX", "epY", "epA", "epR", "epN"};
 
 struct TMeasured {
   void* PixelPolygon = nullptr;
@@ -67,17 +45,8 @@ struct TMeasured {
 
 }  // namespace
 
-const char* TBlob2::LimitGroupKey(int group) {
-  static const char* const keys[lgCount] = {"Range",       "BlobArea",  "HoleCount", "HoleArea",  "Intensity",
-                                            "Circularity", "AxisRatio", "Angle",     "BoxLength", "BoxWidth"};
-  return group >= 0 && group < lgCount ? keys[group] : "";
-}
-
-TBlob2::TBlob2(TChecker& checker, const std::string& name) : TVisualCheckerTool(checker, name), Polygons(this) {
-  Polygons.SetUseCenterOfGravity(true);
-  const double defaults[lgCount][2] = {{0, 1000}, {0, 1000}, {1, 1}, {0, 1000}, {100, 200},
-                                       {0.9, 1.0}, {1, 2},   {-20, 20}, {100, 200}, {50, 100}};
-  for (int g = 0; g < lgCount; ++g) Limits[g].Min = defaults[g][0], Limits[g].Max = defaults[g][1];
+const char* TBlob2::LimitGroupKey(int group) const {
+  return group == lgContourArea ? "Range" : TPolygonBlobTool::LimitGroupKey(group);
 }
 
 void TBlob2::DefineItems() {
@@ -121,142 +90,32 @@ void TBlob2::DefineItems() {
   items.AddItem("MinorAxis", true, 0xFF);
   items.AddItem("BoundingBox", false, 0xFF0000);
   items.AddItem("CenterAxes", false, 0x80);
-  for (int i = 1; i <= 10; ++i) {
-    char command[128];
-    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d;%s=%s", "SET", "OBJECT", "ROI", "NUMBER", i, "SOURCE",
-                  "CLIPBOARD");
-    AddAction(Numbered("Set polygon %d", i), command, 1, "Ctrl+" + std::to_string(i % 10));
-  }
-  for (int i = 1; i <= 10; ++i) {
-    char command[128];
-    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d", "CLEAR", "OBJECT", "ROI", "NUMBER", i);
-    AddAction(Numbered("Clear polygon %d", i), command, 1, "Shift+Ctrl+" + std::to_string(i % 10));
-  }
-  AddAction("Add polygon", "addpolygon", 1, "Shift+Ctrl+A");
-}
-
-bool TBlob2::LoadPolygonFile(const std::string& fileName) {
-  if (fileName.empty()) return false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  Polygons.SetPolygonsText(text.str());
-  return true;
-}
-
-bool TBlob2::SavePolygonFile(const std::string& fileName) {
-  if (fileName.empty()) return false;
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  out << Polygons.GetPolygonsText();
-  if (!out.flush()) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
-  return true;
+  AddPolygonActions("Shift+Ctrl+");
 }
 
 void TBlob2::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  const std::string roiString = store.ReadString(section, "ROIString", "");
-  if (!roiString.empty())
-    Polygons.SetPolygonsText(roiString);
-  else
-    Polygons.LoadFromText(store.ReadString(section, "PolygonList", Polygons.SaveToText()));
-  PathFile = store.ReadString(section, "Pathfile", PathFile);
-  ReadFileAtStartup = store.ReadBool(section, "ReadFileAtStartup", ReadFileAtStartup);
-  const std::string th = JoinSectionPath({section, "Threshold"});
-  ThresholdMin = static_cast<float>(store.ReadFloat(th, "Min", ThresholdMin));
-  ThresholdMax = static_cast<float>(store.ReadFloat(th, "Max", ThresholdMax));
-  InvertThreshold = store.ReadBool(th, "Invert", InvertThreshold);
-  MaxInclusive = store.ReadBool(th, "MaxInclusive", false);
-  auto link = [&](const char* key, TVectorItem* current) -> TVectorItem* {
-    const std::string text = store.ReadString(th, key, current ? current->GetFullName() : "");
-    return text.empty() ? nullptr : Checker().FindResultItem(text);
-  };
-  MinLink = link("MinParam", MinLink);
-  MaxLink = link("MaxParam", MaxLink);
-  for (int g = 0; g < lgCount; ++g) {
-    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
-    TLimit& l = Limits[g];
-    l.ActiveMin = store.ReadBool(ls, "ActiveMin", l.ActiveMin);
-    l.ActiveMax = store.ReadBool(ls, "ActiveMax", l.ActiveMax);
-    if (g == lgHoleCount) {
-      l.Min = store.ReadInteger(ls, "Min", static_cast<int32_t>(l.Min));
-      l.Max = store.ReadInteger(ls, "Max", static_cast<int32_t>(l.Max));
-    } else {
-      l.Min = store.ReadFloat(ls, "Min", l.Min);
-      l.Max = store.ReadFloat(ls, "Max", l.Max);
-    }
-    l.Invert = store.ReadBool(ls, "Invert", l.Invert);
-  }
+  ReadPolygons(store, section);
+  ReadThreshold(store, section);
+  ReadLimits(store, section);
   SmoothFactor = store.ReadInteger(section, "SmoothFactor", SmoothFactor);
   Morph = store.ReadString(section, "Morph", Morph);
   ActiveSobel = store.ReadBool(section, "ActiveSobel", ActiveSobel);
   RotateChildRef = store.ReadBool(section, "RotateChildRef", false);
-  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
-  for (const char* k : kOldDlgKeys)
-    if (store.ValueExists(dlg, k)) store.DeleteKey(dlg, k);
-  for (int i = 0; i < 6; ++i) DlgNumbers[i] = static_cast<float>(store.ReadFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]));
-  GridString = store.ReadString(section, "GridString", GridString);
-  if (ReadFileAtStartup) {
-    try {
-      LoadPolygonFile(PathFile);
-    } catch (const std::exception& e) {
-      // the tool set still loads; the polygons stay as stored
-      ReportConfigError(std::string("Error reading file: ") + PathFile + " (" + e.what() + ")");
-    }
-  }
+  ReadDialogSettings(store, section);
+  ReadPolygonFileAtStartup();
 }
 
 void TBlob2::WriteConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::WriteConfig(store, section);
-  store.WriteString(section, "PolygonList", Polygons.SaveToText());
-  store.WriteString(section, "ROIString", "");
-  store.WriteString(section, "Pathfile", PathFile);
-  store.WriteBool(section, "ReadFileAtStartup", ReadFileAtStartup);
-  const std::string th = JoinSectionPath({section, "Threshold"});
-  store.WriteFloat(th, "Min", ThresholdMin);
-  store.WriteFloat(th, "Max", ThresholdMax);
-  store.WriteBool(th, "Invert", InvertThreshold);
-  store.WriteBool(th, "MaxInclusive", MaxInclusive);
-  store.WriteString(th, "MinParam", MinLink ? MinLink->GetFullName() : "");
-  store.WriteString(th, "MaxParam", MaxLink ? MaxLink->GetFullName() : "");
-  for (int g = 0; g < lgCount; ++g) {
-    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
-    const TLimit& l = Limits[g];
-    store.WriteBool(ls, "ActiveMin", l.ActiveMin);
-    store.WriteBool(ls, "ActiveMax", l.ActiveMax);
-    if (g == lgHoleCount) {
-      store.WriteInteger(ls, "Min", static_cast<int32_t>(l.Min));
-      store.WriteInteger(ls, "Max", static_cast<int32_t>(l.Max));
-    } else {
-      store.WriteFloat(ls, "Min", l.Min);
-      store.WriteFloat(ls, "Max", l.Max);
-    }
-    store.WriteBool(ls, "Invert", l.Invert);
-  }
+  WritePolygons(store, section);
+  WriteThreshold(store, section);
+  WriteLimits(store, section);
   store.WriteInteger(section, "SmoothFactor", SmoothFactor);
   store.WriteString(section, "Morph", Morph);
   store.WriteBool(section, "ActiveSobel", ActiveSobel);
   store.WriteBool(section, "RotateChildRef", RotateChildRef);
-  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
-  for (int i = 0; i < 6; ++i) store.WriteFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]);
-  store.WriteString(section, "GridString", GridString);
-}
-
-bool TBlob2::DependsOn(const TCustomCheckerTool* tool) const {
-  if (TVisualCheckerTool::DependsOn(tool)) return true;
-  if (!tool) return false;
-  if ((MinLink && TChecker::ToolOfItem(MinLink) == tool) || (MaxLink && TChecker::ToolOfItem(MaxLink) == tool))
-    return true;
-  return Polygons.UsesTool(tool);
-}
-
-void TBlob2::ForgetItems(const std::vector<const TVectorItem*>& items) {
-  TVisualCheckerTool::ForgetItems(items);
-  for (const TVectorItem* i : items) {
-    if (i == MinLink) MinLink = nullptr;
-    if (i == MaxLink) MaxLink = nullptr;
-  }
+  WriteDialogSettings(store, section);
 }
 
 bool TBlob2::Execute(void* image) {
@@ -278,17 +137,17 @@ bool TBlob2::Core(void* image, XYf& marker) {
   double roiArea = 0;
   for (int i = 0; i < Polygons.Count(); ++i) {
     if (!Polygons.GetActive(i)) continue;
-    void* local = PointsVec(state, Polygons.GetPoints(i));
+    void* local = blob::NewXYfVec(state, Polygons.GetPoints(i));
     if (!local) return false;
     if (kravik::_polygonArea2f(state, local) == 0) {
-      SetStatusText(Numbered("Degenerate ROI polygon %d", i + 1));
+      SetStatusText(FormatInt("Degenerate ROI polygon %d", i + 1));
       return false;
     }
     void* pix = LocalToPixArr(*this, state, local);
     void* clipped = pix ? blob::ClipPolygonToImage(state, pix, rows, cols) : nullptr;
     if (!clipped) return false;
     if (kravik::_polygonArea2f(state, clipped) == 0) {
-      SetStatusText(Numbered("ROI polygon %d outside image", i + 1));
+      SetStatusText(FormatInt("ROI polygon %d outside image", i + 1));
       return false;
     }
     rois.push_back(clipped);
@@ -311,8 +170,8 @@ bool TBlob2::Core(void* image, XYf& marker) {
   if (!roi || kravik::_errStr(state)) return false;
   blob::DrawSetContours(*this, state, roi, "ROI", "ROIHoles");
 
-  const float min = MinLink ? static_cast<float>(MinLink->Value()) : ThresholdMin;
-  const float max = MaxLink ? static_cast<float>(MaxLink->Value()) : ThresholdMax;
+  const float min = MinThreshold();
+  const float max = MaxThreshold();
   const blob::TThresholdWindow window = blob::MakeWindow(min, max, MaxInclusive, ActiveSobel);
   void* blobs = blob::ScanBlobSet(state, image, roi, window, InvertThreshold, Morph, space);
   if (!blobs || kravik::_errStr(state)) return false;
@@ -345,7 +204,7 @@ bool TBlob2::Core(void* image, XYf& marker) {
     const XYf u{static_cast<float>(std::cos(m.Angle)), static_cast<float>(std::sin(m.Angle))};
     const XYf v{-u.y, u.x};
     double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
-    const XYfArr qp = PointsOf(q);
+    const XYfArr qp = blob::XYfArrOf(q);
     for (const XYf& pt : qp) {
       const double dx = pt.x - m.Center.x, dy = pt.y - m.Center.y;
       const double s = dx * u.x + dy * u.y, t = dx * v.x + dy * v.y;
@@ -460,77 +319,10 @@ bool TBlob2::Core(void* image, XYf& marker) {
   return count > 0;
 }
 
-// The 1-based NUMBER of a command as a list index; reports and answers false when it is no
-// integer or out of range.
-bool TBlob2::IndexOf(TZylCmd& cmd, int& index, bool mustExist) {
-  const std::string text = cmd.GetValue("NUMBER");
-  char* end = nullptr;
-  const long n = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || !end || *end != 0) {
-    ReportError("ERROR: ExecuteCmd index \"" + text + "\" not valid");
-    return false;
-  }
-  if (n < 1 || (mustExist && n > Polygons.Count())) {
-    ReportError(Numbered("ERROR: ExecuteCmd index \"%d\" out of range", static_cast<int>(n)));
-    return false;
-  }
-  index = static_cast<int>(n) - 1;
-  return true;
-}
-
 bool TBlob2::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  const int params = cmd.GetCount();
-  float x, y, a = 0;
-  if (IsSetCenterCmd(cmd) && (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y)))) {
-    Polygons.MoveAll(true, x, y, a);
-    return true;
-  }
-  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && cmd.HasKey("NUMBER") &&
-      params == 3) {
-    int i;
-    if (!IndexOf(cmd, i, false)) return false;
-    while (Polygons.Count() <= i) Polygons.Add();
-    Polygons.PlaceOne(i, cmd.GetValue("VALUE"));
-    return true;
-  }
-  if (IsSetRoiCmd(cmd) && params == 2) {
-    if (Polygons.Count() == 0) Polygons.Add();
-    Polygons.PlaceAll(cmd.GetValue("VALUE"));
-    return true;
-  }
-  if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
-    const int i = Polygons.Add();
-    Polygons.SetPolygonText(i, SetListKind(cmd.GetValue("VALUE"), 1));
-    return true;
-  }
-  if (IsGetCenterCmd(cmd)) {
-    XYf o;
-    double angle;
-    Polygons.GetOrigin(o, angle);
-    return ReplyCenter(cmd, o.x, o.y, static_cast<float>(angle), answer);
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COUNT") && params == 1) {
-    answer = std::to_string(Polygons.Count());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && (cmd.ValueEquals("OBJECT", "ROI") || cmd.ValueEquals("OBJECT", "TUPLE")) &&
-      cmd.HasKey("NUMBER") && params == 2) {
-    int i;
-    if (!IndexOf(cmd, i, true)) return false;
-    answer = cmd.ValueEquals("OBJECT", "ROI") ? Polygons.GetPolygonText(i) : XYfArrToTuple(Polygons.GetPoints(i), 5);
-    return true;
-  }
-  if (cmd.IsCommand("CLEAR") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER") && params == 2) {
-    int i;
-    if (!IndexOf(cmd, i, true)) return false;
-    Polygons.SetPolygonText(i, "[]");
-    return true;
-  }
-  if (cmd.IsCommand("DELETEALL") && params == 0) {
-    Polygons.Clear();
-    return true;
-  }
-  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  bool handled = false;
+  const bool ok = PolygonCommand(cmd, answer, handled);
+  return handled ? ok : TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 
 }  // namespace zyl

@@ -32,30 +32,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Indexed(const char* name, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s[%d]", name, i);
-  return buf;
-}
+using blob::FormatInt;
 
-std::string Numbered(const char* format, int i) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, i);
-  return buf;
-}
+std::string Indexed(const char* name, int i) { return blob::IndexedName(name, i); }
 
-void* Vec(ArrState state, const XYfArr& p) {
-  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(p.size()), static_cast<int>(p.size()), 0);
-  if (v && !p.empty()) std::copy(p.begin(), p.end(), kravik::vecData<XYf>(v));
-  return v;
-}
-
-XYfArr Points(const void* v) {
-  const XYf* p = kravik::vecData<XYf>(v);
-  return XYfArr(p, p + kravik::vecLen(v));
-}
-
-const char* const kDlgNumberKeys[6] = {"eX", "eY", "edX", "edY", "eA", "eR"};
 
 struct TMeasured {
   XYfArr Result;       // smoothed outer contour, result coordinates
@@ -113,22 +93,13 @@ std::vector<int> SortPointIndicesXY(const std::vector<XYf>& p, float tolerance) 
   return idx;
 }
 
-const char* TBlob3::LimitGroupKey(int group) {
-  static const char* const keys[lgCount] = {"ContourArea", "BlobArea",  "HoleCount", "HoleArea",  "Intensity",
-                                            "Circularity", "AxisRatio", "Angle",     "BoxLength", "BoxWidth"};
-  return group >= 0 && group < lgCount ? keys[group] : "";
-}
-
-TBlob3::TBlob3(TChecker& checker, const std::string& name) : TVisualCheckerTool(checker, name), Polygons(this) {
-  const double defaults[lgCount][2] = {{0, 1000}, {0, 1000}, {1, 1},   {0, 1000},  {100, 200},
-                                       {0.9, 1.0}, {1, 2},   {-20, 20}, {100, 200}, {50, 100}};
-  for (int g = 0; g < lgCount; ++g) Limits[g].Min = defaults[g][0], Limits[g].Max = defaults[g][1];
+TBlob3::TBlob3(TChecker& checker, const std::string& name) : TPolygonBlobTool(checker, name) {
+  ThresholdMax = 255;
 }
 
 void TBlob3::DefineItems() {
   TVisualCheckerTool::DefineItems();
   ProvidedReferenceKinds.Kind2D = true;
-  Polygons.SetUseCenterOfGravity(true);
   ActiveDecimation = AddDynBool(false, "ActiveDecimation");
   Decimation = AddDynInt(4, "Decimation", true);
   AddFloatResult("Count", "Count", 0, "");
@@ -171,77 +142,15 @@ void TBlob3::DefineItems() {
   items.AddItem("Index", false, 0xFFFF);
   items.AddItem("CenterAxes", false, 0x80);
   DefineAxesOverlayItems(false, false, false);
-  for (int i = 1; i <= 10; ++i) {
-    char command[128];
-    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d;%s=%s", "SET", "OBJECT", "ROI", "NUMBER", i, "SOURCE",
-                  "CLIPBOARD");
-    AddAction(Numbered("Set polygon %d", i), command, 1, "Ctrl+" + std::to_string(i % 10));
-  }
-  for (int i = 1; i <= 10; ++i) {
-    char command[128];
-    std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d", "CLEAR", "OBJECT", "ROI", "NUMBER", i);
-    AddAction(Numbered("Clear polygon %d", i), command, 1, "Ctrl+Shift+" + std::to_string(i % 10));
-  }
-  AddAction("Add polygon", "addpolygon", 1, "Ctrl+Shift+A");
-}
-
-bool TBlob3::LoadPolygonFile(const std::string& fileName) {
-  if (fileName.empty()) return false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
-  s = s.substr(0, s.find('\0'));
-  Polygons.SetPolygonsText(s);
-  return true;
-}
-
-bool TBlob3::SavePolygonFile(const std::string& fileName) {
-  if (fileName.empty()) return false;
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  out << Polygons.GetPolygonsText();
-  if (!out.flush()) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
-  return true;
+  AddPolygonActions("Ctrl+Shift+");
 }
 
 void TBlob3::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
   WholePicture = store.ReadBool(section, "WholePicture", WholePicture);
-  const std::string roiString = store.ReadString(section, "ROIString", "");
-  if (!roiString.empty())
-    Polygons.SetPolygonsText(roiString);
-  else if (!Polygons.LoadFromText(store.ReadString(section, "PolygonList", "")))
-    Polygons.Clear();
-  PathFile = store.ReadString(section, "Pathfile", PathFile);
-  ReadFileAtStartup = store.ReadBool(section, "ReadFileAtStartup", ReadFileAtStartup);
-  const std::string th = JoinSectionPath({section, "Threshold"});
-  ThresholdMin = static_cast<float>(store.ReadFloat(th, "Min", ThresholdMin));
-  ThresholdMax = static_cast<float>(store.ReadFloat(th, "Max", ThresholdMax));
-  InvertThreshold = store.ReadBool(th, "Invert", InvertThreshold);
-  MaxInclusive = store.ReadBool(th, "MaxInclusive", false);
-  auto link = [&](const char* key, TVectorItem* current) -> TVectorItem* {
-    const std::string text = store.ReadString(th, key, current ? current->GetFullName() : "");
-    return text.empty() ? nullptr : Checker().FindResultItem(text);
-  };
-  MinLink = link("MinParam", MinLink);
-  MaxLink = link("MaxParam", MaxLink);
-  for (int g = 0; g < lgCount; ++g) {
-    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
-    TLimit& l = Limits[g];
-    l.ActiveMin = store.ReadBool(ls, "ActiveMin", l.ActiveMin);
-    l.ActiveMax = store.ReadBool(ls, "ActiveMax", l.ActiveMax);
-    if (g == lgHoleCount) {
-      // unsigned in the test: a negative stored number is a very large one
-      l.Min = static_cast<uint32_t>(store.ReadInteger(ls, "Min", static_cast<int32_t>(l.Min)));
-      l.Max = static_cast<uint32_t>(store.ReadInteger(ls, "Max", static_cast<int32_t>(l.Max)));
-    } else {
-      l.Min = store.ReadFloat(ls, "Min", l.Min);
-      l.Max = store.ReadFloat(ls, "Max", l.Max);
-    }
-    l.Invert = store.ReadBool(ls, "Invert", l.Invert);
-  }
+  ReadPolygons(store, section);
+  ReadThreshold(store, section);
+  ReadLimits(store, section);
   ActiveBorderBlobs = store.ReadBool(JoinSectionPath({section, "BorderBlobs"}), "ActiveBorderBlobs", ActiveBorderBlobs);
   SmoothFactor = store.ReadInteger(section, "SmoothFactor", SmoothFactor);
   Morph = store.ReadString(section, "Morph", Morph);
@@ -256,48 +165,18 @@ void TBlob3::ReadConfig(IXInifile& store, const std::string& section) {
   SmallHoleFilterArea = static_cast<float>(store.ReadFloat(section, "SmallHoleFilterArea", SmallHoleFilterArea));
   ActiveLargeHoleFilter = store.ReadBool(section, "ActiveLargeHoleFilter", ActiveLargeHoleFilter);
   LargeHoleFilterArea = static_cast<float>(store.ReadFloat(section, "LargeHoleFilterArea", LargeHoleFilterArea));
-  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
-  for (int i = 0; i < 6; ++i) DlgNumbers[i] = static_cast<float>(store.ReadFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]));
-  GridString = store.ReadString(section, "GridString", GridString);
+  ReadDialogSettings(store, section);
   FailIfNone = store.ReadBool(section, "FailIfNone", FailIfNone);
   ReadDynParams(store, section);
-  if (ReadFileAtStartup) {
-    try {
-      LoadPolygonFile(PathFile);
-    } catch (const std::exception& e) {
-      ReportConfigError(std::string("Error reading file: ") + PathFile + " (" + e.what() + ")");
-    }
-  }
+  ReadPolygonFileAtStartup();
 }
 
 void TBlob3::WriteConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::WriteConfig(store, section);
   store.WriteBool(section, "WholePicture", WholePicture);
-  store.WriteString(section, "PolygonList", Polygons.SaveToText());
-  store.WriteString(section, "ROIString", "");
-  store.WriteString(section, "Pathfile", PathFile);
-  store.WriteBool(section, "ReadFileAtStartup", ReadFileAtStartup);
-  const std::string th = JoinSectionPath({section, "Threshold"});
-  store.WriteFloat(th, "Min", ThresholdMin);
-  store.WriteFloat(th, "Max", ThresholdMax);
-  store.WriteBool(th, "Invert", InvertThreshold);
-  store.WriteBool(th, "MaxInclusive", MaxInclusive);
-  store.WriteString(th, "MinParam", MinLink ? MinLink->GetFullName() : "");
-  store.WriteString(th, "MaxParam", MaxLink ? MaxLink->GetFullName() : "");
-  for (int g = 0; g < lgCount; ++g) {
-    const std::string ls = JoinSectionPath({section, LimitGroupKey(g)});
-    const TLimit& l = Limits[g];
-    store.WriteBool(ls, "ActiveMin", l.ActiveMin);
-    store.WriteBool(ls, "ActiveMax", l.ActiveMax);
-    if (g == lgHoleCount) {
-      store.WriteInteger(ls, "Min", static_cast<int32_t>(static_cast<uint32_t>(l.Min)));
-      store.WriteInteger(ls, "Max", static_cast<int32_t>(static_cast<uint32_t>(l.Max)));
-    } else {
-      store.WriteFloat(ls, "Min", l.Min);
-      store.WriteFloat(ls, "Max", l.Max);
-    }
-    store.WriteBool(ls, "Invert", l.Invert);
-  }
+  WritePolygons(store, section);
+  WriteThreshold(store, section);
+  WriteLimits(store, section);
   store.WriteBool(JoinSectionPath({section, "BorderBlobs"}), "ActiveBorderBlobs", ActiveBorderBlobs);
   store.WriteInteger(section, "SmoothFactor", SmoothFactor);
   store.WriteString(section, "Morph", Morph);
@@ -312,26 +191,9 @@ void TBlob3::WriteConfig(IXInifile& store, const std::string& section) {
   store.WriteFloat(section, "SmallHoleFilterArea", SmallHoleFilterArea);
   store.WriteBool(section, "ActiveLargeHoleFilter", ActiveLargeHoleFilter);
   store.WriteFloat(section, "LargeHoleFilterArea", LargeHoleFilterArea);
-  const std::string dlg = JoinSectionPath({section, "DlgNumbers"});
-  for (int i = 0; i < 6; ++i) store.WriteFloat(dlg, kDlgNumberKeys[i], DlgNumbers[i]);
-  store.WriteString(section, "GridString", GridString);
+  WriteDialogSettings(store, section);
   store.WriteBool(section, "FailIfNone", FailIfNone);
   WriteDynParams(store, section);
-}
-
-bool TBlob3::DependsOn(const TCustomCheckerTool* tool) const {
-  if (TVisualCheckerTool::DependsOn(tool)) return true;
-  if (!tool) return false;
-  return (MinLink && TChecker::ToolOfItem(MinLink) == tool) || (MaxLink && TChecker::ToolOfItem(MaxLink) == tool) ||
-         Polygons.UsesTool(tool);
-}
-
-void TBlob3::ForgetItems(const std::vector<const TVectorItem*>& items) {
-  TVisualCheckerTool::ForgetItems(items);
-  for (const TVectorItem* i : items) {
-    if (i == MinLink) MinLink = nullptr;
-    if (i == MaxLink) MaxLink = nullptr;
-  }
 }
 
 bool TBlob3::Execute(void* image) {
@@ -358,7 +220,7 @@ bool TBlob3::Pass(void* image) {
   // ROI polygons in scan-box pixels
   std::vector<void*> rois;
   if (WholePicture) {
-    rois.push_back(Vec(state, {{float(r0), float(c0)}, {float(r1 - 1), float(c0)}, {float(r1 - 1), float(c1 - 1)},
+    rois.push_back(blob::NewXYfVec(state, {{float(r0), float(c0)}, {float(r1 - 1), float(c0)}, {float(r1 - 1), float(c1 - 1)},
                                {float(r0), float(c1 - 1)}}));
   } else {
     if (Polygons.Count() == 0) {
@@ -368,16 +230,16 @@ bool TBlob3::Pass(void* image) {
     for (int i = 0; i < Polygons.Count(); ++i) {
       if (!Polygons.GetActive(i)) continue;
       XYfArr pts = Polygons.GetPoints(i);
-      void* local = Vec(state, pts);
+      void* local = blob::NewXYfVec(state, pts);
       const double area = local ? kravik::_polygonArea2f(state, local) : 0;
       if (!(area != 0)) {
-        SetStatusText(Numbered("Degenerate ROI polygon %d", i + 1));
+        SetStatusText(FormatInt("Degenerate ROI polygon %d", i + 1));
         continue;
       }
       if (GetCalibration()) pts = DensifyPolygon(state, pts);
       XYfArr pix = LocalToPixXYfArr(*this, state, pts);
       for (XYf& p : pix) p = XYf{p.x * s, p.y * s};
-      void* clipped = kravik::_clipPolygon2f(state, Vec(state, pix), float(r0), float(c0), float(r1 - 1), float(c1 - 1));
+      void* clipped = kravik::_clipPolygon2f(state, blob::NewXYfVec(state, pix), float(r0), float(c0), float(r1 - 1), float(c1 - 1));
       if (clipped && kravik::vecLen(clipped) > 0) rois.push_back(clipped);
     }
     if (rois.empty()) {
@@ -402,18 +264,18 @@ bool TBlob3::Pass(void* image) {
     for (int h = 0; h <= rb[i].holes; ++h) {
       void* c = kravik::_blobPolygon(state, &rb[i], h);
       if (!c) return false;
-      XYfArr pix = Points(c);
+      XYfArr pix = blob::XYfArrOf(c);
       for (XYf& p : pix) p = XYf{p.x * m, p.y * m};
-      void* res = Vec(state, PixToResultArr(*this, state, pix));
+      void* res = blob::NewXYfVec(state, PixToResultArr(*this, state, pix));
       roiArea += kravik::_polygonArea2f(state, res);
-      void* drawn = Vec(state, pix);
+      void* drawn = blob::NewXYfVec(state, pix);
       kravik::_tagArr(state, drawn, h == 0 ? "ROI" : "ROIHoles");
       AddArrayOverlays(drawn, 2, 1, 0, 0, true);
     }
 
   // the window: the upper bound is held at 256
-  double lo = MinLink ? MinLink->Value() : ThresholdMin;
-  double hi = (MaxLink ? MaxLink->Value() : ThresholdMax) + (MaxInclusive ? 1 : 0);
+  double lo = MinThreshold();
+  double hi = MaxThreshold() + (MaxInclusive ? 1 : 0);
   hi = std::min(hi, 256.0);
   blob::TThresholdWindow window = blob::MakeWindow(lo, hi, false, ActiveSobel);
 
@@ -457,7 +319,7 @@ bool TBlob3::Pass(void* image) {
     void* c = kravik::_blobPolygon(state, &blob, k);
     void* sm = c ? kravik::_polygonSmooth(state, c, SmoothFactor) : nullptr;
     if (!sm) return false;
-    pixel = Points(sm);
+    pixel = blob::XYfArrOf(sm);
     if (m != 1)
       for (XYf& p : pixel) p = XYf{p.x * m, p.y * m};
     result = PixToResultArr(*this, state, pixel);
@@ -466,7 +328,7 @@ bool TBlob3::Pass(void* image) {
   for (int i = 0; i < kravik::vecLen(blobs); ++i) {
     TMeasured mb;
     if (!resultPolygon(b[i], 0, mb.Pixel, mb.Result)) return false;
-    void* x = Vec(state, mb.Result);
+    void* x = blob::NewXYfVec(state, mb.Result);
     mb.Area = std::fabs(kravik::_polygonArea2f(state, x));
     mb.BlobArea = mb.Area;
     mb.Perimeter = kravik::_polygonPerimeter2f(state, x);
@@ -508,7 +370,7 @@ bool TBlob3::Pass(void* image) {
       for (int k = 1; k <= b[i].holes; ++k) {
         XYfArr hp, hr;
         if (!resultPolygon(b[i], k, hp, hr)) return false;
-        const double a = std::fabs(kravik::_polygonArea2f(state, Vec(state, hr)));
+        const double a = std::fabs(kravik::_polygonArea2f(state, blob::NewXYfVec(state, hr)));
         if ((ActiveSmallHoleFilter && a < SmallHoleFilterArea) || (ActiveLargeHoleFilter && a > LargeHoleFilterArea)) {
           ++mb.Ignored;
           continue;
@@ -520,10 +382,7 @@ bool TBlob3::Pass(void* image) {
     }
     mb.Holes_ = static_cast<uint32_t>(b[i].holes) - mb.Ignored;
     if (kravik::_errStr(state)) return false;
-    auto passes = [](const TLimit& l, double low, double high) {
-      const bool fail = (l.ActiveMin && !(low >= l.Min)) || (l.ActiveMax && high > l.Max);
-      return fail == l.Invert;
-    };
+    auto passes = [](const TLimit& l, double low, double high) { return l.Passes(low, high); };
     auto holeCountPasses = [&](const TLimit& l) {
       const uint32_t n = mb.Holes_;
       const bool fail = (l.ActiveMin && n < static_cast<uint32_t>(l.Min)) || (l.ActiveMax && n > static_cast<uint32_t>(l.Max));
@@ -647,84 +506,24 @@ bool TBlob3::Pass(void* image) {
 }
 
 bool TBlob3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  const int params = cmd.GetCount();
-  auto number = [&](int& n, int high) -> bool {
-    const std::string text = cmd.GetValue("NUMBER");
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || !end || *end != 0) {
-      ReportError("ERROR: ExecuteCmd index \"" + text + "\" not valid");
-      return false;
-    }
-    if (v < 1 || (high > 0 && v > high)) {
-      ReportError(Numbered("ERROR: ExecuteCmd index \"%d\" out of range", static_cast<int>(v)));
-      return false;
-    }
-    n = static_cast<int>(v);
-    return true;
-  };
-  float x, y, a = 0;
   if (IsSetCenterCmd(cmd)) {
-    if (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y))) {
-      Polygons.MoveAll(true, x, y, a);
+    float x, y, a = 0;
+    if (!GetSetCenter(cmd, x, y, a) && !GetSetCenterPoint(cmd, x, y)) return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  }
+  if (cmd.IsCommand("GET") && cmd.GetCount() == 2 && cmd.HasKey("NUMBER") && cmd.ValueEquals("OBJECT", "BLOBCONTOUR")) {
+    int n;
+    if (!CommandNumber(cmd, kIndexedBlobs, n)) return false;
+    bool valid = false;
+    std::string text;
+    if (GetStringValue(Indexed("Contour", n), text, valid) && valid) {
+      answer = text;
       return true;
     }
     return TVisualCheckerTool::ExecuteCmd(cmd, answer);
   }
-  if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
-    int n = 1;
-    if (params == 3 && !number(n, 0)) return false;
-    while (Polygons.Count() < n) Polygons.Add();
-    if (params == 3)
-      Polygons.PlaceOne(n - 1, cmd.GetValue("VALUE"));
-    else
-      Polygons.PlaceAll(cmd.GetValue("VALUE"));
-    return true;
-  }
-  if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
-    Polygons.SetPolygonText(Polygons.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
-    return true;
-  }
-  if (IsGetCenterCmd(cmd)) {
-    XYf o;
-    double angle;
-    Polygons.GetOrigin(o, angle);
-    return ReplyCenter(cmd, o.x, o.y, static_cast<float>(angle), answer);
-  }
-  if (cmd.IsCommand("GET") && params == 1 && cmd.ValueEquals("OBJECT", "COUNT")) {
-    answer = std::to_string(Polygons.Count());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && params == 2 && cmd.HasKey("NUMBER")) {
-    int n;
-    if (cmd.ValueEquals("OBJECT", "BLOBCONTOUR")) {
-      if (!number(n, kIndexedBlobs)) return false;
-      bool valid = false;
-      std::string text;
-      if (GetStringValue(Indexed("Contour", n), text, valid) && valid) {
-        answer = text;
-        return true;
-      }
-      return TVisualCheckerTool::ExecuteCmd(cmd, answer);
-    }
-    if (cmd.ValueEquals("OBJECT", "ROI") || cmd.ValueEquals("OBJECT", "TUPLE")) {
-      if (!number(n, Polygons.Count())) return false;
-      answer = cmd.ValueEquals("OBJECT", "ROI") ? Polygons.GetPolygonText(n - 1)
-                                                 : XYfArrToTuple(Polygons.GetPoints(n - 1), 5);
-      return true;
-    }
-  }
-  if (cmd.IsCommand("CLEAR") && params == 2 && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER")) {
-    int n;
-    if (!number(n, Polygons.Count())) return false;
-    Polygons.SetPolygonText(n - 1, "[]");
-    return true;
-  }
-  if (cmd.IsCommand("DELETEALL") && params == 0) {
-    Polygons.Clear();
-    return true;
-  }
-  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  bool handled = false;
+  const bool ok = PolygonCommand(cmd, answer, handled);
+  return handled ? ok : TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 
 }  // namespace zyl

@@ -7,25 +7,16 @@
 #include <vector>
 
 #include "checker/DynVar.h"
-#include "checker/PolygonList.h"
-#include "checker/VisualCheckerTool.h"
-#include "tools/blob/Blob2.h"
+#include "tools/blob/PolygonBlobTool.h"
 
 namespace zyl {
 
-class TVectorItem;
-
-class TBlob3 : public TVisualCheckerTool {
+class TBlob3 : public TPolygonBlobTool {
  public:
   static constexpr const char* ToolClassName = "TBlob3";
   static constexpr const char* ConfigFrameClass = "TBlob3Config";
   static bool ClassSupportsTemplates() { return true; }
   static constexpr int kIndexedBlobs = 32;
-
-  using TLimit = TBlob2::TLimit;
-  enum TLimitGroup { lgContourArea, lgBlobArea, lgHoleCount, lgHoleArea, lgIntensity, lgCircularity,
-                     lgAxisRatio, lgAngle, lgBoxLength, lgBoxWidth, lgCount };
-  static const char* LimitGroupKey(int group);
 
   TBlob3(TChecker& checker, const std::string& name);
   std::string ClassName() const override { return ToolClassName; }
@@ -35,27 +26,9 @@ class TBlob3 : public TVisualCheckerTool {
   void WriteConfig(IXInifile& store, const std::string& section) override;
   bool Execute(void* image) override;
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
-  bool DependsOn(const TCustomCheckerTool* tool) const override;
-  void ForgetItems(const std::vector<const TVectorItem*>& items) override;
-
-  bool LoadPolygonFile(const std::string& fileName);
-  bool SavePolygonFile(const std::string& fileName);
 
   bool WholePicture = false;
-  TXPolygonList Polygons;
-  std::string PathFile;
-  bool ReadFileAtStartup = false;
-  float ThresholdMin = 100, ThresholdMax = 255;
-  bool InvertThreshold = false;
-  bool MaxInclusive = true;
-  TVectorItem* MinLink = nullptr;  // not owned
-  TVectorItem* MaxLink = nullptr;
-  TLimit Limits[lgCount];
   bool ActiveBorderBlobs = false;
-  int32_t SmoothFactor = 0;
-  std::string Morph;
-  bool ActiveSobel = false;
-  bool RotateChildRef = false;
   uint8_t SortOrder = 0;  // 0 contour area, 1 by X, 2 by Y, 3 grid X then Y, 4 grid Y then X
   bool AscendingContourArea = false, AscendingX = true, AscendingY = true;
   float DistThreshold = 10;
@@ -63,8 +36,6 @@ class TBlob3 : public TVisualCheckerTool {
   float SmallHoleFilterArea = 10;
   bool ActiveLargeHoleFilter = false;
   float LargeHoleFilterArea = 1000;
-  float DlgNumbers[6] = {100, 100, 100, 100, 0, 50};
-  std::string GridString = "[(2;2)(0;0)(100;100)(-10;-10)]";
   bool FailIfNone = false;
   TDynBool* ActiveDecimation = nullptr;
   TDynInt* Decimation = nullptr;

@@ -58,6 +58,58 @@ void* ClipPolygonToImage(ArrState state, void* polygon, int rows, int cols) {
   return kravik::_clipPolygon2f(state, polygon, 0, 0, static_cast<float>(rows - 1), static_cast<float>(cols - 1));
 }
 
+void* NewXYfVec(ArrState state, const XYfArr& points) {
+  const int n = static_cast<int>(points.size());
+  void* v = kravik::_newVecAlign(state, kravik::t::XYf, n, n, 0);
+  if (v && n) std::copy(points.begin(), points.end(), kravik::vecData<XYf>(v));
+  return v;
+}
+
+XYfArr XYfArrOf(const void* xyfVec) {
+  const XYf* p = kravik::vecData<XYf>(xyfVec);
+  return XYfArr(p, p + kravik::vecLen(xyfVec));
+}
+
+bool VisitRoiPixels(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon, int m,
+                    bool pixelEdgeOutline, const std::function<void(int value)>& visit) {
+  kravik::BlobSpace space;
+  if (!kravik::_initBlobSpace(state, &space)) return false;
+  if (kravik::_polygonArea2f(state, clippedPolygon) == 0) {
+    tool.SetStatusText("ROI outside image");
+    return false;
+  }
+  void* roi = kravik::_polygonBlob(state, clippedPolygon, &space);
+  if (!roi) return false;
+  if (kravik::vecLen(roi) == 0) {
+    tool.SetStatusText("Degenerate ROI");
+    return false;
+  }
+  const Blob* first = kravik::vecData<Blob>(roi);
+  void* outline = pixelEdgeOutline ? kravik::_blobContour(state, first, 0) : kravik::_blobPolygon(state, first, 0);
+  if (!outline) return false;
+  if (!pixelEdgeOutline)
+    for (int i = 0; i < kravik::vecLen(outline); ++i) {
+      XYf& p = kravik::vecData<XYf>(outline)[i];
+      p = XYf{p.x * m, p.y * m};
+    }
+  kravik::_tagArr(state, outline, "ROI");
+  tool.AddArrayOverlays(outline, 2, 1, 0, 0, true);
+  void* one = kravik::_blobToVec(state, first);
+  kravik::BlobRescan rescan;
+  Box2i box;
+  if (!one || !kravik::_initBlobRescan(state, one, &rescan, &box)) return false;
+  std::vector<BlobSlice> runs(static_cast<size_t>(std::max(0, box.max.y - box.min.y)) / 2 + 2);
+  for (int r = box.min.x; r < box.max.x; ++r) {
+    const int n = kravik::_blobRescanRow(state, runs.data(), &rescan);
+    if (n < 0) return false;
+    const uint8_t* row = kravik::matrRow<uint8_t>(image, r * m);
+    for (int i = 0; i < n; ++i)
+      for (int c = runs[static_cast<size_t>(i)].start; c < runs[static_cast<size_t>(i)].end; ++c) visit(row[c * m]);
+  }
+  kravik::_endBlobRescan(state, &rescan);
+  return true;
+}
+
 int SobelSquared(const void* image, int r, int c) {
   const uint8_t* a = kravik::matrRow<uint8_t>(image, r - 1);
   const uint8_t* b = kravik::matrRow<uint8_t>(image, r);

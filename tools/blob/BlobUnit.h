@@ -24,6 +24,18 @@ struct TWrapperOptions {
 bool RunWrapped(TVisualCheckerTool& tool, void* image, const TWrapperOptions& options,
                 const std::function<bool(void* image, XYf& marker)>& core);
 
+// An "XYf" vector of the points in the state (null on an error), and the points of one.
+void* NewXYfVec(ArrState state, const XYfArr& points);
+XYfArr XYfArrOf(const void* xyfVec);
+
+// The pixels of a measuring region: the ROI blob of the clipped pixel polygon (at decimation m,
+// the polygon in decimated pixels), its outline drawn as "ROI" (on pixel edges, or as the
+// polygon scaled back by m), and every pixel's grey value at full resolution (r * m, c * m)
+// handed to `visit` in raster order.  False with "ROI outside image" or "Degenerate ROI" as the
+// status text, or on an array-library error.
+bool VisitRoiPixels(TVisualCheckerTool& tool, ArrState state, const void* image, void* clippedPolygon, int m,
+                    bool pixelEdgeOutline, const std::function<void(int value)>& visit);
+
 // The polygon (pixels, x row) clipped to the pixel centres of an image of rows x cols.
 void* ClipPolygonToImage(ArrState state, void* polygon, int rows, int cols);
 

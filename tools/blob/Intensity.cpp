@@ -79,9 +79,6 @@ bool TIntensity::Measure(void* image) {
   SetFloatValue("ClipMin", lo);
   SetFloatValue("ClipMax", hi);
   if (!blob::ClipLimits(*this, lo, hi, lo, hi)) return false;
-  kravik::BlobSpace space;
-  if (!kravik::_initBlobSpace(state, &space)) return false;
-
   void* outline = NewRotatedRectOutline(state, XYf{X->Value(), Y->Value()}, XYf{DX->Value(), DY->Value()}, 0, "ROI");
   if (!outline) return false;
   for (int i = 0; i < kravik::vecLen(outline); ++i) {
@@ -91,50 +88,17 @@ bool TIntensity::Measure(void* image) {
   void* clipped = blob::ClipPolygonToImage(state, outline, rows, cols);
   kravik::_delArr(state, outline);
   if (!clipped) return false;
-  if (kravik::_polygonArea2f(state, clipped) == 0) {
-    SetStatusText("ROI outside image");
+  std::vector<uint8_t> values;
+  if (!blob::VisitRoiPixels(*this, state, image, clipped, m, false,
+                            [&values](int v) { values.push_back(static_cast<uint8_t>(v)); }))
     return false;
-  }
-  void* roi = kravik::_polygonBlob(state, clipped, &space);
-  if (!roi) return false;
-  if (kravik::vecLen(roi) == 0) {
-    SetStatusText("Degenerate ROI");
-    return false;
-  }
-  const kravik::Blob* first = kravik::vecData<kravik::Blob>(roi);
-  void* contour = kravik::_blobPolygon(state, first, 0);
-  if (!contour) return false;
-  for (int i = 0; i < kravik::vecLen(contour); ++i) {
-    XYf& p = kravik::vecData<XYf>(contour)[i];
-    p = XYf{p.x * m, p.y * m};
-  }
-  kravik::_tagArr(state, contour, "ROI");
-  AddArrayOverlays(contour, 2, 1, 0, 0, true);
-
-  void* one = kravik::_blobToVec(state, first);
-  kravik::BlobRescan rescan;
-  Box2i box;
-  if (!one || !kravik::_initBlobRescan(state, one, &rescan, &box)) return false;
-  void* values = kravik::_newMatrAlign(state, kravik::t::uint8, 1, std::max(1, first->area), 0);
-  if (!values) return false;
-  uint8_t* out = kravik::matrRow<uint8_t>(values, 0);
-  std::vector<kravik::BlobSlice> runs(static_cast<size_t>(box.max.y - box.min.y) / 2 + 2);
-  int count = 0;
-  for (int r = box.min.x; r < box.max.x; ++r) {
-    const int n = kravik::_blobRescanRow(state, runs.data(), &rescan);
-    if (n < 0) return false;
-    const uint8_t* row = kravik::matrRow<uint8_t>(image, r * m);
-    for (int i = 0; i < n; ++i)
-      for (int c = runs[static_cast<size_t>(i)].start; c < runs[static_cast<size_t>(i)].end && count < first->area; ++c)
-        out[count++] = row[c * m];
-  }
-  kravik::_endBlobRescan(state, &rescan);
+  const int count = static_cast<int>(values.size());
   SetFloatValue("Count", count);
   if (count == 0) return false;
   // statistics over the values taken
   void* taken = kravik::_newMatrAlign(state, kravik::t::uint8, 1, count, 0);
   if (!taken) return false;
-  std::copy(out, out + count, kravik::matrRow<uint8_t>(taken, 0));
+  std::copy(values.begin(), values.end(), kravik::matrRow<uint8_t>(taken, 0));
   HistogramInfo h;
   ComputeHistogram(taken, lo, hi, h);
   SetFloatValue("Intensity", h.Mean);

@@ -70,8 +70,6 @@ bool TIntensityTool::Execute(void* image) {
 
 bool TIntensityTool::Measure(void* image, int lo, int hi) {
   kravik::ArrState state = this->ArrState;
-  kravik::BlobSpace space;
-  if (!kravik::_initBlobSpace(state, &space)) return false;
   const std::vector<XYf> corners = {
       Corner, {Corner.x + Height, Corner.y}, {Corner.x + Height, Corner.y + Width}, {Corner.x, Corner.y + Width}};
   void* local = kravik::_newVecAlign(state, kravik::t::XYf, 4, 4, 0);
@@ -85,49 +83,22 @@ bool TIntensityTool::Measure(void* image, int lo, int hi) {
   void* pix = LocalToPixArr(*this, state, local);
   void* clipped = pix ? blob::ClipPolygonToImage(state, pix, kravik::arrRows(image), kravik::arrCols(image)) : nullptr;
   if (!clipped) return false;
-  if (kravik::_polygonArea2f(state, clipped) == 0) {
-    SetStatusText("ROI outside image");
-    return false;
-  }
-  void* roi = kravik::_polygonBlob(state, clipped, &space);
-  if (!roi) return false;
-  if (kravik::vecLen(roi) == 0) {
-    SetStatusText("Degenerate ROI");
-    return false;
-  }
-  const kravik::Blob* first = kravik::vecData<kravik::Blob>(roi);
-  void* contour = kravik::_blobContour(state, first, 0);
-  if (!contour) return false;
-  kravik::_tagArr(state, contour, "ROI");
-  AddArrayOverlays(contour, 2, 1, 0, 0, true);
-  void* one = kravik::_blobToVec(state, first);
-  kravik::BlobRescan rescan;
-  Box2i box;
-  if (!one || !kravik::_initBlobRescan(state, one, &rescan, &box)) return false;
   int32_t hist[256] = {};
   int count = 0, minimum = 255, maximum = 0, below = 0, above = 0;
   float sum = 0;
-  std::vector<kravik::BlobSlice> runs(static_cast<size_t>(box.max.y - box.min.y) / 2 + 2);
-  for (int r = box.min.x; r < box.max.x; ++r) {
-    const int n = kravik::_blobRescanRow(state, runs.data(), &rescan);
-    if (n < 0) return false;
-    const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
-    for (int i = 0; i < n; ++i)
-      for (int c = runs[static_cast<size_t>(i)].start; c < runs[static_cast<size_t>(i)].end; ++c) {
-        const int v = row[c];
-        ++count;
-        maximum = std::max(maximum, v);
-        minimum = std::min(minimum, v);
-        sum += static_cast<float>(v);
-        if (v < lo)
-          ++below;
-        else if (v > hi)
-          ++above;
-        ++hist[v];
-      }
-  }
+  const bool ok = blob::VisitRoiPixels(*this, state, image, clipped, 1, true, [&](int v) {
+    ++count;
+    maximum = std::max(maximum, v);
+    minimum = std::min(minimum, v);
+    sum += static_cast<float>(v);
+    if (v < lo)
+      ++below;
+    else if (v > hi)
+      ++above;
+    ++hist[v];
+  });
+  if (!ok) return false;
   if (count > 0) sum /= static_cast<float>(count);
-  kravik::_endBlobRescan(state, &rescan);
   SetFloatValue("Intensity", sum);
   SetFloatValue("Min", minimum);
   SetFloatValue("Max", maximum);

@@ -12,24 +12,14 @@
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/BlobUnit.h"
+#include "tools/blob/PolygonBlobTool.h"
 
 namespace zyl {
 
 namespace {
 
-std::string Indexed(const char* name, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s[%d]", name, i);
-  return buf;
-}
+std::string Indexed(const char* name, int i) { return blob::IndexedName(name, i); }
 
-void* PolygonVec(ArrState state, const std::vector<XYf>& p, const char* tag) {
-  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(p.size()), static_cast<int>(p.size()), 0);
-  if (!v) return nullptr;
-  std::copy(p.begin(), p.end(), kravik::vecData<XYf>(v));
-  kravik::_tagArr(state, v, tag);
-  return v;
-}
 
 }  // namespace
 
@@ -76,8 +66,9 @@ bool TRectBlobTool::Core(void* image, XYf& marker) {
   if (!kravik::_initBlobSpace(state, &space)) return false;
   const TScanSettings s = ScanSettings();
 
-  void* local = PolygonVec(state, RoiPolygon(), "ROI");
+  void* local = blob::NewXYfVec(state, RoiPolygon());
   if (!local) return false;
+  kravik::_tagArr(state, local, "ROI");
   marker = LocalToPixPoint(*this, state, XYf{0, 0});
   if (kravik::_polygonArea2f(state, local) == 0) {
     SetStatusText("Degenerate ROI");

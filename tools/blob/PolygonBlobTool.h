@@ -1,0 +1,96 @@
+// The common part of the blob tools whose region is a polygon list: the list and its file,
+// the linkable grey-level window, the ten feature limits, the polygon actions and commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/PolygonList.h"
+#include "checker/VisualCheckerTool.h"
+
+namespace zyl {
+
+class TVectorItem;
+
+class TPolygonBlobTool : public TVisualCheckerTool {
+ public:
+  // One feature limit; `integer` groups store Min and Max as integers.
+  struct TLimit {
+    bool ActiveMin = false, ActiveMax = false;
+    double Min = 0, Max = 0;
+    bool Invert = false;
+    // pass := not ((ActiveMin and not low >= Min) or (ActiveMax and high > Max)), inverted by
+    // Invert; a value that is not a number fails an active minimum.
+    bool Passes(double low, double high) const {
+      const bool fail = (ActiveMin && !(low >= Min)) || (ActiveMax && high > Max);
+      return fail == Invert;
+    }
+  };
+  enum TLimitGroup { lgContourArea, lgBlobArea, lgHoleCount, lgHoleArea, lgIntensity, lgCircularity,
+                     lgAxisRatio, lgAngle, lgBoxLength, lgBoxWidth, lgCount };
+
+  TPolygonBlobTool(TChecker& checker, const std::string& name);
+
+  bool DependsOn(const TCustomCheckerTool* tool) const override;
+  void ForgetItems(const std::vector<const TVectorItem*>& items) override;
+
+  // The polygon file: its text (up to a zero byte) gives the list; false for an empty name.  A
+  // file that cannot be opened or created raises std::runtime_error.
+  bool LoadPolygonFile(const std::string& fileName);
+  bool SavePolygonFile(const std::string& fileName);
+
+  // The window bounds: a linked item's current value, else the constant.
+  float MinThreshold() const;
+  float MaxThreshold() const;
+
+  TXPolygonList Polygons;
+  std::string PathFile;
+  bool ReadFileAtStartup = false;
+  float ThresholdMin = 100, ThresholdMax = 256;
+  bool InvertThreshold = false;
+  bool MaxInclusive = true;
+  TVectorItem* MinLink = nullptr;  // not owned
+  TVectorItem* MaxLink = nullptr;
+  TLimit Limits[lgCount];
+  int32_t SmoothFactor = 0;
+  std::string Morph;
+  bool ActiveSobel = false;
+  bool RotateChildRef = false;
+  float DlgNumbers[6] = {100, 100, 100, 100, 0, 50};
+  std::string GridString = "[(2;2)(0;0)(100;100)(-10;-10)]";
+
+ protected:
+  // The configuration key of a limit group (the first group's name differs between tools).
+  virtual const char* LimitGroupKey(int group) const;
+
+  // Pieces of the configuration, each read with the current values as defaults.
+  void ReadPolygons(IXInifile& store, const std::string& section);
+  void WritePolygons(IXInifile& store, const std::string& section);
+  void ReadThreshold(IXInifile& store, const std::string& section);
+  void WriteThreshold(IXInifile& store, const std::string& section);
+  void ReadLimits(IXInifile& store, const std::string& section);
+  void WriteLimits(IXInifile& store, const std::string& section);
+  void ReadDialogSettings(IXInifile& store, const std::string& section);
+  void WriteDialogSettings(IXInifile& store, const std::string& section);
+  // After the rest of the settings: the polygon file, when it is to be read at start-up; a
+  // file that cannot be read is reported and the stored polygons stay.
+  void ReadPolygonFileAtStartup();
+
+  // The "Set polygon n", "Clear polygon n" and "Add polygon" actions.
+  void AddPolygonActions(const char* clearShortcutPrefix);
+  // The polygon commands (centre, place, add, count, points, tuple, clear, delete all);
+  // false when the command is none of them (`handled` false) or it failed.
+  bool PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled);
+  // The 1-based NUMBER of a command, in 1 … high (no upper bound for high 0); reports and
+  // answers false when it is no integer or out of range.
+  bool CommandNumber(TZylCmd& cmd, int high, int& number);
+};
+
+namespace blob {
+// "%s[%d]" names of indexed results.
+std::string IndexedName(const std::string& name, int index);
+// A text of `format` with one integer filled in.
+std::string FormatInt(const char* format, int value);
+}  // namespace blob
+
+}  // namespace zyl
