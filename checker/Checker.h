@@ -19,6 +19,8 @@
 #include "platform/kravik/KravikRecords.h"
 #include "foundation/ArrBinding.h"
 
+class QWidget;  // forward declaration only, engine stays widget-free
+
 namespace zyl {
 
 class IXInifile;
@@ -266,6 +268,10 @@ class TChecker {
   TVariantEvent OnVariantChanged;
   // The overlay image view of an image index, for visual tools' overlays.
   std::function<TOverlayImage*(TChecker& list, int imageIndex)> OnGetOverlayImage;
+  // Told when a tool's configuration dialog opens (true) and goes (false); set by the owner.
+  std::function<void(QWidget* dialog, TCustomCheckerTool& tool, bool open)> OnConfigDialog;
+  // Shows the image of an index for a dialog ("Image" of the configuration dialog).
+  std::function<void(QWidget* sender, int imageIndex)> OnShowImage;
 
  private:
   TVectorPointItem FindRun(std::string_view toolName, std::string_view baseName,

@@ -5,6 +5,8 @@
 #include "checker/Checker.h"
 #include "checker/ConfigVariantTool.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/ImageCache.h"
+#include "cameras/CustomImageSource.h"
 #include "foundation/NamedValues.h"
 
 namespace zyl {
@@ -75,6 +77,32 @@ bool Contains(const TTextList& texts, const std::string& s) {
 }
 
 }  // namespace
+
+int IndexOfImageName(TCustomImageSource* source, std::string_view name) {
+  if (!source) return -1;
+  const int n = source->GetCount();
+  for (int i = 0; i < n; ++i)
+    if (source->GetName(i) == name) return i;
+  return -1;
+}
+
+namespace {
+TCustomImageSource* SourceOf(const TCustomCheckerTool& tool) {
+  TImageCache* cache = tool.Checker().ImageCache;
+  return cache ? cache->ImageSource : nullptr;
+}
+}  // namespace
+
+int ImageIndexOfName(const TCustomCheckerTool& tool, std::string_view name) {
+  return IndexOfImageName(SourceOf(tool), name);
+}
+
+void ListImageNames(const TCustomCheckerTool& tool, TTextList& texts) {
+  TCustomImageSource* source = SourceOf(tool);
+  if (!source) return;
+  const int n = source->GetCount();
+  for (int i = 0; i < n; ++i) texts.push_back(source->GetName(i));
+}
 
 int KindBits(bool kind2D, bool kind3D) { return (kind2D ? 1 : 0) | (kind3D ? 2 : 0); }
 

@@ -75,6 +75,13 @@ void ListResultCaptions(TChecker& list, const TCustomCheckerTool* tool, TTextLis
 void ListResults(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts,
                  bool captions);
 
+// ---- image names (the tool list's image cache and its image source) ----
+class TCustomImageSource;
+int IndexOfImageName(TCustomImageSource* source, std::string_view name);
+// -1 without cache or source.
+int ImageIndexOfName(const TCustomCheckerTool& tool, std::string_view name);
+void ListImageNames(const TCustomCheckerTool& tool, TTextList& texts);
+
 // Bit set of reference kinds (bit 0 2D, bit 1 3D).
 int KindBits(bool kind2D, bool kind3D);
 

@@ -1,6 +1,7 @@
 #include "foundation/ImageStatsKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -115,9 +116,15 @@ struct Cpu {
     avx512bw = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
   }
 };
-const Cpu& cpu() {
+std::atomic<int> gWidthLimit{2};
+// The processor's vector forms, as far as WidthLimit allows.
+Cpu cpu() {
   static const Cpu c;
-  return c;
+  const int limit = gWidthLimit.load(std::memory_order_relaxed);
+  Cpu r = c;
+  r.avx512bw = r.avx512bw && limit >= 2;
+  r.avx2 = r.avx2 && limit >= 1;
+  return r;
 }
 
 // ---- AVX2 ----
@@ -426,6 +433,15 @@ __attribute__((target("avx2"))) void UpdateColumnSumsAvx2(uint32_t* colS, uint32
 #endif  // ZYL_X86
 
 }  // namespace
+
+int WidthLimit(int level) {
+#if ZYL_X86
+  return gWidthLimit.exchange(level);
+#else
+  (void)level;
+  return 0;
+#endif
+}
 
 uint64_t DotU8(const uint8_t* a, const uint8_t* b, int n) {
 #if ZYL_X86

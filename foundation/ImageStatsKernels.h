@@ -7,6 +7,10 @@
 
 namespace zyl::kernels {
 
+// Caps the vector forms used (2 all, 1 up to AVX2, 0 the plain ones), so tests can run each
+// form on one machine; answers the previous cap.
+int WidthLimit(int level);
+
 // The correlation score from u = N·Sxy − windowSum·templateSum and its denominator d (rounded
 // to 32 bits): u rounded to 32 bits, then u·(u·255)/d to the nearest integer, halves to even;
 // 0 for d = 0 or u < 0.  The vector forms below compute exactly this.

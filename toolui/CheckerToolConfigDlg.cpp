@@ -25,8 +25,10 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "foundation/NamedValues.h"
+#include "foundation/Paths.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/RadioGroup.h"
+#include "foundation/ui/ResultView.h"
 #include "scripting/Console.h"
 #include "scripting/ui/ScriptView.h"
 #include "toolui/ToolTemplateView.h"
@@ -196,13 +198,12 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
     connect(button, &QToolButton::clicked, this, [this, button] { ToggleClick(button); });
     connect(box, &QCheckBox::clicked, this, [this, box] { ToggleClick(box); });
   }
-  bHelp->setEnabled(false);  // no help file is installed with this system
+  bHelp->setEnabled(HelpTopicExistsIn({"Tools", ToolGroupOfClass(tool.ClassName())},
+                                      ToolTypeName(tool.ClassName())));
   const bool visual = dynamic_cast<TVisualCheckerTool*>(&tool) != nullptr;
   rgVisibility->SetItemIndex(visual ? 1 : 0);
   SetVisualization(visual ? 1 : 0);
   rgVisibility->setEnabled(visual);
-  aShowImage->setEnabled(false);
-  aResultDialog->setEnabled(false);
 
   connect(aExecute, &QAction::triggered, this, [this] { aExecuteExecute(); });
   connect(aShowImage, &QAction::triggered, this, [this] { aShowImageExecute(); });
@@ -212,6 +213,7 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
   connect(bApply, &QPushButton::clicked, this, [this] { bApplyClick(); });
   connect(bOK, &QPushButton::clicked, this, [this] { bOKClick(); });
   connect(bClose, &QPushButton::clicked, this, [this] { bCloseClick(); });
+  connect(bHelp, &QPushButton::clicked, this, [this] { bHelpClick(); });
   connect(bSaveTemplate, &QPushButton::clicked, this, [this] { bSaveTemplateClick(); });
   connect(bSaveAsTemplate, &QPushButton::clicked, this, [this] { bSaveAsTemplateClick(); });
   connect(rgVisibility, &TRadioGroup::Clicked, this, [this](int i) { SetVisualization(i); });
@@ -219,10 +221,13 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
   UpdateCaption();
   UpdateToggles();
   UpdateStatusBar();
+  if (tool.Checker().OnConfigDialog) tool.Checker().OnConfigDialog(this, tool, true);
 }
 
 TCheckerToolConfigDlg::~TCheckerToolConfigDlg() {
   tool_.Checker().ShowOverlays(nullptr, 0);
+  if (tool_.Checker().OnConfigDialog) tool_.Checker().OnConfigDialog(this, tool_, false);
+  delete results_.data();
   delete frame_;  // before the tool reference goes: the frame unbinds itself
   frame_ = nullptr;
 }
@@ -237,6 +242,7 @@ void TCheckerToolConfigDlg::SetVisualization(int mode) {
 void TCheckerToolConfigDlg::Update() {
   QDialog::update();
   frame_->Update();
+  if (results_) results_->Update();
   UpdateToggles();
   UpdateStatusBar();
 }
@@ -307,6 +313,10 @@ void TCheckerToolConfigDlg::bCloseClick() {
   hide();
 }
 
+void TCheckerToolConfigDlg::bHelpClick() {
+  ShowHelpTopicIn({"Tools", ToolGroupOfClass(tool_.ClassName())}, ToolTypeName(tool_.ClassName()));
+}
+
 void TCheckerToolConfigDlg::aExecuteExecute() {
   if (!ApplyChanges(false)) return;
   tool_.Checker().ExecuteThisTool(tool_);
@@ -315,7 +325,10 @@ void TCheckerToolConfigDlg::aExecuteExecute() {
 }
 
 void TCheckerToolConfigDlg::aShowImageExecute() {
-  if (OnShowImage) OnShowImage(*this, tool_.GetImageIndex());
+  if (OnShowImage)
+    OnShowImage(*this, tool_.GetImageIndex());
+  else if (tool_.Checker().OnShowImage)
+    tool_.Checker().OnShowImage(this, tool_.GetImageIndex());
 }
 
 QWidget* TCheckerToolConfigDlg::DeepestActivePage() const {
@@ -362,7 +375,23 @@ void TCheckerToolConfigDlg::aScriptsExecute() {
 void TCheckerToolConfigDlg::aConsoleWindowExecute() { SetConsoleVisible(!IsConsoleVisible()); }
 
 void TCheckerToolConfigDlg::aResultDialogExecute() {
-  if (OnResultDialog) OnResultDialog(tool_, aResultDialog->isChecked());
+  const bool show = aResultDialog->isChecked();
+  if (OnResultDialog) {
+    OnResultDialog(tool_, show);
+    return;
+  }
+  if (show) {
+    if (!results_) {
+      results_ = new TVectorDescriptorResultDialog(window(), &tool_.Results());
+      results_->setAttribute(Qt::WA_DeleteOnClose);
+      results_->setWindowTitle(ToQ(tool_.GetFullName()));
+    }
+    results_->Update();
+    results_->show();
+    results_->raise();
+  } else if (results_) {
+    results_->close();
+  }
 }
 
 void TCheckerToolConfigDlg::bSaveAsTemplateClick() {

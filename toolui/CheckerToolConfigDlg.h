@@ -6,8 +6,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
+
+#include "foundation/ui/ResultView.h"
 
 class QAction;
 class QCheckBox;
@@ -23,6 +26,7 @@ namespace zyl {
 class TCustomCheckerTool;
 class TCustomCheckerToolConfig;
 class TRadioGroup;
+
 
 class TCheckerToolConfigDlg : public QDialog {
   Q_OBJECT
@@ -47,10 +51,13 @@ class TCheckerToolConfigDlg : public QDialog {
   TCustomCheckerTool& Tool() const { return tool_; }
 
   TApplyEvent OnApply;
-  // Shows the image of an index (the opener's image view); "Image" is disabled without it.
+  // Shows the image of an index (the opener's image view); without it the tool list's
+  // OnShowImage is asked.
   std::function<void(TCheckerToolConfigDlg& dlg, int imageIndex)> OnShowImage;
-  // Shows (true) or closes (false) the tool's result window; "Results" is disabled without it.
+  // Shows (true) or closes (false) the tool's result window; without it the dialog shows
+  // its own window of the tool's results.
   std::function<void(TCustomCheckerTool& tool, bool show)> OnResultDialog;
+  TVectorDescriptorResultDialog* ResultDialog() const { return results_; }
 
   // Handlers (public: hosts and tests drive them like the user).
   void aExecuteExecute();
@@ -61,6 +68,8 @@ class TCheckerToolConfigDlg : public QDialog {
   void bApplyClick();
   void bOKClick();
   void bCloseClick();
+  // The help topic Tools/<group>/<type>.htm; enabled only when the help file has it.
+  void bHelpClick();
   void bSaveTemplateClick();
   void bSaveAsTemplateClick();
   void ToggleClick(QObject* sender);
@@ -91,6 +100,7 @@ class TCheckerToolConfigDlg : public QDialog {
   TCustomCheckerTool& tool_;
   TCustomCheckerToolConfig* frame_;
   QWidget* scriptsReturnPage_ = nullptr;
+  QPointer<TVectorDescriptorResultDialog> results_;
 };
 
 }  // namespace zyl

@@ -95,6 +95,7 @@ TCameraImageDlg::TCameraImageDlg(QWidget* owner, THelpHandler help, TCameraList*
   auto* s = new QGridLayout(sim);
   cbFileMode = Named(new QCheckBox("Load images from file"), "cbFileMode");
   ePath = Named(new QLineEdit, "ePath");
+  ePath->setMinimumWidth(280);
   bFolder = Named(new QPushButton("..."), "bFolder");
   bFolder->setFixedWidth(28);
   eFilter = Named(new QLineEdit, "eFilter", "MS-DOS standard filter (*.bmp, *_0.bmp...)");

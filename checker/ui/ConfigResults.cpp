@@ -14,7 +14,7 @@
 #include "checker/CustomToolBox.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
-#include "checker/ui/LocalizedNames.h"
+#include "foundation/NotificationSubscribers.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ui/Prompt.h"

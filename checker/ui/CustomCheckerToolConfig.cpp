@@ -31,7 +31,8 @@
 #include "checker/ToolSettings.h"
 #include "checker/ToolTemplates.h"
 #include "checker/ui/EditValues.h"
-#include "checker/ui/LocalizedNames.h"
+#include "foundation/NotificationSubscribers.h"
+#include "foundation/ui/Clipboard.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/NamedValues.h"
@@ -83,14 +84,13 @@ TCustomCheckerToolConfig::TCustomCheckerToolConfig(QWidget* parent)
   BuildResults();
   pcGeneral->setCurrentIndex(0);
   aLocalized->setChecked(LocalizedNames());
-  localized_ = LocalizedNamesChanged().Connect([this](bool on) { LocalizationChanged(on); });
-  if (auto* cb = QGuiApplication::clipboard())
-    clipboard_ = connect(cb, &QClipboard::dataChanged, this, [this] { ShowPasteRoiPreview(); });
+  SubscribeLocalizedNames(this, [this](const void*) { LocalizationChanged(LocalizedNames()); });
+  SubscribeClipboardChange(this, [this](const void*) { ShowPasteRoiPreview(); });
 }
 
 TCustomCheckerToolConfig::~TCustomCheckerToolConfig() {
-  disconnect(clipboard_);
-  localized_.Disconnect();
+  UnsubscribeClipboardChange(this);
+  UnsubscribeLocalizedNames(this);
   for (auto& c : roiHooks_) disconnect(c);
   if (tool_) {
     OpenFrames().erase(tool_);

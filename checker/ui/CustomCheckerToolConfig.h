@@ -37,7 +37,6 @@
 
 #include "checker/ToolPickers.h"
 #include "checker/ToolValues.h"
-#include "foundation/Signal.h"
 #include "platform/kravik/Kravik.h"
 
 class QAction;
@@ -251,8 +250,6 @@ class TCustomCheckerToolConfig : public QWidget {
   bool FirstPasteForm(const std::string& text, int form, float* v);
 
   TCustomCheckerTool* tool_ = nullptr;
-  TConnection localized_;
-  QMetaObject::Connection clipboard_;
   QWidget* roiSheet_ = nullptr;
   std::vector<QMetaObject::Connection> roiHooks_;
 };

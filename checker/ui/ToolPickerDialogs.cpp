@@ -1,5 +1,6 @@
 #include "checker/ui/ToolPickerDialogs.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,6 +170,23 @@ std::vector<std::string> SelectToolGroups(QWidget* view, TChecker& list, bool* a
   for (int i = 0; i < static_cast<int>(names.size()); ++i)
     if (dlg.ItemState(i)) out.push_back(names[static_cast<size_t>(i)] == kUngroupedEntry ? std::string() : names[static_cast<size_t>(i)]);
   return out;
+}
+
+void FillImageCombo(const TCustomCheckerTool& tool, int index, QComboBox* combo) {
+  TTextList names;
+  ListImageNames(tool, names);
+  combo->clear();
+  combo->addItems(ToQStringList(names));
+  if (names.empty()) return;
+  combo->setCurrentIndex(index < 0 ? -1 : (index < combo->count() ? index : 0));
+}
+
+void FillImageNameCombo(const TCustomCheckerTool& tool, const std::string& name, QComboBox* combo) {
+  FillImageCombo(tool, ImageIndexOfName(tool, name), combo);
+}
+
+std::string GetComboImageName(const QComboBox* combo) {
+  return combo->currentIndex() < 0 ? std::string() : ToStd(combo->currentText());
 }
 
 TImageIndexDlg::TImageIndexDlg(QWidget* owner, TCustomCheckerTool* tool, TChecker& list)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +52,12 @@ bool AskNewGroupName(std::vector<std::string>& groups, std::string& name, QWidge
 bool SelectToolGroup(QWidget* view, TCustomCheckerTool& tool);
 // The checked groups in list order ("UNGROUPED" as the empty text); empty without a group list.
 std::vector<std::string> SelectToolGroups(QWidget* view, TChecker& list, bool* accepted = nullptr);
+
+// Image-name combos: the names of the tool list's image source; the index (below the count,
+// else the first) selected, nothing for a negative index.
+void FillImageCombo(const TCustomCheckerTool& tool, int index, QComboBox* combo);
+void FillImageNameCombo(const TCustomCheckerTool& tool, const std::string& name, QComboBox* combo);
+std::string GetComboImageName(const QComboBox* combo);
 
 // The image-index dialog: a number (shown from 1) or the name of an earlier tool with a
 // "Value" result; "..." lists those tools.

@@ -21,9 +21,11 @@ class TCompletionThreadTest : public ::testing::Test {
  protected:
   camtest::PrivateNamespace ns{"Completion"};
   TCameraList list;
+  std::string errors;
 
   void SetUp() override {
     list.SetCounterName(ns.name);
+    list.OnError = [this](TCamera*, const std::string& text) { errors += text + "\n"; };
     SetGrabMessageSink(&camtest::SinkCapture::Sink);
     camtest::SinkCapture::Take();
   }
@@ -68,7 +70,7 @@ TEST_F(TCompletionThreadTest, PositionsAreLookedUpOnTheMainThreadWhileTheListCha
     if (received < 40) img->Grab();
   }));
   cam->SetOpen(true);
-  ASSERT_TRUE(cam->IsOpen());
+  ASSERT_TRUE(cam->IsOpen()) << errors;
   ASSERT_TRUE(image->Grab());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int edits = 0;
@@ -109,7 +111,7 @@ TEST_F(TCompletionThreadTest, AnExceptionInAGrabHandlerIsReportedAndGrabbingGoes
     throw std::runtime_error("handler failed");
   });
   cam->SetOpen(true);
-  ASSERT_TRUE(cam->IsOpen());
+  ASSERT_TRUE(cam->IsOpen()) << errors;
   for (int i = 1; i <= 2; ++i) {
     ASSERT_TRUE(cam->Grab());
     ASSERT_TRUE(camtest::WaitFor([&] { return calls == i; }));

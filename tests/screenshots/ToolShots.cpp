@@ -110,6 +110,11 @@ ZYL_SCREENSHOT("TCustomCheckerToolConfig_Results", [] {
   dlg->Frame()->PageControl()->setCurrentWidget(dlg->Frame()->tsResults);
   return d;
 });
+ZYL_SCREENSHOT("TCustomCheckerToolConfig_Scripts", [] {
+  QWidget* d = DialogFor("Radius", 0);
+  static_cast<TCheckerToolConfigDlg*>(d)->aScriptsExecute();
+  return d;
+});
 ZYL_SCREENSHOT("TLogicToolConfig", [] { return DialogFor("DiameterOk"); });
 ZYL_SCREENSHOT("TLogicPackToolConfig", [] { return DialogFor("Flags"); });
 ZYL_SCREENSHOT("TGotoConfig", [] { return DialogFor("Repeat"); });

@@ -1,6 +1,8 @@
 // The configuration dialog: its frame from the registry, Apply / OK / Cancel, errors, the
 // toolbar toggles, "Scripts" and the template commands.
+#include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/ui/RadioGroup.h"
+#include "foundation/ui/ResultView.h"
 #include "tools/data/ExternalScalar.h"
 #include "tools/data/ui/ExternalScalarConfig.h"
 #include "toolui/CheckerToolConfigDlg.h"
@@ -56,6 +59,7 @@ TEST_F(ConfigDlgTest, HostsTheRegisteredFrameOnItsFirstOwnPage) {
   for (const char* name : {"bOK", "bClose", "bApply", "bHelp", "bSaveTemplate", "bSaveAsTemplate"})
     EXPECT_NE(dlg->findChild<QPushButton*>(name), nullptr) << name;
   EXPECT_FALSE(dlg->bSaveTemplate->isEnabled());  // no template attached
+  EXPECT_TRUE(dlg->lTemplateBased->isHidden());
   EXPECT_EQ(dlg->rgVisibility->ItemIndex(), 0);   // not a visual tool
   EXPECT_FALSE(dlg->rgVisibility->isEnabled());
   EXPECT_EQ(dlg->SBarPanels[0]->text(), "Unknown");
@@ -92,6 +96,36 @@ TEST_F(ConfigDlgTest, BadNumberLeavesTheToolWhollyUntouchedAndTheDialogOpen) {
   EXPECT_TRUE(tool->GetActive());
 }
 
+TEST_F(ConfigDlgTest, ATemplatedToolMarksItsGroupsAndNamesTheTemplate) {
+  ASSERT_TRUE(SaveToolTemplate(*tool, TemplateFileName(list.TemplateFolder(), "Gauge"), ""));
+  templates.Refresh();
+  tool->SetTemplate(templates.FindTemplate("Gauge"));
+  dlg.reset();
+  dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+  EXPECT_FALSE(dlg->lTemplateBased->isHidden());
+  EXPECT_TRUE(dlg->bSaveTemplate->isEnabled());
+  EXPECT_EQ(dlg->windowTitle(), "Change Num [ 2 - Gauge - ExternalScalar ]");
+  EXPECT_EQ(dlg->Frame()->eToolTemplate->text(), "Gauge");
+  EXPECT_TRUE(dlg->Frame()->gbGeneral->autoFillBackground());
+}
+
+TEST_F(ConfigDlgTest, TheListHearsTheDialogOpenAndGoAndShowsItsImage) {
+  dlg.reset();
+  std::vector<bool> events;
+  list.OnConfigDialog = [&](QWidget*, TCustomCheckerTool& t, bool open) {
+    EXPECT_EQ(&t, tool);
+    events.push_back(open);
+  };
+  int shownImage = -1;
+  list.OnShowImage = [&](QWidget*, int index) { shownImage = index; };
+  dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+  dlg->aShowImageExecute();
+  EXPECT_EQ(shownImage, 0);
+  dlg.reset();
+  EXPECT_EQ(events, (std::vector<bool>{true, false}));
+  list.OnConfigDialog = nullptr;
+}
+
 TEST_F(ConfigDlgTest, ActiveToggleFlipsTheFrameBoxOnlyUntilApply) {
   QTest::mouseClick(dlg->tbActive, Qt::LeftButton);
   EXPECT_FALSE(dlg->Frame()->cbActive->isChecked());
@@ -102,6 +136,14 @@ TEST_F(ConfigDlgTest, ActiveToggleFlipsTheFrameBoxOnlyUntilApply) {
   QTest::mouseClick(dlg->tbActive, Qt::LeftButton);
   QTest::mouseClick(dlg->bApply, Qt::LeftButton);
   EXPECT_EQ(tool->State(), toolstate::Inactive);
+}
+
+TEST_F(ConfigDlgTest, ResultsButtonShowsAndClosesTheToolsResults) {
+  dlg->aResultDialog->trigger();
+  ASSERT_NE(dlg->ResultDialog(), nullptr);
+  EXPECT_TRUE(dlg->ResultDialog()->isVisible());
+  dlg->aResultDialog->trigger();
+  EXPECT_TRUE(dlg->ResultDialog() == nullptr || !dlg->ResultDialog()->isVisible());
 }
 
 TEST_F(ConfigDlgTest, ScriptsTwiceReturnsToThePageShownBefore) {

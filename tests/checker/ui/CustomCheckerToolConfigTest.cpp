@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "checker/ui/FrameFixture.h"
-#include "checker/ui/LocalizedNames.h"
+#include "foundation/NotificationSubscribers.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/NamedValues.h"
@@ -163,19 +163,24 @@ TEST_F(FrameFixture, PrecisionAndUnitOfSeveralRows) {
 }
 
 TEST_F(FrameFixture, LocalizedSwitchReachesEveryOpenFrame) {
+  const bool start = LocalizedNames();
   TCustomCheckerToolConfig other;
   frame->ToolToControls(*shape);
   other.ToolToControls(*a);
   const int row = shape->Results().IndexOf("Center_x");
   ASSERT_GE(row, 0);
-  const QString caption = frame->lvParameters->topLevelItem(row)->text(0);
+  const TVectorItem* item = shape->Results().GetItem(row);
+  auto shown = [&](bool localized) {
+    return QString::fromStdString(localized ? item->Caption() : item->Name());
+  };
+  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), shown(start));
   frame->aLocalizedExecute();
-  EXPECT_FALSE(LocalizedNames());
-  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), "Center_x");
-  EXPECT_FALSE(other.aLocalized->isChecked());
+  EXPECT_EQ(LocalizedNames(), !start);
+  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), shown(!start));
+  EXPECT_EQ(other.aLocalized->isChecked(), !start);
   other.aLocalizedExecute();
-  EXPECT_TRUE(LocalizedNames());
-  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), caption);
+  EXPECT_EQ(LocalizedNames(), start);
+  EXPECT_EQ(frame->lvParameters->topLevelItem(row)->text(0), shown(start));
 }
 
 TEST_F(FrameFixture, ReferenceComboOfTheFirstToolHoldsOnlyPixels) {

@@ -92,6 +92,25 @@ TEST_F(RegionTest, BoxCopyReadsResultNamesInTheEdits) {
   EXPECT_NEAR(Num(a), 12, 1e-3);
 }
 
+TEST_F(RegionTest, ABoxOfOneToolPastesAsRotatedBoxAndCentreIntoOthers) {
+  TCustomCheckerToolConfig other;
+  frame->ToolToControls(*dyn);
+  other.ToolToControls(*shape);
+  x.setText("50"), y.setText("40"), sx.setText("20"), sy.setText("10");
+  frame->CopyBoxROI(&x, &y, &sx, &sy);
+  QLineEdit cx, cy, w, h, angle;
+  ASSERT_TRUE(other.PasteRotatedBoxROI(&cx, &cy, &w, &h, &angle, 0, true));
+  EXPECT_NEAR(Num(cx), 50, 1e-3);
+  EXPECT_NEAR(Num(cy), 40, 1e-3);
+  EXPECT_NEAR(std::max(Num(w), Num(h)), 20, 1e-3);
+  EXPECT_NEAR(std::min(Num(w), Num(h)), 10, 1e-3);
+  frame->CopyPointROI(&x, &y);
+  QLineEdit px, py, len2;
+  ASSERT_TRUE(other.PasteLineROI(&px, &py, &len2, nullptr, false));
+  EXPECT_NEAR(Num(px), 50, 1e-3);
+  EXPECT_NEAR(Num(py), 40, 1e-3);
+}
+
 TEST_F(RegionTest, CopyOfANonNumberRaisesAndLeavesTheClipboard) {
   Clip("keep");
   x.setText("abc"), y.setText("1");

@@ -90,3 +90,44 @@ TEST(ToolPickers, SplitItemName) {
 }
 
 }  // namespace zyl::uitest
+
+#include <QComboBox>
+
+#include "cameras/CustomImageSource.h"
+#include "checker/ImageCache.h"
+#include "checker/ui/ToolPickerDialogs.h"
+#include "foundation/BitmapList.h"
+
+namespace zyl::uitest {
+
+namespace {
+class TNames : public TCustomImageSource {
+ public:
+  int GetCount() override { return 3; }
+  std::string GetName(int i) override { return std::string("Cam") + char('A' + i); }
+};
+}  // namespace
+
+TEST(ToolPickers, ImageCombosFollowTheImageSource) {
+  TChecker list;
+  auto* t = AddTool<TValueTool>(list, "T");
+  QComboBox combo;
+  FillImageCombo(*t, 1, &combo);
+  EXPECT_EQ(combo.count(), 0);  // no cache
+  EXPECT_EQ(ImageIndexOfName(*t, "CamB"), -1);
+  TBitmapList images;
+  TImageCache cache(nullptr, &images);
+  TNames names;
+  cache.ImageSource = &names;
+  list.ImageCache = &cache;
+  FillImageNameCombo(*t, "CamC", &combo);
+  EXPECT_EQ(combo.count(), 3);
+  EXPECT_EQ(GetComboImageName(&combo), "CamC");
+  FillImageCombo(*t, 7, &combo);
+  EXPECT_EQ(GetComboImageName(&combo), "CamA");
+  FillImageCombo(*t, -1, &combo);
+  EXPECT_EQ(GetComboImageName(&combo), "");
+  list.ImageCache = nullptr;
+}
+
+}  // namespace zyl::uitest

@@ -520,3 +520,44 @@ TEST(OverlayImagePaint, ScreenPaintMatchesPaintTo) {
 
 }  // namespace
 }  // namespace zyl
+
+#include <QToolTip>
+
+namespace zyl {
+namespace {
+
+using namespace zyl::test;
+
+TEST(OverlayImageMouse, AltHoverCursorsAndInfoHint) {
+  auto b = GreyBitmap(400, 400);
+  TOverlayImageWidget w(nullptr, b.get());
+  Show(w, 400, 400);
+  TOverlay o(nullptr, "O");
+  TOverlayPolygon* p = o.AddPolygon(std::vector<XYf>{{100, 100}, {100, 200}, {200, 200}});
+  p->editMode = 3;
+  TOverlayPolygon* fixed = o.AddMarker({300, 300}, 1, 0xFF, 3);
+  w.AddOverlay(&o);
+  Move(&w, {100, 100}, Qt::NoButton, Qt::AltModifier);  // a vertex
+  EXPECT_EQ(w.cursor().shape(), Qt::CrossCursor);
+  Move(&w, {150, 100}, Qt::NoButton, Qt::AltModifier);  // an edge
+  EXPECT_EQ(w.cursor().shape(), Qt::SizeAllCursor);
+  Move(&w, {300, 300}, Qt::NoButton, Qt::AltModifier);  // not draggable
+  EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(w.ItemPathAt(300, 300), "O.[Item1].Vertex0");
+  fixed->editMode = 1;
+  Move(&w, {300, 300}, Qt::NoButton, Qt::AltModifier);
+  EXPECT_EQ(w.cursor().shape(), Qt::CrossCursor);
+  Move(&w, {20, 20});
+  EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+  // Show info: the status text follows the mouse as a hint.
+  w.SetShowInfo(true);
+  Move(&w, {21, 31});
+  EXPECT_EQ(QToolTip::text().toStdString(), w.GetStatusText());
+  w.SetShowInfo(false);
+  for (int i = 0; i < 50 && QToolTip::isVisible(); ++i) QTest::qWait(20);  // hints fade out
+  EXPECT_FALSE(QToolTip::isVisible());
+  w.RemoveOverlay(&o);
+}
+
+}  // namespace
+}  // namespace zyl
