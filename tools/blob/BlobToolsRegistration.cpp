@@ -7,12 +7,14 @@
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
+#include "tools/blob/MultiIntensity.h"
 
 namespace zyl {
 
 namespace {
 
 constexpr TToolGroup kBasic = 0;
+constexpr TToolGroup kAdvanced = 5;
 
 void RegisterOnce() {
   RegisterCheckerTool(6, ToolClassOf<TBlobTool>(), kBasic);
@@ -21,6 +23,7 @@ void RegisterOnce() {
   RegisterCheckerTool(60, ToolClassOf<TBlob3>(), kBasic);
   RegisterCheckerTool(5, ToolClassOf<TIntensityTool>(), kBasic);
   RegisterCheckerTool(75, ToolClassOf<TIntensity>(), kBasic);
+  RegisterCheckerTool(52, ToolClassOf<TMultiIntensity>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -32,7 +35,8 @@ bool RegisterBlobTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
   for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName,
-                           TIntensityTool::ToolClassName, TIntensity::ToolClassName, TBlob3::ToolClassName})
+                           TIntensityTool::ToolClassName, TIntensity::ToolClassName, TBlob3::ToolClassName,
+                           TMultiIntensity::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }
