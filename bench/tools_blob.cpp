@@ -1,4 +1,5 @@
 // deps: zyl_tools_blob zyl_checker zyl_kravik
+// MultiIntensity over 100 square regions against a filled mask and cv::mean per region;
 // Blob1 and Blob3 (whole picture) over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
 // OpenCV doing the same job: threshold, connected components with their statistics and the
 // outer and hole contours of every blob.  The check: the same number of blobs and the same
@@ -12,10 +13,12 @@
 #include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob3.h"
+#include "tools/blob/MultiIntensity.h"
 #include "tools/blob/BlobToolsRegistration.h"
 
 namespace {
@@ -115,5 +118,39 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{count == c.count, text};
   };
   zylbench::Pair("Blob3 2048^2 5000 blobs", ours3, cv, check3, false);
+
+  // MultiIntensity over 100 polygons (10 x 10 squares of 150 x 150) against a filled mask and
+  // cv::mean per polygon
+  static TMultiIntensity* mi = [] {
+    auto* t = dynamic_cast<TMultiIntensity*>(R().list.AddTool(2, "TMultiIntensity", "MI"));
+    for (int i = 0; i < 100; ++i) {
+      const int r = 20 + (i / 10) * 200, c = 20 + (i % 10) * 200;
+      t->Polygons.SetPolygonText(t->Polygons.Add(), FormatInvariant("[(%d;%d)(%d;%d)(%d;%d)(%d;%d)]", r, c, r, c + 150,
+                                                                    r + 150, c + 150, r + 150, c));
+    }
+    return t;
+  }();
+  auto oursMi = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(mi->Execute(R().image));
+  };
+  auto cvMi = [](benchmark::State& st) {
+    static cv::Mat mask(Scene().size(), CV_8U);
+    for (auto _ : st) {
+      double total = 0;
+      for (int i = 0; i < 100; ++i) {
+        const int r = 20 + (i / 10) * 200, c = 20 + (i % 10) * 200;
+        mask.setTo(0);
+        std::vector<cv::Point> poly = {{c, r}, {c + 150, r}, {c + 150, r + 150}, {c, r + 150}};
+        cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{poly}, 255);
+        total += cv::mean(Scene(), mask)[0];
+      }
+      benchmark::DoNotOptimize(total);
+    }
+  };
+  auto checkMi = []() {
+    mi->Execute(R().image);
+    return zylbench::Verdict{mi->GetResultFloat("TotalCount") == 100, "100 regions measured"};
+  };
+  zylbench::Pair("MultiIntensity 100 polygons", oursMi, cvMi, checkMi, false);
   return zylbench::Main(argc, argv, "blob tools against OpenCV");
 }
