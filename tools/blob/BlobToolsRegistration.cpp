@@ -7,6 +7,7 @@
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
+#include "tools/blob/MultiBlob.h"
 #include "tools/blob/MultiIntensity.h"
 
 namespace zyl {
@@ -24,6 +25,7 @@ void RegisterOnce() {
   RegisterCheckerTool(5, ToolClassOf<TIntensityTool>(), kBasic);
   RegisterCheckerTool(75, ToolClassOf<TIntensity>(), kBasic);
   RegisterCheckerTool(52, ToolClassOf<TMultiIntensity>(), kAdvanced);
+  RegisterCheckerTool(47, ToolClassOf<TMultiBlob>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -36,7 +38,7 @@ bool RegisterBlobTools() {
   (void)once;
   for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName,
                            TIntensityTool::ToolClassName, TIntensity::ToolClassName, TBlob3::ToolClassName,
-                           TMultiIntensity::ToolClassName})
+                           TMultiIntensity::ToolClassName, TMultiBlob::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }
