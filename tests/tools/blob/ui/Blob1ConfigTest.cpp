@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "tools/blob/Blob1.h"
+#include "tools/blob/BlobToolsRegistration.h"
+#include "tools/blob/ui/Blob1Config.h"
+
+namespace zyl {
+namespace {
+
+class Blob1ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterBlobTools());
+    ASSERT_TRUE(RegisterBlobToolFrames());
+    tool = dynamic_cast<TBlob1*>(list.AddTool(0, "TBlob1", "B1"));
+    ASSERT_TRUE(tool);
+    auto factory = CheckerClassList().FindConfigFrame(TBlob1::ConfigFrameClass);
+    ASSERT_TRUE(factory);
+    frame.reset(qobject_cast<TBlob1Config*>(factory(*tool, nullptr)));
+    ASSERT_TRUE(frame);
+    frame->ToolToControls(*tool);
+    frame->show();
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* w = frame->findChild<W*>(name);
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+  void Type(const char* edit, const QString& text) {
+    QLineEdit* e = Find<QLineEdit>(edit);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  }
+  TChecker list;
+  TBlob1* tool = nullptr;
+  std::unique_ptr<TBlob1Config> frame;
+};
+
+TEST_F(Blob1ConfigTest, ControlsShowAndWriteEverySetting) {
+  EXPECT_DOUBLE_EQ(Find<QLineEdit>("eCX")->text().toDouble(), 100);
+  EXPECT_TRUE(Find<QCheckBox>("cbMaxInclusive")->isChecked());
+  EXPECT_FALSE(Find<QLineEdit>("eMinRange")->isEnabled());  // follows "Smallest area"
+  QTest::mouseClick(Find<QCheckBox>("cbActiveMinRange"), Qt::LeftButton);
+  EXPECT_TRUE(Find<QLineEdit>("eMinRange")->isEnabled());
+  Type("eCX", "30.5");
+  Type("eDY", "12");
+  Type("eMinRange", "5");
+  Type("eMinThreshold", "90");
+  Type("eSmoothFactor", "2");
+  Type("eMorph", "e1d1");
+  QTest::mouseClick(Find<QCheckBox>("cbSobel"), Qt::LeftButton);
+  QTest::mouseClick(Find<QCheckBox>("cbFailIfNone"), Qt::LeftButton);
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  EXPECT_FLOAT_EQ(tool->Center->Value().x, 30.5f);
+  EXPECT_FLOAT_EQ(tool->Size->Value().y, 12);
+  EXPECT_TRUE(tool->ActiveMin->Value());
+  EXPECT_FLOAT_EQ(tool->RangeMin->Value(), 5);
+  EXPECT_FLOAT_EQ(tool->ThresholdMin->Value(), 90);
+  EXPECT_EQ(tool->SmoothFactor->Value(), 2);
+  EXPECT_EQ(tool->Morph->Value(), "e1d1");
+  EXPECT_TRUE(tool->ActiveSobel->Value());
+  EXPECT_TRUE(tool->FailIfNone->Value());
+  // and back: a fresh frame shows what the tool holds
+  TBlob1Config again;
+  again.ToolToControls(*tool);
+  EXPECT_DOUBLE_EQ(again.eCX->text().toDouble(), 30.5);
+  EXPECT_EQ(again.eMorph->text(), "e1d1");
+  EXPECT_TRUE(again.cbSobel->isChecked());
+}
+
+TEST_F(Blob1ConfigTest, ABadNumberLeavesTheToolUntouched) {
+  Type("eCX", "7");
+  Type("eMaxThreshold", "lots");
+  EXPECT_ANY_THROW(frame->ValidateControls());
+  EXPECT_FLOAT_EQ(tool->Center->Value().x, 100);  // nothing was written
+}
+
+TEST_F(Blob1ConfigTest, RoiCopiedAndPastedThroughTheClipboard) {
+  TScopedPrompt prompt;
+  Type("eCX", "40");
+  Type("eCY", "60");
+  Type("eDX", "20");
+  Type("eDY", "10");
+  QTest::mouseClick(Find<QPushButton>("bCopyROI"), Qt::LeftButton);
+  Type("eCX", "0");
+  Type("eDX", "0");
+  QTest::mouseClick(Find<QPushButton>("bPasteROI"), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(Find<QLineEdit>("eCX")->text().toDouble(), 40);
+  EXPECT_DOUBLE_EQ(Find<QLineEdit>("eDX")->text().toDouble(), 20);
+}
+
+}  // namespace
+}  // namespace zyl
