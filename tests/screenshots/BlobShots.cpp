@@ -40,3 +40,10 @@ QWidget* Dialog(int page) {
 
 ZYL_SCREENSHOT("TBlob1Config", [] { return Dialog(1); });
 ZYL_SCREENSHOT("TBlob1Config_Visualisation", [] { return Dialog(2); });
+ZYL_SCREENSHOT("TBlobToolConfig", [] {
+  TCustomCheckerTool* t = List().FindTool("Plain");
+  if (!t) t = List().AddTool(1, "TBlobTool", "Plain");
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *t);
+  dlg->Frame()->PageControl()->setCurrentIndex(1);
+  return dlg;
+});

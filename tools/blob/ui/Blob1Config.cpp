@@ -14,6 +14,8 @@
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/blob/Blob1.h"
+#include "tools/blob/BlobTool.h"
+#include "tools/blob/ui/BlobToolConfig.h"
 
 namespace zyl {
 
@@ -261,6 +263,9 @@ void TBlob1Config::ControlsToTool() {
 bool RegisterBlobToolFrames() {
   CheckerClassList().RegisterConfigFrame(TBlob1::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TBlob1Config(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TBlobTool::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TBlobToolConfig(parent);
   });
   return true;
 }

@@ -13,7 +13,10 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "tools/blob/Blob1.h"
 #include "tools/blob/BlobToolsRegistration.h"
+#include "tools/blob/BlobTool.h"
 #include "tools/blob/ui/Blob1Config.h"
+#include "tools/blob/ui/BlobToolConfig.h"
+#include "foundation/NamedValues.h"
 
 namespace zyl {
 namespace {
@@ -100,6 +103,38 @@ TEST_F(Blob1ConfigTest, RoiCopiedAndPastedThroughTheClipboard) {
   QTest::mouseClick(Find<QPushButton>("bPasteROI"), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(Find<QLineEdit>("eCX")->text().toDouble(), 40);
   EXPECT_DOUBLE_EQ(Find<QLineEdit>("eDX")->text().toDouble(), 20);
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+TEST(BlobToolConfigTest, CentreEditsAndALinkedThreshold) {
+  ASSERT_TRUE(RegisterBlobTools());
+  ASSERT_TRUE(RegisterBlobToolFrames());
+  TChecker list;
+  auto* src = dynamic_cast<TBlob1*>(list.AddTool(0, "TBlob1", "Src"));
+  auto* tool = dynamic_cast<TBlobTool*>(list.AddTool(1, "TBlobTool", "BT"));
+  ASSERT_TRUE(src && tool);
+  auto factory = CheckerClassList().FindConfigFrame(TBlobTool::ConfigFrameClass);
+  ASSERT_TRUE(factory);
+  std::unique_ptr<TBlobToolConfig> frame(qobject_cast<TBlobToolConfig*>(factory(*tool, nullptr)));
+  ASSERT_TRUE(frame);
+  frame->ToolToControls(*tool);
+  EXPECT_DOUBLE_EQ(frame->eX->text().toDouble(), 100);  // corner 50 + height 100 / 2
+  frame->eX->setText("80");
+  frame->eDX->setText("40");
+  const std::string caption = src->Results().FindItem("Intensity")->GetFullCaption();
+  frame->eMinThreshold->setText(QString::fromStdString(caption));
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  EXPECT_FLOAT_EQ(tool->Corner.x, 60);
+  EXPECT_FLOAT_EQ(tool->Height, 40);
+  EXPECT_EQ(tool->MinLink, src->Results().FindItem("Intensity"));
+  frame->eMaxThreshold->setText("no number");
+  EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 }  // namespace
