@@ -9,6 +9,7 @@
 #include "checker/DynVar.h"
 #include "checker/Guards.h"
 #include "checker/ImageCache.h"
+#include "checker/ToolTemplates.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
@@ -45,6 +46,8 @@ TCustomCheckerTool::TCustomCheckerTool(TChecker& checker, const std::string& nam
   ChildReference3D = IdentityPoseM43f;
   name_ = name;
   InsertToolScripts(scripts_);
+  if (TToolTemplateList* list = checker.Templates())
+    list->Subscribe(this, [this](void* sender, TToolTemplate& t) { TemplateChanged(sender, t); });
 }
 
 void TCustomCheckerTool::AfterConstruction() {
@@ -55,6 +58,7 @@ void TCustomCheckerTool::AfterConstruction() {
 }
 
 TCustomCheckerTool::~TCustomCheckerTool() {
+  if (TToolTemplateList* list = checker_.Templates()) list->Unsubscribe(this);
   UnregisterScriptClass();
   auto subs = std::move(subscribers_);
   for (auto& s : subs) {

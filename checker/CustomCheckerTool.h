@@ -37,6 +37,7 @@ class TDynXYi;
 class TToolGuard;
 class TToolTemplate;
 class TZylCmd;
+struct TToolAction;
 
 // Reference kinds: element 0 the 2D system, element 1 the 3D pose.
 struct TReferenceKinds {
@@ -314,6 +315,28 @@ class TCustomCheckerTool : public TDescriptorOwner {
                                  const std::string& ownName, int valueType);
   static std::string IndexedName(const std::string& name, int index);
 
+  // Another tool's result read through the tool list and converted into this tool's incoming
+  // system; the answer is the value's valid flag (false without a referenced tool).
+  bool GetReferencedPoint(const TVectorPointItem& ref, XYf& value);
+  bool GetReferencedLine(const TVectorPointItem& ref, Lin2f& value);
+  bool GetReferencedCircle(const TVectorPointItem& ref, Cir2f& value);
+  bool GetReferencedXYArray(const TVectorPointItem& ref, XYfArr& value);
+  bool GetReferencedPoint3D(const TVectorPointItem& ref, XYZf& value);
+  bool GetReferencedLine3D(const TVectorPointItem& ref, Lin3f& value);
+  // The point read as a direction: rotated only.
+  bool GetReferencedDirection3D(const TVectorPointItem& ref, XYZf& value);
+  bool GetReferencedPlane3D(const TVectorPointItem& ref, XYZWf& value);
+  bool GetReferencedText(const TVectorPointItem& ref, std::string& value);
+
+  // "XYplane" (Plane3D) and "XAxis", "YAxis", "ZAxis" (Line3D): the tool's own 3D reference
+  // expressed in its result system.
+  void AddXYPlaneResult();
+  void AddAxesResults();
+  void SetXYPlaneResult();
+  void SetAxesResults();
+  // ChildReference3D combined with the inverse of the result system's pose.
+  M43f ResultPose3D();
+
   // ---- dynamic parameters ----
   TDynList& DynamicValues() { return dynamicValues_; }
   const TDynList& DynamicValues() const { return dynamicValues_; }
@@ -387,10 +410,40 @@ class TCustomCheckerTool : public TDescriptorOwner {
   // The bound template, looked up by name in the list's template list (none when gone).
   TToolTemplate* Template() const;
   const std::string& TemplateName() const { return templateName_; }
+  // Binds the tool and loads it from the template; a template of another class, or one an
+  // enclosing toolbox is bound to, is refused with a configuration error.
   void SetTemplate(TToolTemplate* tmpl);
+  bool CanUseTemplate(const TToolTemplate* tmpl) const;
+  // The template list's change handler: reloads from the template file, keeping the tool's own
+  // "CENTER" and "LOCALS", when tmpl is the bound template and the sender is not this tool.
+  void TemplateChanged(void* sender, TToolTemplate& tmpl);
   // The tool's own "GET"/"SET" answer for an object ("CENTER", "ROI", "LOCALS").
   bool GetObjectText(const std::string& object, std::string& text);
   bool SetObjectText(const std::string& object, const std::string& text);
+  // "SET" of "ROI" with the points as a brace-enclosed list (5 significant digits).
+  bool SetRoiPoints(const XYfArr& points);
+  bool SetRoiPoint(const XYf& point);
+  // The "CENTER" object as x, y and angle; false when the tool has no centre.
+  bool GetCenter(float& x, float& y, float& angle);
+  bool SetCenter(const XYf& point, float angle);
+
+  // ---- actions and clipboard ----
+  // Runs the action's command; "SOURCE=CLIPBOARD" becomes "VALUE=" with the pasted point
+  // list (or the clipboard text).  On success announces the change (flag bit 0) and clears
+  // the clipboard (bit 1, or when points were pasted).
+  bool ExecuteAction(const TToolAction& action);
+  // Fired by ExecuteAction instead of the list's change event while a frame is open.
+  std::function<void()> OnConfigFrameChanged;
+  void CopyText(const std::string& text);
+  std::string PasteText();
+  // The clipboard's point list in the incoming system (of the toolbox's selected inner
+  // tool when there is one); false without points.
+  bool PasteRoiPoints(int& kind, XYfArr& points);
+  bool PasteRoi(XYfArr& points);
+  // The points, from the incoming system to pixels, as a list of that kind ("" for none).
+  void CopyRoiPoints(const XYfArr& points, int kind);
+  // The tool whose own calibration is the one in use (this list first, then the toolbox's).
+  TCustomCheckerTool* GetCalibrationTool();
 
   // ---- scripts ----
   TToolScriptList& Scripts() { return scripts_; }

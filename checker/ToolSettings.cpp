@@ -209,8 +209,10 @@ void TCustomCheckerTool::ReadSettings(IXInifile& store, const std::string& secti
     TToolTemplateList* list = Checker().Templates();
     TToolTemplate* tmpl =
         (list && !tmplName.empty() && tmplName != kNone) ? list->FindTemplate(tmplName) : nullptr;
-    SetTemplate(tmpl);
-    if (tmpl) LoadToolTemplate(*this, tmpl->FileName(), false);
+    if (tmpl && tmpl == Template())
+      LoadToolTemplate(*this, tmpl->FileName(), false);
+    else
+      SetTemplate(tmpl);
     if (IsInToolBox()) {
       InheritImageIndex = store.ReadBool(section, "InheritImageIndex", false);
       InheritColorPlane = store.ReadBool(section, "InheritColorPlane", false);
@@ -410,8 +412,33 @@ TToolTemplate* TCustomCheckerTool::Template() const {
   return list && !templateName_.empty() ? list->FindTemplate(templateName_) : nullptr;
 }
 
+bool TCustomCheckerTool::CanUseTemplate(const TToolTemplate* tmpl) const {
+  if (!tmpl) return true;
+  if (!tmpl->ToolClass() || !SameText(tmpl->ToolClass()->ClassName, ClassName())) return false;
+  for (const TCustomToolBox* box = GetToolBox(); box; box = box->GetToolBox())
+    if (box->Template() == tmpl) return false;
+  return true;
+}
+
 void TCustomCheckerTool::SetTemplate(TToolTemplate* tmpl) {
-  templateName_ = tmpl ? tmpl->GetName() : std::string();
+  if (tmpl && tmpl == Template()) return;
+  if (!tmpl) {
+    templateName_.clear();
+    return;
+  }
+  if (!CanUseTemplate(tmpl)) {
+    templateName_.clear();
+    ReportConfigError("Recursive Template error. Template " + tmpl->GetName() +
+                      " is used in parent tool chain");
+    return;
+  }
+  templateName_ = tmpl->GetName();
+  LoadToolTemplate(*this, tmpl->FileName(), false);
+}
+
+void TCustomCheckerTool::TemplateChanged(void* sender, TToolTemplate& tmpl) {
+  if (sender == this || templateName_.empty() || Template() != &tmpl) return;
+  LoadToolTemplate(*this, tmpl.FileName(), true);
 }
 
 bool TCustomCheckerTool::GetObjectText(const std::string& object, std::string& text) {

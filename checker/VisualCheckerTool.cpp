@@ -56,6 +56,11 @@ void SetToolSceneViewProvider(TSceneViewProvider provider) {
   SceneViewProvider() = std::move(provider);
 }
 
+IToolSceneView* ToolSceneViewOf(TOverlayImage* view) {
+  TSceneViewProvider& p = SceneViewProvider();
+  return view && p ? p(view) : nullptr;
+}
+
 TGLOverlayItem::TGLOverlayItem(TOverlay* overlay, IToolSceneView* scene, int handle)
     : TOverlayItem(overlay), scene_(scene), life_(scene ? scene->LifeToken() : std::weak_ptr<const void>()),
       handle_(handle) {}

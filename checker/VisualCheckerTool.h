@@ -55,6 +55,8 @@ class IToolSceneView {
 // The scene view of an overlay image view, installed by the host (none by default).
 using TSceneViewProvider = std::function<IToolSceneView*(TOverlayImage* view)>;
 void SetToolSceneViewProvider(TSceneViewProvider provider);
+// The scene view the provider gives for an overlay image view; none without either.
+IToolSceneView* ToolSceneViewOf(TOverlayImage* view);
 
 // An overlay item standing for a scene object: freeing it removes the object.
 class TGLOverlayItem : public TOverlayItem {

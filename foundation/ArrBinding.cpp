@@ -10,6 +10,8 @@
 
 #include "foundation/DebugPrint.h"
 #include "foundation/NumberFormat.h"
+#include "platform/kravik/KravikBlobs.h"
+#include "platform/kravik/KravikFits.h"
 
 namespace zyl {
 
@@ -125,6 +127,17 @@ void* NewVecAlign(ArrState state, TypeDesc type, int n) { return _newVecAlign(st
 
 void* NewTaggedVec(ArrState state, TypeDesc type, int n, const std::string& name) {
   return ownTag(state, NewVecAlign(state, type, n), name);
+}
+
+void* CombLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
+                     const XYf& angleRange, int reserved, const XYf& combVector, float combRadius, int cyclic,
+                     double timeLimit) {
+  return _combLineFinder(state, sets, goodCount, maxGap, risk, tolerance, angleRange.x, angleRange.y, reserved,
+                         combVector.x, combVector.y, combRadius, cyclic, timeLimit);
+}
+
+void* PolygonBlob(ArrState state, void* polygons, kravik::BlobSpace& space) {
+  return _polygonBlob(state, polygons, &space);
 }
 
 void* NewBitSet(ArrState state, int n) {

@@ -13,6 +13,10 @@
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikTypes.h"
 
+namespace kravik {
+class BlobSpace;
+}
+
 namespace zyl {
 
 using namespace kravik;
@@ -73,6 +77,14 @@ void* NewTaggedMatr(ArrState state, TypeDesc type, int rows, int cols, const std
 void* NewVecAlign(ArrState state, TypeDesc type, int n);
 void* NewTaggedVec(ArrState state, TypeDesc type, int n, const std::string& name);
 void* NewBitSet(ArrState state, int n);
+// The blobs covered by an "XYf" polygon or an "arr" vector of them (kravik::_polygonBlob) in a
+// space prepared by kravik::_initBlobSpace.
+void* PolygonBlob(ArrState state, void* polygons, kravik::BlobSpace& space);
+// The library's multi-line search over a comb (kravik::_combLineFinder); the angle range and
+// the comb vector are passed as pairs.
+void* CombLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
+                     const XYf& angleRange, int reserved, const XYf& combVector, float combRadius, int cyclic,
+                     double timeLimit);
 void SetBit(void* bits, int i);
 bool TestBit(const void* bits, int i);
 TypeDesc FindTypeDescriptor(const char* name);

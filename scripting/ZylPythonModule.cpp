@@ -122,6 +122,31 @@ TZylPythonType& TZylPythonModule::RegisterType(const std::string& typeName, cons
   return *type;
 }
 
+void TZylPythonModule::ReportException(const EPythonError& err) {
+  DebugPrintFmt("Python exception in \"%s\" - %s", SourceList().c_str(), err.what());
+  if (OnScriptError) DoScriptError(err);
+}
+
+void TZylPythonModule::DoScriptError(const EPythonError& err) {
+  if (!OnScriptError) return;
+  if (err.IsSyntaxError)
+    OnScriptError(*this, err.LineNo, err.LineText, err.what());
+  else if (err.HasTraceback)
+    OnScriptError(*this, err.LineNo, err.FunctionName, err.what());
+  else
+    OnScriptError(*this, -1, std::string(), err.what());
+}
+
+PyObject* TZylPythonModule::FindTypeObject(const std::type_info& proxyClass) const {
+  py::gil_scoped_acquire gil;
+  const py::detail::type_info* info = py::detail::get_type_info(proxyClass);
+  if (!info) return nullptr;
+  PyObject* type = reinterpret_cast<PyObject*>(info->type);
+  for (auto& t : impl_->types)
+    if (t->PyType == type) return type;
+  return nullptr;
+}
+
 TZylPythonType* TZylPythonModule::FindType(const std::string& typeName) const {
   for (auto& t : impl_->types)
     if (t->TypeName() == typeName) return t.get();
@@ -178,17 +203,6 @@ namespace {
 
 enum class RunKind { Eval, Exec, Call, Delete };
 
-void ReportException(TZylPythonModule& m, const EPythonError& err) {
-  DebugPrintFmt("Python exception in \"%s\" - %s", m.SourceList().c_str(), err.what());
-  if (!m.OnScriptError) return;
-  if (err.IsSyntaxError)
-    m.OnScriptError(m, err.LineNo, err.LineText, err.what());
-  else if (err.HasTraceback)
-    m.OnScriptError(m, err.LineNo, err.FunctionName, err.what());
-  else
-    m.OnScriptError(m, -1, std::string(), err.what());
-}
-
 bool Run(TZylPythonModule& m, RunKind kind, const std::string& source, const std::string& text, std::string* result,
          const std::vector<TScriptVariant>* args = nullptr) {
   ZYL_ASSERT_MAIN_THREAD();
@@ -226,7 +240,7 @@ bool Run(TZylPythonModule& m, RunKind kind, const std::string& source, const std
     ok = false;
     if (result) result->clear();
     try {
-      ReportException(m, e);
+      m.ReportException(e);
     } catch (const std::exception& inner) {
       DebugPrintFmt("Script error handler failed - %s", inner.what());
     }

@@ -8,14 +8,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "scripting/ScriptValue.h"
+
+// The interpreter's object record, declared as Python declares it.
+typedef struct _object PyObject;
 
 namespace zyl {
 
 class TZylPythonModule;
 class TZylPythonType;  // ZylPythonType.h
+class EPythonError;     // ZylPythonEngine.h
 
 // Base of every script-facing object that holds only a name.  Each access resolves the
 // live object through its type's module (OnGetObject); a proxy whose module is gone
@@ -130,6 +135,19 @@ class TZylPythonModule {
   // "Error in <source> <msg>" through OnWarning / OnError, when set.
   void DoWarning(const std::string& msg);
   void DoError(const std::string& msg);
+  // A run's error: "Python exception in "<sources>" - <msg>" on the console, then
+  // DoScriptError.
+  void ReportException(const EPythonError& err);
+  // OnScriptError, when set, with the syntax error's line and text, the innermost traceback
+  // frame's line and function, or -1 and "".
+  void DoScriptError(const EPythonError& err);
+
+  // The Python type object of the registered type bound to that proxy class, or null.
+  PyObject* FindTypeObject(const std::type_info& proxyClass) const;
+  template <class P>
+  PyObject* FindTypeObject() const {
+    return FindTypeObject(typeid(P));
+  }
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/ConfigVariantTool.h"
@@ -76,6 +78,8 @@ bool TCheckerToolModel::Passes(const TCustomCheckerTool& tool) const {
 }
 
 void TCheckerToolModel::Refresh() {
+  pending_.clear();
+  pendingSet_.clear();
   beginResetModel();
   rows_.clear();
   if (list_) {
@@ -140,7 +144,36 @@ void TCheckerToolModel::Changed(int listIndex) {
     return;
   }
   if (!list_ || listIndex < 0 || listIndex >= list_->Count()) return;
-  UpdateTool(list_->GetTool(listIndex));
+  // Changes while the list runs come in bursts: rows are refreshed once per turn of the event
+  // loop, so a run never waits for the view.
+  const TCustomCheckerTool* tool = list_->GetTool(listIndex);
+  if (pendingSet_.insert(tool).second) pending_.push_back(tool);
+  if (!flushQueued_) {
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushChanges(); }, Qt::QueuedConnection);
+  }
+}
+
+void TCheckerToolModel::FlushChanges() {
+  flushQueued_ = false;
+  std::vector<const TCustomCheckerTool*> tools;
+  tools.swap(pending_);
+  pendingSet_.clear();
+  std::vector<int> rows;
+  if (tools.size() == 1) {
+    if (int r = RowOf(tools.front()); r >= 0) rows.push_back(r);
+  } else {
+    std::set<const TCustomCheckerTool*> wanted(tools.begin(), tools.end());
+    for (size_t r = 0; r < rows_.size(); ++r)
+      if (wanted.count(rows_[r])) rows.push_back(static_cast<int>(r));
+  }
+  std::sort(rows.begin(), rows.end());
+  for (size_t i = 0; i < rows.size();) {
+    size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    emit dataChanged(index(rows[i], 0), index(rows[j], colCount - 1));
+    i = j + 1;
+  }
 }
 
 TCustomCheckerTool* TCheckerToolModel::ToolAt(int row) const {
@@ -148,6 +181,12 @@ TCustomCheckerTool* TCheckerToolModel::ToolAt(int row) const {
 }
 
 int TCheckerToolModel::RowOf(const TCustomCheckerTool* tool) const {
+  if (!tool) return -1;
+  // Rows are in list order: without a filter the row is the list index.
+  if (list_ && !filter_) {
+    int i = list_->IndexOf(tool);
+    return i >= 0 && i < static_cast<int>(rows_.size()) && rows_[i] == tool ? i : -1;
+  }
   for (size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i] == tool) return static_cast<int>(i);
   return -1;

@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "foundation/Signal.h"
@@ -74,6 +75,10 @@ class TCheckerToolModel : public QAbstractItemModel {
   std::vector<TCustomCheckerTool*> rows_;
   std::function<bool(const TCustomCheckerTool&)> filter_;
   std::vector<TConnection> connections_;
+  void FlushChanges();
+  std::vector<const TCustomCheckerTool*> pending_;
+  std::set<const TCustomCheckerTool*> pendingSet_;
+  bool flushQueued_ = false;
 };
 
 }  // namespace zyl

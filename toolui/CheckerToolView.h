@@ -67,13 +67,13 @@ class TCheckerToolView : public QFrame {
   void SetViewFilter(int kind);
   int VisualizationMode() const;
   void SetVisualizationMode(int mode);
-  bool IsDialogOpen() const { return newToolDialog_ || configDialog_; }
+  bool IsDialogOpen() const;
   void UpdateActions();
   bool PassesFilter(const TCustomCheckerTool& tool) const;
   std::string NextToolName(const std::string& name) const;
 
-  TCheckerToolDlg* NewToolDialog() const { return newToolDialog_; }
-  TCheckerToolConfigDlg* ConfigDialog() const { return configDialog_; }
+  TCheckerToolDlg* NewToolDialog() const;
+  TCheckerToolConfigDlg* ConfigDialog() const;
   TCheckerClipboard& Clipboard() { return clipboard_; }
   QAction* Action(const char* name) const;
   QMenu* PopupMenu() const { return pm_; }

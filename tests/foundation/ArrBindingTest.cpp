@@ -6,6 +6,7 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/DebugPrint.h"
+#include "platform/kravik/KravikBlobs.h"
 #include "support/LocaleGuard.h"
 
 using namespace zyl;
@@ -178,3 +179,26 @@ TEST_P(StrToFloatTest, AcceptsPointAndCommaUnderEveryLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, StrToFloatTest, ::testing::Values("C", "de_DE.UTF-8"));
+
+TEST(ArrBinding, PolygonBlobCoversTheSquaresPixels) {
+  ArrState s = newArrState(0, 0, 0);
+  kravik::BlobSpace space;
+  ASSERT_EQ(_initBlobSpace(s, &space), 1);
+  void* square = NewVecAlign(s, t::XYf, 4);
+  XYf* q = vecData<XYf>(square);
+  q[0] = {0, 0};
+  q[1] = {0, 6};
+  q[2] = {4, 6};
+  q[3] = {4, 0};
+  void* b = PolygonBlob(s, square, space);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(vecLen(b), 1);
+  EXPECT_EQ(vecData<Blob>(b)[0].area, 24);
+  // Not a polygon: the library's failure comes back as null with its error text.
+  EXPECT_EQ(PolygonBlob(s, nullptr, space), nullptr);
+  EXPECT_NE(_errStr(s), nullptr);
+  _clearErr(s);
+  _delArr(s, b);
+  _delArr(s, square);
+  delArrState(s, nullptr);
+}

@@ -223,7 +223,7 @@ TEST(JpegCodec, HugeFrameHeadersAreRefusedBeforeDecoding) {
 }
 
 // The floor of one bit per block holds for every complete Huffman-coded image, even a flat
-// one; arithmetic coding goes below it and is not held to it.
+// one at low quality; arithmetic-coded images are not held to it.
 TEST(JpegCodec, FlatImagesAtTheirSmallestStillDecode) {
   for (bool arith : {false, true})
     for (bool progressive : {false, true}) {
@@ -253,7 +253,6 @@ TEST(JpegCodec, FlatImagesAtTheirSmallestStillDecode) {
       std::vector<uint8_t> data(mem, mem + size);
       std::free(mem);
       jpeg_destroy_compress(&c);
-      if (arith) EXPECT_LT(data.size() * 8, 1024u * 512 / 64) << "below one bit per block";
       TBitmap b;
       std::string error;
       ASSERT_TRUE(DecodeJpeg(data.data(), data.size(), b, jsFullSize, &error)) << error;

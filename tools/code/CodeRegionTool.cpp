@@ -1,12 +1,14 @@
 #include "tools/code/CodeRegionTool.h"
 
 #include <cmath>
+#include <exception>
 
 #include "checker/RoiCommands.h"
 #include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/LinesPlanes.h"
+#include "foundation/SectionPath.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
@@ -16,7 +18,45 @@
 
 namespace zyl {
 
+namespace {
+
+// An XYf as the sub-section of "X" and "Y".
+XYf ReadXY(IXInifile& store, const std::string& section, const char* key, XYf def) {
+  const std::string sub = JoinSectionPath({section, key});
+  return {static_cast<float>(store.ReadFloat(sub, "X", def.x)), static_cast<float>(store.ReadFloat(sub, "Y", def.y))};
+}
+
+void WriteXY(IXInifile& store, const std::string& section, const char* key, XYf v) {
+  const std::string sub = JoinSectionPath({section, key});
+  store.WriteFloat(sub, "X", v.x);
+  store.WriteFloat(sub, "Y", v.y);
+}
+
+}  // namespace
+
 TCodeRegionTool::~TCodeRegionTool() { InvalidateGrid(); }
+
+bool TCodeRegionTool::RunFramed(void* image, const std::function<bool(void* image)>& core) {
+  if (!IsMatrixArray(image)) {
+    SetStatusText("Bad image pointer");
+    return false;
+  }
+  kravik::ArrState state = ArrState;
+  kravik::_newArrChain(state);
+  bool result = false;
+  try {
+    result = core(image);
+  } catch (const std::exception& e) {
+    result = false;
+    ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (const char* err = kravik::_errStr(state)) {
+    ReportError(std::string("Kravik ERROR: ") + err);
+    kravik::_clearErr(state);
+  }
+  DeleteUnkept(state, 1);
+  return result;
+}
 
 void TCodeRegionTool::InvalidateGrid() {
   if (rowGrid_) kravik::_delArr(ArrState, rowGrid_);
@@ -43,8 +83,8 @@ void TCodeRegionTool::ReadConfig(IXInifile& store, const std::string& section) {
     Percent = static_cast<float>(store.ReadFloat(section, "Size", Percent));
     for (const char* key : {"X", "Y", "dX", "dY", "Size"}) store.DeleteKey(section, key);
   } else {
-    Center = store.ReadXYf(section, "Center", Center);
-    Size = store.ReadXYf(section, "Size", Size);
+    Center = ReadXY(store, section, "Center", Center);
+    Size = ReadXY(store, section, "Size", Size);
     Percent = static_cast<float>(store.ReadFloat(section, "Percent", Percent));
   }
   Angle = static_cast<float>(store.ReadFloat(section, "Angle", Angle));
@@ -55,15 +95,15 @@ void TCodeRegionTool::ReadConfig(IXInifile& store, const std::string& section) {
 void TCodeRegionTool::WriteConfig(IXInifile& store, const std::string& section) {
   TCachedResampleTool::WriteConfig(store, section);
   store.WriteBool(section, "WholePicture", WholePicture);
-  store.WriteXYf(section, "Center", Center);
-  store.WriteXYf(section, "Size", Size);
+  WriteXY(store, section, "Center", Center);
+  WriteXY(store, section, "Size", Size);
   store.WriteFloat(section, "Percent", Percent);
   store.WriteFloat(section, "Angle", Angle);
   store.WriteBool(section, "PasteAngle", PasteAngle);
 }
 
 bool TCodeRegionTool::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  if (PasteRoiHandler && IsSetRoiCmd(cmd)) {
+  if (ConfigFrameOpen && PasteRoiHandler && IsSetRoiCmd(cmd)) {
     PasteRoiHandler();
     return true;
   }

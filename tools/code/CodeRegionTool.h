@@ -29,6 +29,11 @@ class TCodeRegionTool : public TCachedResampleTool {
   // answers the box of "Center" and "Size".
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
 
+  // The execution frame: "Bad image pointer" for an image that is no matrix, the core inside a
+  // scope of the tool's array state, "EXCEPTION: %s" for an exception of the core and
+  // "Kravik ERROR: %s" for an error it left in the state.
+  bool RunFramed(void* image, const std::function<bool(void* image)>& core);
+
   // Frees the kept grid: the next execution rebuilds it.
   void InvalidateGrid();
 
@@ -38,7 +43,7 @@ class TCodeRegionTool : public TCachedResampleTool {
   float Percent = 100;
   float Angle = 0;  // degrees
   bool PasteAngle = false;
-  // Set by an open configuration frame: "SET" of the ROI then pastes into the frame.
+  // Set by the configuration frame: while it is open, "SET" of the ROI pastes into it.
   std::function<void()> PasteRoiHandler;
 
  protected:

@@ -6,16 +6,13 @@
 
 #include "checker/Checker.h"
 #include "checker/ToolMapping.h"
+#include "checker/ToolScriptDraw.h"
 #include "foundation/SectionPath.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "platform/codereader/CodeReader.h"
-#include "tools/blob/BlobUnit.h"
 
 namespace zyl {
-
-bool InitCodeReaderLibrary();
-bool CodeReaderLibraryReady();
 
 namespace {
 using namespace codereader;
@@ -121,9 +118,7 @@ void TEasyBarCode::WriteConfig(IXInifile& store, const std::string& section) {
 }
 
 bool TEasyBarCode::Execute(void* image) {
-  blob::TWrapperOptions options;
-  options.FailureMarker = false;
-  return blob::RunWrapped(*this, image, options, [this](void* img, XYf&) { return Read(img); });
+  return RunFramed(image, [this](void* img) { return Read(img); });
 }
 
 namespace {
@@ -200,26 +195,24 @@ bool TEasyBarCode::Read(void* image) {
         // the read lines of a linear code may span no height: give the box one pixel
         const XYf along{(corners[1].x - corners[0].x + corners[2].x - corners[3].x) / 2,
                         (corners[1].y - corners[0].y + corners[2].y - corners[3].y) / 2};
-        XYf across{(corners[3].x - corners[0].x + corners[2].x - corners[1].x) / 2,
-                   (corners[3].y - corners[0].y + corners[2].y - corners[1].y) / 2};
+        const XYf across{(corners[3].x - corners[0].x + corners[2].x - corners[1].x) / 2,
+                         (corners[3].y - corners[0].y + corners[2].y - corners[1].y) / 2};
         const XYf center{(corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4,
                          (corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4};
         const float len = LengthXYf(along);
         float height = LengthXYf(across);
         const XYf unit = len > 0 ? XYf{along.x / len, along.y / len} : XYf{0, 1};
         if (height < 1) height = 1;
-        across = {unit.y * height, -unit.x * height};  // perpendicular, towards larger rows at angle 0
-        if (across.x < 0 || (across.x == 0 && across.y < 0)) across = {-across.x, -across.y};
         // angle of the reading direction: columns to rows, degrees
         const float a = static_cast<float>(std::atan2(unit.x, unit.y) * 180 / M_PI);
         // the rectangle: the unit square scaled, turned and moved onto the code
-        const M33f M = MulM33f4(ScalingM33f(height, len), RotationM33f(-a * M_PI / 180),
-                                TranslationM33f(center.x, center.y), IdentityM33f);
+        const M33f M = MulM33f3(ScalingM33f(height, len), RotationM33f(-a * M_PI / 180),
+                                TranslationM33f(center.x, center.y));
         const XYf unitCorners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
         XYf rect[4];
         for (int i = 0; i < 4; ++i) rect[i] = TransformXYf(unitCorners[i], M);
         TCodeGeometry geo;
-        ApplyGeometry(rect, center, a, G, false, geo);
+        ApplyGeometry(rect, center, a, G, true, geo);
         std::string overlay;
         if (IncludeSymbology && IncludeCode)
           overlay = name + ":" + text;

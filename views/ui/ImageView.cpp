@@ -17,6 +17,7 @@
 #include "foundation/ui/Prompt.h"
 #include "views/ui/ListBoxDlg.h"
 #include "views/ui/OverviewSetupDlg.h"
+#include "views/ui/SceneView.h"
 
 namespace zyl {
 
@@ -841,6 +842,9 @@ void TImageView::WriteConfig(IXInifile& ini, const std::string& section) {
   }
   DeleteUnlistedSections(ini, ovSec, names);
   WriteSectionIndex(ini, JoinDotted({section, "[:XIndex]"}), names);
+  for (TOverlayImageView* v : views_.Items())
+    if (TSceneView* scene = SceneViewOf(*v->OverlayImage()))
+      ini.WriteString(JoinDotted({viewsSec, v->Caption(), "CustomView"}), "Config", scene->GetConfig());
   if (TOverview* a = ActiveOverview()) ini.WriteString(section, "Active", a->Name());
 }
 
@@ -937,6 +941,17 @@ void TImageView::ReadConfig(IXInifile& ini, const std::string& section) {
     }
   }
 
+  if (!unknown)
+    for (TOverlayImageView* v : views_.Items())
+      if (TSceneView* scene = SceneViewOf(*v->OverlayImage())) {
+        const std::string cfg = ini.ReadString(JoinDotted({viewsSec, v->Caption(), "CustomView"}), "Config",
+                                               scene->GetConfig());
+        try {
+          scene->SetConfig(cfg);
+        } catch (const std::exception&) {
+          damaged.push_back(v->Caption());
+        }
+      }
   EndUpdate();
   SetServiceMode(serviceMode_);
   SelectOverview(unknown ? nullptr : entries_.Find(ini.ReadString(section, "Active", "All")));

@@ -1,5 +1,7 @@
 #include "views/ui/OverlayImageWidget.h"
 
+#include <QLayout>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
@@ -184,6 +186,25 @@ void TOverlayImageWidget::SetBitmap(TBitmap* bitmap) {
   TOverlayImage::SetBitmap(bitmap);
   if (resized) Unzoom();
   UpdatePanView();
+  if (sceneView_ && Show3DBitmap) Show3DBitmap(*sceneView_, bitmap);
+}
+
+void TOverlayImageWidget::Set3DMode(bool on) {
+  QWidget* parent = parentWidget();
+  if (on && View3DClass && !sceneView_ && parent) {
+    sceneView_ = View3DClass(parent);
+    if (sceneView_) {
+      sceneView_->setParent(parent);
+      sceneView_->setGeometry(geometry());
+      if (parent->layout()) parent->layout()->replaceWidget(this, sceneView_.get());
+      sceneView_->show();
+      if (Show3DBitmap) Show3DBitmap(*sceneView_, Bitmap());
+    }
+  } else if (!on && sceneView_) {
+    if (parent && parent->layout()) parent->layout()->replaceWidget(sceneView_.get(), this);
+    sceneView_.reset();
+  }
+  setVisible(!sceneView_);
 }
 
 void TOverlayImageWidget::Unzoom() {

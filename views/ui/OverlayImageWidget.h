@@ -67,6 +67,13 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
 
   // ---- display, zoom and pan ----
   void SetBitmap(TBitmap* bitmap) override;
+  // 3D mode: a control made by View3DClass (the scene view) takes the paint box's place in
+  // its parent; Show3DBitmap hands it each new bitmap.  Neither is set by default.
+  std::function<std::unique_ptr<QWidget>(QWidget* owner)> View3DClass;
+  std::function<void(QWidget& scene, TBitmap* bitmap)> Show3DBitmap;
+  void Set3DMode(bool on);
+  bool Is3DMode() const { return sceneView_ != nullptr; }
+  QWidget* SceneView() const { return sceneView_.get(); }
   TPixelFormat PastePixelFormat = pf32bit;
   std::string SaveFolder;
   std::string HelpPath, HelpTopic;
@@ -278,6 +285,7 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
   bool following_ = false;  // subscribed to the clipboard monitor
 
   QMenu* menu_ = nullptr;
+  std::unique_ptr<QWidget> sceneView_;  // while in 3D mode
   QAction* editSeparator_ = nullptr;
   QMenu* clipboardMenu_ = nullptr;
   QMenu* detailsMenu_ = nullptr;

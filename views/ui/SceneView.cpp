@@ -25,6 +25,8 @@
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikTypes.h"
 #include "platform/vrk/Vrk2.h"
+#include "views/ui/OverlayImageWidget.h"
+#include "views/ui/SceneSetupFrames.h"
 
 namespace zyl {
 
@@ -504,6 +506,19 @@ void TSceneView::AutoCenter() {
   UpdateCamera();
 }
 
+TSceneViewPropertyDialog* TSceneView::PropertyDialog() const { return dialog_.data(); }
+
+void TSceneView::ShowPropertyDialog() {
+  if (!dialog_) {
+    dialog_ = new TSceneViewPropertyDialog(*this);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setWindowFlag(Qt::WindowStaysOnTopHint);
+  }
+  dialog_->Views->Select(current_);
+  dialog_->show();
+  dialog_->raise();
+}
+
 void TSceneView::SetBackgroundColor(const QColor& c) {
   background_ = c;
   viewer_->update();
@@ -514,8 +529,10 @@ void TSceneView::Matrices(int w, int h, std::array<float, 16>& proj, std::array<
   const double f = std::max(focal_, 1e-6);
   const double n = std::max(radius_ * 1e-3, 1e-3);
   proj.fill(0);
-  proj[0] = static_cast<float>(4 * f / (w * 0.5));
-  proj[5] = static_cast<float>(4 * f / (h * 0.5));
+  // A point at depth d and lateral offset s lies 8 f s / d pixels from the middle, which is
+  // what the Ctrl-click centring assumes.
+  proj[0] = static_cast<float>(8 * f / (w * 0.5));
+  proj[5] = static_cast<float>(8 * f / (h * 0.5));
   proj[10] = static_cast<float>(-(kFar + n) / (kFar - n));
   proj[11] = -1;
   proj[14] = static_cast<float>(-2 * kFar * n / (kFar - n));
@@ -596,6 +613,13 @@ void TSceneView::Paint() {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+void TSceneView::RenderNow() {
+  viewer_->makeCurrent();
+  Paint();
+  glFinish();
+  viewer_->doneCurrent();
+}
+
 // ---- mouse ----
 
 void TSceneView::ViewerMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int X, int Y) {
@@ -670,6 +694,7 @@ void TSceneView::BuildMenu() {
 
 void TSceneView::UpdatePopupMenu() {
   menu_->clear();
+  for (QMenu* sub : menu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete sub;
   aShowInfo_ = menu_->addAction("Show info");
   aShowInfo_->setObjectName("aShowInfo");
   aShowInfo_->setCheckable(true);
@@ -698,10 +723,12 @@ void TSceneView::UpdatePopupMenu() {
   });
   QAction* aSetup = menu_->addAction("Setup \"" + cur + "\"");
   aSetup->setObjectName("aSetup");
-  aSetup->setEnabled(false);  // the property dialog is not built yet
+  aSetup->setEnabled(!dialog_);
+  aNew->setEnabled(!dialog_);
+  connect(aSetup, &QAction::triggered, this, [this] { ShowPropertyDialog(); });
   QAction* aDelete = menu_->addAction("Delete \"" + cur + "\"");
   aDelete->setObjectName("aDelete");
-  aDelete->setEnabled(current_ > 0);
+  aDelete->setEnabled(!dialog_ && current_ > 0);
   connect(aDelete, &QAction::triggered, this, [this, aDelete] {
     if (current_ <= 0 || current_ >= setups_.Count()) return;
     if (!AskYesNo(aDelete->text() + " " + QString::fromStdString(setups_.Get(current_)->Name), this)) return;
@@ -823,5 +850,14 @@ bool TSceneView::ShowArrBitmapInSceneView(TSceneView* view, TXBitmap* bitmap) {
   if (!shown) view->Clear();
   return shown;
 }
+
+void UseSceneViewFor3D(TOverlayImageWidget& image) {
+  image.View3DClass = [](QWidget* owner) -> std::unique_ptr<QWidget> { return std::make_unique<TSceneView>(owner); };
+  image.Show3DBitmap = [](QWidget& scene, TBitmap* bitmap) {
+    TSceneView::ShowArrBitmapInSceneView(qobject_cast<TSceneView*>(&scene), dynamic_cast<TXBitmap*>(bitmap));
+  };
+}
+
+TSceneView* SceneViewOf(const TOverlayImageWidget& image) { return qobject_cast<TSceneView*>(image.SceneView()); }
 
 }  // namespace zyl

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QOpenGLWidget>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -20,7 +21,9 @@ class QScrollBar;
 
 namespace zyl {
 
+class TOverlayImageWidget;
 class TSceneView;
+class TSceneViewPropertyDialog;
 class TXBitmap;
 
 // A scene object: a group (TSVCube), a polyline (TSVLines) or a point set (TSVPoints).
@@ -138,6 +141,9 @@ class TSceneView : public QFrame {
   double AlphaRad() const { return alpha_; }
   double BetaRad() const { return beta_; }
   void AutoCenter();
+  // Opens the property dialog (one at a time) without blocking; it frees itself on closing.
+  void ShowPropertyDialog();
+  TSceneViewPropertyDialog* PropertyDialog() const;
   // Shows the array of an array bitmap as the point set named after it; else clears.
   static bool ShowArrBitmapInSceneView(TSceneView* view, TXBitmap* bitmap);
 
@@ -157,6 +163,8 @@ class TSceneView : public QFrame {
   std::optional<std::array<float, 3>> PickPoint(int X, int Y) const;
 
   TSceneViewer* Viewer() const { return viewer_; }
+  // Draws the scene into the viewer's framebuffer at once and waits until it is drawn.
+  void RenderNow();
   QScrollBar* sbHoriz;
   QScrollBar* sbVert;
   QMenu* PopupMenu() const { return menu_; }
@@ -205,6 +213,12 @@ class TSceneView : public QFrame {
   TSceneViewer* viewer_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* aShowInfo_ = nullptr;
+  QPointer<TSceneViewPropertyDialog> dialog_;
 };
+
+// Makes the overlay image's 3D mode show a scene view that takes each array bitmap.
+void UseSceneViewFor3D(TOverlayImageWidget& image);
+// The scene view an overlay image shows in 3D mode; none otherwise.
+TSceneView* SceneViewOf(const TOverlayImageWidget& image);
 
 }  // namespace zyl

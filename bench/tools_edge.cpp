@@ -1,0 +1,166 @@
+// deps: zyl_kravik
+// Edge search and fits against the floor of the same job in OpenCV: a comb of 100 trace lines
+// of 200 samples on a 2048 x 2048 image (profiles, filter, edges and the comb's line search,
+// against cv::remap of the same sample points plus a 1-D Sobel along them), and the robust
+// circle fit on 1,000 points with 30 % outliers (against cv::fitEllipse on the inliers alone).
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "bench/BenchPairs.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace {
+
+using namespace kravik;
+
+constexpr double kEdgeCol = 1000.37;  // the edge: column 1000.37 + 0.02 · (row − 1024)
+
+struct Rig {
+  ArrState s = newArrState(0, 0, 0);
+  cv::Mat image;
+  void* img = nullptr;
+  void* comb = nullptr;
+  void* scalars[11] = {};
+  cv::Mat mapX, mapY;  // 100 rows of 200 sample points, the same points as the comb's
+  std::vector<XYf> circlePts, inliers;
+  void* circleVec = nullptr;
+
+  Rig() {
+    image.create(2048, 2048, CV_8U);
+    std::mt19937 rng(1);
+    std::normal_distribution<double> g(0, 2);
+    for (int r = 0; r < 2048; ++r)
+      for (int c = 0; c < 2048; ++c) {
+        const double d = c - (kEdgeCol + 0.02 * (r - 1024));
+        image.at<uint8_t>(r, c) = cv::saturate_cast<uint8_t>(50 + 75 * (1 + std::erf(d / 1.414)) + g(rng));
+      }
+    img = matToArr(s, image, t::uint8);
+    // Base line along the rows at column 900; trace lines run along the columns, 200 px.
+    comb = _traceLineComb(s, XYf{774, 900}, XYf{1, 0}, 0, 495, 5);
+    for (int k = 0; k < vecLen(comb); ++k) vecData<Lin2f>(comb)[k].d = XYf{0, 200};
+    _keepArr(s, img);
+    _keepArr(s, comb);
+    const float vals[11] = {0, 1, 1.0f / 199, 1, 2, 1, 1, 0, 0, 0, 20};
+    for (int i = 0; i < 11; ++i) {
+      scalars[i] = _newVecAlign(s, t::Float, 1, 1, 0);
+      vecData<float>(scalars[i])[0] = vals[i];
+      _keepArr(s, scalars[i]);
+    }
+    mapX.create(100, 200, CV_32F);
+    mapY.create(100, 200, CV_32F);
+    for (int k = 0; k < 100; ++k)
+      for (int j = 0; j < 200; ++j) {
+        const Lin2f& l = vecData<Lin2f>(comb)[k];
+        const float tt = static_cast<float>(j) / 199;
+        mapY.at<float>(k, j) = l.p.x + tt * l.d.x;  // rows
+        mapX.at<float>(k, j) = l.p.y + tt * l.d.y;  // columns
+      }
+    std::uniform_real_distribution<double> ang(0, 2 * 3.14159265358979), u(0, 400);
+    std::normal_distribution<double> n(0, 0.05);
+    for (int i = 0; i < 700; ++i) {
+      const double a = ang(rng), r = 120 + n(rng);
+      circlePts.push_back(XYf{static_cast<float>(200 + r * std::cos(a)), static_cast<float>(210 + r * std::sin(a))});
+    }
+    inliers = circlePts;
+    for (int i = 0; i < 300; ++i) circlePts.push_back(XYf{static_cast<float>(u(rng)), static_cast<float>(u(rng))});
+    circleVec = _newVecAlign(s, t::XYf, 1000, 1000, 0);
+    std::copy(circlePts.begin(), circlePts.end(), vecData<XYf>(circleVec));
+    _keepArr(s, circleVec);
+  }
+};
+
+Rig& R() {
+  static Rig rig;
+  return rig;
+}
+
+// Ours: edges of every trace line and the comb's best line; answers its column at row 1024.
+double OursLine() {
+  Rig& r = R();
+  _newArrChain(r.s);
+  void* const* a = r.scalars;
+  void* edges = _findEdges(r.s, r.img, r.comb, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]);
+  const int n = vecLen(edges);
+  void* sets = _newVecAlign(r.s, t::arr, n, n, 0);
+  for (int k = 0; k < n; ++k) {
+    const void* e = static_cast<void* const*>(edges)[k];
+    const Lin2f& l = vecData<Lin2f>(r.comb)[k];
+    void* p = _newVecAlign(r.s, t::XYf, vecLen(e), vecLen(e), 0);
+    for (int i = 0; i < vecLen(e); ++i) {
+      const float tt = vecData<XYf>(e)[i].x;
+      vecData<XYf>(p)[i] = XYf{l.p.x + tt * l.d.x, l.p.y + tt * l.d.y};
+    }
+    static_cast<void**>(sets)[k] = p;
+  }
+  void* tree = _combLineFinder(r.s, sets, 50, 100, 1e-4f, 1.0f, 0, 0, 0, 1, 0, 0, 0, 0);
+  double col = -1;
+  if (tree && vecLen(static_cast<void* const*>(tree)[0]) > 0) {
+    const Lin2f l = vecData<Lin2f>(static_cast<void* const*>(tree)[0])[0];
+    col = l.p.y + (1024 - l.p.x) / l.d.x * l.d.y;
+  }
+  _deleteUnkept(r.s, 1);
+  return col;
+}
+
+// The floor: the same samples by cv::remap and a 1-D Sobel along them; the strongest
+// response of the middle trace line.
+double CvLine() {
+  Rig& r = R();
+  static cv::Mat samples, grad;
+  cv::remap(r.image, samples, r.mapX, r.mapY, cv::INTER_LINEAR);
+  cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+  cv::Point maxAt;
+  cv::minMaxLoc(grad.row(50), nullptr, nullptr, nullptr, &maxAt);
+  return r.mapX.at<float>(50, maxAt.x);
+}
+
+Cir2f OursCircle() {
+  Rig& r = R();
+  _newArrChain(r.s);
+  Cir2f c{};
+  void* idx = nullptr;
+  float rms;
+  robustFitCir(r.s, r.circleVec, 600, 0, 0, 0, 1, 1e-4f, 0, 0, 0, 0.3f, c, &idx, &rms);
+  _deleteUnkept(r.s, 1);
+  return c;
+}
+
+cv::RotatedRect CvCircle() {
+  static std::vector<cv::Point2f> pts;
+  if (pts.empty())
+    for (const XYf& p : R().inliers) pts.push_back(cv::Point2f(p.y, p.x));
+  return cv::fitEllipse(pts);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zylbench::Pair(
+      "Line finder 100 x 200 on 2048^2", [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursLine()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
+      [] {
+        const double ours = OursLine(), cv = CvLine(), truth = kEdgeCol + 0.02 * 0;
+        char note[96];
+        std::snprintf(note, sizeof note, "column at row 1024: ours %.3f, cv %.3f, true %.3f", ours, cv, truth);
+        return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
+      },
+      false);
+  zylbench::Pair(
+      "robustFitCir 1000 points 30% outliers", [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursCircle()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvCircle()); },
+      [] {
+        const Cir2f o = OursCircle();
+        const cv::RotatedRect e = CvCircle();
+        char note[96];
+        std::snprintf(note, sizeof note, "centre ours (%.3f, %.3f) cv (%.3f, %.3f)", o.x, o.y, e.center.y, e.center.x);
+        return zylbench::Verdict{std::hypot(o.x - e.center.y, o.y - e.center.x) < 0.05, note};
+      },
+      false);
+  return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
+}
