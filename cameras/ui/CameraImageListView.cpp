@@ -1,3 +1,4 @@
+#include "foundation/ui/FormUtils.h"
 #include "cameras/ui/CameraImageListView.h"
 
 #include <QAction>
@@ -176,20 +177,12 @@ TCameraImageListView::~TCameraImageListView() = default;
 
 QAction* TCameraImageListView::MakeAction(const char* name, const QString& caption, const QString& hint,
                                           void (TCameraImageListView::*slot)()) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  if (!hint.isEmpty()) a->setToolTip(hint);
-  if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-  addAction(a);
-  actions_.push_back(a);
-  return a;
+  std::function<void()> fn;
+  if (slot) fn = [this, slot] { (this->*slot)(); };
+  return NewNamedAction(this, actions_, name, caption, hint, std::move(fn));
 }
 
-QAction* TCameraImageListView::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* TCameraImageListView::Action(const QString& name) const { return FindNamedAction(actions_, name); }
 
 void TCameraImageListView::Changed() {
   if (OnChanged) OnChanged(this);

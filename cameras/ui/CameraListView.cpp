@@ -1,3 +1,4 @@
+#include "foundation/ui/FormUtils.h"
 #include "cameras/ui/CameraListView.h"
 
 #include <QAction>
@@ -158,19 +159,12 @@ TCameraListView::~TCameraListView() {
 }
 
 QAction* TCameraListView::MakeAction(const char* name, const QString& caption, void (TCameraListView::*slot)()) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-  addAction(a);
-  actions_.push_back(a);
-  return a;
+  std::function<void()> fn;
+  if (slot) fn = [this, slot] { (this->*slot)(); };
+  return NewNamedAction(this, actions_, name, caption, QString(), std::move(fn));
 }
 
-QAction* TCameraListView::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* TCameraListView::Action(const QString& name) const { return FindNamedAction(actions_, name); }
 
 void TCameraListView::Changed() {
   if (OnChanged) OnChanged(this);

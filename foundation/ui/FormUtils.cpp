@@ -1,6 +1,7 @@
 #include "foundation/ui/FormUtils.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -445,6 +446,24 @@ std::vector<int> GetColumnWidths(const QTreeView* view) {
 
 bool SetColumnWidths(QTreeView* view, const std::vector<int>& widths, int minimum) {
   return SetColumnWidths(view ? view->header() : nullptr, widths, minimum);
+}
+
+QAction* NewNamedAction(QWidget* owner, std::vector<QAction*>& list, const char* name,
+                        const QString& caption, const QString& hint,
+                        std::function<void()> onTriggered, bool addToOwner) {
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(name);
+  if (!hint.isEmpty()) a->setToolTip(hint);
+  if (onTriggered) QObject::connect(a, &QAction::triggered, owner, std::move(onTriggered));
+  if (addToOwner) owner->addAction(a);
+  list.push_back(a);
+  return a;
+}
+
+QAction* FindNamedAction(const std::vector<QAction*>& list, const QString& name) {
+  for (QAction* a : list)
+    if (a->objectName() == name) return a;
+  return nullptr;
 }
 
 }  // namespace zyl

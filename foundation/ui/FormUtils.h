@@ -15,6 +15,7 @@
 #include "foundation/ArrBinding.h"  // EConvertError: a text that is not a number
 #include "foundation/SectionPath.h"
 
+class QAction;
 class QCheckBox;
 class QHeaderView;
 class QObject;
@@ -130,5 +131,14 @@ std::vector<int> GetColumnWidths(const QHeaderView* header);
 bool SetColumnWidths(QHeaderView* header, const std::vector<int>& widths, int minimum);
 std::vector<int> GetColumnWidths(const QTreeView* view);
 bool SetColumnWidths(QTreeView* view, const std::vector<int>& widths, int minimum);
+
+// ---- named actions ----
+// An action of owner named by objectName, kept in list and, when addToOwner, among the owner's
+// actions (so its shortcut works); onTriggered may be empty.
+QAction* NewNamedAction(QWidget* owner, std::vector<QAction*>& list, const char* name,
+                        const QString& caption, const QString& hint,
+                        std::function<void()> onTriggered, bool addToOwner = true);
+// The action of list with that objectName; none when there is no such action.
+QAction* FindNamedAction(const std::vector<QAction*>& list, const QString& name);
 
 }  // namespace zyl

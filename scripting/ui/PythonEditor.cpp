@@ -1,3 +1,4 @@
+#include "foundation/ui/FormUtils.h"
 #include "scripting/ui/PythonEditor.h"
 
 #include <QAction>
@@ -269,19 +270,12 @@ TPythonEditor::~TPythonEditor() { SettingsSubscribers().Unsubscribe(this); }
 
 QAction* TPythonEditor::MakeAction(const char* name, const QString& caption, const QString& hint,
                                    void (TPythonEditor::*slot)()) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  if (!hint.isEmpty()) a->setToolTip(hint);
-  if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-  actions_.push_back(a);
-  return a;
+  std::function<void()> fn;
+  if (slot) fn = [this, slot] { (this->*slot)(); };
+  return NewNamedAction(this, actions_, name, caption, hint, std::move(fn), false);
 }
 
-QAction* TPythonEditor::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* TPythonEditor::Action(const QString& name) const { return FindNamedAction(actions_, name); }
 
 QAction* TPythonEditor::Divider(const QString& name) const {
   for (QAction* a : {tbDividerApply_, tbDividerCut_, tbDividerUser_})

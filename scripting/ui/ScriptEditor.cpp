@@ -1,3 +1,4 @@
+#include "foundation/ui/FormUtils.h"
 #include "scripting/ui/ScriptEditor.h"
 
 #include <QAction>
@@ -127,19 +128,10 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QWidget(parent, Qt::Window) {
 TScriptEditor::~TScriptEditor() = default;
 
 QAction* TScriptEditor::MakeAction(const char* name, const QString& caption, std::function<void()> fn) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  connect(a, &QAction::triggered, this, [fn = std::move(fn)] { fn(); });
-  addAction(a);
-  actions_.push_back(a);
-  return a;
+  return NewNamedAction(this, actions_, name, caption, QString(), std::move(fn));
 }
 
-QAction* TScriptEditor::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* TScriptEditor::Action(const QString& name) const { return FindNamedAction(actions_, name); }
 
 bool TScriptEditor::ShowButtons() const { return !panelButtons_->isHidden(); }
 

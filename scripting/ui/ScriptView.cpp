@@ -1,3 +1,4 @@
+#include "foundation/ui/FormUtils.h"
 #include "scripting/ui/ScriptView.h"
 
 #include <QAction>
@@ -159,19 +160,12 @@ TScriptView::~TScriptView() {
 }
 
 QAction* TScriptView::MakeAction(const char* name, const QString& caption, void (TScriptView::*slot)()) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-  addAction(a);
-  actions_.push_back(a);
-  return a;
+  std::function<void()> fn;
+  if (slot) fn = [this, slot] { (this->*slot)(); };
+  return NewNamedAction(this, actions_, name, caption, QString(), std::move(fn));
 }
 
-QAction* TScriptView::Action(const QString& name) const {
-  for (QAction* a : actions_)
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* TScriptView::Action(const QString& name) const { return FindNamedAction(actions_, name); }
 
 void TScriptView::SetOnExecuteScript(TExecuteEvent h) {
   onExecute_ = std::move(h);

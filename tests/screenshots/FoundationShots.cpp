@@ -48,7 +48,7 @@ ZYL_SCREENSHOT("TRadioGroup", [] {
 
 ZYL_SCREENSHOT("TTextEditBrowseDlg", [] {
   auto* d = new zyl::TTextEditBrowseDlg;
-  d->SetEditText("images/part_0001.bmp");
+  d->SetEditText("images/frame_0001.bmp");
   d->SetBrowseHandler([](zyl::TTextEditBrowseDlg*, QString&) { return false; });
   return d;
 });
