@@ -1,14 +1,19 @@
-// deps: zyl_control
+// deps: zyl_control_ui
 // One control cycle on a simulated 2048 x 2048 8-bit camera: Snapshot, the image shown in
 // its view, the script "OnImage" (which runs "Inspect" over the tool list and sends an
 // Info event), and the event delivered to a connected sink of the control.  The bare
 // figure in the same run is the camera's own grab-to-delivery (grab, completion on the
-// driver's thread, the bitmap taken), as the cameras bench measures it.
+// driver's thread, the bitmap taken), as the cameras bench measures it.  The frame cycle is
+// the same on the main frame with its user interface (offscreen): the image goes into its
+// overlay image view, which paints it, and the cycle runs on the Qt event loop.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
+
+#include <QApplication>
+#include <QCoreApplication>
 
 #include "cameras/Camera.h"
 #include "cameras/CameraImage.h"
@@ -16,6 +21,7 @@
 #include "cameras/StateCounter.h"
 #include "control/ImgViewCore.h"
 #include "control/ZYLImage.h"
+#include "control/ui/ImgViewQt.h"
 #include "foundation/MainThread.h"
 #include "scripting/ScriptList.h"
 
@@ -125,8 +131,47 @@ void BM_ControlSnapshotCycle(benchmark::State& state) {
   TStateCounter::Unlink(ns);
 }
 
+void BM_FrameSnapshotCycle(benchmark::State& state) {
+  const std::string ns = "ZylBenchFrame" + std::to_string(getpid());
+  auto frame = std::make_unique<TImgViewQt>("BenchFrame");
+  int events = 0;
+  frame->OnInfo = [&](const std::string&) { ++events; };
+  QWidget* w = frame->Widget(nullptr);
+  w->resize(800, 600);
+  w->show();
+  frame->Cameras().SetCounterName(ns);
+  TCamera* cam = frame->Cameras().AddNew();
+  SetUpCamera(cam);
+  TCameraImage* img = frame->CameraImages().InsertImage(0);
+  img->Name = "Big";
+  img->Camera = cam;
+  frame->RebuildViews(frame->Config().Document());
+  frame->Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Inspect', '')", "ExecuteCmd('Info', 'done')"};
+  frame->RegisterScripts();
+  for (auto _ : state) {
+    int before = events;
+    frame->Snapshot();
+    while (events == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();  // the view paints the new image
+  }
+  if (!frame->View(0).Bitmap || frame->View(0).Bitmap->Width() != 2048) state.SkipWithError("no image shown");
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  frame.reset();
+  TStateCounter::Unlink(ns);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareGrabToDelivery)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ControlSnapshotCycle)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+// Last: the frame puts the engine's main-thread work onto the Qt event loop for good.
+BENCHMARK(BM_FrameSnapshotCycle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,7 +2,8 @@
 // Load and save of a configuration of 10,000 sections x 10 keys, against plain pugixml
 // parsing and serialising the same file.  The pairs run interleaved in random order
 // (--benchmark_enable_random_interleaving, on unless given) so both sides see the same
-// machine; compare BM_VrkLoad with BM_PugiLoad.
+// machine; compare BM_VrkLoad with BM_PugiLoad (the Latin-1 file as stored) and
+// BM_VrkLoadUtf8 with BM_PugiLoadUtf8 (the same document in UTF-8: no recoding on either side).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,6 +112,62 @@ void BM_PugiLoad(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_PugiLoad)->Unit(benchmark::kMillisecond);
+
+// The same document written in UTF-8 (declared so): the pair without recoding on either side,
+// the store's reader against pugixml's parse alone.
+const std::string& Utf8File() {
+  static const TempFile file{[] {
+    pugi::xml_document doc;
+    doc.load_file(BigFile().c_str(), pugi::parse_default, pugi::encoding_latin1);
+    if (pugi::xml_node decl = doc.first_child(); decl.type() == pugi::node_declaration)
+      decl.attribute("encoding").set_value("utf-8");
+    std::string p = BigFile() + ".utf8.vrk";
+    doc.save_file(p.c_str(), "  ", pugi::format_default, pugi::encoding_utf8);
+    return p;
+  }()};
+  return file.path;
+}
+
+void BM_VrkLoadUtf8(benchmark::State& st) {
+  const std::string& f = Utf8File();
+  {
+    auto v = CreateVrk2();
+    v->LoadFromFile(f);
+    if (!StoreLoadIsRight(*v)) {
+      st.SkipWithError("store load gives a wrong document");
+      return;
+    }
+  }
+  for (auto _ : st) {
+    auto v = CreateVrk2();
+    v->LoadFromFile(f);
+    benchmark::DoNotOptimize(v->SectionExists("", "Tools"));
+    st.PauseTiming();
+    v.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_VrkLoadUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_PugiLoadUtf8(benchmark::State& st) {
+  const std::string& f = Utf8File();
+  {
+    pugi::xml_document doc;
+    if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_utf8) || !PugiLoadIsRight(doc)) {
+      st.SkipWithError("pugixml load gives a wrong document");
+      return;
+    }
+  }
+  for (auto _ : st) {
+    auto doc = std::make_unique<pugi::xml_document>();
+    if (!doc->load_file(f.c_str(), pugi::parse_default, pugi::encoding_utf8)) st.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(doc->first_child().name());
+    st.PauseTiming();
+    doc.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PugiLoadUtf8)->Unit(benchmark::kMillisecond);
 
 // The foundation's wrapper over the store.
 void BM_XVrk2Load(benchmark::State& st) {

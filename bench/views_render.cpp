@@ -2,7 +2,7 @@
 // Rendering overlays onto a 2048 × 2048 raster image beside OpenCV drawing the same shapes
 // (one thread: both draw sequentially), repetitions interleaved: 100,000 markers (from
 // sprites; a filled disc and a ring) and 1,000 polylines of 1,000 points.  The checks: our
-// sprite path against our painter path pixel for pixel, and how many pixels the two
+// sprite and scan-line paths against our painter path pixel for pixel, and how many pixels the two
 // rasterisers set differently (a note, not a failure: the line and circle rules differ).
 #include <QImage>
 #include <QPainter>
@@ -170,14 +170,21 @@ void AddPolylines() {
     }
   };
   auto check = [fill, lines]() {
-    Scene s;
-    fill(s);
-    s.Draw();
+    Scene fast;
+    fill(fast);
+    fast.Draw();
+    SetOverlayFastDrawing(false);
+    Scene slow;
+    fill(slow);
+    slow.Draw();
+    SetOverlayFastDrawing(true);
+    const bool same = fast.target == slow.target;
     cv::Mat img(kSize, kSize, CV_8UC4, cv::Scalar::all(0));
     cv::polylines(img, lines(), false, cv::Scalar(0, 255, 0, 255), 1, cv::LINE_8);
-    char note[80];
-    std::snprintf(note, sizeof note, "painter; %ld px differ from OpenCV's", Differing(s.target, img));
-    return Verdict{true, note};
+    char note[96];
+    std::snprintf(note, sizeof note, "%s painter; %ld px differ from OpenCV's", same ? "=" : "DIFFERS from",
+                  Differing(fast.target, img));
+    return Verdict{same, note};
   };
   zylbench::Pair("1000 polylines of 1000 points", ours, cv, check, false);
 }

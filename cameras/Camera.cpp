@@ -135,6 +135,7 @@ TCamera::TCamera(TCameraList* list)
   std::string driverFile = DefaultGrabDriverName();
   if (list && list->Count() > 0) driverFile = list->GetCamera(list->Count() - 1)->DriverFileName();
   driver_ = GetGrabDriver(driverFile);
+  driver_->AddUser();
   state_ = std::make_unique<TStateCounter>(this, list ? list->CounterName() : "TCamera", false);
   if (list) {
     for (TSetupInt* s : {&OpenRetries, static_cast<TSetupInt*>(&ErrorColor), &ErrorWidth, &ErrorHeight,
@@ -169,6 +170,7 @@ TCamera::~TCamera() {
   SetOpen(false);
   // the timer thread may be settling; it finishes before the rest goes
   timer_.reset();
+  if (driver_) driver_->ReleaseUser();
 }
 
 std::string TCamera::GetName() const {
@@ -512,7 +514,12 @@ std::string TCamera::Description() {
   return buf;
 }
 
-void TCamera::SetDriver(const std::string& fileName) { driver_ = GetGrabDriver(fileName); }
+void TCamera::SetDriver(const std::string& fileName) {
+  TDLLInterface* next = GetGrabDriver(fileName);
+  next->AddUser();
+  if (driver_) driver_->ReleaseUser();
+  driver_ = next;
+}
 
 std::string TCamera::DriverFileName() const { return driver_ ? driver_->FileName() : std::string(); }
 

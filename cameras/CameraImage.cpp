@@ -248,6 +248,7 @@ int TCameraImage::Position() const {
 
 TCameraImageList::TCameraImageList(TCameraList* cameras) : cameras_(cameras) {
   BitmapClass[0] = BitmapClass[1] = [](const std::string& name) { return std::make_unique<TXBitmap>(name); };
+  onComplete_ = MainThreadCompletion({});  // OnImageCompleted's listeners only
 }
 
 TCameraImageList::~TCameraImageList() { Clear(); }
@@ -432,31 +433,30 @@ TCameraImage::TImageEvent TCameraImageList::MainThreadCompletion(
   std::weak_ptr<int> listAlive = alive_;
   // Runs on the driver's thread: only the image's identity and its alive token travel;
   // the position is looked up on the main thread, where the list is edited.
-  return [listAlive, receiver = std::move(receiver)](TCameraImage* image) {
-    if (!image) return;
+  return [this, listAlive, receiver = std::move(receiver)](TCameraImage* image) {
+    if (!image || listAlive.expired()) return;
     std::weak_ptr<const int> imageAlive = image->AliveToken();
-    PostToMainThread([listAlive, imageAlive, receiver, image] {
+    PostToMainThread([this, listAlive, imageAlive, receiver, image] {
       if (listAlive.expired() || imageAlive.expired()) return;
       const int position = image->Position();
       if (position < 0) return;
-      receiver(position, image);
+      if (receiver) receiver(position, image);
+      // The receiver may have removed the image or the list.
+      if (listAlive.expired() || imageAlive.expired()) return;
+      OnImageCompleted.Emit(position, image);
     });
   };
 }
 
 // ---- grab container --------------------------------------------------------------------------------
 
-TGrabContainer::TGrabContainer(TCameraImageList* images, bool ownsBitmaps)
-    : images_(images), owns_(ownsBitmaps), slots_(images ? static_cast<size_t>(images->Count()) : 0, nullptr) {}
+TGrabContainer::TGrabContainer(TCameraImageList* images)
+    : images_(images), slots_(images ? static_cast<size_t>(images->Count()) : 0, nullptr) {}
 
 TGrabContainer::~TGrabContainer() { Clear(); }
 
 void TGrabContainer::SetCount(int n) {
   n = std::max(0, n);
-  while (static_cast<int>(slots_.size()) > n) {
-    if (owns_) delete slots_.back();
-    slots_.pop_back();
-  }
   slots_.resize(static_cast<size_t>(n), nullptr);
 }
 
@@ -466,9 +466,7 @@ TBitmap* TGrabContainer::GetBitmap(int index) const {
 
 void TGrabContainer::SetBitmap(int index, TBitmap* bitmap) {
   if (index < 0 || index >= Count()) return;
-  TBitmap*& slot = slots_[static_cast<size_t>(index)];
-  if (owns_ && slot != bitmap) delete slot;
-  slot = bitmap;
+  slots_[static_cast<size_t>(index)] = bitmap;
 }
 
 bool TGrabContainer::IsActive(int index) const {
@@ -495,10 +493,7 @@ bool TGrabContainer::AllComplete() const {
 }
 
 void TGrabContainer::Clear() {
-  for (TBitmap*& b : slots_) {
-    if (owns_) delete b;
-    b = nullptr;
-  }
+  std::fill(slots_.begin(), slots_.end(), nullptr);
   mask_ = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Signal.h"
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"
 
@@ -108,6 +109,10 @@ class TCameraImageList {
   TCameraImage::TImageEvent OnComplete() const { return onComplete_; }
   // The images still on the old handler get the new one.
   void SetOnComplete(TCameraImage::TImageEvent handler);
+  // Every completed image, on the main thread, with its position looked up there; for any
+  // number of listeners.  Fires through the list's own completion handler and through every
+  // handler made by MainThreadCompletion, after that handler's receiver.
+  TSignal<int /*position*/, TCameraImage*> OnImageCompleted;
 
   int Count() const { return static_cast<int>(images_.size()); }
   TCameraImage* GetImage(int index) const;
@@ -150,7 +155,8 @@ class TCameraImageList {
 // The bitmaps of the current cycle by image position, with one "grab again" bit each.
 class TGrabContainer {
  public:
-  TGrabContainer(TCameraImageList* images, bool ownsBitmaps);
+  // The slots view bitmaps that others own (the images, the views); nothing is freed here.
+  explicit TGrabContainer(TCameraImageList* images);
   ~TGrabContainer();
   TGrabContainer(const TGrabContainer&) = delete;
   TGrabContainer& operator=(const TGrabContainer&) = delete;
@@ -158,7 +164,6 @@ class TGrabContainer {
   int Count() const { return static_cast<int>(slots_.size()); }
   void SetCount(int n);
   TBitmap* GetBitmap(int index) const;
-  // An owning container frees the slot's previous bitmap.
   void SetBitmap(int index, TBitmap* bitmap);
   bool IsActive(int index) const;
   bool IsComplete(int index) const;
@@ -168,7 +173,6 @@ class TGrabContainer {
 
  private:
   TCameraImageList* images_;
-  bool owns_;
   std::vector<TBitmap*> slots_;
   uint32_t mask_ = 0;
 };

@@ -478,6 +478,17 @@ int UnloadGrabDrivers() {
   return n;
 }
 
+int UnloadUnusedGrabDrivers() {
+  TDLLInterfaceList& r = Registry();
+  int n = 0;
+  for (size_t i = r.size(); i-- > 0;)
+    if (r[i]->Users() <= 0) {
+      r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+      ++n;
+    }
+  return n;
+}
+
 // ---- subscriptions ------------------------------------------------------------------------
 
 bool SubscribeExposed(void* owner, int grabber, int port, TGrabNotifyHandler handler, TDLLInterface* driver) {

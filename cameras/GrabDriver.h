@@ -45,6 +45,10 @@ class TDLLInterface {
   void Unload();
   // Loaded with every required export (what Load answered).
   bool IsDriver() const { return handle_ != nullptr && !missingRequired_; }
+  // Cameras that hold this binding; UnloadUnusedGrabDrivers keeps it while any does.
+  void AddUser() { ++users_; }
+  void ReleaseUser() { --users_; }
+  int Users() const { return users_; }
 
   bool HasConfigure() const { return configure_ != nullptr; }
   bool Configure(void* window, int grabber, int port);
@@ -76,6 +80,7 @@ class TDLLInterface {
                std::string& reply);
 
  private:
+  int users_ = 0;
   void Clear();
   void ForwardDebug(const char* fmt, const std::string& arg);
 
@@ -119,6 +124,8 @@ TDLLInterface* GetGrabDriver(const std::string& fileName);
 TDLLInterfaceList& GetGrabDrivers();
 // Frees every binding, last first; answers how many there were.
 int UnloadGrabDrivers();
+// Frees the bindings no camera holds; answers how many went.
+int UnloadUnusedGrabDrivers();
 
 // Driver notifications, by owner (a camera); an owner has at most one item per list.
 // Handlers run on the driver's thread, under the list's lock.  With a driver given, only

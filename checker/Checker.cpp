@@ -22,7 +22,7 @@
 
 namespace zyl {
 
-TChecker::TChecker(void* owner, TToolTemplateList* templates)
+TChecker::TChecker(TCheckerOwner* owner, TToolTemplateList* templates)
     : owner_(owner), templates_(templates) {
   std::error_code ec;
   BasePath = std::filesystem::current_path(ec).string();
@@ -31,9 +31,7 @@ TChecker::TChecker(void* owner, TToolTemplateList* templates)
 TChecker::~TChecker() {
   WaitForToolThreads();
   ClearTools();
-  // The cache gets its own lock back before ours goes.
-  if (sharedCache_ && sharedCache_ == ImageCache) sharedCache_->SetLock(nullptr);
-  DoneCodeReaderLibrary();
+  DoneCodeReaderLibrary(this);
 }
 
 void TChecker::Clear() {

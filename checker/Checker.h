@@ -58,22 +58,30 @@ class IToolDrawContext {
 // Seam for the tool template list (built later); the tool list only carries the pointer.
 class TToolTemplateList;
 
-class TChecker {
+// What holds a tool list (the control's frame, a toolbox ...); users find out which by a
+// checked cast.
+class TCheckerOwner {
  public:
-  using TMessageEvent = std::function<void(void* sender, const std::string& text)>;
+  virtual ~TCheckerOwner() = default;
+};
+
+class TChecker : public TReportSender {
+ public:
+  using TMessageEvent = std::function<void(TReportSender* sender, const std::string& text)>;
   using TGetConfigStoreEvent =
       std::function<void(TChecker& list, IXInifile*& store, std::string& section)>;
   using TToolEvent = std::function<void(TCustomCheckerTool& tool)>;
-  using TBrowseValueEvent = std::function<bool(void* sender, std::string& text)>;
+  // The sender is the frame that asks.
+  using TBrowseValueEvent = std::function<bool(QWidget* sender, std::string& text)>;
   using TEditToolEvent = std::function<bool(TChecker& list, TCustomCheckerTool& tool)>;
   using TVariantEvent = std::function<void(TChecker& list, TConfigVariantTool& variant)>;
 
-  explicit TChecker(void* owner = nullptr, TToolTemplateList* templates = nullptr);
-  virtual ~TChecker();
+  explicit TChecker(TCheckerOwner* owner = nullptr, TToolTemplateList* templates = nullptr);
+  ~TChecker() override;
   TChecker(const TChecker&) = delete;
   TChecker& operator=(const TChecker&) = delete;
 
-  void* Owner() const { return owner_; }
+  TCheckerOwner* Owner() const { return owner_; }
   // The toolbox tool owning this list when it is a toolbox's inner list; none otherwise.
   virtual TCustomToolBox* OwnerToolBox() const { return nullptr; }
   bool IsToolBoxList() const { return OwnerToolBox() != nullptr; }
@@ -87,6 +95,8 @@ class TChecker {
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
   void RebuildNameIndex();
+  // A tool of this list took another name (SetName): the next lookup rebuilds the index.
+  void ToolNameChanged() { nameIndexStale_ = true; }
 
   // ---- editing ----
   int Count() const { return static_cast<int>(tools_.size()); }
@@ -185,17 +195,19 @@ class TChecker {
   using TReportKind = ::zyl::TReportKind;
   static constexpr TReportKind rkInfo = ::zyl::rkInfo, rkWarning = ::zyl::rkWarning,
                                rkError = ::zyl::rkError;
-  void Report(TReportKind kind, void* sender, const std::string& text);
+  void Report(TReportKind kind, TReportSender* sender, const std::string& text);
 
   // ---- images and overlays ----
   TBitmap* FindImage(const std::string& name);
-  // Takes the bitmap over (freed when the cache refuses it).
-  bool SetImage(const std::string& name, TBitmap* bitmap);
+  // Puts the bitmap into the image list at the name, handing it over (freed when the cache
+  // refuses it); null clears the image.
+  bool SetImage(const std::string& name, std::unique_ptr<TBitmap> bitmap);
+  bool SetImage(const std::string& name, std::nullptr_t);
   std::recursive_mutex& Lock() { return lock_; }
-  // Attaches the images of the inspection and shares Lock() with the cache (a cache attached
-  // before gets its own lock back).  An attached cache must outlive the list or be detached
-  // (SetImageCache(nullptr)) first.  A cache assigned to ImageCache directly is shared at the
-  // next run or SetImage.
+  // Attaches the images of the inspection.  The cache keeps its own lock, which tools hold
+  // while they read images; nothing here holds Lock() while it takes the cache's, so a tool
+  // thread that sets an image under the cache's lock cannot deadlock with the main thread.
+  // An attached cache must outlive the list or be detached (SetImageCache(nullptr)) first.
   void SetImageCache(TImageCache* cache);
   void ShowToolOverlay(TCustomCheckerTool* tool, bool show);
   // Which tool overlays show (a TOverlayShowMode).
@@ -280,7 +292,7 @@ class TChecker {
   void ForgetTool(const TCustomCheckerTool* tool);
   int LinearIndexOf(std::string_view name) const;
 
-  void* owner_;
+  TCheckerOwner* owner_;
   TToolTemplateList* templates_;
   std::vector<std::unique_ptr<TCustomCheckerTool>> tools_;
   int updateCount_ = 0;
@@ -293,8 +305,7 @@ class TChecker {
   bool nameIndexStale_ = false;
   std::vector<std::unique_ptr<TToolThread>> threadQueue_;
   std::recursive_mutex lock_;
-  TImageCache* sharedCache_ = nullptr;  // the cache that holds lock_
-  void ShareImageLock();
+  TImageCache* CurrentImageCache();
   bool ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool checkState, bool fromCache);
   bool RefuseWhileExecuting(const char* what);
   void ClearTools();

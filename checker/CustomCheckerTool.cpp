@@ -37,8 +37,8 @@ bool DynListLinksTo(const TDynList& list, const TCustomCheckerTool* tool) {
 
 TCustomCheckerTool::TCustomCheckerTool(TChecker& checker, const std::string& name)
     : checker_(checker),
-      results_(this, true, name),
-      locals_(this, true, name) {
+      results_(this, name),
+      locals_(this, name) {
   InheritImageIndex = checker.IsToolBoxList();
   InheritColorPlane = InheritImageIndex;
   ArrState = GlobalArrState;
@@ -162,6 +162,7 @@ void TCustomCheckerTool::SetName(const std::string& name) {
   name_ = name;
   results_.SetName(name);
   locals_.SetName(name);
+  checker_.ToolNameChanged();
 }
 
 std::string TCustomCheckerTool::GetFullName() const {

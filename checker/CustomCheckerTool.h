@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checker/CheckerClassList.h"
+#include "checker/ReportKind.h"
 #include "checker/ToolSettings.h"
 #include "checker/ToolValues.h"
 #include "foundation/NamedValues.h"
@@ -30,10 +31,10 @@ class TDynFloat;
 class TDynInt;
 class TDynString;
 class TDynBool;
-class TDynXYf;
-class TDynXYZf;
-class TDynXYZWf;
-class TDynXYi;
+struct TDynXYf;
+struct TDynXYZf;
+struct TDynXYZWf;
+struct TDynXYi;
 class TToolGuard;
 class TToolTemplate;
 class TZylCmd;
@@ -53,9 +54,9 @@ using TDynList = std::vector<std::unique_ptr<TDynVar>>;
 // Tells whether any parameter of the list is linked to a result of the tool.
 bool DynListLinksTo(const TDynList& list, const TCustomCheckerTool* tool);
 
-class TCustomCheckerTool : public TDescriptorOwner {
+class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
  public:
-  using TToolEvent = std::function<void(void* sender)>;
+  using TToolEvent = std::function<void(TChecker* sender)>;  // the list that resets or inspects
   using TSubscriberEvent = std::function<void(TCustomCheckerTool* sender)>;
 
   // Construction leaves the virtual setup to AfterConstruction (DefineItems, then the
@@ -91,6 +92,8 @@ class TCustomCheckerTool : public TDescriptorOwner {
   virtual bool IsGlobalPositionTool() const { return false; }
   virtual bool IsMap3DTool() const { return false; }
   virtual bool Is3DReferenceOrigin() const { return false; }
+  // A logic tool whose outcome is set by hand instead of by its conditions.
+  virtual bool HasManualOverride() const { return false; }
   virtual void Reset();
   // "RESET" resets; "GET"/"SET" of "LOCALS" (and "CENTER" for template tools) answer empty;
   // anything else is reported and answered false.

@@ -26,7 +26,7 @@ class TToolBoxChecker : public TChecker {
   TCustomToolBox* box_;
 };
 
-class TCustomToolBox : public TVisualCheckerTool {
+class TCustomToolBox : public TVisualCheckerTool, public TCheckerOwner {
  public:
   // Creates the inner list (named "ToolBox") sharing the outer list's templates, base folder
   // and script host.

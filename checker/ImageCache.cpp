@@ -6,7 +6,7 @@
 
 namespace zyl {
 
-TImageCache::TImageCache(void* owner, TBitmapList* images) : owner_(owner) {
+TImageCache::TImageCache(TCustomBitmapList* images) {
   state_ = NewThreadArrState();
   if (!state_) throw EArrError("Kravik initialization failed.");
   SetImages(images);
@@ -17,16 +17,8 @@ TImageCache::~TImageCache() {
   delArrState(state_, nullptr);
 }
 
-void TImageCache::SetLock(std::recursive_mutex* lock) {
-  std::recursive_mutex* next = lock ? lock : &ownLock_;
-  if (next == lock_) return;
-  // Take both so no operation runs across the switch.
-  std::scoped_lock both(*lock_, *next);
-  lock_ = next;
-}
-
 int TImageCache::Count() const {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   return static_cast<int>(entries_.size());
 }
 
@@ -40,37 +32,37 @@ void TImageCache::FreeEntry(Entry& e) {
 }
 
 void TImageCache::SetCount(int n) {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   for (Entry& e : entries_) FreeEntry(e);
   entries_.assign(n > 0 ? static_cast<size_t>(n) : 0, Entry{});
 }
 
 void TImageCache::ClearEntry(int index) {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   FreeEntry(entries_[index]);
   entries_[index].source = nullptr;
 }
 
 void TImageCache::ClearAll() {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) ClearEntry(i);
 }
 
 TBitmap* TImageCache::GetImage(int index) const {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   return images_ ? images_->GetBitmap(index) : nullptr;
 }
 
 void TImageCache::SetEntry(int index, TBitmap* bitmap) {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   ClearEntry(index);
   entries_[index].source = bitmap;
 }
 
 bool TImageCache::IsStale(int index) const {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   if (index < 0 || index >= static_cast<int>(entries_.size())) return true;
   return GetImage(index) != entries_[index].source;
 }
@@ -84,7 +76,7 @@ void* TImageCache::Keep(void* a) {
 }
 
 void* TImageCache::GetMatrix(int index, TColorPlane plane) {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   TBitmap* bmp = GetImage(index);
   if (!bmp) return nullptr;
   if (auto* ab = dynamic_cast<TArrBitmap*>(bmp)) return ab->Arr();
@@ -110,12 +102,12 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
 }
 
 int TImageCache::IndexOfName(const std::string& name) const {
-  std::lock_guard g(*lock_);
+  std::lock_guard g(lock_);
   return ImageSource ? ImageSource->IndexOfName(name) : -1;
 }
 
-void TImageCache::SetImages(TBitmapList* images) {
-  std::lock_guard g(*lock_);
+void TImageCache::SetImages(TCustomBitmapList* images) {
+  std::lock_guard g(lock_);
   images_ = images;
   if (!images_) {
     SetCount(0);
@@ -126,27 +118,30 @@ void TImageCache::SetImages(TBitmapList* images) {
     if (IsStale(i)) SetEntry(i, images_->GetBitmap(i));
 }
 
-bool TImageCache::PutInList(int index, TBitmap* bitmap) {
+bool TImageCache::ReplaceImage(int index, std::unique_ptr<TBitmap> bitmap) {
+  std::lock_guard g(lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size()) || !images_) return false;
+  TBitmap* b = bitmap.get();
   // The old item goes (freed by an owning list) and the new one takes its index.
-  return images_->Replace(index, bitmap);
-}
-
-bool TImageCache::ReplaceImage(int index, TBitmap* bitmap) {
-  std::lock_guard g(*lock_);
-  if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
-  if (images_ && index < images_->Count() && images_->GetBitmap(index) != bitmap) {
-    if (!PutInList(index, bitmap)) return false;
-  }
-  SetEntry(index, bitmap);
+  if (!images_->Replace(index, std::move(bitmap))) return false;
+  SetEntry(index, b);
   if (OnChange) OnChange(*this, index);
   return true;
 }
 
-bool TImageCache::ReplaceImageByName(const std::string& name, TBitmap* bitmap) {
-  std::lock_guard g(*lock_);
+bool TImageCache::RefreshImage(int index) {
+  std::lock_guard g(lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
+  SetEntry(index, images_ ? images_->GetBitmap(index) : nullptr);
+  if (OnChange) OnChange(*this, index);
+  return true;
+}
+
+bool TImageCache::ReplaceImageByName(const std::string& name, std::unique_ptr<TBitmap> bitmap) {
+  std::lock_guard g(lock_);
   int index = ImageSource ? ImageSource->IndexOfName(name) : 0;
   if (index < 0) return false;
-  return ReplaceImage(index, bitmap);
+  return ReplaceImage(index, std::move(bitmap));
 }
 
 }  // namespace zyl

@@ -3,12 +3,13 @@
 // intensity planes, made together), each built on first request and kept until the
 // bitmap at that index changes.  The cache has its own array state.
 //
-// Every operation takes the cache's lock (its own, or the tool list's once SetLock shares
-// it).  A reader on another thread holds Lock() for as long as it uses a matrix, so an
-// image replaced meanwhile cannot free the matrix under it.
+// Every operation takes the cache's lock, its own for its whole life.  A reader on another
+// thread holds Lock() for as long as it uses a matrix, so an image replaced meanwhile cannot
+// free the matrix under it.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,17 +26,14 @@ class TImageCache {
  public:
   using TChangeEvent = std::function<void(TImageCache& sender, int index)>;
 
-  TImageCache(void* owner, TBitmapList* images);
+  explicit TImageCache(TCustomBitmapList* images);
   ~TImageCache();
   TImageCache(const TImageCache&) = delete;
   TImageCache& operator=(const TImageCache&) = delete;
 
-  void* Owner() const { return owner_; }
   ArrState GetArrState() const { return state_; }
 
-  // Shares another lock (the tool list's); null returns to the cache's own.
-  void SetLock(std::recursive_mutex* lock);
-  std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(*lock_); }
+  std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(lock_); }
 
   int Count() const;
   // Frees every cached array and resizes the entries (n <= 0 empties them).
@@ -55,15 +53,17 @@ class TImageCache {
   // The image source's index of the name (case-sensitive), -1 without source or when absent.
   int IndexOfName(const std::string& name) const;
 
-  TBitmapList* Images() const { return images_; }
-  void SetImages(TBitmapList* images);
-  // Puts `bitmap` at the index of the image list (freeing the old one when the list owns
-  // its items; an owning list takes the new one over), resets the entry and fires OnChange.
-  // False, nothing changed, for an index outside 0 … Count − 1.
-  bool ReplaceImage(int index, TBitmap* bitmap);
+  TCustomBitmapList* Images() const { return images_; }
+  void SetImages(TCustomBitmapList* images);
+  // Hands `bitmap` to the image list at the index (see TCustomBitmapList::Replace), resets
+  // the entry and fires OnChange.  False, nothing changed and the bitmap freed, for an index
+  // outside 0 … Count − 1, without a list, or when the list refuses it.
+  bool ReplaceImage(int index, std::unique_ptr<TBitmap> bitmap);
   // ReplaceImage at the source's index of the name (index 0 without a source); false when
   // the name is not found.
-  bool ReplaceImageByName(const std::string& name, TBitmap* bitmap);
+  bool ReplaceImageByName(const std::string& name, std::unique_ptr<TBitmap> bitmap);
+  // The bitmap at the index changed in place: resets the entry and fires OnChange.
+  bool RefreshImage(int index);
 
   TCustomImageSource* ImageSource = nullptr;
   TChangeEvent OnChange;
@@ -76,14 +76,10 @@ class TImageCache {
   };
   void FreeEntry(Entry& e);
   void* Keep(void* a);
-  bool PutInList(int index, TBitmap* bitmap);
-
-  void* owner_;
-  TBitmapList* images_ = nullptr;
+  TCustomBitmapList* images_ = nullptr;
   ArrState state_ = nullptr;
   std::vector<Entry> entries_;
-  mutable std::recursive_mutex ownLock_;
-  std::recursive_mutex* lock_ = &ownLock_;
+  mutable std::recursive_mutex lock_;
 };
 
 }  // namespace zyl

@@ -32,7 +32,7 @@ bool Contains(const std::vector<int>& v, int x) {
 
 // ---- reports --------------------------------------------------------------------------------
 
-void TChecker::Report(TReportKind kind, void* sender, const std::string& text) {
+void TChecker::Report(TReportKind kind, TReportSender* sender, const std::string& text) {
   if (TToolThread* th = TToolThread::Current()) {
     th->Reports().push_back({kind, sender, text});
     return;
@@ -114,7 +114,6 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
                             const std::vector<int>& excluded) {
   ZYL_ASSERT_MAIN_THREAD();
   if (first < 0 || first >= Count()) return false;
-  ShareImageLock();
   IndexStack.push_back(CurrentIndex);
   SetNextIndex(first);
   bool result = true;
@@ -292,30 +291,22 @@ TBitmap* TChecker::FindImage(const std::string& name) {
 
 void TChecker::SetImageCache(TImageCache* cache) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  if (sharedCache_ && sharedCache_ != cache) sharedCache_->SetLock(nullptr);
-  sharedCache_ = nullptr;
   ImageCache = cache;
-  ShareImageLock();
 }
 
-void TChecker::ShareImageLock() {
-  // A toolbox's inner list leaves the lock to the list that owns the cache.
-  if (!ImageCache || ImageCache == sharedCache_ || IsToolBoxList()) return;
-  ImageCache->SetLock(&lock_);
-  sharedCache_ = ImageCache;
-}
-
-bool TChecker::SetImage(const std::string& name, TBitmap* bitmap) {
+TImageCache* TChecker::CurrentImageCache() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  ShareImageLock();
-  if (ImageCache && ImageCache->ReplaceImageByName(name, bitmap)) return true;
-  // Refused: the bitmap is ours to free, unless it already sits in the image list.
-  TBitmapList* images = ImageCache ? ImageCache->Images() : nullptr;
-  bool listed = false;
-  if (images)
-    for (int i = 0; i < images->Count() && !listed; ++i) listed = images->GetBitmap(i) == bitmap;
-  if (!listed) delete bitmap;
-  return false;
+  return ImageCache;
+}
+
+bool TChecker::SetImage(const std::string& name, std::unique_ptr<TBitmap> bitmap) {
+  // The cache's lock only, never under ours (see SetImageCache).
+  TImageCache* cache = CurrentImageCache();
+  return cache && cache->ReplaceImageByName(name, std::move(bitmap));
+}
+
+bool TChecker::SetImage(const std::string& name, std::nullptr_t) {
+  return SetImage(name, std::unique_ptr<TBitmap>());
 }
 
 void TChecker::ShowToolOverlay(TCustomCheckerTool* tool, bool show) {

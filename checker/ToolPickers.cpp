@@ -43,6 +43,67 @@ TVectorItem* ToolValueItem(const TCustomCheckerTool* tool) {
 
 bool HasValueItem(const TCustomCheckerTool* tool) { return ToolValueItem(tool) != nullptr; }
 
+std::string TranslateScalarName(const TCustomCheckerTool& tool, std::string_view name, bool toDisplay) {
+  const TVectorDescriptor& r = tool.Results();
+  for (int i = 0; i < r.Count(); ++i) {
+    const TVectorItem* it = r.GetItem(i);
+    if (toDisplay ? it->Name() == name : it->Caption() == name) return toDisplay ? it->Caption() : it->Name();
+  }
+  return std::string(name);
+}
+
+namespace {
+
+std::string TranslateEntry(const std::vector<TVectorPointItem>& entries, std::string_view name, bool toDisplay) {
+  const int i = toDisplay ? IndexOfRefByName(entries, name) : IndexOfRefByCaption(entries, name);
+  if (i < 0) return std::string(name);
+  return toDisplay ? entries[i].Caption : entries[i].Name;
+}
+
+}  // namespace
+
+std::string TranslatePointName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay,
+                               bool is3D) {
+  return TranslateEntry(tool.ListPointItems(is3D), baseName, toDisplay);
+}
+std::string TranslateLineName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay,
+                              bool is3D) {
+  return TranslateEntry(tool.ListLineItems(is3D), baseName, toDisplay);
+}
+std::string TranslatePlaneName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay) {
+  return TranslateEntry(tool.ListPlaneItems(), baseName, toDisplay);
+}
+std::string TranslateCircleName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay) {
+  return TranslateEntry(tool.ListCircleItems(), baseName, toDisplay);
+}
+std::string TranslateSphereName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay) {
+  return TranslateEntry(tool.ListSphereItems(), baseName, toDisplay);
+}
+
+std::string TranslateValueName(const TCustomCheckerTool& tool, std::string_view name, int valueType,
+                               bool toDisplay) {
+  switch (valueType) {
+    case vtPoint: return TranslatePointName(tool, name, toDisplay, false);
+    case vtPoint3D: return TranslatePointName(tool, name, toDisplay, true);
+    case vtLine: return TranslateLineName(tool, name, toDisplay, false);
+    case vtLine3D: return TranslateLineName(tool, name, toDisplay, true);
+    case vtCircle: return TranslateCircleName(tool, name, toDisplay);
+    case vtSphere3D: return TranslateSphereName(tool, name, toDisplay);
+    case vtPlane3D: return TranslatePlaneName(tool, name, toDisplay);
+    default: break;
+  }
+  if (valueType > 15) return std::string(name);
+  return TranslateScalarName(tool, name, toDisplay);
+}
+
+std::string TranslateToolItemName(TChecker& list, std::string_view text, int valueType, bool toDisplay) {
+  std::string toolName, itemName;
+  if (!SplitItemName(text, toolName, itemName)) return std::string(text);
+  TCustomCheckerTool* tool = list.FindTool(toolName);
+  if (!tool) return std::string(text);
+  return tool->GetName() + "." + TranslateValueName(*tool, itemName, valueType, toDisplay);
+}
+
 int IndexOfRefByName(const std::vector<TVectorPointItem>& entries, std::string_view name) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].Name == name) return static_cast<int>(i);
@@ -220,6 +281,40 @@ void ListToolResultNames(const TCustomCheckerTool& tool, TTextList& texts) {
 }
 void ListToolResultCaptions(const TCustomCheckerTool& tool, TTextList& texts) {
   ListToolResults(tool, texts, true);
+}
+
+namespace {
+
+void ListEntries(const std::vector<TVectorPointItem>& entries, TTextList& texts, bool captions) {
+  for (const TVectorPointItem& e : entries) texts.push_back(captions ? e.Caption : e.Name);
+}
+
+}  // namespace
+
+void ListToolTextResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions) {
+  ListEntries(tool.ListTextItems(), texts, captions);
+}
+void ListToolPointResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions, bool is3D) {
+  ListEntries(tool.ListPointItems(is3D), texts, captions);
+}
+void ListToolLineResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions, bool is3D) {
+  ListEntries(tool.ListLineItems(is3D), texts, captions);
+}
+
+TCustomCheckerTool* ResolvePickerEntry(TChecker& list, std::string_view name, std::string_view word,
+                                       TTextList& texts) {
+  if (TCustomCheckerTool* tool = list.FindTool(name)) {
+    for (int i = 0; i < list.Count(); ++i) texts.push_back(list.GetTool(i)->GetName());
+    return tool;
+  }
+  if (word == name) return nullptr;
+  TVectorItem* item = list.FindResultItem(word);
+  if (!item) item = list.FindResultItemByCaption(word);
+  TCustomCheckerTool* tool = item ? TChecker::ToolOfItem(item) : nullptr;
+  if (!tool) return nullptr;
+  const TVectorDescriptor& r = tool->Results();
+  for (int i = 0; i < r.Count(); ++i) texts.push_back(r.GetItem(i)->GetFullName());
+  return tool;
 }
 
 void ListResults(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts,

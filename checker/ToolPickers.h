@@ -35,6 +35,25 @@ bool IsLogicItem(const TVectorItem* item);
 bool IsLogicTool(const TCustomCheckerTool* tool);
 TVectorItem* ToolValueItem(const TCustomCheckerTool* tool);
 bool HasValueItem(const TCustomCheckerTool* tool);
+// Storage name (item name) <-> display name (item caption) of a tool's result: toDisplay
+// gives the caption of the item named so, otherwise the name of the item captioned so; a
+// text that matches no item comes back unchanged.
+std::string TranslateScalarName(const TCustomCheckerTool& tool, std::string_view name, bool toDisplay);
+// The same for the base names and captions of the tool's compound results (first match).
+std::string TranslatePointName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay,
+                               bool is3D);
+std::string TranslateLineName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay,
+                              bool is3D);
+std::string TranslatePlaneName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay);
+std::string TranslateCircleName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay);
+std::string TranslateSphereName(const TCustomCheckerTool& tool, std::string_view baseName, bool toDisplay);
+// By value type (TValueType): points 1 and 5 (3D), lines 2 and 6 (3D), circle 7, sphere 8,
+// plane 9, the scalar translation for the others; types above 15 leave the name unchanged.
+std::string TranslateValueName(const TCustomCheckerTool& tool, std::string_view name, int valueType,
+                               bool toDisplay);
+// "tool.item" with the item part translated when the text splits and the tool exists; the
+// text unchanged otherwise.
+std::string TranslateToolItemName(TChecker& list, std::string_view text, int valueType, bool toDisplay);
 int IndexOfRefByName(const std::vector<TVectorPointItem>& entries, std::string_view name);
 int IndexOfRefByCaption(const std::vector<TVectorPointItem>& entries, std::string_view caption);
 
@@ -68,6 +87,17 @@ void ListValueTools(TChecker& list, const TCustomCheckerTool* tool, TTextList& t
 void ListToolResultNames(const TCustomCheckerTool& tool, TTextList& texts);
 void ListToolResultCaptions(const TCustomCheckerTool& tool, TTextList& texts);
 void ListToolResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions);
+// Names (or captions) of one tool's text results, and the base names (or base captions) of
+// its point and line results.
+void ListToolTextResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions);
+void ListToolPointResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions, bool is3D);
+void ListToolLineResults(const TCustomCheckerTool& tool, TTextList& texts, bool captions, bool is3D);
+// The entry of a value-name picker: a tool's name answers that tool and appends the names of
+// all tools of the list; otherwise a word that differs from the name and names a result (by
+// storage name, else display name) answers the result's tool and appends that tool's result
+// storage names ("tool.item").  Else nothing is appended and the answer is none.
+TCustomCheckerTool* ResolvePickerEntry(TChecker& list, std::string_view name, std::string_view word,
+                                       TTextList& texts);
 // Storage (or display) names of every result of every tool before the tool, nearest
 // tool's block first.
 void ListResultNames(TChecker& list, const TCustomCheckerTool* tool, TTextList& texts);

@@ -1,6 +1,7 @@
 #include "checker/ToolScriptDraw.h"
 
 #include <mutex>
+#include <set>
 
 #include "checker/CustomCheckerTool.h"
 #include "checker/ToolMapping.h"
@@ -51,6 +52,8 @@ struct TCodeReaderLibrary {
   std::mutex lock;
   bool started = false;
   bool ready = false;
+  // The tool lists whose tools started it; it ends when the last of them goes.
+  std::set<const void*> holders;
 };
 
 TCodeReaderLibrary& CodeReaderLibrary() {
@@ -60,7 +63,7 @@ TCodeReaderLibrary& CodeReaderLibrary() {
 
 }  // namespace
 
-bool InitCodeReaderLibrary() {
+bool InitCodeReaderLibrary(const void* holder) {
   TCodeReaderLibrary& lib = CodeReaderLibrary();
   std::lock_guard<std::mutex> guard(lib.lock);
   if (!lib.started) {
@@ -68,6 +71,7 @@ bool InitCodeReaderLibrary() {
     // The readers are built in: nothing outside the process has to be started.
     lib.ready = true;
   }
+  if (holder) lib.holders.insert(holder);
   return lib.ready;
 }
 
@@ -77,9 +81,15 @@ bool CodeReaderLibraryReady() {
   return lib.started && lib.ready;
 }
 
-void DoneCodeReaderLibrary() {
+void DoneCodeReaderLibrary(const void* holder) {
   TCodeReaderLibrary& lib = CodeReaderLibrary();
   std::lock_guard<std::mutex> guard(lib.lock);
+  if (holder) {
+    // A list that never started it ends nothing; others' tools still read codes.
+    if (lib.holders.erase(holder) == 0 || !lib.holders.empty()) return;
+  } else {
+    lib.holders.clear();
+  }
   lib.ready = false;
   lib.started = false;
 }

@@ -34,10 +34,12 @@ class TPythonToolDraw : public TPythonDraw, public IToolDrawContext {
   std::vector<TCustomCheckerTool*> tools_;
 };
 
-// Starts the code-reading library once per process (again only after DoneCodeReaderLibrary);
-// answers whether it is ready.  The built-in readers need no outside installation.
-bool InitCodeReaderLibrary();
+// Starts the code-reading library once per process (again only after it ended); answers
+// whether it is ready.  The built-in readers need no outside installation.  `holder` (the
+// tool list of the tool that needs it) is remembered: ending it for a holder ends the
+// library only when no other holder is left; ending it without a holder ends it for all.
+bool InitCodeReaderLibrary(const void* holder = nullptr);
 bool CodeReaderLibraryReady();
-void DoneCodeReaderLibrary();
+void DoneCodeReaderLibrary(const void* holder = nullptr);
 
 }  // namespace zyl

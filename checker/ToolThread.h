@@ -18,7 +18,7 @@ class TToolThread {
  public:
   struct TReport {
     TReportKind Kind;
-    void* Sender;
+    TReportSender* Sender;
     std::string Text;
   };
 

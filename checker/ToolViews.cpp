@@ -26,6 +26,8 @@ TBitmap* GetImageBitmap(TCustomCheckerTool& tool) {
   return view ? view->Bitmap() : nullptr;
 }
 
+int TActionContainer::Count() const { return static_cast<int>(actions_.size()); }
+
 const TToolAction* TActionContainer::GetAction(int index) const {
   if (index < 0 || index >= Count()) {
     DebugPrintFmt("TActionContainer.GetAction[%d]", index);

@@ -28,7 +28,7 @@ TBitmap* GetImageBitmap(TCustomCheckerTool& tool);
 class TActionContainer {
  public:
   explicit TActionContainer(const std::vector<TToolAction>& actions) : actions_(actions) {}
-  int Count() const { return static_cast<int>(actions_.size()); }
+  int Count() const;
   // None, with "TActionContainer.GetAction[<index>]" on the console, for a wrong index.
   const TToolAction* GetAction(int index) const;
 

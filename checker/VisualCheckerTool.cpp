@@ -66,7 +66,20 @@ TGLOverlayItem::TGLOverlayItem(TOverlay* overlay, IToolSceneView* scene, int han
       handle_(handle) {}
 
 TGLOverlayItem::~TGLOverlayItem() {
-  if (scene_ && !life_.expired()) scene_->RemoveObject(handle_);
+  if (HasSceneObject()) scene_->RemoveObject(handle_);
+}
+
+bool TGLOverlayItem::HasSceneObject() const {
+  return scene_ && handle_ >= 0 && !life_.expired();
+}
+
+bool TGLOverlayItem::GetVisible() const {
+  return HasSceneObject() && scene_->GetObjectVisible(handle_);
+}
+
+void TGLOverlayItem::SetVisible(bool on) {
+  TOverlayItem::SetVisible(on);
+  if (HasSceneObject()) scene_->SetObjectVisible(handle_, on);
 }
 
 TCheckerToolOverlay::TCheckerToolOverlay(TVisualCheckerTool* tool)

@@ -48,6 +48,9 @@ class IToolSceneView {
   virtual int AddPolyline(const std::string& name, const void* xyzf, bool closed, TItemColor color,
                           bool visible) = 0;
   virtual void RemoveObject(int handle) = 0;
+  // The object's own visibility; false for an unknown handle, which SetObjectVisible ignores.
+  virtual bool GetObjectVisible(int handle) const = 0;
+  virtual void SetObjectVisible(int handle, bool visible) = 0;
   // Expires with the view, so overlay items that outlive it do not reach it.
   virtual std::weak_ptr<const void> LifeToken() const = 0;
 };
@@ -58,12 +61,16 @@ void SetToolSceneViewProvider(TSceneViewProvider provider);
 // The scene view the provider gives for an overlay image view; none without either.
 IToolSceneView* ToolSceneViewOf(TOverlayImage* view);
 
-// An overlay item standing for a scene object: freeing it removes the object.
+// An overlay item standing for a scene object: freeing it removes the object, and its
+// visibility is the object's (none without a scene object: a handle below 0 or a view gone).
 class TGLOverlayItem : public TOverlayItem {
  public:
   TGLOverlayItem(TOverlay* overlay, IToolSceneView* scene, int handle);
   ~TGLOverlayItem() override;
   int Handle() const { return handle_; }
+  bool HasSceneObject() const;
+  bool GetVisible() const override;
+  void SetVisible(bool on) override;
 
  private:
   IToolSceneView* scene_;
@@ -71,7 +78,7 @@ class TGLOverlayItem : public TOverlayItem {
   int handle_;
 };
 
-class TVisualCheckerTool : public TCustomCheckerTool {
+class TVisualCheckerTool : public TCustomCheckerTool, public TOverlayOwner {
  public:
   TVisualCheckerTool(TChecker& checker, const std::string& name);
   ~TVisualCheckerTool() override;

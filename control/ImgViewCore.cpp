@@ -5,21 +5,36 @@
 #include <atomic>
 #include <exception>
 
+#include <filesystem>
+
+#include "cameras/Camera.h"
 #include "cameras/CameraImage.h"
+#include "cameras/CameraImageSource.h"
 #include "cameras/CameraList.h"
 #include "cameras/GrabDriver.h"
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
+#include "checker/CustomCheckerTool.h"
+#include "checker/ImageCache.h"
+#include "checker/ToolPaths.h"
+#include "checker/ToolScriptDraw.h"
+#include "checker/ToolTemplates.h"
+#include "control/ScriptToolList.h"
+#include "tools/calib/CameraCalibrator.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/BitmapList.h"
+#include "foundation/MainThread.h"
 #include "foundation/DebugPrint.h"
 #include "foundation/Paths.h"
 #include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
+#include "views/OverlayImage.h"
 #include "scripting/ArrayExtension.h"
 #include "scripting/Console.h"
 #include "scripting/ScriptConvert.h"
 #include "scripting/ScriptList.h"
+#include "scripting/ScriptTimers.h"
 #include "scripting/ZylPythonEngine.h"
 #include "scripting/ZylPythonModule.h"
 
@@ -64,17 +79,60 @@ bool HasLines(const TScript* s) {
 
 int LiveImgViewCount() { return liveFrames.load(); }
 
-TImgViewCore::TImgViewCore(std::string moduleName)
+struct TImgViewCore::TOwnLists {
+  std::unique_ptr<TCameraList> cameras = std::make_unique<TCameraList>();
+  std::unique_ptr<TCameraImageList> images = std::make_unique<TCameraImageList>(cameras.get());
+  std::unique_ptr<TScriptList> scripts = std::make_unique<TScriptList>(this);
+};
+
+TImgViewCore::TImgViewCore(std::string moduleName) : TImgViewCore(std::move(moduleName), std::make_unique<TOwnLists>()) {}
+
+TImgViewCore::TImgViewCore(std::string moduleName, std::unique_ptr<TOwnLists> own)
     : moduleName_(std::move(moduleName)),
-      cameras_(std::make_unique<TCameraList>()),
-      images_(std::make_unique<TCameraImageList>(cameras_.get())),
-      grab_(std::make_unique<TGrabContainer>(images_.get(), false)),
-      scripts_(std::make_unique<TScriptList>(this)),
-      tools_(std::make_unique<TChecker>(this, nullptr)),
+      own_(std::move(own)),
+      cameras_(own_->cameras.get()),
+      images_(own_->images.get()),
+      scripts_(own_->scripts.get()),
       config_(*this),
       commands_(*this) {
+  Construct();
+}
+
+TImgViewCore::TImgViewCore(std::string moduleName, const TImgViewLists& lists)
+    : moduleName_(std::move(moduleName)),
+      cameras_(lists.Cameras),
+      images_(lists.Images),
+      scripts_(lists.Scripts),
+      config_(*this),
+      commands_(*this) {
+  if (!cameras_ || !images_ || !scripts_) throw std::invalid_argument("TImgViewCore: lists missing");
+  Construct();
+}
+
+void TImgViewCore::Construct() {
   ++liveFrames;
+  if (images_->Cameras() != cameras_) images_->SetCameras(cameras_);
+  grab_ = std::make_unique<TGrabContainer>(images_);
+  cacheImages_ = std::make_unique<TBitmapViewList>();
+  cacheImages_->OnReplace = [this](int index, std::unique_ptr<TBitmap>& bitmap) {
+    return TakeToolImage(index, bitmap);
+  };
+  imageSource_ = std::make_unique<TCameraImageSource>(images_);
+  cache_ = std::make_unique<TImageCache>(nullptr);
+  cache_->ImageSource = imageSource_.get();
+  cache_->OnChange = [this](TImageCache&, int index) { ImageCacheChanged(index); };
+  templates_ = std::make_unique<TToolTemplateList>(this);
+  templates_->SetFolder(IncludeTrailingPathDelimiter(ProgramFolder()) + "Templates");
+  vrkDoc_ = std::make_unique<TVrkXXInifile>("Vrk");
+  tools_ = std::make_unique<TChecker>(this, templates_.get());
+  tools_->BasePath = ProgramFolder();
+  tools_->Groups = &groups_;
+  tools_->SetImageCache(cache_.get());
+  timers_ = std::make_unique<TTimerList>(false, [this](TXTimer& t) { TimerExpired(t); });
+
   InsertConfigScripts();
+  // Every camera of the frame is calibrated through its own private tool list.
+  if (!cameras_->CalibratorClass) cameras_->CalibratorClass = CreateCameraCalibrator;
   cameras_->SetCounterName("Tessarin8Camera");
   images_->MaxCount = 12;
   cameras_->SetOnError([this](TCamera*, const std::string& text) { FireError(text); });
@@ -83,6 +141,22 @@ TImgViewCore::TImgViewCore(std::string moduleName)
   tools_->OnInfo = [this](void*, const std::string& t) { FireInfo(t); };
   tools_->OnError = [this](void*, const std::string& t) { FireInfo(t); };
   tools_->OnWarning = [this](void*, const std::string& t) { FireError(t); };
+  // The tool-set document follows every change of the stored tool set (not the states
+  // and results of a run).
+  toolLinks_.push_back(tools_->OnChanged.Connect([this](TChecker&) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnToolsAdded.Connect([this](int, int) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnToolsDeleted.Connect([this](int, int) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnToolsMoved.Connect([this](int, int, int) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnToolRenamed.Connect([this](int, const std::string&) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnListReset.Connect([this] { RefreshToolSetDocument(); }));
+  tools_->OnGetConfigStore = [this](TChecker&, IXInifile*& store, std::string& section) {
+    store = vrkDoc_.get();
+    section.clear();
+  };
+  tools_->OnEditTool = [this](TChecker&, TCustomCheckerTool& tool) { return EditToolRequest(tool); };
+  tools_->OnGetOverlayImage = [this](TChecker&, int index) -> TOverlayImage* {
+    return index >= 0 && index < ViewCount() ? OverlayImageAt(index) : nullptr;
+  };
   views_.resize(1);
   views_[0].Caption = "Image 1";
 }
@@ -94,19 +168,28 @@ TImgViewCore::~TImgViewCore() {
     if (module_ && ConfigScriptExists("OnClose") && HasLines(scripts_->FindScript("OnClose"))) RunConfigScript("OnClose");
   } catch (...) {
   }
+  timers_.reset();
+  toolLinks_.clear();
+  if (tools_) tools_->SetImageCache(nullptr);
   tools_.reset();
-  views_.clear();
+  vrkDoc_.reset();
+  templates_.reset();
+  cache_.reset();
+  imageSource_.reset();
   grab_.reset();
-  images_.reset();
-  cameras_.reset();
+  cacheImages_.reset();
+  toolDraw_.reset();
+  views_.clear();
+  own_.reset();
   if (module_) {
     try {
       GetPythonEngine().RemoveModule(module_, true);
     } catch (...) {
     }
   }
-  // Drivers are process-wide: only the last frame unloads them, the others still grab.
-  if (--liveFrames == 0) UnloadGrabDrivers();
+  // Drivers are process-wide: only the last frame unloads them, and only those no camera
+  // still holds (the views' cameras outlive this core, other cameras may still grab).
+  if (--liveFrames == 0) UnloadUnusedGrabDrivers();
 }
 
 void TImgViewCore::SetPythonPath() {
@@ -155,7 +238,24 @@ TZylPythonModule* TImgViewCore::Module() {
     else FireError(FormatInvariant("Script error : %s", msg.c_str()));
   };
   module_->OnError = [this](TZylPythonModule&, const std::string& msg) { FireError(msg); };
+  module_->OnGetObject = [this](TZylPythonProxy& sender, const std::string& name, std::any& obj) {
+    if (sender.TypeName() != "ToolList") return false;
+    if (TChecker* list = ResolveToolList(*tools_, name)) obj = list;
+    return true;
+  };
+  RegisterToolListType(*module_);
   module_->Initialize();
+  toolDraw_ = std::make_unique<TPythonToolDraw>(module_);
+  toolDraw_->ToolList = tools_.get();
+  toolDraw_->OnFindOverlay = [this](TPythonDraw&, const std::string& image, const std::string& name) -> TOverlay* {
+    // The view of that caption, the first one when none has it; the overlay is made when missing.
+    int i = ViewIndexOf(image);
+    TOverlayImage* view = OverlayImageAt(i < 0 ? 0 : i);
+    if (!view) return nullptr;
+    if (TOverlay* o = view->FindOverlay(name)) return o;
+    return CreateScriptOverlay(*view, name);
+  };
+  tools_->ToolDraw = toolDraw_.get();
   SetPythonPath();
   try {
     LoadArrayExtension();
@@ -164,6 +264,11 @@ TZylPythonModule* TImgViewCore::Module() {
   }
   engine.StorePythonDllName();
   return module_;
+}
+
+TPythonToolDraw* TImgViewCore::ToolDraw() {
+  Module();
+  return toolDraw_.get();
 }
 
 // ---- notifications ----
@@ -207,6 +312,19 @@ void TImgViewCore::RegisterScripts() {
   }
 }
 
+bool TImgViewCore::DefineConfigScript(const std::string& name) {
+  TScript* s = scripts_->FindScript(name);
+  if (!s || !HasLines(s) || s->ScriptType == TScript::stBlock) return true;
+  return Module()->ExecStrings(s->Name, s->Lines);
+}
+
+bool TImgViewCore::ExecuteConfigScript(const std::string& name, const std::string& text) {
+  TScript* s = scripts_->FindScript(name);
+  if (s && s->ScriptType == TScript::stBlock) return Module()->ExecString(name, text);
+  std::string result;
+  return Module()->EvalString(name, name + "(" + text + ")", result);
+}
+
 void TImgViewCore::RunConfigScript(const std::string& name) {
   TScript* s = scripts_->FindScript(name);
   if (!s || !HasLines(s) || !s->IsActive()) return;
@@ -223,9 +341,13 @@ void TImgViewCore::EvalInModule(const std::string& text) {
   Module()->EvalString(text, text, result);
 }
 
+bool TImgViewCore::ScriptReady(const std::string& name) {
+  TScript* s = scripts_->FindScript(name);
+  return s && HasLines(s) && s->ScriptState != TScript::ssNotRun && s->ScriptState != TScript::ssInactive;
+}
+
 bool TImgViewCore::RunScriptFunction(const std::string& scriptName, const std::string& call) {
-  TScript* s = scripts_->FindScript(scriptName);
-  if (!s || !HasLines(s) || s->ScriptState == TScript::ssNotRun || s->ScriptState == TScript::ssInactive) return false;
+  if (!ScriptReady(scriptName)) return false;
   std::string result;
   if (!Module()->EvalString(scriptName, call, result)) return false;
   result = TrimText(result);
@@ -240,10 +362,46 @@ void TImgViewCore::SetConsoleVisible(bool visible) { zyl::SetConsoleVisible(visi
 
 int TImgViewCore::CameraImageCount() { return images_->Count(); }
 
+void TImgViewCore::AttachImageList() {
+  auto lock = cache_->Lock();
+  cacheImages_->Clear();
+  for (int i = 0; i < grab_->Count(); ++i) cacheImages_->Add(grab_->GetBitmap(i));
+  if (cache_->Images() != cacheImages_.get()) cache_->SetImages(cacheImages_.get());
+  if (cache_->Count() != cacheImages_->Count()) cache_->SetCount(cacheImages_->Count());
+  imageListAttached_ = true;
+}
+
+void TImgViewCore::DetachImageList() {
+  auto lock = cache_->Lock();
+  cache_->SetImages(nullptr);
+  cacheImages_->Clear();
+  imageListAttached_ = false;
+}
+
+bool TImgViewCore::TakeToolImage(int index, std::unique_ptr<TBitmap>& bitmap) {
+  if (index < 0 || index >= ViewCount()) return false;
+  if (!bitmap) return true;  // cleared for the tools; the view keeps showing its own
+  // Views show image bitmaps only; anything else is refused (and freed by the caller).
+  if (!dynamic_cast<TXBitmap*>(bitmap.get())) return false;
+  TViewSlot& v = views_[static_cast<size_t>(index)];
+  replacedImage_ = std::move(v.Bitmap);
+  v.Bitmap.reset(static_cast<TXBitmap*>(bitmap.release()));
+  if (index < grab_->Count()) grab_->SetBitmap(index, v.Bitmap.get());
+  return true;
+}
+
+void TImgViewCore::ImageCacheChanged(int index) {
+  // A tool put another image at the index: the view of the same position shows it.
+  std::unique_ptr<TXBitmap> old = std::move(replacedImage_);
+  if (index < 0 || index >= ViewCount()) return;
+  if (cacheImages_->GetBitmap(index) == views_[static_cast<size_t>(index)].Bitmap.get())
+    ShowViewBitmap(index);
+}
+
 void TImgViewCore::Snapshot() {
   grab_->SetCount(images_->Count());
   grab_->Clear();
-  imageListAttached_ = true;
+  AttachImageList();
   if (images_->Count() > 0) {
     cycleFlag_ = true;
     images_->GrabAll();
@@ -256,7 +414,7 @@ void TImgViewCore::Snapshot() {
 void TImgViewCore::GrabCameraImage(int index) {
   if (TCameraImage* img = images_->GetImage(index)) {
     if (grab_->Count() != images_->Count()) grab_->SetCount(images_->Count());
-    imageListAttached_ = true;
+    AttachImageList();
     img->Grab();
   }
 }
@@ -317,8 +475,11 @@ void TImgViewCore::SetImage(const std::string& name, std::unique_ptr<TXBitmap> b
   TViewSlot& v = views_[static_cast<size_t>(i)];
   std::unique_ptr<TXBitmap> old = std::move(v.Bitmap);
   v.Bitmap = std::move(bitmap);
-  grab_->SetBitmap(i, v.Bitmap.get());
+  ShowViewBitmap(i);
+  if (i < grab_->Count()) grab_->SetBitmap(i, v.Bitmap.get());
+  AttachImageList();  // its stale entries are built again
   if (OnViewsChanged) OnViewsChanged();
+  // `old` goes last: nothing shows it any more.
 }
 
 bool TImgViewCore::CurrentImageList(std::vector<const TBitmap*>& bitmaps, std::string& defaultExt) {
@@ -335,7 +496,49 @@ void TImgViewCore::RepaintImageView() {
 
 // ---- tools, help ----
 
-void TImgViewCore::PostEditTool(TCustomCheckerTool*) {}
+void TImgViewCore::PostEditTool(TCustomCheckerTool* tool) {
+  // Posted, never sent: a tool list hook may ask for a dialog from inside an inspection.
+  // The tool may go before the message arrives: it must still be in the list then.
+  std::weak_ptr<int> alive = alive_;
+  PostToMainThread([this, alive, tool] {
+    if (alive.expired()) return;
+    EditMessage(tool && tools_->IndexOf(tool) >= 0 ? tool : nullptr);
+  });
+}
+
+bool TImgViewCore::EditToolRequest(TCustomCheckerTool& tool) {
+  if (ToolDialogOpen() || tools_->IndexOf(&tool) < 0) return false;
+  PostEditTool(&tool);
+  return true;
+}
+
+void TImgViewCore::RefreshToolSetDocument() {
+  std::string text;
+  tools_->SaveToText(text);
+  vrkDoc_->SetXml(text);
+  vrkDoc_->SetName("Vrk");
+}
+
+void TImgViewCore::ToolApplied(TCustomCheckerTool& tool) {
+  tools_->SaveToolSettings(*vrkDoc_, "", tool);
+  if (!RunScriptFunction("OnToolApply", "OnToolApply(" + PythonQuote(tool.GetName()) + ")")) ExecuteCmd("Inspect", "");
+}
+
+bool TImgViewCore::MouseEvent(bool down, const std::string& caption, int shift, double x, double y) {
+  const char* name = down ? "OnMouseDown" : "OnMouseUp";
+  if (!ScriptReady(name)) return false;
+  XYf p{static_cast<float>(x), static_cast<float>(y)};
+  if (TPythonToolDraw* draw = ToolDraw()) p = draw->PixToObj("", p);
+  std::string call = FormatInvariant("%s(%s,%d,%s,%s)", name, PythonQuote(caption).c_str(), shift,
+                                     FormatInvariant("%g", static_cast<double>(p.x)).c_str(),
+                                     FormatInvariant("%g", static_cast<double>(p.y)).c_str());
+  return RunScriptFunction(name, call);
+}
+
+void TImgViewCore::TimerExpired(TXTimer& timer) {
+  if (!ScriptReady("OnTimer")) return;
+  ExecuteCmd("Script", FormatInvariant("%s(\"%s\")", "OnTimer", timer.TimerName().c_str()));
+}
 void TImgViewCore::PrintToolReport() { PrintToolClassReport(); }
 void TImgViewCore::ShowAbout() {}
 
@@ -355,17 +558,30 @@ void TImgViewCore::SetShowKravikMsgs(bool on) { showKravikMsgs_ = on; }
 void TImgViewCore::SetConfigFolders(const std::string& configFolder) {
   images_->FileRoot = configFolder;
   cameras_->BaseFolder = configFolder;
+  tools_->BasePath = configFolder;
+  templates_->SetFolder(IncludeTrailingPathDelimiter(configFolder) + "Templates");
 }
 
 void TImgViewCore::ClearForLoad() {
+  timers_ = std::make_unique<TTimerList>(false, [this](TXTimer& t) { TimerExpired(t); });
   tools_->Clear();
+  RefreshToolSetDocument();
   cameras_->SetOpen(false);
 }
 
+void TImgViewCore::ReadCameraSection(IXXInifile& doc, const std::string& section) { cameras_->ReadConfig(doc, section); }
+void TImgViewCore::WriteCameraSection(IXXInifile& doc, const std::string& section) { cameras_->WriteConfig(doc, section); }
+void TImgViewCore::ReadImageSection(IXXInifile& doc, const std::string& section) { images_->ReadConfig(doc, section); }
+void TImgViewCore::WriteImageSection(IXXInifile& doc, const std::string& section) { images_->WriteConfig(doc, section); }
+void TImgViewCore::ReadScriptSection(IXXInifile& doc, const std::string& section) { scripts_->LoadFromConfig(doc, section); }
+void TImgViewCore::WriteScriptSection(IXXInifile& doc, const std::string& section) { scripts_->SaveToConfig(doc, section); }
+void TImgViewCore::AddDefaultCamera() { cameras_->AddDefaultCamera(); }
+void TImgViewCore::AddDefaultImage() { images_->AddDefaultImage(); }
+
 void TImgViewCore::ReadPartSections(IXXInifile& doc) {
-  cameras_->ReadConfig(doc, "Camera");
-  images_->ReadConfig(doc, "Image");
-  scripts_->LoadFromConfig(doc, "Scripts");
+  ReadCameraSection(doc, "Camera");
+  ReadImageSection(doc, "Image");
+  ReadScriptSection(doc, "Scripts");
   // Configuration files may lack some of the frame's scripts: they are always there.
   int i = 0;
   for (const auto& d : kConfigScripts) {
@@ -378,15 +594,43 @@ void TImgViewCore::ReadPartSections(IXXInifile& doc) {
   bool anyLines = false;
   for (int k = 0; k < scripts_->Count(); ++k) anyLines = anyLines || HasLines(scripts_->GetScript(k));
   if (anyLines || module_) RegisterScripts();
+  ListsChanged();
 }
 
 void TImgViewCore::CreateDefaultCamera() {
   if (cameras_->Count() == 0 && images_->Count() == 0) {
-    if (cameras_->AddDefaultCamera()) images_->AddDefaultImage();
+    AddDefaultCamera();
+    if (cameras_->Count() > 0) {
+      GiveDefaultCameraADriver();
+      AddDefaultImage();
+    }
+    ListsChanged();
+  }
+}
+
+// A camera made for a new configuration grabs from the simulated driver when it has none:
+// beside the control library, in the driver folder or in the library folder next to it.
+void TImgViewCore::GiveDefaultCameraADriver() {
+  TCamera* cam = cameras_->GetCamera(0);
+  if (!cam || !cam->DriverFileName().empty()) return;
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders = DriverFolders;
+  folders.push_back(cameras_->DriverFolder);
+  folders.push_back((fs::path(cameras_->DriverFolder) / ".." / "lib").string());
+  for (const auto& folder : folders) {
+    if (folder.empty()) continue;
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(fs::path(folder) / kSimulatedDriver, ec);
+    if (ec || !fs::is_regular_file(file, ec)) continue;
+    cam->SetDriver(file.string());
+    std::vector<std::string> names = cam->Driver() ? cam->Driver()->CameraNames() : std::vector<std::string>{};
+    if (!names.empty()) cam->SetName(names.front());
+    return;
   }
 }
 
 void TImgViewCore::RebuildViews(IXXInifile&) {
+  DetachImageList();
   std::vector<TViewSlot> old = std::move(views_);
   views_.clear();
   int n = std::max(1, images_->Count());
@@ -397,16 +641,16 @@ void TImgViewCore::RebuildViews(IXXInifile&) {
   }
   grab_->SetCount(images_->Count());
   grab_->Clear();
-  imageListAttached_ = false;
   if (OnViewsChanged) OnViewsChanged();
 }
 
 void TImgViewCore::OpenCameraPorts() { cameras_->SetOpen(true); }
 
 void TImgViewCore::WritePartSections(IXXInifile& doc) {
-  cameras_->WriteConfig(doc, "Camera");
-  images_->WriteConfig(doc, "Image");
-  scripts_->SaveToConfig(doc, "Scripts");
+  WriteImageViewSection(doc, "ImageView");
+  WriteCameraSection(doc, "Camera");
+  WriteImageSection(doc, "Image");
+  WriteScriptSection(doc, "Scripts");
 }
 
 }  // namespace zyl

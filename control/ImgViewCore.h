@@ -1,8 +1,10 @@
-// The main frame's working core, without widgets: it owns the cameras, the camera images,
-// the grab container, the configuration scripts and the script module, the tool list and
-// the view slots, runs snapshots and live video, and serves the command interpreter, the
-// configuration file and the control.  The user interface derives from it and adds the
-// widgets, the live-video timer and the prompt.
+// The main frame's working core, without widgets: it holds the cameras, the camera images,
+// the grab container, the configuration scripts and the script module, the image cache,
+// the tool templates and the tool list with its tool-set document "Vrk", the script timers
+// and the view slots; runs snapshots and live video and the script events, and serves the
+// command interpreter, the configuration file and the control.  The user interface derives
+// from it, lends it the lists of its views and adds the widgets, the live-video timer, the
+// tool dialogs and the prompt.
 #pragma once
 
 #include <functional>
@@ -10,22 +12,42 @@
 #include <string>
 #include <vector>
 
+#include "checker/Checker.h"
 #include "control/ImgViewCommands.h"
 #include "control/ImgViewConfig.h"
 #include "control/ImgViewServices.h"
 #include "control/ZYLImageFrame.h"
+#include "foundation/Signal.h"
 #include "foundation/XBitmap.h"
 
 namespace zyl {
 
+class TBitmapViewList;
+class TCameraImageSource;
 class TCameraList;
 class TCameraImage;
 class TCameraImageList;
 class TGrabContainer;
+class TImageCache;
+class TOverlay;
+class TOverlayImage;
+class TPythonToolDraw;
 class TScriptList;
+class TTimerList;
+class TToolTemplateList;
+class TVrkXXInifile;
+class TXTimer;
 class TZylPythonModule;
 
-class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
+// The lists the frame works on.  Headless the frame owns them; a user interface lends those
+// its views own (the views outlive the frame's core).
+struct TImgViewLists {
+  TCameraList* Cameras = nullptr;
+  TCameraImageList* Images = nullptr;
+  TScriptList* Scripts = nullptr;
+};
+
+class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TCheckerOwner {
  public:
   static constexpr const char* kFrameName = "ImgView";
 
@@ -41,8 +63,17 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
   TGrabContainer& GrabContainer() { return *grab_; }
   TScriptList& Scripts() { return *scripts_; }
   TImgViewConfig& Config() { return config_; }
+  TImageCache& ImageCache() { return *cache_; }
+  TToolTemplateList& Templates() { return *templates_; }
+  // The in-memory tool-set document "Vrk": always the current tool set.
+  TVrkXXInifile& ToolSetDocument() { return *vrkDoc_; }
+  TTimerList& Timers() { return *timers_; }
+  const std::vector<std::string>& GroupNames() const { return groups_; }
   // The script module, created on first use (starts the interpreter).
   TZylPythonModule* Module();
+  bool ModuleStarted() const { return module_ != nullptr; }
+  // The tool drawing context (created with the script module).
+  TPythonToolDraw* ToolDraw();
 
   // ---- views: one slot a camera image (at least one) ----
   struct TViewSlot {
@@ -65,12 +96,30 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
   void SimTimerFired();
   // Evaluates a function script's call; true when the script handled it.
   bool RunScriptFunction(const std::string& scriptName, const std::string& call);
+  // Defines one function script in the module (after an edit); true when it compiled.
+  bool DefineConfigScript(const std::string& name);
+  // Runs a block's text, or calls a function script with the argument text.
+  bool ExecuteConfigScript(const std::string& name, const std::string& text);
   // Registers the configuration scripts that hold lines in the script module and sets
   // their run states (done after every load).
   void RegisterScripts();
   // The common change handler: saves, rebuilds the views when the camera images changed,
   // fires OnChanged.
   void Changed(bool cameraImagesChanged = false);
+
+  // ---- script events ----
+  // A mouse button went down (or up) in the overlay image of the view with that caption at
+  // the pixel position; true when the script "OnMouseDown" ("OnMouseUp") handled it.
+  bool MouseEvent(bool down, const std::string& caption, int shift, double x, double y);
+  // A tool's configuration was applied (OK or Apply of its dialog).
+  void ToolApplied(TCustomCheckerTool& tool);
+  // A script timer expired.
+  void TimerExpired(TXTimer& timer);
+  // The tool list reported a change: the tool-set document follows it.
+  void RefreshToolSetDocument();
+  // The tool list asks for a tool's dialog; refused while one is open or for a tool that
+  // is not in the list.
+  bool EditToolRequest(TCustomCheckerTool& tool);
 
   // ---- IImgViewServices ----
   void FireInfo(const std::string& text) override;
@@ -91,7 +140,7 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
   std::string ViewCaption(int index) override;
   void SetImage(const std::string& name, std::unique_ptr<TXBitmap> bitmap) override;
   bool CurrentImageList(std::vector<const TBitmap*>& bitmaps, std::string& defaultExt) override;
-  void ClearAllOverlays() override {}
+  void ClearAllOverlays() override {}  // the user interface clears its views
   void RepaintImageView() override;
   TChecker* ToolList() override { return tools_.get(); }
   void PostEditTool(TCustomCheckerTool* tool) override;
@@ -113,7 +162,7 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
   void CreateDefaultCamera() override;
   void RebuildViews(IXXInifile& doc) override;
   void OpenCameraPorts() override;
-  void RefreshReferenceSystems() override {}
+  void RefreshReferenceSystems() override {}  // reference systems live in the views
   void WritePartSections(IXXInifile& doc) override;
 
   // ---- IZYLImageFrame ----
@@ -138,29 +187,84 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame {
   // taken off the path.
   std::vector<std::string> PythonFolders;
 
+  // Folders searched first for the simulated driver that a new configuration's default
+  // camera gets (the control's folder).
+  std::vector<std::string> DriverFolders;
+  static constexpr const char* kSimulatedDriver = "libzylsimgrab.so";
+
   // The Yes/No question of the configuration file; the user interface installs the prompt.
   std::function<bool(const std::string& text)> OnConfirm;
 
  protected:
+  // Works on lists that the caller owns and keeps alive beyond the core.
+  TImgViewCore(std::string moduleName, const TImgViewLists& lists);
+
+  // ---- what a user interface adds (headless: nothing) ----
+  // The slot's bitmap changed: the view at the position shows it (old graphics cleared).
+  virtual void ShowViewBitmap(int /*index*/) {}
+  // The overlay image of the view at the position; none headless.
+  virtual TOverlayImage* OverlayImageAt(int /*index*/) { return nullptr; }
+  // The edit message: with a dialog open it closes it; else it opens the tool's dialog.
+  virtual void EditMessage(TCustomCheckerTool* /*tool*/) {}
+  virtual bool ToolDialogOpen() const { return false; }
+  // A script overlay of that name on the view's image, made for script drawing; none
+  // headless.
+  virtual TOverlay* CreateScriptOverlay(TOverlayImage& /*image*/, const std::string& /*name*/) { return nullptr; }
+  // The views' own parts of the configuration sections.
+  virtual void ReadCameraSection(IXXInifile& doc, const std::string& section);
+  virtual void WriteCameraSection(IXXInifile& doc, const std::string& section);
+  virtual void ReadImageSection(IXXInifile& doc, const std::string& section);
+  virtual void WriteImageSection(IXXInifile& doc, const std::string& section);
+  virtual void ReadScriptSection(IXXInifile& doc, const std::string& section);
+  virtual void WriteScriptSection(IXXInifile& doc, const std::string& section);
+  virtual void WriteImageViewSection(IXXInifile& /*doc*/, const std::string& /*section*/) {}
+  virtual void AddDefaultCamera();
+  virtual void AddDefaultImage();
+  // Refreshes what shows the lists after they changed under the views.
+  virtual void ListsChanged() {}
+
   // The live-video timer: armed for one shot or disarmed.  The user interface runs a
   // QTimer; headless, the flag is all (SimTimerFired is called by whoever drives it).
   virtual void EnableSimTimer(bool on) { simTimerEnabled_ = on; }
   virtual void TabMaskChanged() {}
 
  private:
+  struct TOwnLists;
+  TImgViewCore(std::string moduleName, std::unique_ptr<TOwnLists> own);
+  void Construct();
   void InsertConfigScripts();
   void SetPythonPath();
   int ViewIndexOf(const std::string& caption) const;
+  // Attaches the grab container's slots to the image cache as its image list.
+  void AttachImageList();
+  void DetachImageList();
+  void ImageCacheChanged(int index);
+  // A tool handed a bitmap to the cache's list at the index: the view of that position owns it.
+  bool TakeToolImage(int index, std::unique_ptr<TBitmap>& bitmap);
+  void GiveDefaultCameraADriver();
+  bool ScriptReady(const std::string& name);
 
   std::string moduleName_;
-  std::unique_ptr<TCameraList> cameras_;
-  std::unique_ptr<TCameraImageList> images_;
+  std::unique_ptr<TOwnLists> own_;  // headless only
+  TCameraList* cameras_;
+  TCameraImageList* images_;
+  TScriptList* scripts_;
   std::unique_ptr<TGrabContainer> grab_;
-  std::unique_ptr<TScriptList> scripts_;
+  std::unique_ptr<TBitmapViewList> cacheImages_;  // the grab slots as the cache sees them
+  std::unique_ptr<TXBitmap> replacedImage_;  // a view's previous bitmap, until the new one shows
+  std::unique_ptr<TCameraImageSource> imageSource_;
+  std::unique_ptr<TImageCache> cache_;
+  std::unique_ptr<TToolTemplateList> templates_;
+  std::vector<std::string> groups_{"CAMERA"};
+  std::unique_ptr<TVrkXXInifile> vrkDoc_;
   std::unique_ptr<TChecker> tools_;
+  std::vector<TConnection> toolLinks_;
+  std::unique_ptr<TPythonToolDraw> toolDraw_;
+  std::unique_ptr<TTimerList> timers_;
   TZylPythonModule* module_ = nullptr;
   std::vector<TViewSlot> views_;
   bool imageListAttached_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted messages check it
   TImgViewConfig config_;
   TImgViewCommands commands_;
 

@@ -3,52 +3,76 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace zyl {
 
-TBitmapList::TBitmapList() : TBitmapList(true) {}
+TCustomBitmapList::TCustomBitmapList() : Created(std::chrono::system_clock::now()) {}
 
-TBitmapList::TBitmapList(bool ownsObjects) : Created(std::chrono::system_clock::now()), owns_(ownsObjects) {}
+// ---- TBitmapList ----
 
-TBitmapList::~TBitmapList() { Clear(); }
-
-int TBitmapList::Add(TBitmap* bitmap) {
-  items_.push_back(bitmap);
+int TBitmapList::Add(std::unique_ptr<TBitmap> bitmap) {
+  items_.push_back(std::move(bitmap));
   return static_cast<int>(items_.size()) - 1;
 }
 
 TBitmap* TBitmapList::GetBitmap(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return items_[static_cast<size_t>(index)];
+  return items_[static_cast<size_t>(index)].get();
 }
 
-void TBitmapList::Delete(int index) {
-  if (index < 0 || index >= Count()) return;
-  TBitmap* b = items_[static_cast<size_t>(index)];
+void TBitmapList::Delete(int index) { Extract(index).reset(); }
+
+std::unique_ptr<TBitmap> TBitmapList::Extract(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  std::unique_ptr<TBitmap> b = std::move(items_[static_cast<size_t>(index)]);
   items_.erase(items_.begin() + index);
-  if (owns_) delete b;
+  return b;
 }
 
-bool TBitmapList::Insert(int index, TBitmap* bitmap) {
+bool TBitmapList::Insert(int index, std::unique_ptr<TBitmap> bitmap) {
   if (index < 0 || index > Count()) return false;
-  items_.insert(items_.begin() + index, bitmap);
+  items_.insert(items_.begin() + index, std::move(bitmap));
   return true;
 }
 
-bool TBitmapList::Replace(int index, TBitmap* bitmap) {
+bool TBitmapList::Replace(int index, std::unique_ptr<TBitmap> bitmap) {
   if (index < 0 || index >= Count()) return false;
-  TBitmap*& slot = items_[static_cast<size_t>(index)];
-  TBitmap* old = slot;
-  slot = bitmap;
-  if (owns_ && old != bitmap) delete old;
+  std::unique_ptr<TBitmap> old = std::exchange(items_[static_cast<size_t>(index)], std::move(bitmap));
   return true;
 }
 
 void TBitmapList::Clear() {
-  std::vector<TBitmap*> items;
+  // Emptied before the bitmaps go, so a bitmap's destructor never sees a half-cleared list.
+  std::vector<std::unique_ptr<TBitmap>> items;
   items.swap(items_);
-  if (owns_)
-    for (TBitmap* b : items) delete b;
+}
+
+// ---- TBitmapViewList ----
+
+TBitmap* TBitmapViewList::GetBitmap(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return items_[static_cast<size_t>(index)];
+}
+
+int TBitmapViewList::Add(TBitmap* bitmap) {
+  items_.push_back(bitmap);
+  return static_cast<int>(items_.size()) - 1;
+}
+
+bool TBitmapViewList::Set(int index, TBitmap* bitmap) {
+  if (index < 0 || index >= Count()) return false;
+  items_[static_cast<size_t>(index)] = bitmap;
+  return true;
+}
+
+bool TBitmapViewList::Replace(int index, std::unique_ptr<TBitmap> bitmap) {
+  if (index < 0 || index >= Count() || !OnReplace) return false;
+  TBitmap* viewed = bitmap.get();
+  // Kept only when the handler said so and moved it out; otherwise it goes here.
+  if (!OnReplace(index, bitmap) || (viewed && bitmap)) return false;
+  items_[static_cast<size_t>(index)] = viewed;
+  return true;
 }
 
 bool TBitmapList::SaveBitmapsToFiles(const std::string& folder, const std::string& name, int index) const {
@@ -66,7 +90,7 @@ bool TBitmapList::SaveBitmapsToFiles(const std::string& folder, const std::strin
     fs::create_directories(dir);
     for (int i = 0; i < Count(); ++i) {
       if (index >= 0 && i != index) continue;
-      const TBitmap* b = items_[static_cast<size_t>(i)];
+      const TBitmap* b = items_[static_cast<size_t>(i)].get();
       if (!b) continue;
       std::string path = index < 0 ? dir + base + "_" + std::to_string(i) + ext : dir + base + ext;
       std::this_thread::yield();

@@ -28,7 +28,7 @@ int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suff
   for (int k = 1; k < n; ++k) {
     name.resize(baseLen);
     name += suffixes[k];
-    const TVectorItem* item = items_[first + k];
+    const TVectorItem* item = items_[first + k].get();
     if (!item || item->Name() != name) return -1;
   }
   return first;
@@ -88,7 +88,7 @@ TVectorItem* TVectorDescriptor::InsertScalar(int position, const std::string& na
                                              const std::string& unit, int32_t precision) {
   auto item = std::make_unique<TVectorItem>(this, name, caption, unit, precision);
   TVectorItem* p = item.get();
-  Insert(position, item.release());
+  Insert(position, std::move(item));
   return p;
 }
 
@@ -101,7 +101,7 @@ TTextVectorItem* TVectorDescriptor::InsertText(int position, const std::string& 
                                                const std::string& caption) {
   auto item = std::make_unique<TTextVectorItem>(this, name, caption, std::string(), -1);
   TTextVectorItem* p = item.get();
-  Insert(position, item.release());
+  Insert(position, std::move(item));
   return p;
 }
 
@@ -190,7 +190,7 @@ Item* InsertArrayItem(TVectorDescriptor& d, int position, const std::string& nam
                       const std::string& caption, const std::string& unit, int32_t precision) {
   auto item = std::make_unique<Item>(&d, name, caption, unit, precision);
   Item* p = item.get();
-  d.Insert(position, item.release());
+  d.Insert(position, std::move(item));
   return p;
 }
 }  // namespace
@@ -349,7 +349,7 @@ bool TVectorDescriptor::GetXYfArr(std::string_view name, XYfArr& value, bool& as
   assigned = false;
   const int i = IndexOfXYfArr(name);
   if (i < 0) return false;
-  value = static_cast<const TXYfArrVectorItem*>(items_[i])->Values();
+  value = static_cast<const TXYfArrVectorItem*>(items_[i].get())->Values();
   assigned = items_[i]->Assigned();
   return true;
 }

@@ -214,8 +214,9 @@ class TDescriptorOwner {
 // Lookups may rebuild the index: one thread at a time uses a descriptor.
 class TVectorDescriptor {
  public:
-  explicit TVectorDescriptor(bool ownsItems = true);
-  TVectorDescriptor(TDescriptorOwner* owner, bool ownsItems, std::string name);
+  // Owns its items.
+  TVectorDescriptor() = default;
+  TVectorDescriptor(TDescriptorOwner* owner, std::string name);
   ~TVectorDescriptor();
   TVectorDescriptor(const TVectorDescriptor&) = delete;
   TVectorDescriptor& operator=(const TVectorDescriptor&) = delete;
@@ -226,7 +227,6 @@ class TVectorDescriptor {
   // Prefix of the items' full names.
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  bool OwnsItems() const { return ownsItems_; }
 
   // Display settings are saved only when non-zero or non-empty (true at construction).
   bool SparseParameters = true;
@@ -237,16 +237,15 @@ class TVectorDescriptor {
   int Count() const { return static_cast<int>(items_.size()); }
   // Raises std::out_of_range for a position outside the list.
   TVectorItem* GetItem(int position) const;
-  // Appends; an owning list takes the item over (also when the append fails).  Gives the
-  // position.  A null item raises std::invalid_argument.
-  int Add(TVectorItem* item);
-  int Add(std::unique_ptr<TVectorItem> item) { return Add(item.release()); }
-  // Inserts at 0..Count (std::out_of_range otherwise; an owning list then frees the item).
-  void Insert(int position, TVectorItem* item);
-  // Removes the item at the position (freed by an owning list).
+  // Appends, taking the item over; gives the position.  A null item raises
+  // std::invalid_argument.
+  int Add(std::unique_ptr<TVectorItem> item);
+  // Inserts at 0..Count (std::out_of_range otherwise, and the item is freed).
+  void Insert(int position, std::unique_ptr<TVectorItem> item);
+  // Removes and frees the item at the position.
   void Delete(int position);
-  // Removes the item at the position and hands it over (the caller owns it when the list did).
-  TVectorItem* Extract(int position);
+  // Removes the item at the position and hands it over.
+  std::unique_ptr<TVectorItem> Extract(int position);
   // Moves the item at `from` so that it ends up at `to`.
   void Move(int from, int to);
   // Empties the index and the list.
@@ -398,9 +397,8 @@ class TVectorDescriptor {
   void CheckPosition(int position, int limit) const;
 
   TDescriptorOwner* owner_ = nullptr;
-  bool ownsItems_ = true;
   std::string name_;
-  std::vector<TVectorItem*> items_;
+  std::vector<std::unique_ptr<TVectorItem>> items_;
   int updateCount_ = 0;
   mutable THashTable index_{128};
 };

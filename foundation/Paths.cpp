@@ -483,7 +483,20 @@ bool ShowHelpTopic(std::string_view folder, std::string_view topic) {
     file = h.file;
   }
   if (!viewer) return false;
-  bool shown = viewer->ShowTopic(file, HelpTopicPath(folder, topic));
+  // The topic as the help file spells it: topics match without regard to case, file names
+  // of a help folder do not.
+  std::string path = HelpTopicPath(folder, topic);
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    if (!h.topics) h.topics = ReadHelpTopics(h.file);
+    const std::string wanted = NativePath(path);
+    for (const std::string& t : *h.topics)
+      if (SameText(t, wanted)) {
+        path = t;
+        break;
+      }
+  }
+  bool shown = viewer->ShowTopic(file, path);
   if (shown) {
     std::lock_guard<std::mutex> g(h.lock);
     if (h.viewer == viewer) h.opened = true;

@@ -21,10 +21,8 @@ namespace zyl {
 std::string TVectorDescriptor::LengthWord = "Length";
 std::string TVectorDescriptor::AngleWord = "Angle";
 
-TVectorDescriptor::TVectorDescriptor(bool ownsItems) : ownsItems_(ownsItems) {}
-
-TVectorDescriptor::TVectorDescriptor(TDescriptorOwner* owner, bool ownsItems, std::string name)
-    : owner_(owner), ownsItems_(ownsItems), name_(std::move(name)) {}
+TVectorDescriptor::TVectorDescriptor(TDescriptorOwner* owner, std::string name)
+    : owner_(owner), name_(std::move(name)) {}
 
 TVectorDescriptor::~TVectorDescriptor() { Clear(); }
 
@@ -35,36 +33,30 @@ void TVectorDescriptor::CheckPosition(int position, int limit) const {
 
 TVectorItem* TVectorDescriptor::GetItem(int position) const {
   CheckPosition(position, Count());
-  return items_[position];
+  return items_[position].get();
 }
 
-int TVectorDescriptor::Add(TVectorItem* item) {
+int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
-  std::unique_ptr<TVectorItem> guard(ownsItems_ ? item : nullptr);
-  items_.push_back(item);
-  guard.release();
+  TVectorItem* p = item.get();
+  items_.push_back(std::move(item));
   const int pos = Count() - 1;
-  if (updateCount_ == 0 && item) index_.Add(item->Name(), pos);
+  if (updateCount_ == 0) index_.Add(p->Name(), pos);
   return pos;
 }
 
-void TVectorDescriptor::Insert(int position, TVectorItem* item) {
+void TVectorDescriptor::Insert(int position, std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
-  std::unique_ptr<TVectorItem> guard(ownsItems_ ? item : nullptr);
   CheckPosition(position, Count() + 1);
-  items_.insert(items_.begin() + position, item);
-  guard.release();
+  items_.insert(items_.begin() + position, std::move(item));
   if (updateCount_ == 0) RebuildIndex();
 }
 
-void TVectorDescriptor::Delete(int position) {
-  TVectorItem* item = Extract(position);
-  if (ownsItems_) delete item;
-}
+void TVectorDescriptor::Delete(int position) { Extract(position).reset(); }
 
-TVectorItem* TVectorDescriptor::Extract(int position) {
+std::unique_ptr<TVectorItem> TVectorDescriptor::Extract(int position) {
   CheckPosition(position, Count());
-  TVectorItem* item = items_[position];
+  std::unique_ptr<TVectorItem> item = std::move(items_[position]);
   items_.erase(items_.begin() + position);
   return item;
 }
@@ -73,18 +65,17 @@ void TVectorDescriptor::Move(int from, int to) {
   CheckPosition(from, Count());
   CheckPosition(to, Count());
   if (from == to) return;
-  TVectorItem* item = items_[from];
+  std::unique_ptr<TVectorItem> item = std::move(items_[from]);
   items_.erase(items_.begin() + from);
-  items_.insert(items_.begin() + to, item);
+  items_.insert(items_.begin() + to, std::move(item));
   if (updateCount_ == 0) RebuildIndex();
 }
 
 void TVectorDescriptor::Clear() {
   index_.Clear();
-  std::vector<TVectorItem*> items;
+  // Emptied before the items go, so an item's destructor never sees a half-cleared list.
+  std::vector<std::unique_ptr<TVectorItem>> items;
   items.swap(items_);
-  if (ownsItems_)
-    for (TVectorItem* item : items) delete item;
 }
 
 void TVectorDescriptor::EndUpdate() {
@@ -116,12 +107,12 @@ int TVectorDescriptor::IndexOf(std::string_view name) const {
 
 TVectorItem* TVectorDescriptor::FindItem(std::string_view name) const {
   const int i = IndexOf(name);
-  return i >= 0 ? items_[i] : nullptr;
+  return i >= 0 ? items_[i].get() : nullptr;
 }
 
 TVectorItem* TVectorDescriptor::FindByCaption(std::string_view caption) const {
-  for (TVectorItem* item : items_)
-    if (item && item->Caption() == caption) return item;
+  for (const auto& item : items_)
+    if (item && item->Caption() == caption) return item.get();
   return nullptr;
 }
 
@@ -137,12 +128,12 @@ void TVectorDescriptor::SetValue(std::string_view name, double x) {
 template <typename Item>
 int TVectorDescriptor::IndexOfClass(std::string_view name) const {
   const int i = IndexOf(name);
-  return i >= 0 && dynamic_cast<Item*>(items_[i]) ? i : -1;
+  return i >= 0 && dynamic_cast<Item*>(items_[i].get()) ? i : -1;
 }
 
 int TVectorDescriptor::IndexOfScalar(std::string_view name) const {
   const int i = IndexOf(name);
-  return i >= 0 && !dynamic_cast<TTextVectorItem*>(items_[i]) ? i : -1;
+  return i >= 0 && !dynamic_cast<TTextVectorItem*>(items_[i].get()) ? i : -1;
 }
 int TVectorDescriptor::IndexOfText(std::string_view name) const {
   return IndexOfClass<TTextVectorItem>(name);
@@ -183,7 +174,7 @@ bool TVectorDescriptor::SetAssigned(int position, int n, bool flag) {
 // ---- clearing and display settings ---------------------------------------------------------
 
 void TVectorDescriptor::ClearItems() {
-  for (TVectorItem* item : items_) {
+  for (const auto& item : items_) {
     if (!item) continue;
     item->SetValue(0.0);
     item->ClearContent();
@@ -192,7 +183,7 @@ void TVectorDescriptor::ClearItems() {
 }
 
 void TVectorDescriptor::LoadParameters(IXInifile& ini, const std::string& base) {
-  for (TVectorItem* item : items_) {
+  for (const auto& item : items_) {
     if (!item) continue;
     const std::string section = JoinDotted({std::string_view(base), std::string_view("Parameters"), std::string_view(item->Name())});
     if (!SparseParameters || ini.ValueExists(section, "Precision"))
@@ -203,7 +194,7 @@ void TVectorDescriptor::LoadParameters(IXInifile& ini, const std::string& base) 
 }
 
 void TVectorDescriptor::SaveParameters(IXInifile& ini, const std::string& base) const {
-  for (const TVectorItem* item : items_) {
+  for (const auto& item : items_) {
     if (!item) continue;
     const std::string section = JoinDotted({std::string_view(base), std::string_view("Parameters"), std::string_view(item->Name())});
     if (!SparseParameters || item->Precision() != 0)

@@ -22,9 +22,9 @@ class TZylPythonProxy;
 // returns no value to Python (throw py::error_already_set()).
 ZYL_PY_API bool RaisePythonErrorIf(bool condition, const std::string& message);
 // Raises Exception(message) into the calling script.
-ZYL_PY_API [[noreturn]] void ThrowScriptError(const std::string& message);
+[[noreturn]] ZYL_PY_API void ThrowScriptError(const std::string& message);
 // AttributeError "Unknown attribute \"name\"".
-ZYL_PY_API [[noreturn]] void ThrowUnknownAttribute(const std::string& name);
+[[noreturn]] ZYL_PY_API void ThrowUnknownAttribute(const std::string& name);
 
 // Attribute setters' parsers: the error text names "<type>.<attribute>".  A failed parse
 // leaves Python's error set and answers false.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scripting/ScriptValue.h"
+#include "views/Overlay.h"
 
 // The interpreter's object record, declared as Python declares it.
 typedef struct _object PyObject;
@@ -46,7 +47,7 @@ class TZylPythonProxy {
   std::string name_;
 };
 
-class TZylPythonModule {
+class TZylPythonModule : public TOverlayOwner {
  public:
   using TGetObjectEvent = std::function<bool(TZylPythonProxy& sender, const std::string& objectName, std::any& obj)>;
   using TSetObjectEvent = std::function<bool(TZylPythonProxy& sender, const std::string& objectName, const std::any& obj)>;

@@ -95,6 +95,6 @@ void AddNameFactory(TZylPythonType& type, const std::string& format) {
 }
 
 // Raises the Python error held by a failed C API call; a helper for bound functions.
-ZYL_PY_API [[noreturn]] void ThrowPythonError();
+[[noreturn]] ZYL_PY_API void ThrowPythonError();
 
 }  // namespace zyl

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include "checker/ui/EditValues.h"
 #include "foundation/NamedValues.h"
 #include "foundation/Paths.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ResultView.h"
@@ -300,6 +302,23 @@ bool TCheckerToolConfigDlg::ApplyChanges(bool execute) {
 }
 
 void TCheckerToolConfigDlg::bApplyClick() { ApplyChanges(true); }
+
+bool TCheckerToolConfigDlg::RestorePosition() { return RestoreFormPosition(tool_.ConfigPositions, this); }
+
+void TCheckerToolConfigDlg::StorePosition() { StoreFormPosition(tool_.ConfigPositions, this); }
+
+void TCheckerToolConfigDlg::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    RestorePosition();
+  }
+  QDialog::showEvent(event);
+}
+
+void TCheckerToolConfigDlg::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) StorePosition();
+  QDialog::hideEvent(event);
+}
 
 void TCheckerToolConfigDlg::bOKClick() {
   if (ApplyChanges(false)) {

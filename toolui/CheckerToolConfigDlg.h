@@ -47,6 +47,13 @@ class TCheckerToolConfigDlg : public QDialog {
   void UpdateToggles();
   void UpdateStatusBar();
 
+  // Places the dialog from the tool's remembered position for the current screen resolution
+  // (its "GUI.Config" positions), kept on the screen; false, dialog untouched, without one.
+  // Runs by itself when the dialog is first shown, so a remembered place wins over the
+  // opener's; hiding the dialog (OK, Cancel, close) remembers its place again.
+  bool RestorePosition();
+  void StorePosition();
+
   TCustomCheckerToolConfig* Frame() const { return frame_; }
   TCustomCheckerTool& Tool() const { return tool_; }
 
@@ -95,8 +102,13 @@ class TCheckerToolConfigDlg : public QDialog {
   QStatusBar* SBar;
   QLabel* SBarPanels[3];
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   QWidget* DeepestActivePage() const;
+  bool placed_ = false;
   TCustomCheckerTool& tool_;
   TCustomCheckerToolConfig* frame_;
   QWidget* scriptsReturnPage_ = nullptr;

@@ -29,6 +29,7 @@
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/Paths.h"
 #include "toolui/ToolTemplateView.h"
 
 namespace zyl {
@@ -252,6 +253,7 @@ TCheckerToolDlg::TCheckerToolDlg(QWidget* owner, TCustomCheckerTool* insertTool,
   connect(bOK_, &QPushButton::clicked, this, [this] { bOKClick(); });
   connect(bCancel_, &QPushButton::clicked, this, [this] { close(); });
   connect(bImageIndex_, &QPushButton::clicked, this, [this] { bImageIndexClick(); });
+  connect(bHelp_, &QPushButton::clicked, this, [this] { bHelpClick(); });
   UpdateControls();
 }
 
@@ -450,6 +452,13 @@ void TCheckerToolDlg::UpdateControls() {
   }
   bOK_->setEnabled(ok);
   bAdd_->setEnabled(ok && OnAdd != nullptr);
+  bHelp_->setEnabled(cls && HelpTopicExistsIn({"Tools", ToolGroupOfClass(cls->ClassName)},
+                                               ToolTypeName(cls->ClassName)));
+}
+
+void TCheckerToolDlg::bHelpClick() {
+  TCheckerToolClass cls = registry_.FindClass(SelectedClassName());
+  if (cls) ShowHelpTopicIn({"Tools", ToolGroupOfClass(cls->ClassName)}, ToolTypeName(cls->ClassName));
 }
 
 void TCheckerToolDlg::bAddClick() {

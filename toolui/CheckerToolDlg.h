@@ -63,6 +63,7 @@ class TCheckerToolDlg : public QDialog {
 
   void bAddClick();
   void bOKClick();
+  void bHelpClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

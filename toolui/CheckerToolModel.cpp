@@ -18,14 +18,6 @@ namespace zyl {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A manual override of a logic tool shows as " *" behind the position.
-bool HasManualOverride(const TCustomCheckerTool& tool) {
-  if (tool.ClassName() != "TLogicTool") return false;
-  std::string text;
-  return const_cast<TCustomCheckerTool&>(tool).GetObjectText("Manual", text) &&
-         (text == "1" || text == "True" || text == "true");
-}
 }  // namespace
 
 TCheckerToolModel::TCheckerToolModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -232,7 +224,7 @@ QString TCheckerToolModel::CellText(const TCustomCheckerTool& tool, int column) 
     case colStatus: {
       int pos = tool.Checker().IndexOf(&tool) + 1;
       QString s = QString::number(pos);
-      if (HasManualOverride(tool)) s += " *";
+      if (tool.HasManualOverride()) s += " *";  // a logic tool set by hand
       return s;
     }
     case colTime:

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -24,17 +26,27 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/CustomToolBox.h"
+#include "checker/ToolMapping.h"
 #include "checker/ToolTemplates.h"
+#include "checker/ToolViews.h"
 #include "checker/VisualCheckerTool.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/Paths.h"
+#include "foundation/TextForms.h"
+#include "foundation/ZylCmd.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/ResultView.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "toolui/CheckerToolDlg.h"
 #include "toolui/CheckerToolModel.h"
 #include "toolui/ImportToolsDlg.h"
+#include "toolui/ToolTemplateView.h"
+#include "views/ui/OverlayImageWidget.h"
+#include "views/ui/SceneView.h"
 
 namespace zyl {
 
@@ -42,12 +54,31 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// Shows the hourglass for the life of the scope.
-struct THourglass {
-  THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~THourglass() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
+
+// Shows the hourglass through the view's cursor stack for the life of the scope.
+class TCursorScope {
+ public:
+  explicit TCursorScope(TCheckerToolView& view) : view_(view) { view_.PushCursor(Qt::WaitCursor); }
+  ~TCursorScope() { view_.PopCursor(); }
+  TCursorScope(const TCursorScope&) = delete;
+  TCursorScope& operator=(const TCursorScope&) = delete;
+
+ private:
+  TCheckerToolView& view_;
+};
+
+void TCheckerToolView::PushCursor(Qt::CursorShape cursor) {
+  const QCursor* current = QApplication::overrideCursor();
+  CursorStack.push_back(current ? current->shape() : Qt::ArrowCursor);
+  QApplication::setOverrideCursor(cursor);
+}
+
+void TCheckerToolView::PopCursor() {
+  if (CursorStack.empty()) return;
+  CursorStack.pop_back();
+  QApplication::restoreOverrideCursor();
+}
 
 std::string NextToolName(TChecker& list, const std::string& name) {
   if (list.IndexOfTool(name) < 0) return name;
@@ -191,9 +222,9 @@ void TCheckerToolView::BuildActions() {
      [this] { aDownExecute(); });
   on(MakeAction("aMove", "Move", "move selected tool", QKeySequence("Ctrl+M")),
      [this] { aMoveExecute(); });
-  MakeAction("aSaveTemplate", "Save Template")->setEnabled(false);
-  MakeAction("aSaveAsTemplate", "Save as Template")->setEnabled(false);
-  MakeAction("aAttachTemplate", "Attach Template")->setEnabled(false);
+  on(MakeAction("aSaveTemplate", "Save Template"), [this] { aSaveTemplateExecute(); });
+  on(MakeAction("aSaveAsTemplate", "Save as Template"), [this] { aSaveAsTemplateExecute(); });
+  on(MakeAction("aAttachTemplate", "Attach Template"), [this] { aAttachTemplateExecute(); });
   on(MakeAction("aDetachTemplate", "Detach Template"), [this] { aDetachTemplateExecute(); });
   on(MakeAction("aImport", "Import", "imports tools from file"), [this] { aImportExecute(); });
   on(MakeAction("aExportSelected", "Selected", "export selected tools"), [this] {
@@ -462,15 +493,33 @@ void TCheckerToolView::SelectToolsByName(const std::vector<std::string>& names) 
 
 void TCheckerToolView::RefreshList() {
   std::vector<std::string> names = ToolNames(SelectedIndexes());
-  int top = lv_->indexAt(QPoint(0, 0)).row();
+  const int top = TopRow();
   refreshing_ = true;
   model_->Refresh();
-  if (top >= 0 && model_->rowCount() > 0)
-    lv_->scrollTo(model_->index(std::min(top, model_->rowCount() - 1), 0),
-                  QAbstractItemView::PositionAtTop);
+  RestoreScroll(top);
   SelectToolsByName(names);
   refreshing_ = false;
+  ShowToolActions(ToolMenuTool());
   UpdateActions();
+}
+
+int TCheckerToolView::TopRow() const {
+  QModelIndex i = lv_->indexAt(QPoint(1, 1));
+  return i.isValid() ? i.row() : 0;
+}
+
+int TCheckerToolView::VisibleRowCount() const {
+  const int h = lv_->sizeHintForRow(0);
+  return h > 0 ? std::max(1, lv_->viewport()->height() / h) : 1;
+}
+
+void TCheckerToolView::RestoreScroll(int top) {
+  const int rows = model_->rowCount();
+  if (rows == 0) return;
+  const int last = rows - 1;
+  lv_->scrollTo(model_->index(std::min(top, last), 0), QAbstractItemView::EnsureVisible);
+  lv_->scrollTo(model_->index(std::min(top + VisibleRowCount() - 1, last), 0),
+                QAbstractItemView::EnsureVisible);
 }
 
 void TCheckerToolView::Update() {
@@ -584,7 +633,10 @@ TCustomCheckerTool* TCheckerToolView::ToolBelowSelection() const {
 
 void TCheckerToolView::SelectionChanged() {
   if (refreshing_) return;
-  if (newToolDialog_) newToolDialog_->SetInsertTool(SelectedTool());
+  if (newToolDialog_)
+    newToolDialog_->SetInsertTool(SelectedTool());
+  else
+    ShowToolActions(ToolMenuTool());
   UpdateActions();
 }
 
@@ -638,17 +690,28 @@ void TCheckerToolView::UpdateActions() {
   Action("aSetInheritedColorPlane")->setVisible(inBox);
   en("aSelectAll", model_->rowCount() > 0);
   en("aDetachTemplate", !D && n > 0 && L);
+  {
+    TCustomCheckerTool* t = n == 1 ? SelectedTool() : nullptr;
+    TCheckerToolClass cls = t ? CheckerClassList().FindClass(t->ClassName()) : nullptr;
+    en("aSaveTemplate", !D && t && t->Template() && cls && cls->SupportsTemplates);
+    en("aSaveAsTemplate", !D && n == 1 && L);
+    TCheckerToolClass same = SelectionClass();
+    en("aAttachTemplate", !D && same && same->SupportsTemplates);
+  }
   en("aImport", !D && L);
   en("aExportSelected", !D && n > 0 && L);
   en("aExportGroup", !D && L && checker_->Count() > 0 && checker_->Groups);
   en("aExportAll", !D && L && checker_->Count() > 0);
   en("aEditClipboard", !D && L);
-  en("aHelp", HelpTopicExists(HelpPath, HelpTopic + ".htm"));
+  en("aHelp", HelpTopicExists(HelpPath, HelpTopic));
   if (Action("aActivate")->isEnabled()) {
     TCustomCheckerTool* t = SelectedTool();
     Action("aActivate")->setText(t && t->GetActive() ? "Deactivate" : "Activate");
   }
   ApplyVisualization();
+  // Inside a toolbox's configuration dialog the outer toolbox is not edited meanwhile.
+  if (auto* outer = qobject_cast<TCheckerToolConfigDlg*>(window()))
+    if (outer->Frame()) outer->Frame()->setEnabled(!D);
 }
 
 void TCheckerToolView::pmPopup() {
@@ -685,13 +748,49 @@ void TCheckerToolView::pmPopup() {
   }
   clipboardCount_ = c;
   Action("aEditClipboard")->setEnabled(!D && c >= 1);
-  // The tool's own actions.
+}
+
+void TCheckerToolView::ShowToolActions(TCustomCheckerTool* tool) {
+  for (QAction* a : toolActions_) {
+    removeAction(a);
+    a->deleteLater();
+  }
+  toolActions_.clear();
   toolMenu_->clear();
-  if (n == 1 && !D) {
-    TCustomCheckerTool* t = SelectedTool();
-    (void)t;
+  if (auto* box = dynamic_cast<TCustomToolBox*>(tool))
+    if (TCustomCheckerTool* inner = box->SelectedTool()) tool = inner;
+  auto* visual = dynamic_cast<TVisualCheckerTool*>(tool);
+  if (visual) {
+    TActionContainer container(visual->Actions());
+    std::weak_ptr<const int> life = tool->LifeToken();
+    for (int i = 0; i < container.Count(); ++i) {
+      const TToolAction* ta = container.GetAction(i);
+      auto* a = new QAction(Q(ta->Caption), this);
+      a->setObjectName(QString("aTool%1").arg(i));
+      if (!ta->ShortCut.empty()) {
+        a->setShortcut(QKeySequence(Q(ta->ShortCut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      }
+      // The tool may go before the item is chosen: it is reached through its life token.
+      connect(a, &QAction::triggered, this, [this, visual, life, i] {
+        if (life.expired()) return;
+        TActionContainer actions(visual->Actions());
+        if (const TToolAction* action = actions.GetAction(i)) {
+          visual->ExecuteAction(*action);
+          model_->UpdateTool(visual);
+        }
+      });
+      addAction(a);
+      toolMenu_->addAction(a);
+      toolActions_.push_back(a);
+    }
   }
   toolMenu_->setEnabled(!toolMenu_->isEmpty());
+}
+
+TCustomCheckerTool* TCheckerToolView::ToolMenuTool() const {
+  if (configDialog_) return &configDialog_->Tool();
+  return SelectedRows().size() == 1 && !newToolDialog_ ? SelectedTool() : nullptr;
 }
 
 // ---- commands ----
@@ -705,8 +804,32 @@ void TCheckerToolView::aNewExecute() {
   dlg->SetToolName("");
   dlg->SetPageIndex(NewToolPage);
   dlg->show();
-  toolMenu_->clear();
+  ShowToolActions(nullptr);
   UpdateActions();
+}
+
+XYfArr PasteViewPoints(TChecker& list, int imageIndex, int& kind) {
+  TOverlayImage* image = list.OnGetOverlayImage ? list.OnGetOverlayImage(list, imageIndex) : nullptr;
+  TOverlayImageWidget* widget = OverlayImageWidgetOf(image);
+  XYfArr points;
+  kind = 0;
+  if (!widget || !widget->ReadClipboardPolygon(points, kind)) return {};
+  for (XYf& p : points) p = widget->RefToPix(p);
+  return points;
+}
+
+XYfArr PasteViewPoints(TChecker& list, int imageIndex) {
+  int kind = 0;
+  return PasteViewPoints(list, imageIndex, kind);
+}
+
+bool TCheckerToolView::SetRoiFromClipboard(TCustomCheckerTool& tool) {
+  int kind = lkParen;
+  XYfArr points;
+  if (!tool.PasteRoiPoints(kind, points) || points.empty()) return false;
+  TZylCmd cmd("SET;OBJECT=ROI;VALUE=" + XYfArrToStr(points, kind, 5));
+  std::string answer;
+  return tool.ExecuteCmd(cmd, answer);
 }
 
 void TCheckerToolView::AddToolsFromDialog() {
@@ -719,25 +842,49 @@ void TCheckerToolView::AddToolsFromDialog() {
     return;
   }
   TCustomCheckerTool* sel = SelectedTool();
-  int at = sel ? checker_->IndexOf(sel) + 1 : checker_->Count();
-  TCustomCheckerTool* tool = checker_->AddTool(at, cls, NextToolName(name));
-  if (!tool) return;
-  if (TCustomCheckerTool* v = dlg->ConfigVariantTool()) tool->SetConfigVariant(v);
-  tool->ImageIndex = dlg->ImageIndex();
-  tool->SetImageRef(dlg->ImageReference());
-  tool->ColorPlane = static_cast<TColorPlane>(dlg->ColorPlane());
-  tool->SetGuardText(dlg->GuardText());
-  tool->InvGuard = dlg->InvGuard();
-  tool->InheritImageIndex = dlg->InheritImageIndex();
-  tool->InheritColorPlane = dlg->InheritColorPlane();
-  if (dynamic_cast<TVisualCheckerTool*>(tool)) tool->SetReference(dlg->ReferenceTool());
-  if (TToolTemplate* t = dlg->SelectedTemplate()) {
-    if (t->ToolClass() && dlg->AttachTemplate())
-      tool->SetTemplate(t);
+  const int at = sel ? checker_->IndexOf(sel) + 1 : checker_->Count();
+  const XYfArr points = PasteViewPoints(*checker_, dlg->ImageIndex());
+  TToolTemplate* tmpl = dlg->SelectedTemplate();
+  const bool single = tmpl ? points.size() == 2 && !dlg->UseCenterPoints() : !dlg->UseCenterPoints();
+  TCustomCheckerTool* last = nullptr;
+  bool taken = false;
+  for (size_t k = 0;; ++k) {
+    TCustomCheckerTool* tool = checker_->AddTool(at + static_cast<int>(k), cls, NextToolName(name));
+    if (!tool) break;
+    last = tool;
+    if (TCustomCheckerTool* v = dlg->ConfigVariantTool()) tool->SetConfigVariant(v);
+    tool->ImageIndex = dlg->ImageIndex();
+    tool->SetImageRef(dlg->ImageReference());
+    tool->ColorPlane = static_cast<TColorPlane>(dlg->ColorPlane());
+    tool->SetGuardText(dlg->GuardText());
+    tool->InvGuard = dlg->InvGuard();
+    tool->InheritImageIndex = dlg->InheritImageIndex();
+    tool->InheritColorPlane = dlg->InheritColorPlane();
+    if (dynamic_cast<TVisualCheckerTool*>(tool)) tool->SetReference(dlg->ReferenceTool());
+    if (tmpl) {
+      if (dlg->AttachTemplate())
+        AttachToolTemplate(*tool, tmpl, false);
+      else
+        LoadToolTemplate(*tool, tmpl->FileName(), false);
+    }
+    if (!points.empty()) {
+      float cx = 0, cy = 0, angle = 0;
+      if (!tool->GetCenter(cx, cy, angle)) angle = 0;
+      if (single) {
+        taken |= SetRoiFromClipboard(*tool);
+      } else {
+        XYf p = PixToLocalPoint(*tool, tool->ArrState ? tool->ArrState : GlobalArrState, points[k]);
+        if (tool->SetCenter(p, static_cast<float>(dlg->TemplateAngle()) + angle) ||
+            tool->SetRoiPoint(p))
+          taken = true;
+      }
+    }
+    checker_->NotifyToolChanged(*tool);
+    if (single || points.empty() || k + 1 >= points.size()) break;
   }
-  checker_->NotifyToolChanged(*tool);
+  if (taken) ClipboardText().SetText("");
   RefreshList();
-  SelectTool(tool);
+  if (last) SelectTool(last);
   if (newToolDialog_) newToolDialog_->SetInsertTool(SelectedTool());
 }
 
@@ -766,7 +913,16 @@ void TCheckerToolView::DialogClosed(QWidget* dialog) {
     configDialog_->deleteLater();
     configDialog_ = nullptr;
   }
+  ShowToolActions(OnActivePages() ? ToolMenuTool() : nullptr);
   UpdateActions();
+}
+
+bool TCheckerToolView::OnActivePages() const {
+  const QWidget* child = this;
+  for (const QWidget* w = parentWidget(); w; child = w, w = w->parentWidget())
+    if (auto* stack = qobject_cast<const QStackedWidget*>(w))
+      if (stack->currentWidget() != child) return false;
+  return true;
 }
 
 void TCheckerToolView::aEditExecute() {
@@ -784,11 +940,23 @@ void TCheckerToolView::aEditExecute() {
   }
   dlg->OnApply = [this](TCheckerToolConfigDlg&, TCustomCheckerTool& t, bool) {
     model_->UpdateTool(&t);
+    if (checker_) checker_->NotifyToolChanged(t);
   };
   connect(dlg, &QDialog::finished, this, [this, dlg] { DialogClosed(dlg); });
   dlg->SetVisualization(dynamic_cast<TVisualCheckerTool*>(tool) ? LastVisualization : 0);
-  dlg->move(mapToGlobal(QPoint(0, 0)));
+  if (!dlg->RestorePosition()) {
+    // No position for this resolution: beside the outer configuration dialog, else at the
+    // view's corner.
+    if (auto* outer = qobject_cast<TCheckerToolConfigDlg*>(window()))
+      dlg->move(outer->x() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                outer->y() + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    else
+      dlg->move(mapToGlobal(QPoint(0, 0)));
+    KeepFormOnScreen(dlg);
+  }
   dlg->show();
+  ShowToolActions(tool);
+  if (dlg->Frame()) dlg->Frame()->ShowPasteRoiPreview();
   UpdateActions();
 }
 
@@ -854,7 +1022,7 @@ void TCheckerToolView::aUsedByExecute() {
 
 void TCheckerToolView::aCopyExecute() {
   if (!checker_ || !SelectedTool()) return;
-  THourglass h;
+  TCursorScope h(*this);
   clipboard_.CopyToClipboard(SelectedIndexes());
 }
 
@@ -933,11 +1101,11 @@ bool TCheckerToolView::ImportFromClipboard() {
   int at = sel ? checker_->IndexOf(sel) + 1
                : (model_->rowCount() ? checker_->IndexOf(model_->ToolAt(model_->rowCount() - 1)) + 1
                                      : 0);
-  TImportToolsDlg dlg(this, at, clipboard_, [this] { ShowHelpTopic(HelpPath, "Import.htm"); });
+  TImportToolsDlg dlg(this, at, clipboard_, [this] { ShowHelpTopic(HelpPath, "Import"); });
   if (ZylPrompt().ExecDialog(dlg) != QDialog::Accepted) return false;
   std::vector<int> indexes = dlg.TickedIndexes();
   if (indexes.empty()) return false;
-  THourglass h;
+  TCursorScope h(*this);
   bool replaced = false;
   bool ok = clipboard_.PasteTools(at, indexes, replaced);
   RefreshList();
@@ -947,7 +1115,7 @@ bool TCheckerToolView::ImportFromClipboard() {
 void TCheckerToolView::PasteConfiguration(bool keep) {
   std::vector<int> S = SelectedIndexes();
   if (S.empty() || !checker_) return;
-  THourglass h;
+  TCursorScope h(*this);
   if (!clipboard_.CanPasteOnto(S)) return;
   try {
     clipboard_.PasteOnto(S, keep);
@@ -1134,10 +1302,62 @@ void TCheckerToolView::aSetGuardExecute() {
   RefreshList();
 }
 
+TCheckerToolClass TCheckerToolView::SelectionClass() const {
+  std::vector<int> S = SelectedIndexes();
+  if (S.empty() || !checker_) return nullptr;
+  TCheckerToolClass first = CheckerClassList().FindClass(checker_->GetTool(S[0])->ClassName());
+  if (!first) return nullptr;
+  for (int i : S)
+    if (CheckerClassList().FindClass(checker_->GetTool(i)->ClassName()) != first) return nullptr;
+  return first;
+}
+
+void TCheckerToolView::aSaveTemplateExecute() {
+  TCustomCheckerTool* tool = SelectedTool();
+  if (!tool || SelectedRows().size() != 1) return;
+  TToolTemplate* t = tool->Template();
+  if (!t) return;
+  TCursorScope h(*this);
+  if (SaveToolTemplate(*tool, t->FileName(), t->Description())) t->NotifyChanged(tool);
+}
+
+void TCheckerToolView::aSaveAsTemplateExecute() {
+  TCustomCheckerTool* tool = SelectedTool();
+  if (!tool || SelectedRows().size() != 1 || !checker_) return;
+  TSaveToolTemplateDlg dlg(this, tool, checker_);
+  if (ZylPrompt().ExecDialog(dlg) != QDialog::Accepted) return;
+  const std::string name = S(dlg.TemplateName());
+  const bool local = dlg.IsLocal();
+  auto confirm = [this](const std::string&) {
+    return ZylPrompt().MessageDlg("Template exists. Replace?", TMsgDlgType::mtConfirmation,
+                                  mbYesNoCancel, this) == mrYes;
+  };
+  if (!SaveToolTemplateAs(*tool, name, dlg.Description(), local, confirm)) return;
+  if (local && checker_->Templates())
+    if (TToolTemplate* t = checker_->Templates()->FindTemplate(name)) t->NotifyChanged(t);
+}
+
+void TCheckerToolView::aAttachTemplateExecute() {
+  TCustomCheckerTool* tool = SelectedTool();
+  if (!tool || !checker_ || !SelectionClass()) return;
+  std::unique_ptr<TSaveToolTemplateDlg> dlg(TSaveToolTemplateDlg::CreateForOpen(this, tool, checker_));
+  if (ZylPrompt().ExecDialog(*dlg) != QDialog::Accepted) return;
+  TToolTemplate* t =
+      checker_->Templates() ? checker_->Templates()->FindTemplate(S(dlg->TemplateName())) : nullptr;
+  if (!t) return;
+  TCursorScope h(*this);
+  for (int i : SelectedIndexes()) {
+    TCustomCheckerTool* target = checker_->GetTool(i);
+    target->SetTemplate(t);
+    checker_->NotifyToolChanged(*target);
+  }
+  RefreshList();
+}
+
 void TCheckerToolView::aDetachTemplateExecute() {
   std::vector<int> S = SelectedIndexes();
   if (S.empty() || !checker_) return;
-  THourglass h;
+  TCursorScope h(*this);
   for (int i : S) {
     checker_->GetTool(i)->SetTemplate(nullptr);
     checker_->NotifyToolChanged(*checker_->GetTool(i));
@@ -1154,7 +1374,7 @@ void TCheckerToolView::ExportTools(const std::vector<int>* indexes) {
   if (file.isEmpty()) return;
   if (QFileInfo(file).suffix().isEmpty()) file += ".vrk";
   ExportFolder = S(QFileInfo(file).absolutePath());
-  THourglass h;
+  TCursorScope h(*this);
   if (indexes)
     clipboard_.SaveToFile(*indexes, S(file));
   else
@@ -1182,12 +1402,12 @@ void TCheckerToolView::aImportExecute() {
   QString dir = Q(ImportFolder.empty() ? checker_->BasePath : ImportFolder);
   QString file = ZylPrompt().OpenFileName("Import", dir, "VRK Files (*.vrk);;All Files (*)", this);
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
-  THourglass h;
+  TCursorScope h(*this);
   if (clipboard_.LoadFromFile(S(file)) && clipboard_.ToolCount() > 0) aPasteNewExecute(true);
   ImportFolder = S(QFileInfo(file).absolutePath());
   if (hadClipboard) clipboard_.ReadClipboard();
 }
 
-void TCheckerToolView::aHelpExecute() { ShowHelpTopic(HelpPath, HelpTopic + ".htm"); }
+void TCheckerToolView::aHelpExecute() { ShowHelpTopic(HelpPath, HelpTopic); }
 
 }  // namespace zyl

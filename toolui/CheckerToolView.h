@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "checker/CheckerClassList.h"
 #include "checker/ToolClipboard.h"
+#include "foundation/ArrBinding.h"
 
 class QAction;
 class QCheckBox;
@@ -35,6 +37,11 @@ class TCustomCheckerTool;
 // The next free name of the list: the name itself while no tool bears it, else the name
 // with the next free number (Blob → Blob1, Blob9 → Blob10, 123 → 123_1).
 std::string NextToolName(TChecker& list, const std::string& name);
+
+// The clipboard polygon of the image view that shows the image index, in pixels, with the
+// point list's kind; empty without a view or points.
+XYfArr PasteViewPoints(TChecker& list, int imageIndex, int& kind);
+XYfArr PasteViewPoints(TChecker& list, int imageIndex);
 
 // The active page of each page control of a configuration dialog, by tool name.
 struct TConfigDialogHistory {
@@ -60,6 +67,9 @@ class TCheckerToolView : public QFrame {
   std::vector<std::string> ToolNames(const std::vector<int>& indexes) const;
   bool EditTool(TCustomCheckerTool& tool);
   void RefreshList();
+  // Index of the top visible row (0 when none); RestoreScroll brings it back after a rebuild.
+  int TopRow() const;
+  void RestoreScroll(int top);
   void Update();
   bool ShowButtons() const;
   void SetShowButtons(bool show);
@@ -98,7 +108,17 @@ class TCheckerToolView : public QFrame {
   void aImportExecute();
   void ExportTools(const std::vector<int>* indexes);
   void aExportGroupExecute();
+  void aSaveTemplateExecute();
+  void aSaveAsTemplateExecute();
+  void aAttachTemplateExecute();
   void aDetachTemplateExecute();
+  // The class of the first selected tool when every selected tool is of it; none otherwise.
+  TCheckerToolClass SelectionClass() const;
+  // Sets another screen cursor (the hourglass during long commands); PopCursor restores the
+  // one before.
+  void PushCursor(Qt::CursorShape cursor);
+  void PopCursor();
+  std::vector<Qt::CursorShape> CursorStack;
   void aSetYesNo(const char* action);
   void aSetReferenceExecute();
   void aSetVariantExecute();
@@ -110,8 +130,14 @@ class TCheckerToolView : public QFrame {
   bool ImportFromClipboard();
   void DeleteToolsAt(const std::vector<int>& indexes);
   void AddToolsFromDialog();
+  // Sends the clipboard's point list to the tool as its region; false without points.
+  bool SetRoiFromClipboard(TCustomCheckerTool& tool);
   // Refreshes the popup's enabling and captions (done each time it opens).
   void pmPopup();
+  // Fills the "Tool" submenu with the tool's own actions (a toolbox's selected inner tool's);
+  // none empties and disables it.
+  void ShowToolActions(TCustomCheckerTool* tool);
+  QMenu* ToolMenu() const { return toolMenu_; }
 
   std::string ImportFolder, ExportFolder;
   std::vector<std::string> NameFilters, GroupFilters, TypeFilters, ReferenceFilters, GuardFilters;
@@ -141,6 +167,11 @@ class TCheckerToolView : public QFrame {
   void SelectToolsByName(const std::vector<std::string>& names);
   void MoveSelection(int target);
   void ApplyVisualization();
+  // The tool whose actions the "Tool" submenu offers now.
+  TCustomCheckerTool* ToolMenuTool() const;
+  // The view lies on the current page of every page control that holds it.
+  bool OnActivePages() const;
+  int VisibleRowCount() const;
 
   TChecker* checker_ = nullptr;
   TCheckerToolModel* model_ = nullptr;
@@ -153,6 +184,7 @@ class TCheckerToolView : public QFrame {
   QMenu* toolMenu_ = nullptr;
   QMenu* pasteMenu_ = nullptr;
   std::map<std::string, QAction*> actions_;
+  std::vector<QAction*> toolActions_;
   QPointer<TCheckerToolDlg> newToolDialog_;
   QPointer<TCheckerToolConfigDlg> configDialog_;
   TCheckerClipboard clipboard_;

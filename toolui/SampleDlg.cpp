@@ -1,5 +1,7 @@
 #include "toolui/SampleDlg.h"
 
+#include "checker/ui/SampleChartProvider.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QLegendMarker>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace zyl {
 
@@ -155,5 +158,30 @@ void TSampleDlg::Draw(int mode, double t, double tmax, bool withMax) {
 
 void TSampleDlg::SetThreshold(int mode, double t) { Draw(mode, t, 0, false); }
 void TSampleDlg::SetThresholds(int mode, double t, double tmax) { Draw(mode, t, tmax, true); }
+
+// The chart frames get through the sample chart provider, installed when this library loads.
+namespace {
+class TSampleDlgChart : public ISampleChart {
+ public:
+  TSampleDlgChart(QWidget* owner, const QString& caption) : dlg_(new TSampleDlg(owner, caption)) {}
+  QDialog* Dialog() const override { return dlg_; }
+  void ClearSeries() override { dlg_->ClearSeries(); }
+  void SetMode(int mode) override { dlg_->SetMode(mode); }
+  void AddProfile(const std::vector<float>& values, const QString& title, double scale) override {
+    dlg_->AddProfile(values, title, scale);
+  }
+  void SetThreshold(int mode, double threshold) override { dlg_->SetThreshold(mode, threshold); }
+
+ private:
+  TSampleDlg* dlg_;  // owned by its Qt parent
+};
+
+const bool chartFactoryInstalled = [] {
+  SetSampleChartFactory([](QWidget* owner, const QString& caption) -> std::unique_ptr<ISampleChart> {
+    return std::make_unique<TSampleDlgChart>(owner, caption);
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace zyl

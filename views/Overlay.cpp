@@ -36,7 +36,7 @@ XYf PointAt(XYf a, XYf d, double t) {
 
 // ---- TOverlay ------------------------------------------------------------------------------
 
-TOverlay::TOverlay(void* ownerObject, std::string overlayName)
+TOverlay::TOverlay(TOverlayOwner* ownerObject, std::string overlayName)
     : owner(ownerObject), name(std::move(overlayName)), refSys(IdentityM33f), life_(std::make_shared<int>(0)) {}
 
 TOverlay::~TOverlay() {

@@ -91,15 +91,21 @@ struct THitInfo {
   int kind = 0;
 };
 
+// What frees an overlay (a tool, a view, a script module ...); compared, never called.
+class TOverlayOwner {
+ public:
+  virtual ~TOverlayOwner() = default;
+};
+
 class TOverlay {
  public:
   // `owner` is the object that frees the overlay (null: none; see TOverlayImage).
-  TOverlay(void* owner, std::string name);
+  TOverlay(TOverlayOwner* owner, std::string name);
   virtual ~TOverlay();
   TOverlay(const TOverlay&) = delete;
   TOverlay& operator=(const TOverlay&) = delete;
 
-  void* owner;
+  TOverlayOwner* owner;
   std::string name;
   M33f refSys;
   uint8_t penMode = 4;
@@ -157,7 +163,7 @@ class TOverlay {
   int IndexOfItem(const std::string& name) const;
   TOverlayItem* FindItem(const std::string& name) const;
 
-  void SetOwner(void* o) { owner = o; }
+  void SetOwner(TOverlayOwner* o) { owner = o; }
   void ClearOwner() { owner = nullptr; }
   void AttachImage(TOverlayImage* image);
   void DetachImage(TOverlayImage* image);

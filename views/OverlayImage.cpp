@@ -13,13 +13,6 @@ namespace zyl {
 
 // ---- mapping ------------------------------------------------------------------------------
 
-XYf TScreenMap::ImageToScreen(XYf p) const {
-  const double cw = region.right - region.left, rh = region.bottom - region.top;
-  const double X = cw == 0 ? dest.left : (p.y + 0.5 - region.left) * (dest.right - dest.left) / cw + dest.left;
-  const double Y = rh == 0 ? dest.top : (p.x + 0.5 - region.top) * (dest.bottom - dest.top) / rh + dest.top;
-  return {static_cast<float>(X), static_cast<float>(Y)};
-}
-
 bool TScreenMap::ScreenToImage(float X, float Y, XYf& p) const {
   if (dest.Width() == 0 || dest.Height() == 0) return false;
   p.y = static_cast<float>((X - dest.left) * double(region.right - region.left) / dest.Width() + region.left - 0.5);

@@ -29,7 +29,15 @@ struct TScreenMap {
   TIntRect region;  // left = first column, top = first row, exclusive right/bottom
   TIntRect dest;
   // Screen (X horizontal, Y vertical) of an image point (x row, y column).
-  XYf ImageToScreen(XYf p) const;
+  XYf ImageToScreen(XYf p) const {
+    // At one screen pixel per image pixel the scaling is exact and left out.
+    const int cw = region.right - region.left, rh = region.bottom - region.top;
+    const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    const double u = p.y + 0.5 - region.left, v = p.x + 0.5 - region.top;
+    const double X = cw == 0 ? dest.left : (cw == dw ? u : u * dw / cw) + dest.left;
+    const double Y = rh == 0 ? dest.top : (rh == dh ? v : v * dh / rh) + dest.top;
+    return {static_cast<float>(X), static_cast<float>(Y)};
+  }
   // False (p unchanged) when the destination has no width or height.
   bool ScreenToImage(float X, float Y, XYf& p) const;
   // Screen pixels per image pixel along x (rows) and y (columns).
@@ -54,7 +62,7 @@ constexpr uint16_t Help = 1 << 11;
 constexpr uint16_t Default = MeasureInfo | CopyImage | SaveImage;
 }  // namespace overlayoption
 
-class TOverlayImage {
+class TOverlayImage : public TOverlayOwner {
  public:
   // The bitmap is not owned and may be null.
   explicit TOverlayImage(TBitmap* bitmap = nullptr);

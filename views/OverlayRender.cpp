@@ -1,5 +1,7 @@
 #include "views/OverlayRender.h"
 
+#include "views/PolylineRaster.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -23,7 +25,11 @@ namespace zyl {
 
 namespace {
 
-QPoint FloorPt(XYf s) { return QPoint(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y))); }
+int FloorInt(float v) {
+  const int i = static_cast<int>(v);
+  return v < static_cast<float>(i) ? i - 1 : i;
+}
+QPoint FloorPt(XYf s) { return QPoint(FloorInt(s.x), FloorInt(s.y)); }
 
 void Line(QPainter& p, int x0, int y0, int x1, int y1) { p.drawLine(x0, y0, x1, y1); }
 
@@ -378,27 +384,50 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, int penMode) {
   if (IsLineMarkerStyle(v.style)) LineSegment(ctx.p, v, ctx.map, c);
 }
 
+// A solid one-pixel edge in copy mode on a direct target: written by the scan-line
+// rasteriser, which sets the painter's pixels.  False when the painter must draw it.
+bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+  const int mode = poly.penMode >= 16 ? 4 : poly.penMode;
+  const bool solid = poly.edgeStyle == 0 || poly.edgeStyle == 7 || (poly.edgeStyle == 6 && !poly.closed);
+  const TRasterTarget& t = ctx.target;
+  if (mode != 4 || !solid || poly.edgeWidth > 1 || n < 2 || t.width > kPolylineRasterMaxSide ||
+      t.height > kPolylineRasterMaxSide)
+    return false;
+  const TOverlayColor c = poly.edgeColor;
+  const uint32_t px = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  RasterPolyline(TRasterBuffer{t.bits, t.stride, t.width, t.height}, pts, n, poly.closed, px);
+  return true;
+}
+
 void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
   if (poly.vertices.empty()) return;
   QPainter& p = ctx.p;
+  bool markers = poly.edgeStyle == 5;
   if (poly.edgeStyle != 5) {
     ctx.PenMode(poly.penMode);
     const int n = static_cast<int>(poly.vertices.size());
     ctx.points.resize(n);
     QPoint* pts = ctx.points.data();
-    for (int i = 0; i < n; ++i) pts[i] = FloorPt(ctx.map.ImageToScreen(poly.vertices[static_cast<size_t>(i)].point));
-    p.setPen(EdgePen(poly));
-    if (poly.closed) {
-      if (poly.edgeStyle == 6)
-        p.setBrush(OverlayColorToQColor(poly.edgeColor));
-      else
+    const TVertex* v = poly.vertices.data();
+    for (int i = 0; i < n; ++i) {
+      pts[i] = FloorPt(ctx.map.ImageToScreen(v[i].point));
+      markers |= v[i].style != 0;
+    }
+    if (!ctx.target || !RasterEdge(ctx, poly, pts, n)) {
+      p.setPen(EdgePen(poly));
+      if (poly.closed) {
+        if (poly.edgeStyle == 6)
+          p.setBrush(OverlayColorToQColor(poly.edgeColor));
+        else
+          p.setBrush(Qt::NoBrush);
+        p.drawPolygon(pts, n);
+      } else {
         p.setBrush(Qt::NoBrush);
-      p.drawPolygon(pts, n);
-    } else {
-      p.setBrush(Qt::NoBrush);
-      p.drawPolyline(pts, n);
+        p.drawPolyline(pts, n);
+      }
     }
   }
+  if (!markers) return;
   for (const TVertex& v : poly.vertices) {
     if (v.style != 0) VertexMarker(ctx, v, poly.penMode);
   }

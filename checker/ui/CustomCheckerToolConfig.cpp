@@ -34,6 +34,7 @@
 #include "foundation/NotificationSubscribers.h"
 #include "foundation/ui/Clipboard.h"
 #include "checker/ui/ToolPickerDialogs.h"
+#include "checker/ui/SystemClipboardText.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/NamedValues.h"
 #include "foundation/StrUtils.h"
@@ -75,6 +76,7 @@ std::string LinesToCommaText(const QString& text) {
 
 TCustomCheckerToolConfig::TCustomCheckerToolConfig(QWidget* parent)
     : QWidget(parent) {
+  InstallSystemClipboardText();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   pcConfig = new QTabWidget(this);
@@ -95,6 +97,7 @@ TCustomCheckerToolConfig::~TCustomCheckerToolConfig() {
   if (tool_) {
     OpenFrames().erase(tool_);
     tool_->ConfigFrameOpen = false;
+    tool_->OnConfigFrameChanged = nullptr;
     tool_->Unsubscribe(this);
     try {
       DeletePreview();
@@ -256,12 +259,23 @@ TCustomCheckerToolConfig* TCustomCheckerToolConfig::OpenFrameOf(const TCustomChe
 
 void TCustomCheckerToolConfig::Changed() { emit OnChange(this); }
 
+void TCustomCheckerToolConfig::ToolChangedByAction() {
+  if (!tool_) return;
+  // The action changed the tool itself (a region from the clipboard): the controls show it
+  // first, so that the apply that follows writes the new settings back, not the old ones.
+  ToolToControls(*tool_);
+  Changed();
+}
+
 void TCustomCheckerToolConfig::ToolToControls(TCustomCheckerTool& tool) {
   if (tool_ && tool_ != &tool) {
     OpenFrames().erase(tool_);
     tool_->ConfigFrameOpen = false;
+    tool_->OnConfigFrameChanged = nullptr;
     tool_->Unsubscribe(this);
   }
+  // Set on binding only: a re-show from inside the hook must not replace the running hook.
+  if (tool_ != &tool) tool.OnConfigFrameChanged = [this] { ToolChangedByAction(); };
   tool_ = &tool;
   OpenFrames()[&tool] = this;
   tool.ConfigFrameOpen = true;

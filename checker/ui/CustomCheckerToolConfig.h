@@ -82,6 +82,9 @@ class TCustomCheckerToolConfig : public QWidget {
   virtual void Update();
   // Asks the hosting dialog to apply with execution.
   void Changed();
+  // The bound tool's change hook while the frame is open (a tool action such as "Set ROI"
+  // changed the tool): shows the tool again, then Changed().
+  void ToolChangedByAction();
 
   TCustomCheckerTool* Tool() const { return tool_; }
   TChecker* Checker() const;

@@ -57,7 +57,7 @@ std::optional<QString> PickFromList(const QString& title, const QStringList& ite
 std::optional<QString> PickTagName(const QString& title, const QStringList& names,
                                    const QString& selected, QWidget* parent,
                                    std::function<QString(const QString&)> preview) {
-  TTagNameSelectDlg dlg(parent);
+  TTagNameSelectDlg dlg(parent, TFormPosition::OwnerFormCenter);
   dlg.setWindowTitle(title);
   dlg.SetTagNames(names);
   if (preview)

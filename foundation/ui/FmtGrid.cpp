@@ -1,12 +1,15 @@
 #include "foundation/ui/FmtGrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -119,6 +122,43 @@ class TFmtGridDelegate : public QStyledItemDelegate {
   TFmtGrid* grid_;
 };
 
+// Paints the grid's corner (column 0, row 0) as a header section with the owner's text.
+class TCornerPainter : public QObject {
+ public:
+  TCornerPainter(TFmtGrid* grid) : QObject(grid), grid_(grid) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* button = static_cast<QWidget*>(watched);
+    QString text;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    bool show = false;
+    try {
+      if (grid_->OnCellFormat) grid_->OnCellFormat(grid_, 0, 0, flags);
+      show = grid_->OnGetCellText && grid_->OnGetCellText(grid_, 0, 0, text);
+    } catch (...) {
+      // The corner lies on the diagonal: a failing callback shows "error" there.
+      show = true;
+      text = QStringLiteral("error");
+    }
+    QPainter p(button);
+    QStyleOptionHeader opt;
+    opt.initFrom(button);
+    opt.rect = button->rect();
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    opt.orientation = Qt::Horizontal;
+    button->style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, button);
+    if (show && !text.isEmpty()) {
+      p.setPen(opt.palette.color(QPalette::ButtonText));
+      p.drawText(opt.rect.adjusted(3, 3, -3, -3), flags, text);
+    }
+    return true;
+  }
+
+ private:
+  TFmtGrid* grid_;
+};
+
 }  // namespace
 
 TFmtGrid::TFmtGrid(QWidget* parent) : QFrame(parent) {
@@ -144,6 +184,12 @@ TFmtGrid::TFmtGrid(QWidget* parent) : QFrame(parent) {
   Grid->verticalHeader()->setFixedWidth(DefaultColWidth);
   Grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Grid->verticalHeader()->setHighlightSections(false);
+  Grid->setCornerButtonEnabled(true);
+  CornerButton = Grid->findChild<QAbstractButton*>();
+  if (CornerButton) {
+    CornerButton->setObjectName("CornerCell");
+    CornerButton->installEventFilter(new TCornerPainter(this));
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Grid);
@@ -261,10 +307,13 @@ void TFmtGrid::SetRange(const QRect& r, const QString& text) {
   }
   SetSelection(QRect());
   SetSelection(r);
-  model_->Changed();
+  Refresh();
 }
 
-void TFmtGrid::Refresh() { model_->Changed(); }
+void TFmtGrid::Refresh() {
+  model_->Changed();
+  if (CornerButton) CornerButton->update();
+}
 
 void TFmtGrid::EditCell() {
   if (HasCurrentCell()) Grid->edit(Grid->currentIndex());

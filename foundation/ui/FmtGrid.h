@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QTableView;
@@ -70,6 +71,8 @@ class TFmtGrid : public QFrame {
   void PasteCells();
 
   QTableView* Grid;
+  // The header corner (column 0, row 0): shows the owner's text for that cell.
+  QAbstractButton* CornerButton = nullptr;
   QMenu* PopupMenu;
   QAction* aEdit;
   QAction* aSetSelectionValues;

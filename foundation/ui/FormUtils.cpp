@@ -221,6 +221,48 @@ QRect ScreenRectOf(const QWidget* form) {
   return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+TFormPosition FormPositionOf(int kind) {
+  return kind >= 0 && kind <= 7 ? static_cast<TFormPosition>(kind) : TFormPosition::Designed;
+}
+
+namespace {
+
+QWidget* MainWindowOf(const QWidget* form) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != form && qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+  return OutermostOwnerForm(form);
+}
+
+}  // namespace
+
+void PlaceForm(QWidget* form, TFormPosition kind) {
+  if (!form) return;
+  QRect around;
+  switch (kind) {
+    case TFormPosition::ScreenCenter:
+      around = ScreenRectOf(form->parentWidget() ? form->parentWidget()->window() : form);
+      break;
+    case TFormPosition::DesktopCenter: {
+      QScreen* s = QGuiApplication::primaryScreen();
+      around = s ? s->virtualGeometry() : ScreenRectOf(form);
+      break;
+    }
+    case TFormPosition::MainFormCenter:
+    case TFormPosition::OwnerFormCenter: {
+      const QWidget* centre = kind == TFormPosition::MainFormCenter
+                                  ? MainWindowOf(form)
+                                  : (form->parentWidget() ? form->parentWidget()->window() : nullptr);
+      if (centre == form) centre = nullptr;
+      around = centre ? centre->frameGeometry() : ScreenRectOf(form);
+      break;
+    }
+    default:
+      return;
+  }
+  const QSize size = form->frameGeometry().size();
+  form->move(around.x() + (around.width() - size.width()) / 2, around.y() + (around.height() - size.height()) / 2);
+}
+
 void KeepFormOnScreen(QWidget* form) {
   if (!form) return;
   const QRect screen = ScreenRectOf(form);

@@ -90,6 +90,26 @@ void FitFormOnScreen(QWidget* form);
 // The screen rectangle used by the two above (the form's screen, else the primary one).
 QRect ScreenRectOf(const QWidget* form);
 
+// ---- where a form opens ----
+// The position kinds callers choose for a form (numbered as stored and passed by callers:
+// 7 centres on the owner's form).
+enum class TFormPosition {
+  Designed = 0,         // where the form was laid out (Qt's own placement)
+  Default = 1,          // the window system chooses
+  DefaultPosOnly = 2,
+  DefaultSizeOnly = 3,
+  ScreenCenter = 4,     // centred on the form's screen
+  DesktopCenter = 5,    // centred on the whole virtual desktop
+  MainFormCenter = 6,   // centred on the application's main window
+  OwnerFormCenter = 7,  // centred on the form of its owner (Qt parent)
+};
+// The position kind of a number; kinds out of range give Designed.
+TFormPosition FormPositionOf(int kind);
+// Moves the form (at its current size) as the kind says; kinds without a centre leave it
+// where it is.  A centre without its window (no owner, no main window) falls back to the
+// screen's centre.
+void PlaceForm(QWidget* form, TFormPosition kind);
+
 // ---- window positions per screen resolution ----
 // "%dx%d" of the form's screen.
 std::string CurrentResolutionKey(const QWidget* form = nullptr);

@@ -1,4 +1,5 @@
 #include "foundation/ui/Prompt.h"
+#include "foundation/ui/PromptBridge.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -173,3 +174,7 @@ QString TWidgetPrompt::DirectoryName(const QString& caption, const QString& dir,
 }
 
 }  // namespace zyl
+
+// Every program with the prompt offers it to its plug-ins from the application's start.
+static void ZylInstallPromptBridge() { zyl::InstallPromptBridge(); }
+Q_COREAPP_STARTUP_FUNCTION(ZylInstallPromptBridge)

@@ -75,7 +75,7 @@ TTagNameSelectDlg::TOptions& TTagNameSelectDlg::Options() {
   return options;
 }
 
-TTagNameSelectDlg::TTagNameSelectDlg(QWidget* parent) : QDialog(parent) {
+TTagNameSelectDlg::TTagNameSelectDlg(QWidget* parent, TFormPosition position) : QDialog(parent), position_(position) {
   setObjectName("TTagNameSelectDlg");
   setWindowTitle("Select.....");
   lbNames = new QListWidget;
@@ -315,6 +315,7 @@ void TTagNameSelectDlg::FitPanels() {
 }
 
 void TTagNameSelectDlg::showEvent(QShowEvent* event) {
+  if (!shown_) PlaceForm(this, position_);
   shown_ = true;
   QDialog::showEvent(event);
   FitPanels();

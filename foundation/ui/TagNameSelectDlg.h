@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "foundation/ui/FormUtils.h"
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -33,7 +35,9 @@ class TTagNameSelectDlg : public QDialog {
   using TPreviewCallback = std::function<bool(TTagNameSelectDlg* sender, const QString& name, QVariant& value)>;
   static constexpr const char* kNoObject = "< - >";
 
-  explicit TTagNameSelectDlg(QWidget* parent = nullptr);
+  // position: where the dialog opens on its first show (tool frames centre it on their form).
+  explicit TTagNameSelectDlg(QWidget* parent = nullptr, TFormPosition position = TFormPosition::Designed);
+  TFormPosition Position() const { return position_; }
 
   // The names to pick from; every change rebuilds both lists.
   void SetTagNames(const QStringList& names);
@@ -84,6 +88,7 @@ class TTagNameSelectDlg : public QDialog {
   TPreviewCallback preview_;
   bool prefixVisible_ = false;
   bool shown_ = false;
+  TFormPosition position_;
 };
 
 }  // namespace zyl

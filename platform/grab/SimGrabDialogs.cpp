@@ -24,6 +24,19 @@ namespace zylsim {
 
 namespace {
 
+// Runs a modal dialog through the host's prompt bridge when the host offers one (so the
+// host's prompt, or a test's scripted one, answers it); else its own modal loop.
+int ExecModal(QDialog& dialog) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    if (QObject* bridge = app->findChild<QObject*>("ZylPromptBridge", Qt::FindDirectChildrenOnly)) {
+      int result = QDialog::Rejected;
+      if (QMetaObject::invokeMethod(bridge, "ExecDialog", Qt::DirectConnection, Q_RETURN_ARG(int, result),
+                                    Q_ARG(QDialog*, &dialog)))
+        return result;
+    }
+  return dialog.exec();
+}
+
 class TSimSettingsDlg : public QDialog {
  public:
   TSimSettingsDlg(const QString& title, const TSimSettings& s, QWidget* parent) : QDialog(parent) {
@@ -79,8 +92,12 @@ class TSimSettingsDlg : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, &TSimSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-      const QString dir = QFileDialog::getExistingDirectory(this, "Image folder", folder_->text());
-      if (!dir.isEmpty()) folder_->setText(dir);
+      QFileDialog pick(this, "Image folder", folder_->text());
+      pick.setObjectName("SimGrabFolderDlg");
+      pick.setFileMode(QFileDialog::Directory);
+      pick.setOption(QFileDialog::ShowDirsOnly);
+      if (ExecModal(pick) != QDialog::Accepted || pick.selectedFiles().isEmpty()) return;
+      folder_->setText(pick.selectedFiles().first());
     });
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
@@ -94,7 +111,7 @@ class TSimSettingsDlg : public QDialog {
       error_ = QString("The folder \"%1\" does not exist.").arg(f);
       QMessageBox box(QMessageBox::Warning, windowTitle(), error_, QMessageBox::Ok, this);
       box.setObjectName("SimGrabError");
-      box.exec();
+      ExecModal(box);
       return;
     }
     QDialog::accept();
@@ -149,7 +166,7 @@ bool RunSettingsDialog(const std::string& title, TSimSettings& settings) {
   // a modal dialog runs only on the application's own thread
   if (!app || QThread::currentThread() != app->thread()) return false;
   TSimSettingsDlg dlg(QString::fromStdString(title), settings, QApplication::activeWindow());
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (ExecModal(dlg) != QDialog::Accepted) return false;
   dlg.Read(settings);
   return true;
 }

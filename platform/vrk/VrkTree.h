@@ -77,10 +77,14 @@ std::string WriteXml(const Section& s, std::string_view rootName, bool latin1);
 enum class XmlSource { Utf8Text, File };
 // Parses a text into a section; the root's name attribute goes to s.name. Throws EVrkError.
 // A file is decoded by its byte-order mark or the encoding its declaration names.
-std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source);
+// A document of the plain shape the store writes is read in one pass without a DOM; plain
+// false always takes the full reader (the same result; for comparing the two).
+std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source, bool plain = true);
+// The plain reader alone over UTF-8 text: null when the text is not of the plain shape.
+std::unique_ptr<Section> ReadPlainXml(std::string_view utf8);
 // The same over a buffer that is parsed in place (and so changed). When the text is recoded
 // to UTF-8 first, owner (the buffer's owner, if given) is freed as soon as it is not needed.
 std::unique_ptr<Section> ReadXmlBuffer(char* text, size_t size, XmlSource source,
-                                       std::unique_ptr<char[]>* owner = nullptr);
+                                       std::unique_ptr<char[]>* owner = nullptr, bool plain = true);
 
 }  // namespace zyl::vrkdetail

@@ -1,4 +1,5 @@
 // XML form of the store: writer, reader and the encodings of files.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -127,7 +128,14 @@ void WriteContent(std::string& out, const Section& s, int depth, bool latin1) {
         out.append(buf, r.ptr);
         break;
       }
-      case vrkText: AppendEscaped(out, p.s, false, latin1); break;
+      case vrkText:
+        // XML has no way to write U+0000 (a reference to it is not well-formed and comes
+        // back cut short), so such a text is refused rather than saved damaged.
+        if (p.s.find('\0') != std::string::npos)
+          throw EVrkError("Text \"" + p.name + "\" in section \"" + s.name +
+                          "\" holds a NUL character, which a file cannot hold");
+        AppendEscaped(out, p.s, false, latin1);
+        break;
       default: {
         static const char hex[] = "0123456789ABCDEF";
         for (unsigned char b : p.s) {
@@ -310,6 +318,237 @@ void ReadContent(pugi::xml_node el, Section& s, bool checkRefs, std::vector<Chil
   stack.resize(base);
 }
 
+// ---- plain documents -------------------------------------------------------------------------
+// The documents this store writes keep to a plain shape: a declaration, elements with one
+// name attribute, texts with the predefined entities and character references, white space
+// between elements.  Such a document is read straight into the tree, without a DOM.
+// Anything else (a comment, CDATA, another instruction or a DOCTYPE, other attributes, raw
+// line ends or tabs in attributes, any error) makes the plain reader
+// give up, and the full reader takes the whole document: what loads and every error text
+// stay the same.
+class TPlainReader {
+ public:
+  TPlainReader(const char* b, size_t n) : p_(b), e_(b + n) {}
+
+  std::unique_ptr<Section> Read() {
+    try {
+      return ReadDocument();
+    } catch (const EVrkError&) {
+      return nullptr;  // the full reader gives the error
+    }
+  }
+
+ private:
+  std::unique_ptr<Section> ReadDocument() {
+    SkipSpace();
+    if (Starts("<?xml")) {
+      const char* q = Find("?>");
+      if (!q) return nullptr;
+      p_ = q + 2;
+      SkipSpace();
+    }
+    if (!Starts("<VRK")) return nullptr;
+    p_ += 4;
+    auto root = std::make_unique<Section>();
+    bool closed = false;
+    if (!NameAttribute(root->name, closed)) return nullptr;
+    if (!closed) {
+      if (!Content(*root, 0) || !EndTag("VRK")) return nullptr;
+    }
+    SkipSpace();
+    if (p_ != e_) return nullptr;
+    return root;
+  }
+
+  void SkipSpace() {
+    while (p_ < e_ && IsSpace(*p_)) ++p_;
+  }
+  bool Starts(std::string_view s) const {
+    return static_cast<size_t>(e_ - p_) >= s.size() && std::memcmp(p_, s.data(), s.size()) == 0;
+  }
+  const char* Find(std::string_view s) const {
+    std::string_view rest(p_, static_cast<size_t>(e_ - p_));
+    const size_t at = rest.find(s);
+    return at == std::string_view::npos ? nullptr : p_ + at;
+  }
+
+  // Appends raw text; in element text a line end (CR LF or CR) becomes LF, as XML reads it.
+  static void AppendRaw(std::string& out, const char* b, const char* e, bool eol) {
+    if (!eol || !std::memchr(b, '\r', static_cast<size_t>(e - b))) {
+      out.append(b, e);
+      return;
+    }
+    for (const char* p = b; p < e; ++p) {
+      if (*p != '\r') {
+        out += *p;
+        continue;
+      }
+      out += '\n';
+      if (p + 1 < e && p[1] == '\n') ++p;
+    }
+  }
+
+  // Text between b and e with its references resolved; false for anything unusual.
+  static bool Decode(const char* b, const char* e, std::string& out, bool eol = false) {
+    const char* amp = static_cast<const char*>(std::memchr(b, '&', static_cast<size_t>(e - b)));
+    out.clear();
+    if (!amp) {
+      AppendRaw(out, b, e, eol);
+      return true;
+    }
+    AppendRaw(out, b, amp, eol);
+    const char* p = amp;
+    while (p < e) {
+      if (*p != '&') {
+        const char* next = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(e - p)));
+        if (!next) next = e;
+        AppendRaw(out, p, next, eol);
+        p = next;
+        continue;
+      }
+      const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(std::min<ptrdiff_t>(e - p, 12))));
+      if (!semi) return false;
+      const std::string_view ref(p + 1, static_cast<size_t>(semi - p - 1));
+      if (ref == "lt") out += '<';
+      else if (ref == "gt") out += '>';
+      else if (ref == "amp") out += '&';
+      else if (ref == "quot") out += '"';
+      else if (ref == "apos") out += '\'';
+      else if (ref.size() >= 2 && ref[0] == '#') {
+        const bool hex = ref[1] == 'x';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 7) return false;
+        uint32_t cp = 0;
+        for (char c : digits) {
+          const int v = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+          if (v < 0) return false;
+          cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+        }
+        if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        AppendUtf8(out, cp);
+      } else {
+        return false;
+      }
+      p = semi + 1;
+    }
+    return true;
+  }
+
+  // ` name="..."` then `>` or `/>` (closed); false for other attributes or forms.
+  bool NameAttribute(std::string& name, bool& closed) {
+    if (p_ >= e_ || !IsSpace(*p_)) return false;
+    SkipSpace();
+    if (!Starts("name")) return false;
+    p_ += 4;
+    SkipSpace();
+    if (p_ >= e_ || *p_ != '=') return false;
+    ++p_;
+    SkipSpace();
+    if (p_ >= e_ || (*p_ != '"' && *p_ != '\'')) return false;
+    const char quote = *p_++;
+    const char* b = p_;
+    while (p_ < e_ && *p_ != quote) {
+      const char c = *p_;
+      if (c == '<' || c == '\t' || c == '\n' || c == '\r') return false;
+      ++p_;
+    }
+    if (p_ >= e_ || !Decode(b, p_, name)) return false;
+    ++p_;
+    SkipSpace();
+    if (Starts("/>")) {
+      p_ += 2;
+      closed = true;
+      return true;
+    }
+    if (p_ < e_ && *p_ == '>') {
+      ++p_;
+      closed = false;
+      return true;
+    }
+    return false;
+  }
+
+  // `</tag>`, white space allowed before `>`.
+  bool EndTag(std::string_view tag) {
+    if (!Starts("</")) return false;
+    p_ += 2;
+    if (!Starts(tag)) return false;
+    p_ += tag.size();
+    SkipSpace();
+    if (p_ >= e_ || *p_ != '>') return false;
+    ++p_;
+    return true;
+  }
+
+  static int32_t Kind(std::string_view tag) {
+    if (tag == "Section") return kSectionTag;
+    if (tag == "Text") return vrkText;
+    if (tag == "Integer") return vrkInteger;
+    if (tag == "Float") return vrkFloat;
+    if (tag == "Bool") return vrkBool;
+    if (tag == "Binary") return vrkBinary;
+    return 0;
+  }
+
+  // The children of a section up to (not including) its end tag.
+  bool Content(Section& s, int depth) {
+    if (depth > kMaxSectionDepth) return false;
+    std::string name, value;
+    while (true) {
+      SkipSpace();
+      if (p_ >= e_ || *p_ != '<' || e_ - p_ < 2) return false;
+      if (p_[1] == '/') return true;
+      const char* t = ++p_;
+      while (p_ < e_ && ((*p_ >= 'A' && *p_ <= 'Z') || (*p_ >= 'a' && *p_ <= 'z'))) ++p_;
+      const std::string_view tag(t, static_cast<size_t>(p_ - t));
+      const int32_t type = Kind(tag);
+      if (type == 0) return false;
+      bool closed = false;
+      if (!NameAttribute(name, closed)) return false;
+      if (type == kSectionTag) {
+        if (!ValidName(name)) return false;
+        Section* k = s.TryAddKid(name);
+        if (!k) return false;
+        if (!closed && (!Content(*k, depth + 1) || !EndTag("Section"))) return false;
+        continue;
+      }
+      if (name.empty()) return false;
+      if (s.props.empty()) s.props.reserve(8);  // the children are not counted ahead here
+      Prop* prop = s.TryAddProp(name);
+      if (!prop) return false;
+      value.clear();
+      if (!closed) {
+        const char* b = p_;
+        const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(e_ - p_)));
+        if (!lt || !Decode(b, lt, value, true)) return false;
+        p_ = lt;
+        if (!EndTag(tag)) return false;
+      }
+      Prop& p = *prop;
+      p.type = type;
+      switch (type) {
+        case vrkBool: p.i = ParseInt(value.c_str(), name.c_str()) != 0; break;
+        case vrkInteger: p.i = ParseInt(value.c_str(), name.c_str()); break;
+        case vrkFloat: p.d = ParseFloat(value.c_str(), name.c_str()); break;
+        case vrkText: p.s = value; break;
+        default: {
+          std::string_view h = Trim(value);
+          if (h.size() % 2) return false;
+          p.s.resize(h.size() / 2);
+          for (size_t k = 0; k < p.s.size(); ++k) {
+            const int a = HexDigit(h[2 * k]), b2 = HexDigit(h[2 * k + 1]);
+            if (a < 0 || b2 < 0) return false;
+            p.s[k] = static_cast<char>(a * 16 + b2);
+          }
+        }
+      }
+    }
+  }
+
+  const char* p_;
+  const char* const e_;
+};
+
 // Windows-1252 characters 0x80..0x9F; 0 where the code page leaves a hole.
 const uint16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
@@ -437,13 +676,18 @@ std::string WriteXml(const Section& s, std::string_view rootName, bool latin1) {
   return out;
 }
 
-std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source) {
+std::unique_ptr<Section> ReadPlainXml(std::string_view utf8) {
+  if (utf8.find('\0') != std::string_view::npos || !IsValidUtf8(utf8)) return nullptr;
+  return TPlainReader(utf8.data(), utf8.size()).Read();
+}
+
+std::unique_ptr<Section> ReadXml(std::string_view text, XmlSource source, bool plain) {
   std::string copy(text);
-  return ReadXmlBuffer(copy.data(), copy.size(), source);
+  return ReadXmlBuffer(copy.data(), copy.size(), source, nullptr, plain);
 }
 
 std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source,
-                                       std::unique_ptr<char[]>* owner) {
+                                       std::unique_ptr<char[]>* owner, bool plain) {
   pugi::xml_encoding enc = pugi::encoding_utf8;
   std::string converted;  // single-byte encodings recoded to UTF-8
   bool checkUtf8 = true;  // bytes taken as UTF-8 are checked, recoded ones are UTF-8 already
@@ -503,6 +747,9 @@ std::unique_ptr<Section> ReadXmlBuffer(char* data, size_t size, XmlSource source
       Fail("Invalid UTF-8 at offset " + std::to_string(good + skipped) +
            (declared ? std::string() : ": a document that declares no encoding must be UTF-8"));
   }
+  // A NUL byte ends a value for the full reader; the plain one leaves such a text to it.
+  if (plain && enc == pugi::encoding_utf8 && !std::memchr(data, 0, size))
+    if (auto s = TPlainReader(data, size).Read()) return s;
   // Character references (and lone surrogates of UTF-16) may spell what is not UTF-8;
   // names and texts are checked then.
   const bool checkRefs = enc != pugi::encoding_utf8 || HasSuspectReference(std::string_view(data, size));

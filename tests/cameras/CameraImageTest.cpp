@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "CameraTestUtil.h"
 #include "cameras/Camera.h"
 #include "cameras/CameraImage.h"
 #include "cameras/CameraList.h"
+#include "foundation/MainThread.h"
 #include "foundation/VrkXInifile.h"
 
 namespace zyl {
@@ -204,10 +207,14 @@ TEST_F(TCameraImageListTest, GrabAllStartsTheFirstActiveImageOfEachCamera) {
   EXPECT_EQ(images.GrabNext(images.GetImage(1)), images.GetImage(2));
   EXPECT_EQ(completed.back(), "A2");
 
-  TGrabContainer grabbed(&images, true);
+  TGrabContainer grabbed(&images);
   EXPECT_EQ(grabbed.Count(), 4);
   EXPECT_FALSE(grabbed.AllComplete());
-  for (int i = 1; i < 4; ++i) grabbed.SetBitmap(i, images.GetImage(i)->TakeBitmap().release());
+  std::vector<std::unique_ptr<TXBitmap>> taken;  // the container only views them
+  for (int i = 1; i < 4; ++i) {
+    taken.push_back(images.GetImage(i)->TakeBitmap());
+    grabbed.SetBitmap(i, taken.back().get());
+  }
   EXPECT_TRUE(grabbed.AllComplete());  // the inactive image is not awaited
   grabbed.SetComplete(2, false);
   EXPECT_FALSE(grabbed.AllComplete());
@@ -256,6 +263,34 @@ TEST_F(TCameraImageListTest, ConfigurationClampsCamerasAndHonoursTheVersion) {
   images.Delete(0);
   images.WriteConfig(again, "Image");
   EXPECT_FALSE(again.SectionExists("Image.Items.New"));
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// Without an owner's completion handler, a completion fired on another thread reaches every
+// listener on the main thread with the image's position there; none after the image goes.
+TEST(TCameraImageListSignal, CompletionsReachEveryListenerOnTheMainThread) {
+  TCameraImageList images(nullptr);
+  images.MaxCount = 4;
+  TCameraImage* first = images.InsertImage(0);
+  TCameraImage* second = images.InsertImage(1);
+  std::vector<int> heardA, heardB;
+  TConnection a = images.OnImageCompleted.Connect([&](int pos, TCameraImage*) {
+    if (IsMainThread()) heardA.push_back(pos);
+  });
+  TConnection b = images.OnImageCompleted.Connect([&](int pos, TCameraImage*) { heardB.push_back(pos); });
+  std::thread([&] {
+    second->FireComplete();
+    first->FireComplete();
+  }).join();
+  images.Delete(0);  // the second image moves to position 0 before the queue runs
+  ProcessMainThreadQueue(std::chrono::milliseconds(20));
+  EXPECT_EQ(heardA, std::vector<int>{0});  // only the image still there, at its new place
+  EXPECT_EQ(heardB, std::vector<int>{0});
 }
 
 }  // namespace

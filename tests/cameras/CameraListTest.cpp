@@ -197,11 +197,20 @@ TEST_F(TCameraListTest, ConfiguredCamerasDeliverImagesToTheMainThread) {
     taken.push_back(img->Name + (b ? ":" + std::to_string(b->Width()) : ":none"));
     images.GrabNext(img);
   }));
+  // Other listeners see every completion too, on the main thread, after the receiver.
+  std::vector<std::string> heardA, heardB;
+  TConnection a = images.OnImageCompleted.Connect([&](int pos, TCameraImage* img) {
+    if (IsMainThread() && images.GetImage(pos) == img) heardA.push_back(img->Name);
+  });
+  TConnection b = images.OnImageCompleted.Connect([&](int, TCameraImage* img) { heardB.push_back(img->Name); });
   EXPECT_EQ(images.GrabAll(), 2);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (taken.size() < 3 && std::chrono::steady_clock::now() < until)
+  while ((taken.size() < 3 || heardB.size() < 3) && std::chrono::steady_clock::now() < until)
     ProcessMainThreadQueue(std::chrono::milliseconds(20));
   ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(heardA.size(), 3u);
+  EXPECT_EQ(heardB.size(), 3u);
+  b.Disconnect();
   EXPECT_EQ(std::count(onMain.begin(), onMain.end(), true), 3);
   EXPECT_NE(std::find(taken.begin(), taken.end(), "A1:640"), taken.end());
   EXPECT_NE(std::find(taken.begin(), taken.end(), "A2:640"), taken.end());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cameras/GrabDriver.h"
+#include "tests/support/TempDir.h"
 #include "cameras/StateCounter.h"
 
 namespace zyl::camtest {
@@ -63,19 +64,7 @@ struct PrivateNamespace {
   }
 };
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("zylcam_" + std::to_string(getpid()) + "_" + std::to_string(PrivateNamespace::Counter()++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string str() const { return path.string(); }
-};
+using TempDir = zyl::test::TTempDir;
 
 // Back to the simulated driver's defaults for a port (port closed).
 inline void ResetSimPort(TDLLInterface* d, int g, int p) {

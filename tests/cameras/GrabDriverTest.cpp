@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "CameraTestUtil.h"
+#include "cameras/Camera.h"
 #include "cameras/GrabDriver.h"
 
 namespace zyl {
@@ -203,3 +204,28 @@ TEST_F(TDLLInterfaceTest, CallbacksReachOnlyTheSubscribersOfTheirPortAndDriver) 
 
 }  // namespace
 }  // namespace zyl
+
+namespace {
+bool InRegistry(const std::string& file) {
+  const auto& r = zyl::GetGrabDrivers();
+  return std::any_of(r.begin(), r.end(), [&](const auto& d) { return d->FileName() == file; });
+}
+}  // namespace
+
+TEST(GrabDriverUsers, OnlyBindingsNoCameraHoldsAreUnloaded) {
+  using namespace zyl;
+  auto cam = std::make_unique<TCamera>(nullptr);
+  cam->SetDriver(camtest::SimDriver());
+  GetGrabDriver(camtest::MinDriver());  // held by nobody
+  UnloadUnusedGrabDrivers();
+  EXPECT_TRUE(InRegistry(camtest::SimDriver()));
+  EXPECT_FALSE(InRegistry(camtest::MinDriver()));
+  EXPECT_TRUE(cam->Driver()->IsDriver());
+  cam->SetDriver(camtest::MinDriver());  // the old binding is released
+  UnloadUnusedGrabDrivers();
+  EXPECT_FALSE(InRegistry(camtest::SimDriver()));
+  EXPECT_TRUE(InRegistry(camtest::MinDriver()));
+  cam.reset();
+  UnloadUnusedGrabDrivers();
+  EXPECT_FALSE(InRegistry(camtest::MinDriver()));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -123,16 +125,16 @@ class CheckerImageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     source.names = {"Top", "Gap", "Side"};
-    images.Add(NewGrey(77));
+    images.Add(std::unique_ptr<TBitmap>(NewGrey(77)));
     images.Add(nullptr);  // no image delivered yet
-    images.Add(NewColour());
-    cache = std::make_unique<TImageCache>(nullptr, &images);
+    images.Add(std::unique_ptr<TBitmap>(NewColour()));
+    cache = std::make_unique<TImageCache>(&images);
     cache->ImageSource = &source;
     list = std::make_unique<TChecker>();
     list->SetImageCache(cache.get());
   }
   void TearDown() override {
-    list.reset();  // the list gives the cache its own lock back
+    list.reset();
   }
   // Whether another thread could take the mutex now.
   static bool FreeForOthers(std::recursive_mutex& m) {
@@ -145,29 +147,43 @@ class CheckerImageFixture : public ::testing::Test {
   }
 
   NameSource source;
-  TBitmapList images{true};
+  TBitmapList images;
   std::unique_ptr<TImageCache> cache;
   std::unique_ptr<TChecker> list;
 };
 
 // ---- the lock -------------------------------------------------------------------------------
 
-TEST_F(CheckerImageFixture, CheckerImageLockIsSharedWithTheCacheUntilDetached) {
-  {
-    auto held = cache->Lock();
-    EXPECT_FALSE(FreeForOthers(list->Lock()));
-  }
+// The cache keeps one lock for its whole life, attached or not; a thread that holds it (a
+// tool reading an image) and sets an image meanwhile does not deadlock with the main thread
+// setting images at the same time.
+TEST_F(CheckerImageFixture, CheckerImageLockCacheLockHeldBySetterDoesNotDeadlock) {
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+      std::fprintf(stderr, "SetImage deadlocked against a holder of the cache's lock\n");
+      std::abort();
+    }
+  });
+  std::atomic<int> set{0};
+  std::thread holder([&] {
+    for (int i = 0; i < 200; ++i) {
+      auto held = cache->Lock();
+      if (list->SetImage("Side", std::unique_ptr<TBitmap>(NewGrey(i)))) ++set;
+    }
+  });
+  for (int i = 0; i < 200; ++i)
+    if (list->SetImage("Top", std::unique_ptr<TBitmap>(NewGrey(i)))) ++set;
+  holder.join();
+  done = true;
+  watchdog.join();
+  EXPECT_EQ(set.load(), 400);
+  // Detached and attached again, the cache still works under the same lock.
   list->SetImageCache(nullptr);
-  EXPECT_EQ(list->ImageCache, nullptr);
-  {
-    auto held = cache->Lock();
-    EXPECT_TRUE(FreeForOthers(list->Lock()));
-  }
-  // A cache assigned directly is shared by the next SetImage.
-  list->ImageCache = cache.get();
-  EXPECT_TRUE(list->SetImage("Top", NewGrey(20)));
-  auto held = cache->Lock();
-  EXPECT_FALSE(FreeForOthers(list->Lock()));
+  EXPECT_FALSE(list->SetImage("Top", std::unique_ptr<TBitmap>(NewGrey(1))));
+  list->SetImageCache(cache.get());
+  EXPECT_TRUE(list->SetImage("Top", std::unique_ptr<TBitmap>(NewGrey(2))));
 }
 
 TEST_F(CheckerImageFixture, CheckerImageLockSetImageTakesTheBitmapOrFreesIt) {
@@ -182,10 +198,10 @@ TEST_F(CheckerImageFixture, CheckerImageLockSetImageTakesTheBitmapOrFreesIt) {
     bool freedNew = false, freedOld = false;
     const int index = source.IndexOfName(c.name);
     if (index >= 0 && c.withCache) {
-      ASSERT_TRUE(cache->ReplaceImage(index, new TrackedBitmap(freedOld)));
+      ASSERT_TRUE(cache->ReplaceImage(index, std::make_unique<TrackedBitmap>(freedOld)));
     }
     auto* bmp = new TrackedBitmap(freedNew);
-    EXPECT_EQ(list->SetImage(c.name, bmp), c.taken) << c.name;
+    EXPECT_EQ(list->SetImage(c.name, std::unique_ptr<TBitmap>(bmp)), c.taken) << c.name;
     EXPECT_EQ(freedNew, !c.taken) << c.name;
     if (c.taken) {
       EXPECT_EQ(images.GetBitmap(index), bmp) << c.name;
@@ -204,7 +220,7 @@ TEST_F(CheckerImageFixture, CheckerImageLockThreadedToolReadsWhileAnotherThreadR
   reader->Replaced = &replaced;
   std::thread replacer([&] {
     for (int i = 0; !stop; ++i) {
-      if (list->SetImage("Top", NewGrey(i & 1 ? 50 : 151))) ++replaced;
+      if (list->SetImage("Top", std::unique_ptr<TBitmap>(NewGrey(i & 1 ? 50 : 151)))) ++replaced;
       std::this_thread::yield();
     }
   });
@@ -279,7 +295,7 @@ TEST_F(CheckerImageFixture, CheckerImageRunMissingImageSkipsTheToolAndGuardsItsD
 
   // The image arrives in the middle of the owning list; both tools run on the next pass.
   TXBitmap* arrived = NewGrey(33);
-  ASSERT_TRUE(list->SetImage("Gap", arrived));
+  ASSERT_TRUE(list->SetImage("Gap", std::unique_ptr<TBitmap>(arrived)));
   EXPECT_EQ(images.GetBitmap(1), arrived);
   ASSERT_EQ(images.Count(), 3);
   EXPECT_NE(images.GetBitmap(2), nullptr);

@@ -24,7 +24,7 @@ void ExpectIndexMatchesScan(TChecker& list, const std::vector<std::string>& name
   for (const std::string& n : names) ASSERT_EQ(list.IndexOfTool(n), Scan(list, n)) << n;
 }
 
-enum class Op { Append, InsertFront, Delete, Move, Rename, Begin, End };
+enum class Op { Append, InsertFront, Delete, Move, Rename, SetName, Begin, End };
 
 }  // namespace
 
@@ -37,7 +37,8 @@ TEST(CheckerNameIndex, AnswersAsAScanThroughEveryEdit) {
   const Op ops[] = {Op::Append, Op::Append, Op::Append, Op::InsertFront, Op::Append, Op::Begin,
                     Op::Append, Op::Rename, Op::InsertFront, Op::Delete, Op::Append, Op::Move,
                     Op::End,    Op::Rename, Op::Delete,      Op::Move,   Op::Append, Op::Begin,
-                    Op::Begin,  Op::Append, Op::End,         Op::Delete, Op::Rename, Op::End};
+                    Op::Begin,  Op::Append, Op::End,         Op::Delete, Op::Rename, Op::End,
+                    Op::SetName, Op::Append, Op::Begin,      Op::SetName, Op::Move,  Op::End};
   for (int round = 0; round < 6; ++round)
     for (Op op : ops) {
       seed = seed * 1103515245u + 12345u;
@@ -61,6 +62,12 @@ TEST(CheckerNameIndex, AnswersAsAScanThroughEveryEdit) {
         case Op::Rename:
           if (list.Count() > 0) {
             ASSERT_TRUE(list.RenameTool(*list.GetTool(pick), fresh));
+            names.push_back(fresh);
+          }
+          break;
+        case Op::SetName:  // behind the list's back
+          if (list.Count() > 0) {
+            list.GetTool(pick)->SetName(fresh);
             names.push_back(fresh);
           }
           break;
@@ -95,4 +102,23 @@ TEST(CheckerNameIndex, RenameInsideAnUpdateIsSeenAtOnce) {
   EXPECT_FALSE(list.RenameTool(*list.GetTool(0), "Bee"));
   list.EndUpdate();
   EXPECT_EQ(list.IndexOfTool("Bee"), 1);
+}
+
+// A tool renamed on its own (SetName, as loading and templates do) is found by its new name at
+// once, its old name is free, and the new one is taken.
+TEST(CheckerNameIndex, SetNameIsSeenAtOnce) {
+  RegisterTestTools();
+  TChecker list;
+  for (const char* n : {"A", "B", "C"}) list.AddTool(list.Count(), "TValueTool", n);
+  for (bool inUpdate : {false, true}) {
+    if (inUpdate) list.BeginUpdate();
+    ASSERT_NE(list.FindTool("B"), nullptr);  // the index holds "B"
+    list.GetTool(1)->SetName(inUpdate ? "Bu" : "Bee");
+    EXPECT_EQ(list.FindTool(inUpdate ? "Bu" : "Bee"), list.GetTool(1));
+    EXPECT_EQ(list.FindTool("B"), nullptr);
+    EXPECT_EQ(list.AddTool(0, "TValueTool", inUpdate ? "Bu" : "Bee"), nullptr);
+    list.GetTool(1)->SetName("B");
+    if (inUpdate) list.EndUpdate();
+    EXPECT_EQ(list.IndexOfTool("B"), 1);
+  }
 }

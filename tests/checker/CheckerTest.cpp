@@ -241,7 +241,7 @@ TEST_F(CheckerListTest, ResetAllAndAfterInspectReachEveryTool) {
   auto* b = Add("TValueTool", "B");
   int resets = 0, after = 0;
   for (auto* t : {a, b}) {
-    t->OnInspectionReset = [&](void* sender) {
+    t->OnInspectionReset = [&](TChecker* sender) {
       EXPECT_EQ(sender, &list);
       ++resets;
     };

@@ -250,7 +250,7 @@ TEST_F(CustomCheckerToolTest, GuardExpressionThroughScriptHost) {
 // lists) are never taken for a tool's results.
 TEST(CustomCheckerToolOwner, ToolOfItemChecksTheDescriptorsOwner) {
   struct TTagDatabase : TDescriptorOwner {
-    TVectorDescriptor values{this, true, "Tags"};
+    TVectorDescriptor values{this, "Tags"};
   } db;
   TVectorItem* tag = db.values.InsertScalar(0, "Level", "Level", "", 2);
   TVectorDescriptor loose;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "cameras/CustomImageSource.h"
@@ -17,6 +19,17 @@ class NameSource : public TCustomImageSource {
   int GetCount() override { return static_cast<int>(names.size()); }
   std::string GetName(int i) override { return names.at(i); }
   std::vector<std::string> names{"Top", "Side"};
+};
+
+// Notes its own destruction.
+class TrackedBitmap : public TBitmap {
+ public:
+  TrackedBitmap(int id, std::vector<int>& freed) : id_(id), freed_(freed) {}
+  ~TrackedBitmap() override { freed_.push_back(id_); }
+
+ private:
+  int id_;
+  std::vector<int>& freed_;
 };
 
 std::unique_ptr<TXBitmap> Colour(uint8_t r, uint8_t g, uint8_t b) {
@@ -49,11 +62,17 @@ class ImageCacheTest : public ::testing::Test {
     colour = Colour(200, 40, 10);
     images.Add(grey.get());
     images.Add(colour.get());
-    cache = std::make_unique<TImageCache>(this, &images);
+    // The owner of the images keeps what a tool hands over, freeing what it had at the index.
+    images.OnReplace = [this](int index, std::unique_ptr<TBitmap>& b) {
+      handed[index] = std::move(b);
+      return true;
+    };
+    cache = std::make_unique<TImageCache>(&images);
     cache->ImageSource = &source;
   }
-  TBitmapList images{false};
+  TBitmapViewList images;
   std::unique_ptr<TXBitmap> grey, colour;
+  std::map<int, std::unique_ptr<TBitmap>> handed;
   NameSource source;
   std::unique_ptr<TImageCache> cache;
 };
@@ -87,8 +106,7 @@ TEST_F(ImageCacheTest, ColourPlanesAreBuiltOnceUntilTheBitmapChanges) {
   EXPECT_FALSE(cache->IsStale(1));
   // The camera delivers a new bitmap at that index (the list is changed behind the cache).
   auto fresh = Colour(0, 0, 255);
-  images.Delete(1);
-  images.Add(fresh.get());
+  images.Set(1, fresh.get());
   EXPECT_TRUE(cache->IsStale(1));
   void* hue = cache->GetMatrix(1, 1);
   ASSERT_NE(hue, nullptr);
@@ -100,9 +118,9 @@ TEST_F(ImageCacheTest, ArrayBitmapsAnswerTheirOwnArray) {
   TArrBitmap arrBmp("cloud");
   void* a = NewVecAlign(GlobalArrState, t::XYZf, 3);
   arrBmp.SetArr(a);
-  TBitmapList list(false);
+  TBitmapViewList list;
   list.Add(&arrBmp);
-  TImageCache c(nullptr, &list);
+  TImageCache c(&list);
   EXPECT_EQ(c.GetMatrix(0, 0), a);
   EXPECT_EQ(c.GetMatrix(0, 2), a);
 }
@@ -110,39 +128,75 @@ TEST_F(ImageCacheTest, ArrayBitmapsAnswerTheirOwnArray) {
 TEST_F(ImageCacheTest, ReplaceImageChecksTheIndexAndFiresOnChange) {
   std::vector<int> changed;
   cache->OnChange = [&](TImageCache&, int index) { changed.push_back(index); };
-  auto other = Grey(5);
-  EXPECT_FALSE(cache->ReplaceImage(2, other.get()));
-  EXPECT_FALSE(cache->ReplaceImage(-1, other.get()));
+  std::vector<int> freed;
+  EXPECT_FALSE(cache->ReplaceImage(2, std::make_unique<TrackedBitmap>(2, freed)));
+  EXPECT_FALSE(cache->ReplaceImage(-1, std::make_unique<TrackedBitmap>(-1, freed)));
+  EXPECT_EQ(freed, (std::vector<int>{2, -1}));  // refused hand-overs are freed, not lost
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(images.GetBitmap(0), grey.get());
-  // The bitmap already in the list: the entry is reset and OnChange fires.
-  void* before = cache->GetMatrix(0, 0);
-  ASSERT_NE(before, nullptr);
-  EXPECT_TRUE(cache->ReplaceImage(0, grey.get()));
-  EXPECT_EQ(images.GetBitmap(0), grey.get());
+  // The bitmap changed in place: the entry is rebuilt and OnChange fires.
+  ASSERT_NE(cache->GetMatrix(0, 0), nullptr);
+  grey->ScanLine(0)[0] = 78;
+  EXPECT_TRUE(cache->RefreshImage(0));
+  EXPECT_EQ(matrRow<uint8_t>(cache->GetMatrix(0, 0), 0)[0], 78);
   EXPECT_EQ(changed, std::vector<int>{0});
-  // A new bitmap takes the index; the order of the others stays.
-  EXPECT_TRUE(cache->ReplaceImage(0, other.get()));
-  EXPECT_EQ(images.GetBitmap(0), other.get());
+  // A new bitmap takes the index and goes to the list's owner; the order of the others stays.
+  auto other = Grey(5);
+  TXBitmap* o = other.get();
+  EXPECT_TRUE(cache->ReplaceImage(0, std::move(other)));
+  EXPECT_EQ(images.GetBitmap(0), o);
+  EXPECT_EQ(handed[0].get(), o);
   EXPECT_EQ(images.GetBitmap(1), colour.get());
   EXPECT_EQ(matrRow<uint8_t>(cache->GetMatrix(0, 0), 0)[0], 5);
+  EXPECT_EQ(changed, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ImageCacheTest, ReplaceImageIntoAViewListWithoutOwnerIsRefused) {
+  images.OnReplace = nullptr;
+  std::vector<int> freed;
+  EXPECT_FALSE(cache->ReplaceImage(0, std::make_unique<TrackedBitmap>(1, freed)));
+  EXPECT_EQ(freed, std::vector<int>{1});
+  EXPECT_EQ(images.GetBitmap(0), grey.get());
+  // An owner that answers true without taking the bitmap does not leave the list viewing it.
+  images.OnReplace = [](int, std::unique_ptr<TBitmap>&) { return true; };
+  EXPECT_FALSE(cache->ReplaceImage(0, std::make_unique<TrackedBitmap>(2, freed)));
+  EXPECT_EQ(freed, (std::vector<int>{1, 2}));
+  EXPECT_EQ(images.GetBitmap(0), grey.get());
+}
+
+TEST_F(ImageCacheTest, ReplaceImageIntoAnOwningListFreesTheOldOne) {
+  std::vector<int> freed;
+  TBitmapList owned;
+  owned.Add(std::make_unique<TrackedBitmap>(0, freed));
+  TImageCache c(&owned);
+  auto next = std::make_unique<TrackedBitmap>(1, freed);
+  TBitmap* n = next.get();
+  EXPECT_TRUE(c.ReplaceImage(0, std::move(next)));
+  EXPECT_EQ(freed, std::vector<int>{0});
+  EXPECT_EQ(owned.GetBitmap(0), n);
+  EXPECT_TRUE(c.ReplaceImage(0, nullptr));  // cleared
+  EXPECT_EQ(freed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(owned.GetBitmap(0), nullptr);
 }
 
 TEST_F(ImageCacheTest, ReplaceByNameIsCaseSensitive) {
   auto other = Grey(9);
+  TXBitmap* o = other.get();
   EXPECT_EQ(cache->IndexOfName("Side"), 1);
   EXPECT_EQ(cache->IndexOfName("side"), -1);
-  EXPECT_FALSE(cache->ReplaceImageByName("side", other.get()));
-  EXPECT_TRUE(cache->ReplaceImageByName("Side", other.get()));
-  EXPECT_EQ(images.GetBitmap(1), other.get());
+  EXPECT_FALSE(cache->ReplaceImageByName("side", Grey(8)));
+  EXPECT_TRUE(cache->ReplaceImageByName("Side", std::move(other)));
+  EXPECT_EQ(images.GetBitmap(1), o);
   cache->ImageSource = nullptr;
   EXPECT_EQ(cache->IndexOfName("Side"), -1);
-  EXPECT_TRUE(cache->ReplaceImageByName("anything", grey.get()));  // index 0 without source
-  EXPECT_EQ(images.GetBitmap(0), grey.get());
+  auto first = Grey(3);
+  TXBitmap* f = first.get();
+  EXPECT_TRUE(cache->ReplaceImageByName("anything", std::move(first)));  // index 0 without source
+  EXPECT_EQ(images.GetBitmap(0), f);
 }
 
 TEST_F(ImageCacheTest, SetImagesFollowsTheListCount) {
-  TBitmapList three(false);
+  TBitmapViewList three;
   auto extra = Grey(1);
   three.Add(grey.get());
   three.Add(colour.get());
@@ -158,9 +212,6 @@ TEST_F(ImageCacheTest, SetImagesFollowsTheListCount) {
 // A reader thread holds the lock while it uses a plane; the other thread keeps replacing
 // the image.  The reader must always see a whole, consistent plane of one of the two images.
 TEST_F(ImageCacheTest, ReadersUnderTheLockSurviveConcurrentReplacement) {
-  std::recursive_mutex toolListLock;
-  cache->SetLock(&toolListLock);
-  auto red = Colour(255, 0, 0), blue = Colour(0, 0, 255);
   const uint8_t redHue = uint8_t(rgb2hsiSlow(0xFF0000u)), blueHue = uint8_t(rgb2hsiSlow(0xFFu));
   std::atomic<bool> stop{false};
   std::atomic<int> reads{0}, bad{0};
@@ -181,13 +232,13 @@ TEST_F(ImageCacheTest, ReadersUnderTheLockSurviveConcurrentReplacement) {
     }
   });
   for (int i = 0; i < 2000; ++i) {
-    std::lock_guard<std::recursive_mutex> g(toolListLock);
-    ASSERT_TRUE(cache->ReplaceImage(1, (i & 1) ? red.get() : blue.get()));
+    auto g = cache->Lock();
+    // The owner frees the previous image at the index under the lock the reader waits on.
+    ASSERT_TRUE(cache->ReplaceImage(1, (i & 1) ? Colour(255, 0, 0) : Colour(0, 0, 255)));
   }
   while (reads < 50) std::this_thread::yield();
   stop = true;
   reader.join();
-  cache->SetLock(nullptr);  // the shared lock dies with this test
   EXPECT_EQ(bad, 0);
 }
 

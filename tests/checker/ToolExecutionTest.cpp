@@ -1,6 +1,8 @@
 #include "foundation/StrUtils.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -177,13 +179,13 @@ TEST_F(ExecFixture, ToolExecutionManualExecuteNeedsForce) {
 
 // A manual tool on image 0 runs only when forced (ExecuteThisTool), and then on image 0.
 TEST_F(ExecFixture, ToolExecutionManualToolOnImageZeroRunsOnlyWhenForced) {
-  TBitmapList images{true};
+  TBitmapList images;
   auto* bmp = new TXBitmap("g");
   bmp->SetPixelFormat(pf8bit);
   bmp->SetPalette(CreateGrayPalette());
   bmp->SetSize(6, 4);
-  images.Add(bmp);
-  TImageCache cache(nullptr, &images);
+  images.Add(std::unique_ptr<TBitmap>(bmp));
+  TImageCache cache(&images);
   list.SetImageCache(&cache);
   auto* manual = Add<TCountTool>("Manual");
   manual->ImageIndex = 0;
@@ -347,8 +349,19 @@ TEST_F(ExecFixture, ToolThreadsRunInParallelAndTheNextToolWaits) {
     EXPECT_GE(t->GetResultFloat("AnalyzeTime"), 45.0);
     _delArr(GlobalArrState, t->Kept);
   }
-  // Reports made on the workers arrive on this thread, one per tool.
+  // Reports made on the workers arrive on this thread, one per tool, each from its tool.
   EXPECT_EQ(infos.size(), 8u);
+  std::vector<TCustomCheckerTool*> senders;
+  list.OnInfo = [&](TReportSender* s, const std::string&) {
+    senders.push_back(dynamic_cast<TCustomCheckerTool*>(s));
+  };
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  ASSERT_EQ(senders.size(), 8u);
+  std::sort(senders.begin(), senders.end());
+  std::vector<TCustomCheckerTool*> want(threaded.begin(), threaded.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(senders, want);
+  for (auto* t : threaded) _delArr(GlobalArrState, t->Kept);
 }
 
 TEST_F(ExecFixture, ToolThreadsHaveNoLimitAtTheBarrier) {

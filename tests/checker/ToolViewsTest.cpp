@@ -21,6 +21,8 @@ class TNoScene : public IToolSceneView {
   int AddPoints(const std::string&, const void*, TItemColor, bool) override { return 0; }
   int AddPolyline(const std::string&, const void*, bool, TItemColor, bool) override { return 0; }
   void RemoveObject(int) override {}
+  bool GetObjectVisible(int) const override { return false; }
+  void SetObjectVisible(int, bool) override {}
   std::weak_ptr<const void> LifeToken() const override { return life; }
   std::shared_ptr<const void> life = std::make_shared<int>(0);
 };

@@ -43,16 +43,23 @@ class TFakeScene : public IToolSceneView {
     int points;
     bool closed, polyline;
     TItemColor color;
+    bool visible = true;
   };
-  int AddPoints(const std::string& name, const void* a, TItemColor c, bool) override {
-    objs.push_back({name, VecLength(a), false, false, c});
+  int AddPoints(const std::string& name, const void* a, TItemColor c, bool v) override {
+    objs.push_back({name, VecLength(a), false, false, c, v});
     return static_cast<int>(objs.size());
   }
-  int AddPolyline(const std::string& name, const void* a, bool closed, TItemColor c, bool) override {
-    objs.push_back({name, VecLength(a), closed, true, c});
+  int AddPolyline(const std::string& name, const void* a, bool closed, TItemColor c, bool v) override {
+    objs.push_back({name, VecLength(a), closed, true, c, v});
     return static_cast<int>(objs.size());
   }
   void RemoveObject(int) override { ++removed; }
+  bool GetObjectVisible(int h) const override {
+    return h >= 1 && h <= static_cast<int>(objs.size()) && objs[h - 1].visible;
+  }
+  void SetObjectVisible(int h, bool v) override {
+    if (h >= 1 && h <= static_cast<int>(objs.size())) objs[h - 1].visible = v;
+  }
   std::weak_ptr<const void> LifeToken() const override { return life; }
   std::vector<Obj> objs;
   int removed = 0;
@@ -356,4 +363,37 @@ TEST_F(VisualCheckerToolTest, SceneRegionsBecomePolylinesRemovedWithTheOverlay) 
   ArrScope scope(GlobalArrState);
   void* pts = NewXYZfVec(GlobalArrState, {{0, 0, 0}});
   EXPECT_FALSE(t->AddSceneItem(pts, 5, 1, 1, 3, false));
+}
+
+TEST_F(VisualCheckerToolTest, SceneItemVisibilityIsTheSceneObjects) {
+  TOverlayImage view;
+  TFakeScene scene;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  SetToolSceneViewProvider([&](TOverlayImage* v) -> IToolSceneView* { return v == &view ? &scene : nullptr; });
+  auto* t = Add("Vis");
+  t->AttachOverlayImage();
+  ArrScope scope(GlobalArrState);
+  void* pts = NewXYZfVec(GlobalArrState, {{0, 0, 0}, {1, 1, 1}});
+  TagArr(GlobalArrState, pts, "Region");
+  ASSERT_TRUE(t->AddSceneItem(pts, 5, 1, 1, 3, false));
+  TOverlayItem* item = t->Overlay()->GetItem(t->Overlay()->GetCount() - 1);
+  ASSERT_NE(dynamic_cast<TGLOverlayItem*>(item), nullptr);
+  EXPECT_TRUE(item->GetVisible());
+  item->SetVisible(false);
+  EXPECT_FALSE(scene.objs.back().visible);
+  EXPECT_FALSE(item->GetVisible());
+  scene.objs.back().visible = true;  // the view switched it on
+  EXPECT_TRUE(item->GetVisible());
+  SetToolSceneViewProvider(nullptr);
+
+  // Without a scene object the item is never visible and only the base flag changes.
+  TGLOverlayItem bare(t->Overlay(), nullptr, -1);
+  EXPECT_FALSE(bare.GetVisible());
+  bare.SetVisible(true);
+  EXPECT_FALSE(bare.GetVisible());
+  EXPECT_TRUE(bare.TOverlayItem::GetVisible());
+  // A view that went: the handle is not reached any more.
+  TGLOverlayItem stale(t->Overlay(), &scene, 1);
+  scene.life.reset();
+  EXPECT_FALSE(stale.GetVisible());
 }

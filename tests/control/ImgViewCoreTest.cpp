@@ -9,6 +9,8 @@
 #include "cameras/CameraList.h"
 #include "cameras/GrabDriver.h"
 #include "cameras/StateCounter.h"
+#include "checker/Checker.h"
+#include "checker/ImageCache.h"
 #include "control/ImgViewCore.h"
 #include "foundation/MainThread.h"
 #include "scripting/ScriptList.h"
@@ -76,6 +78,11 @@ TEST_F(TCore, StartsWithOneViewAndReportsASnapshotWithoutImages) {
   ASSERT_EQ(core->Scripts().Count(), 8);
   EXPECT_EQ(core->Scripts().GetScript(3)->Name, "OnImageComplete");
   EXPECT_EQ(core->Scripts().GetScript(5)->Params, "Image,Shift,X,Y");
+  // Its cameras are made with their calibrator, its tool list has the group "CAMERA".
+  TCamera* cam = core->Cameras().AddNew();
+  EXPECT_NE(cam->Calibrator(), nullptr);
+  EXPECT_EQ(core->GroupNames(), std::vector<std::string>{"CAMERA"});
+  EXPECT_EQ(core->ToolList()->Groups, &core->GroupNames());
 }
 
 TEST_F(TCore, ASnapshotGrabsTheImagesOfOneCameraOneAfterTheOther) {
@@ -91,6 +98,33 @@ TEST_F(TCore, ASnapshotGrabsTheImagesOfOneCameraOneAfterTheOther) {
   }
   EXPECT_FALSE(core->SimTimerEnabled());
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A tool hands an image to the cache: the view of that position owns and shows it; a
+// bitmap a view cannot show is refused and freed, and the view keeps its own.
+TEST_F(TCore, AToolsImageIsOwnedByTheViewOfItsPosition) {
+  AddCamera(2);
+  core->Snapshot();
+  ASSERT_TRUE(RunUntil([&] { return core->SnapshotEnabled(); }));
+  ASSERT_TRUE(core->View(1).Bitmap);
+  auto made = std::make_unique<TXBitmap>("made");
+  made->SetPixelFormat(pf8bit);
+  made->SetSize(7, 5);
+  TXBitmap* m = made.get();
+  ASSERT_TRUE(core->ToolList()->SetImage("Img1", std::move(made)));
+  EXPECT_EQ(core->View(1).Bitmap.get(), m);
+  EXPECT_EQ(core->ImageCache().GetImage(1), m);
+
+  struct Plain : TBitmap {
+    explicit Plain(bool& f) : freed(f) {}
+    ~Plain() override { freed = true; }
+    bool& freed;
+  };
+  bool freed = false;
+  EXPECT_FALSE(core->ToolList()->SetImage("Img1", std::make_unique<Plain>(freed)));
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(core->View(1).Bitmap.get(), m);
+  EXPECT_EQ(core->ImageCache().GetImage(1), m);
 }
 
 TEST_F(TCore, GrabCommandStartsOneImageWithoutTheCycle) {

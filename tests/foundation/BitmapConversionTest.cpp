@@ -9,28 +9,14 @@
 #include "foundation/ArrBitmap.h"
 #include "foundation/BitmapList.h"
 #include "foundation/XBitmap.h"
+#include "tests/support/TempDir.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/zyl_bitmaps_XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = zyl::test::TTempDir;
 
 void* GrayMatrix(ArrState s, int rows, int cols) {
   void* m = NewMatrAlign(s, t::uint8, rows, cols);
@@ -354,10 +340,10 @@ TEST(BitmapConversion, BitmapListSavesNumberedFiles) {
   TempDir dir;
   TBitmapList list;
   for (int i = 0; i < 3; ++i) {
-    auto* b = new TXBitmap("b");
+    auto b = std::make_unique<TXBitmap>("b");
     b->SetPixelFormat(pf8bit);
     b->SetSize(4 + i, 2);
-    list.Add(b);
+    list.Add(std::move(b));
   }
   list.Add(nullptr);
   const std::string folder = dir / "out/deeper";

@@ -76,7 +76,7 @@ TEST(NamedValuesCompare, SameSingleNaNAndIsNanXYf) {
 // ---- items -------------------------------------------------------------------------------
 
 TEST(NamedValuesItem, CreatedEmpty) {
-  TVectorDescriptor d(nullptr, true, "Tool");
+  TVectorDescriptor d(nullptr, "Tool");
   TVectorItem* it = d.InsertScalar(0, "Area", "Fläche", "mm²", 2);
   EXPECT_EQ(it->Owner(), &d);
   EXPECT_EQ(it->Value(), 0.0);
@@ -121,7 +121,7 @@ TEST(NamedValuesItem, SetValueWithoutCallbackAlwaysStores) {
 }
 
 TEST(NamedValuesItem, FullNameAndCaption) {
-  TVectorDescriptor named(nullptr, true, "Tool1");
+  TVectorDescriptor named(nullptr, "Tool1");
   TVectorItem* a = named.InsertScalar(0, "Area", "Surface", "", 0);
   EXPECT_EQ(a->GetFullName(), "Tool1.Area");
   EXPECT_EQ(a->GetFullCaption(), "Tool1.Surface");
@@ -349,37 +349,29 @@ struct CountedItem : TVectorItem {
   int* deaths_;
 };
 
-TEST(NamedValuesDescriptor, OwningListFreesItemsOnceNonOwningNever) {
+TEST(NamedValuesDescriptor, ListFreesEachItemOnceAndHandsExtractedOnesOver) {
   int deaths = 0;
   {
-    TVectorDescriptor d(true);
-    d.Add(new CountedItem(&d, "a", &deaths));
+    TVectorDescriptor d;
+    d.Add(std::make_unique<CountedItem>(&d, "a", &deaths));
     d.Add(std::make_unique<CountedItem>(&d, "b", &deaths));
-    d.Insert(0, new CountedItem(&d, "c", &deaths));
-    d.Add(new CountedItem(&d, "d", &deaths));
-    d.Delete(1);
+    d.Insert(0, std::make_unique<CountedItem>(&d, "c", &deaths));
+    d.Add(std::make_unique<CountedItem>(&d, "d", &deaths));
+    d.Move(3, 1);  // c d a b
+    EXPECT_EQ(deaths, 0);
+    d.Delete(2);
     EXPECT_EQ(deaths, 1);
-    TVectorItem* x = d.Extract(0);
+    std::unique_ptr<TVectorItem> x = d.Extract(0);
+    EXPECT_EQ(x->Name(), "c");
     EXPECT_EQ(deaths, 1);
-    delete x;
+    x.reset();
     EXPECT_EQ(deaths, 2);
-    EXPECT_THROW(d.Insert(5, new CountedItem(&d, "e", &deaths)), std::out_of_range);
+    EXPECT_THROW(d.Insert(5, std::make_unique<CountedItem>(&d, "e", &deaths)), std::out_of_range);
     EXPECT_EQ(deaths, 3);  // the refused item is not leaked
-    EXPECT_EQ(Names(d), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"d", "b"}));
+    EXPECT_EQ(d.IndexOf("b"), 1);
   }
   EXPECT_EQ(deaths, 5);
-
-  deaths = 0;
-  CountedItem kept(nullptr, "k", &deaths);
-  {
-    TVectorDescriptor view(false);
-    view.Add(&kept);
-    view.Insert(0, &kept);
-    view.Delete(0);
-    view.Clear();
-    view.Add(&kept);
-  }
-  EXPECT_EQ(deaths, 0);
 }
 
 TEST(NamedValuesDescriptor, GetItemOutsideListRaises) {
@@ -390,7 +382,7 @@ TEST(NamedValuesDescriptor, GetItemOutsideListRaises) {
   EXPECT_THROW(d.GetItem(-1), std::out_of_range);
   EXPECT_THROW(d.InsertPoint(3, "P", "P", "", 0), std::out_of_range);
   EXPECT_EQ(d.Count(), 1);
-  EXPECT_THROW(d.Add(static_cast<TVectorItem*>(nullptr)), std::invalid_argument);
+  EXPECT_THROW(d.Add(std::unique_ptr<TVectorItem>()), std::invalid_argument);
 }
 
 TEST(NamedValuesDescriptor, LookupsAreExactAndFirstOfEqualNamesWins) {
@@ -418,7 +410,7 @@ TEST(NamedValuesDescriptor, LookupsAreExactAndFirstOfEqualNamesWins) {
 
 TEST(NamedValuesDescriptor, RenamesAndMovesKeepLookupsRight) {
   TVectorDescriptor d;
-  for (const char* n : {"a", "b", "c", "d"}) d.Add(new TVectorItem(&d, n, n, "", 0));
+  for (const char* n : {"a", "b", "c", "d"}) d.Add(std::make_unique<TVectorItem>(&d, n, n, "", 0));
   EXPECT_EQ(d.IndexOf("c"), 2);
 
   // Rename outside an update: a stale hit is noticed and the index rebuilt.
@@ -429,7 +421,7 @@ TEST(NamedValuesDescriptor, RenamesAndMovesKeepLookupsRight) {
   // Inside an update lookups search the list.
   d.BeginUpdate();
   d.GetItem(0)->SetName("y");
-  d.Insert(0, new TVectorItem(&d, "z", "z", "", 0));
+  d.Insert(0, std::make_unique<TVectorItem>(&d, "z", "z", "", 0));
   EXPECT_EQ(d.IndexOf("y"), 1);
   EXPECT_EQ(d.IndexOf("z"), 0);
   EXPECT_EQ(d.IndexOf("a"), -1);
@@ -448,7 +440,7 @@ TEST(NamedValuesDescriptor, RenamesAndMovesKeepLookupsRight) {
 }
 
 TEST(NamedValuesDescriptor, ManyItemsFoundThroughTheIndex) {
-  TVectorDescriptor d(nullptr, true, "T");
+  TVectorDescriptor d(nullptr, "T");
   d.BeginUpdate();
   for (int i = 0; i < 2000; ++i)
     d.InsertPoint(d.Count(), "P" + std::to_string(i), "P", "px", 1);
@@ -502,7 +494,7 @@ TEST(NamedValuesKinds, RunCutShortOrBrokenIsNotFound) {
 }
 
 TEST(NamedValuesKinds, EveryKindFoundByItsLayoutOnly) {
-  TVectorDescriptor d(nullptr, true, "T");
+  TVectorDescriptor d(nullptr, "T");
   d.InsertScalar(d.Count(), "S", "S", "", 0);
   d.InsertPoint(d.Count(), "P", "P", "", 0);
   d.InsertLine(d.Count(), "L", "L", "", 0);
@@ -609,7 +601,7 @@ class NamedValuesTyped : public ::testing::Test {
     d.InsertXYfArrArray(d.Count(), "AA2", "AA2", "", 2);
     d.InsertXYZfArrArray(d.Count(), "AA3", "AA3", "", 2);
   }
-  TVectorDescriptor d{nullptr, true, "Tool"};
+  TVectorDescriptor d{nullptr, "Tool"};
 };
 
 TEST_F(NamedValuesTyped, CompoundRoundTripsAndComponentsByName) {
@@ -977,7 +969,7 @@ class MemIni : public IXInifile {
 };
 
 TEST(NamedValuesParameters, SparseSaveWritesOnlyNonDefaults) {
-  TVectorDescriptor d(nullptr, true, "Tool");
+  TVectorDescriptor d(nullptr, "Tool");
   d.InsertScalar(0, "A", "A", "mm", 2);
   d.InsertScalar(1, "B", "B", "", 0);
   d.InsertText(2, "T", "T");
@@ -998,13 +990,13 @@ TEST(NamedValuesParameters, SparseSaveWritesOnlyNonDefaults) {
 }
 
 TEST(NamedValuesParameters, LoadReadsBackAndSparseSkipsMissingKeys) {
-  TVectorDescriptor src(nullptr, true, "Tool");
+  TVectorDescriptor src(nullptr, "Tool");
   src.InsertScalar(0, "A", "A", "mm", 2);
   src.InsertScalar(1, "B", "B", "px", 0);
   MemIni ini;
   src.SaveParameters(ini, "base");
 
-  TVectorDescriptor dst(nullptr, true, "Tool");
+  TVectorDescriptor dst(nullptr, "Tool");
   dst.InsertScalar(0, "A", "A", "", 5);
   dst.InsertScalar(1, "B", "B", "", 7);
   dst.InsertScalar(2, "C", "C", "cm", 3);

@@ -1,7 +1,9 @@
 // The store's XML from memory: a text reads whole or fails leaving the document as it was;
-// a read document writes a text and a file that both read back to the same document.
+// a read document writes a text and a file that both read back to the same document; the
+// one-pass reader of plain documents and the full reader give the same document or error.
 #include "FuzzSupport.h"
 #include "platform/vrk/Vrk2.h"
+#include "platform/vrk/VrkTree.h"
 
 using namespace zyl;
 
@@ -13,6 +15,15 @@ std::unique_ptr<IVrk2> Base() {
   v->WriteText("Tools.Edge", "Caption", "a<b>&\"c\" \xC3\xA9\xE2\x82\xAC");
   v->WriteInteger("Other", "Count", 3);
   return v;
+}
+
+// The document read, as text, or "error: <text>".
+std::string Outcome(std::string_view text, vrkdetail::XmlSource source, bool plain) {
+  try {
+    return vrkdetail::WriteXml(*vrkdetail::ReadXml(text, source, plain), "R", false);
+  } catch (const EVrkError& e) {
+    return std::string("error: ") + e.what();
+  }
 }
 
 void CheckRoundTrip(IVrk2& v) {
@@ -41,6 +52,9 @@ void CheckRoundTrip(IVrk2& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (auto source : {vrkdetail::XmlSource::Utf8Text, vrkdetail::XmlSource::File})
+    FUZZ_CHECK(Outcome(text, source, true) == Outcome(text, source, false),
+               "the plain and the full reader agree");
   auto v = Base();
   const std::string before = v->GetXml();
   try {

@@ -5,6 +5,7 @@
 
 #include "checker/Checker.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "tools/code/BarCodeReader.h"
 #include "tools/code/CodeToolsRegistration.h"
 #include "tools/code/EasyBarCode.h"
 #include "tools/code/EasyMatrixCode.h"
@@ -27,6 +28,7 @@ struct TCodeFixture {
     bar->Angle = 5;
     auto* dm = static_cast<TEasyMatrixCode*>(list.AddTool(1, "TEasyMatrixCode", "PartMark"));
     dm->IncludeFamily = false;
+    list.AddTool(2, "TBarCodeReader", "Ean");
   }
 };
 
@@ -49,3 +51,5 @@ QWidget* DialogOn(const char* toolName, const char* page) {
 ZYL_SCREENSHOT("TEasyBarCodeConfig", [] { return DialogOn("Label", "tsSetup"); });
 ZYL_SCREENSHOT("TEasyBarCodeConfig_Symbologies", [] { return DialogOn("Label", "tsSymbologies"); });
 ZYL_SCREENSHOT("TEasyMatrixCodeConfig", [] { return DialogOn("PartMark", "tsSetup"); });
+ZYL_SCREENSHOT("TBarCodeReaderConfig", [] { return DialogOn("Ean", "tsSetup"); });
+ZYL_SCREENSHOT("TBarCodeReaderConfig_Advanced", [] { return DialogOn("Ean", "tsAdvanced"); });

@@ -71,3 +71,55 @@ ZYL_SCREENSHOT("TZYLImagePropertyPage", [] {
   if (auto* c = page->findChild<QWidget*>("cbCamera")) static_cast<QAbstractButton*>(c)->setChecked(true);
   return static_cast<QWidget*>(page);
 });
+
+// ---- the main frame on the sample, one shot a page ----
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "control/ui/ImgViewQt.h"
+
+namespace {
+
+// Holds a main frame for the shot; the frame goes before its holder.
+class TFrameHolder : public QWidget {
+ public:
+  TFrameHolder() {
+    namespace fs = std::filesystem;
+    fs::path work = fs::path(zyl::shots::TempDir().toStdString()) / "frame";
+    fs::remove_all(work);
+    fs::copy(fs::path(zyl::shots::SampleDir().toStdString()) / "ZYLImage", work, fs::copy_options::recursive);
+    frame = std::make_unique<zyl::TImgViewQt>("ImgViewShot");
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(frame->Widget(this));
+    QDir::setCurrent(QString::fromStdString(work.string()));
+    frame->SetConfigFile((work / "ZYLImage.vrk").string());
+    frame->SetTabMask(15);
+    resize(900, 600);
+  }
+  ~TFrameHolder() override { frame.reset(); }
+  void Snap() {
+    frame->Snapshot();
+    Wait([&] { return frame->SnapshotEnabled(); }, 5000);
+    frame->ExecuteCmd("Inspect", "");
+    QCoreApplication::processEvents();
+  }
+  void Page(int tab) { frame->FrameWidget()->TabCtrl()->setCurrentIndex(tab); }
+  std::unique_ptr<zyl::TImgViewQt> frame;
+};
+
+QWidget* FrameShot(int tab) {
+  auto* h = new TFrameHolder;
+  h->show();
+  h->Snap();
+  h->Page(tab);
+  return h;
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TImgView", [] { return FrameShot(0); });
+ZYL_SCREENSHOT("TImgView.Scripts", [] { return FrameShot(1); });
+ZYL_SCREENSHOT("TImgView.Camera", [] { return FrameShot(2); });
+ZYL_SCREENSHOT("TImgView.Misc", [] { return FrameShot(3); });

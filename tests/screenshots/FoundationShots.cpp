@@ -19,7 +19,7 @@ namespace {
 
 // A tool's results for the result views; freed with the widget that shows them.
 zyl::TVectorDescriptor* Results(QWidget* owner) {
-  auto* d = new zyl::TVectorDescriptor(nullptr, true, "Blob1");
+  auto* d = new zyl::TVectorDescriptor(nullptr, "Blob1");
   d->InsertScalar(0, "Area", "Area", "mm²", 2)->SetValue(1234.567);
   d->InsertScalar(1, "Count", "Count", "", 0)->SetValue(3);
   d->InsertPoint(2, "Center", "Center", "px", 1);

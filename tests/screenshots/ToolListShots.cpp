@@ -11,6 +11,7 @@
 #include "checker/ToolClipboard.h"
 #include "checker/ToolTemplates.h"
 #include "tools/data/DataToolsRegistration.h"
+#include "tools/data/LogicTool.h"
 #include "tools/data/ui/DataToolFrames.h"
 #include "toolui/CheckerToolDlg.h"
 #include "toolui/CheckerToolView.h"
@@ -43,6 +44,7 @@ struct TListFixture {
     list.GetTool(4)->ColorPlane = 3;
     list.GetTool(5)->ManualExecute = true;
     list.GetTool(6)->SetActive(false);
+    if (auto* logic = dynamic_cast<TLogicTool*>(list.GetTool(2))) logic->Manual = true;
     list.ExecuteAll(-2);
   }
 };

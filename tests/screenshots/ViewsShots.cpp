@@ -37,8 +37,8 @@ TXBitmap* SceneBitmap() {
 TOverlay* ResultsOverlay() {
   static std::unique_ptr<TOverlay> o;
   if (o) return o.get();
-  o = std::make_unique<TOverlay>(nullptr, "Blobs");
-  o->SetOwner(o.get());  // kept by the fixture, not by the image
+  static TOverlayOwner keeper;  // kept by the fixture, not by the image
+  o = std::make_unique<TOverlay>(&keeper, "Blobs");
   o->SetVertexStyle(6, 0xFFFF, 5);
   o->AddMarker({200, 220}, 6, 0xFFFF, 6)->name = "Centre";
   o->AddMarker({300, 460}, 6, 0xFFFF, 6)->name = "Centre";

@@ -112,3 +112,25 @@ TEST(ScriptPyConvertTest, TuplesAndRecords) {
 
 }  // namespace
 }  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// "%g" without a precision gives 15 significant digits also inside a longer format.
+TEST(ScriptConvertFormatFloat, FormatFloatInvariantGivesFifteenDigitsAnywhereInTheFormat) {
+  struct {
+    const char* format;
+    float value;
+    const char* expected;
+  } cases[] = {
+      {"x=%g", 10.7f, "x=10.6999998092651"},
+      {"(%G)", 0.1f, "(0.100000001490116)"},
+      {"%8g|", 1.5f, "     1.5|"},
+      {"%.3g", 10.7f, "10.7"},
+      {"100%% %g", 2.0f, "100% 2"},
+  };
+  for (auto& c : cases) EXPECT_EQ(FormatFloatInvariant(c.format, c.value), c.expected) << c.format;
+}
+
+}  // namespace
+}  // namespace zyl

@@ -149,3 +149,43 @@ TEST_F(TPyTimerTest, TickRunsTheScriptHandlerOnTheMainThread) {
 
 }  // namespace
 }  // namespace zyl
+
+namespace zyl {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Set while a destructor of a tick handler's capture runs.
+bool gHandlerFreed = false;
+struct FreeProbe {
+  ~FreeProbe() { gHandlerFreed = true; }
+};
+
+// A one-shot timer kills itself from its own tick; its handler must stay alive until the
+// tick returns.
+TEST(TTimerListOwnTick, TimerKilledFromItsOwnTickKeepsItsHandlerUntilTheTickEnds) {
+  gHandlerFreed = false;
+  bool freedDuringTick = true;
+  int ticks = 0;
+  TTimerList* listPtr = nullptr;
+  auto probe = std::make_shared<FreeProbe>();
+  TTimerList list(false, [&, probe](TXTimer& t) {
+    ++ticks;
+    std::string name = t.TimerName();
+    listPtr->KillTimer(name);
+    freedDuringTick = gHandlerFreed;
+  });
+  listPtr = &list;
+  probe.reset();
+  list.AddTimer("Once")->SetInterval(5);
+  list.OnTimer = nullptr;  // only the timer holds the handler now
+  auto end = std::chrono::steady_clock::now() + 300ms;
+  while (ticks == 0 && std::chrono::steady_clock::now() < end) ProcessMainThreadQueue(5ms);
+  ASSERT_EQ(ticks, 1);
+  EXPECT_FALSE(freedDuringTick);
+  EXPECT_TRUE(gHandlerFreed);  // and freed once the tick is over
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
+}  // namespace zyl

@@ -52,9 +52,19 @@ class TContainer : public ::testing::Test {
     dlg->show();
     ASSERT_TRUE(dlg->Control().Created()) << prompt->LastMessage().toStdString();
   }
+  // The container's own control of that name (the embedded frame has buttons of the same
+  // names on its pages).
   template <class T>
   T* Find(const char* name) {
-    T* w = dlg->findChild<T*>(name);
+    T* w = nullptr;
+    for (T* c : dlg->findChildren<T*>(name)) {
+      bool inFrame = false;
+      for (QObject* p = c->parent(); p && !inFrame; p = p->parent()) inFrame = p->objectName() == "ImgView";
+      if (!inFrame) {
+        w = c;
+        break;
+      }
+    }
     EXPECT_NE(w, nullptr) << name;
     return w;
   }

@@ -16,6 +16,9 @@
 #include <filesystem>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "foundation/PositionManager.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ResultView.h"
 #include "tools/data/ExternalScalar.h"
@@ -196,6 +199,44 @@ TEST_F(ConfigDlgTest, SaveAsTemplateAsksBeforeReplacing) {
   open->ToolTemplateView->SelectTemplate(templates.GetTemplate(0));
   EXPECT_TRUE(open->bOK->isEnabled());
   EXPECT_EQ(open->TemplateName(), "Scalar1");
+}
+
+TEST_F(ConfigDlgTest, RemembersItsPlaceInTheToolsGuiConfigSection) {
+  const std::string key = CurrentResolutionKey(dlg.get());
+  EXPECT_EQ(tool->ConfigPositions.Find(key), nullptr);  // the opener's place stays
+  dlg->move(120, 70);
+  QTest::mouseClick(dlg->bClose, Qt::LeftButton);  // Cancel hides and remembers
+  const TDataItem* item = tool->ConfigPositions.Find(key);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Left, 120);
+  EXPECT_EQ(item->Top, 70);
+  EXPECT_EQ(item->Width, 0);  // a fixed-size dialog keeps no size
+
+  // Stored with the tool set under the tool's "GUI.Config" section.
+  TVrkXXInifile store{"Vrk"};
+  list.SaveTools(store, "Tools");
+  EXPECT_EQ(store.ReadInteger("Tools.Num.GUI.Config." + key, "L", -1), 120);
+  EXPECT_EQ(store.ReadInteger("Tools.Num.GUI.Config." + key, "T", -1), 70);
+
+  // Opened again, the remembered place wins over the opener's.
+  {
+    TCheckerToolConfigDlg again(nullptr, *tool);
+    again.move(5, 5);
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.pos(), QPoint(120, 70));
+    again.move(200, 90);
+    QTest::mouseClick(again.bOK, Qt::LeftButton);  // OK remembers too
+    EXPECT_EQ(tool->ConfigPositions.Find(key)->Left, 200);
+  }
+
+  // A place off every screen (another monitor once) comes back onto the screen.
+  tool->ConfigPositions.Store(key, 5000, 4000, 0, 0);
+  TCheckerToolConfigDlg off(nullptr, *tool);
+  off.show();
+  QCoreApplication::processEvents();
+  const QRect screen = ScreenRectOf(&off);
+  EXPECT_TRUE(screen.contains(off.frameGeometry().topLeft())) << off.x() << "," << off.y();
 }
 
 }  // namespace zyl::uitest

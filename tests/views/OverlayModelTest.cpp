@@ -216,7 +216,7 @@ TEST(TOverlayImageOverlays, AttachDetachOwnershipAndDestruction) {
   int invalidations = 0;
   auto image = std::make_unique<TOverlayImage>();
   image->OnInvalidate = [&](TOverlayImage&) { ++invalidations; };
-  int toolOwner = 0;
+  TOverlayOwner toolOwner;
   auto* owned = new TOverlay(nullptr, "A");
   auto* byImage = new TOverlay(image.get(), "B");
   auto tools = std::make_unique<TOverlay>(&toolOwner, "C");

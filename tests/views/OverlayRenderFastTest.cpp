@@ -3,7 +3,6 @@
 // direct writes where the painter clips or transforms.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -17,20 +16,7 @@
 namespace zyl {
 namespace {
 
-class FastQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QGuiApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_views";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      new QGuiApplication(argc, argv);
-    }
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gFastQtEnv =
-    ::testing::AddGlobalTestEnvironment(new FastQtEnvironment);
+// The program's main (tests/support/QtTestMain.cpp) makes the Qt application.
 
 // Restores fast drawing when a test ends.
 class TOverlayRenderFast : public ::testing::Test {
@@ -128,6 +114,69 @@ TEST_F(TOverlayRenderFast, PolygonsWithMarkersMatchOnEach32BitFormat) {
   EXPECT_EQ(FirstDifference(Draw(o, true), single), "");
 }
 
+// One polyline of random points: short steps (repeated points, turns back, runs shorter than
+// a pixel) or long jumps across the edges and outside.
+std::vector<XYf> RandomPolyline(std::mt19937& rng, bool longJumps) {
+  std::uniform_int_distribution<int> count(2, 40);
+  std::uniform_real_distribution<float> row(-30, kH + 30), col(-30, kW + 30), step(-4, 4);
+  std::vector<XYf> pts;
+  XYf p{row(rng), col(rng)};
+  const int n = count(rng);
+  for (int i = 0; i < n; ++i) {
+    pts.push_back(p);
+    p = longJumps ? XYf{row(rng), col(rng)} : XYf{p.x + step(rng), p.y + step(rng)};
+  }
+  return pts;
+}
+
+TEST_F(TOverlayRenderFast, ThinPolylinesMatchThePainterPixelForPixel) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 1500; ++i) {
+    const bool jumps = i % 3 == 0, closed = i % 2 == 0;
+    TOverlay o(nullptr, "L");
+    o.vertexStyle = 0;
+    o.SetPen(i % 5 == 0 ? 7 : (closed ? 0 : 6), 0x10E0A0, i % 4 == 0 ? 0 : 1);
+    o.AddPolygon(RandomPolyline(rng, jumps))->closed = closed;
+    ASSERT_EQ(FirstDifference(Draw(o, false), Draw(o, true)), "") << "case " << i << (closed ? " closed" : " open");
+  }
+}
+
+// Drawn cases: axis-aligned and steep edges, a zigzag that turns back on itself, a contour
+// closed by repeating its first point, edges along and across the image border, and pens the
+// rasteriser leaves to the painter (thick, dashed, filled, other pen modes).
+TEST_F(TOverlayRenderFast, DrawnPolylinesAndOtherPensMatchThePainter) {
+  struct Case {
+    const char* what;
+    std::vector<XYf> pts;  // (row, column)
+    bool closed;
+    int edgeStyle, width, penMode;
+  };
+  const std::vector<XYf> box{{10, 10}, {10, 60}, {50, 60}, {50, 10}};
+  const std::vector<XYf> zigzag{{20, 20}, {24, 60}, {21, 22}, {70, 25}, {22, 23}, {22, 90}, {23, 24}};
+  const std::vector<XYf> border{{0, -5}, {0, kW + 5}, {kH - 1, kW - 1}, {kH + 3, 0}, {-1, -1}, {kH - 1, 0}};
+  const std::vector<XYf> repeated{{30, 30}, {30, 80}, {90, 55}, {30, 30}};
+  const std::vector<XYf> steep{{5, 100}, {115, 101}, {5, 103}, {115, 150}, {60, 0.5f}};
+  const Case cases[] = {
+      {"box open", box, false, 0, 1, 4},         {"box closed", box, true, 0, 1, 4},
+      {"zigzag", zigzag, false, 0, 1, 4},        {"zigzag closed", zigzag, true, 7, 1, 4},
+      {"border", border, false, 0, 1, 4},        {"border closed", border, true, 0, 1, 16},
+      {"repeated first", repeated, false, 0, 1, 4}, {"steep", steep, true, 0, 1, 4},
+      {"thick", zigzag, false, 0, 3, 4},         {"thick closed", border, true, 0, 4, 4},
+      {"dashed", steep, false, 1, 1, 4},         {"filled", box, true, 6, 1, 4},
+      {"xor", zigzag, true, 0, 1, 14},
+  };
+  for (const Case& c : cases) {
+    TOverlay o(nullptr, "D");
+    o.vertexStyle = 0;
+    o.penMode = static_cast<uint8_t>(c.penMode);
+    o.SetPen(c.edgeStyle, 0xF04020, c.width);
+    o.AddPolygon(c.pts)->closed = c.closed;
+    const QImage slow = Draw(o, false);
+    EXPECT_EQ(FirstDifference(slow, Draw(o, true)), "") << c.what;
+    EXPECT_NE(FirstDifference(slow, Background(QImage::Format_RGB32)), "") << c.what << " drew nothing";
+  }
+}
+
 TEST_F(TOverlayRenderFast, ClippedOrTransformedPaintersAreLeftToThePainter) {
   TOverlay o(nullptr, "C");
   for (int style : {1, 5, 24}) AddMarkers(o, style, 5, static_cast<unsigned>(style));
@@ -155,6 +204,8 @@ TEST_F(TOverlayRenderFast, WholeRenderMatchesAcrossZoomAndHiddenItems) {
   AddMarkers(o, 6, 3, 1);
   AddMarkers(o, 16, 2, 2);
   o.GetItem(3)->SetVisible(false);
+  std::mt19937 rng(3);
+  for (int i = 0; i < 12; ++i) o.AddPolygon(RandomPolyline(rng, i % 2 == 0))->closed = i % 3 == 0;
   image.AddOverlay(&o);
   image.SetRegion(Box2f{{10, 15}, {40, 55}});  // zoomed: image pixels span several screen pixels
   auto render = [&](bool fast) {

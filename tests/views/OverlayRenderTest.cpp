@@ -2,7 +2,6 @@
 // texts by their bounding boxes, and a reference picture of every marker and pen.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -17,20 +16,7 @@
 namespace zyl {
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QGuiApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_views";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      app_ = new QGuiApplication(argc, argv);
-    }
-  }
-  QGuiApplication* app_ = nullptr;
-};
-[[maybe_unused]] ::testing::Environment* const gQtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+// The program's main (tests/support/QtTestMain.cpp) makes the Qt application.
 
 // A 32-bit bitmap filled with one colour (0xRRGGBB as stored by the bitmap's pixels).
 void Fill(TBitmap& b, uint32_t rgb) {

@@ -51,6 +51,9 @@ bool RunWrapped(TVisualCheckerTool& tool, void* image, const TWrapperOptions& op
     if (options.KravikErrorFails) result = false;
   }
   DeleteUnkept(state, 1);
+  // The tool's results (and its own system) are what dependants may read only after a run
+  // that succeeded.
+  tool.ReferenceValid = result;
   return result;
 }
 

@@ -91,7 +91,7 @@ void TEasyBarCode::DefineItems() {
   AddFloatResult("Angle", "Angle", 2, "Degree");
   DefineAxesOverlayItems(true, false, false);
   ProvidedReferenceKinds.Kind2D = true;
-  readerReady_ = InitCodeReaderLibrary();
+  readerReady_ = InitCodeReaderLibrary(&Checker());
   if (!readerReady_) {
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) ReportError(MissingReaderMessage);

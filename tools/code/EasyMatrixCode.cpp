@@ -32,7 +32,7 @@ void TEasyMatrixCode::DefineItems() {
   AddFloatResult("Angle", "Angle", 2, "Degree");
   DefineAxesOverlayItems(false, false, false);
   ProvidedReferenceKinds.Kind2D = true;
-  readerReady_ = InitCodeReaderLibrary();
+  readerReady_ = InitCodeReaderLibrary(&Checker());
   if (!readerReady_) {
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) ReportError(MissingReaderMessage);

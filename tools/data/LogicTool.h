@@ -46,6 +46,7 @@ class TLogicTool : public TCustomCheckerTool {
   void WriteConfig(IXInifile& store, const std::string& section) override;
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool Execute(void* image) override;
+  bool HasManualOverride() const override { return Manual; }
   // Conditions on items going away are dropped; limit links fall back to their constants.
   void ForgetItems(const std::vector<const TVectorItem*>& items) override;
 

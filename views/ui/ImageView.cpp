@@ -364,6 +364,12 @@ void TImageView::SetServiceMode(bool on) {
   ApplyLayout(ActiveOverview());
 }
 
+void TImageView::SetCameraViewsOnTabs(bool on) {
+  if (cameraViewsOnTabs_ == on) return;
+  cameraViewsOnTabs_ = on;
+  RequestRelayout();
+}
+
 void TImageView::SetImageMode(bool on) {
   imageMode_ = on;
   Relayout();

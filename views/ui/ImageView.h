@@ -157,6 +157,9 @@ class TImageView : public QFrame {
   void SetServiceMode(bool on);
   bool ImageMode() const { return imageMode_; }
   void SetImageMode(bool on);
+  // Whether the camera views share the frame's tab control with this view.
+  bool CameraViewsOnTabs() const { return cameraViewsOnTabs_; }
+  void SetCameraViewsOnTabs(bool on);
   bool CustomPanelSetup = false;
   bool Updating() const { return updating_; }
   const std::string& HelpPath() const { return helpPath_; }
@@ -230,6 +233,7 @@ class TImageView : public QFrame {
   bool toolboxCaption_ = false;
   bool serviceMode_ = false;
   bool imageMode_ = false;
+  bool cameraViewsOnTabs_ = true;
   bool updating_ = false;
   bool laying_ = false;
   bool relayoutPending_ = false;

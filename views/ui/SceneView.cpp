@@ -244,6 +244,7 @@ TSVObject* TSceneView::NewObject(TSVObject::TKind kind, const std::string& name,
       break;
   }
   o->Hint = name;
+  o->Id = ++idCount_;
   o->Visible = o->InitialVisible = visible;
   return o.release();
 }
@@ -374,8 +375,22 @@ void TSceneView::Clear() {
   viewer_->update();
 }
 
-void TSceneView::DeleteObject(const std::string& name) {
-  TSVObject* o = FindSceneObject(name);
+void TSceneView::DeleteObject(const std::string& name) { DeleteSceneObject(FindSceneObject(name)); }
+
+TSVObject* TSceneView::ObjectById(int id) const {
+  if (id <= 0) return nullptr;
+  for (TSVObject* o : objects_)
+    if (o->Id == id) return o;
+  return nullptr;
+}
+
+void TSceneView::SetObjectVisible(TSVObject& o, bool visible) {
+  if (o.Visible == visible) return;
+  o.Visible = visible;
+  viewer_->update();
+}
+
+void TSceneView::DeleteSceneObject(TSVObject* o) {
   if (!o || !o->Parent) return;
   auto& siblings = o->Parent->Children;
   for (auto it = siblings.begin(); it != siblings.end(); ++it)
@@ -590,13 +605,24 @@ void TSceneView::Paint() {
   glClearColor(background_.redF(), background_.greenF(), background_.blueF(), 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
   std::array<float, 16> p, v;
   Matrices(w, h, p, v);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(p.data());
   glMatrixMode(GL_MODELVIEW);
+  // The light rides with the camera: placed at the eye before the view transform, shining
+  // every way (spot cut-off 180).
+  glLoadIdentity();
+  const GLfloat eye[] = {0, 0, 0, 1}, white[] = {1, 1, 1, 1}, dark[] = {0, 0, 0, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, eye);
+  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, dark);
+  glEnable(GL_LIGHT0);
   glLoadMatrixf(v.data());
+  // Point sets and polylines carry no normals: they show their own colour, unlit.
+  glDisable(GL_LIGHTING);
   glEnableClientState(GL_VERTEX_ARRAY);
   for (TSVObject* o : objects_) {
     if (o->Kind == TSVObject::TKind::Group || o->Positions.empty() || !o->Shown()) continue;
@@ -859,5 +885,9 @@ void UseSceneViewFor3D(TOverlayImageWidget& image) {
 }
 
 TSceneView* SceneViewOf(const TOverlayImageWidget& image) { return qobject_cast<TSceneView*>(image.SceneView()); }
+
+TOverlayImageWidget* OverlayImageWidgetOf(TOverlayImage* image) {
+  return dynamic_cast<TOverlayImageWidget*>(image);
+}
 
 }  // namespace zyl

@@ -21,6 +21,7 @@ class QScrollBar;
 
 namespace zyl {
 
+class TOverlayImage;
 class TOverlayImageWidget;
 class TSceneView;
 class TSceneViewPropertyDialog;
@@ -38,6 +39,7 @@ class TSVObject {
   const TKind Kind;
   std::string Name;  // component name "Node%d", "Pol%d", "Pnts%d"
   std::string Hint;  // the dotted name
+  int Id = 0;        // unique in its view for the view's life (never reused)
   bool Visible = true;
   bool InitialVisible = true;
   TSVObject* Parent = nullptr;
@@ -107,6 +109,12 @@ class TSceneView : public QFrame {
                           const QColor& color);
   void Clear();
   void DeleteObject(const std::string& name);
+  // Frees the object with its children (nothing for none or the base group).
+  void DeleteSceneObject(TSVObject* object);
+  // The listed object of that id; none when it went.
+  TSVObject* ObjectById(int id) const;
+  // Sets the object's own visibility and repaints.
+  void SetObjectVisible(TSVObject& object, bool visible);
   bool SetVisibleByHint(const std::string& name, int mode);
   TSVObject* FindSceneObject(const std::string& name) const { return FindSceneObject(base_.get(), name); }
   static TSVObject* FindSceneObject(TSVObject* parent, const std::string& name);
@@ -198,7 +206,7 @@ class TSceneView : public QFrame {
 
   std::unique_ptr<TSVObject> base_;
   std::vector<TSVObject*> objects_;
-  int nodeCount_ = 0, polCount_ = 0, pntsCount_ = 0;
+  int nodeCount_ = 0, polCount_ = 0, pntsCount_ = 0, idCount_ = 0;
   double alpha_ = 0, beta_ = 0, radius_ = 50, focal_ = 184;
   std::array<double, 3> center_{0, 0, 0};
   double upY_ = 1;
@@ -220,5 +228,7 @@ class TSceneView : public QFrame {
 void UseSceneViewFor3D(TOverlayImageWidget& image);
 // The scene view an overlay image shows in 3D mode; none otherwise.
 TSceneView* SceneViewOf(const TOverlayImageWidget& image);
+// The widget of an overlay image core; none for a core that is not a widget.
+TOverlayImageWidget* OverlayImageWidgetOf(TOverlayImage* image);
 
 }  // namespace zyl

@@ -51,6 +51,7 @@ class TZYLImageFrameQt : public TImgViewQt {
   explicit TZYLImageFrameQt(const std::string& controlFolder) : TImgViewQt(TZYLImage::kCaption) {
     if (!controlFolder.empty()) PythonFolders = {controlFolder + "Python", controlFolder, ProgramFolder()};
     else PythonFolders = {ProgramFolder()};
+    if (!controlFolder.empty()) DriverFolders = {controlFolder};
   }
   ~TZYLImageFrameQt() override {
     DebugPrintFmt("Console messages from %s removed", TZYLImage::kCaption);

@@ -7,9 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QUrl>
+#include <QDir>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -30,6 +35,7 @@
 #include "cameras/ui/CameraImageListView.h"
 #include "views/ui/ListBoxDlg.h"
 #include "cameras/ui/CameraListView.h"
+#include "foundation/Paths.h"
 #include "foundation/XBitmap.h"
 #include "foundation/ui/ScriptedPrompt.h"
 
@@ -263,22 +269,21 @@ TEST_F(CameraViewFixture, ExportAndImportAndABadFileKeepsTheList) {
   EXPECT_TRUE(p->LastMessage().contains("not a camera configuration file"));
 }
 
-// Drives the driver's own modal dialog from a timer; a second timer rejects whatever
-// modal dialog is still open, so the test cannot hang.
-void DriveDriverDialog(std::function<void(QDialog&)> fill) {
-  QTimer::singleShot(0, [fill] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d && d->objectName() == "TSimGrabSettingsDlg") fill(*d);
-  });
-  QTimer::singleShot(3000, [] {
-    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-  });
+// The driver's own modal dialog reaches the host's prompt through the prompt bridge: the
+// scripted prompt fills it and answers what the dialog's own buttons made of it.
+void DriveDriverDialog(TScopedPrompt& p, std::function<void(QDialog&)> fill) {
+  p->OnExec = [fill](QDialog& d) {
+    if (d.objectName() != "TSimGrabSettingsDlg") return int(QDialog::Rejected);
+    fill(d);
+    return d.result();
+  };
 }
 
 TEST_F(CameraViewFixture, TheDriversPortDialogSetsExposureContrastBrightnessAndTrigger) {
   TCamera* c = AddSim("SimCamera", 0);
   TCameraConfigDlg dlg(nullptr, {}, {}, c);
-  DriveDriverDialog([](QDialog& d) {
+  TScopedPrompt p;
+  DriveDriverDialog(p, [](QDialog& d) {
     d.findChild<QDoubleSpinBox*>("eExposure")->setValue(0.02);
     d.findChild<QDoubleSpinBox*>("eContrast")->setValue(0.5);
     d.findChild<QDoubleSpinBox*>("eBrightness")->setValue(2.0);
@@ -292,7 +297,7 @@ TEST_F(CameraViewFixture, TheDriversPortDialogSetsExposureContrastBrightnessAndT
   c->GetProperty("HWTrigger", trig);
   EXPECT_EQ(trig, 1);
   // cancelled: nothing changes, the answer is "not done"
-  DriveDriverDialog([](QDialog& d) {
+  DriveDriverDialog(p, [](QDialog& d) {
     d.findChild<QDoubleSpinBox*>("eExposure")->setValue(0.5);
     d.reject();
   });
@@ -300,9 +305,55 @@ TEST_F(CameraViewFixture, TheDriversPortDialogSetsExposureContrastBrightnessAndT
   EXPECT_EQ(Reply(c, "GetParams"), "0.02;0.5;2");
 }
 
+TEST_F(CameraViewFixture, TheDriversDialogRefusesAMissingFolderThroughThePrompt) {
+  TCamera* c = AddSim("SimCamera", 0);
+  TScopedPrompt p;
+  QStringList shown;
+  QString error;
+  p->OnExec = [&](QDialog& d) {
+    shown << d.objectName();
+    if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+      error = box->text();
+      return int(QMessageBox::Ok);
+    }
+    d.findChild<QDoubleSpinBox*>("eExposure")->setValue(0.25);
+    d.findChild<QLineEdit*>("eFolder")->setText(QString::fromStdString((dir / "no such folder").string()));
+    d.accept();  // refused: the dialog stays open, so its result is still "rejected"
+    return d.result();
+  };
+  EXPECT_FALSE(c->Driver()->Configure(nullptr, 1, 0));
+  EXPECT_EQ(shown, (QStringList{"TSimGrabSettingsDlg", "SimGrabError"}));
+  EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+  EXPECT_EQ(Reply(c, "GetParams"), "0.01;0.35;1");
+}
+
+TEST_F(CameraViewFixture, TheDriversFolderButtonAsksThroughThePrompt) {
+  TCamera* c = AddSim("SimCamera", 0);
+  const std::filesystem::path pictures = dir / "pictures";
+  std::filesystem::create_directories(pictures);
+  TScopedPrompt p;
+  QString folderShown;
+  p->OnExec = [&](QDialog& d) {
+    if (auto* pick = qobject_cast<QFileDialog*>(&d)) {
+      EXPECT_EQ(pick->objectName(), "SimGrabFolderDlg");
+      EXPECT_EQ(pick->fileMode(), QFileDialog::Directory);
+      pick->setDirectory(QString::fromStdString(pictures.string()));  // the user went there
+      return int(QDialog::Accepted);
+    }
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton*>("bFolder"), Qt::LeftButton);
+    folderShown = d.findChild<QLineEdit*>("eFolder")->text();
+    d.reject();
+    return d.result();
+  };
+  EXPECT_FALSE(c->Driver()->Configure(nullptr, 1, 0));
+  EXPECT_EQ(QDir(folderShown), QDir(QString::fromStdString(pictures.string()))) << folderShown.toStdString();
+}
+
 TEST_F(CameraViewFixture, TheDriversCameraDialogChangesTheCameraAtItsNextOpening) {
   TCamera* c = AddSim("SimCamera3", 3);
-  DriveDriverDialog([](QDialog& d) {
+  TScopedPrompt p;
+  DriveDriverDialog(p, [](QDialog& d) {
     d.findChild<QSpinBox*>("eWidth")->setValue(320);
     d.findChild<QSpinBox*>("eHeight")->setValue(200);
     d.accept();
@@ -471,5 +522,90 @@ TEST_F(ImageViewFixture, SimulatePropertyTicksOnlyTheActionToggles) {
   EXPECT_EQ(imageChanges, 1);
 }
 
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// Records the topics asked of the help viewer.
+struct TTopicRecorder : IHelpViewer {
+  std::vector<std::string> topics;
+  bool ShowTopic(const std::string&, const std::string& topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  void CloseAll() override {}
+};
+
+TEST_F(ImageViewFixture, ExploreOpensTheStartFolderInTheDesktopShell) {
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  const QString cwd = QDir::currentPath();
+  images.Action("aExplore")->trigger();  // no images: the current directory
+  const std::filesystem::path sub = dir / "pictures";
+  std::filesystem::create_directories(sub);
+  TCameraImage* a = AddImage("A", "*.bmp");
+  a->Path = (dir / "gone").string();  // a folder that does not exist
+  TCameraImage* b = AddImage("B", "*.bmp");
+  b->Path = sub.string();
+  images.Select(b);
+  images.Action("aExplore")->trigger();  // the selected image's folder
+  images.Select(a);
+  images.Action("aExplore")->trigger();  // missing: the current directory again
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(catcher.urls.size(), 3);
+  EXPECT_EQ(QDir(catcher.urls[0].toLocalFile()), QDir(cwd));
+  EXPECT_EQ(QDir(catcher.urls[1].toLocalFile()), QDir(QString::fromStdString(sub.string())));
+  EXPECT_EQ(QDir(catcher.urls[2].toLocalFile()), QDir(cwd));
+}
+
+TEST_F(ImageViewFixture, HelpIsOfferedOnlyForExistingTopicsAndShowsThem) {
+  const std::filesystem::path help = dir / "help";
+  std::filesystem::create_directories(help / "Image");
+  std::filesystem::create_directories(help / "Camera");
+  for (const char* page : {"Image/Default.htm", "Image/ImageSetup.htm", "Camera/Default.htm"})
+    std::ofstream(help / page) << "<html></html>";
+  const std::string oldHelp = GetHelpFile();
+  SetHelpFile(help.string());
+  TTopicRecorder viewer;
+  SetHelpViewer(&viewer);
+
+  images.SetHelp("Image", "Missing");
+  EXPECT_FALSE(images.Action("aHelp")->isVisible());
+  images.SetHelp("Image", "Default");
+  EXPECT_TRUE(images.Action("aHelp")->isVisible());
+  images.Action("aHelp")->trigger();
+  view.SetHelp("Camera", "Default");
+  EXPECT_TRUE(view.Action("aHelp")->isVisible());
+  view.Action("aHelp")->trigger();
+
+  // The image dialog's Help shows "ImageSetup" of the view's group while that page exists.
+  AddSim("SimCamera", 0);
+  images.Update();
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraImageDlg&>(d);
+    dlg.show();
+    EXPECT_TRUE(dlg.bHelp->isVisible());  // a help handler is given
+    QTest::mouseClick(dlg.bHelp, Qt::LeftButton);
+    dlg.hide();
+    return int(QDialog::Rejected);
+  };
+  images.Action("aNew")->trigger();
+  std::filesystem::remove(help / "Image/ImageSetup.htm");
+  SetHelpFile(help.string());  // the topics are read once per help file
+  images.Action("aNew")->trigger();
+
+  SetHelpViewer(nullptr);
+  SetHelpFile(oldHelp);
+  EXPECT_EQ(viewer.topics, (std::vector<std::string>{"Image/Default.htm", "Camera/Default.htm",
+                                                     "Image/ImageSetup.htm", "Image/Default.htm"}));
+}
+
 }  // namespace
 }  // namespace zyl
+
+#include "CameraViewsTest.moc"

@@ -116,7 +116,7 @@ TEST(ToolPickers, ImageCombosFollowTheImageSource) {
   EXPECT_EQ(combo.count(), 0);  // no cache
   EXPECT_EQ(ImageIndexOfName(*t, "CamB"), -1);
   TBitmapList images;
-  TImageCache cache(nullptr, &images);
+  TImageCache cache(&images);
   TNames names;
   cache.ImageSource = &names;
   list.ImageCache = &cache;

@@ -1,5 +1,6 @@
 #include "foundation/ui/FmtGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -205,4 +206,44 @@ TEST(FmtGrid, FailingCallbackDrawsErrorOnTheDiagonalOnly) {
   EXPECT_TRUE(inked(2, 2));
   EXPECT_FALSE(inked(2, 1));
   EXPECT_FALSE(inked(1, 3));
+}
+
+TEST(FmtGrid, CornerCellShowsTheTextOfColumnZeroRowZero) {
+  // The corner is drawn from the owner's (0, 0) cell: a text inks it, no text leaves the bare
+  // header section, and a failing callback there shows "error" (the corner is on the diagonal).
+  auto corner = [](int mode, int& asks) {
+    TFmtGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.OnGetCellText = [&, mode](TFmtGrid*, int c, int r, QString& t) {
+      if (c == 0 && r == 0) {
+        ++asks;
+        if (mode == 2) throw std::runtime_error("corner fault");
+        if (mode == 1) return false;
+        t = "Class";
+        return true;
+      }
+      t = "x";
+      return true;
+    };
+    g.resize(300, 120);
+    g.show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(g.CornerButton, nullptr);
+    if (!g.CornerButton) return QImage();
+    EXPECT_EQ(g.CornerButton->objectName(), "CornerCell");
+    return g.CornerButton->grab().toImage();
+  };
+  int asksText = 0, asksNone = 0, asksThrow = 0;
+  const QImage text = corner(0, asksText), none = corner(1, asksNone), thrown = corner(2, asksThrow);
+  EXPECT_GT(asksText, 0);
+  EXPECT_GT(asksNone, 0);
+  EXPECT_GT(asksThrow, 0);
+  ASSERT_FALSE(none.isNull());
+  EXPECT_NE(text, none);
+  EXPECT_NE(thrown, none);
+  EXPECT_NE(thrown, text);
+  // Without a text the corner is a plain header section: every column looks alike.
+  for (int x = 1; x + 1 < none.width(); ++x)
+    for (int y = 0; y < none.height(); ++y) ASSERT_EQ(none.pixel(x, y), none.pixel(1, y)) << x << "," << y;
 }

@@ -1,4 +1,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
+#include "foundation/ui/PromptBridge.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -44,4 +47,30 @@ TEST(ScriptedPrompt, ScopeRestoresPrevious) {
     EXPECT_NE(&ZylPrompt(), before);
   }
   EXPECT_EQ(&ZylPrompt(), before);
+}
+
+TEST(PromptBridge, PluginsReachTheInstalledPromptByTheBridgesName) {
+  // Installed at the application's start: a plug-in finds it by name alone.
+  QObject* bridge = qApp->findChild<QObject*>("ZylPromptBridge", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge, zyl::PromptBridge());
+  zyl::InstallPromptBridge();  // a second install keeps the one bridge
+  EXPECT_EQ(qApp->findChildren<zyl::TPromptBridge*>().size(), 1);
+
+  zyl::TScopedPrompt p;
+  QString seen;
+  p->OnExec = [&](QDialog& d) {
+    seen = d.objectName();
+    return 42;
+  };
+  QDialog dialog;
+  dialog.setObjectName("PluginDialog");
+  int result = 0;
+  ASSERT_TRUE(QMetaObject::invokeMethod(bridge, "ExecDialog", Qt::DirectConnection, Q_RETURN_ARG(int, result),
+                                        Q_ARG(QDialog*, &dialog)));
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(seen, "PluginDialog");
+  ASSERT_TRUE(QMetaObject::invokeMethod(bridge, "ExecDialog", Qt::DirectConnection, Q_RETURN_ARG(int, result),
+                                        Q_ARG(QDialog*, nullptr)));
+  EXPECT_EQ(result, int(QDialog::Rejected));
 }

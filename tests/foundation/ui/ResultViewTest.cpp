@@ -15,7 +15,7 @@ using namespace zyl;
 namespace {
 
 struct TResults {
-  TVectorDescriptor d{nullptr, true, "Blob1"};
+  TVectorDescriptor d{nullptr, "Blob1"};
   TVectorItem* area;
   TTextVectorItem* label;
   TFloatArrVectorItem* radii;
@@ -151,7 +151,7 @@ TEST(ResultView, PrecisionAndUnitThroughThePrompt) {
 }
 
 TEST(ResultDialog, CaptionHeightAndHiddenSettings) {
-  TVectorDescriptor d(nullptr, true, "Blob1");
+  TVectorDescriptor d(nullptr, "Blob1");
   d.InsertScalar(0, "A", "A", "", 0);
   d.InsertScalar(1, "B", "B", "", 0);
   d.InsertScalar(2, "C", "C", "", 0);
@@ -164,7 +164,7 @@ TEST(ResultDialog, CaptionHeightAndHiddenSettings) {
   ASSERT_GT(row, 0);
   EXPECT_EQ(dlg.height(), std::min(200, row * 5));
 
-  TVectorDescriptor big(nullptr, true, "Many");
+  TVectorDescriptor big(nullptr, "Many");
   for (int i = 0; i < 40; ++i) big.InsertScalar(i, "v" + std::to_string(i), "", "", 0);
   TVectorDescriptorResultDialog tall(nullptr, &big);
   EXPECT_EQ(tall.height(), 200);  // never taller than the view's designed height

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
@@ -148,4 +150,43 @@ TEST(TagNameSelectDlg, PreviewAndDoubleClick) {
   };
   EXPECT_EQ(ExecDialog(d), QDialog::Accepted);
   EXPECT_EQ(d.GetTagName(), "Blob1.Area");
+}
+
+TEST(TagNameSelectDlg, OpensWhereThePositionKindSays) {
+  // An owner form and a main window at different places: each kind centres the dialog on its
+  // own reference; the numbered kinds map as callers pass them (7 = the owner's form).
+  QWidget owner;
+  owner.setGeometry(40, 30, 300, 200);
+  owner.show();
+  QMainWindow main;
+  main.setGeometry(420, 300, 260, 180);
+  main.show();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  struct TCase {
+    TFormPosition kind;
+    QPoint centre;
+  };
+  EXPECT_EQ(FormPositionOf(7), TFormPosition::OwnerFormCenter);
+  EXPECT_EQ(FormPositionOf(4), TFormPosition::ScreenCenter);
+  EXPECT_EQ(FormPositionOf(99), TFormPosition::Designed);
+  for (const TCase& tc : {TCase{TFormPosition::OwnerFormCenter, owner.frameGeometry().center()},
+                          TCase{TFormPosition::MainFormCenter, main.frameGeometry().center()},
+                          TCase{TFormPosition::ScreenCenter, screen.center()}}) {
+    TTagNameSelectDlg d(&owner, tc.kind);
+    d.SetTagNames({"Blob1.Area", "Gain"});
+    d.resize(200, 150);
+    d.show();
+    QCoreApplication::processEvents();
+    const QPoint c = d.frameGeometry().center();
+    EXPECT_LE(std::abs(c.x() - tc.centre.x()), 2) << int(tc.kind);
+    EXPECT_LE(std::abs(c.y() - tc.centre.y()), 2) << int(tc.kind);
+    d.hide();
+  }
+  // Designed leaves the placement alone: a dialog moved before its show stays there.
+  TTagNameSelectDlg d(&owner, TFormPosition::Designed);
+  d.resize(200, 150);
+  d.move(500, 20);
+  d.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.pos(), QPoint(500, 20));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -183,4 +184,29 @@ TEST_F(VrkEncoding, AcceptedDocumentsSaveAndReloadUnchanged) {
     ASSERT_NO_THROW(v->SetXml(t));
     ExpectSaveReloadUnchanged(*v);
   }
+}
+
+// A text holding NUL cannot be written as XML: the save is refused with the property named,
+// and the file saved before stays as it was.
+TEST_F(VrkEncoding, TextWithNulIsRefusedAtSave) {
+  auto v = CreateVrk2();
+  v->WriteText("A.B", "Fine", "x");
+  const std::string p = (dir / "kept.vrk").string();
+  v->SaveToFile(p);
+  std::ifstream before(p, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(before)), {});
+  v->WriteText("A.B", "Cut", std::string("a\0b", 3));
+  bool found = false;
+  EXPECT_EQ(v->ReadText("A.B", "Cut", found), std::string("a\0b", 3));  // held as given
+  try {
+    v->SaveToFile(p);
+    ADD_FAILURE() << "saved a NUL";
+  } catch (const EVrkError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Cut\" in section \"B\" holds a NUL character"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(v->GetXml(), EVrkError);
+  std::ifstream after(p, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), saved);
+  v->WriteText("A.B", "Cut", "ab");
+  EXPECT_NO_THROW(ExpectSaveReloadUnchanged(*v));
 }

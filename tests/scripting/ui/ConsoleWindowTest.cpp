@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -154,6 +156,57 @@ TEST_F(ConsoleWindowFixture, SaveWritesTheLinesAndKeepsTheCurrentFolder) {
   w->TextBox()->selectAll();
   w->PreparePopup();
   EXPECT_TRUE(w->MenuItem("miCopy")->isEnabled());
+}
+
+TEST_F(ConsoleWindowFixture, PrintSendsTheTextToTheChosenPrinterTitledWithTheApplication) {
+  QTemporaryDir dir;
+  TScopedPrompt p;
+  TConsoleWindow* w = CreateConsoleWindow();
+  DebugPrint("printed line");
+  Settle();
+  const QString pdf = dir.filePath("console.pdf");
+  QString docName;
+  int asked = 0;
+  p->OnExec = [&](QDialog& d) {
+    ++asked;
+    auto& dlg = dynamic_cast<QPrintDialog&>(d);
+    docName = dlg.printer()->docName();
+    if (asked == 1) return int(QDialog::Rejected);  // cancelled: nothing printed
+    dlg.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dlg.printer()->setOutputFileName(pdf);
+    return int(QDialog::Accepted);
+  };
+  w->MenuItem("miPrint")->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(QFile::exists(pdf));
+  w->MenuItem("miPrint")->trigger();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(docName, QCoreApplication::applicationName());
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+  EXPECT_GT(f.size(), 100);
+}
+
+TEST_F(ConsoleWindowFixture, AlwaysOnTopTogglesAndTheMenuShowsIt) {
+  TConsoleWindow* w = CreateConsoleWindow();
+  SetConsoleVisible(true);
+  Settle();
+  ASSERT_TRUE(w->isVisible());
+  QAction* onTop = w->MenuItem("miAlwaysOnTop");
+  ASSERT_NE(onTop, nullptr);
+  w->PreparePopup();
+  EXPECT_FALSE(onTop->isChecked());
+  onTop->trigger();
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w->isVisible());  // changing the style keeps a shown window shown
+  w->PreparePopup();
+  EXPECT_TRUE(onTop->isChecked());
+  onTop->trigger();
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  w->PreparePopup();
+  EXPECT_FALSE(onTop->isChecked());
+  SetConsoleVisible(false);
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
+#include "foundation/AsciiCase.h"
+#include "foundation/Paths.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "scripting/ScriptingTestSupport.h"
 #include "scripting/ui/ScriptEditor.h"
@@ -242,6 +247,39 @@ TEST_F(ScriptViewFixture, PasteReplacesTextKeepsTypeAndPlace) {
   view.Action("aPaste")->trigger();
   EXPECT_EQ(p->Messages().size(), 1);
   EXPECT_EQ(img->Lines, std::vector<std::string>{"y = 2"});
+}
+
+// Records the topics asked of the help viewer.
+struct TTopicRecorder : IHelpViewer {
+  std::vector<std::string> topics;
+  bool ShowTopic(const std::string&, const std::string& topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  void CloseAll() override {}
+};
+
+TEST(ScriptViewHelp, OfferedOnlyForAnExistingTopicAndShowsIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("Scripts"));
+  QFile page(dir.filePath("Scripts/Control.htm"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html></html>");
+  page.close();
+  const std::string oldHelp = GetHelpFile();
+  SetHelpFile(dir.path().toStdString());
+  TTopicRecorder viewer;
+  SetHelpViewer(&viewer);
+  TScriptView view;
+  view.SetHelp("Scripts", "Missing");
+  EXPECT_FALSE(view.Action("aHelp")->isVisible());
+  view.SetHelp("scripts", "control");  // topics match without regard to case
+  EXPECT_TRUE(view.Action("aHelp")->isVisible());
+  view.Action("aHelp")->trigger();
+  SetHelpViewer(nullptr);
+  SetHelpFile(oldHelp);
+  ASSERT_EQ(viewer.topics.size(), 1u);
+  EXPECT_EQ(viewer.topics[0], "Scripts/Control.htm");  // as the help folder spells it
 }
 
 }  // namespace

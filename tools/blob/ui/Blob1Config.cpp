@@ -16,6 +16,16 @@
 #include "tools/blob/Blob1.h"
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/ui/BlobToolConfig.h"
+#include "tools/blob/ui/IntensityConfig.h"
+#include "tools/blob/ui/Blob2Config.h"
+#include "tools/blob/ui/Blob3Config.h"
+#include "tools/blob/ui/MultiBlobConfig.h"
+#include "tools/blob/ui/MultiIntensityConfig.h"
+#include "tools/blob/MultiIntensity.h"
+#include "tools/blob/Blob3.h"
+#include "tools/blob/Blob2.h"
+#include "tools/blob/Intensity.h"
+#include "tools/blob/IntensityTool.h"
 
 namespace zyl {
 
@@ -266,6 +276,24 @@ bool RegisterBlobToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TBlobTool::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TBlobToolConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TIntensity::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TIntensityConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TIntensityTool::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TIntensityToolConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TBlob2::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TBlob2Config(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TBlob3::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TBlob3Config(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TMultiBlob::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TMultiBlobConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TMultiIntensity::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TMultiIntensityConfig(parent);
   });
   return true;
 }

@@ -130,6 +130,7 @@ void TCodeRegionConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TCodeRegionTool&>(tool);
   FillToolReferenceCombo(tool, cbReference);
+  ShowResultReference();
   cbWholeImage->setChecked(t.WholePicture);
   ePercent->setText(FloatText(t.Percent, 3));
   eX->setText(FloatText(t.Center.x, 3));
@@ -158,6 +159,7 @@ void TCodeRegionConfig::ControlsToTool() {
   auto* t = static_cast<TCodeRegionTool*>(Tool());
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
+  ApplyResultReference();
   t->WholePicture = cbWholeImage->isChecked();
   t->Percent = static_cast<float>(TextToFloat(ePercent->text()));
   t->Center = {static_cast<float>(TextToFloat(eX->text())), static_cast<float>(TextToFloat(eY->text()))};

@@ -1,8 +1,10 @@
 #include "tools/code/ui/CodeToolFrames.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/code/BarCodeReader.h"
 #include "tools/code/EasyBarCode.h"
 #include "tools/code/EasyMatrixCode.h"
+#include "tools/code/ui/BarCodeReaderConfig.h"
 #include "tools/code/ui/EasyBarCodeConfig.h"
 #include "tools/code/ui/EasyMatrixCodeConfig.h"
 
@@ -22,6 +24,7 @@ const bool registered = RegisterCodeToolFrames();
 
 bool RegisterCodeToolFrames() {
   static const bool once = [] {
+    Enter<TBarCodeReaderConfig>(TBarCodeReader::ConfigFrameClass);
     Enter<TEasyBarCodeConfig>(TEasyBarCode::ConfigFrameClass);
     Enter<TEasyMatrixCodeConfig>(TEasyMatrixCode::ConfigFrameClass);
     return true;

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "checker/Checker.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ZylCmd.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "tests/tools/calib/CalibFixture.h"
+#include "tools/calib/CalibToolsRegistration.h"
+#include "tools/calib/Calibrator.h"
+#include "tools/calib/ui/CalibratorConfig.h"
+
+namespace zyl {
+namespace {
+
+class CalibratorConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterCalibTools());
+    tool = dynamic_cast<TCalibrator*>(list.AddTool(0, "TCalibrator", "Cal"));
+    ASSERT_TRUE(tool);
+    tool->CalibrationImage().Assign(*calibtest::SceneBitmap(scene));
+    tool->Rows = 3, tool->Cols = 3;
+  }
+  template <class T>
+  T* Find(const char* name) {
+    T* w = frame->findChild<T*>(name);
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+  void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+  void Type(const char* name, const QString& text) {
+    QLineEdit* e = Find<QLineEdit>(name);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  }
+
+  dotgrid::Scene scene = calibtest::GridScene(480, 640, -0.05);
+  TChecker list;
+  TCalibrator* tool = nullptr;
+  std::unique_ptr<TCalibratorConfig> frame;
+};
+
+TEST_F(CalibratorConfigTest, TheWholeProcedureByUserEvents) {
+  frame = std::make_unique<TCalibratorConfig>();
+  frame->ToolToControls(*tool);
+  // Opening computes at once (Auto counts the grid) without a time stamp.
+  EXPECT_EQ(Find<QLineEdit>("eRows")->text(), "7");
+  EXPECT_EQ(Find<QLineEdit>("eCols")->text(), "9");
+  EXPECT_TRUE(frame->WorkingCalibration());
+  EXPECT_TRUE(tool->Calibration.empty());
+  // Unit and spacing, then "Compute".
+  Type("eRowSpacing", "10");
+  Type("eColSpacing", "10");
+  Type("eUnit", "mm");
+  Click("bCompute");
+  ASSERT_TRUE(frame->WorkingCalibration()) << Find<QLabel>("lMessage")->text().toStdString();
+  EXPECT_FALSE(tool->Calibration.empty());
+  const double rms = Find<QLabel>("lRMS")->text().toDouble();
+  EXPECT_GT(rms, 0);
+  EXPECT_LT(rms, 0.05);
+  EXPECT_EQ(Find<QLabel>("pGauging")->text(), "OK");
+  EXPECT_EQ(Find<QLabel>("pRobotVision")->text(), "OK");
+  EXPECT_EQ(Find<QLabel>("lMissing")->text(), "0");
+  EXPECT_EQ(Find<QLabel>("lRejected")->text(), "0");
+  EXPECT_TRUE(Find<QLabel>("lMessage")->text().isEmpty());
+  EXPECT_GT(frame->CalibrationOverlay()->GetCount(), 63);
+  // Applying hands the calibration to the tool: the top-left dot is the origin, units mm.
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  ASSERT_TRUE(tool->CalibrationTree());
+  EXPECT_EQ(tool->Unit, "mm");
+  EXPECT_EQ(tool->ImageSize.x, 480);
+  ASSERT_TRUE(tool->Execute(nullptr));
+  double tx, ty;
+  scene.truth(60, 80, tx, ty);
+  XYf p = PixToChildPoint(*tool, GlobalArrState, XYf{float(tx), float(ty)});
+  EXPECT_NEAR(p.x, 60, 0.02);
+  EXPECT_NEAR(p.y, 80, 0.02);
+}
+
+TEST_F(CalibratorConfigTest, CountSearchBoxAndErrors) {
+  tool->AutoGrid = false;
+  frame = std::make_unique<TCalibratorConfig>();
+  frame->ToolToControls(*tool);
+  // Without Auto the declared 3 x 3 grid does not match: too many points.
+  EXPECT_EQ(Find<QLabel>("lMessage")->text(), "Too many points found");
+  EXPECT_FALSE(frame->WorkingCalibration());
+  EXPECT_EQ(Find<QLabel>("pGauging")->text(), "No results");
+  Click("bCount");
+  EXPECT_EQ(Find<QLineEdit>("eRows")->text(), "7");
+  EXPECT_EQ(Find<QLineEdit>("eCols")->text(), "9");
+  Click("bCompute");
+  EXPECT_TRUE(frame->WorkingCalibration());
+  // An active ROI beyond the image.
+  Click("cbROIActive");
+  Click("bWhole");
+  EXPECT_EQ(Find<QLineEdit>("eBottom")->text(), "480");
+  Type("eBottom", "500");
+  Click("bCompute");
+  EXPECT_EQ(Find<QLabel>("lMessage")->text(), "Search area outside image");
+  EXPECT_FALSE(frame->WorkingCalibration());
+  Type("eBottom", "0");
+  Click("bCompute");
+  EXPECT_EQ(Find<QLabel>("lMessage")->text(), "Illegal search area");
+  // The upper half only: too few dots of the declared grid.
+  Type("eBottom", "150");
+  Click("bCompute");
+  EXPECT_EQ(Find<QLabel>("lMessage")->text(), "Too few points found");
+  // Copy and paste of the ROI through the image's clipboard polygon.
+  Click("bCopyROI");
+  Type("eTop", "5");
+  Type("eBottom", "77");
+  EXPECT_TRUE(Find<QPushButton>("bPasteROI")->isEnabled());
+  Click("bPasteROI");
+  EXPECT_EQ(Find<QLineEdit>("eTop")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>("eBottom")->text(), "150");
+}
+
+TEST_F(CalibratorConfigTest, EnableRulesAndDefaults) {
+  frame = std::make_unique<TCalibratorConfig>();
+  frame->ToolToControls(*tool);
+  EXPECT_FALSE(Find<QLineEdit>("eRows")->isEnabled());  // Auto
+  EXPECT_FALSE(Find<QLineEdit>("eTop")->isEnabled());   // ROI off
+  EXPECT_FALSE(Find<QLineEdit>("eThreshold")->isEnabled());
+  Click("cbSpecifyValues");
+  EXPECT_TRUE(Find<QLineEdit>("eThreshold")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("eThreshold1")->isEnabled());  // Sobel
+  Click("cbSobel");
+  EXPECT_FALSE(Find<QLineEdit>("eThreshold")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("eThreshold1")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("eMorphology")->isEnabled());
+  Type("eCircularity", "0.5");
+  Click("bRestoreDefaults");
+  EXPECT_EQ(Find<QLineEdit>("eCircularity")->text(), "0.900");
+  EXPECT_TRUE(Find<QCheckBox>("cbSobel")->isChecked());
+  EXPECT_FALSE(Find<QLineEdit>("eSpecOriginX")->isEnabled());
+  Click("rbOrigin3");
+  EXPECT_TRUE(Find<QLineEdit>("eSpecOriginX")->isEnabled());
+  // A bad number is refused before anything is written.
+  Type("eRowSpacing", "ten");
+  EXPECT_THROW(frame->ValidateControls(), EConvertError);
+}
+
+TEST_F(CalibratorConfigTest, LoadedImageStartsANewCalibration) {
+  frame = std::make_unique<TCalibratorConfig>();
+  frame->ToolToControls(*tool);
+  const std::string file = testing::TempDir() + "calibgrid.bmp";
+  calibtest::SceneBitmap(calibtest::GridScene(240, 320))->SaveToFile(file);
+  TScopedPrompt prompt;
+  prompt->FileNames = {QString::fromStdString(file), QString::fromStdString(file + ".missing")};
+  Click("bLoad");
+  EXPECT_EQ(frame->FrameImage()->Width(), 320);
+  EXPECT_FALSE(tool->ImageAquisition.empty());
+  EXPECT_FALSE(frame->WorkingCalibration());
+  std::vector<std::string> said;
+  list.OnError = [&](void*, const std::string& t) { said.push_back(t); };
+  Click("bLoad");
+  ASSERT_FALSE(said.empty());
+  EXPECT_NE(said.back().find("Cannot open file"), std::string::npos);
+  EXPECT_TRUE(frame->FrameImage()->Empty());
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+TEST_F(CalibratorConfigTest, CommandsWhileTheFrameIsOpenPasteAndRecompute) {
+  frame = std::make_unique<TCalibratorConfig>();
+  frame->ToolToControls(*tool);
+  tool->ConfigFrameOpen = true;
+  // Spoil the current result; the command recomputes it.
+  frame->ClearResults(false);
+  ASSERT_FALSE(frame->WorkingCalibration());
+  TZylCmd cmd("SET;OBJECT=ROI;VALUE={(10;10)}");
+  std::string answer = "x";
+  EXPECT_TRUE(tool->ExecuteCmd(cmd, answer));
+  EXPECT_TRUE(answer.empty());
+  EXPECT_TRUE(frame->WorkingCalibration());
+  frame.reset();  // the tool forgets the frame's buttons
+  tool->ConfigFrameOpen = false;
+  EXPECT_FALSE(tool->ExecuteCmd(cmd, answer));
+}
+
+}  // namespace
+}  // namespace zyl

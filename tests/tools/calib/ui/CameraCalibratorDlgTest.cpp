@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QTest>
+
+#include "cameras/Camera.h"
+#include "cameras/CameraList.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "foundation/ui/RadioGroup.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "tests/tools/calib/CalibFixture.h"
+#include "tools/calib/CameraCalibrator.h"
+#include "tools/calib/Calibrator.h"
+#include "tools/calib/ImageResampler.h"
+#include "tools/calib/ui/CalibratorConfig.h"
+#include "tools/calib/ui/CameraCalibratorDlg.h"
+#include "toolui/CheckerToolConfigDlg.h"
+#include "views/ui/OverlayImageView.h"
+#include "views/ui/OverlayImageWidget.h"
+
+namespace zyl {
+namespace {
+
+class CameraCalibratorDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cal.GetCalibrator()->SetCalibrationTree(calibtest::FitScene(GlobalArrState, scene));
+    TImageResampler* r = cal.GetResampler();
+    r->Center->X->Constant = 30, r->Center->Y->Constant = 40;
+    r->Size->X->Constant = 80, r->Size->Y->Constant = 100;
+    r->PitchXY->X->Constant = r->PitchXY->Y->Constant = 0.5f;
+    input.Assign(*calibtest::SceneBitmap(scene));
+  }
+  void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  dotgrid::Scene scene = calibtest::GridScene(480, 640, -0.05);
+  TCameraCalibrator cal{nullptr};
+  TXBitmap input;
+};
+
+TEST_F(CameraCalibratorDlgTest, SwitchesShowInputAndOutput) {
+  auto dlg = CreateCameraCalibratorDlg(cal, &input, {}, nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "Camera Calibration");
+  EXPECT_TRUE(dlg->rbShowInput->isChecked());
+  EXPECT_FALSE(dlg->aImageGrab->isEnabled());  // no camera
+  EXPECT_FALSE(dlg->aHelp->isEnabled());
+  EXPECT_FALSE(dlg->aSetROI->isEnabled());
+  EXPECT_EQ(dlg->View->GetBitmap(), &dlg->InputImage());
+  Click(dlg->cbCalibrator);
+  Click(dlg->cbResampler);
+  EXPECT_TRUE(cal.GetCalibrator()->GetActive());
+  EXPECT_TRUE(cal.GetResampler()->GetActive());
+  EXPECT_EQ(cal.GetResampler()->Reference(), cal.GetCalibrator());
+  // The calibrator's graphics and reference system are in the view.
+  EXPECT_GE(dlg->View->OverlayCount(), 1);
+  const auto names = dlg->View->OverlayImage()->ReferenceSystemNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Calibrator"), names.end());
+  Click(dlg->rbShowOutput);
+  ASSERT_TRUE(dlg->OutputImage());
+  EXPECT_EQ(dlg->OutputImage()->Height(), 160);
+  EXPECT_EQ(dlg->OutputImage()->Width(), 200);
+  EXPECT_EQ(dlg->View->GetBitmap(), dlg->OutputImage());
+  EXPECT_FALSE(dlg->aImageLoad->isEnabled());
+  Click(dlg->cbActive);
+  EXPECT_TRUE(cal.Active);
+}
+
+// The program's tool configuration dialog as a host installs it.
+std::unique_ptr<QDialog> HostToolDialog(QWidget* owner, TCustomCheckerTool& tool, std::function<void()> onApply) {
+  auto dlg = std::make_unique<TCheckerToolConfigDlg>(owner, tool);
+  if (TCustomCheckerToolConfig* frame = dlg->Frame())
+    frame->PageControl()->setTabVisible(frame->PageControl()->indexOf(frame->tsGeneral), false);
+  dlg->rgVisibility->hide();
+  dlg->OnApply = [onApply](TCheckerToolConfigDlg&, TCustomCheckerTool&, bool) { onApply(); };
+  dlg->SetVisualization(2);
+  return dlg;
+}
+
+TEST_F(CameraCalibratorDlgTest, ConfigureOpensOneToolDialogWithoutGeneralPage) {
+  for (bool hosted : {false, true}) {
+    SCOPED_TRACE(hosted);
+    TCameraCalibratorDlg::ToolDialogFactory = hosted ? TCameraCalibratorDlg::TToolDialogFactory(HostToolDialog) : nullptr;
+    auto dlg = CreateCameraCalibratorDlg(cal, &input, [](const std::string&) { return true; }, nullptr);
+    EXPECT_TRUE(dlg->aHelp->isEnabled());
+    Click(dlg->bCalibratorConfig);
+    QDialog* tool = dlg->ToolDialog();
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(dlg->ToolDialogTool(), cal.GetCalibrator());
+    auto* frame = tool->findChild<TCustomCheckerToolConfig*>();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(dynamic_cast<TCalibratorConfig*>(frame));
+    QTabWidget* pages = frame->PageControl();
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(frame->tsGeneral)));
+    EXPECT_TRUE(dlg->aSetROI->isEnabled());
+    Click(dlg->bResamplerConfig);  // ignored while one is open
+    EXPECT_EQ(dlg->ToolDialog(), tool);
+    tool->done(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->ToolDialog());
+    EXPECT_FALSE(dlg->aSetROI->isEnabled());
+  }
+  TCameraCalibratorDlg::ToolDialogFactory = nullptr;
+}
+
+TEST_F(CameraCalibratorDlgTest, TheFrameDialogAppliesAndUpdatesTheView) {
+  auto dlg = CreateCameraCalibratorDlg(cal, &input, {}, nullptr);
+  Click(dlg->cbResampler);
+  Click(dlg->bResamplerConfig);
+  QDialog* tool = dlg->ToolDialog();
+  ASSERT_TRUE(tool);
+  auto* pitch = tool->findChild<QLineEdit*>("ePitchX");
+  ASSERT_TRUE(pitch);
+  pitch->selectAll();
+  QTest::keyClicks(pitch, "2");
+  Click(dlg->rbShowOutput);
+  Click(tool->findChild<QPushButton*>("bApply"));
+  EXPECT_FLOAT_EQ(cal.GetResampler()->PitchXY->Value().x, 2);
+  ASSERT_TRUE(dlg->OutputImage());
+  EXPECT_EQ(dlg->OutputImage()->Height(), 40);  // 80 pixels at a pitch of 2
+  Click(tool->findChild<QPushButton*>("bOK"));
+  QApplication::processEvents();
+  EXPECT_FALSE(dlg->ToolDialog());
+}
+
+TEST_F(CameraCalibratorDlgTest, EditTakesTheSwitchesOfTheDialog) {
+  TScopedPrompt prompt;
+  prompt->OnExec = [](QDialog& d) {
+    auto& dlg = static_cast<TCameraCalibratorDlg&>(d);
+    dlg.cbActive->click();
+    dlg.cbCalibrator->click();
+    EXPECT_TRUE(dlg.cbActive->isChecked());
+    EXPECT_TRUE(dlg.cbCalibrator->isChecked());
+    return 1;
+  };
+  TCameraCalibrator::EditHook = EditCameraCalibrator;
+  EXPECT_TRUE(cal.Edit(nullptr, &input, {}));
+  EXPECT_TRUE(cal.Active);
+  EXPECT_TRUE(cal.GetCalibrator()->GetActive());
+  EXPECT_FALSE(cal.GetResampler()->GetActive());
+  EXPECT_EQ(cal.LastActiveTool(), cal.GetCalibrator());
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+TEST(CameraCalibratorDlgCamera, CompletedImagesReachTheDialogWhileItIsOpen) {
+  TCameraList list;
+  TCamera* camera = list.AddNew();
+  int slot = 0;
+  camera->SetOnGrabDone([&slot](TCamera*) { ++slot; });
+  TCameraCalibrator cal(camera);
+  {
+    auto dlg = CreateCameraCalibratorDlg(cal, nullptr, {}, nullptr);
+    EXPECT_TRUE(dlg->aImageGrab->isEnabled());
+    camera->GetOnGrabDone()(camera);  // as the camera's thread would
+    QApplication::processEvents();
+    EXPECT_EQ(slot, 0);
+    EXPECT_TRUE(dlg->InputImage().Empty());  // no image in the camera yet
+  }
+  camera->GetOnGrabDone()(camera);
+  EXPECT_EQ(slot, 1);
+}
+
+}  // namespace
+}  // namespace zyl

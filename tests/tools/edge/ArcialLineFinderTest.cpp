@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/VectorAlgebra.h"
+#include "foundation/VrkXXInifile.h"
+#include "tests/tools/edge/EdgeToolsFixture.h"
+#include "tools/edge/ArcialLineFinder.h"
+
+namespace zyl::edgetest {
+namespace {
+
+class ArcialLineFinderTest : public EdgeToolsFixture {
+ protected:
+  void SetUp() override {
+    EdgeToolsFixture::SetUp();
+    f = Add<TArcialLineFinder>("TArcialLineFinder", "ALF");
+    ASSERT_TRUE(f);
+    f->Center = c;
+    f->SectorWid = 60;
+    f->Polarity = 2;
+  }
+  double R(const std::string& name) { return f->GetResultFloat(name); }
+  const XYf c{100.3f, 99.6f};
+  TArcialLineFinder* f = nullptr;
+};
+
+TEST_F(ArcialLineFinderTest, ArcCount) {
+  EXPECT_EQ(f->ArcCount(), 16);  // radius 35 to 65 every 2
+  f->CombStep = 0;
+  EXPECT_EQ(f->ArcCount(), 0);
+}
+
+// A straight edge along the ray at angle a through the centre crosses every arc once; exactly
+// vertical and horizontal edges are found as well.
+TEST_F(ArcialLineFinderTest, FindsARadialEdgeAtAnyAngle) {
+  for (double a : {0.0, 90.0, 180.0, -90.0, 27.0}) {
+    SCOPED_TRACE(a);
+    void* img = DrawEdge(200, 200, c, a, 1.5);
+    f->Sector = static_cast<float>(a);
+    f->RangeWid = 60;
+    f->CombStep = 1;  // 61 arcs from radius 20 to 80
+    ClearOverlay(*f);
+    ASSERT_TRUE(f->Execute(img)) << Status(*f);
+    Lin2f l;
+    bool valid;
+    ASSERT_TRUE(f->GetLineValue("Line", l, valid));
+    EXPECT_LT(DistToLine(l.p, c, a), 0.05);
+    EXPECT_LT(DistToLine(AddXYf(l.p, l.d), c, a), 0.05);
+    EXPECT_LT(AngleDiff(R("Angle"), a), 0.05);
+    EXPECT_NEAR(R("CenterDistance"), 0, 0.05);
+    EXPECT_NEAR(R("FitFraction"), 100, 0.5);
+    EXPECT_NEAR(LengthXYf(l.d), 60, 1);
+    // the segment starts at the end nearer the foot point of the origin on the line
+    const XYf u = UnitXYf(l.d);
+    const XYf foot = SubXYf(l.p, ScaleXYf(u, DotXYf(l.p, u)));
+    EXPECT_LE(DistXYf(l.p, foot), DistXYf(AddXYf(l.p, l.d), foot));
+    EXPECT_EQ(CountItems(*f, "TraceLines"), 61);
+    EXPECT_EQ(CountItems(*f, "Line"), 1);
+  }
+}
+
+// Full circles cross the line through the centre twice: coverage above 100 %.
+TEST_F(ArcialLineFinderTest, FullCirclesAndPolarity) {
+  void* img = DrawEdge(200, 200, c, 30, 1.0);
+  f->SectorWid = 360;
+  f->Polarity = 2;
+  ASSERT_TRUE(f->Execute(img)) << Status(*f);
+  EXPECT_NEAR(R("FitFraction"), 200, 0.5);
+  EXPECT_EQ(CountItems(*f, "ROI"), 2);
+  // dark to light only: the one crossing per circle where the grey value rises
+  f->Polarity = 0;
+  ASSERT_TRUE(f->Execute(img)) << Status(*f);
+  EXPECT_NEAR(R("FitFraction"), 100, 0.5);
+  EXPECT_GT(R("Gradient"), 0);
+  f->Polarity = 1;
+  ASSERT_TRUE(f->Execute(img));
+  EXPECT_LT(R("Gradient"), 0);
+}
+
+TEST_F(ArcialLineFinderTest, FailureTexts) {
+  void* img = DrawEdge(200, 200, c, 0);
+  f->Range = 90;  // the outer arcs leave the image
+  EXPECT_FALSE(f->Execute(img));
+  EXPECT_EQ(Status(*f), "Comb outside image");
+  f->Range = 50;
+  f->SampleStep = 0.01f;
+  EXPECT_FALSE(f->Execute(img));
+  EXPECT_EQ(Status(*f), "Buffer overflow");
+  f->SampleStep = 1;
+  f->Threshold = 1000;  // no edges
+  EXPECT_FALSE(f->Execute(img));
+  EXPECT_EQ(Status(*f), "Too few edge points");
+  EXPECT_FALSE(f->Execute(nullptr));
+  EXPECT_EQ(Status(*f), "Bad image pointer");
+}
+
+TEST_F(ArcialLineFinderTest, SettingsRoundTrip) {
+  f->GoodFraction = 45;
+  f->NormalizeSelect = 1;
+  f->Sector = -12.5f;
+  TVrkXXInifile store("Tools");
+  f->WriteConfig(store, "T");
+  auto* g = Add<TArcialLineFinder>("TArcialLineFinder", "G");
+  g->ReadConfig(store, "T");
+  EXPECT_FLOAT_EQ(g->GoodFraction, 45);
+  EXPECT_EQ(g->NormalizeSelect, 1);
+  EXPECT_FLOAT_EQ(g->Sector, -12.5f);
+  EXPECT_FLOAT_EQ(g->Center.x, c.x);
+}
+
+}  // namespace
+}  // namespace zyl::edgetest

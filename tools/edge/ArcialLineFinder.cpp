@@ -1,0 +1,251 @@
+#include "tools/edge/ArcialLineFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/LinesPlanes.h"
+#include "foundation/SectionPath.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/XInifile.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/edge/EdgeUnit.h"
+
+namespace zyl {
+
+using edge::Rad;
+using edge::RoundEven;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+float ReadF(IXInifile& store, const std::string& section, const char* key, float def) {
+  return static_cast<float>(store.ReadFloat(section, key, def));
+}
+}  // namespace
+
+void TArcialLineFinder::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  NeededReferenceKinds.Kind2D = true;
+  AddLineResult("Line", "Line", 2, "");
+  AddFloatResult("Angle", "Angle", 2, "");
+  AddFloatResult("CenterDistance", "Center distance", 2, "");
+  AddFloatResult("Gradient", "Gradient", 2, "");
+  AddFloatResult("FitNoise", "Line fit", 3, "");
+  AddFloatResult("FitFraction", "Line coverage", 0, "");
+  SetDefaultOverlayColor(0x00FFFF);
+  const TItemColor c = DefaultOverlayColor();
+  OverlayItems().AddItem("ROI", true, c);
+  OverlayItems().AddItem("TraceLines", false, c);
+  OverlayItems().AddItem("EdgePoints", true, c);
+  OverlayItems().AddItem("FittedPoints", true, c);
+  OverlayItems().AddItem("Line", true, c);
+}
+
+void TArcialLineFinder::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  const std::string& s = section;
+  const std::string c = JoinSectionPath({s, "Center"});
+  Center = XYf{ReadF(store, c, "X", Center.x), ReadF(store, c, "Y", Center.y)};
+  Sector = ReadF(store, s, "Sector", Sector);
+  SectorWid = ReadF(store, s, "SectorWid", SectorWid);
+  Range = ReadF(store, s, "Range", Range);
+  RangeWid = ReadF(store, s, "RangeWid", RangeWid);
+  CombStep = ReadF(store, s, "CombStep", CombStep);
+  SampleStep = ReadF(store, s, "SampleStep", SampleStep);
+  Threshold = ReadF(store, s, "Threshold", Threshold);
+  FitTolerance = ReadF(store, s, "FitTolerance", FitTolerance);
+  GoodFraction = ReadF(store, s, "GoodFraction", GoodFraction);
+  Risk = ReadF(store, s, "Risk", Risk);
+  EdgeMode = store.ReadInteger(s, "EdgeMode", EdgeMode);
+  SmoothBase = store.ReadInteger(s, "SmoothBase", SmoothBase);
+  SmoothCount = store.ReadInteger(s, "SmoothCount", SmoothCount);
+  Differentiation = store.ReadInteger(s, "Differentiation", Differentiation);
+  NormalizeWidth = store.ReadInteger(s, "NormalizeWidth", NormalizeWidth);
+  NormalizeSelect = store.ReadInteger(s, "NormalizeSelect", NormalizeSelect);
+  Polarity = store.ReadInteger(s, "Polarity", Polarity);
+}
+
+void TArcialLineFinder::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  const std::string& s = section;
+  const std::string c = JoinSectionPath({s, "Center"});
+  store.WriteFloat(c, "X", Center.x);
+  store.WriteFloat(c, "Y", Center.y);
+  store.WriteFloat(s, "Sector", Sector);
+  store.WriteFloat(s, "SectorWid", SectorWid);
+  store.WriteFloat(s, "Range", Range);
+  store.WriteFloat(s, "RangeWid", RangeWid);
+  store.WriteFloat(s, "CombStep", CombStep);
+  store.WriteFloat(s, "SampleStep", SampleStep);
+  store.WriteFloat(s, "Threshold", Threshold);
+  store.WriteFloat(s, "FitTolerance", FitTolerance);
+  store.WriteFloat(s, "GoodFraction", GoodFraction);
+  store.WriteFloat(s, "Risk", Risk);
+  store.WriteInteger(s, "EdgeMode", EdgeMode);
+  store.WriteInteger(s, "SmoothBase", SmoothBase);
+  store.WriteInteger(s, "SmoothCount", SmoothCount);
+  store.WriteInteger(s, "Differentiation", Differentiation);
+  store.WriteInteger(s, "NormalizeWidth", NormalizeWidth);
+  store.WriteInteger(s, "NormalizeSelect", NormalizeSelect);
+  store.WriteInteger(s, "Polarity", Polarity);
+}
+
+int TArcialLineFinder::ArcCount() const {
+  if (!(CombStep > 0)) return 0;
+  // a relative tolerance keeps a width that is a whole number of steps from losing its last arc
+  return static_cast<int>(std::floor(RangeWid / CombStep + 1e-9)) + 1;
+}
+
+bool TArcialLineFinder::Execute(void* image) {
+  return edge::RunEdgeFrame(*this, image, false, [this](void* img) {
+    return Measure(img) ? edge::TEdgeOutcome::Found : edge::TEdgeOutcome::Failed;
+  });
+}
+
+bool TArcialLineFinder::Measure(void* image) {
+  kravik::ArrState state = this->ArrState;
+  const double r0 = Range - RangeWid / 2.0;
+  const double t0 = Rad(Sector - SectorWid / 2.0), t1 = Rad(Sector + SectorWid / 2.0);
+  const bool full = SectorWid >= 360;
+  const int arcs = ArcCount();
+  if (arcs < 1 || !(SampleStep > 0)) {
+    SetStatusText("Invalid input parameter");
+    return false;
+  }
+  auto toPix = [&](const std::vector<XYf>& pts) {
+    std::vector<XYf> p;
+    p.reserve(pts.size());
+    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
+    return p;
+  };
+  const double r1 = Range + RangeWid / 2.0;
+  if (full) {
+    AddOverlayPolygon(toPix(edge::CirclePoints(Center, r0)), "ROI", 2, 1, 0, 0, true);
+    AddOverlayPolygon(toPix(edge::CirclePoints(Center, r1)), "ROI", 2, 1, 0, 0, true);
+  } else {
+    const int k = RoundEven((t1 - t0) / (kPi / 50));
+    std::vector<XYf> roi;
+    for (int j = 0; j <= k; ++j)
+      roi.push_back(XYf{static_cast<float>(Center.x + r0 * std::cos(t0 + j * kPi / 50)),
+                        static_cast<float>(Center.y + r0 * std::sin(t0 + j * kPi / 50))});
+    for (int j = k; j >= 0; --j)
+      roi.push_back(XYf{static_cast<float>(Center.x + r1 * std::cos(t0 + j * kPi / 50)),
+                        static_cast<float>(Center.y + r1 * std::sin(t0 + j * kPi / 50))});
+    AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
+  }
+  const int rows = MatrRows(image), cols = MatrCols(image);
+  const int capacity = 2 * (rows + cols);
+  void* points = NewVecAlign(state, kravik::t::XYf, capacity);
+  if (!points) return false;
+  const XYf cpix = LocalToPixPoint(*this, state, Center);
+  std::vector<XYf> local, pixels;
+  std::vector<float> gradients;
+  local.reserve(1000);
+  gradients.reserve(1000);
+  for (int a = 0; a < arcs; ++a) {
+    const double r = r0 + a * CombStep;
+    const double H = DistXYf(cpix, LocalToPixPoint(*this, state, XYf{static_cast<float>(Center.x + r), Center.y}));
+    int n = 0;
+    double delta = 0;
+    if (full) {
+      n = RoundEven(2 * kPi * H / SampleStep);
+      delta = n > 0 ? 2 * kPi / n : 0;
+    } else if (H > 0) {
+      delta = SampleStep / H;
+      n = static_cast<int>(std::floor((t1 - t0) / delta));
+    }
+    if (n > capacity) {
+      SetStatusText("Buffer overflow");
+      return false;
+    }
+    if (n < 1) continue;
+    SetVecLength(points, n);
+    XYf* pts = kravik::vecData<XYf>(points);
+    for (int j = 0; j < n; ++j) {
+      const double phi = t0 + j * delta;
+      const XYf p = LocalToPixPoint(
+          *this, state,
+          XYf{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))});
+      if (!(p.x >= 1 && p.x < rows - 1 && p.y >= 1 && p.y < cols - 1)) {
+        SetStatusText("Comb outside image");
+        return false;
+      }
+      pts[j] = p;
+    }
+    AddOverlayPolygon(std::vector<XYf>(pts, pts + n), "TraceLines", 0, 1, 0, 0, full);
+    if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
+    void* samples = kravik::_bilInterpolate(state, image, points);
+    float o = 0, q = 1;
+    void* prof = full ? kravik::_cycSmooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q)
+                      : kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
+    // a normalisation width of 0 leaves the profile as it is
+    if (prof && NormalizeWidth > 0)
+      prof = full ? kravik::_cycNormalizeTrace(state, prof, NormalizeWidth, NormalizeSelect)
+                  : kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
+    if (!prof || kravik::_errStr(state)) return false;
+    const float th = Threshold * q;
+    void* found = nullptr;
+    if (EdgeMode == 0)
+      found = full ? kravik::_cycFindPeaks(state, prof, th) : kravik::_findPeaks(state, prof, th);
+    else if (EdgeMode == 1)
+      found = full ? kravik::_cycFindThresholds(state, prof, th) : kravik::_findThresholds(state, prof, th);
+    if (kravik::_errStr(state)) return false;
+    for (int j = 0; found && j < VecLength(found); ++j) {
+      const XYf e = kravik::vecData<XYf>(found)[j];
+      if (!(Polarity == 2 || (e.y < 0 && Polarity == 1) || (e.y >= 0 && Polarity == 0))) continue;
+      const double phi = t0 + (o + e.x) * delta;
+      const XYf p{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
+      local.push_back(p);
+      pixels.push_back(LocalToPixPoint(*this, state, p));
+      gradients.push_back(e.y / q);
+    }
+  }
+  if (!pixels.empty()) AddOverlayPolygon(pixels, "EdgePoints", 5, 1, 1, 1, false);
+  const int M = RoundEven(GoodFraction * 0.01 * arcs);
+  if (static_cast<int>(local.size()) < M || local.size() < 2) {
+    SetStatusText("Too few edge points");
+    return false;
+  }
+  void* pv = NewTypedVec(state, kravik::t::XYf, local.data(), static_cast<int>(local.size()));
+  if (!pv) return false;
+  XYZf h{0, 0, 0};
+  void* indices = nullptr;
+  float noise = 0;
+  const int ok = kravik::robustFitHomlin(state, pv, std::max(M, 2), static_cast<float>(Risk * 1e-6), FitTolerance, h,
+                                         &indices, &noise);
+  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
+  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
+    if (!kravik::_errStr(state)) SetStatusText("No line found");
+    return false;
+  }
+  const int m = VecLength(indices);
+  std::vector<XYf> fittedPix;
+  const Lin2f line = HomlinToLin2f(h);
+  double tMin = 1e300, tMax = -1e300, gsum = 0;
+  for (int i = 0; i < m; ++i) {
+    const size_t k = static_cast<size_t>(kravik::vecData<int32_t>(indices)[i]);
+    fittedPix.push_back(pixels[k]);
+    const double t = DotXYf(SubXYf(local[k], line.p), line.d);
+    tMin = std::min(tMin, t);
+    tMax = std::max(tMax, t);
+    gsum += gradients[k];
+  }
+  if (std::fabs(tMin) > std::fabs(tMax)) std::swap(tMin, tMax);
+  AddOverlayPolygon(fittedPix, "FittedPoints", 5, 1, 5, 2, false);
+  const Lin2f segment = SubLin2f(line, tMin, tMax);
+  AddOverlayLines({LocalToPixLine(*this, state, segment)}, "Line", 5, 2, 14, 3, false);
+  const XYZf n = NormalizeHomlin(h);
+  SetLineValue("Line", segment);
+  SetFloatValue("Angle", edge::Deg(std::atan2(segment.d.y, segment.d.x)));
+  SetFloatValue("CenterDistance", std::fabs(n.x * Center.x + n.y * Center.y + n.z));
+  SetFloatValue("Gradient", gsum / m);
+  SetFloatValue("FitNoise", noise);
+  SetFloatValue("FitFraction", 100.0 * m / arcs);
+  return true;
+}
+
+}  // namespace zyl

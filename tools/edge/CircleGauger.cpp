@@ -1,0 +1,413 @@
+#include "tools/edge/CircleGauger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "checker/CheckerUtils.h"
+#include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl {
+
+using edge::Rad;
+using edge::RoundEven;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+void TCircleGauger::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  NeededReferenceKinds.Kind2D = true;
+  Center = AddDynXYfLinked(XYf{0, 0}, "CenterX", "CenterY", "CenterXVI", "CenterYVI");
+  Radius = AddDynFloat("Radius", true, 100);
+  TraceLineCount = AddDynInt(36, "TraceLineCount", true);
+  SectorStart = AddDynFloat("SectorStart", true, 0);
+  SectorStop = AddDynFloat("SectorStop", true, 360);
+  TraceStart = AddDynFloat("TraceStart", true, -10);
+  TraceStop = AddDynFloat("TraceStop", true, 10);
+  TraceStep = AddDynFloat("TraceStep", true, 1);
+  TraceWidth = AddDynInt(0, "TraceWidth", true);
+  SmoothBase = AddDynInt(2, "SmoothBase", true);
+  SmoothCount = AddDynInt(1, "SmoothCount", true);
+  Differentiation = AddDynInt(1, "Differentiation", true);
+  EdgeMode = AddDynInt(0, "EdgeMode", false);
+  EdgeSelect = AddDynInt(1, "EdgeSelect", false);
+  Polarity = AddDynInt(0, "Polarity", false);
+  Threshold = AddDynFloat("Threshold", true, 10);
+  ActiveRefine = AddDynBool(false, "ActiveRefine");
+  ActiveRefineMin = AddDynBool(true, "ActiveRefineMin");
+  RefineMin = AddDynInt(30, "RefineMin", true);
+  RefineType = AddDynInt(0, "RefineType", false);
+  GoodPoints = AddDynInt(25, "GoodPoints", true);
+  MaxTries = AddDynInt(250, "MaxTries", true);
+  FitTolerance = AddDynFloat("FitTolerance", true, 2);
+  ActiveRadiusFit = AddDynBool(false, "ActiveRadiusFit");
+  RadiusFit = AddDynFloat("RadiusFit", true, 2);
+  ActiveRadiusMinC = AddDynBool(false, "ActiveRadiusMinC");
+  RadiusMinC = AddDynInt(30, "RadiusMinC", true);
+  ActiveDiameterMinC = AddDynBool(false, "ActiveDiameterMinC");
+  DiameterMinC = AddDynInt(15, "DiameterMinC", true);
+  Selection = AddDynString("1", "Selection", false);
+  SampleMode = AddDynInt(0, "SampleMode", false);
+
+  AddFloatResult("OK", "OK", 0, "");
+  AddFloatResult("CircleFitted", "Circle fitted", 0, "");
+  AddFloatResult("BestRadius", "Best radius", 2, "");
+  AddPointResult("BestCenter", "Best center", 2, "");
+  AddFloatResult("FitRMS", "Fit RMS", 2, "");
+  AddFloatResult("RadiusMin", "Radius min", 2, "");
+  AddFloatResult("RadiusMax", "Radius max", 2, "");
+  AddFloatResult("RadiusMean", "Radius mean", 2, "");
+  AddFloatResult("RadiusStd", "Radius Std", 2, "");
+  AddFloatResult("RadiusCount", "Number of radius points", 0, "");
+  AddLineResult("RadiusMinLine", "RadiusMinLine", 2, "");
+  AddLineResult("RadiusMaxLine", "RadiusMaxLine", 2, "");
+  AddFloatResult("DiameterMin", "Diameter min", 2, "");
+  AddFloatResult("DiameterMax", "Diameter max", 2, "");
+  AddFloatResult("DiameterMean", "Diameter mean", 2, "");
+  AddFloatResult("DiameterStd", "Diameter Std", 2, "");
+  AddFloatResult("DiameterCount", "Number of diameter points", 0, "");
+  AddLineResult("DiameterMinLine", "DiameterMinLine", 2, "");
+  AddLineResult("DiameterMaxLine", "DiameterMaxLine", 2, "");
+  AddFloatResult("Ovality", "Ovality", 2, "");
+  OverlayItems().AddItem("FitTraceLines", false, 0x008080);
+  OverlayItems().AddItem("FitEdgePoints", false, 0x808000);
+  OverlayItems().AddItem("Center", true, 0xFF0000);
+  OverlayItems().AddItem("BestCenter", true, 0x00FF00);
+  OverlayItems().AddItem("MeanCircle", true, 0x00FF00);
+  OverlayItems().AddItem("TraceLines", true, 0x00FFFF);
+  OverlayItems().AddItem("EdgePoints", true, 0xFFFF00);
+  OverlayItems().AddItem("MinRadius", false, 0x00A5FF);
+  OverlayItems().AddItem("MaxRadius", false, 0xFF00FF);
+  OverlayItems().AddItem("MinDiameter", false, 0x00A5FF);
+  OverlayItems().AddItem("MaxDiameter", false, 0xFF00FF);
+  DefineAxesOverlayItems(false, false, false);
+}
+
+void TCircleGauger::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  ReadDynParams(store, section);
+}
+
+void TCircleGauger::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  WriteDynParams(store, section);
+}
+
+bool TCircleGauger::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  answer.clear();
+  if (IsSetRoiCmd(cmd) && ConfigFrameOpen && OnPasteRoi) {
+    OnPasteRoi();
+    return true;
+  }
+  float x, y, len, a;
+  if (GetSetRoiLine(cmd, x, y, len, a)) {
+    Center->X->Constant = x, Center->Y->Constant = y, Radius->Constant = len;
+    return true;
+  }
+  if (GetSetRoiPoint(cmd, x, y)) {
+    Center->X->Constant = x, Center->Y->Constant = y;
+    return true;
+  }
+  const XYf c = Center->Value();
+  if (ReplyRoiLine(cmd, c.x, c.y, Radius->Value(), 0, answer)) return true;
+  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+}
+
+TCircleGauger::TLayout TCircleGauger::Layout() const {
+  TLayout l;
+  double a = SectorStart->Value(), b = SectorStop->Value();
+  while (b <= a) b += 360;
+  l.FullCircle = a == 0 && b == 360;
+  const int n = std::max(1, TraceLineCount->Value());
+  if (l.FullCircle) {
+    l.Full = (n + 3) / 4 * 4;
+    l.Count = l.Full;
+  } else {
+    l.Full = 4 * ((static_cast<int>(std::trunc((n - 1) * 2 * kPi / Rad(b - a))) + 3) / 4);
+    l.Count = RoundEven(Rad(b - a) / (2 * kPi) * l.Full + 1);
+  }
+  l.Quarter = l.Full / 4;
+  l.Step = l.Full > 0 ? 2 * kPi / l.Full : 0;
+  l.First = Rad(a);
+  return l;
+}
+
+bool TCircleGauger::Execute(void* image) {
+  return edge::RunEdgeFrame(*this, image, false, [this](void* img) {
+    return GaugeCircle(img) ? edge::TEdgeOutcome::Found : edge::TEdgeOutcome::Failed;
+  });
+}
+
+bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine) {
+  kravik::ArrState state = this->ArrState;
+  const float len = LengthXYf(pix.d);
+  if (!(len > 0)) return false;
+  const float step = TraceStep->Value() / len;
+  float t0 = 0;
+  void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, 0, 1, step,
+                                                       static_cast<float>(TraceWidth->Value()), &t0);
+  if (!samples) {
+    kravik::_clearErr(state);  // a trace line wholly outside the image has no edge
+    return false;
+  }
+  const int base = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
+  if (VecLength(samples) < kravik::minTraceLength(base, count, diff)) return false;
+  float o = 0, q = 1;
+  void* prof = kravik::_smooDiff(state, samples, base, count, diff, &o, &q);
+  if (!prof) return false;
+  const int pol = Polarity->Value(), mode = EdgeMode->Value();
+  if (ProfileChart && chartLine >= 0)
+    for (const auto& [k, title] : chartLines_)
+      if (k == chartLine) {
+        ProfileChart->AddProfile(std::vector<float>(kravik::vecData<float>(prof), kravik::vecData<float>(prof) + VecLength(prof)),
+                                 title, 1.0 / q);
+        ProfileChart->SetThreshold(mode == 1 ? 1 : pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
+      }
+  const float th = Threshold->Value() * q;
+  void* found = mode == 0 ? kravik::_findPeaks(state, prof, th) : mode == 1 ? kravik::_findThresholds(state, prof, th) : nullptr;
+  if (!found) return false;
+  const int sigma = pol == 1 ? -1 : pol == 2 ? 1 : 0;
+  int chosen = -1;
+  float best = -1;
+  for (int i = 0; i < VecLength(found); ++i) {
+    const XYf e = kravik::vecData<XYf>(found)[i];
+    if (e.y * sigma < 0) continue;
+    const float v = std::fabs(e.y);
+    if (EdgeSelect->Value() == 0) {
+      chosen = i;
+      break;
+    }
+    if (EdgeSelect->Value() == 2 || v >= best) {
+      chosen = i;
+      best = std::max(best, v);
+    }
+  }
+  if (chosen < 0) return false;
+  const float x = kravik::vecData<XYf>(found)[chosen].x;
+  point = AddXYf(pix.p, ScaleXYf(pix.d, t0 + (x + o) * step));
+  return true;
+}
+
+bool TCircleGauger::GaugeCircle(void* image) {
+  kravik::ArrState state = this->ArrState;
+  if (!DynParamsValid()) {
+    SetStatusText("Invalid input parameter");
+    return false;
+  }
+  const TLayout lay = Layout();
+  const int s = lay.Count, q = lay.Quarter;
+  chartLines_.clear();
+  if (ProfileChart) {
+    ProfileChart->ClearSeries();
+    if (SampleMode->Value() == 0) {
+      chartLines_ = {{TraceLineCount->Value() / 2, "Middle trace line"}};
+    } else if (SampleMode->Value() == 1) {
+      chartLines_ = {{0, "First trace line"}, {s / 2, "Middle trace line"}};
+      if (!lay.FullCircle) chartLines_.push_back({s - 1, "Last trace line"});
+    } else if (SampleMode->Value() == 2) {
+      std::vector<int> sel;
+      try {
+        sel = ParseIndexNumbers(Selection->Value());
+      } catch (const std::exception&) {
+        sel.clear();
+      }
+      for (int v : sel) chartLines_.push_back({v - 1, FormatInvariant("Trace line %d", v)});
+    }
+  }
+  const XYf nominal = Center->Value();
+  AddOverlayPolygon({LocalToPixPoint(*this, state, nominal)}, "Center", 5, 1, 3, 3, false);
+  XYf c = nominal;
+  double rho = Radius->Value();
+  bool fitted = false;
+  double rms = 0;
+  const double r0 = Radius->Value() + TraceStart->Value(), r1 = Radius->Value() + TraceStop->Value();
+  auto traceLine = [&](XYf from, int k) {
+    const XYf d = UnitXYfFromAngle(lay.First + k * lay.Step);
+    return LocalToPixLine(*this, state, Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)});
+  };
+  if (ActiveRefine->Value()) {
+    std::vector<Lin2f> lines;
+    std::vector<XYf> pix, local;
+    double u = 1;
+    for (int k = 0; k < s; ++k) {
+      const Lin2f l = traceLine(nominal, k);
+      lines.push_back(l);
+      if (LengthXYf(l.d) > 0) u = (r1 - r0) / LengthXYf(l.d);
+      XYf p;
+      if (TraceEdge(image, l, p, -1)) {
+        pix.push_back(p);
+        local.push_back(PixToLocalPoint(*this, state, p));
+      }
+      if (kravik::_errStr(state)) return false;
+    }
+    const int m = static_cast<int>(local.size());
+    std::vector<XYf> used;
+    if (m > 0 && (!ActiveRefineMin->Value() || m >= RefineMin->Value())) {
+      void* pv = NewTypedVec(state, kravik::t::XYf, local.data(), m);
+      if (!pv) return false;
+      if (RefineType->Value() == 0) {
+        XYf g;
+        if (kravik::_polygonCenterOfGravity2f(state, pv, &g)) {
+          c = g;
+          double sum = 0;
+          for (const XYf& p : local) sum += DistXYf(p, c);
+          rho = sum / m;
+          used = pix;
+          fitted = true;
+        }
+      } else {
+        Cir2f circle{0, 0, 0};
+        void* idx = nullptr;
+        float fitRms = 3.4e38f;
+        kravik::robustFitCir(state, pv, GoodPoints->Value(), 0, 0, 0, 0, 0.1f, MaxTries->Value(), 1, 0,
+                             static_cast<float>(FitTolerance->Value() * u), circle, &idx, &fitRms);
+        if (kravik::_errStr(state)) return false;
+        if (circle.r > 0 && idx && VecLength(idx) > 0) {
+          c = XYf{circle.x, circle.y};
+          rho = circle.r;
+          rms = fitRms;
+          fitted = true;
+          for (int i = 0; i < VecLength(idx); ++i) used.push_back(pix[static_cast<size_t>(kravik::vecData<int32_t>(idx)[i])]);
+        }
+      }
+    }
+    AddOverlayLines(lines, "FitTraceLines", 5, 1, 14, 3, false);
+    if (!used.empty()) AddOverlayPolygon(used, "FitEdgePoints", 5, 1, 5, 3, false);
+  }
+  AddOverlayPolygon({LocalToPixPoint(*this, state, c)}, "BestCenter", 5, 1, 3, 3, false);
+  // measuring pass
+  const XYf cRes = LocalToResultPoint(*this, state, c);
+  std::vector<std::optional<double>> radius(static_cast<size_t>(s));
+  std::vector<XYf> edgePix(static_cast<size_t>(s)), edgeRes(static_cast<size_t>(s));
+  std::vector<Lin2f> lines;
+  for (int k = 0; k < s; ++k) {
+    const Lin2f l = traceLine(c, k);
+    lines.push_back(l);
+    XYf p;
+    if (TraceEdge(image, l, p, k)) {
+      edgePix[static_cast<size_t>(k)] = p;
+      edgeRes[static_cast<size_t>(k)] = PixToResultPoint(*this, state, p);
+      radius[static_cast<size_t>(k)] = DistXYf(cRes, edgeRes[static_cast<size_t>(k)]);
+    }
+    if (kravik::_errStr(state)) return false;
+  }
+  if (ActiveRadiusFit->Value()) {
+    double sum = 0;
+    int n = 0;
+    for (const auto& r : radius)
+      if (r) sum += *r, ++n;
+    if (n > 0)
+      for (auto& r : radius)
+        if (r && std::fabs(*r - sum / n) > RadiusFit->Value()) r.reset();
+  }
+  AddOverlayLines(lines, "TraceLines", 5, 1, 14, 3, false);
+  std::vector<XYf> kept;
+  for (int k = 0; k < s; ++k)
+    if (radius[static_cast<size_t>(k)]) kept.push_back(edgePix[static_cast<size_t>(k)]);
+  if (!kept.empty()) AddOverlayPolygon(kept, "EdgePoints", 5, 1, 5, 3, false);
+  // radii, diameters, ovality
+  std::vector<double> radii, diameters;
+  int rMin = -1, rMax = -1;
+  std::pair<int, int> dMin{-1, -1}, dMax{-1, -1};
+  double dMinV = 0, dMaxV = 0;
+  double ovality = 10;
+  bool anyGroup = false;
+  auto has = [&](int k) { return k < s && radius[static_cast<size_t>(k)].has_value(); };
+  auto R = [&](int k) { return *radius[static_cast<size_t>(k)]; };
+  auto diameter = [&](int i, int j) {
+    const double v = R(i) + R(j);
+    if (diameters.empty() || v < dMinV) dMinV = v, dMin = {i, j};
+    if (diameters.empty() || v > dMaxV) dMaxV = v, dMax = {i, j};
+    diameters.push_back(v);
+  };
+  for (int p = 0; p < std::min(s, q); ++p) {
+    for (int m = 0; m < 4; ++m) {
+      const int k = p + m * q;
+      if (!has(k)) continue;
+      if (rMin < 0 || R(k) < R(rMin)) rMin = k;
+      if (rMax < 0 || R(k) > R(rMax)) rMax = k;
+      radii.push_back(R(k));
+    }
+    if (has(p) && has(p + 2 * q)) diameter(p, p + 2 * q);
+    if (has(p + q) && has(p + 3 * q)) diameter(p + q, p + 3 * q);
+    if (has(p) && has(p + q) && has(p + 2 * q) && has(p + 3 * q)) {
+      const double ratio = (R(p) + R(p + 2 * q)) / (R(p + q) + R(p + 3 * q));
+      ovality = std::min({ovality, ratio, 1 / ratio});
+      anyGroup = true;
+    }
+  }
+  if (!anyGroup) ovality = 0;
+  auto stats = [](const std::vector<double>& v, double& mean, double& sd) {
+    double s1 = 0, s2 = 0;
+    for (double x : v) s1 += x, s2 += x * x;
+    mean = s1 / v.size();
+    sd = std::sqrt(std::max(0.0, s2 / v.size() - mean * mean));
+  };
+  if (!radii.empty()) {
+    double mean, sd;
+    stats(radii, mean, sd);
+    SetFloatValue("RadiusMin", R(rMin));
+    SetFloatValue("RadiusMax", R(rMax));
+    SetFloatValue("RadiusMean", mean);
+    SetFloatValue("RadiusStd", sd);
+    SetLineValue("RadiusMinLine", Lin2f{cRes, SubXYf(edgeRes[static_cast<size_t>(rMin)], cRes)});
+    SetLineValue("RadiusMaxLine", Lin2f{cRes, SubXYf(edgeRes[static_cast<size_t>(rMax)], cRes)});
+    const XYf cPix = LocalToPixPoint(*this, state, c);
+    AddOverlayPolygon({cPix, edgePix[static_cast<size_t>(rMin)]}, "MinRadius", 0, 1, 0, 0, false);
+    AddOverlayPolygon({cPix, edgePix[static_cast<size_t>(rMax)]}, "MaxRadius", 0, 1, 0, 0, false);
+    std::vector<XYf> circle;
+    for (int i = 0; i < 72; ++i) {
+      const double a = Rad(5.0 * i);
+      circle.push_back(ResultToPixPoint(
+          *this, state,
+          XYf{static_cast<float>(cRes.x + mean * std::cos(a)), static_cast<float>(cRes.y + mean * std::sin(a))}));
+    }
+    AddOverlayPolygon(circle, "MeanCircle", 0, 1, 0, 0, true);
+  }
+  if (!diameters.empty()) {
+    double mean, sd;
+    stats(diameters, mean, sd);
+    SetFloatValue("DiameterMin", dMinV);
+    SetFloatValue("DiameterMax", dMaxV);
+    SetFloatValue("DiameterMean", mean);
+    SetFloatValue("DiameterStd", sd);
+    auto line = [&](std::pair<int, int> d) {
+      const XYf a = edgeRes[static_cast<size_t>(d.first)], b = edgeRes[static_cast<size_t>(d.second)];
+      return Lin2f{a, SubXYf(b, a)};
+    };
+    SetLineValue("DiameterMinLine", line(dMin));
+    SetLineValue("DiameterMaxLine", line(dMax));
+    AddOverlayPolygon({edgePix[static_cast<size_t>(dMin.first)], edgePix[static_cast<size_t>(dMin.second)]}, "MinDiameter",
+                      0, 1, 0, 0, false);
+    AddOverlayPolygon({edgePix[static_cast<size_t>(dMax.first)], edgePix[static_cast<size_t>(dMax.second)]}, "MaxDiameter",
+                      0, 1, 0, 0, false);
+  }
+  const Lin2f rl = LocalToResultLine(*this, state, Lin2f{c, XYf{static_cast<float>(rho), 0}});
+  SetFloatValue("BestRadius", LengthXYf(rl.d));
+  SetPointValue("BestCenter", cRes);
+  SetFloatValue("RadiusCount", static_cast<double>(radii.size()));
+  SetFloatValue("DiameterCount", static_cast<double>(diameters.size()));
+  SetFloatValue("Ovality", ovality);
+  SetFloatValue("CircleFitted", fitted ? 1 : 0);
+  SetFloatValue("FitRMS", fitted ? rms : 0);
+  bool ok = true;
+  if (ActiveRadiusMinC->Value() && static_cast<int>(radii.size()) < RadiusMinC->Value()) ok = false;
+  else if (ActiveDiameterMinC->Value() && static_cast<int>(diameters.size()) < DiameterMinC->Value()) ok = false;
+  SetFloatValue("OK", ok ? 1 : 0);
+  DrawAllAxes();
+  return true;
+}
+
+}  // namespace zyl

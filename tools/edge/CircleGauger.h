@@ -1,0 +1,82 @@
+// Circle gauger: radial trace lines over a circle or sector around a nominal centre, one edge
+// per trace line, an optional refined centre (centre of gravity or robust circle fit), then
+// radius and diameter statistics, ovality and an acceptance verdict.
+#pragma once
+
+#include <string>
+
+#include "checker/DynVar.h"
+#include "checker/VisualCheckerTool.h"
+#include "tools/edge/EdgeUnit.h"
+
+namespace zyl {
+
+class TCircleGauger : public TVisualCheckerTool {
+ public:
+  static constexpr const char* ToolClassName = "TCircleGauger";
+  static constexpr const char* ConfigFrameClass = "TCircleGaugerConfig";
+
+  using TVisualCheckerTool::TVisualCheckerTool;
+  std::string ClassName() const override { return ToolClassName; }
+
+  void DefineItems() override;
+  void ReadConfig(IXInifile& store, const std::string& section) override;
+  void WriteConfig(IXInifile& store, const std::string& section) override;
+  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  bool Execute(void* image) override;
+
+  // The trace-line layout: full-circle count F (a multiple of 4), the number s of trace lines,
+  // the quarter q = F / 4, the first angle and the step (radians).
+  struct TLayout {
+    int Full = 0;
+    int Count = 0;
+    int Quarter = 0;
+    double First = 0;
+    double Step = 0;
+    bool FullCircle = false;
+  };
+  TLayout Layout() const;
+
+  TDynXYf* Center = nullptr;
+  TDynFloat* Radius = nullptr;
+  TDynInt* TraceLineCount = nullptr;
+  TDynFloat* SectorStart = nullptr;
+  TDynFloat* SectorStop = nullptr;
+  TDynFloat* TraceStart = nullptr;
+  TDynFloat* TraceStop = nullptr;
+  TDynFloat* TraceStep = nullptr;
+  TDynInt* TraceWidth = nullptr;
+  TDynInt* SmoothBase = nullptr;
+  TDynInt* SmoothCount = nullptr;
+  TDynInt* Differentiation = nullptr;
+  TDynInt* EdgeMode = nullptr;
+  TDynInt* EdgeSelect = nullptr;
+  TDynInt* Polarity = nullptr;
+  TDynFloat* Threshold = nullptr;
+  TDynBool* ActiveRefine = nullptr;
+  TDynBool* ActiveRefineMin = nullptr;
+  TDynInt* RefineMin = nullptr;
+  TDynInt* RefineType = nullptr;
+  TDynInt* GoodPoints = nullptr;
+  TDynInt* MaxTries = nullptr;
+  TDynFloat* FitTolerance = nullptr;
+  TDynBool* ActiveRadiusFit = nullptr;
+  TDynFloat* RadiusFit = nullptr;
+  TDynBool* ActiveRadiusMinC = nullptr;
+  TDynInt* RadiusMinC = nullptr;
+  TDynBool* ActiveDiameterMinC = nullptr;
+  TDynInt* DiameterMinC = nullptr;
+  TDynString* Selection = nullptr;
+  TDynInt* SampleMode = nullptr;
+
+  edge::IProfileChart* ProfileChart = nullptr;
+  std::function<void()> OnPasteRoi;
+
+ private:
+  bool GaugeCircle(void* image);
+  // The edge point of one pixel trace line (false when none); `chart` feeds the profile chart.
+  bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine);
+  std::vector<std::pair<int, std::string>> chartLines_;
+};
+
+}  // namespace zyl

@@ -1,0 +1,139 @@
+#include "tools/edge/EdgeUnit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <numeric>
+
+#include "checker/Checker.h"
+#include "foundation/ArrBinding.h"
+#include "platform/kravik/Kravik.h"
+
+namespace zyl::edge {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+int ChartModeFor(int edgeMode, int polarity) {
+  if (edgeMode != 0) return 1;
+  switch (polarity) {
+    case 0: return 3;
+    case 1: return 0;
+    case 2: return 1;
+    default: return 2;
+  }
+}
+
+bool RunEdgeFrame(TVisualCheckerTool& tool, void* image, bool passIfNone,
+                  const std::function<TEdgeOutcome(void* image)>& core) {
+  if (!IsMatrixArray(image)) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  kravik::ArrState state = tool.ArrState;
+  bool result = false;
+  {
+    ArrScope scope(state);
+    try {
+      const TEdgeOutcome outcome = core(image);
+      result = outcome == TEdgeOutcome::Found || (passIfNone && outcome == TEdgeOutcome::NoneFound);
+    } catch (const std::exception& e) {
+      result = false;
+      tool.ReportError(std::string("EXCEPTION: ") + e.what());
+    }
+    if (const char* err = kravik::_errStr(state)) {
+      tool.ReportError(std::string("Kravik ERROR: ") + err);
+      kravik::_clearErr(state);
+      result = false;
+    }
+  }
+  return result;
+}
+
+TVectorItem* TLinkedFloat::LinkedItem(TChecker& checker) const {
+  if (LinkName.empty()) return nullptr;
+  return checker.FindResultItem(LinkName);
+}
+
+double TLinkedFloat::Effective(TChecker& checker) const {
+  if (TVectorItem* item = LinkedItem(checker)) return item->Value();
+  return Value;
+}
+
+void TLinkedFloat::Resolve(TChecker& checker, const std::string& fullName) {
+  LinkName = fullName;
+  if (!LinkedItem(checker)) LinkName.clear();
+}
+
+bool TLinkedFloat::LinksTo(TChecker& checker, const TCustomCheckerTool* tool) const {
+  TVectorItem* item = LinkedItem(checker);
+  return item && tool && TChecker::ToolOfItem(item) == tool;
+}
+
+std::vector<TEdge> SelectEdges(std::vector<TEdge> edges, int polarity, bool posActive, int pos, bool gradActive,
+                               int grad) {
+  std::vector<TEdge> kept;
+  kept.reserve(edges.size());
+  for (TEdge e : edges) {
+    if (polarity == 0) {
+      e.Value = std::fabs(e.Value);
+      kept.push_back(e);
+    } else if (polarity == 1) {
+      if (e.Value < 0) kept.push_back(e);
+    } else if (polarity == 2) {
+      if (e.Value > 0) kept.push_back(e);
+    } else {
+      kept.push_back(e);
+    }
+  }
+  if (posActive && pos != 0) {
+    const size_t n = std::min(kept.size(), static_cast<size_t>(std::abs(pos)));
+    if (pos > 0)
+      kept.resize(n);
+    else
+      kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(n));
+  }
+  if (gradActive && grad != 0) {
+    std::vector<size_t> idx(kept.size());
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](size_t a, size_t b) { return std::fabs(kept[a].Value) < std::fabs(kept[b].Value); });
+    const size_t n = std::min(kept.size(), static_cast<size_t>(std::abs(grad)));
+    std::vector<size_t> take(grad > 0 ? idx.begin() : idx.end() - static_cast<std::ptrdiff_t>(n),
+                             grad > 0 ? idx.begin() + static_cast<std::ptrdiff_t>(n) : idx.end());
+    std::sort(take.begin(), take.end());
+    std::vector<TEdge> sel;
+    sel.reserve(n);
+    for (size_t i : take) sel.push_back(kept[i]);
+    kept = std::move(sel);
+  }
+  return kept;
+}
+
+std::vector<XYf> ArcPoints(XYf center, double r, double a0, double a1, int k) {
+  std::vector<XYf> pts;
+  if (k < 1) k = 1;
+  pts.reserve(static_cast<size_t>(k) + 1);
+  for (int i = 0; i <= k; ++i) {
+    const double a = a0 + (a1 - a0) * i / k;
+    pts.push_back(XYf{static_cast<float>(center.x + r * std::cos(a)), static_cast<float>(center.y + r * std::sin(a))});
+  }
+  return pts;
+}
+
+std::vector<XYf> CirclePoints(XYf center, double r) {
+  std::vector<XYf> pts;
+  pts.reserve(100);
+  for (int i = 0; i < 100; ++i) {
+    const double a = i * 2 * kPi / 100;
+    pts.push_back(XYf{static_cast<float>(center.x + r * std::cos(a)), static_cast<float>(center.y + r * std::sin(a))});
+  }
+  return pts;
+}
+
+double Rad(double deg) { return deg * kPi / 180.0; }
+double Deg(double rad) { return rad * 180.0 / kPi; }
+int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace zyl::edge

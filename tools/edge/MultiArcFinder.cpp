@@ -1,0 +1,391 @@
+#include "tools/edge/MultiArcFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
+#include "foundation/TupleText.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/edge/EdgeUnit.h"
+
+namespace zyl {
+
+using edge::Rad;
+using edge::RoundEven;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Replace(std::string s, char from, char to) {
+  std::replace(s.begin(), s.end(), from, to);
+  return s;
+}
+}  // namespace
+
+void TMultiArcFinder::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  NeededReferenceKinds.Kind2D = true;
+  ProvidedReferenceKinds.Kind2D = true;
+  polygons_ = std::make_unique<TXPolygonList>(this);
+  AddFloatResult("OKCount", "OK count", 0, "");
+  AddFloatResult("ErrorCount", "Error count", 0, "");
+  AddFloatResult("TotalCount", "Total count", 0, "");
+  AddFloatResult("AllOK", "All OK", 0, "");
+  AddFloatResult("AllError", "All Error", 0, "");
+  AddTextResult("OKIndex", "OKIndex");
+  AddTextResult("AllRadii", "All radii");
+  AddTextResult("AllCenters", "All centers");
+  AddFloatResult("MinRadius", "Min radius", 2, "");
+  AddFloatResult("MaxRadius", "Max radius", 2, "");
+  AddFloatResult("MinFittedPoints", "Min fitted points", 0, "");
+  AddFloatResult("MaxFittedPoints", "Max fitted points", 0, "");
+  OverlayItems().AddItem("ROI", true, 0xFF0000);
+  OverlayItems().AddItem("TraceLines", false, DefaultOverlayColor());
+  OverlayItems().AddItem("EdgePoints", true, 0xCD5A6A);
+  OverlayItems().AddItem("FittedPoints", true, 0x90EE90);
+  OverlayItems().AddItem("Circle", true, 0xFF00FF);
+  OverlayItems().AddItem("Center", false, DefaultOverlayColor());
+  OverlayItems().AddItem("CenterAxes", false, 0x000080);
+  for (int n = 1; n <= 10; ++n)
+    AddAction(FormatInvariant("%s %d", "Set polygon", n),
+              FormatInvariant("%s;%s=%s;%s=%d;%s=%s", "SET", "OBJECT", "ROI", "NUMBER", n, "SOURCE", "CLIPBOARD"), 1,
+              FormatInvariant("Ctrl+%d", n % 10));
+  for (int n = 1; n <= 10; ++n)
+    AddAction(FormatInvariant("%s %d", "Clear polygon", n),
+              FormatInvariant("%s;%s=%s;%s=%d", "CLEAR", "OBJECT", "ROI", "NUMBER", n), 1,
+              FormatInvariant("Ctrl+Shift+%d", n % 10));
+}
+
+void TMultiArcFinder::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  const std::string& s = section;
+  const std::string centers = store.ReadString(s, "Centers", "");
+  if (!centers.empty())
+    polygons_->SetPolygonsText(centers);
+  else
+    polygons_->LoadFromText(store.ReadString(s, "PolygonList", polygons_->SaveToText()));
+  auto rf = [&](const char* k, float& v) { v = static_cast<float>(store.ReadFloat(s, k, v)); };
+  auto ri = [&](const char* k, int& v) { v = store.ReadInteger(s, k, v); };
+  auto rb = [&](const char* k, bool& v) { v = store.ReadBool(s, k, v); };
+  rf("Sector", Sector);
+  rf("SectorWid", SectorWid);
+  rf("InnerRange", InnerRange);
+  rf("OuterRange", OuterRange);
+  rf("CombStep", CombStep);
+  rf("Threshold", Threshold);
+  rf("FitTolerance", FitTolerance);
+  rb("ToleranceInPixels", ToleranceInPixels);
+  ri("RiskMode", RiskMode);
+  rf("Risk", Risk);
+  ri("MaxSearchCount", MaxSearchCount);
+  ri("EdgeMode", EdgeMode);
+  ri("MatchMode", MatchMode);
+  ri("SmoothBase", SmoothBase);
+  ri("SmoothCount", SmoothCount);
+  ri("Differentiation", Differentiation);
+  ri("Polarity", Polarity);
+  ri("GoodPoints", GoodPoints);
+  rb("RadiusActive", RadiusActive);
+  rf("RadiusMin", RadiusMin);
+  rf("RadiusMax", RadiusMax);
+  rf("SampleStep", SampleStep);
+  rb("RemoveClose", RemoveClose);
+  rf("CloseDistance", CloseDistance);
+  rb("PixelClose", PixelClose);
+  GridString = store.ReadString(s, "GridString", GridString);
+}
+
+void TMultiArcFinder::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  const std::string& s = section;
+  store.WriteString(s, "PolygonList", polygons_->SaveToText());
+  store.WriteString(s, "Centers", "");
+  store.WriteFloat(s, "Sector", Sector);
+  store.WriteFloat(s, "SectorWid", SectorWid);
+  store.WriteFloat(s, "InnerRange", InnerRange);
+  store.WriteFloat(s, "OuterRange", OuterRange);
+  store.WriteFloat(s, "CombStep", CombStep);
+  store.WriteFloat(s, "SampleStep", SampleStep);
+  store.WriteFloat(s, "Threshold", Threshold);
+  store.WriteFloat(s, "FitTolerance", FitTolerance);
+  store.WriteBool(s, "ToleranceInPixels", ToleranceInPixels);
+  store.WriteInteger(s, "GoodPoints", GoodPoints);
+  store.WriteFloat(s, "Risk", Risk);
+  store.WriteInteger(s, "MaxSearchCount", MaxSearchCount);
+  store.WriteInteger(s, "RiskMode", RiskMode);
+  store.WriteInteger(s, "MatchMode", MatchMode);
+  store.WriteInteger(s, "EdgeMode", EdgeMode);
+  store.WriteInteger(s, "SmoothBase", SmoothBase);
+  store.WriteInteger(s, "SmoothCount", SmoothCount);
+  store.WriteInteger(s, "Differentiation", Differentiation);
+  store.WriteInteger(s, "Polarity", Polarity);
+  store.WriteBool(s, "RadiusActive", RadiusActive);
+  store.WriteFloat(s, "RadiusMin", RadiusMin);
+  store.WriteFloat(s, "RadiusMax", RadiusMax);
+  store.WriteBool(s, "RemoveClose", RemoveClose);
+  store.WriteFloat(s, "CloseDistance", CloseDistance);
+  store.WriteBool(s, "PixelClose", PixelClose);
+  store.WriteString(s, "GridString", GridString);
+}
+
+bool TMultiArcFinder::CommandIndex(const TZylCmd& cmd, int& n, bool checkRange) {
+  const std::string text = cmd.GetValue("NUMBER");
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != 0) {
+    ReportError(FormatInvariant("ERROR: ExecuteCmd index \"%s\" not valid", text.c_str()));
+    return false;
+  }
+  n = static_cast<int>(v);
+  if (checkRange && (n < 1 || n > polygons_->Count())) {
+    ReportError(FormatInvariant("ERROR: ExecuteCmd index \"%d\" out of range", n));
+    return false;
+  }
+  return true;
+}
+
+bool TMultiArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  const int keys = cmd.GetCount();
+  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE")) {
+    const std::string value = cmd.GetValue("VALUE");
+    if (ConfigFrameOpen && OnPasteToActive) return OnPasteToActive(value);
+    if (keys == 3 && cmd.HasKey("NUMBER")) {
+      int n = 0;
+      if (!CommandIndex(cmd, n, false)) return false;
+      while (polygons_->Count() < n) polygons_->Add();
+      polygons_->PlaceOne(n - 1, value);
+      return true;
+    }
+    if (keys == 2) {
+      polygons_->PlaceAll(value);
+      return true;
+    }
+  }
+  if (cmd.IsCommand("ADD") && keys == 2 && cmd.ValueEquals("OBJECT", "ROI")) {
+    if (!cmd.HasKey("VALUE")) return false;
+    const int i = polygons_->Add();
+    polygons_->SetPolygonText(i, SetListKind(cmd.GetValue("VALUE"), 0));
+    return true;
+  }
+  if (IsGetCmd(cmd, "COUNT") && keys == 1) {
+    answer = std::to_string(polygons_->Count());
+    return true;
+  }
+  if (IsGetCmd(cmd, "ROI") && keys == 2 && cmd.HasKey("NUMBER")) {
+    int n = 0;
+    if (!CommandIndex(cmd, n, true)) return false;
+    answer = polygons_->GetPolygonText(n - 1);
+    return true;
+  }
+  if (IsGetCmd(cmd, "TUPLE") && keys == 2 && cmd.HasKey("NUMBER")) {
+    int n = 0;
+    if (!CommandIndex(cmd, n, true)) return false;
+    answer = XYfArrToTuple(polygons_->GetPoints(n - 1), 5);
+    return true;
+  }
+  if (cmd.IsCommand("CLEAR") && keys == 2 && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER")) {
+    int n = 0;
+    if (!CommandIndex(cmd, n, true)) return false;
+    polygons_->SetPolygonText(n - 1, "[]");
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL") && keys == 0) {
+    polygons_->Clear();
+    return true;
+  }
+  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+}
+
+bool TMultiArcFinder::Execute(void* image) {
+  if (!IsMatrixArray(image)) {
+    SetStatusText("Bad image pointer");
+    return false;
+  }
+  ChildSystem = GetReferenceSystem();
+  return edge::RunEdgeFrame(*this, image, false, [this](void* img) {
+    return Measure(img) ? edge::TEdgeOutcome::Found : edge::TEdgeOutcome::Failed;
+  });
+}
+
+bool TMultiArcFinder::Measure(void* image) {
+  kravik::ArrState state = this->ArrState;
+  if (polygons_->Count() == 0) {
+    SetStatusText("No centers defined");
+    return false;
+  }
+  std::string okText = "(", radiiText = "(", centersText = "(";
+  int okCount = 0, errorCount = 0;
+  double minR = 0, maxR = 0, minF = 0, maxF = 0;
+  bool anyFound = false;
+  std::vector<double> angles;
+  const double step = Rad(CombStep);
+  if (!(step > 0)) {
+    SetStatusText("Invalid input parameter");
+    return false;
+  }
+  const bool full = SectorWid >= 360;
+  const double a0 = Rad(Sector - SectorWid / 2.0), a1 = Rad(Sector + SectorWid / 2.0);
+  if (full) {
+    const int n = RoundEven(2 * kPi / step);
+    for (int k = 0; k < n; ++k) angles.push_back(k * 2 * kPi / n);
+  } else {
+    const int n = static_cast<int>(std::floor((a1 - a0) / step + 1e-9)) + 1;
+    for (int k = 0; k < n; ++k) angles.push_back(a0 + k * step);
+  }
+  const int n = static_cast<int>(angles.size());
+  const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation) + 1;
+  auto circle = [](XYf c, double r, double from, double to, int steps) {
+    std::vector<XYf> p;
+    for (int j = 0; j <= steps; ++j) {
+      const double a = from + (to - from) * j / steps;
+      p.push_back(XYf{static_cast<float>(c.x + r * std::cos(a)), static_cast<float>(c.y + r * std::sin(a))});
+    }
+    return p;
+  };
+  auto toPix = [&](const std::vector<XYf>& pts) {
+    std::vector<XYf> p;
+    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
+    return p;
+  };
+  std::vector<XYf> points;
+  std::vector<float> values;
+  points.reserve(1000);
+  values.reserve(1000);
+  for (int pi = 0; pi < polygons_->Count(); ++pi) {
+    if (!polygons_->GetActive(pi)) continue;
+    for (const XYf& c : polygons_->GetPoints(pi)) {
+      points.clear();
+      values.clear();
+      if (full) {
+        std::vector<XYf> in = circle(c, InnerRange, 0, 2 * kPi, 100), out = circle(c, OuterRange, 0, 2 * kPi, 100);
+        in.pop_back();
+        out.pop_back();
+        AddOverlayPolygon(toPix(in), "ROI", 2, 1, 0, 0, true);
+        AddOverlayPolygon(toPix(out), "ROI", 2, 1, 0, 0, true);
+      } else {
+        const int m = RoundEven((a1 - a0) / Rad(3.6));
+        std::vector<XYf> roi;
+        for (int j = 0; j <= m; ++j)
+          roi.push_back(XYf{static_cast<float>(c.x + InnerRange * std::cos(a0 + j * Rad(3.6))),
+                            static_cast<float>(c.y + InnerRange * std::sin(a0 + j * Rad(3.6)))});
+        for (int j = m; j >= 0; --j)
+          roi.push_back(XYf{static_cast<float>(c.x + OuterRange * std::cos(a0 + j * Rad(3.6))),
+                            static_cast<float>(c.y + OuterRange * std::sin(a0 + j * Rad(3.6)))});
+        AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
+      }
+      double sbar = 0;
+      for (double a : angles) {
+        const Lin2f pix = LocalToPixLine(*this, state, Lin2f{c, UnitXYfFromAngle(a)});
+        const double w = LengthXYf(pix.d);
+        if (!(w > 0) || !std::isfinite(w)) {
+          SetStatusText("Invalid input parameter");
+          return false;
+        }
+        sbar += w;
+        float t0 = 0;
+        const float st = static_cast<float>(SampleStep / w);
+        void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, InnerRange, OuterRange, st, 0, &t0);
+        if (!samples) {
+          kravik::_clearErr(state);
+          continue;
+        }
+        if (VecLength(samples) < minLen) continue;
+        const float t1 = t0 + st * (VecLength(samples) - 1);
+        float o = 0, q = 1;
+        void* f = kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
+        if (!f || kravik::_errStr(state)) return false;
+        void* peaks = EdgeMode == 0   ? kravik::_findPeaks(state, f, Threshold * q)
+                      : EdgeMode == 1 ? kravik::_findThresholds(state, f, Threshold * q)
+                                      : nullptr;
+        if (kravik::_errStr(state)) return false;
+        const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
+        AddOverlayPolygon({AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))}, "TraceLines", 0, 1, 0,
+                          0, false);
+        for (int i = 0; peaks && i < VecLength(peaks); ++i) {
+          const XYf e = kravik::vecData<XYf>(peaks)[i];
+          if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
+          const double t = (o + e.x) * SampleStep / w + t0;
+          const XYf local = PixToLocalPoint(*this, state, AddXYf(pix.p, ScaleXYf(pix.d, t)));
+          if (RemoveClose &&
+              std::any_of(points.begin(), points.end(), [&](XYf p) { return SqrDistXYf(p, local) < limit; }))
+            continue;
+          points.push_back(local);
+          values.push_back(e.y / q);
+        }
+      }
+      sbar /= n;
+      if (!points.empty()) AddOverlayPolygon(toPix(points), "EdgePoints", 5, 1, 1, 1, false);
+      bool found = false;
+      Cir2f k{0, 0, 0};
+      if (static_cast<int>(points.size()) >= GoodPoints) {
+        const double tol = ToleranceInPixels ? FitTolerance / sbar : FitTolerance;
+        void* pv = NewTypedVec(state, kravik::t::XYf, points.data(), static_cast<int>(points.size()));
+        if (!pv) return false;
+        void* idx = nullptr;
+        float rms = 0;
+        kravik::robustFitCir(state, pv, GoodPoints, RadiusActive ? 1 : 0, RadiusMin, RadiusMax, RiskMode,
+                             static_cast<float>(Risk * 1e-6), MaxSearchCount, MatchMode, 0, static_cast<float>(tol), k,
+                             &idx, &rms);
+        if (kravik::_errStr(state)) return false;
+        if (idx && VecLength(idx) >= GoodPoints && VecLength(idx) > 0) {
+          found = true;
+          std::vector<XYf> fitted;
+          for (int i = 0; i < VecLength(idx); ++i) fitted.push_back(points[static_cast<size_t>(kravik::vecData<int32_t>(idx)[i])]);
+          AddOverlayPolygon(toPix(fitted), "FittedPoints", 5, 1, 5, 3, false);
+          std::vector<XYf> cp = circle(XYf{k.x, k.y}, k.r, 0, 2 * kPi, 100);
+          cp.pop_back();
+          AddOverlayPolygon(toPix(cp), "Circle", 0, 2, 0, 0, true);
+          AddOverlayPolygon({LocalToPixPoint(*this, state, XYf{k.x, k.y})}, "Center", 5, 1, 5, 4, false);
+          const double cnt = VecLength(idx);
+          if (!anyFound) {
+            minR = maxR = k.r;
+            minF = maxF = cnt;
+          } else {
+            minR = std::min(minR, static_cast<double>(k.r));
+            maxR = std::max(maxR, static_cast<double>(k.r));
+            minF = std::min(minF, cnt);
+            maxF = std::max(maxF, cnt);
+          }
+          anyFound = true;
+        }
+      }
+      if (found) {
+        ++okCount;
+        okText += "1";
+        radiiText += FormatInvariant("%.5g", k.r);
+        centersText += FormatInvariant("(%.5g;%.5g)", k.x, k.y);
+      } else {
+        ++errorCount;
+        okText += "0";
+        radiiText += FormatInvariant("%.5g", 0.0);
+        centersText += FormatInvariant("(%.5g;%.5g)", 0.0, 0.0);
+      }
+      okText += ";", radiiText += ";", centersText += ";";
+    }
+  }
+  auto finish = [](std::string t) { return Replace(Replace(t + ")", ',', '.'), ';', ','); };
+  SetFloatValue("OKCount", okCount);
+  SetFloatValue("ErrorCount", errorCount);
+  SetFloatValue("TotalCount", okCount + errorCount);
+  SetFloatValue("AllOK", errorCount == 0 ? 1 : 0);
+  SetFloatValue("AllError", okCount == 0 ? 1 : 0);
+  SetStringValue("OKIndex", finish(okText));
+  SetStringValue("AllRadii", finish(radiiText));
+  SetStringValue("AllCenters", finish(centersText));
+  SetFloatValue("MinRadius", minR);
+  SetFloatValue("MaxRadius", maxR);
+  SetFloatValue("MinFittedPoints", minF);
+  SetFloatValue("MaxFittedPoints", maxF);
+  return true;
+}
+
+}  // namespace zyl

@@ -1,0 +1,438 @@
+#include "tools/edge/RadialArcFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "checker/CheckerUtils.h"
+#include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/arrtools/ArrToolsCircle.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl {
+
+using edge::Rad;
+using edge::RoundEven;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<XYf> CircleAround(XYf c, double r, int count, double step) {
+  std::vector<XYf> p;
+  for (int k = 0; k < count; ++k)
+    p.push_back(XYf{static_cast<float>(c.x + r * std::cos(k * step)), static_cast<float>(c.y + r * std::sin(k * step))});
+  return p;
+}
+}  // namespace
+
+void TRadialArcFinder::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  NeededReferenceKinds.Kind2D = true;
+  ProvidedReferenceKinds.Kind2D = true;
+  Center = AddDynXYf(XYf{100, 100}, "Center", true);
+  Sector = AddDynFloat("Sector", true, 0);
+  SectorWid = AddDynFloat("SectorWid", true, 360);
+  CombStep = AddDynFloat("CombStep", true, 10);
+  InnerRange = AddDynFloat("InnerRange", true, 20);
+  OuterRange = AddDynFloat("OuterRange", true, 80);
+  LineWid = AddDynInt(0, "LineWid", true);
+  SampleStep = AddDynFloat("SampleStep", true, 1);
+  SmoothBase = AddDynInt(2, "SmoothBase", true);
+  SmoothCount = AddDynInt(1, "SmoothCount", true);
+  Differentiation = AddDynInt(1, "Differentiation", true);
+  EdgeMode = AddDynInt(0, "EdgeMode", false);
+  Polarity = AddDynInt(0, "Polarity", false);
+  PThresholdActive = AddDynBool(false, "PThresholdActive");
+  PThreshold = AddDynFloat("PThreshold", true, 50);
+  Threshold = AddDynFloat("Threshold", true, 10);
+  MaxThresholdActive = AddDynBool(false, "MaxThresholdActive");
+  MaxThreshold = AddDynFloat("MaxThreshold", true, 150);
+  EdgeFilter = AddDynInt(0, "EdgeFilter", true);
+  RemoveClose = AddDynBool(false, "RemoveClose");
+  CloseDistance = AddDynFloat("CloseDistance", true, 3);
+  PixelClose = AddDynBool(true, "PixelClose");
+  FitTolerance = AddDynFloat("FitTolerance", true, 1);
+  ToleranceInPixels = AddDynBool(true, "ToleranceInPixels");
+  GoodPoints = AddDynInt(10, "GoodPoints", true);
+  RiskMode = AddDynInt(0, "RiskMode", false);
+  MaxSearchCount = AddDynInt(1000, "MaxSearchCount", true);
+  Risk = AddDynFloat("Risk", true, 1);
+  MatchMode = AddDynInt(2, "MatchMode", false);
+  RMSFactor = AddDynFloat("RMSFactor", true, 50);
+  StringResult = AddDynBool(false, "StringResult");
+  StringCircleResult = AddDynBool(false, "StringCircleResult");
+  DualPass = AddDynBool(false, "DualPass");
+  ShowFirst = AddDynBool(false, "ShowFirst");
+  SampleMode = AddDynInt(0, "SampleMode", false);
+  Selection = AddDynString("1", "Selection", false);
+  RadiusActive = AddDynBool(false, "RadiusActive");
+  RadiusMin = AddDynFloat("RadiusMin", true, 5);
+  RadiusMax = AddDynFloat("RadiusMax", true, 80);
+  RadiusInvert = AddDynBool(false, "RadiusInvert");
+  GradientActive = AddDynBool(false, "GradientActive");
+  GradientMin = AddDynFloat("GradientMin", true, 50);
+  GradientMax = AddDynFloat("GradientMax", true, 100);
+  GradientInvert = AddDynBool(false, "GradientInvert");
+
+  AddCircleResult("Circle", "Circle", 2, "");
+  AddPointResult("Center", "Center", 2, "");
+  AddFloatResult("Radius", "Radius", 2, "");
+  AddFloatResult("Gradient", "Gradient", 2, "");
+  AddFloatResult("FitNoise", "Circle fit", 3, "");
+  AddFloatResult("FitCount", "Points on circle", 0, "");
+  AddFloatResult("FitFraction", "Circle coverage", 0, "");
+  AddXYArrayResult("FittedPoints", "Fitted points", 2, "");
+  AddXYArrayResult("CirclePolygon", "Circle polygon", 2, "");
+  AddFloatResult("Passes", "Passes", 0, "");
+  OverlayItems().AddItem("ROI", true, 0xFF0000);
+  OverlayItems().AddItem("OrigTraceLines", false, 0x00C0C0);
+  OverlayItems().AddItem("OrigEdgePoints", false, 0x808000);
+  OverlayItems().AddItem("OrigFittedPoints", false, 0x008000);
+  OverlayItems().AddItem("OrigCircle", false, 0x000080);
+  OverlayItems().AddItem("OrigCenter", false, 0x000080);
+  OverlayItems().AddItem("TraceLines", true, 0x00FFFF);
+  OverlayItems().AddItem("EdgePoints", true, 0xFFFF00);
+  OverlayItems().AddItem("FittedPoints", true, 0x00FF00);
+  OverlayItems().AddItem("Circle", true, 0xFF00FF);
+  OverlayItems().AddItem("Center", true, 0xFF00FF);
+  OverlayItems().AddItem("Error", true, 0x0000FF);
+}
+
+void TRadialArcFinder::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  const std::string& s = section;
+  // older configurations
+  if (!store.ValueExists(s, "StringResult")) StringResult->Constant = true;
+  if (store.ValueExists(s, "Range")) {
+    const double inner = InnerRange->Constant, outer = OuterRange->Constant;
+    const double range = store.ReadFloat(s, "Range", (inner + outer) / 2);
+    const double width = store.ReadFloat(s, "RangeWid", outer - inner);
+    InnerRange->Constant = static_cast<float>(range - width / 2);
+    OuterRange->Constant = static_cast<float>(range + width / 2);
+    store.DeleteKey(s, "Range");
+    store.DeleteKey(s, "RangeWid");
+  }
+  if (!store.ValueExists(s, "RiskMode")) RiskMode->Constant = 1;
+  if (!store.ValueExists(s, "ToleranceInPixels")) ToleranceInPixels->Constant = false;
+  if (!store.ValueExists(s, "GoodPoints")) {
+    const double fraction = store.ReadFloat(s, "GoodFraction", 60);
+    store.DeleteKey(s, "GoodFraction");
+    // the trace lines of the settings as they will be read
+    ReadDynParams(store, s);
+    GoodPoints->Constant = RoundEven(static_cast<double>(TraceAngles().size()) * fraction / 100);
+    store.WriteInteger(s, "GoodPoints", GoodPoints->Constant);
+  }
+  ReadDynParams(store, s);
+}
+
+void TRadialArcFinder::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  WriteDynParams(store, section);
+}
+
+bool TRadialArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  if (IsSetCenterCmd(cmd)) return SetDynCenter(cmd, *Center->X, *Center->Y, Sector);
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenter(cmd, *Center->X, *Center->Y, *Sector, answer);
+  const XYf c = Center->Value();
+  if (ReplyRoiCenteredLine(cmd, c.x, c.y, (InnerRange->Value() + OuterRange->Value()) / 2, Sector->Value(), answer))
+    return true;
+  if (IsSetRoiCmd(cmd)) {
+    if (ConfigFrameOpen && OnPasteRoi) {
+      OnPasteRoi();
+      return true;
+    }
+    float x, y, len, a;
+    if (GetSetRoiPoint(cmd, x, y)) {
+      Center->X->Constant = x, Center->Y->Constant = y;
+      return true;
+    }
+    if (GetSetRoiLine(cmd, x, y, len, a)) {
+      const float w = OuterRange->Constant - InnerRange->Constant;
+      Center->X->Constant = x, Center->Y->Constant = y, Sector->Constant = a;
+      InnerRange->Constant = len - w / 2;
+      OuterRange->Constant = len + w / 2;
+      return true;
+    }
+    return false;
+  }
+  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+}
+
+std::vector<double> TRadialArcFinder::TraceAngles() const {
+  std::vector<double> a;
+  const double step = Rad(CombStep->Value());
+  if (!(step > 0)) return a;
+  if (SectorWid->Value() >= 360) {
+    const int n = RoundEven(2 * kPi / step);
+    for (int k = 0; k < n; ++k) a.push_back(k * 2 * kPi / n);
+  } else {
+    const double a0 = Rad(Sector->Value() - SectorWid->Value() / 2.0), a1 = Rad(Sector->Value() + SectorWid->Value() / 2.0);
+    // a relative tolerance keeps a width that is a whole number of steps from losing its last line
+    const int n = static_cast<int>(std::floor((a1 - a0) / step + 1e-9)) + 1;
+    for (int k = 0; k < n; ++k) a.push_back(a0 + k * step);
+  }
+  return a;
+}
+
+bool TRadialArcFinder::Execute(void* image) {
+  const bool ok = edge::RunEdgeFrame(*this, image, false, [this](void* img) {
+    return Search(img) ? edge::TEdgeOutcome::Found : edge::TEdgeOutcome::Failed;
+  });
+  if (!ok && IsMatrixArray(image))
+    if (TOverlay* o = Overlay()) {
+      const TItemColor c = OverlayItemColor("Error");
+      o->SetVertexStyle(21, c, 4);
+      o->SetPen(0, c, 1);
+      if (TOverlayPolygon* m = o->AddMarker(LocalToPixPoint(*this, this->ArrState, Center->Value()), 21, c, 4)) {
+        m->name = "Error";
+        m->SetVisible(OverlayItemVisible("Error"));
+      }
+    }
+  return ok;
+}
+
+bool TRadialArcFinder::Search(void* image) {
+  kravik::ArrState state = this->ArrState;
+  if (!DynParamsValid()) {
+    SetStatusText("Invalid input parameter");
+    return false;
+  }
+  std::vector<int> selection;
+  if (ProfileChart) {
+    ProfileChart->ClearSeries();
+    if (SampleMode->Value() == 2) try {
+        selection = ParseIndexNumbers(Selection->Value());
+      } catch (const std::exception&) {
+        selection.clear();
+      }
+  }
+  const std::vector<double> angles = TraceAngles();
+  const int n = static_cast<int>(angles.size());
+  if (n < 1) {
+    SetStatusText("Invalid input parameter");
+    return false;
+  }
+  const XYf center = Center->Value();
+  const double rin = InnerRange->Value(), rout = OuterRange->Value();
+  auto toPix = [&](const std::vector<XYf>& pts) {
+    std::vector<XYf> p;
+    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
+    return p;
+  };
+  const bool full = SectorWid->Value() >= 360;
+  if (full) {
+    AddOverlayPolygon(toPix(CircleAround(center, rin, 72, Rad(5))), "ROI", 2, 1, 0, 0, true);
+    AddOverlayPolygon(toPix(CircleAround(center, rout, 72, Rad(5))), "ROI", 2, 1, 0, 0, true);
+  } else {
+    const double a0 = Rad(Sector->Value() - SectorWid->Value() / 2.0), a1 = Rad(Sector->Value() + SectorWid->Value() / 2.0);
+    const int m = RoundEven((a1 - a0) / Rad(5));
+    std::vector<XYf> roi;
+    for (int j = 0; j <= m; ++j)
+      roi.push_back(XYf{static_cast<float>(center.x + rin * std::cos(a0 + j * Rad(5))),
+                        static_cast<float>(center.y + rin * std::sin(a0 + j * Rad(5)))});
+    for (int j = m; j >= 0; --j)
+      roi.push_back(XYf{static_cast<float>(center.x + rout * std::cos(a0 + j * Rad(5))),
+                        static_cast<float>(center.y + rout * std::sin(a0 + j * Rad(5)))});
+    AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
+  }
+  const int minLen = kravik::minTraceLength(SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value()) + 1;
+  struct TPass {
+    std::vector<Lin2f> Traces;
+    std::vector<XYf> Points, Pixels, FittedPix;
+    std::vector<float> Values;
+    bool Found = false;
+    Cir2f Local{0, 0, 0};
+    XYf C{0, 0};
+    float RadiusRes = 0, Noise = 0, Gradient = 0, Coverage = 0;
+    int Count = 0;
+    std::vector<XYf> PolyPix, PolyRes, FittedRes;
+  };
+  std::vector<TPass> passes;
+  int passCount = DualPass->Value() ? 2 : 1;
+  const int pol = Polarity->Value(), mode = EdgeMode->Value();
+  for (int p = 1; p <= passCount; ++p) {
+    passes.emplace_back();
+    TPass& pass = passes.back();
+    const XYf c = p == 1 ? center : XYf{passes[0].Local.x, passes[0].Local.y};
+    const bool shown = ProfileChart && (ShowFirst->Value() ? p == 1 : p == passCount);
+    double sbar = 0, lastThreshold = Threshold->Value();
+    for (int k = 0; k < n; ++k) {
+      const XYf u = UnitXYfFromAngle(angles[static_cast<size_t>(k)]);
+      const Lin2f pix = LocalToPixLine(*this, state, Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)});
+      const double ell = LengthXYf(pix.d);
+      const double S = ell / std::fabs(rout - rin);
+      if (!(S > 0) || !std::isfinite(S)) {
+        SetStatusText("Invalid input parameter");
+        passCount = static_cast<int>(passes.size());
+        goto draw;  // equal radii: the search ends without a circle
+      }
+      sbar += S;
+      const float step = static_cast<float>(SampleStep->Value() / ell);
+      float t0 = 0;
+      void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, 0, 1, step,
+                                                           static_cast<float>(LineWid->Value()), &t0);
+      if (!samples) {
+        kravik::_clearErr(state);
+        continue;
+      }
+      if (VecLength(samples) < minLen) continue;
+      const float t1 = t0 + step * (VecLength(samples) - 1);
+      pass.Traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, t0)), ScaleXYf(pix.d, t1 - t0)});
+      float o = 0, q = 1;
+      void* f = kravik::_smooDiff(state, samples, SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value(), &o, &q);
+      if (!f || kravik::_errStr(state)) return false;
+      double T = Threshold->Value();
+      if (PThresholdActive->Value()) {
+        XYf pk{0, 0};
+        if (kravik::_findPeakValues(state, f, MaxThresholdActive->Value() ? 1 : 0,
+                                    static_cast<float>(MaxThreshold->Value() * q), pk)) {
+          const double strongest = mode == 1 ? pk.y : pol == 1 ? -pk.x : pol == 2 ? std::max(-pk.x, pk.y) : pk.y;
+          const double pt = PThreshold->Value() / (100.0 * q) * strongest;
+          if (pt > T) T = pt;
+        }
+      }
+      void* peaks = mode == 1 ? kravik::_findThresholds(state, f, static_cast<float>(T * q))
+                    : mode == 0 ? (MaxThresholdActive->Value()
+                                       ? kravik::_findPeaks2(state, f, static_cast<float>(T * q),
+                                                             static_cast<float>(MaxThreshold->Value() * q))
+                                       : kravik::_findPeaks(state, f, static_cast<float>(T * q)))
+                                : nullptr;
+      if (kravik::_errStr(state)) return false;
+      if (shown) {
+        const std::vector<float> prof(kravik::vecData<float>(f), kravik::vecData<float>(f) + VecLength(f));
+        auto add = [&](const std::string& title) {
+          ProfileChart->AddProfile(prof, title, 1.0 / q);
+          lastThreshold = T;
+        };
+        const int mid = (n - 1) / 2;
+        if (SampleMode->Value() == 0 && k == mid) add("Middle trace line");
+        if (SampleMode->Value() == 1) {
+          if (k == 0) add("First trace line");
+          else if (k == mid) add("Middle trace line");
+          else if (k == n - 1 && !full) add("Last trace line");
+        }
+        if (SampleMode->Value() == 2)
+          for (int v : selection)
+            if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
+      }
+      if (!peaks || VecLength(peaks) == 0) continue;
+      std::vector<XYf> taken;
+      const XYf* pk = kravik::vecData<XYf>(peaks);
+      auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
+      const int filter = EdgeFilter->Value();
+      int pick = -1;
+      for (int i = 0; i < VecLength(peaks); ++i) {
+        if (!matches(pk[i].y)) continue;
+        if (filter == 0) taken.push_back(pk[i]);
+        else if (filter == 1 && pick < 0) pick = i;
+        else if (filter == 2) pick = i;
+        else if (filter == 3 && (pick < 0 || std::fabs(pk[i].y) > std::fabs(pk[pick].y))) pick = i;
+      }
+      if (filter != 0 && pick >= 0 && !(filter == 3 && pk[pick].y == 0)) taken.push_back(pk[pick]);
+      const double d = PixelClose->Value() ? CloseDistance->Value() / S : CloseDistance->Value();
+      for (const XYf& e : taken) {
+        const double t = SampleStep->Value() * (o + e.x) / ell + t0;
+        const XYf local = PixToLocalPoint(*this, state, AddXYf(pix.p, ScaleXYf(pix.d, t)));
+        if (RemoveClose->Value() &&
+            std::any_of(pass.Points.begin(), pass.Points.end(), [&](XYf q2) { return SqrDistXYf(q2, local) < d * d; }))
+          continue;
+        pass.Points.push_back(local);
+        pass.Values.push_back(e.y / q);
+      }
+    }
+    if (shown) {
+      const int m = mode == 1 ? 1 : pol == 0 ? 1 : pol == 1 ? 0 : 2;
+      ProfileChart->SetThreshold(m, lastThreshold);
+    }
+    sbar /= n;
+    for (const XYf& q : pass.Points) pass.Pixels.push_back(LocalToPixPoint(*this, state, q));
+    if (static_cast<int>(pass.Points.size()) < GoodPoints->Value()) {
+      passCount = static_cast<int>(passes.size()) > 1 ? 1 : static_cast<int>(passes.size());
+      break;
+    }
+    {
+      const double tol = ToleranceInPixels->Value() ? FitTolerance->Value() / sbar : FitTolerance->Value();
+      void* pv = NewTypedVec(state, kravik::t::XYf, pass.Points.data(), static_cast<int>(pass.Points.size()));
+      void* gv = NewTypedVec(state, kravik::t::Float, pass.Values.data(), static_cast<int>(pass.Values.size()));
+      if (!pv || !gv) return false;
+      Cir2f circle{0, 0, 0};
+      void* idx = nullptr;
+      float rms = 0;
+      arrtools::robustFitCirEx(state, pv, GoodPoints->Value(), RadiusActive->Value(), RadiusMin->Value(), RadiusMax->Value(),
+                               RadiusInvert->Value(), GradientActive->Value(), GradientMin->Value(), GradientMax->Value(),
+                               GradientInvert->Value(), gv, RiskMode->Value(), static_cast<float>(Risk->Value() * 1e-6),
+                               MaxSearchCount->Value(), MatchMode->Value(), RMSFactor->Value() / 100,
+                               static_cast<float>(tol), circle, &idx, &rms);
+      if (kravik::_errStr(state)) return false;
+      if (!idx || VecLength(idx) < GoodPoints->Value() || VecLength(idx) < 1) {
+        passCount = static_cast<int>(passes.size()) > 1 ? 1 : static_cast<int>(passes.size());
+        break;
+      }
+      pass.Found = true;
+      pass.Local = circle;
+      const XYf lc{circle.x, circle.y};
+      for (int k = 0; k < 72; ++k) {
+        const XYf q{static_cast<float>(lc.x + circle.r * std::cos(k * Rad(5))),
+                    static_cast<float>(lc.y + circle.r * std::sin(k * Rad(5)))};
+        pass.PolyPix.push_back(LocalToPixPoint(*this, state, q));
+        pass.PolyRes.push_back(LocalToResultPoint(*this, state, q));
+      }
+      pass.C = LocalToResultPoint(*this, state, lc);
+      pass.RadiusRes = DistXYf(LocalToResultPoint(*this, state, XYf{lc.x + circle.r, lc.y}), pass.C);
+      pass.Noise = circle.r > 0 ? rms * pass.RadiusRes / circle.r : rms;
+      double g = 0;
+      const int m = VecLength(idx);
+      XYfArr fitted;
+      for (int i = 0; i < m; ++i) {
+        const size_t j = static_cast<size_t>(kravik::vecData<int32_t>(idx)[i]);
+        g += pass.Values[j];
+        fitted.push_back(pass.Points[j]);
+        pass.FittedPix.push_back(pass.Pixels[j]);
+      }
+      pass.Gradient = static_cast<float>(g / m);
+      pass.Coverage = static_cast<float>(100.0 * m / n);
+      pass.Count = m;
+      pass.FittedRes = LocalToResultArr(*this, state, fitted);
+    }
+  }
+draw:
+  if (passCount > static_cast<int>(passes.size())) passCount = static_cast<int>(passes.size());
+  bool valid = false;
+  for (int i = 0; i < passCount; ++i) {
+    TPass& pass = passes[static_cast<size_t>(i)];
+    const std::string prefix = i + 1 < passCount ? "Orig" : "";
+    AddOverlayLines(pass.Traces, prefix + "TraceLines", 5, 1, 14, 3, false);
+    if (!pass.Pixels.empty()) AddOverlayPolygon(pass.Pixels, prefix + "EdgePoints", 5, 1, 1, 1, false);
+    if (!pass.FittedPix.empty()) AddOverlayPolygon(pass.FittedPix, prefix + "FittedPoints", 5, 1, 5, 3, false);
+    if (pass.Found) {
+      AddOverlayPolygon(pass.PolyPix, prefix + "Circle", 0, 1, 0, 0, true);
+      AddOverlayPolygon({LocalToPixPoint(*this, state, XYf{pass.Local.x, pass.Local.y})}, prefix + "Center", 5, 1, 5, 4,
+                        false);
+    }
+    if (i + 1 == passCount && pass.Found) {
+      valid = true;
+      SetCircleValue("Circle", Cir2f{pass.C.x, pass.C.y, pass.RadiusRes});
+      SetPointValue("Center", pass.C);
+      SetFloatValue("Radius", pass.RadiusRes);
+      SetFloatValue("Gradient", pass.Gradient);
+      SetFloatValue("FitNoise", pass.Noise);
+      SetFloatValue("FitFraction", pass.Coverage);
+      SetFloatValue("FitCount", pass.Count);
+      SetFloatValue("Passes", passCount);
+      if (StringResult->Value()) SetXYArrayValue("FittedPoints", pass.FittedRes);
+      if (StringCircleResult->Value()) SetXYArrayValue("CirclePolygon", pass.PolyRes);
+      // the system is composed with the incoming one, so it moves to the centre found there
+      ChildSystem = MulM33f(GetReferenceSystem(), TranslationM33f(-pass.Local.x, -pass.Local.y));
+    }
+  }
+  return valid;
+}
+
+}  // namespace zyl

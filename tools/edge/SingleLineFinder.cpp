@@ -1,0 +1,481 @@
+#include "tools/edge/SingleLineFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "checker/Checker.h"
+#include "checker/CheckerUtils.h"
+#include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/edge/TraceEdges.h"
+
+namespace zyl {
+
+using edge::Deg;
+using edge::Rad;
+using edge::TEdgeOutcome;
+
+namespace {
+XYf MidPoint(const Lin2f& l) { return AddXYf(l.p, ScaleXYf(l.d, 0.5)); }
+double LineAngleDeg(XYf d) {
+  if (d.x < 0) d = NegXYf(d);
+  double a = Deg(std::atan2(d.y, d.x));
+  if (a <= -90) a += 180;  // (−90, 90]
+  return a;
+}
+}  // namespace
+
+void TSingleLineFinder::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  NeededReferenceKinds.Kind2D = true;
+  ProvidedReferenceKinds.Kind2D = true;
+  Center = AddDynXYf(XYf{100, 100}, "Center", true);
+  Size = AddDynXYf(XYf{50, 20}, "Size", true);
+  Angle = AddDynFloat("Angle", true, 0);
+  TraceLineMode = AddDynInt(0, "TraceLineMode", false);
+  TraceLineCount = AddDynInt(21, "TraceLineCount", true);
+  TraceLineDist = AddDynFloat("TraceLineDist", true, 10);
+  TwoPass = AddDynBool(false, "TwoPass");
+  TraceLinWid = AddDynInt(0, "TraceLinWid", true);
+  SampleStep = AddDynFloat("SampleStep", true, 1);
+  SmoothBase = AddDynInt(2, "SmoothBase", true);
+  SmoothCount = AddDynInt(1, "SmoothCount", true);
+  Differentiation = AddDynInt(1, "Differentiation", true);
+  EdgeMode = AddDynInt(0, "EdgeMode", false);
+  Polarity = AddDynInt(3, "Polarity", false);
+  PThresholdActive = AddDynBool(false, "PThresholdActive");
+  PThreshold = AddDynFloat("PThreshold", true, 50);
+  Threshold = AddDynFloatLinked("Threshold", "ThresholdParam", 10);
+  MaxThresholdActive = AddDynBool(false, "MaxThresholdActive");
+  MaxThreshold = AddDynFloat("MaxThreshold", true, 150);
+  FitTolerance = AddDynFloat("FitTolerance", true, 1);
+  ToleranceInPixels = AddDynBool(true, "ToleranceInPixels");
+  GoodCount = AddDynInt(15, "GoodCount", true);
+  Risk = AddDynFloat("Risk", true, 100);
+  MaxTime = AddDynFloat("MaxTime", true, 10);
+  MinStd = AddDynFloat("MinStd", true, 10);
+  MinStdActive = AddDynBool(false, "MinStdActive");
+  SelectBy = AddDynInt(0, "SelectBy", false);
+  InvSelect = AddDynBool(false, "InvSelect");
+  SampleMode = AddDynInt(0, "SampleMode", false);
+  Selection = AddDynString("1", "Selection", false);
+  ShowSecond = AddDynBool(false, "ShowSecond");
+  EgdePosActive = AddDynBool(false, "EgdePosActive");
+  EgdePos = AddDynInt(1, "EgdePos", false);
+  EdgeGradActive = AddDynBool(false, "EdgeGradActive");
+  EdgeGrad = AddDynInt(1, "EdgeGrad", false);
+  LinLenActive = AddDynBool(false, "LinLenActive");
+  LinLen = AddDynXYfLinked(XYf{15, 20}, "LinLenMin", "LinLenMax", "LinLenMinVI", "LinLenMaxVI");
+  GradientActive = AddDynBool(false, "GradientActive");
+  Gradient = AddDynXYfLinked(XYf{50, 100}, "GradientMin", "GradientMax", "GradientMinVI", "GradientMaxVI");
+  GradientAbs = AddDynBool(false, "GradientAbs");
+  AngleActive = AddDynBool(false, "AngleActive");
+  AngleRange = AddDynXYfLinked(XYf{15, 20}, "AngleMin", "AngleMax", "AngleMinVI", "AngleMaxVI");
+  Angle2Active = AddDynBool(false, "Angle2Active");
+  Angle2Range = AddDynXYfLinked(XYf{15, 20}, "Angle2Min", "Angle2Max", "Angle2MinVI", "Angle2MaxVI");
+  MaxGapActive = AddDynBool(false, "MaxGapActive");
+  MaxGap = AddDynInt(1, "MaxGap", true);
+  FailIfNone = AddDynBool(true, "FailIfNone");
+  CorrMode = AddDynInt(0, "CorrMode", false);
+  Leading = AddDynInt(10, "Leading", true);
+  Trailing = AddDynInt(10, "Trailing", true);
+  SlopeWidth = AddDynInt(0, "SlopeWidth", true);
+  PulseWidth = AddDynInt(5, "PulseWidth", true);
+  CustomCurve = AddDynString("0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1", "CustomCurve", true);
+  CustomShift = AddDynFloat("CustomShift", true, 9.5f);
+  NormalizedCorr = AddDynBool(false, "NormalizedCorr");
+  CreatePlgStr = AddDynBool(false, "CreatePlgStr");
+  CreateFitStr = AddDynBool(false, "CreateFitStr");
+  InterpolateStr = AddDynBool(false, "InterpolateStr");
+
+  AddLineExResult("Line", "Line", 2, "");
+  AddPointResult("Center", "Center", 2, "");
+  AddFloatResult("Length", "Length", 2, "");
+  AddFloatResult("Angle", "Angle", 2, "");
+  AddFloatResult("LineAngle", "Line angle", 2, "");
+  AddFloatResult("Gradient", "Gradient", 2, "");
+  AddFloatResult("FitNoise", "Line fit", 3, "");
+  AddFloatResult("SpanCount", "Trace line span", 0, "");
+  AddFloatResult("PointCount", "Number of points", 0, "");
+  AddFloatResult("MaxGap", "Widest gap", 0, "");
+  AddFloatResult("TraceLines", "Tracelines", 0, "");
+  AddXYArrayResult("FitPolygon", "Fit polygon", 2, "");
+  AddFloatArrayResult("FitDistances", "Fit distances", 2, "");
+  AddFloatArrayResult("Interpolated", "Interpolated", 2, "");
+  OverlayItems().AddItem("OrigROI", false, 0x800000);
+  OverlayItems().AddItem("OrigTraceLines", false, 0x00C0C0);
+  OverlayItems().AddItem("OrigEdgePoints", false, 0x808000);
+  OverlayItems().AddItem("OrigFittedPoints", false, 0x008000);
+  OverlayItems().AddItem("OrigLine", false, 0x000080);
+  OverlayItems().AddItem("OrigLineCenter", false, 0x008000);
+  OverlayItems().AddItem("ROI", true, 0xFF0000);
+  OverlayItems().AddItem("TraceLines", true, 0x00FFFF);
+  OverlayItems().AddItem("EdgePoints", true, 0xFFFF00);
+  OverlayItems().AddItem("FittedPoints", true, 0x00FF00);
+  OverlayItems().AddItem("Line", true, 0x0000FF);
+  OverlayItems().AddItem("LineCenter", false, 0x00FF00);
+}
+
+void TSingleLineFinder::ReadConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::ReadConfig(store, section);
+  ReadDynParams(store, section);
+}
+
+void TSingleLineFinder::WriteConfig(IXInifile& store, const std::string& section) {
+  TVisualCheckerTool::WriteConfig(store, section);
+  WriteDynParams(store, section);
+}
+
+bool TSingleLineFinder::SetLocals(const std::string& xml) {
+  TVrkXXInifile doc("LOCALS");
+  doc.SetXml(xml);
+  const std::string ref = doc.ReadString("", "Reference", "<Pixels>");
+  TCustomCheckerTool* tool = ref == "<Pixels>" ? nullptr : Checker().FindTool(ref);
+  SetReference(tool && IsToolBefore(tool) ? tool : nullptr);
+  for (TDynVar* v : {static_cast<TDynVar*>(Center->X), static_cast<TDynVar*>(Center->Y), static_cast<TDynVar*>(Size->X),
+                     static_cast<TDynVar*>(Size->Y), static_cast<TDynVar*>(Angle)})
+    v->Read(doc, "");
+  return true;
+}
+
+std::string TSingleLineFinder::GetLocals() {
+  TVrkXXInifile doc("LOCALS");
+  doc.WriteString("", "Reference", Reference() ? Reference()->GetName() : "<Pixels>");
+  for (TDynVar* v : {static_cast<TDynVar*>(Center->X), static_cast<TDynVar*>(Center->Y), static_cast<TDynVar*>(Size->X),
+                     static_cast<TDynVar*>(Size->Y), static_cast<TDynVar*>(Angle)})
+    v->Write(doc, "");
+  return doc.GetXml();
+}
+
+bool TSingleLineFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  if (IsSetRoiCmd(cmd)) {
+    if (ConfigFrameOpen && OnPasteRoi) {
+      OnPasteRoi();
+      return true;
+    }
+    float x, y, a, len, w;
+    if (GetSetRoiCenter(cmd, x, y, a)) {
+      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a;
+      return true;
+    }
+    if (GetSetRoiPoint(cmd, x, y)) {
+      Center->X->Constant = x, Center->Y->Constant = y;
+      return true;
+    }
+    if (GetSetRoiCenteredLine(cmd, x, y, len, a)) {
+      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90, Size->X->Constant = len;
+      return true;
+    }
+    if (GetSetRoiRotatedBox(cmd, x, y, len, w, a)) {
+      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90;
+      Size->X->Constant = len, Size->Y->Constant = w;
+      return true;
+    }
+    return false;
+  }
+  const XYf c = Center->Value(), s = Size->Value();
+  if (ReplyRoiRotatedBox(cmd, c.x, c.y, s.x, s.y, Angle->Value(), answer)) return true;
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenter(cmd, *Center->X, *Center->Y, *Angle, answer);
+  if (IsSetCenterCmd(cmd)) return SetDynCenter(cmd, *Center->X, *Center->Y, Angle);
+  if (IsSetCmd(cmd, "LOCALS") && cmd.HasKey("VALUE")) return SetLocals(cmd.GetValue("VALUE"));
+  if (IsGetCmd(cmd, "LOCALS")) {
+    answer = GetLocals();
+    return true;
+  }
+  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+}
+
+bool TSingleLineFinder::Execute(void* image) {
+  return edge::RunEdgeFrame(*this, image, !FailIfNone->Value(), [this](void* img) { return Search(img); });
+}
+
+TEdgeOutcome TSingleLineFinder::Search(void* image) {
+  kravik::ArrState state = this->ArrState;
+  if (!DynParamsValid()) {
+    SetStatusText("Invalid input parameter");
+    return TEdgeOutcome::Failed;
+  }
+  const int polarity = Polarity->Value(), mode = EdgeMode->Value();
+  const bool two = TwoPass->Value();
+  double timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
+  if (polarity == 3) timeLimit /= 2;
+  if (two) timeLimit /= 2;
+  if (ProfileChart) ProfileChart->ClearSeries();
+  std::vector<float> curve;
+  double shift = 0;
+  if (mode == 2) {
+    edge::TCurveModel m{CorrMode->Value(), Leading->Value(), Trailing->Value(), SlopeWidth->Value(),
+                        PulseWidth->Value(), CustomCurve->Value(), CustomShift->Value()};
+    curve = edge::FilteredModelCurve(state, m, SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value(), shift);
+    kravik::_clearErr(state);
+    if (curve.empty()) {
+      SetStatusText("No correlation curve");
+      return TEdgeOutcome::Failed;
+    }
+  }
+  edge::TTraceEdgeParams params;
+  params.TraceLinWid = TraceLinWid->Value();
+  params.SmoothBase = SmoothBase->Value();
+  params.SmoothCount = SmoothCount->Value();
+  params.Differentiation = Differentiation->Value();
+  params.EdgeMode = mode;
+  params.Polarity = polarity;
+  params.Threshold = Threshold->Value();
+  params.PThresholdActive = PThresholdActive->Value();
+  params.PThreshold = PThreshold->Value();
+  params.MaxThresholdActive = MaxThresholdActive->Value();
+  params.MaxThreshold = MaxThreshold->Value();
+  params.Correlation = edge::TCorrelation{MinStdActive->Value(), MinStd->Value(), NormalizedCorr->Value()};
+  const XYf center = Center->Value();
+  const float W = std::fabs(Size->Y->Value()), L = std::fabs(Size->X->Value());
+  double correction = 0;
+  std::optional<edge::TCombLine> found;
+  int traceCount = 0;
+  std::vector<std::vector<XYf>> lastPoints;
+  const int passes = two ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const std::string prefix = two && pass == 0 ? "Orig" : "";
+    found.reset();
+    const double a = Angle->Value() + correction;
+    if (void* outline = NewRotatedRectOutline(state, center, XYf{L, W}, static_cast<float>(a), prefix + "ROI"))
+      AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    const XYf d = UnitXYfFromAngle(Rad(a));
+    double s = 1;
+    if (TraceLineMode->Value() == 0) {
+      if (TraceLineCount->Value() < 2) {
+        SetStatusText("Trace line count below 2");
+        return TEdgeOutcome::Failed;
+      }
+      s = L / (TraceLineCount->Value() - 1.0);
+    } else if (TraceLineMode->Value() == 1) {
+      s = TraceLineDist->Value();
+    }
+    if (!(s > 0) || !(W > 0)) {
+      SetStatusText("Wrong ROI size");
+      return TEdgeOutcome::Failed;
+    }
+    void* comb = kravik::_traceLineComb(state, center, d, -L / 2, static_cast<float>(L / 2 + 0.3 * s), static_cast<float>(s));
+    if (!comb || kravik::_errStr(state)) return TEdgeOutcome::Failed;
+    const int n = VecLength(comb);
+    traceCount = n;
+    std::vector<Lin2f> lines(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const Lin2f& l = kravik::vecData<Lin2f>(comb)[i];
+      lines[static_cast<size_t>(i)] = LocalToPixLine(*this, state, Lin2f{SubXYf(l.p, ScaleXYf(l.d, W / 2)), ScaleXYf(l.d, W)});
+    }
+    AddOverlayLines(lines, prefix + "TraceLines", 5, 1, 14, 3, false);
+    const float ell = LengthXYf(lines[static_cast<size_t>(n / 2)].d);
+    if (!(ell > 0)) {
+      SetStatusText("Wrong ROI size");
+      return TEdgeOutcome::Failed;
+    }
+    const double u = W / ell;
+    const float step = SampleStep->Value() / ell;
+    std::vector<edge::TTraceEdges> traces;
+    for (const Lin2f& l : lines) {
+      traces.push_back(edge::FindTraceEdges(state, image, l, step, params, curve, shift));
+      if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
+    }
+    if (ProfileChart && pass == (ShowSecond->Value() ? 1 : 0)) {
+      const int chartMode = edge::ChartModeFor(mode == 1 ? 1 : 0, polarity);
+      ProfileChart->SetMode(chartMode);
+      std::vector<std::pair<int, std::string>> chosen;
+      const int mid = (n - 1) / 2;
+      if (SampleMode->Value() == 0) {
+        chosen = {{mid, "Middle trace line"}};
+      } else if (SampleMode->Value() == 1) {
+        chosen = {{0, "First trace line"}, {mid, "Middle trace line"}, {n - 1, "Last trace line"}};
+      } else if (SampleMode->Value() == 2) {
+        std::vector<int> sel;
+        try {
+          sel = ParseIndexNumbers(Selection->Value());
+        } catch (const std::exception&) {
+          sel.clear();
+        }
+        std::sort(sel.begin(), sel.end());
+        for (int v : sel)
+          if (v >= 1 && v <= n) chosen.push_back({v - 1, FormatInvariant("Trace line %d", v)});
+      }
+      double lastThreshold = 0;
+      for (const auto& [i, title] : chosen) {
+        const edge::TTraceEdges& t = traces[static_cast<size_t>(i)];
+        lastThreshold = t.Threshold;
+        if (t.HasProfile) ProfileChart->AddProfile(t.Profile, title, 1.0 / t.Scale);
+      }
+      ProfileChart->SetThreshold(chartMode, lastThreshold);
+    }
+    const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
+    std::vector<std::vector<XYf>> pts[2];
+    std::vector<std::vector<float>> vals[2];
+    for (int p = 0; p < 2; ++p) {
+      pts[p].assign(static_cast<size_t>(n), {});
+      vals[p].assign(static_cast<size_t>(n), {});
+    }
+    std::vector<XYf> pixelPoints;
+    for (int i = 0; i < n; ++i) {
+      const Lin2f& l = lines[static_cast<size_t>(i)];
+      for (const edge::TEdge& e : edge::SelectEdges(traces[static_cast<size_t>(i)].Edges, polarity, EgdePosActive->Value(),
+                                                    EgdePos->Value(), EdgeGradActive->Value(), EdgeGrad->Value())) {
+        const XYf pix = AddXYf(l.p, ScaleXYf(l.d, e.Pos));
+        pixelPoints.push_back(pix);
+        const int p = e.Value < 0 ? 0 : 1;
+        pts[p][static_cast<size_t>(i)].push_back(PixToLocalPoint(*this, state, pix));
+        vals[p][static_cast<size_t>(i)].push_back(e.Value);
+      }
+    }
+    if (!pixelPoints.empty()) AddOverlayPolygon(pixelPoints, prefix + "EdgePoints", 5, 1, 1, 1, false);
+    const XYf range = AngleActive->Value() ? XYf{static_cast<float>(Rad(AngleRange->X->Value())),
+                                                 static_cast<float>(Rad(AngleRange->Y->Value()))}
+                                           : XYf{static_cast<float>(-Rad(45)), static_cast<float>(Rad(45))};
+    const int maxGap = MaxGapActive->Value() ? MaxGap->Value() : TraceLineCount->Value();
+    std::vector<std::pair<edge::TCombLine, int>> candidates;
+    for (int p = 0; p < 2; ++p) {
+      void* sets = edge::NewPointSets(state, pts[p]);
+      if (!sets) return TEdgeOutcome::Failed;
+      void* tree = CombLineFinder(state, sets, GoodCount->Value(), maxGap, static_cast<float>(Risk->Value() * 1e-6),
+                                  static_cast<float>(tolerance), range, 0, d, 0, 0, timeLimit);
+      if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
+      for (edge::TCombLine& l : edge::ReadCombLines(state, tree, vals[p])) candidates.push_back({std::move(l), p});
+    }
+    // filters
+    const double a2min = Angle2Active->Value() ? Rad(Angle2Range->X->Value()) : -Rad(45);
+    const double a2max = Angle2Active->Value() ? Rad(Angle2Range->Y->Value()) : Rad(45);
+    std::vector<std::pair<edge::TCombLine, int>> kept;
+    for (auto& c : candidates) {
+      const edge::TCombLine& l = c.first;
+      const double v = std::asin(std::clamp(static_cast<double>(CrossXYf(d, UnitXYf(l.Line.d))), -1.0, 1.0));
+      if (!(a2min <= v && v <= a2max)) continue;
+      if (LinLenActive->Value()) {
+        const double len = LengthXYf(l.Line.d);
+        if (!(LinLen->X->Value() <= len && len <= LinLen->Y->Value())) continue;
+      }
+      if (GradientActive->Value()) {
+        const double g = GradientAbs->Value() ? std::fabs(l.Gradient) : l.Gradient;
+        if (!(Gradient->X->Value() <= g && g <= Gradient->Y->Value())) continue;
+      }
+      kept.push_back(std::move(c));
+    }
+    // ranking: the 15 strongest, then the score
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
+      return std::fabs(x.first.Gradient) > std::fabs(y.first.Gradient);
+    });
+    if (kept.size() > 15) kept.resize(15);
+    const XYf perp{-d.y, d.x};
+    int bestIdx = -1;
+    double bestScore = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      const edge::TCombLine& l = kept[i].first;
+      double v = 0;
+      switch (SelectBy->Value()) {
+        case 0: v = -std::fabs(l.Gradient); break;
+        case 1: v = l.Missing - l.Span; break;
+        case 2: v = -LengthXYf(l.Line.d); break;
+        case 3: v = DotXYf(MidPoint(l.Line), perp); break;
+        default: v = static_cast<double>(i); break;  // the order by gradient strength
+      }
+      if (InvSelect->Value()) v = -v;
+      if (bestIdx < 0 || v < bestScore) bestIdx = static_cast<int>(i), bestScore = v;
+    }
+    if (bestIdx < 0) continue;
+    found = kept[static_cast<size_t>(bestIdx)].first;
+    lastPoints = pts[kept[static_cast<size_t>(bestIdx)].second];
+    const edge::TCombLine& best = *found;
+    std::vector<XYf> fp;
+    for (const XYf& q : best.Fitted) fp.push_back(LocalToPixPoint(*this, state, q));
+    if (!fp.empty()) AddOverlayPolygon(fp, prefix + "FittedPoints", 5, 1, 5, 3, false);
+    std::vector<XYf> poly;
+    for (int j = 0; j <= 10; ++j) poly.push_back(LocalToPixPoint(*this, state, AddXYf(best.Line.p, ScaleXYf(best.Line.d, j / 10.0))));
+    AddOverlayPolygon(poly, prefix + "Line", 0, 1, 0, 0, false);
+    AddOverlayLines({Lin2f{poly[9], SubXYf(poly[10], poly[9])}}, prefix + "Line", 0, 1, 14, 3, false);
+    AddOverlayPolygon({LocalToPixPoint(*this, state, MidPoint(best.Line))}, prefix + "LineCenter", 5, 1, 4, 4, false);
+    if (pass == 0 && two) {
+      const XYf ld = UnitXYf(best.Line.d);
+      double c = Deg(std::atan2(CrossXYf(d, ld), DotXYf(d, ld)));
+      if (c > 90) c -= 180;
+      if (c < -90) c += 180;
+      correction = c;
+    }
+  }
+  if (!found) return TEdgeOutcome::NoneFound;
+  const edge::TCombLine& best = *found;
+  // fitted points and distances, in the result system
+  if (CreatePlgStr->Value() || CreateFitStr->Value()) {
+    const Lin2f rl = LocalToResultLine(*this, state, best.Line);
+    const XYf u = UnitXYf(rl.d);
+    auto distance = [&](XYf q) {
+      const XYf w = SubXYf(q, rl.p);
+      const XYf proj = AddXYf(rl.p, ScaleXYf(u, DotXYf(w, u)));
+      const double len = DistXYf(q, proj);
+      return CrossXYf(rl.d, w) < 0 ? -len : len;
+    };
+    XYfArr points;
+    floatArr dists, interpolated;
+    // per trace line the fitted point, when there is one
+    std::vector<std::optional<XYf>> per(best.FittedIdx.size());
+    for (size_t l = 0; l < best.FittedIdx.size() && l < lastPoints.size(); ++l) {
+      const int k = best.FittedIdx[l];
+      if (k >= 0 && k < static_cast<int>(lastPoints[l].size())) per[l] = LocalToResultPoint(*this, state, lastPoints[l][static_cast<size_t>(k)]);
+    }
+    std::vector<size_t> measured;
+    for (size_t l = 0; l < per.size(); ++l)
+      if (per[l]) measured.push_back(l);
+    const bool interpolate = InterpolateStr->Value() && measured.size() >= 2;
+    if (interpolate) {
+      for (size_t l = 0; l < per.size(); ++l) {
+        XYf q;
+        if (per[l]) {
+          q = *per[l];
+          interpolated.push_back(0);
+        } else {
+          // the nearest measured trace lines on either side, or the two at the end
+          auto hi = std::lower_bound(measured.begin(), measured.end(), l);
+          size_t i0, i1;
+          if (hi == measured.begin()) i0 = measured[0], i1 = measured[1];
+          else if (hi == measured.end()) i0 = measured[measured.size() - 2], i1 = measured.back();
+          else i0 = *(hi - 1), i1 = *hi;
+          const double t = (static_cast<double>(l) - i0) / (static_cast<double>(i1) - i0);
+          q = AddXYf(*per[i0], ScaleXYf(SubXYf(*per[i1], *per[i0]), t));
+          interpolated.push_back(1);
+        }
+        points.push_back(q);
+        dists.push_back(static_cast<float>(distance(q)));
+      }
+    } else {
+      for (size_t l : measured) {
+        points.push_back(*per[l]);
+        dists.push_back(static_cast<float>(distance(*per[l])));
+      }
+    }
+    if (CreatePlgStr->Value()) SetXYArrayValue("FitPolygon", points);
+    if (CreateFitStr->Value()) SetFloatArrayValue("FitDistances", dists);
+    if (interpolate) SetFloatArrayValue("Interpolated", interpolated);
+  }
+  const Lin2f r = LocalToResultLine(*this, state, best.Line);
+  SetLineExValue("Line", r);
+  SetPointValue("Center", MidPoint(r));
+  SetFloatValue("Length", LengthXYf(r.d));
+  SetFloatValue("Angle", Deg(std::atan2(r.d.y, r.d.x)));
+  SetFloatValue("LineAngle", LineAngleDeg(r.d));
+  SetFloatValue("Gradient", best.Gradient);
+  const float localLen = LengthXYf(best.Line.d);
+  SetFloatValue("FitNoise", localLen > 0 ? best.Rms * LengthXYf(r.d) / localLen : best.Rms);
+  SetFloatValue("SpanCount", best.Span);
+  SetFloatValue("PointCount", best.Span - best.Missing);
+  SetFloatValue("MaxGap", best.Gap);
+  SetFloatValue("TraceLines", traceCount);
+  const M33f rt = MulM33f(RotationM33fFromVec(UnitXYf(best.Line.d)), TranslationM33fXYf(MidPoint(best.Line)));
+  ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(rt));
+  return TEdgeOutcome::Found;
+}
+
+}  // namespace zyl

@@ -1,0 +1,149 @@
+#include "tools/edge/TraceEdges.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "checker/VisualCheckerTool.h"
+#include "foundation/ArrBinding.h"
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl::edge {
+
+std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel& model, int base, int count, int diff,
+                                      double& shift) {
+  std::vector<float> curve;
+  const std::vector<float> raw = ModelCurve(model, shift);
+  if (raw.empty() || static_cast<int>(raw.size()) < kravik::minTraceLength(base, count, diff)) return curve;
+  void* rv = NewTypedVec(state, kravik::t::Float, raw.data(), static_cast<int>(raw.size()));
+  float o = 0, q = 1;
+  void* fc = rv ? kravik::_smooDiff(state, rv, base, count, diff, &o, &q) : nullptr;
+  if (fc) curve.assign(kravik::vecData<float>(fc), kravik::vecData<float>(fc) + VecLength(fc));
+  return curve;
+}
+
+TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
+                           const TTraceEdgeParams& p, const std::vector<float>& curve, double shift) {
+  TTraceEdges out;
+  float t0 = 0;
+  void* samples =
+      kravik::_bilInterpolateClipWideLin2f(state, image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), &t0);
+  if (!samples) {
+    kravik::_clearErr(state);  // a trace line wholly outside the image has no profile
+    return out;
+  }
+  int minLen = kravik::minTraceLength(p.SmoothBase, p.SmoothCount, p.Differentiation) + 1;
+  if (p.EdgeMode == 2) minLen += static_cast<int>(curve.size());
+  if (VecLength(samples) < minLen) return out;
+  float o = 0, q = 1;
+  void* f = kravik::_smooDiff(state, samples, p.SmoothBase, p.SmoothCount, p.Differentiation, &o, &q);
+  if (!f) return out;
+  std::vector<float> prof(kravik::vecData<float>(f), kravik::vecData<float>(f) + VecLength(f));
+  std::vector<float> g;
+  float o2 = 0;
+  const bool gated = p.EdgeMode == 0 && (p.Gate.x > 0 || p.Gate.y > 0);
+  if (gated) {
+    float q2 = 1;
+    if (void* s = kravik::_smooDiff(state, samples, p.SmoothBase, p.SmoothCount, 0, &o2, &q2))
+      g.assign(kravik::vecData<float>(s), kravik::vecData<float>(s) + VecLength(s));
+  }
+  if (p.EdgeMode == 2) {
+    prof = CorrelateWithCurve(curve, prof, p.Correlation);
+    o = 0;
+    q = 1;
+  }
+  if (prof.empty()) return out;
+  void* pv = NewTypedVec(state, kravik::t::Float, prof.data(), static_cast<int>(prof.size()));
+  if (!pv) return out;
+  const bool maxOn = p.MaxThresholdActive && p.EdgeMode == 0;
+  double threshold = p.Threshold;
+  if (p.PThresholdActive) {
+    XYf peaks{0, 0};
+    if (kravik::_findPeakValues(state, pv, maxOn ? 1 : 0, static_cast<float>(p.MaxThreshold * q), peaks)) {
+      const double vmin = peaks.x, vmax = peaks.y;
+      const double strongest = p.EdgeMode == 1   ? vmax
+                               : p.Polarity == 1 ? -vmin
+                               : p.Polarity == 2 ? vmax
+                                                 : std::max(-vmin, vmax);
+      const double pt = p.PThreshold / (100.0 * q) * strongest;
+      if (pt > threshold) threshold = pt;
+    }
+  }
+  const float th = static_cast<float>(threshold * q);
+  void* found = p.EdgeMode == 1 ? kravik::_findThresholds(state, pv, th)
+                : maxOn         ? kravik::_findPeaks2(state, pv, th, static_cast<float>(p.MaxThreshold * q))
+                                : kravik::_findPeaks(state, pv, th);
+  out.HasProfile = true;
+  out.Profile = std::move(prof);
+  out.Scale = q;
+  out.Threshold = threshold;
+  if (!found) return out;
+  for (int i = 0; i < VecLength(found); ++i) {
+    const XYf e = kravik::vecData<XYf>(found)[i];
+    if (gated && !g.empty()) {
+      // the smoothed grey value at the input sample of the edge
+      const int c = std::clamp(static_cast<int>(std::floor(e.x + (o - o2))), 0, static_cast<int>(g.size()) - 1);
+      const double v = g[static_cast<size_t>(c)];
+      if (!(p.Gate.x * q <= v && v <= p.Gate.y * q)) continue;
+    }
+    out.Edges.push_back(TEdge{static_cast<float>(t0 + step * (o + shift + e.x)), static_cast<float>(e.y / q)});
+  }
+  return out;
+}
+
+std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
+                                     const std::vector<std::vector<float>>& values) {
+  std::vector<TCombLine> out;
+  if (!tree) return out;
+  void* ls = TVisualCheckerTool::FindArrChild(state, tree, "lines", 0);
+  if (!ls) return out;
+  void* fp = TVisualCheckerTool::FindArrChild(state, tree, "fittedPoints", 0);
+  void* idx = TVisualCheckerTool::FindArrChild(state, tree, "fittedIdx", 0);
+  void* rms = TVisualCheckerTool::FindArrChild(state, tree, "RMS", 0);
+  void* span = TVisualCheckerTool::FindArrChild(state, tree, "spanCount", 0);
+  void* gap = TVisualCheckerTool::FindArrChild(state, tree, "maxGap", 0);
+  void* miss = TVisualCheckerTool::FindArrChild(state, tree, "missing", 0);
+  auto at = [](void* v, int i, auto def) {
+    using T = decltype(def);
+    return v && i < VecLength(v) ? kravik::vecData<T>(v)[i] : def;
+  };
+  const int n = static_cast<int>(values.size());
+  for (int j = 0; j < VecLength(ls); ++j) {
+    TCombLine c;
+    c.Line = kravik::vecData<Lin2f>(ls)[j];
+    if (void* f = at(fp, j, static_cast<void*>(nullptr)))
+      c.Fitted.assign(kravik::vecData<XYf>(f), kravik::vecData<XYf>(f) + VecLength(f));
+    c.Rms = at(rms, j, 0.0f);
+    c.Span = at(span, j, int32_t{0});
+    c.Gap = at(gap, j, int32_t{0});
+    c.Missing = at(miss, j, int32_t{0});
+    double sum = 0;
+    int m = 0;
+    if (void* ix = at(idx, j, static_cast<void*>(nullptr)))
+      for (int l = 0; l < VecLength(ix) && l < n; ++l) {
+        const int32_t q = kravik::vecData<int32_t>(ix)[l];
+        c.FittedIdx.push_back(q);
+        const std::vector<float>& g = values[static_cast<size_t>(l)];
+        if (q >= 0 && q < static_cast<int32_t>(g.size())) sum += g[static_cast<size_t>(q)], ++m;
+      }
+    c.Gradient = m ? sum / m : 0;
+    c.FittedIdx.resize(static_cast<size_t>(n), -1);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+void* NewPointSets(kravik::ArrState state, const std::vector<std::vector<XYf>>& points) {
+  const int n = static_cast<int>(points.size());
+  void* sets = NewVecAlign(state, kravik::t::arr, n);
+  if (!sets) return nullptr;
+  for (int i = 0; i < n; ++i) {
+    const std::vector<XYf>& v = points[static_cast<size_t>(i)];
+    void* c = NewTypedVec(state, kravik::t::XYf, v.data(), static_cast<int>(v.size()));
+    if (!c) return nullptr;
+    kravik::vecData<void*>(sets)[i] = c;
+  }
+  return sets;
+}
+
+}  // namespace zyl::edge

@@ -1,0 +1,63 @@
+// The edge search of one trace line shared by the line finders that filter, threshold and
+// correlate profiles alike, and the reading of a multi-line search result into line records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/CustomCheckerTool.h"
+#include "platform/kravik/Kravik.h"
+#include "tools/edge/CorrelationCurve.h"
+#include "tools/edge/EdgeUnit.h"
+
+namespace zyl::edge {
+
+struct TTraceEdgeParams {
+  int TraceLinWid = 0;
+  int SmoothBase = 2, SmoothCount = 1, Differentiation = 1;
+  int EdgeMode = 0;  // 0 peaks, 1 threshold crossings, 2 curve correlation
+  int Polarity = 3;
+  double Threshold = 10;
+  bool PThresholdActive = false;
+  double PThreshold = 50;
+  bool MaxThresholdActive = false;
+  double MaxThreshold = 150;
+  TCorrelation Correlation;
+  // Intensity gate (peak mode only, when either bound is above 0): lowest and highest smoothed
+  // grey value at an edge.
+  XYf Gate{0, 0};
+};
+
+struct TTraceEdges {
+  bool HasProfile = false;
+  std::vector<float> Profile;  // filtered (or correlation) profile
+  double Scale = 1;
+  double Threshold = 0;
+  std::vector<TEdge> Edges;  // (parameter on the trace line, value / scale)
+};
+
+// The filtered model curve and its shift for correlation mode (empty when the curve is empty or
+// shorter than the filter needs).
+std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel& model, int base, int count, int diff,
+                                      double& shift);
+
+// Edges of one pixel trace line (parameter 0 at its start, 1 at its end) sampled every `step`.
+TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
+                           const TTraceEdgeParams& p, const std::vector<float>& curve, double shift);
+
+// One line of a multi-line search.
+struct TCombLine {
+  Lin2f Line{};
+  std::vector<XYf> Fitted;
+  float Rms = 0;
+  int Span = 0, Gap = 0, Missing = 0;
+  double Gradient = 0;  // mean value of the points used
+  std::vector<int> FittedIdx;  // per trace line the index of the point used, −1 for none
+};
+// The lines of a search result tree; `values` per trace line parallel to the searched points.
+std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
+                                     const std::vector<std::vector<float>>& values);
+// An "arr" vector of "XYf" vectors, one per trace line.
+void* NewPointSets(kravik::ArrState state, const std::vector<std::vector<XYf>>& points);
+
+}  // namespace zyl::edge
