@@ -456,15 +456,15 @@ void TCalibratorConfig::UpdateEnables() {
   for (QWidget* w : std::initializer_list<QWidget*>{eRows, eCols, bCount}) w->setEnabled(!autoGrid);
   for (QLabel* l : gbGrid->findChildren<QLabel*>())
     if (l->objectName() == "lRows" || l->objectName() == "lCols") l->setEnabled(!autoGrid);
-  const bool spec = cbSpecifyValues->isChecked(), sobel = cbSobel->isChecked();
+  const bool ownValues = cbSpecifyValues->isChecked(), sobel = cbSobel->isChecked();
   for (QWidget* w : gbBlobSearch->findChildren<QWidget*>())
-    if (w != cbSpecifyValues) w->setEnabled(spec);
-  for (QWidget* w : std::initializer_list<QWidget*>{eThreshold, lThreshold}) w->setEnabled(sobel && spec);
+    if (w != cbSpecifyValues) w->setEnabled(ownValues);
+  for (QWidget* w : std::initializer_list<QWidget*>{eThreshold, lThreshold}) w->setEnabled(sobel && ownValues);
   for (QWidget* w : std::initializer_list<QWidget*>{eThreshold1, lThreshold1, eThreshold2, lThreshold2, cbSearchOutside})
-    w->setEnabled(!sobel && spec);
-  for (QWidget* w : std::initializer_list<QWidget*>{eMorphology, lMorphology}) w->setEnabled(!sobel && spec);
-  eMinDiameter->setEnabled(cbMinDiameter->isChecked() && spec);
-  eMaxDiameter->setEnabled(cbMaxDiameter->isChecked() && spec);
+    w->setEnabled(!sobel && ownValues);
+  for (QWidget* w : std::initializer_list<QWidget*>{eMorphology, lMorphology}) w->setEnabled(!sobel && ownValues);
+  eMinDiameter->setEnabled(cbMinDiameter->isChecked() && ownValues);
+  eMaxDiameter->setEnabled(cbMaxDiameter->isChecked() && ownValues);
   const bool specify = rbOrigin[3]->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{eSpecOriginX, eSpecOriginY, lSpecOriginX, lSpecOriginY})
     w->setEnabled(specify);
@@ -570,13 +570,13 @@ TGridDetection TCalibratorConfig::DetectGrid() {
     lMessage->setText(QString::fromStdString(message));
     return d;
   }
-  const bool spec = cbSpecifyValues->isChecked();
+  const bool ownValues = cbSpecifyValues->isChecked();
   bool sobel = true, minOn = false, maxOn = false;
   std::string morph;
   float thr = 15, circ = 0.9f, minD = 0, maxD = 0;
   int smooth = 1;
   try {
-    if (spec) {
+    if (ownValues) {
       sobel = cbSobel->isChecked();
       morph = sobel ? "" : eMorphology->text().toStdString();
       thr = static_cast<float>(Num(eThreshold));
@@ -817,13 +817,13 @@ void TCalibratorConfig::Compute(bool pressed) {
     int origin = 0;
     for (int i = 0; i < 4; ++i)
       if (rbOrigin[i]->isChecked()) origin = i;
-    XYf spec{0, 0};
+    XYf givenOrigin{0, 0};
     try {
-      spec = XYf{static_cast<float>(Num(eSpecOriginX)), static_cast<float>(Num(eSpecOriginY))};
+      givenOrigin = XYf{static_cast<float>(Num(eSpecOriginX)), static_cast<float>(Num(eSpecOriginY))};
     } catch (const EConvertError&) {
     }
     const XYi size = image_->Empty() ? XYi{0, 0} : XYi{image_->Height(), image_->Width()};
-    t->ApplyOrigin(working_, origin, dAngle_, cbZeroAngle->isChecked(), spec, size);
+    t->ApplyOrigin(working_, origin, dAngle_, cbZeroAngle->isChecked(), givenOrigin, size);
     // The axes of the tool's own system, in pixels through the working calibration.
     if (working_) {
       const Lin2f axes[2] = {{{0, 0}, {0, 1}}, {{0, 0}, {1, 0}}};
