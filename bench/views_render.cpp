@@ -51,7 +51,7 @@ std::vector<std::vector<XYf>> RandomPolylines(int lines, int points) {
 struct Scene {
   TBitmap bitmap{kSize, kSize, pf32bit};
   TOverlayImage image{&bitmap};
-  TOverlay overlay{nullptr, "Bench"};
+  TOverlay overlay{"Bench"};
   QImage target{kSize, kSize, QImage::Format_RGB32};
   Scene() {
     image.SetPaintSize(kSize, kSize);

@@ -22,7 +22,7 @@ constexpr int kSize = 2048;
 struct Scene {
   std::unique_ptr<TBitmap> bitmap = std::make_unique<TBitmap>(kSize, kSize, pf8bit);
   std::unique_ptr<TOverlayImageWidget> widget;
-  TOverlay overlay{nullptr, "Bench"};
+  TOverlay overlay{"Bench"};
   QImage target, bare;
   QImage view;
 

@@ -77,7 +77,7 @@ void FillGray(TBitmap& bitmap, uint8_t gray) {
 
 // ---- ring ----------------------------------------------------------------------------------
 
-TBitmapFifo::TBitmapFifo(const std::string& name, TGetTagValue) : Color(this, "Color", 0) {
+TBitmapFifo::TBitmapFifo(const std::string& name, TGetTagValue) : Color(nullptr, "Color", 0) {
   auto first = std::make_unique<TFifoBitmap>(name);
   first->SetPixelFormat(pf8bit);
   first->SetPalette(CreateGrayPalette());
@@ -259,17 +259,15 @@ void TCamera::SetOpen(bool open) {
       ApplyParameters();
       SubscribeExposed(
           this, Grabber, Port,
-          [](void* owner) {
-            auto* cam = static_cast<TCamera*>(owner);
-            if (TCameraEvent h = cam->GetOnExposed()) h(cam);
+          [this](TGrabSubscriber&) {
+            if (TCameraEvent h = GetOnExposed()) h(this);
           },
           driver_);
-      SubscribeComplete(this, Grabber, Port, [](void* owner) { static_cast<TCamera*>(owner)->Complete(); }, driver_);
+      SubscribeComplete(this, Grabber, Port, [this](TGrabSubscriber&) { Complete(); }, driver_);
       SubscribeCommand(
           this, Grabber, Port,
-          [](void* owner, const std::string& cmd, const std::string& par) {
-            auto* cam = static_cast<TCamera*>(owner);
-            if (cam->OnDriverCommand) cam->OnDriverCommand(cam, cmd, par);
+          [this](TGrabSubscriber&, const std::string& cmd, const std::string& par) {
+            if (OnDriverCommand) OnDriverCommand(this, cmd, par);
           },
           driver_);
       driver_->SetHWTrigger(Grabber, Port, HWTrigger);

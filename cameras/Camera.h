@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cameras/CameraCalibrator.h"
+#include "cameras/GrabDriver.h"
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"
 
@@ -32,10 +33,10 @@ extern const char* const kUndefinedCameraName;  // "Undefined"
 
 class TCustomSetupValue {
  public:
-  TCustomSetupValue(void* owner, std::string name, TGetTagValue resolver)
+  TCustomSetupValue(TCamera* owner, std::string name, TGetTagValue resolver)
       : Owner(owner), Name(std::move(name)), Resolver(std::move(resolver)) {}
   virtual ~TCustomSetupValue() = default;
-  void* Owner;
+  TCamera* Owner;  // the camera of the setting (null for a ring's own)
   std::string Name;
   std::string Tag;  // empty = not linked
   TGetTagValue Resolver;
@@ -43,7 +44,7 @@ class TCustomSetupValue {
 
 class TSetupInt : public TCustomSetupValue {
  public:
-  TSetupInt(void* owner, std::string name, int32_t value, TGetTagValue resolver = {})
+  TSetupInt(TCamera* owner, std::string name, int32_t value, TGetTagValue resolver = {})
       : TCustomSetupValue(owner, std::move(name), std::move(resolver)), Value(value) {}
   int32_t Value;
   // The tag's number when the tag is set and resolves, else Value.
@@ -101,7 +102,7 @@ class TBitmapFifo {
   std::vector<std::unique_ptr<TFifoBitmap>> items_;
 };
 
-class TCamera {
+class TCamera : public TGrabSubscriber {
  public:
   using TCameraEvent = std::function<void(TCamera*)>;
   using TCameraErrorEvent = std::function<void(TCamera*, const std::string& text)>;

@@ -8,6 +8,8 @@
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"
 
+class QWidget;  // the parent window of an editing dialog
+
 namespace zyl {
 
 class TCamera;
@@ -45,7 +47,7 @@ class TCustomCameraCalibrator {
   }
   // Modal calibration dialog started with a bitmap of the camera (may be null); true
   // when the calibration changed.
-  virtual bool Edit(void* owner, TXBitmap* image, const THelpHandler& help) = 0;
+  virtual bool Edit(QWidget* owner, TXBitmap* image, const THelpHandler& help) = 0;
   // A new, calibrated copy of a grabbed bitmap.
   virtual std::unique_ptr<TXBitmap> Process(const TXBitmap& bitmap) = 0;
 

@@ -392,7 +392,7 @@ void TCameraImageList::ReadConfig(IXInifile& ini, const std::string& s) {
   ZYL_ASSERT_MAIN_THREAD();
   Clear();
   if (!cameras_ || cameras_->Count() == 0) {
-    if (OnError) OnError(this, "No Cameras defined in system");
+    if (OnError) OnError(nullptr, "No Cameras defined in system");
     return;
   }
   std::vector<std::string> names;

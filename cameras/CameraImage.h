@@ -90,7 +90,8 @@ class TCameraImage {
 
 class TCameraImageList {
  public:
-  using TErrorEvent = std::function<void(void* sender, const std::string& text)>;
+  // sender: the image that failed; null for an error of the list itself.
+  using TErrorEvent = std::function<void(TCameraImage* sender, const std::string& text)>;
 
   explicit TCameraImageList(TCameraList* cameras);
   ~TCameraImageList();

@@ -9,6 +9,8 @@
 
 #include "cameras/Camera.h"
 
+class QWidget;  // a dialog that asks, given to the host's tag picker
+
 namespace zyl {
 
 class TCameraList {
@@ -49,7 +51,7 @@ class TCameraList {
   TCamera::TCameraErrorEvent OnError;
   TCamera::TCameraCmdEvent OnDriverCommand;
   TGetTagValue OnGetTagValue;
-  std::function<bool(void* dialog, std::string& tag)> OnBrowseTag;
+  std::function<bool(QWidget* dialog, std::string& tag)> OnBrowseTag;
   std::function<void(TCameraList*)> OnResetAll;
 
   // The cameras still on the old handler get the new one.

@@ -33,7 +33,7 @@ extern "C" void DebugForwarder(const char* text) {
 // ---- subscriber lists ----------------------------------------------------------------
 
 struct TDLLInterfaceSubscriber {
-  void* owner;
+  TGrabSubscriber* owner;
   int grabber;
   int port;
   TDLLInterface* driver;
@@ -57,7 +57,7 @@ struct TDLLInterfaceSubscriberList {
     items.push_back(std::move(item));
     return true;
   }
-  bool Remove(void* owner) {
+  bool Remove(const TGrabSubscriber* owner) {
     std::lock_guard guard(lock);
     for (auto it = items.begin(); it != items.end(); ++it)
       if ((*it)->owner == owner) {
@@ -112,8 +112,8 @@ void Notify(TDLLInterfaceSubscriberList<TNotificationSubscriber>& list, const ch
       const auto& s = *list.items[i];
       if (!Matches(s, g, p, caller) || !s.handler) continue;
       TGrabNotifyHandler h = s.handler;
-      void* owner = s.owner;
-      Guarded(what, [&] { h(owner); });
+      TGrabSubscriber* owner = s.owner;
+      Guarded(what, [&] { h(*owner); });
     }
   });
 }
@@ -127,8 +127,8 @@ void Command(int g, int p, const char* a, const char* b, TDLLInterface* caller) 
       const auto& s = *list.items[i];
       if (!Matches(s, g, p, caller) || !s.handler) continue;
       TGrabCmdHandler h = s.handler;
-      void* owner = s.owner;
-      Guarded("command", [&] { h(owner, first, second); });
+      TGrabSubscriber* owner = s.owner;
+      Guarded("command", [&] { h(*owner, first, second); });
     }
   });
 }
@@ -491,29 +491,29 @@ int UnloadUnusedGrabDrivers() {
 
 // ---- subscriptions ------------------------------------------------------------------------
 
-bool SubscribeExposed(void* owner, int grabber, int port, TGrabNotifyHandler handler, TDLLInterface* driver) {
+bool SubscribeExposed(TGrabSubscriber* owner, int grabber, int port, TGrabNotifyHandler handler, TDLLInterface* driver) {
   auto item = std::make_unique<TNotificationSubscriber>();
   item->owner = owner, item->grabber = grabber, item->port = port, item->driver = driver;
   item->handler = std::move(handler);
   return ExposedList().Add(std::move(item));
 }
 
-bool SubscribeComplete(void* owner, int grabber, int port, TGrabNotifyHandler handler, TDLLInterface* driver) {
+bool SubscribeComplete(TGrabSubscriber* owner, int grabber, int port, TGrabNotifyHandler handler, TDLLInterface* driver) {
   auto item = std::make_unique<TNotificationSubscriber>();
   item->owner = owner, item->grabber = grabber, item->port = port, item->driver = driver;
   item->handler = std::move(handler);
   return CompleteList().Add(std::move(item));
 }
 
-bool SubscribeCommand(void* owner, int grabber, int port, TGrabCmdHandler handler, TDLLInterface* driver) {
+bool SubscribeCommand(TGrabSubscriber* owner, int grabber, int port, TGrabCmdHandler handler, TDLLInterface* driver) {
   auto item = std::make_unique<TCmdSubscriber>();
   item->owner = owner, item->grabber = grabber, item->port = port, item->driver = driver;
   item->handler = std::move(handler);
   return CommandList().Add(std::move(item));
 }
 
-bool UnsubscribeExposed(void* owner) { return ExposedList().Remove(owner); }
-bool UnsubscribeComplete(void* owner) { return CompleteList().Remove(owner); }
-bool UnsubscribeCommand(void* owner) { return CommandList().Remove(owner); }
+bool UnsubscribeExposed(const TGrabSubscriber* owner) { return ExposedList().Remove(owner); }
+bool UnsubscribeComplete(const TGrabSubscriber* owner) { return CompleteList().Remove(owner); }
+bool UnsubscribeCommand(const TGrabSubscriber* owner) { return CommandList().Remove(owner); }
 
 }  // namespace zyl

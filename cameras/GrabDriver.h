@@ -127,20 +127,27 @@ int UnloadGrabDrivers();
 // Frees the bindings no camera holds; answers how many went.
 int UnloadUnusedGrabDrivers();
 
-// Driver notifications, by owner (a camera); an owner has at most one item per list.
+// What subscribes to driver notifications (a camera); compared, never called.
+class TGrabSubscriber {
+ public:
+  virtual ~TGrabSubscriber() = default;
+};
+
+// Driver notifications, by owner; an owner has at most one item per list.
 // Handlers run on the driver's thread, under the list's lock.  With a driver given, only
 // that driver's callbacks reach the handler (null: a callback of any driver for the port).
-using TGrabNotifyHandler = std::function<void(void* owner)>;
-using TGrabCmdHandler = std::function<void(void* owner, const std::string& command, const std::string& parameters)>;
+using TGrabNotifyHandler = std::function<void(TGrabSubscriber& owner)>;
+using TGrabCmdHandler =
+    std::function<void(TGrabSubscriber& owner, const std::string& command, const std::string& parameters)>;
 
-bool SubscribeExposed(void* owner, int grabber, int port, TGrabNotifyHandler handler,
+bool SubscribeExposed(TGrabSubscriber* owner, int grabber, int port, TGrabNotifyHandler handler,
                       TDLLInterface* driver = nullptr);
-bool SubscribeComplete(void* owner, int grabber, int port, TGrabNotifyHandler handler,
+bool SubscribeComplete(TGrabSubscriber* owner, int grabber, int port, TGrabNotifyHandler handler,
                        TDLLInterface* driver = nullptr);
-bool SubscribeCommand(void* owner, int grabber, int port, TGrabCmdHandler handler,
+bool SubscribeCommand(TGrabSubscriber* owner, int grabber, int port, TGrabCmdHandler handler,
                       TDLLInterface* driver = nullptr);
-bool UnsubscribeExposed(void* owner);
-bool UnsubscribeComplete(void* owner);
-bool UnsubscribeCommand(void* owner);
+bool UnsubscribeExposed(const TGrabSubscriber* owner);
+bool UnsubscribeComplete(const TGrabSubscriber* owner);
+bool UnsubscribeCommand(const TGrabSubscriber* owner);
 
 }  // namespace zyl

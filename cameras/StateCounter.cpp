@@ -146,7 +146,7 @@ void RecordUnits(THolderTable* t, int delta) {
 
 }  // namespace
 
-TStateCounter::TStateCounter(void* owner, const std::string& nameSpace, bool open)
+TStateCounter::TStateCounter(const TCamera* owner, const std::string& nameSpace, bool open)
     : owner_(owner), nameSpace_(nameSpace) {
   {
     TGuardLock guard;

@@ -8,14 +8,17 @@
 
 namespace zyl {
 
+class TCamera;
+
 class TStateCounter {
  public:
-  TStateCounter(void* owner, const std::string& nameSpace, bool open);
+  // owner: the camera whose port it counts (may be null).
+  TStateCounter(const TCamera* owner, const std::string& nameSpace, bool open);
   ~TStateCounter();
   TStateCounter(const TStateCounter&) = delete;
   TStateCounter& operator=(const TStateCounter&) = delete;
 
-  void* Owner() const { return owner_; }
+  const TCamera* Owner() const { return owner_; }
   const std::string& NameSpace() const { return nameSpace_; }
   // Takes one unit (zero time-out); answers whether the state is open.
   bool Acquire();
@@ -29,7 +32,7 @@ class TStateCounter {
   static void Unlink(const std::string& nameSpace);
 
  private:
-  void* owner_;
+  const TCamera* owner_;
   std::string nameSpace_;
   void* sem_ = nullptr;  // sem_t*
   bool open_ = false;

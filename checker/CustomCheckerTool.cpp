@@ -47,7 +47,7 @@ TCustomCheckerTool::TCustomCheckerTool(TChecker& checker, const std::string& nam
   name_ = name;
   InsertToolScripts(scripts_);
   if (TToolTemplateList* list = checker.Templates())
-    list->Subscribe(this, [this](void* sender, TToolTemplate& t) { TemplateChanged(sender, t); });
+    list->Subscribe(this, [this](const TCustomCheckerTool* sender, TToolTemplate& t) { TemplateChanged(sender, t); });
 }
 
 void TCustomCheckerTool::AfterConstruction() {

@@ -419,7 +419,7 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   bool CanUseTemplate(const TToolTemplate* tmpl) const;
   // The template list's change handler: reloads from the template file, keeping the tool's own
   // "CENTER" and "LOCALS", when tmpl is the bound template and the sender is not this tool.
-  void TemplateChanged(void* sender, TToolTemplate& tmpl);
+  void TemplateChanged(const TCustomCheckerTool* sender, TToolTemplate& tmpl);
   // The tool's own "GET"/"SET" answer for an object ("CENTER", "ROI", "LOCALS").
   bool GetObjectText(const std::string& object, std::string& text);
   bool SetObjectText(const std::string& object, const std::string& text);

@@ -88,7 +88,7 @@ bool TryStringToColor(const std::string& text, TItemColor& color) {
   return true;
 }
 
-TOverlayItemControlList::TOverlayItemControlList(void* tool, bool autoAdd)
+TOverlayItemControlList::TOverlayItemControlList(TVisualCheckerTool* tool, bool autoAdd)
     : tool_(tool), autoAdd_(autoAdd) {}
 
 int TOverlayItemControlList::AddItem(const std::string& name, bool visible, TItemColor color) {

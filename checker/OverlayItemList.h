@@ -12,6 +12,7 @@ namespace zyl {
 
 class IXInifile;
 class TOverlayItemControlList;
+class TVisualCheckerTool;
 
 // Colours are 0x00BBGGRR; 0x1FFFFFFF means no colour.
 using TItemColor = uint32_t;
@@ -32,9 +33,9 @@ struct TOverlayItemControl {
 class TOverlayItemControlList {
  public:
   // `tool` is the owning tool (not owned); autoAdd makes FindItem add unknown names.
-  TOverlayItemControlList(void* tool, bool autoAdd);
+  TOverlayItemControlList(TVisualCheckerTool* tool, bool autoAdd);
 
-  void* Tool() const { return tool_; }
+  TVisualCheckerTool* Tool() const { return tool_; }
   bool AutoAdd() const { return autoAdd_; }
   int Count() const { return static_cast<int>(items_.size()); }
   TOverlayItemControl& Item(int index) { return *items_.at(static_cast<size_t>(index)); }
@@ -62,7 +63,7 @@ class TOverlayItemControlList {
   void SaveToConfig(IXInifile& store, const std::string& section) const;
 
  private:
-  void* tool_;
+  TVisualCheckerTool* tool_;
   bool autoAdd_;
   TItemColor defaultColor_ = 0x0000FF;
   std::vector<std::unique_ptr<TOverlayItemControl>> items_;

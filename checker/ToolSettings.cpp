@@ -436,7 +436,7 @@ void TCustomCheckerTool::SetTemplate(TToolTemplate* tmpl) {
   LoadToolTemplate(*this, tmpl->FileName(), false);
 }
 
-void TCustomCheckerTool::TemplateChanged(void* sender, TToolTemplate& tmpl) {
+void TCustomCheckerTool::TemplateChanged(const TCustomCheckerTool* sender, TToolTemplate& tmpl) {
   if (sender == this || templateName_.empty() || Template() != &tmpl) return;
   LoadToolTemplate(*this, tmpl.FileName(), true);
 }

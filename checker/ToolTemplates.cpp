@@ -137,7 +137,7 @@ TToolTemplate::TToolTemplate(TToolTemplateList* list, std::string description,
 
 std::string TToolTemplate::GetName() const { return TemplateName(fileName_); }
 
-void TToolTemplate::NotifyChanged(void* sender) {
+void TToolTemplate::NotifyChanged(const TCustomCheckerTool* sender) {
   if (list_) list_->NotifySubscribers(sender, *this);
 }
 
@@ -232,7 +232,7 @@ void TToolTemplateList::Unsubscribe(const void* owner) {
   std::erase_if(subscribers_, [&](const auto& s) { return s.first == owner; });
 }
 
-void TToolTemplateList::NotifySubscribers(void* sender, TToolTemplate& tmpl) {
+void TToolTemplateList::NotifySubscribers(const TCustomCheckerTool* sender, TToolTemplate& tmpl) {
   auto subs = subscribers_;
   for (auto& s : subs) {
     try {

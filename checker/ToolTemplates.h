@@ -26,8 +26,9 @@ class TToolTemplate {
   const std::string& Description() const { return description_; }
   double Date() const { return date_; }  // seconds since the epoch, 0 without file
   std::string GetName() const;
-  // Tells the list's subscribers that the template was saved.
-  void NotifyChanged(void* sender);
+  // Tells the list's subscribers that the template was saved; sender: the tool that saved
+  // it (it keeps its own state), null when none did.
+  void NotifyChanged(const TCustomCheckerTool* sender);
   bool CopyTo(const std::string& folder);
   bool MoveTo(const std::string& folder);
   // Refused for names that are not plain file names or are taken.
@@ -44,10 +45,9 @@ class TToolTemplate {
 
 class TToolTemplateList {
  public:
-  using TChangedEvent = std::function<void(void* sender, TToolTemplate& tmpl)>;
+  using TChangedEvent = std::function<void(const TCustomCheckerTool* sender, TToolTemplate& tmpl)>;
 
-  explicit TToolTemplateList(void* owner = nullptr) : owner_(owner) {}
-  void* Owner() const { return owner_; }
+  TToolTemplateList() = default;
   int Count() const { return static_cast<int>(items_.size()); }
   TToolTemplate* GetTemplate(int index) const { return items_.at(index).get(); }
   int IndexOfTemplate(std::string_view name) const;
@@ -60,10 +60,9 @@ class TToolTemplateList {
 
   void Subscribe(const void* owner, TChangedEvent event);
   void Unsubscribe(const void* owner);
-  void NotifySubscribers(void* sender, TToolTemplate& tmpl);
+  void NotifySubscribers(const TCustomCheckerTool* sender, TToolTemplate& tmpl);
 
  private:
-  void* owner_;
   std::string folder_;
   std::vector<std::unique_ptr<TToolTemplate>> items_;
   std::vector<std::pair<const void*, TChangedEvent>> subscribers_;

@@ -83,7 +83,7 @@ void TGLOverlayItem::SetVisible(bool on) {
 }
 
 TCheckerToolOverlay::TCheckerToolOverlay(TVisualCheckerTool* tool)
-    : TArrOverlay(tool, tool ? tool->GetFullName() : std::string()) {
+    : TArrOverlay(tool ? tool->GetFullName() : std::string()) {
   SetTool(tool);
 }
 
@@ -98,27 +98,21 @@ TVisualCheckerTool::TVisualCheckerTool(TChecker& checker, const std::string& nam
 TVisualCheckerTool::~TVisualCheckerTool() { FreeOwnedOverlay(); }
 
 void TVisualCheckerTool::FreeOwnedOverlay() {
-  TCheckerToolOverlay* o = Overlay();
-  if (o && o->owner == this) delete o;
-  overlay_ = nullptr;
-  overlayLife_.reset();
+  std::shared_ptr<TCheckerToolOverlay> o = std::move(overlay_);
+  if (!o) return;
+  // The current overlay goes with the tool: every view showing it lets it go.
+  const std::vector<TOverlayImage*> views = o->Images();
+  for (TOverlayImage* v : views) v->RemoveOverlay(o.get());
 }
 
-void TVisualCheckerTool::SetOverlay(TCheckerToolOverlay* overlay) {
-  overlay_ = overlay;
-  overlayLife_ = overlay ? overlay->LifeToken() : std::weak_ptr<const void>();
-}
-
-TCheckerToolOverlay* TVisualCheckerTool::Overlay() const {
-  return overlayLife_.expired() ? nullptr : overlay_;
-}
+void TVisualCheckerTool::SetOverlay(std::shared_ptr<TCheckerToolOverlay> overlay) { overlay_ = std::move(overlay); }
 
 void TVisualCheckerTool::DefineItems() {
   ProvidedReferenceKinds = {true, false};
   NeededReferenceKinds = {true, false};
   Visible = true;
   FreeOwnedOverlay();
-  SetOverlay(new TCheckerToolOverlay(this));
+  SetOverlay(std::make_shared<TCheckerToolOverlay>(this));
   items_ = std::make_unique<TOverlayItemControlList>(this, false);
   SetDefaultOverlayColor(kYellow);
   SampleDialog = nullptr;
@@ -181,33 +175,21 @@ TOverlay* TVisualCheckerTool::AttachOverlay(TOverlayImage* view) {
     found = view->FindOverlay(GetFullName());
     if (!found) {
       bool visible = current ? current->Visible() : shown_;
-      if (current) {
-        // The view that holds it keeps it; one that no view holds is freed.
-        if (current->Images().empty())
-          FreeOwnedOverlay();
-        else if (current->owner == this)
-          current->ClearOwner();
-      }
-      auto* fresh = new TCheckerToolOverlay(this);
+      // The views that show the current overlay keep their shares of it; one that no view
+      // shows goes here.
+      auto fresh = std::make_shared<TCheckerToolOverlay>(this);
       fresh->SetVisible(visible);
       SetOverlay(fresh);
-      view->AddOverlay(fresh);
+      view->AddOverlay(std::shared_ptr<TOverlay>(fresh));
     } else if (found != current) {
       auto* typed = dynamic_cast<TCheckerToolOverlay*>(found);
-      if (!typed) throw std::runtime_error("Invalid class typecast");
-      if (current && current->owner == this) {
-        if (current->Images().empty())
-          FreeOwnedOverlay();
-        else
-          current->ClearOwner();
-      }
-      SetOverlay(typed);
+      std::shared_ptr<TCheckerToolOverlay> share;
+      if (typed) share = std::static_pointer_cast<TCheckerToolOverlay>(typed->weak_from_this().lock());
+      if (!share) throw std::runtime_error("Invalid class typecast");
+      SetOverlay(std::move(share));
     }
   }
-  if (TCheckerToolOverlay* o = Overlay()) {
-    o->SetOwner(this);
-    o->SetTool(this);
-  }
+  if (TCheckerToolOverlay* o = Overlay()) o->SetTool(this);
   return found;
 }
 

@@ -17,8 +17,8 @@ namespace zyl {
 
 class TVisualCheckerTool;
 
-// The overlay of one tool; its owner object is the tool while the tool owns it.  A view may
-// keep it after the tool went: its link to the tool is weak.
+// The overlay of one tool, shared by the tool and the views showing it.  A view may keep it
+// after the tool went: its link to the tool is weak.
 class TCheckerToolOverlay : public TArrOverlay {
  public:
   explicit TCheckerToolOverlay(TVisualCheckerTool* tool);
@@ -78,7 +78,7 @@ class TGLOverlayItem : public TOverlayItem {
   int handle_;
 };
 
-class TVisualCheckerTool : public TCustomCheckerTool, public TOverlayOwner {
+class TVisualCheckerTool : public TCustomCheckerTool {
  public:
   TVisualCheckerTool(TChecker& checker, const std::string& name);
   ~TVisualCheckerTool() override;
@@ -98,7 +98,9 @@ class TVisualCheckerTool : public TCustomCheckerTool, public TOverlayOwner {
   void ShowOverlay(bool show);
   bool OverlayShown() const;
   // The current overlay (none after its holder freed it).
-  TCheckerToolOverlay* Overlay() const;
+  TCheckerToolOverlay* Overlay() const { return overlay_.get(); }
+  // The same, for a view that shows it and keeps it alive.
+  std::shared_ptr<TCheckerToolOverlay> SharedOverlay() const { return overlay_; }
   TOverlayItemControlList& OverlayItems() { return *items_; }
   // Set by an open configuration frame; not owned.
   void* SampleDialog = nullptr;
@@ -181,15 +183,14 @@ class TVisualCheckerTool : public TCustomCheckerTool, public TOverlayOwner {
   void NameItem(TOverlayItem* item, const std::string& name);
 
  private:
-  void SetOverlay(TCheckerToolOverlay* overlay);
+  void SetOverlay(std::shared_ptr<TCheckerToolOverlay> overlay);
   void FreeOwnedOverlay();
   bool DrawOneArray(const void* array, const std::string& name, bool closed);
   // One edge's subdivision: the start point and the inner points.
   void AppendEdge(kravik::ArrState state, XYf a, XYf b, std::vector<XYf>& out);
   kravik::ArrState DrawState() const;
 
-  TCheckerToolOverlay* overlay_ = nullptr;
-  std::weak_ptr<const void> overlayLife_;
+  std::shared_ptr<TCheckerToolOverlay> overlay_;
   std::unique_ptr<TOverlayItemControlList> items_;
   std::vector<TToolAction> actions_;
   bool shown_ = true;

@@ -121,7 +121,7 @@ void TImgViewCore::Construct() {
   cache_ = std::make_unique<TImageCache>(nullptr);
   cache_->ImageSource = imageSource_.get();
   cache_->OnChange = [this](TImageCache&, int index) { ImageCacheChanged(index); };
-  templates_ = std::make_unique<TToolTemplateList>(this);
+  templates_ = std::make_unique<TToolTemplateList>();
   templates_->SetFolder(IncludeTrailingPathDelimiter(ProgramFolder()) + "Templates");
   vrkDoc_ = std::make_unique<TVrkXXInifile>("Vrk");
   tools_ = std::make_unique<TChecker>(this, templates_.get());
@@ -136,7 +136,7 @@ void TImgViewCore::Construct() {
   cameras_->SetCounterName("Tessarin8Camera");
   images_->MaxCount = 12;
   cameras_->SetOnError([this](TCamera*, const std::string& text) { FireError(text); });
-  images_->OnError = [this](void*, const std::string& text) { FireError(text); };
+  images_->OnError = [this](TCameraImage*, const std::string& text) { FireError(text); };
   images_->SetOnComplete(images_->MainThreadCompletion([this](int pos, TCameraImage* image) { GrabMessage(pos, image); }));
   tools_->OnInfo = [this](void*, const std::string& t) { FireInfo(t); };
   tools_->OnError = [this](void*, const std::string& t) { FireInfo(t); };

@@ -284,7 +284,7 @@ void DefineOverlayMgr(py::class_<TPyOverlayMgr, TZylPythonProxy>& cls) {
             const std::string name = ParseName(args, "s:OverlayMgr.addOverlay");
             TOverlayImage* image = list.Image();
             if (image->FindOverlay(name)) return py::none();
-            TArrOverlay* o = list.Add(std::make_unique<TArrOverlay>(self.Module(), name));
+            TArrOverlay* o = list.Add(std::make_unique<TArrOverlay>(name));
             image->AddOverlay(o);
             return OverlayObject(self, self.ImageName(), name);
           },

@@ -47,7 +47,7 @@ class TZylPythonProxy {
   std::string name_;
 };
 
-class TZylPythonModule : public TOverlayOwner {
+class TZylPythonModule {
  public:
   using TGetObjectEvent = std::function<bool(TZylPythonProxy& sender, const std::string& objectName, std::any& obj)>;
   using TSetObjectEvent = std::function<bool(TZylPythonProxy& sender, const std::string& objectName, const std::any& obj)>;

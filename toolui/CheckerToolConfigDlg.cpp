@@ -427,7 +427,7 @@ void TCheckerToolConfigDlg::bSaveAsTemplateClick() {
   if (!SaveToolTemplateAs(tool_, name, dlg.Description(), local, confirm)) return;
   if (local && tool_.Checker().Templates()) {
     if (TToolTemplate* t = tool_.Checker().Templates()->FindTemplate(name))
-      t->NotifyChanged(t == tool_.Template() ? static_cast<void*>(&tool_) : static_cast<void*>(t));
+      t->NotifyChanged(t == tool_.Template() ? &tool_ : nullptr);
   }
 }
 

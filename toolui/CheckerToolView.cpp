@@ -1334,7 +1334,7 @@ void TCheckerToolView::aSaveAsTemplateExecute() {
   };
   if (!SaveToolTemplateAs(*tool, name, dlg.Description(), local, confirm)) return;
   if (local && checker_->Templates())
-    if (TToolTemplate* t = checker_->Templates()->FindTemplate(name)) t->NotifyChanged(t);
+    if (TToolTemplate* t = checker_->Templates()->FindTemplate(name)) t->NotifyChanged(nullptr);
 }
 
 void TCheckerToolView::aAttachTemplateExecute() {

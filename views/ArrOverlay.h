@@ -52,7 +52,7 @@ class TScriptOverlayList {
 };
 
 // One script overlay list per image view, found by the image's Name (case-sensitive).
-class TOverlaysList : public TOverlayOwner {
+class TOverlaysList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
   TScriptOverlayList* GetItem(int index) const { return items_[static_cast<size_t>(index)].get(); }

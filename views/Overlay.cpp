@@ -36,8 +36,8 @@ XYf PointAt(XYf a, XYf d, double t) {
 
 // ---- TOverlay ------------------------------------------------------------------------------
 
-TOverlay::TOverlay(TOverlayOwner* ownerObject, std::string overlayName)
-    : owner(ownerObject), name(std::move(overlayName)), refSys(IdentityM33f), life_(std::make_shared<int>(0)) {}
+TOverlay::TOverlay(std::string overlayName)
+    : name(std::move(overlayName)), refSys(IdentityM33f), life_(std::make_shared<int>(0)) {}
 
 TOverlay::~TOverlay() {
   life_.reset();

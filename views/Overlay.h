@@ -91,21 +91,17 @@ struct THitInfo {
   int kind = 0;
 };
 
-// What frees an overlay (a tool, a view, a script module ...); compared, never called.
-class TOverlayOwner {
+// Who keeps an overlay alive is told by its holders' types: a tool and the views showing its
+// overlay share it (std::shared_ptr, from make_shared); a script list or a widget owns one
+// outright (std::unique_ptr) and views only show it. Either side may go first: a dying
+// overlay leaves the views that show it, a dying view drops its shares.
+class TOverlay : public std::enable_shared_from_this<TOverlay> {
  public:
-  virtual ~TOverlayOwner() = default;
-};
-
-class TOverlay {
- public:
-  // `owner` is the object that frees the overlay (null: none; see TOverlayImage).
-  TOverlay(TOverlayOwner* owner, std::string name);
+  explicit TOverlay(std::string name);
   virtual ~TOverlay();
   TOverlay(const TOverlay&) = delete;
   TOverlay& operator=(const TOverlay&) = delete;
 
-  TOverlayOwner* owner;
   std::string name;
   M33f refSys;
   uint8_t penMode = 4;
@@ -163,8 +159,6 @@ class TOverlay {
   int IndexOfItem(const std::string& name) const;
   TOverlayItem* FindItem(const std::string& name) const;
 
-  void SetOwner(TOverlayOwner* o) { owner = o; }
-  void ClearOwner() { owner = nullptr; }
   void AttachImage(TOverlayImage* image);
   void DetachImage(TOverlayImage* image);
   const std::vector<TOverlayImage*>& Images() const { return images_; }

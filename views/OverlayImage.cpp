@@ -28,7 +28,7 @@ XYf TScreenMap::Scale() const {
 // ---- image ----------------------------------------------------------------------------------
 
 TOverlayImage::TOverlayImage(TBitmap* bitmap)
-    : bitmap_(bitmap), clipboard_(std::make_unique<TOverlay>(this, "Clipboard")) {
+    : bitmap_(bitmap), clipboard_(std::make_unique<TOverlay>("Clipboard")) {
   Unzoom();
 }
 
@@ -107,13 +107,36 @@ TScreenMap TOverlayImage::ScreenMap() const { return {RoundedRegion(), GetDestRe
 
 void TOverlayImage::AddOverlay(TOverlay* overlay) {
   if (!overlay) return;
-  overlays_.Add(overlay);
+  if (overlays_.IndexOfOverlay(overlay) < 0) overlays_.Add(overlay);
   overlay->AttachImage(this);
   Invalidate();
 }
 
+void TOverlayImage::AddOverlay(std::shared_ptr<TOverlay> overlay) {
+  if (!overlay) return;
+  if (!OwnsOverlay(overlay.get())) shares_.push_back(overlay);
+  AddOverlay(overlay.get());
+}
+
+namespace {
+
+// The share of o taken out of shares (empty when the view holds none); the caller lets it go
+// only once the overlay has left the view's list.
+std::shared_ptr<TOverlay> TakeShare(std::vector<std::shared_ptr<TOverlay>>& shares, const TOverlay* o) {
+  for (auto it = shares.begin(); it != shares.end(); ++it)
+    if (it->get() == o) {
+      std::shared_ptr<TOverlay> kept = std::move(*it);
+      shares.erase(it);
+      return kept;
+    }
+  return {};
+}
+
+}  // namespace
+
 void TOverlayImage::RemoveOverlay(TOverlay* overlay) {
   if (!overlay) return;
+  std::shared_ptr<TOverlay> kept = TakeShare(shares_, overlay);
   overlay->DetachImage(this);
   overlays_.Remove(overlay);
   if (highlighted_ == overlay) highlighted_ = nullptr;
@@ -124,32 +147,31 @@ void TOverlayImage::DeleteOverlay(const std::string& name) {
   std::vector<TOverlay*> gone;
   for (TOverlay* o : overlays_.Items())
     if (o->name == name) gone.push_back(o);
-  for (TOverlay* o : gone) {
-    o->DetachImage(this);
-    overlays_.Remove(o);
-    if (highlighted_ == o) highlighted_ = nullptr;
-  }
+  for (TOverlay* o : gone) RemoveOverlay(o);
   Invalidate();
 }
 
 bool TOverlayImage::OwnsOverlay(const TOverlay* overlay) const {
-  return overlay && (overlay->owner == nullptr || overlay->owner == this);
+  for (const auto& s : shares_)
+    if (s.get() == overlay) return overlay != nullptr;
+  return false;
 }
 
 void TOverlayImage::ClearOverlays() {
   std::vector<TOverlay*> all = overlays_.Items();
+  std::vector<std::shared_ptr<TOverlay>> kept;
+  kept.swap(shares_);
   overlays_.Clear();
   highlighted_ = nullptr;
-  for (TOverlay* o : all) {
-    o->DetachImage(this);
-    if (OwnsOverlay(o)) delete o;
-  }
+  for (TOverlay* o : all) o->DetachImage(this);
+  kept.clear();  // overlays only the view kept die here, already detached
   Invalidate();
 }
 
 bool TOverlayImage::HasGraphics() const { return overlays_.Count() > 0 || clipboard_->GetCount() > 0; }
 
 void TOverlayImage::ForgetOverlay(TOverlay* overlay) {
+  // A dying overlay: the view cannot hold a share of it.
   overlays_.Remove(overlay);
   if (highlighted_ == overlay) highlighted_ = nullptr;
   Invalidate();

@@ -62,7 +62,7 @@ constexpr uint16_t Help = 1 << 11;
 constexpr uint16_t Default = MeasureInfo | CopyImage | SaveImage;
 }  // namespace overlayoption
 
-class TOverlayImage : public TOverlayOwner {
+class TOverlayImage {
  public:
   // The bitmap is not owned and may be null.
   explicit TOverlayImage(TBitmap* bitmap = nullptr);
@@ -102,16 +102,21 @@ class TOverlayImage : public TOverlayOwner {
   // p unchanged when the destination rectangle has no width.
   void ScreenToImage(float X, float Y, XYf& p) const { ScreenMap().ScreenToImage(X, Y, p); }
 
-  // Attached overlays (not owned unless OwnsOverlay).
+  // Shows an overlay kept alive elsewhere (a list or a widget that owns it).
   void AddOverlay(TOverlay* overlay);
+  // Shows an overlay and keeps a share of it until it is removed or the view goes.
+  void AddOverlay(std::shared_ptr<TOverlay> overlay);
+  // Stops showing it (and drops the view's share).
   void RemoveOverlay(TOverlay* overlay);
+  // Removes every overlay of that name.
   void DeleteOverlay(const std::string& name);
   TOverlay* FindOverlay(const std::string& name) const { return overlays_.Find(name); }
   int IndexOfOverlay(const std::string& name) const { return overlays_.IndexOf(name); }
   int OverlayCount() const { return overlays_.Count(); }
   TOverlay* GetOverlay(int index) const { return overlays_.GetOverlay(index); }
+  // Whether the view holds a share of it.
   bool OwnsOverlay(const TOverlay* overlay) const;
-  // Detaches every overlay and frees those it owns.
+  // Detaches every overlay and drops the view's shares.
   void ClearOverlays();
   bool HasGraphics() const;
   // Called by a dying overlay.
@@ -140,6 +145,7 @@ class TOverlayImage : public TOverlayOwner {
   int paintW_ = 0, paintH_ = 0;
   Box2f region_{{0, 0}, {1, 1}};
   TOverlayList overlays_;
+  std::vector<std::shared_ptr<TOverlay>> shares_;  // the shown overlays the view keeps alive
   TOverlay* highlighted_ = nullptr;
   bool showOverlays_ = true;
   std::unique_ptr<TOverlay> clipboard_;

@@ -228,7 +228,7 @@ void TCameraImageListView::SetHelp(const std::string& group, const std::string& 
   Action("aHelp")->setVisible(HelpTopicExists(helpGroup_, helpTopic_));
 }
 
-void TCameraImageListView::SetOnError(std::function<void(void*, const std::string&)> handler) {
+void TCameraImageListView::SetOnError(std::function<void(TCameraImage*, const std::string&)> handler) {
   list_->OnError = std::move(handler);
 }
 

@@ -49,7 +49,7 @@ class TCameraImageListView : public QWidget {
   void SetMaxCount(int n);
   void SetHelp(const std::string& group, const std::string& topic);
   std::function<void(TCameraImageListView*)> OnChanged;
-  void SetOnError(std::function<void(void* sender, const std::string& text)> handler);
+  void SetOnError(std::function<void(TCameraImage* sender, const std::string& text)> handler);
 
   void Update();
   TCameraImage* SelectedImage() const;

@@ -328,7 +328,7 @@ void TCameraListView::CalibrateSelected() {
   const std::string previous = helpTopic_;
   if (HelpTopicExists(helpGroup_, "CameraCalib")) helpTopic_ = "CameraCalib";
   THelpHandler help = [this](const std::string& t) { return Help(t); };
-  if (c->Calibrator()->Edit(static_cast<QWidget*>(this), image.get(), help)) Changed();
+  if (c->Calibrator()->Edit(this, image.get(), help)) Changed();
   image.reset();
   helpTopic_ = previous;
   Update();

@@ -510,7 +510,7 @@ TOverlay* TImgViewQt::CreateScriptOverlay(TOverlayImage& image, const std::strin
   TScriptOverlayList* list = overlays_.Find(image.Name);
   if (!list) list = overlays_.Add(&image);
   // The list frees it, never the image.
-  TArrOverlay* o = list->Add(std::make_unique<TArrOverlay>(&overlays_, name));
+  TArrOverlay* o = list->Add(std::make_unique<TArrOverlay>(name));
   image.AddOverlay(o);
   return o;
 }

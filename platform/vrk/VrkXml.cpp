@@ -175,7 +175,7 @@ std::string_view Trim(std::string_view v) {
   return v;
 }
 
-int64_t ParseInt(const char* t, const char* where) {
+int64_t ParseInt(std::string_view t, const char* where) {
   std::string_view v = Trim(t);
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   int64_t x = 0;
@@ -186,7 +186,7 @@ int64_t ParseInt(const char* t, const char* where) {
   return x;
 }
 
-double ParseFloat(const char* t, const char* where) {
+double ParseFloat(std::string_view t, const char* where) {
   std::string_view v = Trim(t);
   double x = 0;
   auto r = std::from_chars(v.data(), v.data() + v.size(), x);
@@ -351,7 +351,10 @@ class TPlainReader {
     p_ += 4;
     auto root = std::make_unique<Section>();
     bool closed = false;
-    if (!NameAttribute(root->name, closed)) return nullptr;
+    std::string buf;
+    std::string_view name;
+    if (!NameAttribute(buf, name, closed)) return nullptr;
+    root->name = name;
     if (!closed) {
       if (!Content(*root, 0) || !EndTag("VRK")) return nullptr;
     }
@@ -434,8 +437,9 @@ class TPlainReader {
     return true;
   }
 
-  // ` name="..."` then `>` or `/>` (closed); false for other attributes or forms.
-  bool NameAttribute(std::string& name, bool& closed) {
+  // ` name="..."` then `>` or `/>` (closed); false for other attributes or forms. The name
+  // is a view into the text, or into buf when it held references.
+  bool NameAttribute(std::string& buf, std::string_view& name, bool& closed) {
     if (p_ >= e_ || !IsSpace(*p_)) return false;
     SkipSpace();
     if (!Starts("name")) return false;
@@ -447,12 +451,20 @@ class TPlainReader {
     if (p_ >= e_ || (*p_ != '"' && *p_ != '\'')) return false;
     const char quote = *p_++;
     const char* b = p_;
+    bool refs = false;
     while (p_ < e_ && *p_ != quote) {
       const char c = *p_;
       if (c == '<' || c == '\t' || c == '\n' || c == '\r') return false;
+      refs |= c == '&';
       ++p_;
     }
-    if (p_ >= e_ || !Decode(b, p_, name)) return false;
+    if (p_ >= e_) return false;
+    if (refs) {
+      if (!Decode(b, p_, buf)) return false;
+      name = buf;
+    } else {
+      name = std::string_view(b, static_cast<size_t>(p_ - b));
+    }
     ++p_;
     SkipSpace();
     if (Starts("/>")) {
@@ -493,7 +505,8 @@ class TPlainReader {
   // The children of a section up to (not including) its end tag.
   bool Content(Section& s, int depth) {
     if (depth > kMaxSectionDepth) return false;
-    std::string name, value;
+    std::string nameBuf, value;
+    std::string_view name;
     while (true) {
       SkipSpace();
       if (p_ >= e_ || *p_ != '<' || e_ - p_ < 2) return false;
@@ -504,35 +517,48 @@ class TPlainReader {
       const int32_t type = Kind(tag);
       if (type == 0) return false;
       bool closed = false;
-      if (!NameAttribute(name, closed)) return false;
+      if (!NameAttribute(nameBuf, name, closed)) return false;
       if (type == kSectionTag) {
         if (!ValidName(name)) return false;
         Section* k = s.TryAddKid(name);
         if (!k) return false;
         if (!closed && (!Content(*k, depth + 1) || !EndTag("Section"))) return false;
+        propHint_ = k->props.size();
         continue;
       }
       if (name.empty()) return false;
-      if (s.props.empty()) s.props.reserve(8);  // the children are not counted ahead here
+      // Sibling sections mostly hold alike properties: the last one's count sizes the next.
+      if (s.props.empty()) s.props.reserve(std::max<size_t>(propHint_, 4));
       Prop* prop = s.TryAddProp(name);
       if (!prop) return false;
-      value.clear();
+      // The raw text up to the next tag; plain when it holds no reference and no CR.
+      std::string_view raw;
+      bool plainText = true;
       if (!closed) {
-        const char* b = p_;
-        const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(e_ - p_)));
-        if (!lt || !Decode(b, lt, value, true)) return false;
-        p_ = lt;
+        const char* q = p_;
+        while (q < e_ && *q != '<') {
+          if (*q == '&' || *q == '\r') plainText = false;
+          ++q;
+        }
+        if (q >= e_) return false;
+        raw = std::string_view(p_, static_cast<size_t>(q - p_));
+        p_ = q;
         if (!EndTag(tag)) return false;
+      }
+      if (!plainText) {
+        if (!Decode(raw.data(), raw.data() + raw.size(), value, true)) return false;
+        raw = value;
       }
       Prop& p = *prop;
       p.type = type;
       switch (type) {
-        case vrkBool: p.i = ParseInt(value.c_str(), name.c_str()) != 0; break;
-        case vrkInteger: p.i = ParseInt(value.c_str(), name.c_str()); break;
-        case vrkFloat: p.d = ParseFloat(value.c_str(), name.c_str()); break;
-        case vrkText: p.s = value; break;
+        // A bad number leaves the document to the full reader, which names it.
+        case vrkBool: p.i = ParseInt(raw, "") != 0; break;
+        case vrkInteger: p.i = ParseInt(raw, ""); break;
+        case vrkFloat: p.d = ParseFloat(raw, ""); break;
+        case vrkText: p.s.assign(raw); break;
         default: {
-          std::string_view h = Trim(value);
+          std::string_view h = Trim(raw);
           if (h.size() % 2) return false;
           p.s.resize(h.size() / 2);
           for (size_t k = 0; k < p.s.size(); ++k) {
@@ -545,6 +571,7 @@ class TPlainReader {
     }
   }
 
+  size_t propHint_ = 0;
   const char* p_;
   const char* const e_;
 };

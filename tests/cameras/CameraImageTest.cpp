@@ -116,7 +116,7 @@ class TCameraImageListTest : public ::testing::Test {
     cameras.SetCounterName(ns.name);
     images.MaxCount = 12;
     images.FileRoot = dir.str();
-    images.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
+    images.OnError = [this](TCameraImage*, const std::string& t) { errors.push_back(t); };
     images.SetOnComplete([this](TCameraImage* i) { completed.push_back(i->Name); });
   }
   TCameraImage* Add(const std::string& name, TCamera* cam, bool active = true) {

@@ -108,7 +108,7 @@ class TestCalibrator : public TCustomCameraCalibrator {
     text = t;
     Active = true;
   }
-  bool Edit(void*, TXBitmap*, const THelpHandler&) override { return false; }
+  bool Edit(QWidget*, TXBitmap*, const THelpHandler&) override { return false; }
   std::unique_ptr<TXBitmap> Process(const TXBitmap& b) override {
     auto r = std::make_unique<TXBitmap>(b.Name + "-cal");
     r->Assign(b);

@@ -166,16 +166,16 @@ TEST_F(TDLLInterfaceTest, CallbacksReachOnlyTheSubscribersOfTheirPortAndDriver) 
   camtest::ResetSimPort(sim, 1, 0);
   camtest::ResetSimPort(sim, 1, 1);
   std::atomic<int> ownPort{0}, otherPort{0}, otherDriver{0}, commands{0};
-  int a = 0, b = 0, c = 0;
+  TGrabSubscriber a, b, c;
   int32_t size[2];
   ASSERT_NE(sim->OpenPort(1, 0, "SimCamera", size), 0);
   ASSERT_NE(sim->OpenPort(1, 1, "SimCamera2", size), 0);
-  ASSERT_TRUE(SubscribeComplete(&a, 1, 0, [&](void* o) { ownPort += (o == &a); }, sim));
-  EXPECT_FALSE(SubscribeComplete(&a, 1, 0, [&](void*) { ownPort += 100; }, sim));
-  ASSERT_TRUE(SubscribeComplete(&b, 1, 1, [&](void*) { ++otherPort; }, sim));
+  ASSERT_TRUE(SubscribeComplete(&a, 1, 0, [&](TGrabSubscriber& o) { ownPort += (&o == &a); }, sim));
+  EXPECT_FALSE(SubscribeComplete(&a, 1, 0, [&](TGrabSubscriber&) { ownPort += 100; }, sim));
+  ASSERT_TRUE(SubscribeComplete(&b, 1, 1, [&](TGrabSubscriber&) { ++otherPort; }, sim));
   TDLLInterface* min = GetGrabDriver(camtest::MinDriver());
-  ASSERT_TRUE(SubscribeComplete(&c, 1, 0, [&](void*) { ++otherDriver; }, min));
-  ASSERT_TRUE(SubscribeCommand(&a, 1, 0, [&](void*, const std::string& cmd, const std::string& par) {
+  ASSERT_TRUE(SubscribeComplete(&c, 1, 0, [&](TGrabSubscriber&) { ++otherDriver; }, min));
+  ASSERT_TRUE(SubscribeCommand(&a, 1, 0, [&](TGrabSubscriber&, const std::string& cmd, const std::string& par) {
     commands += (cmd == "Echo" && par == "hello");
   }, sim));
 

@@ -48,7 +48,7 @@ TEST_F(ToolScriptDrawTest, TPythonToolDrawNestedToolsRestoreTheOuterOverlay) {
   auto* outer = Add<TDrawTestTool>("Outer");
   auto* plain = Add<TPlainTestTool>("Plain");
   auto* inner = Add<TDrawTestTool>("Inner");
-  TOverlay fallback(nullptr, "PythonDraw");
+  TOverlay fallback("PythonDraw");
   draw.OnFindOverlay = [&](TPythonDraw&, const std::string&, const std::string&) { return &fallback; };
 
   EXPECT_EQ(draw.CurrentTool(), nullptr);
@@ -134,7 +134,7 @@ TEST_F(ToolScriptDrawTest, TPythonToolDrawToolScriptDrawsIntoTheRunningToolsOver
     TModuleScriptHost host(module);
     auto draw = std::make_unique<TPythonToolDraw>(module);
     draw->ToolList = &list;
-    TOverlay fallback(nullptr, "PythonDraw");
+    TOverlay fallback("PythonDraw");
     draw->OnFindOverlay = [&](TPythonDraw&, const std::string&, const std::string&) { return &fallback; };
     list.ScriptHost = &host;
     list.ToolDraw = draw.get();

@@ -81,7 +81,6 @@ TEST_F(VisualCheckerToolTest, DefineItemsSetsUpOverlayItemsAndSetRoiAction) {
   auto* t = Add("Vis");
   ASSERT_NE(t->Overlay(), nullptr);
   EXPECT_EQ(t->Overlay()->name, "Vis");
-  EXPECT_EQ(t->Overlay()->owner, t);
   EXPECT_EQ(t->Overlay()->Tool(), t);
   EXPECT_TRUE(t->Visible);
   EXPECT_TRUE(t->ProvidedReferenceKinds.Kind2D);
@@ -181,14 +180,14 @@ TEST_F(VisualCheckerToolTest, AttachOverlayKeepsOneOverlayPerViewAndLeavesOldOne
   EXPECT_EQ(view1->FindOverlay("Vis"), first);
   EXPECT_EQ(view2.FindOverlay("Vis"), second);
   EXPECT_FALSE(second->Visible());
-  EXPECT_EQ(first->owner, nullptr);  // now the first view's
-  EXPECT_EQ(second->owner, t);
+  EXPECT_TRUE(view1->OwnsOverlay(first));  // now kept by the first view alone
+  EXPECT_TRUE(view2.OwnsOverlay(second));
 
   // Back to the first view: its overlay is taken over again.
   EXPECT_EQ(t->AttachOverlay(view1.get()), first);
   EXPECT_EQ(t->Overlay(), first);
-  EXPECT_EQ(first->owner, t);
-  EXPECT_EQ(second->owner, nullptr);
+  EXPECT_EQ(t->SharedOverlay().get(), first);
+  EXPECT_TRUE(view2.OwnsOverlay(second));  // the second view keeps its own
 
   // A view freeing its overlay leaves the tool without a dangling one.
   t->AttachOverlay(&view2);
@@ -196,12 +195,12 @@ TEST_F(VisualCheckerToolTest, AttachOverlayKeepsOneOverlayPerViewAndLeavesOldOne
   EXPECT_EQ(t->Overlay(), second);
   t->AttachOverlay(nullptr);
   EXPECT_EQ(t->Overlay(), second);
-  EXPECT_EQ(second->owner, t);
+  EXPECT_TRUE(view2.OwnsOverlay(second));
 }
 
 TEST_F(VisualCheckerToolTest, ForeignOverlayUnderTheToolsNameIsRefused) {
   TOverlayImage view;
-  view.AddOverlay(new TOverlay(nullptr, "Vis"));
+  view.AddOverlay(std::make_shared<TOverlay>("Vis"));
   auto* t = Add("Vis");
   EXPECT_THROW(t->AttachOverlay(&view), std::runtime_error);
 }

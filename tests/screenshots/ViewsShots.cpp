@@ -37,8 +37,7 @@ TXBitmap* SceneBitmap() {
 TOverlay* ResultsOverlay() {
   static std::unique_ptr<TOverlay> o;
   if (o) return o.get();
-  static TOverlayOwner keeper;  // kept by the fixture, not by the image
-  o = std::make_unique<TOverlay>(&keeper, "Blobs");
+  o = std::make_unique<TOverlay>("Blobs");  // kept by the fixture, only shown by the image
   o->SetVertexStyle(6, 0xFFFF, 5);
   o->AddMarker({200, 220}, 6, 0xFFFF, 6)->name = "Centre";
   o->AddMarker({300, 460}, 6, 0xFFFF, 6)->name = "Centre";

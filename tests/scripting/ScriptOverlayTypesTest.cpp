@@ -46,9 +46,9 @@ class ScriptViewsFixture : public ::testing::Test {
       if (noViews) return nullptr;
       TOverlayImage* view = image == cam2.Name ? &cam2 : &cam1;
       if (TOverlay* o = view->FindOverlay(overlay)) return o;
-      auto* o = new TOverlay(view, overlay);  // owned by the view
+      auto o = std::make_shared<TOverlay>(overlay);  // kept by the view
       view->AddOverlay(o);
-      return o;
+      return o.get();
     };
     module->OnGetImage = [this](TZylPythonModule&, const std::string& name, void*& image, bool& copy) {
       auto it = arrays.find(name);
@@ -249,7 +249,7 @@ TEST_F(ScriptViewsFixture, TPythonDrawAtCalibrationAndMissingOverlay) {
   EXPECT_EQ(errorMsgs.back(), "Error in Test DrawAt: Nowhere not found");
 
   // Pushed overlays take precedence while they live.
-  TOverlay tool(nullptr, "Tool");
+  TOverlay tool("Tool");
   draw->PushOverlay(&tool);
   EXPECT_EQ(Eval("DrawMarker('', 1, 1)"), "1");
   EXPECT_EQ(tool.GetCount(), 1);
@@ -273,15 +273,17 @@ TEST_F(ScriptViewsFixture, TPyOverlayMgrAddsGetsAndDeletes) {
   EXPECT_EQ(cam1.OverlayCount(), 1);
   TOverlay* a = cam1.FindOverlay("A");
   ASSERT_NE(dynamic_cast<TArrOverlay*>(a), nullptr);
-  EXPECT_EQ(a->owner, module);
+  EXPECT_FALSE(cam1.OwnsOverlay(a));  // the script list's, shown by the view
+  ASSERT_NE(lists.Find("Cam1"), nullptr);
+  EXPECT_EQ(lists.Find("Cam1")->IndexOf(a), 0);
   EXPECT_EQ(Eval("m.getOverlay('Missing')"), "None");
   EXPECT_EQ(Eval("m.name"), "Cam1");
   EXPECT_TRUE(Contains(Raises("m.colour"), "AttributeError: Unknown attribute \"colour\""));
   EXPECT_TRUE(Contains(Raises("m.addOverlay(3)"), "TypeError"));
 
   // A tool's overlay is reachable but not deletable; a plain overlay is found but unusable.
-  TArrOverlay tool(&lists, "Tool");
-  TOverlay plain(&lists, "Plain");
+  TArrOverlay tool("Tool");
+  TOverlay plain("Plain");
   cam1.AddOverlay(&tool);
   cam1.AddOverlay(&plain);
   ASSERT_TRUE(Exec("t = m.getOverlay('Tool')\nt.edgeWidth = 4\np = m.getOverlay('Plain')"));

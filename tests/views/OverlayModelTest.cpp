@@ -18,7 +18,7 @@ void ExpectPoint(XYf p, float x, float y) {
 }
 
 TEST(TOverlayAdders, PolygonTakesDefaultsAndDropsLineMarkerStyle) {
-  TOverlay o(nullptr, "O");
+  TOverlay o("O");
   o.vertexStyle = 12;
   o.SetPen(2, 0x123456, 4);
   o.penMode = 14;
@@ -42,7 +42,7 @@ TEST(TOverlayAdders, PolygonTakesDefaultsAndDropsLineMarkerStyle) {
 TEST(TOverlayAdders, LineMarkersKeepOrReplaceStyleWithoutTouchingTheOverlay) {
   const Lin2f lines[2] = {{{0, 0}, {1, 0}}, {{5, 5}, {0, 2}}};
   for (auto [overlayStyle, expected] : {std::pair{3, 15}, std::pair{9, 9}, std::pair{20, 20}, std::pair{21, 15}}) {
-    TOverlay o(nullptr, "O");
+    TOverlay o("O");
     o.vertexStyle = static_cast<uint8_t>(overlayStyle);
     TOverlayPolygon* p = o.AddLineMarkers(lines, 2, -1, 2);
     EXPECT_EQ(o.vertexStyle, overlayStyle);
@@ -56,7 +56,7 @@ TEST(TOverlayAdders, LineMarkersKeepOrReplaceStyleWithoutTouchingTheOverlay) {
 }
 
 TEST(TOverlayAdders, BoxesPixelBoxesAndReferenceTransform) {
-  TOverlay o(nullptr, "O");
+  TOverlay o("O");
   TOverlayPolygon* pb = o.AddPixelBox(Box2i{{2, 3}, {5, 7}});
   ASSERT_EQ(pb->vertices.size(), 4u);
   ExpectPoint(pb->vertices[0].point, 1.5f, 2.5f);
@@ -86,7 +86,7 @@ TEST(TOverlayAdders, BoxesPixelBoxesAndReferenceTransform) {
 }
 
 TEST(TOverlayLookups, DeleteItemRemovesNameAndDottedChildrenOnly) {
-  TOverlay o(nullptr, "O");
+  TOverlay o("O");
   for (const char* n : {"ReferenceAxis3D", "ReferenceAxis3D.X", "ReferenceAxis3DX", "referenceaxis3d", "Other",
                         "ReferenceAxis3D.Y.Z"})
     o.AddMarker({0, 0}, 1, 0, 1)->name = n;
@@ -142,7 +142,7 @@ class TOverlayHitTest : public ::testing::Test {
     o.AddText({0, 200}, "t")->name = "txt";
     o.GetItem(3)->selectable = false;
   }
-  TOverlay o{nullptr, "Hits"};
+  TOverlay o{"Hits"};
 };
 
 TEST_F(TOverlayHitTest, PointsOnNearAndOffItems) {
@@ -194,7 +194,7 @@ TEST_F(TOverlayHitTest, ToleranceIsInScreenPixelsUnderZoomAndReferenceTransform)
   SetHitTolerance(3);
 
   // Items added under a reference transform are hit at their image positions.
-  TOverlay r(nullptr, "R");
+  TOverlay r("R");
   r.refSys = MulM33f(RotationM33f(std::numbers::pi / 2), TranslationM33f(100, 0));
   r.AddMarker({10, 0}, 1, 0xFF, 1)->name = "m";  // (10, 0)·rot90 = (0, 10), + (100, 0)
   EXPECT_EQ(r.ItemAt({100, 10}, {1, 1}), r.FindItem("m"));
@@ -216,15 +216,21 @@ TEST(TOverlayImageOverlays, AttachDetachOwnershipAndDestruction) {
   int invalidations = 0;
   auto image = std::make_unique<TOverlayImage>();
   image->OnInvalidate = [&](TOverlayImage&) { ++invalidations; };
-  TOverlayOwner toolOwner;
-  auto* owned = new TOverlay(nullptr, "A");
-  auto* byImage = new TOverlay(image.get(), "B");
-  auto tools = std::make_unique<TOverlay>(&toolOwner, "C");
-  image->AddOverlay(owned);
-  image->AddOverlay(byImage);
-  image->AddOverlay(tools.get());
-  EXPECT_EQ(image->IndexOfOverlay("C"), 2);
+  // A: only the view keeps it; C: shared with a tool; E: owned outright by a list, only shown.
+  auto a = std::make_shared<TOverlay>("A");
+  std::weak_ptr<TOverlay> aAlive = a;
+  auto tools = std::make_shared<TOverlay>("C");
+  auto listed = std::make_unique<TOverlay>("E");
+  image->AddOverlay(std::move(a));
+  image->AddOverlay(tools);
+  image->AddOverlay(tools);  // once only
+  image->AddOverlay(listed.get());
+  EXPECT_EQ(image->OverlayCount(), 3);
+  EXPECT_EQ(image->IndexOfOverlay("C"), 1);
   EXPECT_EQ(tools->Images().size(), 1u);
+  EXPECT_TRUE(image->OwnsOverlay(aAlive.lock().get()));
+  EXPECT_TRUE(image->OwnsOverlay(tools.get()));
+  EXPECT_FALSE(image->OwnsOverlay(listed.get()));
 
   invalidations = 0;
   tools->Refresh();
@@ -233,20 +239,45 @@ TEST(TOverlayImageOverlays, AttachDetachOwnershipAndDestruction) {
 
   // A freed overlay leaves the image's list by itself.
   {
-    auto gone = std::make_unique<TOverlay>(&toolOwner, "D");
+    auto gone = std::make_unique<TOverlay>("D");
     image->AddOverlay(gone.get());
     image->SetHighlightedOverlay(gone.get());
   }
   EXPECT_EQ(image->OverlayCount(), 3);
   EXPECT_EQ(image->HighlightedOverlay(), nullptr);
 
-  image->DeleteOverlay("B");  // detached, not freed
-  EXPECT_EQ(image->FindOverlay("B"), nullptr);
-  EXPECT_TRUE(byImage->Images().empty());
-  image->AddOverlay(byImage);
-  image.reset();  // frees A and B, keeps the tool's C
+  // Deleting by name detaches; an overlay the view alone kept goes with its share, one that
+  // another holder shares lives on.
+  image->DeleteOverlay("A");
+  EXPECT_EQ(image->FindOverlay("A"), nullptr);
+  EXPECT_TRUE(aAlive.expired());
+  image->DeleteOverlay("C");
   EXPECT_TRUE(tools->Images().empty());
+  EXPECT_EQ(tools.use_count(), 1);
+  image->AddOverlay(tools);
+
+  // The view goes first: the tool keeps C, the list keeps E, neither is reached again.
+  image.reset();
+  EXPECT_TRUE(tools->Images().empty());
+  EXPECT_EQ(tools.use_count(), 1);
+  EXPECT_TRUE(listed->Images().empty());
   EXPECT_EQ(tools->name, "C");
+}
+
+// The holder goes first: its overlay leaves every view showing it, shared or not.
+TEST(TOverlayImageOverlays, AnOverlayFreedByItsHolderLeavesEveryView) {
+  TOverlayImage v1, v2;
+  auto shared = std::make_shared<TOverlay>("S");
+  v1.AddOverlay(shared);
+  v2.AddOverlay(shared.get());
+  std::weak_ptr<TOverlay> alive = shared;
+  shared.reset();  // v1 still keeps it
+  ASSERT_FALSE(alive.expired());
+  EXPECT_EQ(v2.FindOverlay("S"), alive.lock().get());
+  v1.RemoveOverlay(alive.lock().get());
+  EXPECT_TRUE(alive.expired());
+  EXPECT_EQ(v1.OverlayCount(), 0);
+  EXPECT_EQ(v2.OverlayCount(), 0);
 }
 
 TEST(TOverlayImageMapping, DestinationRectangleAndPixelCentres) {
@@ -290,7 +321,7 @@ TEST(TOverlayImageMapping, SameSizeBitmapKeepsRegionOtherSizeResetsIt) {
 
 TEST(TArrOverlayAdders, VectorsBecomeItems) {
   ArrScope scope(GlobalArrState);
-  TArrOverlay o(nullptr, "A");
+  TArrOverlay o("A");
   TOverlayPolygon* px = AddArrPixelPolygon(o, NewXYiVec(GlobalArrState, {{0, 0}, {0, 3}, {2, 3}}));
   ASSERT_EQ(px->vertices.size(), 3u);
   ExpectPoint(px->vertices[0].point, -0.5f, -0.5f);
@@ -315,7 +346,7 @@ TEST(TArrOverlayAdders, VectorsBecomeItems) {
 
 TEST(TArrOverlayAdders, WrongElementTypesAndNonVectorsAreRefused) {
   ArrScope scope(GlobalArrState);
-  TArrOverlay o(nullptr, "A");
+  TArrOverlay o("A");
   void* xyf = NewXYfVec(GlobalArrState, {{1, 2}});
   void* xyi = NewXYiVec(GlobalArrState, {{1, 2}});
   void* matr = NewMatrAlign(GlobalArrState, t::XYf, 2, 2);
@@ -339,7 +370,7 @@ TEST(TScriptOverlayLists, OwnTheirOverlaysAndFollowTheViews) {
   EXPECT_EQ(lists.IndexOf("cam1"), -1);
   TScriptOverlayList* l = lists.Find("Cam1");
   ASSERT_NE(l, nullptr);
-  TArrOverlay* o = l->Add(std::make_unique<TArrOverlay>(&lists, "S"));
+  TArrOverlay* o = l->Add(std::make_unique<TArrOverlay>("S"));
   a.AddOverlay(o);
   EXPECT_EQ(a.OverlayCount(), 1);
   lists.Sync({"Cam2"}, {&b});  // Cam1's list goes and takes its overlay off the image

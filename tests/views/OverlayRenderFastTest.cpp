@@ -77,7 +77,7 @@ TEST_F(TOverlayRenderFast, EveryStyleSizeAndPenModeMatchesThePainter) {
   for (int style = 0; style <= 24; ++style)
     for (int size : sizes)
       for (int mode : modes) {
-        TOverlay o(nullptr, "F");
+        TOverlay o("F");
         o.penMode = static_cast<uint8_t>(mode);
         AddMarkers(o, style, size, static_cast<unsigned>(style * 100 + size));
         EXPECT_EQ(FirstDifference(Draw(o, false), Draw(o, true)), "")
@@ -86,7 +86,7 @@ TEST_F(TOverlayRenderFast, EveryStyleSizeAndPenModeMatchesThePainter) {
 }
 
 TEST_F(TOverlayRenderFast, PolygonsWithMarkersMatchOnEach32BitFormat) {
-  TOverlay o(nullptr, "P");
+  TOverlay o("P");
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> row(-5, kH + 5), col(-5, kW + 5);
   // Vertex counts shrink and grow, so a reused point buffer must be refilled right.
@@ -133,7 +133,7 @@ TEST_F(TOverlayRenderFast, ThinPolylinesMatchThePainterPixelForPixel) {
   std::mt19937 rng(11);
   for (int i = 0; i < 1500; ++i) {
     const bool jumps = i % 3 == 0, closed = i % 2 == 0;
-    TOverlay o(nullptr, "L");
+    TOverlay o("L");
     o.vertexStyle = 0;
     o.SetPen(i % 5 == 0 ? 7 : (closed ? 0 : 6), 0x10E0A0, i % 4 == 0 ? 0 : 1);
     o.AddPolygon(RandomPolyline(rng, jumps))->closed = closed;
@@ -166,7 +166,7 @@ TEST_F(TOverlayRenderFast, DrawnPolylinesAndOtherPensMatchThePainter) {
       {"xor", zigzag, true, 0, 1, 14},
   };
   for (const Case& c : cases) {
-    TOverlay o(nullptr, "D");
+    TOverlay o("D");
     o.vertexStyle = 0;
     o.penMode = static_cast<uint8_t>(c.penMode);
     o.SetPen(c.edgeStyle, 0xF04020, c.width);
@@ -178,7 +178,7 @@ TEST_F(TOverlayRenderFast, DrawnPolylinesAndOtherPensMatchThePainter) {
 }
 
 TEST_F(TOverlayRenderFast, ClippedOrTransformedPaintersAreLeftToThePainter) {
-  TOverlay o(nullptr, "C");
+  TOverlay o("C");
   for (int style : {1, 5, 24}) AddMarkers(o, style, 5, static_cast<unsigned>(style));
   const std::function<void(QPainter&)> setups[] = {
       [](QPainter& p) { p.setClipRect(QRect(30, 20, 70, 50)); },
@@ -200,7 +200,7 @@ TEST_F(TOverlayRenderFast, WholeRenderMatchesAcrossZoomAndHiddenItems) {
   for (int r = 0; r < 60; ++r)
     for (int c = 0; c < 80; ++c) reinterpret_cast<uint32_t*>(bmp.ScanLine(r))[c] = 0xFF000000u | (r * 4 << 8) | c * 3;
   TOverlayImage image(&bmp);
-  TOverlay o(nullptr, "Z");
+  TOverlay o("Z");
   AddMarkers(o, 6, 3, 1);
   AddMarkers(o, 16, 2, 2);
   o.GetItem(3)->SetVisible(false);

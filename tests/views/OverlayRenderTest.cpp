@@ -54,7 +54,7 @@ int CountNot(const QImage& img, uint32_t background, QRect* box = nullptr) {
 }
 
 TEST(TOverlayRenderMarkers, CrossLinesStopBeforeTheirEndPoint) {
-  TOverlay o(nullptr, "M");
+  TOverlay o("M");
   o.AddMarker({20, 20}, 2, 0xFFFFFF, 3);  // upright cross at screen (20, 20)
   const QImage img = Render(o, 40, 40);
   for (int x = 17; x <= 23; ++x) EXPECT_EQ(Px(img, x, 20), 0xFFFFFFu) << x;
@@ -86,7 +86,7 @@ TEST(TOverlayRenderMarkers, ShapesStayInsideTheirBoxes) {
       {14, 4, QRect(), 0},  // arrow only, zero length
   };
   for (const Case& c : cases) {
-    TOverlay o(nullptr, "M");
+    TOverlay o("M");
     o.AddMarker({20, 30}, c.style, 0x00FF00, c.size);
     QRect box;
     const int n = CountNot(Render(o, 60, 40), 0, &box);
@@ -103,7 +103,7 @@ TEST(TOverlayRenderMarkers, ShapesStayInsideTheirBoxes) {
 TEST(TOverlayRenderMarkers, LineMarkersDrawSegmentAndArrow) {
   // Line from image (10, 10) along (0, 20): screen from (10, 10) to (30, 10).
   auto render = [](int style, float start, float stop) {
-    TOverlay o(nullptr, "L");
+    TOverlay o("L");
     o.AddLineMarker(Lin2f{{10, 10}, {0, 20}}, style, start, stop, 0xFFFFFF, 3);
     return Render(o, 60, 30);
   };
@@ -136,7 +136,7 @@ TEST(TOverlayRenderPens, PenModesCombinePenAndDestination) {
                         {10, pen | dst},         {12, pen & dst},      {14, pen ^ dst},
                         {15, ~(pen ^ dst) & 0xFFFFFF}, {7, pen & ~dst & 0xFFFFFF}, {9, ~pen & dst}};
   for (const Case& c : cases) {
-    TOverlay o(nullptr, "P");
+    TOverlay o("P");
     o.penMode = static_cast<uint8_t>(c.mode);
     o.SetPen(6, 0x0F0F0F, 1);  // inside frame: filled
     o.AddBox(Box2f{{5, 5}, {15, 15}});
@@ -148,7 +148,7 @@ TEST(TOverlayRenderPens, PenModesCombinePenAndDestination) {
 
 TEST(TOverlayRenderPens, EdgeStylesAndHiddenThings) {
   auto edgePixels = [](int style, bool closed) {
-    TOverlay o(nullptr, "E");
+    TOverlay o("E");
     o.SetPen(style, 0xFFFFFF, 1);
     o.vertexStyle = 0;
     o.AddBox(Box2f{{5, 5}, {25, 35}})->closed = closed;
@@ -163,7 +163,7 @@ TEST(TOverlayRenderPens, EdgeStylesAndHiddenThings) {
   EXPECT_GT(edgePixels(6, true), 20 * 30 - 5);  // filled inside
   EXPECT_LT(edgePixels(0, false), solid);       // no closing edge
 
-  TOverlay o(nullptr, "H");
+  TOverlay o("H");
   o.AddMarker({10, 10}, 1, 0xFFFFFF, 3);
   o.GetItem(0)->SetVisible(false);
   EXPECT_EQ(CountNot(Render(o, 20, 20), 0), 0);
@@ -176,7 +176,7 @@ TEST(TOverlayRenderPens, HighlightedOverlayIsShownAlone) {
   TBitmap bmp(30, 30, pf32bit);
   Fill(bmp, 0);
   TOverlayImage image(&bmp);
-  TOverlay a(nullptr, "A"), b(nullptr, "B");
+  TOverlay a("A"), b("B");
   a.AddMarker({5, 5}, 24, 0xFF, 2);
   b.AddMarker({20, 20}, 24, 0xFF, 2);
   b.SetVisible(false);
@@ -199,7 +199,7 @@ TEST(TOverlayRenderPens, HighlightedOverlayIsShownAlone) {
 }
 
 TEST(TOverlayRenderTexts, TextStartsAtItsAnchorWithOrWithoutBackground) {
-  TOverlay o(nullptr, "T");
+  TOverlay o("T");
   o.textColor = 0xFFFFFF;
   o.textSize = 12;
   TOverlayText* t = o.AddText({10, 20}, "Hello");  // top-left corner at round S = screen (21, 11)
@@ -254,7 +254,7 @@ QImage ReferencePicture() {
     for (int c = 0; c < W; ++c) row[c] = 0xFFE0E0E0u;
   }
   TOverlayImage image(&bmp);
-  TOverlay o(nullptr, "Ref");
+  TOverlay o("Ref");
   const TOverlayColor colors[3] = {0x00FFFF, 0x00FF00, 0xFF8000};
   for (int s = 0; s <= 24; ++s) {
     const float row = 20 + 40 * (s / 13), col = 16 + 32 * (s % 13);

@@ -172,7 +172,7 @@ std::unique_ptr<TXBitmap> TCameraCalibrator::Process(const TXBitmap& bitmap) {
   return result;
 }
 
-bool TCameraCalibrator::Edit(void* owner, TXBitmap* image, const THelpHandler& help) {
+bool TCameraCalibrator::Edit(QWidget* owner, TXBitmap* image, const THelpHandler& help) {
   if (!EditHook) return false;
   return EditHook(*this, owner, image, help);
 }

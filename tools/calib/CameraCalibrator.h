@@ -38,7 +38,7 @@ class TCameraCalibrator : public TCustomCameraCalibrator, public TCheckerOwner, 
   void WriteConfig(IXInifile& ini, const std::string& section) override;
   // Runs the "Camera Calibration" dialog through EditHook (installed by the UI library);
   // false when there is none.
-  bool Edit(void* owner, TXBitmap* image, const THelpHandler& help) override;
+  bool Edit(QWidget* owner, TXBitmap* image, const THelpHandler& help) override;
   std::unique_ptr<TXBitmap> Process(const TXBitmap& bitmap) override;
 
   TCameraCalibratorChecker& Tools() { return *tools_; }
@@ -54,7 +54,7 @@ class TCameraCalibrator : public TCustomCameraCalibrator, public TCheckerOwner, 
   void LinkTools();
   bool TakeResampledImage(TImageResampler& resampler, TBitmap* bitmap);
 
-  using TEditHook = std::function<bool(TCameraCalibrator& calibrator, void* owner, TXBitmap* image,
+  using TEditHook = std::function<bool(TCameraCalibrator& calibrator, QWidget* owner, TXBitmap* image,
                                        const THelpHandler& help)>;
   static TEditHook EditHook;
 

@@ -55,6 +55,7 @@ class TOverlayImageView : public QFrame {
   int OverlayCount() const { return image_->OverlayCount(); }
   TOverlay* GetOverlay(int index) const { return image_->GetOverlay(index); }
   void AddOverlay(TOverlay* overlay) { image_->AddOverlay(overlay); }
+  void AddOverlay(std::shared_ptr<TOverlay> overlay) { image_->AddOverlay(std::move(overlay)); }
   // Clears the items of every attached overlay; the overlays stay attached.
   void ClearOverlayItems();
   void ClearOverlays() { image_->ClearOverlays(); }

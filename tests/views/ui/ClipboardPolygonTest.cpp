@@ -157,7 +157,7 @@ TEST_F(ClipFixture, SimplifyAndCopyObject) {
   a.SetClipboardText("{(0;0)(0;5)(0;10)(5;10)}");
   a.SimplifyClipboardPolygon();
   EXPECT_EQ(ClipText(), "{(0;0)(0;10)(5;10)}");
-  TOverlay o(nullptr, "Tool");
+  TOverlay o("Tool");
   TOverlayPolygon* p = o.AddPolygon(std::vector<XYf>{{1, 2}, {3, 4}});
   a.AddOverlay(&o);
   a.CopyObject(p);

@@ -110,7 +110,7 @@ TEST(OverlayImageView, MouseEventsInTheReferenceSystem) {
   img->AddReferenceSystem("half", [](TOverlayImageWidget&, const std::string&, XYf& p) { p = {p.x / 2, p.y / 2}; },
                           [](TOverlayImageWidget&, const std::string&, XYf& p) { p = {p.x * 2, p.y * 2}; });
   img->SetReferenceSystem("half");
-  TOverlay o(nullptr, "Tool");
+  TOverlay o("Tool");
   o.AddMarker({10, 20}, 1, 0xFF, 3)->name = "Spot";
   v.AddOverlay(&o);
   int moves = 0, infos = 0, measures = 0;

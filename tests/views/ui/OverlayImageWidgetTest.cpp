@@ -211,7 +211,7 @@ TEST(OverlayImageZoom, WheelAndKeys) {
 struct DragFixture : ::testing::Test {
   std::unique_ptr<TXBitmap> bmp = GreyBitmap(400, 400);
   TOverlayImageWidget w{nullptr, bmp.get()};
-  TOverlay overlay{nullptr, "Results"};
+  TOverlay overlay{"Results"};
   int moved = 0, changed = 0;
   void SetUp() override {
     Show(w, 400, 400);
@@ -331,7 +331,7 @@ TEST(OverlayImageStatus, PositionTextsForGreyAndColour) {
   Move(&w, {82, 42});
   EXPECT_EQ(w.GetStatusText(), "[Pixels] X:10.0 Y:20.0  RGB[0,0,255]  HSI[171,255,85]  ");
   // The item path closes the text.
-  TOverlay o(nullptr, "Results");
+  TOverlay o("Results");
   o.AddMarker({10, 20}, 1, 0xFF, 3)->name = "Spot";
   w.AddOverlay(&o);
   Move(&w, {82, 42});
@@ -489,7 +489,7 @@ TEST(OverlayImagePaint, ScreenPaintMatchesPaintTo) {
   TOverlayImageWidget w(nullptr, b.get());
   w.SetShowPanView(false);  // a child window of its own, not part of the picture
   Show(w, 200, 200);
-  TOverlay o(nullptr, "O");
+  TOverlay o("O");
   o.AddBox({{20, 20}, {80, 120}});
   w.AddOverlay(&o);
   auto same = [&] {
@@ -532,7 +532,7 @@ TEST(OverlayImageMouse, AltHoverCursorsAndInfoHint) {
   auto b = GreyBitmap(400, 400);
   TOverlayImageWidget w(nullptr, b.get());
   Show(w, 400, 400);
-  TOverlay o(nullptr, "O");
+  TOverlay o("O");
   TOverlayPolygon* p = o.AddPolygon(std::vector<XYf>{{100, 100}, {100, 200}, {200, 200}});
   p->editMode = 3;
   TOverlayPolygon* fixed = o.AddMarker({300, 300}, 1, 0xFF, 3);

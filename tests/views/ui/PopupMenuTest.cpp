@@ -103,7 +103,7 @@ TEST_F(PopupFixture, ViewOptionsHideAndDisable) {
 TEST_F(PopupFixture, EditEntriesLastAttachedFirstAtMostTen) {
   std::vector<std::unique_ptr<TOverlay>> ovs;
   for (int i = 0; i < 12; ++i) {
-    ovs.push_back(std::make_unique<TOverlay>(nullptr, "O" + std::to_string(i)));
+    ovs.push_back(std::make_unique<TOverlay>("O" + std::to_string(i)));
     ovs.back()->AddMarker({100, 100}, 1, 0xFF, 3);
   }
   std::vector<TOverlay*> edited;
@@ -131,11 +131,11 @@ TEST_F(PopupFixture, EditEntriesLastAttachedFirstAtMostTen) {
 }
 
 TEST_F(PopupFixture, DetailsListNamesOnceAndToggleVisibility) {
-  TOverlay o(nullptr, "Tool");
+  TOverlay o("Tool");
   o.AddMarker({10, 10}, 1, 0xFF, 3)->name = "Edge";
   o.AddMarker({20, 20}, 1, 0xFF, 3)->name = "Edge";
   o.AddMarker({30, 30}, 1, 0xFF, 3)->name = "Centre";
-  TOverlay empty(nullptr, "Empty");
+  TOverlay empty("Empty");
   w.SetOptions(3023);
   RightClick({50, 50});
   EXPECT_FALSE(E("Details")->isEnabled());  // no overlay yet
@@ -234,7 +234,7 @@ TEST_F(PopupFixture, ClipboardCommands) {
   RightClick({11, 21}, "Copy point");
   EXPECT_EQ(ClipText(), "20.5;10.5");
   EXPECT_EQ(w.ClipboardOverlay().GetCount(), 0);
-  TOverlay o(nullptr, "Tool");
+  TOverlay o("Tool");
   o.AddPolygon(std::vector<XYf>{{100, 100}, {100, 300}, {300, 300}});
   w.AddOverlay(&o);
   RightClick({200, 101}, "Copy object");

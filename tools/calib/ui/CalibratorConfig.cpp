@@ -83,7 +83,7 @@ void SetPanel(QLabel* panel, const QString& text, const QColor& colour) {
 TCalibratorConfig::TCalibratorConfig(QWidget* parent)
     : TCustomCheckerToolConfig(parent),
       image_(std::make_unique<TBitmap>()),
-      overlay_(std::make_unique<TArrOverlay>(this, "Calibration")) {
+      overlay_(std::make_unique<TArrOverlay>("Calibration")) {
   setObjectName("TCalibratorConfig");
 
   // ---- Setup ----

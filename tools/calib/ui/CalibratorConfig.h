@@ -20,7 +20,7 @@ class TCalibrator;
 class TOverlayColorSelector;
 class TOverlayImageWidget;
 
-class TCalibratorConfig : public TCustomCheckerToolConfig, public TOverlayOwner {
+class TCalibratorConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
  public:
   explicit TCalibratorConfig(QWidget* parent = nullptr);

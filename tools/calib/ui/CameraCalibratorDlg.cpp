@@ -227,7 +227,7 @@ void TCameraCalibratorDlg::Update() {
       TCustomCheckerTool* tool = tools.GetTool(i);
       if (!tool->GetActive()) continue;
       if (auto* visual = dynamic_cast<TVisualCheckerTool*>(tool))
-        if (TCheckerToolOverlay* o = visual->Overlay()) img->AddOverlay(o);
+        if (auto o = visual->SharedOverlay()) img->AddOverlay(std::shared_ptr<TOverlay>(std::move(o)));
       if (!tool->ProvidedReferenceKinds.Kind2D) continue;
       QPointer<TCameraCalibratorDlg> self(this);
       img->AddReferenceSystem(
@@ -398,7 +398,7 @@ std::unique_ptr<TCameraCalibratorDlg> CreateCameraCalibratorDlg(TCameraCalibrato
   return std::make_unique<TCameraCalibratorDlg>(calibrator, image, help, parent);
 }
 
-bool EditCameraCalibrator(TCameraCalibrator& calibrator, void* owner, TXBitmap* image, const THelpHandler& help) {
+bool EditCameraCalibrator(TCameraCalibrator& calibrator, QWidget* owner, TXBitmap* image, const THelpHandler& help) {
   (void)owner;  // the dialog stays on top of every window
   std::unique_ptr<TCameraCalibratorDlg> dlg = CreateCameraCalibratorDlg(calibrator, image, help, nullptr);
   ZylPrompt().ExecDialog(*dlg);

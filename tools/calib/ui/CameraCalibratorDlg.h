@@ -82,6 +82,6 @@ std::unique_ptr<QDialog> CreateCalibToolFrameDlg(QWidget* owner, TCustomCheckerT
 std::unique_ptr<TCameraCalibratorDlg> CreateCameraCalibratorDlg(TCameraCalibrator& calibrator, const TXBitmap* image,
                                                                 const THelpHandler& help, QWidget* parent);
 // Runs the dialog modally and takes its switches: the calibrators' Edit.
-bool EditCameraCalibrator(TCameraCalibrator& calibrator, void* owner, TXBitmap* image, const THelpHandler& help);
+bool EditCameraCalibrator(TCameraCalibrator& calibrator, QWidget* owner, TXBitmap* image, const THelpHandler& help);
 
 }  // namespace zyl

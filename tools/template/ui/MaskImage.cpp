@@ -32,7 +32,7 @@ TMaskImage::TMaskImage(QWidget* parent, TBitmap* bitmap)
   SetOptions(overlayoption::MeasureInfo | overlayoption::CopyImage | overlayoption::Paste |
              overlayoption::LoadFromFile | overlayoption::SaveImage);
   PastePixelFormat = pf8bit;
-  overlay_ = std::make_unique<TOverlay>(&overlayOwner_, "Mask");
+  overlay_ = std::make_unique<TOverlay>("Mask");
   overlay_->OnItemChanged = [this](TOverlayImage*, TOverlayItem* item) { ItemMoved(item); };
   AddOverlay(overlay_.get());
   if (bitmap) shown_->Assign(*bitmap);

@@ -99,7 +99,6 @@ class TMaskImage : public TOverlayImageWidget {
 
   std::unique_ptr<TBitmap> shown_;
   std::unique_ptr<TBitmap> mask_;
-  TOverlayOwner overlayOwner_;  // the widget frees the overlay, never the image
   std::unique_ptr<TOverlay> overlay_;
   const TBitmap* brush_ = nullptr;
   uint8_t boxMode_ = 0;
