@@ -12,39 +12,25 @@
 
 #include "checker/CheckerClassList.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/blob/Blob1.h"
-#include "tools/blob/BlobTool.h"
-#include "tools/blob/ui/BlobToolConfig.h"
-#include "tools/blob/ui/IntensityConfig.h"
-#include "tools/blob/ui/Blob2Config.h"
-#include "tools/blob/ui/Blob3Config.h"
-#include "tools/blob/ui/MultiBlobConfig.h"
-#include "tools/blob/ui/MultiIntensityConfig.h"
-#include "tools/blob/MultiIntensity.h"
-#include "tools/blob/Blob3.h"
 #include "tools/blob/Blob2.h"
+#include "tools/blob/Blob3.h"
+#include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
+#include "tools/blob/MultiIntensity.h"
+#include "tools/blob/ui/Blob2Config.h"
+#include "tools/blob/ui/Blob3Config.h"
+#include "tools/blob/ui/BlobToolConfig.h"
+#include "tools/blob/ui/IntensityConfig.h"
+#include "tools/blob/ui/MultiBlobConfig.h"
+#include "tools/blob/ui/MultiIntensityConfig.h"
 
 namespace zyl {
 
-namespace {
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(28);
-  return b;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-}  // namespace
+using namespace frameui;
 
 TBlob1Config::TBlob1Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   setObjectName("TBlob1Config");

@@ -13,27 +13,14 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/NamedValues.h"
 #include "tools/blob/BlobTool.h"
 
 namespace zyl {
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
-}
-
-}  // namespace
+using namespace frameui;
 
 TBlobToolConfig::TBlobToolConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   setObjectName("TBlobToolConfig");

@@ -12,32 +12,16 @@
 
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(28);
-  return b;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
-}
 
 QPushButton* RoiButton(QWidget* parent, const char* name, const char* hint) {
   auto* b = new QPushButton(hint, parent);

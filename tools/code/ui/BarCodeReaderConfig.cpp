@@ -11,31 +11,15 @@
 #include <algorithm>
 
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/code/BarCodeReader.h"
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name, const char* hint = nullptr) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  if (hint) e->setToolTip(hint);
-  return e;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
-}
 
 float Single(QLineEdit* e) { return static_cast<float>(TextToFloat(e->text())); }
 // Unsigned settings: a negative text is taken as 0.

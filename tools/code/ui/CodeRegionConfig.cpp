@@ -12,20 +12,13 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/code/CodeRegionTool.h"
 
 namespace zyl {
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-}  // namespace
+using namespace frameui;
 
 TCodeRegionConfig::TCodeRegionConfig(QWidget* parent, const char* percentName) : TCustomCheckerToolConfig(parent) {
   tsSetup = AddPage("tsSetup", "Setup");

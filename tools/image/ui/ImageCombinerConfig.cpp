@@ -24,6 +24,7 @@
 #include "checker/ToolMapping.h"
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
@@ -31,26 +32,9 @@
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
 
 // One term of the combination: its box, sign and caption, the factor edit and its browser, in
 // a panel of their own (the box enables the rest of its panel).

@@ -14,33 +14,13 @@
 
 #include "checker/ToolPickers.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/image/ImageConverter.h"
 
 namespace zyl {
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const QString& name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const QString& name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-}  // namespace
+using namespace frameui;
 
 TImageConverterConfig::TImageConverterConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   tsSetup = AddPage("tsSetup", "Setup");

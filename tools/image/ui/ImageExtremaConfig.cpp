@@ -13,42 +13,13 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/image/ImageExtrema.h"
 
 namespace zyl {
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-QWidget* Row(QWidget* parent, QLineEdit* e, QPushButton* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(e);
-  l->addWidget(b);
-  return w;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-}  // namespace
+using namespace frameui;
 
 TImageExtremaConfig::TImageExtremaConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   tsSetup = AddPage("tsSetup", "Setup");

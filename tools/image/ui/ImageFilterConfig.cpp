@@ -18,63 +18,15 @@
 #include "checker/Checker.h"
 #include "checker/ToolPickers.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/image/ImageFilter.h"
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
-  auto* r = new QRadioButton(caption, parent);
-  r->setObjectName(name);
-  return r;
-}
-
-// Two edits side by side in one form row.
-QWidget* Pair(QWidget* parent, QLineEdit* a, QLineEdit* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(a);
-  l->addWidget(b);
-  return w;
-}
-
-// An edit with its browse button.
-QWidget* WithBrowse(QWidget* parent, QLineEdit* e, QPushButton* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(e);
-  l->addWidget(b);
-  return w;
-}
 
 int Int(QLineEdit* e) { return TextToInt(e->text()); }
 float Single(QLineEdit* e) { return static_cast<float>(TextToFloat(e->text())); }
@@ -108,10 +60,10 @@ TImageFilterConfig::TImageFilterConfig(QWidget* parent) : TCustomCheckerToolConf
   bBrowseYVI = Browse(plROI, "bBrowseYVI");
   bBrowseDXVI = Browse(plROI, "bBrowseDXVI");
   bBrowseDYVI = Browse(plROI, "bBrowseDYVI");
-  roi->addRow("Center-X", WithBrowse(plROI, eCenterX, bBrowseXVI));
-  roi->addRow("Center-Y", WithBrowse(plROI, eCenterY, bBrowseYVI));
-  roi->addRow("dX", WithBrowse(plROI, eDX, bBrowseDXVI));
-  roi->addRow("dY", WithBrowse(plROI, eDY, bBrowseDYVI));
+  roi->addRow("Center-X", Row(plROI, eCenterX, bBrowseXVI));
+  roi->addRow("Center-Y", Row(plROI, eCenterY, bBrowseYVI));
+  roi->addRow("dX", Row(plROI, eDX, bBrowseDXVI));
+  roi->addRow("dY", Row(plROI, eDY, bBrowseDYVI));
   bCopyROI = new QPushButton("Copy ROI to Clipboard", plROI);
   bCopyROI->setObjectName("bCopyROI");
   bPasteROI = new QPushButton("Paste ROI from Clipboard", plROI);
@@ -125,7 +77,7 @@ TImageFilterConfig::TImageFilterConfig(QWidget* parent) : TCustomCheckerToolConf
   out->addRow("Output to image", cbDestination);
   ePitch = Edit(tsSetup, "ePitch");
   bBrowsePitch = Browse(tsSetup, "bBrowsePitch");
-  out->addRow("Pixel size (pitch)", WithBrowse(tsSetup, ePitch, bBrowsePitch));
+  out->addRow("Pixel size (pitch)", Row(tsSetup, ePitch, bBrowsePitch));
   left->addLayout(out);
   left->addStretch();
 
@@ -199,9 +151,9 @@ TImageFilterConfig::TImageFilterConfig(QWidget* parent) : TCustomCheckerToolConf
   eSmoothCountY = Edit(gbFilter, "eSmoothCountY");
   eDifferentiationX = Edit(gbFilter, "eDifferentiationX");
   eDifferentiationY = Edit(gbFilter, "eDifferentiationY");
-  filter->addRow("Smooth base (odd numbers best)", Pair(gbFilter, eSmoothBaseX, eSmoothBaseY));
-  filter->addRow("Smooth count", Pair(gbFilter, eSmoothCountX, eSmoothCountY));
-  filter->addRow("Differentiation", Pair(gbFilter, eDifferentiationX, eDifferentiationY));
+  filter->addRow("Smooth base (odd numbers best)", Row(gbFilter, eSmoothBaseX, eSmoothBaseY));
+  filter->addRow("Smooth count", Row(gbFilter, eSmoothCountX, eSmoothCountY));
+  filter->addRow("Differentiation", Row(gbFilter, eDifferentiationX, eDifferentiationY));
   eLowpassPercent = Edit(gbFilter, "eLowpassPercent");
   eHighpassPercent = Edit(gbFilter, "eHighpassPercent");
   eFilterScale = Edit(gbFilter, "eFilterScale");

@@ -18,27 +18,15 @@
 #include <stdexcept>
 
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/image/ImageMerger.h"
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const QString& name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QWidget* Pair(QWidget* parent, QLineEdit* a, QLineEdit* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(a);
-  l->addWidget(b);
-  return w;
-}
 
 float Single(QLineEdit* e) { return static_cast<float>(TextToFloat(e->text())); }
 XYf Point(QLineEdit* x, QLineEdit* y) { return {Single(x), Single(y)}; }
@@ -85,10 +73,10 @@ TImageMergerConfig::TImageMergerConfig(QWidget* parent) : TCustomCheckerToolConf
   axesLay->addWidget(new QLabel("X", axes), 1);
   axesLay->addWidget(new QLabel("Y", axes), 1);
   grid->addRow("", axes);
-  grid->addRow("Image start", Pair(gbGrid, eStartX, eStartY));
-  grid->addRow("Image end", Pair(gbGrid, eEndX, eEndY));
-  grid->addRow("Overlap (%)", Pair(gbGrid, eOverlapX, eOverlapY));
-  grid->addRow("Grid size", Pair(gbGrid, eGridSizeX, eGridSizeY));
+  grid->addRow("Image start", Row(gbGrid, eStartX, eStartY));
+  grid->addRow("Image end", Row(gbGrid, eEndX, eEndY));
+  grid->addRow("Overlap (%)", Row(gbGrid, eOverlapX, eOverlapY));
+  grid->addRow("Grid size", Row(gbGrid, eGridSizeX, eGridSizeY));
   setup->addWidget(gbGrid);
   setup->addStretch();
 
@@ -153,7 +141,7 @@ TImageMergerConfig::TImageMergerConfig(QWidget* parent) : TCustomCheckerToolConf
   auto* blob = new QFormLayout(gbBlob);
   eThreshold1 = Edit(gbBlob, "eThreshold1");
   eThreshold2 = Edit(gbBlob, "eThreshold2");
-  blob->addRow("Threshold (Low, High)", Pair(gbBlob, eThreshold1, eThreshold2));
+  blob->addRow("Threshold (Low, High)", Row(gbBlob, eThreshold1, eThreshold2));
   eMorphology = Edit(gbBlob, "eMorphology");
   blob->addRow("Morphology (e=erode, d=dilate)", eMorphology);
   eSmoothFactor = Edit(gbBlob, "eSmoothFactor");

@@ -16,35 +16,16 @@
 #include "checker/ToolPickers.h"
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "tools/image/ImageMixer.h"
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
-
-QLineEdit* Edit(QWidget* parent, const QString& name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const QString& name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-QWidget* Row(QWidget* parent, QLineEdit* e, QPushButton* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(e);
-  if (b) l->addWidget(b);
-  return w;
-}
 
 constexpr const char* kIncoming = "<Incoming>";
 constexpr const char* kNone = "<None>";

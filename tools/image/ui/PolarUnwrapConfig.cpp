@@ -12,37 +12,13 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/image/PolarUnwrap.h"
 
 namespace zyl {
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-  return b;
-}
-
-// An edit with its browse button in one form row.
-QWidget* Row(QWidget* parent, QLineEdit* e, QPushButton* b) {
-  auto* w = new QWidget(parent);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(e);
-  l->addWidget(b);
-  return w;
-}
-
-}  // namespace
+using namespace frameui;
 
 TPolarUnwrapConfig::TPolarUnwrapConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   tsSetup = AddPage("tsSetup", "Setup");
