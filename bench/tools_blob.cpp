@@ -20,6 +20,7 @@
 #include "tools/blob/Blob3.h"
 #include "tools/blob/MultiIntensity.h"
 #include "tools/blob/BlobToolsRegistration.h"
+#include "views/Overlay.h"
 
 namespace {
 
@@ -86,11 +87,20 @@ CvResult CvJob() {
   return r;
 }
 
+// One run as the tool list makes it with a view attached: the view empties the overlays for
+// every new image, so items do not pile up over the iterations.
+template <class T>
+bool Run(T* tool) {
+  if (TOverlay* o = tool->Overlay()) o->Clear();
+  tool->Reset();
+  return tool->Execute(R().image);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   auto ours = [](benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(R().tool->Execute(R().image));
+    for (auto _ : st) benchmark::DoNotOptimize(Run(R().tool));
   };
   auto cv = [](benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(CvJob().count);
@@ -107,7 +117,7 @@ int main(int argc, char** argv) {
   };
   zylbench::Pair("Blob1 2048^2 5000 blobs", ours, cv, check, false);
   auto ours3 = [](benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(R().blob3->Execute(R().image));
+    for (auto _ : st) benchmark::DoNotOptimize(Run(R().blob3));
   };
   auto check3 = []() {
     R().blob3->Execute(R().image);
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
     return t;
   }();
   auto oursMi = [](benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(mi->Execute(R().image));
+    for (auto _ : st) benchmark::DoNotOptimize(Run(mi));
   };
   auto cvMi = [](benchmark::State& st) {
     static cv::Mat mask(Scene().size(), CV_8U);

@@ -1,8 +1,10 @@
-// deps: zyl_kravik
+// deps: zyl_kravik zyl_tools_edge
 // Edge search and fits against the floor of the same job in OpenCV: a comb of 100 trace lines
 // of 200 samples on a 2048 x 2048 image (profiles, filter, edges and the comb's line search,
 // against cv::remap of the same sample points plus a 1-D Sobel along them), and the robust
 // circle fit on 1,000 points with 30 % outliers (against cv::fitEllipse on the inliers alone).
+// The line finder and line finder 2 tool objects run the same comb as whole tools (settings,
+// overlay, results, reference system) against the same floor.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -10,6 +12,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
+#include "checker/Checker.h"
+#include "foundation/ArrBinding.h"
+#include "tools/edge/EdgeToolsRegistration.h"
+#include "tools/edge/LineFinder.h"
+#include "tools/edge/LineFinder2.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
@@ -138,6 +145,68 @@ cv::RotatedRect CvCircle() {
   return cv::fitEllipse(pts);
 }
 
+// The tools over the same image: the comb of 100 trace lines 200 pixels long across the edge.
+struct ToolRig {
+  zyl::TChecker list;
+  zyl::TLineFinder* lf = nullptr;
+  zyl::TLineFinder2* lf2 = nullptr;
+  void* img = nullptr;
+
+  ToolRig() {
+    zyl::RegisterEdgeTools();
+    img = matToArr(zyl::GlobalArrState, R().image, t::uint8);
+    _keepArr(zyl::GlobalArrState, img);
+    lf = dynamic_cast<zyl::TLineFinder*>(list.AddTool(0, "TLineFinder", "LF"));
+    lf->Center = XYf{1024, static_cast<float>(kEdgeCol)};
+    lf->Angle = 0;
+    lf->Width = 495;
+    lf->Length = 200;
+    lf->TraceLineCount = 100;
+    lf->Threshold.Value = 20;
+    lf2 = dynamic_cast<zyl::TLineFinder2*>(list.AddTool(1, "TLineFinder2", "LF2"));
+    lf2->Center->X->Constant = 1024;
+    lf2->Center->Y->Constant = static_cast<float>(kEdgeCol);
+    lf2->Angle->Constant = 0;
+    lf2->Size->X->Constant = 495;
+    lf2->Size->Y->Constant = 200;
+    lf2->TraceLineCount->Constant = 100;
+    lf2->Threshold->Constant = 20;
+  }
+  // Column of the tool's first line at row 1024 (-1 when none).
+  static double Column(zyl::TCustomCheckerTool& t) {
+    Lin2f l{};
+    XYf end;
+    double len, ang;
+    bool valid = false;
+    const std::string name = zyl::TCustomCheckerTool::IndexedName("Line", 1);
+    const bool got = t.GetLineExValue(name, l, end, len, ang, valid) || t.GetLineValue(name, l, valid);
+    if (!got || !valid || l.d.x == 0) return -1;
+    return l.p.y + (1024 - l.p.x) / l.d.x * l.d.y;
+  }
+};
+
+ToolRig& T() {
+  static ToolRig rig;
+  return rig;
+}
+
+double OursTool() {
+  ToolRig& t = T();
+  return t.lf->Execute(t.img) ? ToolRig::Column(*t.lf) : -1;
+}
+
+double OursTool2() {
+  ToolRig& t = T();
+  return t.lf2->Execute(t.img) ? ToolRig::Column(*t.lf2) : -1;
+}
+
+zylbench::Verdict LineVerdict(double ours) {
+  const double cv = CvLine(), truth = kEdgeCol;
+  char note[96];
+  std::snprintf(note, sizeof note, "column at row 1024: ours %.3f, cv %.3f, true %.3f", ours, cv, truth);
+  return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +231,15 @@ int main(int argc, char** argv) {
         return zylbench::Verdict{std::hypot(o.x - e.center.y, o.y - e.center.x) < 0.05, note};
       },
       false);
+  zylbench::Pair(
+      "TLineFinder tool 100 x 200 on 2048^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursTool()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
+      [] { return LineVerdict(OursTool()); }, false);
+  zylbench::Pair(
+      "TLineFinder2 tool 100 x 200 on 2048^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursTool2()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
+      [] { return LineVerdict(OursTool2()); }, false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }

@@ -197,6 +197,9 @@ void TVisualCheckerTool::AttachOverlayImage() {
   TOverlayImage* view = nullptr;
   if (Checker().OnGetOverlayImage) view = Checker().OnGetOverlayImage(Checker(), GetImageIndex());
   AttachOverlay(view);
+  // A host clears the overlays of its views before an inspection; one that no view shows is
+  // cleared here, or each run would add its items to those of every run before.
+  if (TCheckerToolOverlay* o = Overlay(); o && o->Images().empty()) o->Clear();
 }
 
 void TVisualCheckerTool::EndOverlayUpdate() {

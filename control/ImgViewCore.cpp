@@ -19,7 +19,10 @@
 #include "checker/ToolPaths.h"
 #include "checker/ToolScriptDraw.h"
 #include "checker/ToolTemplates.h"
-#include "control/ScriptToolList.h"
+#include "control/ScriptBitmap.h"
+#include "control/ScriptCamera.h"
+#include "control/ScriptCameraImage.h"
+#include "control/ScriptServices.h"
 #include "tools/calib/CameraCalibrator.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/BitmapList.h"
@@ -111,6 +114,7 @@ TImgViewCore::TImgViewCore(std::string moduleName, const TImgViewLists& lists)
 
 void TImgViewCore::Construct() {
   ++liveFrames;
+  scriptObjects_ = std::make_unique<TScriptObjectTable>();
   if (images_->Cameras() != cameras_) images_->SetCameras(cameras_);
   grab_ = std::make_unique<TGrabContainer>(images_);
   cacheImages_ = std::make_unique<TBitmapViewList>();
@@ -238,12 +242,10 @@ TZylPythonModule* TImgViewCore::Module() {
     else FireError(FormatInvariant("Script error : %s", msg.c_str()));
   };
   module_->OnError = [this](TZylPythonModule&, const std::string& msg) { FireError(msg); };
-  module_->OnGetObject = [this](TZylPythonProxy& sender, const std::string& name, std::any& obj) {
-    if (sender.TypeName() != "ToolList") return false;
-    if (TChecker* list = ResolveToolList(*tools_, name)) obj = list;
-    return true;
-  };
-  RegisterToolListType(*module_);
+  scriptObjects_->Install(*module_);
+  InstallFrameScriptCallbacks(*this, *module_);
+  RegisterScriptTypes(*module_, *scriptObjects_);
+  AddFrameScriptFunctions(*this, *module_);
   module_->Initialize();
   toolDraw_ = std::make_unique<TPythonToolDraw>(module_);
   toolDraw_->ToolList = tools_.get();
@@ -264,6 +266,19 @@ TZylPythonModule* TImgViewCore::Module() {
   }
   engine.StorePythonDllName();
   return module_;
+}
+
+void TImgViewCore::RegisterScriptTypes(TZylPythonModule& module, TScriptObjectTable& objects) {
+  AddCameraObjects(*this, objects);  // first: a calibration tool is a Tool proxy too
+  RegisterClipboardType(module);
+  RegisterFrameOwnScriptTypes(*this, module, objects);
+  RegisterCameraTypes(module);
+  RegisterBitmapType(*this, module, objects);
+  // Script writes change no image's name or position: the views keep their images.
+  RegisterCameraImageTypes(*this, module, objects, [this] {
+    ListsChanged();
+    Changed(false);
+  });
 }
 
 TPythonToolDraw* TImgViewCore::ToolDraw() {
@@ -320,9 +335,52 @@ bool TImgViewCore::DefineConfigScript(const std::string& name) {
 
 bool TImgViewCore::ExecuteConfigScript(const std::string& name, const std::string& text) {
   TScript* s = scripts_->FindScript(name);
-  if (s && s->ScriptType == TScript::stBlock) return Module()->ExecString(name, text);
-  std::string result;
-  return Module()->EvalString(name, name + "(" + text + ")", result);
+  if (!s) return false;
+  bool ok = false;
+  if (s->ScriptType == TScript::stBlock) {
+    ok = Module()->ExecString(s->Name, text);
+  } else {
+    std::string result;
+    ok = Module()->EvalString(s->Name, s->Name + "(" + text + ")", result);
+  }
+  if (!ok) FireError(FormatInvariant("Execute Script %s failed!", s->Name.c_str()));
+  return ok;
+}
+
+namespace {
+// Unregister removes only what Register defined: an active function script with lines.
+bool DefinesFunction(const TScript& s, bool checkActive) {
+  return (!checkActive || s.IsActive()) && s.ScriptType != TScript::stBlock && HasLines(&s);
+}
+}  // namespace
+
+bool TImgViewCore::RegisterConfigScript(const std::string& name) {
+  TScript* s = scripts_->FindScript(name);
+  if (!s) return false;
+  if (!DefinesFunction(*s, true)) return true;
+  if (Module()->ExecStrings(s->Name, s->Lines)) return true;
+  FireError(FormatInvariant("Register script %s failed!", s->Name.c_str()));
+  return false;
+}
+
+bool TImgViewCore::UnregisterConfigScript(const std::string& name) {
+  TScript* s = scripts_->FindScript(name);
+  if (!s) return false;
+  if (!DefinesFunction(*s, true) || !module_) return true;  // no module: nothing defined
+  // The name passes as data: "del" of that global, never text run as code.
+  if (Module()->DeleteName(s->Name, s->Name)) return true;
+  FireError(FormatInvariant("Unregister script %s failed!", s->Name.c_str()));
+  return false;
+}
+
+bool TImgViewCore::ReRegisterConfigScript(const std::string& name) {
+  TScript* s = scripts_->FindScript(name);
+  if (!s) return false;
+  if (s->IsActive()) return RegisterConfigScript(name);
+  if (!DefinesFunction(*s, false) || !module_) return true;
+  if (Module()->DeleteName(s->Name, s->Name)) return true;
+  FireError(FormatInvariant("Unregister script %s failed!", s->Name.c_str()));
+  return false;
 }
 
 void TImgViewCore::RunConfigScript(const std::string& name) {

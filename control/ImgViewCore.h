@@ -37,6 +37,7 @@ class TTimerList;
 class TToolTemplateList;
 class TVrkXXInifile;
 class TXTimer;
+class TScriptObjectTable;
 class TZylPythonModule;
 
 // The lists the frame works on.  Headless the frame owns them; a user interface lends those
@@ -74,6 +75,10 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   bool ModuleStarted() const { return module_ != nullptr; }
   // The tool drawing context (created with the script module).
   TPythonToolDraw* ToolDraw();
+  // How script proxies find their live objects (the module's object handler).
+  TScriptObjectTable& ScriptObjects() { return *scriptObjects_; }
+  // The position of the view with that caption (exact), -1 when none.
+  int ViewIndexOfCaption(const std::string& caption) const { return ViewIndexOf(caption); }
 
   // ---- views: one slot a camera image (at least one) ----
   struct TViewSlot {
@@ -98,8 +103,16 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   bool RunScriptFunction(const std::string& scriptName, const std::string& call);
   // Defines one function script in the module (after an edit); true when it compiled.
   bool DefineConfigScript(const std::string& name);
-  // Runs a block's text, or calls a function script with the argument text.
+  // Runs a block's text, or calls a function script with the argument text; false and
+  // "Execute Script %s failed!" when it fails, false for a name that is no script.
   bool ExecuteConfigScript(const std::string& name, const std::string& text);
+  // The script view's registration hooks (one script each; false for a name that is no
+  // script).  Register defines an active function script in the module ("Register script
+  // %s failed!"); Unregister removes it ("Unregister script %s failed!"); Re-register
+  // follows the script's active flag, so a deactivated function is no longer callable.
+  bool RegisterConfigScript(const std::string& name);
+  bool UnregisterConfigScript(const std::string& name);
+  bool ReRegisterConfigScript(const std::string& name);
   // Registers the configuration scripts that hold lines in the script module and sets
   // their run states (done after every load).
   void RegisterScripts();
@@ -210,6 +223,10 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   // A script overlay of that name on the view's image, made for script drawing; none
   // headless.
   virtual TOverlay* CreateScriptOverlay(TOverlayImage& /*image*/, const std::string& /*name*/) { return nullptr; }
+  // Registers the script types and their object-table entries while the module is made,
+  // before it initialises.  The core's own first; a user interface adds its views' types by
+  // overriding and calling this first.
+  virtual void RegisterScriptTypes(TZylPythonModule& module, TScriptObjectTable& objects);
   // The views' own parts of the configuration sections.
   virtual void ReadCameraSection(IXXInifile& doc, const std::string& section);
   virtual void WriteCameraSection(IXXInifile& doc, const std::string& section);
@@ -261,6 +278,7 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   std::vector<TConnection> toolLinks_;
   std::unique_ptr<TPythonToolDraw> toolDraw_;
   std::unique_ptr<TTimerList> timers_;
+  std::unique_ptr<TScriptObjectTable> scriptObjects_;
   TZylPythonModule* module_ = nullptr;
   std::vector<TViewSlot> views_;
   bool imageListAttached_ = false;

@@ -27,6 +27,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "views/Overlay.h"
+#include "views/ui/OverlayImageWidget.h"
 #include "foundation/NamedValues.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextForms.h"
@@ -509,7 +510,15 @@ void TStrArrEdit4::Highlight(bool on, const std::string& text) {
   overlay->Show(true);
 }
 
+void TStrArrEdit4::SetClipboardImage(TOverlayImageWidget* image) {
+  clipboardImage_ = image;
+  UpdateCommands();
+}
+
+TOverlayImageWidget* TStrArrEdit4::ClipboardImage() const { return clipboardImage_.data(); }
+
 std::string TStrArrEdit4::ClipboardTextNow() const {
+  if (clipboardImage_) return clipboardImage_->GetClipboardText();
   if (tool_) return tool_->PasteText();
   QClipboard* clip = QGuiApplication::clipboard();
   return clip ? ToText(clip->text()) : std::string();
@@ -695,7 +704,9 @@ void TStrArrEdit4::DeleteEmpty() {
 void TStrArrEdit4::Copy() {
   if (!Commit() || activeIndex_ < 0) return;
   const std::string text = polygons_.GetPolygonText(activeIndex_);
-  if (tool_) {
+  if (clipboardImage_) {
+    clipboardImage_->SetClipboardText(text);
+  } else if (tool_) {
     tool_->CopyText(text);
   } else if (QClipboard* clip = QGuiApplication::clipboard()) {
     clip->setText(ToQ(text));

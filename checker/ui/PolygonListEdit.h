@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +24,7 @@ class QPushButton;
 namespace zyl {
 
 class TCustomCheckerTool;
+class TOverlayImageWidget;
 
 // Why a typed or pasted polygon text cannot be taken (empty when it can): a points list with
 // every bracket closed and two numbers per point, a script tuple of such pairs, or the full
@@ -73,6 +75,10 @@ class TStrArrEdit4 : public QWidget {
   int GetActiveIndex();
 
   void SetTool(TCustomCheckerTool* tool);
+  // An overlay image whose clipboard polygon Copy and Paste use instead of the tool's
+  // clipboard (none: the tool's); not owned, forgotten when it goes.
+  void SetClipboardImage(TOverlayImageWidget* image);
+  TOverlayImageWidget* ClipboardImage() const;
   void SetAllowBrowse(bool allow);
   int DefaultKind() const { return defaultKind_; }
   void SetDefaultKind(int kind);
@@ -144,6 +150,7 @@ class TStrArrEdit4 : public QWidget {
   int activeIndex_ = -1;
   int defaultKind_ = 2;
   TCustomCheckerTool* tool_ = nullptr;
+  QPointer<TOverlayImageWidget> clipboardImage_;
   bool allowBrowse_ = false;
   bool loading_ = false;
   // The memo text as last shown or committed: only a change of it is written back.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -28,7 +29,11 @@
 #include "checker/CustomCheckerTool.h"
 #include "checker/ToolScriptDraw.h"
 #include "control/ui/AboutDlg.h"
+#include "control/ScriptServices.h"
 #include "control/ui/CalibToolDialogs.h"
+#include "control/ui/ScriptNamePicker.h"
+#include "control/ui/ScriptImageView.h"
+#include "control/ui/ScriptImageViewer3D.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/DebugPrint.h"
 #include "foundation/MainThread.h"
@@ -39,6 +44,7 @@
 #include "platform/kravik/Kravik.h"
 #include "scripting/Console.h"
 #include "scripting/ScriptList.h"
+#include "scripting/ScriptOverlayTypes.h"
 #include "scripting/ZylPythonEngine.h"
 #include "scripting/ui/ScriptView.h"
 #include "toolui/CheckerToolConfigDlg.h"
@@ -314,7 +320,29 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
   scriptView_->OnChange = [this](TScriptView*) { Changed(); };
   scriptView_->OnDefineScript = [this](TScriptView*, const std::string& name) {
     if (Config().Loading()) return true;  // the load registers them all at its end
-    return DefineConfigScript(name);
+    return RegisterConfigScript(name);
+  };
+  scriptView_->OnUndefineScript = [this](TScriptView*, const std::string& name) {
+    if (Config().Loading()) return true;
+    return UnregisterConfigScript(name);
+  };
+  scriptView_->OnActivateScript = [this](TScriptView*, const std::string& name) {
+    return ReRegisterConfigScript(name);
+  };
+  // Result names are picked from the tool list: in the script editor, the tool list's
+  // frames and the camera dialogs.
+  scriptView_->OnInsertText = [this](TPythonEditor* editor, QString& value) {
+    std::string text = value.toStdString();
+    const std::string word = editor ? editor->DottedWordAtCaret().toStdString() : std::string();
+    if (!ToolList() || !PickValueName(editor ? editor->window() : nullptr, *ToolList(), text, word)) return false;
+    value = Q(text);
+    return true;
+  };
+  ToolList()->OnBrowseValue = [this](QWidget* sender, std::string& text) {
+    return PickValueName(sender ? sender->window() : widget_.data(), *ToolList(), text);
+  };
+  Cameras().OnBrowseTag = [this](void*, std::string& tag) {
+    return ToolList() && PickValueName(widget_.data(), *ToolList(), tag);
   };
   scriptView_->SetOnExecuteScript([this](TScriptView*, const std::string& name, const std::string& text) {
     return ExecuteConfigScript(name, text);
@@ -348,6 +376,10 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
   };
 
   widget_ = new TImgViewWidget(*this, nullptr);
+  // Entered (a widget of the frame takes the focus), the frame becomes the console's target.
+  QObject::connect(qApp, &QApplication::focusChanged, widget_.data(), [this](QWidget*, QWidget* now) {
+    if (now && widget_ && (now == widget_ || widget_->isAncestorOf(now))) EnterConsole();
+  });
   TImageView* iv = widget_->ImageView();
   iv->OnChanged = [this](TImageView&) { Changed(); };
   // One view until the first configuration with camera images.
@@ -359,6 +391,9 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
 TImgViewQt::~TImgViewQt() {
   OnViewsChanged = nullptr;
   OnStatusText = nullptr;
+  // The module goes with the frame: nothing to unregister when the script view does.
+  scriptView_->OnUndefineScript = nullptr;
+  scriptView_->OnActivateScript = nullptr;
   simTimer_->stop();
   CloseToolDialog();
   overlays_ = TOverlaysList();
@@ -664,6 +699,32 @@ void TImgViewQt::EditMessage(TCustomCheckerTool* tool) {
     dialog_.reset();
     FireError(FormatInvariant("Unable to launch edit dialog for %s!", tool->GetName().c_str()));
   }
+}
+
+void TImgViewQt::EnterConsole() {
+  QPointer<TImgViewWidget> alive = widget_;
+  TConsoleCommandHandler previous;
+  SetConsoleCommandHandler("Press any Python expression and press RETURN", previous,
+                           [this, alive](const std::vector<std::string>& lines) {
+                             // Failures are reported to the console by the module itself.
+                             if (alive) Module()->ExecStrings("Console", lines);
+                           });
+}
+
+void TImgViewQt::RegisterScriptTypes(TZylPythonModule& module, TScriptObjectTable& objects) {
+  TImgViewCore::RegisterScriptTypes(module, objects);
+  RegisterOverlayTypes(module);
+  objects.AddTypes({"OverlayMgr", "Overlay", "OverlayItem"}, [this](TZylPythonProxy&, const std::string& name) -> std::any {
+    if (TScriptOverlayList* l = overlays_.Find(name)) return l;
+    return {};
+  });
+  // The views' and controls' types (the custom panel's entry before the controls' one).
+  auto root = [this]() -> QWidget* { return FrameWidget(); };
+  AddImageViewObjects(objects, [this] { return ImageView(); }, root);
+  AddImageViewer3DObjects(objects, [this] { return ImageView(); });
+  RegisterUiControlTypes(module, objects, root);
+  RegisterImageViewTypes(module);
+  RegisterImageViewer3DType(module);
 }
 
 }  // namespace zyl

@@ -130,6 +130,8 @@ class TImgViewQt : private TImgViewQtViews, public TImgViewCore {
   void ShowKravikMsgsClick(bool on);
   // True when the control's console is there to toggle.
   bool ConsoleAvailable() const;
+  // Makes the frame the console's command target: typed lines run in its module.
+  void EnterConsole();
 
  protected:
   void EnableSimTimer(bool on) override;
@@ -149,6 +151,8 @@ class TImgViewQt : private TImgViewQtViews, public TImgViewCore {
   void AddDefaultCamera() override;
   void AddDefaultImage() override;
   void ListsChanged() override;
+  // Adds the overlay types, whose objects find the script overlays of the views.
+  void RegisterScriptTypes(TZylPythonModule& module, TScriptObjectTable& objects) override;
 
  private:
   friend class TImgViewWidget;

@@ -28,6 +28,7 @@ struct Node {
   Chain* chain = nullptr;   // null once unchained
   StateImpl* owner = nullptr;
   void* block = nullptr;    // allocation base
+  size_t size = 0;          // bytes of the block
   uint32_t flags = 0;
 };
 
@@ -45,6 +46,15 @@ struct StateImpl {
   std::vector<const char*> trace;     // live stack of routine names
   std::vector<std::string> errTrace;  // the stack as it stood at the last error
   ArrStateRec* rec = nullptr;
+  // Large blocks of freed arrays, kept for the next array of the same size: a tool that runs
+  // again allocates the same images, and fresh pages would fault in on every run.
+  std::mutex spareMu;
+  std::vector<std::pair<size_t, void*>> spare;
+  size_t spareBytes = 0;
+  bool dying = false;  // set while the state frees everything: nothing is kept then
+  ~StateImpl() {
+    for (auto& [size, block] : spare) std::free(block);
+  }
 };
 
 namespace {
@@ -72,12 +82,43 @@ void unlink(Node* n) {
   n->chain = nullptr;
 }
 
-// Releases an array's memory; the caller has unlinked it.
+constexpr size_t kSpareMin = size_t(256) << 10;  // smaller blocks stay with malloc
+constexpr size_t kSpareBytes = size_t(32) << 20;  // per state
+constexpr size_t kSpareBlocks = 8;
+
+// Keeps the block as a spare of its state; false when it is not kept.
+bool keepSpare(StateImpl* s, void* block, size_t size) {
+  if (!s || size < kSpareMin) return false;
+  std::lock_guard<std::mutex> lock(s->spareMu);
+  if (s->dying || s->spare.size() >= kSpareBlocks || s->spareBytes + size > kSpareBytes) return false;
+  s->spare.emplace_back(size, block);
+  s->spareBytes += size;
+  return true;
+}
+
+void* takeSpare(StateImpl* s, size_t size) {
+  if (size < kSpareMin) return nullptr;
+  std::lock_guard<std::mutex> lock(s->spareMu);
+  for (size_t i = s->spare.size(); i-- > 0;)
+    if (s->spare[i].first == size) {
+      void* block = s->spare[i].second;
+      s->spare.erase(s->spare.begin() + static_cast<std::ptrdiff_t>(i));
+      s->spareBytes -= size;
+      return block;
+    }
+  return nullptr;
+}
+
+// Releases an array's memory; the caller has unlinked it (its owner, when it has one, is
+// still set).
 void release(void* a) {
   ArrayHeader* h = arrHeader(a);
   if (h->word[hwOwnTag]) std::free(reinterpret_cast<void*>(h->word[hwOwnTag]));
   h->word[hwMagic] = 0;
-  std::free(nodeOf(a)->block);
+  Node* n = nodeOf(a);
+  void* block = n->block;
+  const size_t size = n->size;
+  if (!keepSpare(n->owner, block, size)) std::free(block);
   gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -88,11 +129,14 @@ void* dataOfNode(Node* n) { return static_cast<char*>(n->block) + kDataOffset; }
 void* allocate(ArrState state, TypeDesc type, bool matrix, size_t rows, size_t cols, size_t payload) {
   size_t total = kDataOffset + payload;
   total = roundUp(total, kAlign);
-  void* block = std::aligned_alloc(kAlign, total);
+  StateImpl* s = state->impl;
+  void* block = takeSpare(s, total);
+  if (!block) block = std::aligned_alloc(kAlign, total);
   if (!block) return nullptr;
   gLive.fetch_add(1, std::memory_order_relaxed);
   Node* n = new (block) Node;
   n->block = block;
+  n->size = total;
   char* data = static_cast<char*>(block) + kDataOffset;
   ArrayHeader* h = arrHeader(data);
   std::memset(h, 0, sizeof(*h));
@@ -103,7 +147,6 @@ void* allocate(ArrState state, TypeDesc type, bool matrix, size_t rows, size_t c
   h->word[hwCols] = cols;
   h->word[hwRows] = rows;
   h->word[hwMagic] = ArrMagic;
-  StateImpl* s = state->impl;
   std::lock_guard<std::mutex> lock(s->mu);
   n->owner = s;
   linkTail(s->chains.back().get(), n);
@@ -293,6 +336,10 @@ ArrState newArrState(int, int, int) {
 void delArrState(ArrState state, ArrState heir) {
   if (!state || !state->impl) return;
   StateImpl* s = state->impl;
+  {
+    std::lock_guard<std::mutex> lock(s->spareMu);
+    s->dying = true;
+  }
   if (heir && heir->impl && heir != state) {
     StateImpl* h = heir->impl;
     std::scoped_lock lock(s->mu, h->mu);

@@ -111,12 +111,16 @@ class TCameraImageListTest : public ::testing::Test {
   TCameraImageList images{&cameras};
   camtest::TempDir dir;
   std::vector<std::string> errors;
+  std::vector<TCameraImage*> senders;  // of each error: the image, or none for the list's own
   std::vector<std::string> completed;
   void SetUp() override {
     cameras.SetCounterName(ns.name);
     images.MaxCount = 12;
     images.FileRoot = dir.str();
-    images.OnError = [this](TCameraImage*, const std::string& t) { errors.push_back(t); };
+    images.OnError = [this](TCameraImage* sender, const std::string& t) {
+      errors.push_back(t);
+      senders.push_back(sender);
+    };
     images.SetOnComplete([this](TCameraImage* i) { completed.push_back(i->Name); });
   }
   TCameraImage* Add(const std::string& name, TCamera* cam, bool active = true) {
@@ -179,6 +183,7 @@ TEST_F(TCameraImageListTest, EmptyFolderAndCorruptFileReportAndStillComplete) {
   EXPECT_FALSE(img->Grab());
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[1], "Error loading image a_bad.bmp");
+  EXPECT_EQ(senders, (std::vector<TCameraImage*>{img, img}));
   EXPECT_EQ(img->TakeBitmap(), nullptr);
   EXPECT_TRUE(img->Grab());  // the next file still loads
   std::unique_ptr<TXBitmap> b = img->TakeBitmap();
@@ -233,6 +238,7 @@ TEST_F(TCameraImageListTest, ConfigurationClampsCamerasAndHonoursTheVersion) {
   TVrkXInifile ini;
   images.ReadConfig(ini, "Image");
   EXPECT_EQ(errors, std::vector<std::string>{"No Cameras defined in system"});
+  EXPECT_EQ(senders, std::vector<TCameraImage*>{nullptr});
   for (int i = 0; i < 3; ++i) cameras.AddNew()->SetName("C" + std::to_string(i));
 
   ini.WriteInteger("Image.Items.Old", "CameraNo", 7);

@@ -98,6 +98,22 @@ TEST_F(VisualCheckerToolTest, DefineItemsSetsUpOverlayItemsAndSetRoiAction) {
   EXPECT_FALSE(t->OverlayItemVisible("ResultAxes"));
 }
 
+// Without a view nobody clears the overlay between runs: the run itself starts it empty. A
+// view's overlay is left to its host, which clears it before an inspection.
+TEST_F(VisualCheckerToolTest, RunsWithoutAViewDoNotPileUpItems) {
+  auto* t = Add("Vis");
+  list.ExecuteAll(0);
+  list.ExecuteAll(0);
+  ASSERT_EQ(t->runs, 2);
+  EXPECT_EQ(t->Overlay()->GetCount(), 4);
+
+  TOverlayImage view;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  list.ExecuteAll(0);
+  list.ExecuteAll(0);
+  EXPECT_EQ(view.FindOverlay("Vis")->GetCount(), 8);
+}
+
 TEST_F(VisualCheckerToolTest, RunDrawsItemsIntoOverlayOnTheViewWithItemColoursAndVisibility) {
   TOverlayImage view;
   list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };

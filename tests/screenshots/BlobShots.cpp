@@ -84,6 +84,7 @@ void SetUpIntensity(TCustomCheckerTool& tool) {
 void SetUpBlob2(TCustomCheckerTool& tool) {
   auto& t = static_cast<TBlob2&>(tool);
   t.PathFile = "/data/polygons/plate.txt";
+  t.Polygons.SetPolygonsText("[(100;100)(100;400)(300;400)(300;100)][(350;150)(350;250)(420;200)]");
   t.Morph = "e1d1";
   t.Limits[TPolygonBlobTool::lgContourArea].ActiveMin = true;
   t.Limits[TPolygonBlobTool::lgCircularity].ActiveMin = true;
@@ -94,6 +95,11 @@ void SetUpBlob2(TCustomCheckerTool& tool) {
 ZYL_SCREENSHOT("TIntensityConfig", [] { return ToolDialog("TIntensity", "Grey", 1, SetUpIntensity); });
 ZYL_SCREENSHOT("TIntensityToolConfig", [] { return ToolDialog("TIntensityTool", "GreyBox", 1); });
 ZYL_SCREENSHOT("TBlob2Config", [] { return ToolDialog("TBlob2", "Plate", 1, SetUpBlob2); });
+ZYL_SCREENSHOT("TBlob2Config_AddPolygon", [] {
+  QWidget* dlg = ToolDialog("TBlob2", "Plate", 1, SetUpBlob2);
+  if (auto* roi = dlg->findChild<QTabWidget*>("pcROI")) roi->setCurrentIndex(1);
+  return dlg;
+});
 ZYL_SCREENSHOT("TBlob2Config_Advanced", [] { return ToolDialog("TBlob2", "Plate", 2, SetUpBlob2); });
 ZYL_SCREENSHOT("TBlob2Config_Constraints1", [] { return ToolDialog("TBlob2", "Plate", 3, SetUpBlob2); });
 ZYL_SCREENSHOT("TBlob2Config_Constraints2", [] { return ToolDialog("TBlob2", "Plate", 4, SetUpBlob2); });

@@ -7,6 +7,8 @@
 #include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
+#include "tools/edge/LineFinder2.h"
+#include "tools/edge/MultiArcFinder.h"
 #include "tools/edge/SingleLineFinder.h"
 #include "tools/edge/ui/CustomCurveDlg.h"
 #include "tools/edge/ui/LineFinderConfig.h"
@@ -86,3 +88,48 @@ ZYL_SCREENSHOT("TRadialArcFinderConfig_Constraints", [] {
   if (!List().FindTool("Arc")) List().AddTool(2, "TRadialArcFinder", "Arc");
   return Dialog("Arc", 3);
 });
+
+namespace {
+
+// The line finder 2 with a taught classifier; its constraints page shows inner page `inner`.
+QWidget* LineFinder2Dialog(int page, int inner) {
+  if (!List().FindTool("Lines")) {
+    auto* t = static_cast<TLineFinder2*>(List().AddTool(2, "TLineFinder2", "Lines"));
+    t->Center->X->Constant = 240, t->Center->Y->Constant = 200;
+    TFeatureClass* c = t->Features().AddClass("Edge");
+    c->DisplayColor = 0x00C000;
+    c->AddReference({120.5f, 0.4f, 0.4f, 61.2f, 0.21f, 21, 0, 21, 240.2f, 199.8f}, "001");
+    c->AddReference({118.0f, -0.3f, -0.3f, 58.9f, 0.25f, 21, 1, 20, 241.0f, 201.5f}, "002");
+    t->Features().AddClass("Scratch")->AddReference({30.2f, 44.0f, 44.0f, 12.5f, 1.4f, 6, 2, 5, 200, 180}, "001");
+  }
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Lines"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  if (auto* tabs = dlg->findChild<QTabWidget*>("pcConstraints")) tabs->setCurrentIndex(inner);
+  return dlg;
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TLineFinder2Config", [] { return LineFinder2Dialog(1, 0); });
+ZYL_SCREENSHOT("TLineFinder2Config_Advanced", [] { return LineFinder2Dialog(2, 0); });
+ZYL_SCREENSHOT("TLineFinder2Config_Constraints", [] { return LineFinder2Dialog(3, 0); });
+ZYL_SCREENSHOT("TLineFinder2Config_Classification", [] { return LineFinder2Dialog(3, 1); });
+ZYL_SCREENSHOT("TLineFinder2Config_Statistics", [] { return LineFinder2Dialog(3, 2); });
+
+namespace {
+
+QWidget* MultiArcDialog(int page) {
+  if (!List().FindTool("Holes")) {
+    auto* t = static_cast<TMultiArcFinder*>(List().AddTool(2, "TMultiArcFinder", "Holes"));
+    t->Polygons().SetPolygonText(t->Polygons().Add(), "((100;100)(200;100)(300;100))");
+    t->Polygons().SetPolygonText(t->Polygons().Add(), "((100;250)(200;250))");
+  }
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Holes"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  return dlg;
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TMultiArcFinderConfig", [] { return MultiArcDialog(1); });
+ZYL_SCREENSHOT("TMultiArcFinderConfig_Advanced", [] { return MultiArcDialog(2); });

@@ -8,6 +8,7 @@
 #include "checker/Checker.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "toolui/CheckerToolConfigDlg.h"
+#include "tools/image/AreaFilter.h"
 #include "tools/image/CommitImage.h"
 #include "tools/image/ImageCombiner.h"
 #include "tools/image/ImageConverter.h"
@@ -67,6 +68,10 @@ struct TImageToolFixture {
     g->UpdateGrid();
     auto* e = static_cast<TImageExtrema*>(list.AddTool(7, "TImageExtrema", "Spots"));
     e->ActiveMinArea->Constant = true;
+    auto* a = static_cast<TAreaFilter*>(list.AddTool(8, "TAreaFilter", "Clean"));
+    a->Polygons.SetPolygonsText("[(100;100)(100;400)(300;400)(300;100)][(350;150)(350;250)(420;200)]");
+    a->ROIMorph->Constant = "e1";
+    a->ActiveMaxLimit->Constant = true;
   }
 };
 
@@ -99,4 +104,6 @@ ZYL_SCREENSHOT("TImageCombinerConfig_StoredImages", [] { return DialogOn("Compar
 ZYL_SCREENSHOT("TImageMergerConfig", [] { return DialogOn("Stitch", "tsSetup"); });
 ZYL_SCREENSHOT("TImageMergerConfig_Calibration", [] { return DialogOn("Stitch", "tsCalibration"); });
 ZYL_SCREENSHOT("TImageExtremaConfig", [] { return DialogOn("Spots", "tsSetup"); });
+ZYL_SCREENSHOT("TAreaFilterConfig", [] { return DialogOn("Clean", "tsSetup"); });
+ZYL_SCREENSHOT("TAreaFilterConfig_Filters", [] { return DialogOn("Clean", "tsFilters"); });
 ZYL_SCREENSHOT("TImageExtremaConfig_Constraints", [] { return DialogOn("Spots", "tsConstraints"); });

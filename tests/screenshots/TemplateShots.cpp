@@ -2,19 +2,24 @@
 // mask view alone.
 #include "Screenshots.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 
 #include <cmath>
 #include <memory>
 
 #include "checker/Checker.h"
+#include "checker/PolygonList.h"
+#include "checker/ui/PolygonListEdit.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/XBitmap.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/DovrelTemplateFinder.h"
 #include "tools/template/TemplateFinder.h"
+#include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/MaskImage.h"
+#include "tools/template/ui/TemplateFinder3Config.h"
 #include "tools/template/ui/TemplateFinderConfig.h"
 #include "toolui/CheckerToolConfigDlg.h"
 
@@ -88,7 +93,91 @@ QWidget* Dialog(const char* tool, const char* page) {
   return dlg;
 }
 
+// A TemplateFinder3 with two taught parts, one with its sub-image in use.
+QWidget* Finder3Dialog(const char* page, const char* subPage) {
+  static TChecker* list = [] {
+    RegisterTemplateTools();
+    RegisterTemplateFinder3Frame();
+    auto* l = new TChecker;
+    auto* tf = static_cast<TTemplateFinder3*>(l->AddTool(0, "TTemplateFinder3", "Finder3"));
+    tf->SetParam("EnableRotate", 1);
+    tf->SetParam("Threshold", 140);
+    for (const char* name : {"ring", "ring turned"}) {
+      TTF3Template& t = tf->AddTemplate(name);
+      t.Center = {32, 40};
+      t.SubActive = std::string(name) == "ring";
+      t.Sub = {{24, 26}, {40, 54}};
+      t.Clip = {{4, 4}, {60, 76}};
+      t.Date = "2026-12-26";
+      t.Image.Reset(GlobalArrState, PartMatrix(false));
+      t.Mask.Reset(GlobalArrState, PartMatrix(true));
+      t.Stats.TotalBest = 7;
+      t.Stats.TotalMatches = 9;
+      if (t.SubActive) {
+        // the ring's outer edge (radius 26 about the centre) and the bar's upper edge
+        std::string ring = "[";
+        for (int k = 0; k < 16; ++k) {
+          const double a = k * 3.14159265358979 / 8;
+          ring += "(" + std::to_string(32 + 26 * std::cos(a)).substr(0, 5) + ";" +
+                  std::to_string(40 + 26 * std::sin(a)).substr(0, 5) + ")";
+        }
+        t.Polygons->SetPolygonText(t.Polygons->Add(), ring + "]");
+        t.Polygons->SetPolygonText(t.Polygons->Add(), "{(28;26)(28;54)}");
+      }
+    }
+    tf->SetParam("ClosedPolygons", 1);
+    tf->InspectionCount = 12;
+    tf->MatchedInspectionCount = 9;
+    tf->WriteTemplates();
+    tf->ReadTemplates(false);
+    return l;
+  }();
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *list->FindTool("Finder3"));
+  QTabWidget* pages = dlg->Frame()->PageControl();
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->objectName() == page) pages->setCurrentIndex(i);
+  if (subPage)
+    if (auto* sub = dlg->findChild<QTabWidget*>("pcTemplates"))
+      for (int i = 0; i < sub->count(); ++i)
+        if (sub->widget(i)->objectName() == subPage) sub->setCurrentIndex(i);
+  dlg->resize(1000, 680);
+  return dlg;
+}
+
 }  // namespace
+
+ZYL_SCREENSHOT("TTemplateFinder3Config", [] { return Finder3Dialog("tsTemplates", "tsTemplateSheet"); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_Setup", [] { return Finder3Dialog("tsSetup", nullptr); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_Advanced", [] { return Finder3Dialog("tsTemplates", "tsAdvanced"); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_Statistics", [] { return Finder3Dialog("tsTemplates", "tsStatistics"); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_Polygons", [] {
+  QWidget* dlg = Finder3Dialog("tsTemplates", "tsPolygons");
+  if (auto* f = dlg->findChild<TTemplateFinder3Config*>()) {
+    f->PolygonEdit->findChild<QCheckBox*>("cbHighlight")->setChecked(true);
+    f->HighlightPolygon(true, f->PolygonEdit->Polygons().GetPolygonText(1));
+  }
+  return dlg;
+});
+ZYL_SCREENSHOT("TTemplateFinder3Config_Resampling", [] {
+  QWidget* dlg = Finder3Dialog("tsTemplates", "tsResampling");
+  if (auto* f = dlg->findChild<TTemplateFinder3Config*>()) {
+    auto* t = static_cast<TTemplateFinder3*>(f->Tool());
+    // a scene with the part in it, searched over the whole picture
+    void* scene = NewMatrAlign(GlobalArrState, kravik::t::uint8, 160, 200);
+    kravik::_unchainArr(GlobalArrState, scene);
+    for (int r = 0; r < 160; ++r)
+      for (int c = 0; c < 200; ++c) {
+        const bool in = r >= 40 && r < 104 && c >= 60 && c < 140;
+        kravik::matrRow<uint8_t>(scene, r)[c] = in ? PartPixel(r - 40, c - 60) : static_cast<uint8_t>(40 + (r * 7 + c * 13) % 17);
+      }
+    f->findChild<QCheckBox*>("cbWholePicture")->setChecked(true);
+    f->ControlsToTool();
+    t->Execute(scene);
+    kravik::_delArr(GlobalArrState, scene);
+    f->AcquireResampledClick();
+  }
+  return dlg;
+});
 
 ZYL_SCREENSHOT("TTemplateFinderConfig", [] { return Dialog("Finder", "tsSetup"); });
 ZYL_SCREENSHOT("TTemplateFinderConfig_Constraints", [] { return Dialog("Finder", "tsConstraints"); });

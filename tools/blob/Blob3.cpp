@@ -315,20 +315,52 @@ bool TBlob3::Pass(void* image) {
   std::vector<TMeasured> kept;
   double maxContour = 0, maxBlob = 0, totalContour = 0, totalBlob = 0;
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
-  auto resultPolygon = [&](const kravik::Blob& blob, int k, XYfArr& pixel, XYfArr& result) {
-    void* c = kravik::_blobPolygon(state, &blob, k);
-    void* sm = c ? kravik::_polygonSmooth(state, c, SmoothFactor) : nullptr;
-    if (!sm) return false;
-    pixel = blob::XYfArrOf(sm);
-    if (m != 1)
-      for (XYf& p : pixel) p = XYf{p.x * m, p.y * m};
-    result = PixToResultArr(*this, state, pixel);
-    return true;
+  // every contour (each blob's outer one, then its holes), smoothed, in full-resolution
+  // pixels; all are mapped to result coordinates in one call, the mapping being pointwise
+  const int nBlobs = kravik::vecLen(blobs);
+  std::vector<XYfArr> pixels;
+  std::vector<size_t> firstContour(static_cast<size_t>(nBlobs) + 1);
+  std::vector<size_t> offset;  // of each contour in `all`
+  XYfArr all;
+  size_t longest = 0;
+  for (int i = 0; i < nBlobs; ++i) {
+    firstContour[static_cast<size_t>(i)] = pixels.size();
+    for (int k = 0; k <= b[i].holes; ++k) {
+      void* c = kravik::_blobPolygon(state, &b[i], k);
+      // factor 0 gives an unchanged copy: the contour itself serves
+      void* sm = c && SmoothFactor != 0 ? kravik::_polygonSmooth(state, c, SmoothFactor) : c;
+      if (!sm) return false;
+      XYfArr pixel = blob::XYfArrOf(sm);
+      if (m != 1)
+        for (XYf& p : pixel) p = XYf{p.x * m, p.y * m};
+      offset.push_back(all.size());
+      all.insert(all.end(), pixel.begin(), pixel.end());
+      longest = std::max(longest, pixel.size());
+      pixels.push_back(std::move(pixel));
+    }
+  }
+  firstContour[static_cast<size_t>(nBlobs)] = pixels.size();
+  offset.push_back(all.size());
+  const XYfArr mapped = PixToResultArr(*this, state, all);
+  if (mapped.size() != all.size()) return false;
+  auto resultOf = [&](size_t contour) {
+    return XYfArr(mapped.begin() + static_cast<std::ptrdiff_t>(offset[contour]),
+                  mapped.begin() + static_cast<std::ptrdiff_t>(offset[contour + 1]));
   };
-  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
+  // one polygon vector for the measures, refilled for each contour
+  void* x = kravik::_newVecAlign(state, kravik::t::XYf, 0, static_cast<int>(longest), 0);
+  if (!x) return false;
+  auto measured = [&](const XYfArr& points) {
+    kravik::setVecLen(x, static_cast<int>(points.size()));
+    std::copy(points.begin(), points.end(), kravik::vecData<XYf>(x));
+    return x;
+  };
+  for (int i = 0; i < nBlobs; ++i) {
     TMeasured mb;
-    if (!resultPolygon(b[i], 0, mb.Pixel, mb.Result)) return false;
-    void* x = blob::NewXYfVec(state, mb.Result);
+    const size_t outer = firstContour[static_cast<size_t>(i)];
+    mb.Pixel = std::move(pixels[outer]);
+    mb.Result = resultOf(outer);
+    measured(mb.Result);
     mb.Area = std::fabs(kravik::_polygonArea2f(state, x));
     mb.BlobArea = mb.Area;
     mb.Perimeter = kravik::_polygonPerimeter2f(state, x);
@@ -368,16 +400,15 @@ bool TBlob3::Pass(void* image) {
     if (b[i].holes > 0) {
       smallest = 3.4e38, largest = 0;
       for (int k = 1; k <= b[i].holes; ++k) {
-        XYfArr hp, hr;
-        if (!resultPolygon(b[i], k, hp, hr)) return false;
-        const double a = std::fabs(kravik::_polygonArea2f(state, blob::NewXYfVec(state, hr)));
+        XYfArr& hp = pixels[outer + static_cast<size_t>(k)];
+        const double a = std::fabs(kravik::_polygonArea2f(state, measured(resultOf(outer + static_cast<size_t>(k)))));
         if ((ActiveSmallHoleFilter && a < SmallHoleFilterArea) || (ActiveLargeHoleFilter && a > LargeHoleFilterArea)) {
           ++mb.Ignored;
           continue;
         }
         smallest = std::min(smallest, a), largest = std::max(largest, a);
         mb.BlobArea -= a;
-        mb.Holes.push_back(hp);
+        mb.Holes.push_back(std::move(hp));
       }
     }
     mb.Holes_ = static_cast<uint32_t>(b[i].holes) - mb.Ignored;
@@ -440,6 +471,20 @@ bool TBlob3::Pass(void* image) {
     o->vertexStyle = 0;
     o->SetPenStyle(0);
   }
+  // the bounding boxes of every blob mapped to pixels in one call (four corners each)
+  XYfArr boxes;
+  if (Overlay()) {
+    boxes.reserve(static_cast<size_t>(count) * 4);
+    for (int j = 0; j < count; ++j) {
+      const TMeasured& v = kept[static_cast<size_t>(order[static_cast<size_t>(j)])];
+      const M33f place = MulM33f(RotationM33f(v.Angle), TranslationM33f(v.Center.x, v.Center.y));
+      const XYf corners[4] = {{float(v.MaxU), float(v.MaxV)}, {float(v.MinU), float(v.MaxV)},
+                              {float(v.MinU), float(v.MinV)}, {float(v.MaxU), float(v.MinV)}};
+      for (const XYf& c : corners) boxes.push_back(TransformXYf(c, place));
+    }
+    boxes = ResultToPixArr(*this, state, boxes);
+    if (boxes.size() != static_cast<size_t>(count) * 4) return false;
+  }
   XYfArr centers;
   for (int j = 0; j < count; ++j) {
     const TMeasured& v = kept[static_cast<size_t>(order[static_cast<size_t>(j)])];
@@ -489,11 +534,8 @@ bool TBlob3::Pass(void* image) {
         SetItemStyle(item, 0, 1, 14, 3);
         if (TOverlayPolygon* lm = o->AddLineMarkers(&lp, 1, 0, 1)) NameItem(lm, item);
       }
-      const M33f place = MulM33f(RotationM33f(v.Angle), TranslationM33f(v.Center.x, v.Center.y));
-      XYfArr box = {{float(v.MaxU), float(v.MaxV)}, {float(v.MinU), float(v.MaxV)}, {float(v.MinU), float(v.MinV)},
-                    {float(v.MaxU), float(v.MinV)}};
-      for (XYf& c : box) c = TransformXYf(c, place);
-      AddOverlayPolygon(ResultToPixArr(*this, state, box), "BoundingBox", 4, 1, 0, 0, true);
+      const auto box = boxes.begin() + static_cast<std::ptrdiff_t>(j) * 4;
+      AddOverlayPolygon(XYfArr(box, box + 4), "BoundingBox", 4, 1, 0, 0, true);
       for (const XYfArr& h : v.Holes) AddOverlayPolygon(h, "AllHoles", 0, 1, 0, 0, true);
       AddOverlayText(cp, "Index", "  " + std::to_string(n));
       o->vertexStyle = 0;

@@ -234,6 +234,43 @@ void TAreaFilter::FirInBlobs(const void* blobs, const void* input, void* output,
   ForEachPixel(blobs, out, [&](int r, int c) { kravik::matrRow<uint8_t>(out, r)[c] = values[k++]; });
 }
 
+int TAreaFilter::EnergyInBlobs(const void* blobs, const void* input, void* output, const TEnergySettings& e) {
+  const int rows = kravik::arrRows(input), cols = kravik::arrCols(input);
+  void* in = const_cast<void*>(input);
+  std::vector<int16_t> values;  // -1: unchanged; computed first, the output may be the input
+  ForEachPixel(blobs, output ? output : input, [&](int r, int c) {
+    int sum = 0, sq = 0, darkest = 255;
+    for (int dr = -1; dr <= 1; ++dr) {
+      const uint8_t* row = kravik::matrRow<uint8_t>(in, std::clamp(r + dr, 0, rows - 1));
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dr == 0 && dc == 0) continue;
+        const int v = row[std::clamp(c + dc, 0, cols - 1)];
+        sum += v, sq += v * v;
+        darkest = std::min(darkest, v);
+      }
+    }
+    const int p = kravik::matrRow<uint8_t>(in, r)[c];
+    const float mean = sum / 8.0f;
+    const float d = std::fabs(p - mean);
+    const float s = std::sqrt(std::max(0.0f, sq / 8.0f - mean * mean));
+    const float energy = e.MeanDev * d + e.StdDev * s + e.SquareDev * d * d / 255.0f;
+    const bool weak = d >= e.Threshold1;
+    const bool replace = d >= e.Threshold2 || (weak && energy > e.Limit) || (weak && e.LowNeighbour && darkest < e.Threshold1);
+    const int16_t v = replace ? ClampRound(mean) : -1;
+    values.push_back(v == p ? -1 : v);
+  });
+  size_t k = 0;
+  int modified = 0;
+  void* out = output ? output : in;
+  ForEachPixel(blobs, out, [&](int r, int c) {
+    const int16_t v = values[k++];
+    if (v < 0) return;
+    kravik::matrRow<uint8_t>(out, r)[c] = static_cast<uint8_t>(v);
+    ++modified;
+  });
+  return modified;
+}
+
 void TAreaFilter::NormalizeWith(const void* blobs, const void* input, const void* background, const Box2i& box,
                                 float factor, void* output) {
   ForEachPixel(blobs, output, [&](int r, int c) {
@@ -390,10 +427,19 @@ bool TAreaFilter::Core(void* image) {
   void* out = output ? output : image;
   const bool any = kravik::vecLen(blobs) > 0;
   switch (filter) {
-    case 0:
-      // the energy filter is not available in this build
-      SetStatusText("Energy filter not available");
-      return false;
+    case 0: {
+      TEnergySettings e;
+      e.Threshold1 = LowThreshold->Value();
+      e.Threshold2 = HighThreshold->Value();
+      e.LowNeighbour = LowNeighbourFilter->Value();
+      e.MeanDev = MeanDevFactor->Value();
+      e.StdDev = StdDevFactor->Value();
+      e.SquareDev = SquareDevFactor->Value();
+      e.Limit = WeightedDevLimit->Value();
+      const int modified = EnergyInBlobs(blobs, image, out, e);
+      if (!kravik::_errStr(state)) SetFloatValue("ModifyCount", modified);
+      break;
+    }
     case 1:
       FirInBlobs(blobs, image, out, kernel_, FIROffset->Value());
       break;

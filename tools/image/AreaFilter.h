@@ -45,6 +45,17 @@ class TAreaFilter : public TVisualCheckerTool {
                             float factor, void* output);
   // Each run pixel := background.
   static void CopyBackground(const void* blobs, const void* background, const Box2i& box, void* output);
+  // Energy filter: d := pixel − mean of its eight neighbours (edge-clamped), s := their
+  // standard deviation, e := meanDev·|d| + stdDev·s + squareDev·d²/255.  A pixel becomes the
+  // rounded neighbour mean when |d| >= threshold2, or |d| >= threshold1 and e > limit, or (with
+  // lowNeighbour) |d| >= threshold1 and a neighbour is darker than threshold1.  Answers the
+  // number of pixels whose value changed.
+  struct TEnergySettings {
+    int Threshold1 = 7, Threshold2 = 25;
+    bool LowNeighbour = false;
+    float MeanDev = 1, StdDev = 0, SquareDev = 0, Limit = 31.875f;
+  };
+  static int EnergyInBlobs(const void* blobs, const void* input, void* output, const TEnergySettings& settings);
   // Each run pixel raised to lo, then lowered to hi.
   static void ClampInBlobs(const void* blobs, void* output, int lo, int hi);
 

@@ -271,6 +271,8 @@ bool TImageMerger::StoreTile(const std::string& imageName) {
 }
 
 bool TImageMerger::Merge() {
+  // the merge's outcome is the tool's valid flag, which tools referring to it test
+  ReferenceValid = false;
   if (!(Pitch.x > 0) || !(Pitch.y > 0)) {
     SetStatusText("Invalid pitch");
     return false;
@@ -296,7 +298,8 @@ bool TImageMerger::Merge() {
   ArrScope scope(ArrState);
   void* a = kravik::matToArr(ArrState, merged_, kravik::t::uint8);
   std::unique_ptr<TBitmap> bitmap = a ? ArrayToBitmap(a) : nullptr;
-  return bitmap && Checker().SetImage(Destination, std::move(bitmap));
+  ReferenceValid = bitmap && Checker().SetImage(Destination, std::move(bitmap));
+  return ReferenceValid;
 }
 
 void TImageMerger::SetCalibImage(int k, const std::string& imageName, XYf robot, XYf position) {

@@ -381,7 +381,22 @@ void TTemplateFinder2::WriteTemplates() {
     v.AddInteger(s, "MaskPixelFormat", 3);
     if (images) {
       WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
+      const int rows = MatrRows(t.Image.Get()), cols = MatrCols(t.Image.Get());
+      if (MatrRows(t.Mask.Get()) == rows && MatrCols(t.Mask.Get()) == cols) {
+        WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
+      } else {
+        // The document holds the mask at the template's size: the overlap kept, the rest unmasked.
+        kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+        void* fitted = NewU8(state, rows, cols);
+        const int mr = std::min(rows, MatrRows(t.Mask.Get())), mc = std::min(cols, MatrCols(t.Mask.Get()));
+        for (int r = 0; r < rows; ++r) {
+          uint8_t* d = kravik::matrRow<uint8_t>(fitted, r);
+          std::fill_n(d, cols, uint8_t{255});
+          if (r < mr) std::copy_n(kravik::matrRow<uint8_t>(t.Mask.Get(), r), mc, d);
+        }
+        WriteTemplateBitmap(*document_, s, "MaskBitmap", fitted);
+        kravik::_delArr(state, fitted);
+      }
     }
   }
   VrkXML = document_->GetXml();
@@ -724,23 +739,19 @@ bool TTemplateFinder2::Execute(void* image) {
   return result;
 }
 
-bool TTemplateFinder2::TeachTemplate(const std::string& name, const std::string& value) {
+bool TTemplateFinder2::TextToRectangle(const std::string& text, float& cx, float& cy, float& ex, float& ey) {
   int kind = 0;
   XYfArr points;
-  float cx = 0, cy = 0, ex = 0, ey = 0;
   try {
-    points = StrToXYfArrWithKind(value, 0, kind);
+    points = StrToXYfArrWithKind(text, 0, kind);
   } catch (const std::exception&) {
     points.clear();
   }
-  if (points.size() < 4 || !PolygonToRectangle(points, cx, cy, ex, ey)) {
-    ReportError("ERROR: Invalid rectangle specified");
-    return false;
-  }
-  if (!roi_.Image) {
-    ReportError("ERROR: No resampled picture available");
-    return false;
-  }
+  return points.size() >= 4 && PolygonToRectangle(points, cx, cy, ex, ey);
+}
+
+bool TTemplateFinder2::RectangleToRoiBox(float cx, float cy, float ex, float ey, Box2i& box) const {
+  if (!roi_.Image) return false;
   const void* img = roi_.Image.Get();
   const int rows = MatrRows(img), cols = MatrCols(img);
   const double dx = roi_.Last.x - roi_.First.x, dy = roi_.Last.y - roi_.First.y;
@@ -748,12 +759,31 @@ bool TTemplateFinder2::TeachTemplate(const std::string& name, const std::string&
   auto colOf = [&](double y) { return dy != 0 ? std::trunc(cols * (y - roi_.First.y) / dy) : -1.0; };
   const double r0 = rowOf(cx - ex / 2), c0 = colOf(cy - ey / 2);
   const double r1 = rowOf(cx + ex / 2 + 1), c1 = colOf(cy + ey / 2 + 1);
-  if (!(r0 >= 0 && c0 >= 0 && r1 <= rows && c1 <= cols && r1 > r0 && c1 > c0)) {
+  if (!(r0 >= 0 && c0 >= 0 && r1 <= rows && c1 <= cols && r1 > r0 && c1 > c0)) return false;
+  box = {{static_cast<int>(r0), static_cast<int>(c0)}, {static_cast<int>(r1), static_cast<int>(c1)}};
+  return true;
+}
+
+bool TTemplateFinder2::TeachTemplate(const std::string& name, const std::string& value) {
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  if (!TextToRectangle(value, cx, cy, ex, ey)) {
+    ReportError("ERROR: Invalid rectangle specified");
+    return false;
+  }
+  if (!roi_.Image) {
+    ReportError("ERROR: No resampled picture available");
+    return false;
+  }
+  Box2i ib{{0, 0}, {0, 0}};
+  if (!RectangleToRoiBox(cx, cy, ex, ey, ib)) {
     ReportError("ERROR: Rectangle outside ROI");
     return false;
   }
+  const void* img = roi_.Image.Get();
+  const int rows = MatrRows(img), cols = MatrCols(img);
+  const double dx = roi_.Last.x - roi_.First.x, dy = roi_.Last.y - roi_.First.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  const int R0 = static_cast<int>(r0), C0 = static_cast<int>(c0), R1 = static_cast<int>(r1), C1 = static_cast<int>(c1);
+  const int R0 = ib.min.x, C0 = ib.min.y, R1 = ib.max.x, C1 = ib.max.y;
   const int h = R1 - R0, w = C1 - C0;
   auto xOf = [&](int r) { return static_cast<float>(roi_.First.x + dx * r / rows); };
   auto yOf = [&](int c) { return static_cast<float>(roi_.First.y + dy * c / cols); };

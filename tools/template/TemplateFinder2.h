@@ -125,6 +125,13 @@ class TTemplateFinder2 : public TVisualCheckerTool {
   // of template 0.
   void ReadTemplates(bool import = false);
 
+  // A command or clipboard text read as a rectangle (centre and extents, reference
+  // coordinates); false when it is none.
+  static bool TextToRectangle(const std::string& text, float& cx, float& cy, float& ex, float& ey);
+  // The index box (ends exclusive) that the rectangle covers in the kept ROI image; false
+  // without a kept ROI image or when the box does not lie inside it.
+  bool RectangleToRoiBox(float cx, float cy, float ex, float ey, Box2i& box) const;
+
   // The ROI image of the search area in `image` (kept as RoiImage()); false on a library error.
   bool MakeRoiImage(void* image);
   bool Search(void* image, int f);

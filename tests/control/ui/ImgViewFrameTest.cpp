@@ -489,7 +489,7 @@ TEST_F(TFrame, ScriptsLoadSaveAndRunToolSetsThroughToolList) {
   EXPECT_EQ(eval("GetToolList().reset('Disc')"), "1");
   EXPECT_EQ(frame->ToolList()->FindTool("Disc")->State(), toolstate::Unknown);
   EXPECT_EQ(eval("GetToolList().execute('Nobody')"), "0");
-  EXPECT_EQ(eval("GetToolList('NoSuchBox').count"), "0");
+  EXPECT_EQ(eval("GetToolList('NoSuchBox').count"), "None");  // an unresolved list answers None
 }
 
 TEST_F(TFrame, AScriptTimerCallsOnTimerWithItsName) {

@@ -7,14 +7,18 @@
 #include <opencv2/imgproc.hpp>
 
 #include "checker/Checker.h"
+#include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/NamedValues.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
+#include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob3.h"
 #include "tools/blob/BlobToolsRegistration.h"
+#include "views/Overlay.h"
 
 namespace zyl {
 namespace {
@@ -70,6 +74,84 @@ TEST_F(Blob3Test, AreasAndCentresEqualConnectedComponents) {
   std::string contour;
   ASSERT_TRUE(b->GetStringValue("Contour[1]", contour, valid));
   EXPECT_EQ(contour.front(), '[');
+}
+
+TEST_F(Blob3Test, EveryBlobAndHoleIsMappedThroughTheCalibration) {
+  // a distorting calibration: each blob's result area is the sum of its pixels' areas in
+  // result units (the Jacobian of the mapping at each pixel)
+  cv::Mat img(240, 320, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(20, 30, 80, 40), 255, cv::FILLED);
+  cv::rectangle(img, cv::Rect(40, 40, 20, 10), 0, cv::FILLED);  // a hole of 200
+  cv::circle(img, {240, 160}, 40, 255, cv::FILLED);
+  cv::Mat labels, stats, centroids;
+  const int n = cv::connectedComponentsWithStats(img >= 128, labels, stats, centroids, 8);
+  ASSERT_EQ(n, 3);
+  kravik::ArrState s = kravik::newArrState();
+  const float dist[5] = {120, 160, -0.08f, 0.0f, 400};
+  void* calib = kravik::_newCalibration(s, ScalingM33f(0.1f, 0.1f), IdentityM33f, dist);
+  SetToolCalibration(*b, calib);
+  std::vector<double> area(3, 0), hull(3, 0);
+  cv::Mat filled = img.clone();
+  cv::rectangle(filled, cv::Rect(40, 40, 20, 10), 255, cv::FILLED);
+  for (int r = 0; r < img.rows; ++r)
+    for (int c = 0; c < img.cols; ++c) {
+      const bool on = img.at<uint8_t>(r, c) >= 128, in = filled.at<uint8_t>(r, c) >= 128;
+      if (!in) continue;
+      const float x = float(r), y = float(c);
+      const XYf a = PixToLocalPoint(*b, s, {x - 0.5f, y}), b2 = PixToLocalPoint(*b, s, {x + 0.5f, y});
+      const XYf c1 = PixToLocalPoint(*b, s, {x, y - 0.5f}), c2 = PixToLocalPoint(*b, s, {x, y + 0.5f});
+      const double j = std::fabs((b2.x - a.x) * (c2.y - c1.y) - (b2.y - a.y) * (c2.x - c1.x));
+      const int label = labels.at<int>(r, c) > 0 ? labels.at<int>(r, c) : labels.at<int>(35, 25);
+      hull[static_cast<size_t>(label)] += j;
+      if (on) area[static_cast<size_t>(label)] += j;
+    }
+  ASSERT_EQ(GetCalibration(*b), calib);
+  // result units are not pixels: the distortion grows the disc by more than the tolerance
+  ASSERT_GT(std::fabs(hull[2] / stats.at<int>(2, cv::CC_STAT_AREA) - 1), 0.01);
+  const bool ran = b->Execute(Image(img));
+  SetToolCalibration(*b, nullptr);
+  kravik::_delArrTree(s, calib);
+  kravik::delArrState(s, nullptr);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(R("Count"), 2);
+  // largest contour first: the ring-like rectangle or the disc, whichever maps larger
+  std::vector<double> got = {R("ContourArea[1]"), R("ContourArea[2]")};
+  std::vector<double> blobGot = {R("BlobArea[1]"), R("BlobArea[2]")};
+  for (int label = 1; label <= 2; ++label) {
+    const size_t k = std::fabs(got[0] - hull[label]) < std::fabs(got[1] - hull[label]) ? 0 : 1;
+    EXPECT_NEAR(got[k], hull[label], 0.003 * hull[label]) << label;
+    EXPECT_NEAR(blobGot[k], area[label], 0.003 * area[label]) << label;
+  }
+}
+
+TEST_F(Blob3Test, BoundingBoxesEncloseEachBlobInTheOverlay) {
+  // two upright rectangles: their boxes lie on the pixel edges (x the row, y the column)
+  cv::Mat img(120, 160, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(10, 20, 60, 30), 255, cv::FILLED);  // rows 20 … 49, columns 10 … 69
+  cv::rectangle(img, cv::Rect(100, 70, 20, 40), 255, cv::FILLED);  // rows 70 … 109, columns 100 … 119
+  ASSERT_NE(b->Overlay(), nullptr);
+  ASSERT_TRUE(b->Execute(Image(img)));
+  std::vector<Box2f> boxes;
+  for (int i = 0; i < b->Overlay()->GetCount(); ++i) {
+    const auto* p = dynamic_cast<const TOverlayPolygon*>(b->Overlay()->GetItem(i));
+    if (!p || p->name != "BoundingBox") continue;
+    ASSERT_EQ(p->vertices.size(), 4u);
+    Box2f box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (const auto& v : p->vertices) {
+      box.min.x = std::min(box.min.x, v.point.x), box.min.y = std::min(box.min.y, v.point.y);
+      box.max.x = std::max(box.max.x, v.point.x), box.max.y = std::max(box.max.y, v.point.y);
+    }
+    boxes.push_back(box);
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  std::sort(boxes.begin(), boxes.end(), [](const Box2f& a, const Box2f& c) { return a.min.x < c.min.x; });
+  const float expect[2][4] = {{19.5f, 9.5f, 49.5f, 69.5f}, {69.5f, 99.5f, 109.5f, 119.5f}};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(boxes[k].min.x, expect[k][0], 1e-3) << k;
+    EXPECT_NEAR(boxes[k].min.y, expect[k][1], 1e-3) << k;
+    EXPECT_NEAR(boxes[k].max.x, expect[k][2], 1e-3) << k;
+    EXPECT_NEAR(boxes[k].max.y, expect[k][3], 1e-3) << k;
+  }
 }
 
 TEST_F(Blob3Test, WindowEdgesAndInvert) {

@@ -6,7 +6,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "checker/ToolMapping.h"
+#include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
+#include "platform/kravik/KravikCalib.h"
 #include "foundation/ZylCmd.h"
 #include "platform/opencvwrap/OpenCvWrap.h"
 #include "tools/image/AreaFilter.h"
@@ -57,6 +60,136 @@ TEST_F(AreaFilterTest, FirOnWholeImageMatchesOpenCvInsideAndKeepsTheBorder) {
       const bool border = r == 0 || c == 0 || r == scene.rows - 1 || c == scene.cols - 1;
       ASSERT_EQ(out.at<uint8_t>(r, c), border ? scene.at<uint8_t>(r, c) : ref.at<uint8_t>(r, c)) << r << "," << c;
     }
+}
+
+double Modified(const TAreaFilter* t) {
+  double v = -1;
+  bool valid = false;
+  EXPECT_TRUE(t->GetFloatValue("ModifyCount", v, valid) && valid);
+  return v;
+}
+
+// The energy filter's rule computed with OpenCV box sums (edge pixels replicated).
+cv::Mat EnergyReference(const cv::Mat& in, const TAreaFilter::TEnergySettings& e, int& modified) {
+  cv::Mat f, sum, sq, mins;
+  in.convertTo(f, CV_32F);
+  cv::boxFilter(f, sum, CV_32F, {3, 3}, {-1, -1}, false, cv::BORDER_REPLICATE);
+  cv::boxFilter(f.mul(f), sq, CV_32F, {3, 3}, {-1, -1}, false, cv::BORDER_REPLICATE);
+  cv::Mat out = in.clone();
+  modified = 0;
+  for (int r = 1; r < in.rows - 1; ++r)
+    for (int c = 1; c < in.cols - 1; ++c) {
+      const float p = f.at<float>(r, c);
+      const float mean = (sum.at<float>(r, c) - p) / 8, m2 = (sq.at<float>(r, c) - p * p) / 8;
+      const float d = std::fabs(p - mean), sd = std::sqrt(std::max(0.0f, m2 - mean * mean));
+      double darkest = 255;
+      cv::Mat n = in(cv::Rect(c - 1, r - 1, 3, 3)).clone();
+      n.at<uint8_t>(1, 1) = 255;
+      cv::minMaxLoc(n, &darkest);
+      const float energy = e.MeanDev * d + e.StdDev * sd + e.SquareDev * d * d / 255;
+      const bool weak = d >= e.Threshold1;
+      if (d >= e.Threshold2 || (weak && energy > e.Limit) || (weak && e.LowNeighbour && darkest < e.Threshold1)) {
+        const auto v = static_cast<uint8_t>(std::nearbyint(mean));
+        if (v != in.at<uint8_t>(r, c)) ++modified;
+        out.at<uint8_t>(r, c) = v;
+      }
+    }
+  return out;
+}
+
+TEST_F(AreaFilterTest, EnergyFilterReplacesOutliersByTheNeighbourMean) {
+  // spikes of known size on a flat grey: 100 (kept below Threshold2 only when small)
+  cv::Mat flat(20, 24, CV_8U, cv::Scalar(100));
+  flat.at<uint8_t>(5, 5) = 200;    // |d| 100: replaced
+  flat.at<uint8_t>(10, 10) = 115;  // |d| 15: kept by the defaults
+  flat.at<uint8_t>(15, 15) = 130;  // |d| 30: replaced
+  flat.at<uint8_t>(0, 3) = 255;    // border: outside the shrunk region
+  Put(0, flat);
+  TAreaFilter* t = Tool(0);  // the default filter
+  t->WholeImage->Constant = true;
+  ASSERT_TRUE(Run(t)) << Status(t);
+  cv::Mat out = Image("Camera");
+  EXPECT_EQ(out.at<uint8_t>(5, 5), 100);
+  EXPECT_EQ(out.at<uint8_t>(10, 10), 115);
+  EXPECT_EQ(out.at<uint8_t>(15, 15), 100);
+  EXPECT_EQ(out.at<uint8_t>(0, 3), 255);
+  // a spike's neighbours see it in their mean (d = 100 / 8 = 12.5, below Threshold2): kept
+  EXPECT_EQ(out.at<uint8_t>(5, 6), 100);
+  EXPECT_EQ(Modified(t), 2);
+
+  // a table of settings on noise, against the rule computed with OpenCV
+  TAreaFilter::TEnergySettings base;
+  std::vector<TAreaFilter::TEnergySettings> cases(5, base);
+  cases[1].Threshold2 = 300, cases[1].MeanDev = 0, cases[1].StdDev = 1, cases[1].Limit = 40;
+  cases[2].Threshold2 = 300, cases[2].MeanDev = 0.5f, cases[2].SquareDev = 2, cases[2].Limit = 60;
+  cases[3].Threshold1 = 20, cases[3].Threshold2 = 300, cases[3].LowNeighbour = true;
+  cases[4].Threshold1 = 0, cases[4].Threshold2 = 0;  // everything becomes its neighbour mean
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const TAreaFilter::TEnergySettings& e = cases[i];
+    Put(0, scene);
+    TAreaFilter* u = Tool(0);
+    u->WholeImage->Constant = true;
+    u->LowThreshold->Constant = e.Threshold1, u->HighThreshold->Constant = e.Threshold2;
+    u->LowNeighbourFilter->Constant = e.LowNeighbour;
+    u->MeanDevFactor->Constant = e.MeanDev, u->StdDevFactor->Constant = e.StdDev;
+    u->SquareDevFactor->Constant = e.SquareDev, u->WeightedDevLimit->Constant = e.Limit;
+    ASSERT_TRUE(Run(u)) << Status(u);
+    int modified = 0;
+    const cv::Mat ref = EnergyReference(scene, e, modified);
+    EXPECT_EQ(cv::norm(Image("Camera"), ref, cv::NORM_INF), 0) << "case " << i;
+    EXPECT_EQ(Modified(u), modified) << "case " << i;
+    EXPECT_GT(modified, 0) << "case " << i;
+  }
+}
+
+TEST_F(AreaFilterTest, CalibratedPolygonEdgesAreDensifiedAndFollowTheCurvedImage) {
+  // a barrel-distorted calibration bends the straight local edges of the region in pixels
+  const int rows = 480, cols = 640;
+  Put(0, cv::Mat(rows, cols, CV_8U, cv::Scalar(0)));
+  TAreaFilter* t = Tool(9);  // no filter: the limit marks the region
+  t->ActiveMinLimit->Constant = true;
+  t->MinLimit->Constant = 255;
+  const float dist[5] = {240, 320, -0.08f, 0.0f, 400};
+  void* calib = kravik::_newCalibration(state, ScalingM33f(0.1f, 0.1f), IdentityM33f, dist);
+  SetToolCalibration(*t, calib);
+  ASSERT_EQ(GetCalibration(*t), calib);
+  const XYf a = PixToLocalPoint(*t, state, {40, 40}), b = PixToLocalPoint(*t, state, {440, 600});
+  const XYfArr square = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+  t->Polygons.SetPoints(t->Polygons.Add(), square);
+  const bool ran = Run(t);
+  SetToolCalibration(*t, nullptr);
+  ASSERT_TRUE(ran) << Status(t);
+  const cv::Mat out = Image("Camera");
+  // the truth: pixel centres whose local position lies inside the square; the corners-only
+  // quadrilateral in pixels misses the bent edges
+  std::vector<cv::Point2f> chord;
+  for (const XYf& p : square) {
+    const XYf q = LocalToPixPoint(*t, state, p);
+    chord.push_back({q.y, q.x});
+  }
+  SetToolCalibration(*t, calib);
+  int wrong = 0, chordWrong = 0;
+  for (int r = 0; r < rows; r += 2)
+    for (int c = 0; c < cols; c += 2) {
+      const XYf l = PixToLocalPoint(*t, state, {float(r), float(c)});
+      const bool in = l.x > std::min(a.x, b.x) && l.x < std::max(a.x, b.x) && l.y > std::min(a.y, b.y) &&
+                      l.y < std::max(a.y, b.y);
+      // pixels within a pixel of the boundary may go either way
+      const XYf near1 = PixToLocalPoint(*t, state, {float(r) + 1.5f, float(c) + 1.5f});
+      const XYf near2 = PixToLocalPoint(*t, state, {float(r) - 1.5f, float(c) - 1.5f});
+      const auto inside = [&](XYf q) {
+        return q.x > std::min(a.x, b.x) && q.x < std::max(a.x, b.x) && q.y > std::min(a.y, b.y) &&
+               q.y < std::max(a.y, b.y);
+      };
+      const bool sure = inside(near1) == in && inside(near2) == in;
+      if (!sure) continue;
+      if ((out.at<uint8_t>(r, c) == 255) != in) ++wrong;
+      if ((cv::pointPolygonTest(chord, {float(c), float(r)}, false) > 0) != in) ++chordWrong;
+    }
+  SetToolCalibration(*t, nullptr);
+  kravik::_delArrTree(state, calib);
+  EXPECT_GT(chordWrong, 50);  // the distortion is strong enough to matter
+  EXPECT_LE(wrong, 10) << chordWrong;
 }
 
 TEST_F(AreaFilterTest, MedianOfWholeImageEqualsOpenCvMedian) {
@@ -128,10 +261,9 @@ TEST_F(AreaFilterTest, FailuresKeepTheImage) {
          t->OutputType->Constant = 1;
          t->Destination->Constant = "Nowhere";
        }},
-      {"Energy filter not available", [](TAreaFilter* t) { t->WholeImage->Constant = true; }},
   };
   for (const Case& c : cases) {
-    TAreaFilter* t = Tool(c.status[0] == 'E' ? 0 : 3);
+    TAreaFilter* t = Tool(3);
     c.set(t);
     EXPECT_FALSE(Run(t)) << c.status;
     EXPECT_EQ(Status(t), c.status);

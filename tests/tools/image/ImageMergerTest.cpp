@@ -99,6 +99,33 @@ TEST_F(ImageMergerTest, ImageMergerStitchesTilesOfAKnownPicture) {
   EXPECT_FALSE(Cmd(t, "SNAPSHOT;IMAGENAME=Nowhere"));
 }
 
+TEST_F(ImageMergerTest, TheMergeOutcomeIsTheToolsValidFlag) {
+  struct TCase {
+    const char* destination;
+    float pitch;
+    const char* command;
+    bool valid;
+  } const cases[] = {
+      {"Out", 1, "MERGE", true},
+      {"Out", 1, "MERGEPARTIAL", true},
+      {"Nowhere", 1, "MERGE", false},  // a name the image store refuses
+      {"Out", 0, "MERGE", false},      // no pitch, no image
+  };
+  for (const TCase& c : cases) {
+    TImageMerger* t = Merger();
+    t->Destination = c.destination;
+    t->ImgSize = {50, 50};
+    t->ImageEnd = {50, 50};
+    t->UpdateGrid();
+    t->Pitch = {c.pitch, c.pitch};
+    Put("Spare", cv::Mat(50, 50, CV_8U, cv::Scalar(33)));
+    ASSERT_TRUE(Cmd(t, "SNAPSHOT;IMAGENAME=Spare"));
+    t->ReferenceValid = !c.valid;
+    EXPECT_TRUE(Cmd(t, c.command)) << c.destination << " " << c.command;  // handled either way
+    EXPECT_EQ(t->ReferenceValid, c.valid) << c.destination << " " << c.command << " " << c.pitch;
+  }
+}
+
 TEST_F(ImageMergerTest, ImageMergerCalibratesTheRobotMapping) {
   TImageMerger* t = Merger();
   // a dark mark at pixel (30, 40) of 100 × 100 images; robot = 2 · merge + (10, 20)

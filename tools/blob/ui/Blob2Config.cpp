@@ -18,6 +18,7 @@
 #include "foundation/NamedValues.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/blob/Blob2.h"
+#include "tools/blob/ui/PolygonRoiPage.h"
 
 namespace zyl {
 
@@ -145,6 +146,8 @@ TBlob2Config::TBlob2Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   cbReference->setObjectName("cbReference");
   (new QVBoxLayout(reference))->addWidget(cbReference);
   sl->addWidget(reference);
+  RoiPage = new TPolygonRoiPage(*this, setup);
+  sl->addWidget(RoiPage->Group(), 1);
   QGroupBox* file = Group(setup, "gbPolygonFile", "Polygon definition file");
   auto* fg = new QGridLayout(file);
   eFilename = Edit(file, "eFilename");
@@ -159,7 +162,6 @@ TBlob2Config::TBlob2Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   fg->addWidget(bSave, 0, 3);
   fg->addWidget(cbReadFileAtStartup, 1, 0, 1, 4);
   sl->addWidget(file);
-  sl->addStretch();
 
   // Advanced
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
@@ -244,7 +246,6 @@ TBlob2Config::TBlob2Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   OverlayColorSelector->setObjectName("OverlayColorSelector");
   (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
 
-  SetRoiSheet(setup);
   connect(bBrowse, &QPushButton::clicked, this, [this] { bBrowseClick(); });
   connect(bLoad, &QPushButton::clicked, this, [this] { bLoadClick(); });
   connect(bSave, &QPushButton::clicked, this, [this] { bSaveClick(); });
@@ -255,17 +256,24 @@ TBlob2Config::TBlob2Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
 void TBlob2Config::bBrowseClick() { BrowsePolygonFile(this, eFilename); }
 
 void TBlob2Config::bLoadClick() {
-  if (auto* t = static_cast<TPolygonBlobTool*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) Changed();
+  if (auto* t = static_cast<TPolygonBlobTool*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) {
+    RoiPage->ReloadFromTool(*t);
+    Changed();
+  }
 }
 
 void TBlob2Config::bSaveClick() {
-  if (auto* t = static_cast<TPolygonBlobTool*>(Tool())) SavePolygonFileOf(this, *t, eFilename->text());
+  if (auto* t = static_cast<TPolygonBlobTool*>(Tool())) {
+    RoiPage->ControlsToTool(*t);
+    SavePolygonFileOf(this, *t, eFilename->text());
+  }
 }
 
 void TBlob2Config::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TPolygonBlobTool&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
+  RoiPage->ToolToControls(t);
   eFilename->setText(ToQ(t.PathFile));
   cbReadFileAtStartup->setChecked(t.ReadFileAtStartup);
   eMinThreshold->setText(t.MinLink ? ToQ(t.MinLink->GetFullCaption()) : FloatText(t.ThresholdMin, 3));
@@ -283,6 +291,7 @@ void TBlob2Config::ToolToControls(TCustomCheckerTool& tool) {
 
 void TBlob2Config::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
+  RoiPage->ValidateControls();
   for (QLineEdit* e : {eMinThreshold, eMaxThreshold})
     if (!Checker() || !Checker()->FindResultItemByCaption(ToStd(e->text()))) TextToFloat(e->text());
   TextToInt(eSmoothFactor->text());
@@ -294,6 +303,7 @@ void TBlob2Config::ControlsToTool() {
   auto* t = static_cast<TPolygonBlobTool*>(Tool());
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
+  RoiPage->ControlsToTool(*t);
   t->PathFile = ToStd(eFilename->text());
   t->ReadFileAtStartup = cbReadFileAtStartup->isChecked();
   const auto threshold = [this](QLineEdit* e, TVectorItem*& link, float& value) {

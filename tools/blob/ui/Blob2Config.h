@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace zyl {
 
 class TOverlayColorSelector;
+class TPolygonRoiPage;
 
 // The controls of one feature limit: two activity boxes, two edits and, where the limit can
 // be inverted, "Invert result".  L is any limit record with ActiveMin, ActiveMax, Min, Max and,
@@ -82,6 +83,7 @@ class TBlob2Config : public TCustomCheckerToolConfig {
   void bSaveClick();
 
   QComboBox* cbReference;
+  TPolygonRoiPage* RoiPage;  // child of the frame
   QLineEdit* eFilename;
   QPushButton *bBrowse, *bLoad, *bSave;
   QCheckBox* cbReadFileAtStartup;

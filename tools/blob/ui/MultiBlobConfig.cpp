@@ -13,6 +13,7 @@
 #include "checker/Checker.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "tools/blob/ui/PolygonRoiPage.h"
 #include "foundation/NamedValues.h"
 
 namespace zyl {
@@ -57,6 +58,8 @@ TMultiBlobConfig::TMultiBlobConfig(QWidget* parent) : TCustomCheckerToolConfig(p
   cbReference = Named(new QComboBox(reference), "cbReference");
   (new QVBoxLayout(reference))->addWidget(cbReference);
   sl->addWidget(reference);
+  RoiPage = new TPolygonRoiPage(*this, setup);
+  sl->addWidget(RoiPage->Group(), 1);
   QGroupBox* file = Group(setup, "gbPolygonFile", "Polygon definition file");
   auto* fg = new QGridLayout(file);
   eFilename = Named(new QLineEdit(file), "eFilename");
@@ -72,7 +75,6 @@ TMultiBlobConfig::TMultiBlobConfig(QWidget* parent) : TCustomCheckerToolConfig(p
   sl->addWidget(file);
   cbContainedAsHoles = Named(new QCheckBox("Treat contained polygons as holes", setup), "cbContainedAsHoles");
   sl->addWidget(cbContainedAsHoles);
-  sl->addStretch();
 
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
   auto [aLeft, aRight] = Columns(adv);
@@ -172,13 +174,18 @@ TMultiBlobConfig::TMultiBlobConfig(QWidget* parent) : TCustomCheckerToolConfig(p
   OverlayColorSelector = Named(new TOverlayColorSelector(vis), "OverlayColorSelector");
   (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
 
-  SetRoiSheet(setup);
   connect(bBrowse, &QPushButton::clicked, this, [this] { BrowsePolygonFile(this, eFilename); });
   connect(bLoad, &QPushButton::clicked, this, [this] {
-    if (auto* t = static_cast<TMultiBlob*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) Changed();
+    if (auto* t = static_cast<TMultiBlob*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) {
+      RoiPage->ReloadFromTool(*t);
+      Changed();
+    }
   });
   connect(bSave, &QPushButton::clicked, this, [this] {
-    if (auto* t = static_cast<TMultiBlob*>(Tool())) SavePolygonFileOf(this, *t, eFilename->text());
+    if (auto* t = static_cast<TMultiBlob*>(Tool())) {
+      RoiPage->ControlsToTool(*t);
+      SavePolygonFileOf(this, *t, eFilename->text());
+    }
   });
   connect(bBrowseMinVID, &QPushButton::clicked, this, [this] { BrowseValueEdit(eMinThreshold); });
   connect(bBrowseMaxVID, &QPushButton::clicked, this, [this] { BrowseValueEdit(eMaxThreshold); });
@@ -188,6 +195,7 @@ void TMultiBlobConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TMultiBlob&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
+  RoiPage->ToolToControls(t);
   eFilename->setText(ToQ(t.PathFile));
   cbReadFileAtStartup->setChecked(t.ReadFileAtStartup);
   cbContainedAsHoles->setChecked(t.ContainedAsHoles);
@@ -209,6 +217,7 @@ void TMultiBlobConfig::ToolToControls(TCustomCheckerTool& tool) {
 
 void TMultiBlobConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
+  RoiPage->ValidateControls();
   for (QLineEdit* e : {eMinThreshold, eMaxThreshold})
     if (!Checker() || !Checker()->FindResultItemByCaption(ToStd(e->text()))) TextToFloat(e->text());
   TextToInt(eSmoothFactor->text());
@@ -224,6 +233,7 @@ void TMultiBlobConfig::ControlsToTool() {
   auto* t = static_cast<TMultiBlob*>(Tool());
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
+  RoiPage->ControlsToTool(*t);
   t->PathFile = ToStd(eFilename->text());
   t->ReadFileAtStartup = cbReadFileAtStartup->isChecked();
   t->ContainedAsHoles = cbContainedAsHoles->isChecked();

@@ -16,6 +16,7 @@ class QPushButton;
 namespace zyl {
 
 class TOverlayColorSelector;
+class TPolygonRoiPage;
 
 class TMultiBlobConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
@@ -28,6 +29,7 @@ class TMultiBlobConfig : public TCustomCheckerToolConfig {
   void ControlsToTool() override;
 
   QComboBox* cbReference;
+  TPolygonRoiPage* RoiPage;  // child of the frame
   QLineEdit* eFilename;
   QPushButton *bBrowse, *bLoad, *bSave;
   QCheckBox* cbReadFileAtStartup;

@@ -19,6 +19,7 @@
 
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "tools/blob/ui/PolygonRoiPage.h"
 #include "foundation/NamedValues.h"
 #include "tools/blob/MultiIntensity.h"
 
@@ -125,6 +126,8 @@ TMultiIntensityConfig::TMultiIntensityConfig(QWidget* parent) : TCustomCheckerTo
   cbReference = Named(new QComboBox(reference), "cbReference");
   (new QVBoxLayout(reference))->addWidget(cbReference);
   sl->addWidget(reference);
+  RoiPage = new TPolygonRoiPage(*this, setup);
+  sl->addWidget(RoiPage->Group(), 1);
   QGroupBox* file = Group(setup, "gbPolygonFile", "Polygon definition file");
   auto* fg = new QGridLayout(file);
   eFilename = Named(new QLineEdit(file), "eFilename");
@@ -139,7 +142,6 @@ TMultiIntensityConfig::TMultiIntensityConfig(QWidget* parent) : TCustomCheckerTo
   fg->addWidget(bSave, 0, 3);
   fg->addWidget(cbReadFileAtStartup, 1, 0, 1, 4);
   sl->addWidget(file);
-  sl->addStretch();
 
   // Constraints
   QWidget* cons = AddPage("tsConstraints", "Constraints");
@@ -218,13 +220,18 @@ TMultiIntensityConfig::TMultiIntensityConfig(QWidget* parent) : TCustomCheckerTo
   OverlayColorSelector = Named(new TOverlayColorSelector(vis), "OverlayColorSelector");
   (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
 
-  SetRoiSheet(setup);
   connect(bBrowse, &QPushButton::clicked, this, [this] { BrowsePolygonFile(this, eFilename); });
   connect(bLoad, &QPushButton::clicked, this, [this] {
-    if (auto* t = static_cast<TMultiIntensity*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) Changed();
+    if (auto* t = static_cast<TMultiIntensity*>(Tool()); t && LoadPolygonFileOf(this, *t, eFilename->text())) {
+      RoiPage->ReloadFromTool(*t);
+      Changed();
+    }
   });
   connect(bSave, &QPushButton::clicked, this, [this] {
-    if (auto* t = static_cast<TMultiIntensity*>(Tool())) SavePolygonFileOf(this, *t, eFilename->text());
+    if (auto* t = static_cast<TMultiIntensity*>(Tool())) {
+      RoiPage->ControlsToTool(*t);
+      SavePolygonFileOf(this, *t, eFilename->text());
+    }
   });
   connect(cbROInumber, &QComboBox::currentIndexChanged, this, [this] { DrawHistogramChart(); });
   connect(HistogramKind, &QButtonGroup::idClicked, this, [this] { DrawHistogramChart(); });
@@ -261,6 +268,7 @@ void TMultiIntensityConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TMultiIntensity&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
+  RoiPage->ToolToControls(t);
   eFilename->setText(ToQ(t.PathFile));
   cbReadFileAtStartup->setChecked(t.ReadFileAtStartup);
   Intensity.Show(t.Intensity);
@@ -289,6 +297,7 @@ void TMultiIntensityConfig::ToolToControls(TCustomCheckerTool& tool) {
 
 void TMultiIntensityConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
+  RoiPage->ValidateControls();
   for (const TLimitControls* c : {&Intensity, &Contrast, &Slope, &Std, &PixVal, &Peaks, &PeakSep, &PeakHeight,
                                   &PeakWidth, &PeakPos})
     c->Validate();
@@ -302,6 +311,7 @@ void TMultiIntensityConfig::ControlsToTool() {
   auto* t = static_cast<TMultiIntensity*>(Tool());
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
+  RoiPage->ControlsToTool(*t);
   t->PathFile = ToStd(eFilename->text());
   t->ReadFileAtStartup = cbReadFileAtStartup->isChecked();
   Intensity.Store(t->Intensity);

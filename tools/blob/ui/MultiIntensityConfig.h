@@ -17,6 +17,7 @@ class QRadioButton;
 namespace zyl {
 
 class TOverlayColorSelector;
+class TPolygonRoiPage;
 
 // A plain line chart of one curve (x = index, y = value), without legend or title.
 class THistogramChart : public QWidget {
@@ -51,6 +52,7 @@ class TMultiIntensityConfig : public TCustomCheckerToolConfig {
   void DrawHistogramChart();
 
   QComboBox* cbReference;
+  TPolygonRoiPage* RoiPage;  // child of the frame
   QLineEdit* eFilename;
   QPushButton *bBrowse, *bLoad, *bSave;
   QCheckBox* cbReadFileAtStartup;

@@ -13,7 +13,7 @@
 
 namespace zyl {
 
-TExternalDataConfig::TExternalDataConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+TExternalValueConfig::TExternalValueConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   QWidget* page = AddPage("tsSetup", "Setup");
   auto* lay = new QVBoxLayout(page);
   gbExternal = new QGroupBox("External data", page);
@@ -45,17 +45,17 @@ TExternalDataConfig::TExternalDataConfig(QWidget* parent) : TCustomCheckerToolCo
   connect(bTransferBack, &QPushButton::clicked, this, [this] { bTransferBackClick(); });
 }
 
-void TExternalDataConfig::bTransferClick() {
+void TExternalValueConfig::bTransferClick() {
   if (!Tool()) return;
   TransferToTool();
   Update();
 }
 
-void TExternalDataConfig::bTransferBackClick() {
+void TExternalValueConfig::bTransferBackClick() {
   if (Tool()) TransferFromTool();
 }
 
-TExternalScalarConfig::TExternalScalarConfig(QWidget* parent) : TExternalDataConfig(parent) {
+TExternalScalarConfig::TExternalScalarConfig(QWidget* parent) : TExternalValueConfig(parent) {
   setObjectName("TExternalScalarConfig");
 }
 

@@ -7,10 +7,10 @@
 
 namespace zyl {
 
-class TExternalDataConfig : public TCustomCheckerToolConfig {
+class TExternalValueConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
  public:
-  explicit TExternalDataConfig(QWidget* parent = nullptr);
+  explicit TExternalValueConfig(QWidget* parent = nullptr);
   // Sets the tool's value from the edit (valid) and refreshes the results.
   void bTransferClick();
   // Writes the tool's current value into the edit; the setting follows on apply.
@@ -28,7 +28,7 @@ class TExternalDataConfig : public TCustomCheckerToolConfig {
   virtual void TransferFromTool() = 0;
 };
 
-class TExternalScalarConfig : public TExternalDataConfig {
+class TExternalScalarConfig : public TExternalValueConfig {
   Q_OBJECT
  public:
   explicit TExternalScalarConfig(QWidget* parent = nullptr);

@@ -8,7 +8,7 @@
 
 namespace zyl {
 
-TExternalTextConfig::TExternalTextConfig(QWidget* parent) : TExternalDataConfig(parent) {
+TExternalTextConfig::TExternalTextConfig(QWidget* parent) : TExternalValueConfig(parent) {
   setObjectName("TExternalTextConfig");
 }
 

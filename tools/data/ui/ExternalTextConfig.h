@@ -1,11 +1,11 @@
-// The external text tool's frame (the layout of TExternalDataConfig; the value is text).
+// The external text tool's frame (the layout of TExternalValueConfig; the value is text).
 #pragma once
 
 #include "tools/data/ui/ExternalScalarConfig.h"
 
 namespace zyl {
 
-class TExternalTextConfig : public TExternalDataConfig {
+class TExternalTextConfig : public TExternalValueConfig {
   Q_OBJECT
  public:
   explicit TExternalTextConfig(QWidget* parent = nullptr);

@@ -37,39 +37,10 @@ void AddRow(QGridLayout* g, int row, QWidget* label, QWidget* w) {
 
 QLabel* Caption(QGridLayout* g, const QString& text) { return new QLabel(text, g->parentWidget()); }
 
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-// The edit and its browse button, which sit together in one row widget.
-void EnableRow(QLineEdit* e, bool on) {
-  QWidget* row = e->parentWidget();
-  row->setEnabled(on);
-  for (QWidget* w : row->findChildren<QWidget*>()) w->setEnabled(on);
-}
-
 }  // namespace
 
 QLineEdit* TCircleGaugerConfig::DynEdit(QWidget* parent, const char* name, TVar var) {
-  auto* row = new QWidget(parent);
-  row->setObjectName(QString("p") + (name + 1));
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  QLineEdit* e = Edit(row, name);
-  QPushButton* b = Button(row, (std::string("b") + (name + 1)).c_str(), "...");
-  b->setFixedWidth(28);
-  l->addWidget(e);
-  l->addWidget(b);
-  bindings_.push_back({e, b, var});
-  connect(b, &QPushButton::clicked, this, [this, var] {
-    if (auto* t = static_cast<TCircleGauger*>(Tool())) {
-      DynVarBrowseClick(*var(*t));
-      ToolToControls(*t);
-    }
-  });
-  return e;
+  return dyn_.Add(*this, parent, name, edgeui::TDynEditBindings::Of<TCircleGauger>(var));
 }
 
 TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
@@ -285,11 +256,7 @@ void TCircleGaugerConfig::ToolToControls(TCustomCheckerTool& tool) {
   auto& t = static_cast<TCircleGauger&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
   ShowResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) DynFloatToEdit(b.Edit, b.Browse, *f, 3);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) DynIntToEdit(b.Edit, b.Browse, *i);
-  }
+  dyn_.ToControls(t);
   cbMode->setCurrentIndex(std::clamp(t.EdgeMode->Value(), 0, 1));
   cbPolarity->setCurrentIndex(std::clamp(t.Polarity->Value(), 0, 2));
   cbEdgeSelect->setCurrentIndex(std::clamp(t.EdgeSelect->Value(), 0, 2));
@@ -317,11 +284,7 @@ void TCircleGaugerConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   auto* t = static_cast<TCircleGauger*>(Tool());
   if (!t) return;
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (dynamic_cast<TDynFloat*>(v)) CheckDynFloatEdit(b.Edit, *v);
-    else if (dynamic_cast<TDynInt*>(v)) CheckDynIntEdit(b.Edit, *v);
-  }
+  dyn_.Check(*t);
 }
 
 void TCircleGaugerConfig::ControlsToTool() {
@@ -330,11 +293,7 @@ void TCircleGaugerConfig::ControlsToTool() {
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
   ApplyResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) EditToDynFloat(b.Edit, b.Browse, *f);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) EditToDynInt(b.Edit, b.Browse, *i);
-  }
+  dyn_.ToTool(*t);
   t->EdgeMode->Constant = cbMode->currentIndex();
   t->Polarity->Constant = cbPolarity->currentIndex();
   t->EdgeSelect->Constant = cbEdgeSelect->currentIndex();

@@ -1,6 +1,8 @@
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,9 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/TextForms.h"
+#include "checker/DynVar.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "checker/ui/DynVarEdits.h"
 #include "checker/ui/SampleChartProvider.h"
 
 namespace zyl {
@@ -54,6 +59,18 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption) {
   return l;
 }
 
+QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(name);
+  return c;
+}
+
+void EnableRow(QLineEdit* e, bool on) {
+  QWidget* row = e->parentWidget();
+  row->setEnabled(on);
+  for (QWidget* w : row->findChildren<QWidget*>()) w->setEnabled(on);
+}
+
 void SetEditFloat(QLineEdit* e, double v, int decimals) {
   e->setText(QString::fromStdString(FormatInvariant("%.*f", decimals, v)));
 }
@@ -73,6 +90,52 @@ int GetEditInt(const QLineEdit* e) {
   const int v = e->text().trimmed().toInt(&ok);
   if (!ok) throw EConvertError("'" + e->text().toStdString() + "' is not a valid integer value");
   return v;
+}
+
+QLineEdit* TDynEditBindings::Add(TCustomCheckerToolConfig& frame, QWidget* parent, const char* name, TVar var) {
+  auto* row = new QWidget(parent);
+  row->setObjectName(QString("p") + (name + 1));
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 0, 0, 0);
+  QLineEdit* e = Edit(row, name);
+  QPushButton* b = Button(row, (std::string("b") + (name + 1)).c_str(), "...");
+  b->setFixedWidth(28);
+  l->addWidget(e);
+  l->addWidget(b);
+  items_.push_back({e, b, var});
+  QObject::connect(b, &QPushButton::clicked, &frame, [&frame, var] {
+    if (TCustomCheckerTool* t = frame.Tool()) {
+      DynVarBrowseClick(*var(*t));
+      frame.ToolToControls(*t);
+    }
+  });
+  return e;
+}
+
+void TDynEditBindings::ToControls(TCustomCheckerTool& tool) const {
+  for (const TBinding& b : items_) {
+    TDynVar* v = b.Var(tool);
+    if (auto* f = dynamic_cast<TDynFloat*>(v)) DynFloatToEdit(b.Edit, b.Browse, *f, 3);
+    else if (auto* i = dynamic_cast<TDynInt*>(v)) DynIntToEdit(b.Edit, b.Browse, *i);
+    else if (auto* s = dynamic_cast<TDynString*>(v)) DynStringToEdit(b.Edit, b.Browse, *s);
+  }
+}
+
+void TDynEditBindings::Check(TCustomCheckerTool& tool) const {
+  for (const TBinding& b : items_) {
+    TDynVar* v = b.Var(tool);
+    if (dynamic_cast<TDynFloat*>(v)) CheckDynFloatEdit(b.Edit, *v);
+    else if (dynamic_cast<TDynInt*>(v)) CheckDynIntEdit(b.Edit, *v);
+  }
+}
+
+void TDynEditBindings::ToTool(TCustomCheckerTool& tool) const {
+  for (const TBinding& b : items_) {
+    TDynVar* v = b.Var(tool);
+    if (auto* f = dynamic_cast<TDynFloat*>(v)) EditToDynFloat(b.Edit, b.Browse, *f);
+    else if (auto* i = dynamic_cast<TDynInt*>(v)) EditToDynInt(b.Edit, b.Browse, *i);
+    else if (auto* s = dynamic_cast<TDynString*>(v)) EditToDynString(b.Edit, b.Browse, *s);
+  }
 }
 
 }  // namespace edgeui

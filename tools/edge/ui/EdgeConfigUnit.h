@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/edge/EdgeUnit.h"
 
+class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -20,6 +23,9 @@ class QWidget;
 namespace zyl {
 
 class ISampleChart;
+class TCustomCheckerTool;
+class TCustomCheckerToolConfig;
+class TDynVar;
 
 // The engine's profile chart drawn into a frame's sample chart (not owned).
 class TProfileChartAdapter : public edge::IProfileChart {
@@ -41,12 +47,41 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption);
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int tag);
 QGroupBox* Group(QWidget* parent, const char* name, const QString& caption);
 QLabel* Label(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* Check(QWidget* parent, const char* name, const QString& caption);
+// The edit and its browse button, which sit together in one row widget.
+void EnableRow(QLineEdit* e, bool on);
 // A number shown with `decimals` decimals ("." separator); an integer as is.
 void SetEditFloat(QLineEdit* e, double v, int decimals = 3);
 void SetEditInt(QLineEdit* e, int v);
 // Read with "." or ","; raise EConvertError naming the edit for a text that is no number.
 float GetEditFloat(const QLineEdit* e);
 int GetEditInt(const QLineEdit* e);
+
+// A frame's edits bound to dynamic parameters (numbers and texts) of its tool.
+class TDynEditBindings {
+ public:
+  using TVar = std::function<TDynVar*(TCustomCheckerTool&)>;
+  // The parameter of a tool of class T.
+  template <class T, class F>
+  static TVar Of(F var) {
+    return [var](TCustomCheckerTool& t) -> TDynVar* { return var(static_cast<T&>(t)); };
+  }
+  // An edit in a row widget named "p" + its name without the first letter, beside its "..."
+  // button "b" + the same; the button browses the parameter and shows the tool again.
+  QLineEdit* Add(TCustomCheckerToolConfig& frame, QWidget* parent, const char* name, TVar var);
+  void ToControls(TCustomCheckerTool& tool) const;
+  // The numbers' checks without writing (for ValidateControls).
+  void Check(TCustomCheckerTool& tool) const;
+  void ToTool(TCustomCheckerTool& tool) const;
+
+ private:
+  struct TBinding {
+    QLineEdit* Edit;
+    QPushButton* Browse;
+    TVar Var;
+  };
+  std::vector<TBinding> items_;
+};
 
 }  // namespace edgeui
 }  // namespace zyl

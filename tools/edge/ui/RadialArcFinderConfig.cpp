@@ -38,19 +38,6 @@ void AddRow(QGridLayout* g, int row, QWidget* label, QWidget* w) {
 
 QLabel* Caption(QGridLayout* g, const QString& text) { return new QLabel(text, g->parentWidget()); }
 
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-// The edit and its browse button, which sit together in one row widget.
-void EnableRow(QLineEdit* e, bool on) {
-  QWidget* row = e->parentWidget();
-  row->setEnabled(on);
-  for (QWidget* w : row->findChildren<QWidget*>()) w->setEnabled(on);
-}
-
 // The controls beside a check box (its parent's other children) follow it.
 void EnableSiblings(QAbstractButton* box) {
   for (QWidget* w : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -63,23 +50,7 @@ void EnableSiblings(QAbstractButton* box) {
 }  // namespace
 
 QLineEdit* TRadialArcFinderConfig::DynEdit(QWidget* parent, const char* name, TVar var) {
-  auto* row = new QWidget(parent);
-  row->setObjectName(QString("p") + (name + 1));
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  QLineEdit* e = Edit(row, name);
-  QPushButton* b = Button(row, (std::string("b") + (name + 1)).c_str(), "...");
-  b->setFixedWidth(28);
-  l->addWidget(e);
-  l->addWidget(b);
-  bindings_.push_back({e, b, var});
-  connect(b, &QPushButton::clicked, this, [this, var] {
-    if (auto* t = static_cast<TRadialArcFinder*>(Tool())) {
-      DynVarBrowseClick(*var(*t));
-      ToolToControls(*t);
-    }
-  });
-  return e;
+  return dyn_.Add(*this, parent, name, edgeui::TDynEditBindings::Of<TRadialArcFinder>(var));
 }
 
 TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
@@ -337,11 +308,7 @@ void TRadialArcFinderConfig::ToolToControls(TCustomCheckerTool& tool) {
   auto& t = static_cast<TRadialArcFinder&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
   ShowResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) DynFloatToEdit(b.Edit, b.Browse, *f, 3);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) DynIntToEdit(b.Edit, b.Browse, *i);
-  }
+  dyn_.ToControls(t);
   cbEdgeMode->setCurrentIndex(std::clamp(t.EdgeMode->Value(), 0, 1));
   DynBoolToCheckBox(cbStringPointResult, *t.StringResult);
   DynBoolToCheckBox(cbStringCircleResult, *t.StringCircleResult);
@@ -385,11 +352,7 @@ void TRadialArcFinderConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   auto* t = static_cast<TRadialArcFinder*>(Tool());
   if (!t) return;
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (dynamic_cast<TDynFloat*>(v)) CheckDynFloatEdit(b.Edit, *v);
-    else if (dynamic_cast<TDynInt*>(v)) CheckDynIntEdit(b.Edit, *v);
-  }
+  dyn_.Check(*t);
 }
 
 void TRadialArcFinderConfig::ControlsToTool() {
@@ -398,11 +361,7 @@ void TRadialArcFinderConfig::ControlsToTool() {
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
   ApplyResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) EditToDynFloat(b.Edit, b.Browse, *f);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) EditToDynInt(b.Edit, b.Browse, *i);
-  }
+  dyn_.ToTool(*t);
   t->EdgeMode->Constant = cbEdgeMode->currentIndex();
   CheckBoxToDynBool(cbStringPointResult, *t->StringResult);
   CheckBoxToDynBool(cbStringCircleResult, *t->StringCircleResult);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "tools/edge/ui/EdgeConfigUnit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -82,13 +83,8 @@ class TRadialArcFinderConfig : public TCustomCheckerToolConfig {
   TOverlayColorSelector* OverlayColorSelector;
 
  private:
-  struct TDynBinding {
-    QLineEdit* Edit;
-    QPushButton* Browse;
-    std::function<TDynVar*(TRadialArcFinder&)> Var;
-  };
   QLineEdit* DynEdit(QWidget* parent, const char* name, std::function<TDynVar*(TRadialArcFinder&)> var);
-  std::vector<TDynBinding> bindings_;
+  edgeui::TDynEditBindings dyn_;
   std::unique_ptr<ISampleChart> sample_;
   std::unique_ptr<TProfileChartAdapter> chart_;
 };

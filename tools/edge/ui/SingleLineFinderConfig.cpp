@@ -2,270 +2,32 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
-#include "checker/ui/OverlayColorSelector.h"
-#include "foundation/ui/Prompt.h"
 #include "tools/edge/SingleLineFinder.h"
-#include "tools/edge/ui/CustomCurveDlg.h"
-#include "tools/edge/ui/EdgeConfigUnit.h"
-#include "checker/ui/SampleChartProvider.h"
 
 namespace zyl {
 
 using namespace edgeui;
 
-namespace {
-
-using TVar = std::function<TDynVar*(TSingleLineFinder&)>;
-
-void AddRow(QGridLayout* g, int row, const QString& label, QWidget* w) {
-  if (!label.isEmpty()) g->addWidget(new QLabel(label, g->parentWidget()), row, 0);
-  g->addWidget(w, row, 1);
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
-
-// The controls beside a check box (its parent's other children) follow it.
-void EnableSiblings(QAbstractButton* box) {
-  for (QWidget* w : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (w != box) w->setEnabled(box->isChecked());
-}
-
-// The edit and its browse button, which sit together in one row widget.
-void EnableRow(QLineEdit* e, bool on) {
-  QWidget* row = e->parentWidget();
-  row->setEnabled(on);
-  for (QWidget* w : row->findChildren<QWidget*>()) w->setEnabled(on);
-}
-
-}  // namespace
-
-QLineEdit* TSingleLineFinderConfig::DynEdit(QWidget* parent, const char* name, TVar var) {
-  auto* row = new QWidget(parent);
-  row->setObjectName(QString("p") + (name + 1));
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  QLineEdit* e = Edit(row, name);
-  QPushButton* b = Button(row, (std::string("b") + (name + 1)).c_str(), "...");
-  b->setFixedWidth(28);
-  l->addWidget(e);
-  l->addWidget(b);
-  bindings_.push_back({e, b, var});
-  connect(b, &QPushButton::clicked, this, [this, var] {
-    if (auto* t = static_cast<TSingleLineFinder*>(Tool())) {
-      DynVarBrowseClick(*var(*t));
-      ToolToControls(*t);
-    }
-  });
-  return e;
-}
-
-TSingleLineFinderConfig::TSingleLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+TSingleLineFinderConfig::TSingleLineFinderConfig(QWidget* parent) : TLineFinderFrame(parent) {
   setObjectName("TSingleLineFinderConfig");
-  sample_ = NewSampleChart(this, "Trace line samples");
-  if (sample_) {
-    sample_->Dialog()->setObjectName("SampleDlg");
-    chart_ = std::make_unique<TProfileChartAdapter>(sample_.get());
-  }
-  RegionKind = 1;
-  using T = TSingleLineFinder;
+  BuildPages({"cbTwoPass", "Two-pass line fit", "Select result by", "cbSelect", "cbInvSelect", "cbShowSecond",
+              "Show 2nd pass"});
+  cbTwoPass = combOption_;
+  cbSelect = order_;
+  cbInvSelect = invOrder_;
+  cbShowSecond = sampleOption_;
+  for (QCheckBox* c : {cbCreateFitStr, cbCreatePlgStr}) connect(c, &QCheckBox::clicked, this, [this] { cbCreateStrClick(); });
+}
 
-  // ---- Setup ----
-  QWidget* setup = AddPage("tsSetup", "Setup");
-  auto* cols = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  cols->addLayout(left);
-  cols->addLayout(right);
-  gbReference = Group(setup, "gbReference", "Reference");
-  cbReference = new QComboBox(gbReference);
-  cbReference->setObjectName("cbReference");
-  (new QVBoxLayout(gbReference))->addWidget(cbReference);
-  left->addWidget(gbReference);
-  gbTraceLines = Group(setup, "gbTraceLines", "Trace lines");
-  auto* tl = new QVBoxLayout(gbTraceLines);
-  pCenter = new QWidget(gbTraceLines);
-  pCenter->setObjectName("pCenterAngle");
-  auto* cg = new QGridLayout(pCenter);
-  cg->setContentsMargins(0, 0, 0, 0);
-  AddRow(cg, 0, "Center-x", (eCenterX = DynEdit(pCenter, "eCenterX", [](T& t) { return t.Center->X; }))->parentWidget());
-  AddRow(cg, 1, "Center-y", (eCenterY = DynEdit(pCenter, "eCenterY", [](T& t) { return t.Center->Y; }))->parentWidget());
-  AddRow(cg, 2, "Angle", (eAngle = DynEdit(pCenter, "eAngle", [](T& t) { return t.Angle; }))->parentWidget());
-  tl->addWidget(pCenter);
-  pSize = new QWidget(gbTraceLines);
-  pSize->setObjectName("pSize");
-  auto* zg = new QGridLayout(pSize);
-  zg->setContentsMargins(0, 0, 0, 0);
-  AddRow(zg, 0, "Width", (eWidth = DynEdit(pSize, "eWidth", [](T& t) { return t.Size->X; }))->parentWidget());
-  AddRow(zg, 1, "Length", (eLength = DynEdit(pSize, "eLength", [](T& t) { return t.Size->Y; }))->parentWidget());
-  tl->addWidget(pSize);
-  auto* mg = new QGridLayout;
-  rbUseTraceLineCount = Radio(gbTraceLines, "rbUseTraceLineCount", "Count", 0);
-  rbUseTraceLineDist = Radio(gbTraceLines, "rbUseTraceLineDist", "Distance", 1);
-  mg->addWidget(rbUseTraceLineCount, 0, 0);
-  eTraceLineCount = DynEdit(gbTraceLines, "eTraceLineCount", [](T& t) { return t.TraceLineCount; });
-  tl->addLayout(mg);
-  auto* og = new QGridLayout;
-  tl->addLayout(og);
-  mg->addWidget(rbUseTraceLineDist, 1, 0);
-  eTraceLineDist = DynEdit(gbTraceLines, "eTraceLineDist", [](T& t) { return t.TraceLineDist; });
-  mg->addWidget(eTraceLineDist->parentWidget(), 1, 1);
-  mg->addWidget(eTraceLineCount->parentWidget(), 0, 1);
-  eLineWid = DynEdit(gbTraceLines, "eLineWid", [](T& t) { return t.TraceLinWid; });
-  eSampleStep = DynEdit(gbTraceLines, "eSampleStep", [](T& t) { return t.SampleStep; });
-  og->addWidget(new QLabel("Width", gbTraceLines), 0, 0);
-  og->addWidget(eLineWid->parentWidget(), 0, 1);
-  og->addWidget(new QLabel("Step (pixels)", gbTraceLines), 1, 0);
-  og->addWidget(eSampleStep->parentWidget(), 1, 1);
-  // the label columns of the four grids line up
-  for (QGridLayout* g : {cg, zg, mg, og}) g->setColumnMinimumWidth(0, 110);
-  cbTwoPass = Check(gbTraceLines, "cbTwoPass", "Two-pass line fit");
-  og->addWidget(cbTwoPass, 2, 0, 1, 2);
-  bPasteROI = Button(gbTraceLines, "bPasteROI", "Paste ROI");
-  bPasteROI->setToolTip("Paste ROI from clipboard");
-  bCopyROI = Button(gbTraceLines, "bCopyROI", "Copy ROI");
-  bCopyROI->setToolTip("Copy ROI to clipboard");
-  auto* rb = new QHBoxLayout;
-  rb->addWidget(bPasteROI);
-  rb->addWidget(bCopyROI);
-  tl->addLayout(rb);
-  left->addWidget(gbTraceLines);
-  left->addStretch();
-
-  gbFilter = Group(setup, "gbFilter", "Filter");
-  auto* fg = new QGridLayout(gbFilter);
-  AddRow(fg, 0, "Smooth base", (eSmoothBase = DynEdit(gbFilter, "eSmoothBase", [](T& t) { return t.SmoothBase; }))->parentWidget());
-  AddRow(fg, 1, "Smooth counter", (eSmoothCount = DynEdit(gbFilter, "eSmoothCount", [](T& t) { return t.SmoothCount; }))->parentWidget());
-  AddRow(fg, 2, "Differentiation",
-         (eDifferentiation = DynEdit(gbFilter, "eDifferentiation", [](T& t) { return t.Differentiation; }))->parentWidget());
-  cbMode = new QComboBox(gbFilter);
-  cbMode->setObjectName("cbMode");
-  cbMode->addItems({"Peaks", "Threshold", "Curve correlation"});
-  AddRow(fg, 3, "Mode", cbMode);
-  right->addWidget(gbFilter);
-  gbEdgeDetection = Group(setup, "gbEdgeDetection", "Edge detection");
-  auto* eg = new QGridLayout(gbEdgeDetection);
-  cbPolarity = new QComboBox(gbEdgeDetection);
-  cbPolarity->setObjectName("cbPolarity");
-  cbPolarity->addItems({"Ignore polarity", "Negative (light to dark)", "Positive (dark to light)", "Negative and positive"});
-  eg->addWidget(cbPolarity, 0, 0, 1, 2);
-  lThreshold = Label(gbEdgeDetection, "lThreshold", "Threshold");
-  eThreshold = DynEdit(gbEdgeDetection, "eThreshold", [](T& t) { return t.Threshold; });
-  eg->addWidget(lThreshold, 1, 0);
-  eg->addWidget(eThreshold->parentWidget(), 1, 1);
-  cbPThresholdActive = Check(gbEdgeDetection, "cbPThresholdActive", "Percent threshold");
-  ePThreshold = DynEdit(gbEdgeDetection, "ePThreshold", [](T& t) { return t.PThreshold; });
-  eg->addWidget(cbPThresholdActive, 2, 0);
-  eg->addWidget(ePThreshold->parentWidget(), 2, 1);
-  cbMaxThresholdActive = Check(gbEdgeDetection, "cbMaxThresholdActive", "Max threshold (peaks only)");
-  eMaxThreshold = DynEdit(gbEdgeDetection, "eMaxThreshold", [](T& t) { return t.MaxThreshold; });
-  eg->addWidget(cbMaxThresholdActive, 3, 0);
-  eg->addWidget(eMaxThreshold->parentWidget(), 3, 1);
-  right->addWidget(gbEdgeDetection);
-  gbCorrelation = Group(setup, "gbCorrelation", "Correlation search");
-  auto* kg = new QGridLayout(gbCorrelation);
-  rbStep = Radio(gbCorrelation, "rbStep", "Step", 0);
-  rbPulse = Radio(gbCorrelation, "rbPulse", "Pulse", 1);
-  rbCustom = Radio(gbCorrelation, "rbCustom", "Custom", 2);
-  auto* shapes = new QHBoxLayout;
-  shapes->addWidget(rbStep);
-  shapes->addWidget(rbPulse);
-  shapes->addWidget(rbCustom);
-  kg->addLayout(shapes, 0, 0, 1, 2);
-  eLeading = DynEdit(gbCorrelation, "eLeading", [](T& t) { return t.Leading; });
-  eTrailing = DynEdit(gbCorrelation, "eTrailing", [](T& t) { return t.Trailing; });
-  eSlopeWidth = DynEdit(gbCorrelation, "eSlopeWidth", [](T& t) { return t.SlopeWidth; });
-  ePulseWidth = DynEdit(gbCorrelation, "ePulseWidth", [](T& t) { return t.PulseWidth; });
-  AddRow(kg, 1, "Leading", eLeading->parentWidget());
-  AddRow(kg, 2, "Trailing", eTrailing->parentWidget());
-  AddRow(kg, 3, "Slope", eSlopeWidth->parentWidget());
-  AddRow(kg, 4, "Width", ePulseWidth->parentWidget());
-  bEditCustom = Button(gbCorrelation, "bEditCustom", "Edit...");
-  kg->addWidget(bEditCustom, 5, 1);
-  cbMinStdActive = Check(gbCorrelation, "cbMinStdActive", "Minimum Std for match");
-  eMinStd = DynEdit(gbCorrelation, "eMinStd", [](T& t) { return t.MinStd; });
-  kg->addWidget(cbMinStdActive, 6, 0);
-  kg->addWidget(eMinStd->parentWidget(), 6, 1);
-  cbNormalizedCorr = Check(gbCorrelation, "cbNormalizedCorr", "Use normalized correlation");
-  kg->addWidget(cbNormalizedCorr, 7, 0, 1, 2);
-  right->addWidget(gbCorrelation);
-  right->addStretch();
-
-  // ---- Advanced ----
-  QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
-  QGroupBox* gbLineFit = Group(adv, "gbLineFit", "Line fit");
-  auto* lg = new QGridLayout(gbLineFit);
-  AddRow(lg, 0, "Fit tolerance", (eFitTolerance = DynEdit(gbLineFit, "eFitTolerance", [](T& t) { return t.FitTolerance; }))->parentWidget());
-  auto* units = new QWidget(gbLineFit);
-  units->setObjectName("pFitUnits");
-  auto* ul = new QHBoxLayout(units);
-  ul->setContentsMargins(0, 0, 0, 0);
-  rbFitRef = Radio(units, "rbFitRef", "Ref.coord.", 0);
-  rbFitPix = Radio(units, "rbFitPix", "Pixels", 1);
-  ul->addWidget(rbFitRef);
-  ul->addWidget(rbFitPix);
-  lg->addWidget(units, 1, 1);
-  AddRow(lg, 2, "Minimum number of points", (eGoodCount = DynEdit(gbLineFit, "eGoodCount", [](T& t) { return t.GoodCount; }))->parentWidget());
-  al->addWidget(gbLineFit);
-  QGroupBox* gbResults = Group(adv, "gbResults", "Results");
-  auto* rl = new QHBoxLayout(gbResults);
-  rl->addWidget(new QLabel("Select result by", gbResults));
-  cbSelect = new QComboBox(gbResults);
-  cbSelect->setObjectName("cbSelect");
-  cbSelect->addItems({"Gradient", "Fitted points", "Line length", "Line centers", "Distance", "Separation"});
-  rl->addWidget(cbSelect);
-  cbInvSelect = Check(gbResults, "cbInvSelect", "Inv");
-  rl->addWidget(cbInvSelect);
-  al->addWidget(gbResults);
-  QGroupBox* gbSearch = Group(adv, "gbSearchParameters", "Search parameters");
-  auto* sg = new QGridLayout(gbSearch);
-  AddRow(sg, 0, "Search risk (PPM)", (eRisk = DynEdit(gbSearch, "eRisk", [](T& t) { return t.Risk; }))->parentWidget());
-  AddRow(sg, 1, "Max search time (sec)", (eMaxTime = DynEdit(gbSearch, "eMaxTime", [](T& t) { return t.MaxTime; }))->parentWidget());
-  al->addWidget(gbSearch);
-  al->addStretch();
-  QGroupBox* gbSamples = Group(adv, "gbSamples", "Trace line samples dialog");
-  auto* pg = new QGridLayout(gbSamples);
-  bShowTrace = Button(gbSamples, "bShowTrace", "Show trace line popup");
-  pg->addWidget(bShowTrace, 0, 0, 1, 2);
-  rbMiddle = Radio(gbSamples, "rbMiddle", "Middle", 0);
-  rbEdges = Radio(gbSamples, "rbEdges", "Middle+edges", 1);
-  rbSelection = Radio(gbSamples, "rbSelection", "Selection", 2);
-  pg->addWidget(rbMiddle, 1, 0, 1, 2);
-  pg->addWidget(rbEdges, 2, 0, 1, 2);
-  pg->addWidget(rbSelection, 3, 0, 1, 2);
-  eSelection = Edit(gbSamples, "eSelection");
-  AddRow(pg, 4, "Line indices", eSelection);
-  cbShowSecond = Check(gbSamples, "cbShowSecond", "Show 2nd pass");
-  pg->addWidget(cbShowSecond, 5, 0, 1, 2);
-  ar->addWidget(gbSamples);
-  QGroupBox* gbStatus = Group(adv, "gbStatus", "Status");
-  cbFailIfNone = Check(gbStatus, "cbFailIfNone", "Tool fails if nothing is found");
-  (new QVBoxLayout(gbStatus))->addWidget(cbFailIfNone);
-  ar->addWidget(gbStatus);
+void TSingleLineFinderConfig::BuildAdvancedRight(QWidget* adv, QVBoxLayout* ar) {
   QGroupBox* gbStrings = Group(adv, "gbFitStrings", "Fit string results");
   auto* fl = new QVBoxLayout(gbStrings);
   cbCreateFitStr = Check(gbStrings, "cbCreateFitStr", "Create string with fitted point distances from line");
@@ -275,279 +37,32 @@ TSingleLineFinderConfig::TSingleLineFinderConfig(QWidget* parent) : TCustomCheck
   fl->addWidget(cbInterpolateStr);
   fl->addWidget(cbCreatePlgStr);
   ar->addWidget(gbStrings);
-  ar->addStretch();
-
-  // ---- Constraints ----
-  QWidget* cons = AddPage("tsConstraints", "Constraints");
-  auto* ccols = new QHBoxLayout(cons);
-  auto* cl = new QVBoxLayout;
-  auto* cr = new QVBoxLayout;
-  ccols->addLayout(cl);
-  ccols->addLayout(cr);
-  QGroupBox* gbKeep = Group(cons, "gbKeep", "Edge points to keep from each search line");
-  auto* kl = new QHBoxLayout(gbKeep);
-  QGroupBox* gbPos = Group(gbKeep, "gbPosition", "Position");
-  auto* posl = new QVBoxLayout(gbPos);
-  rbPosAll = Radio(gbPos, "rbPosAll", "All", 0);
-  rbPosFirst = Radio(gbPos, "rbPosFirst", "First", 1);
-  rbPosLast = Radio(gbPos, "rbPosLast", "Last", 2);
-  ePosMax = Edit(gbPos, "ePosMax");
-  for (QWidget* w : {static_cast<QWidget*>(rbPosAll), static_cast<QWidget*>(rbPosFirst), static_cast<QWidget*>(rbPosLast)})
-    posl->addWidget(w);
-  posl->addWidget(new QLabel("No.", gbPos));
-  posl->addWidget(ePosMax);
-  QGroupBox* gbGrad = Group(gbKeep, "gbGradientKeep", "Gradient");
-  auto* gradl = new QVBoxLayout(gbGrad);
-  rbGradAll = Radio(gbGrad, "rbGradAll", "All", 0);
-  rbGradSmallest = Radio(gbGrad, "rbGradSmallest", "Smallest", 1);
-  rbGradLargest = Radio(gbGrad, "rbGradLargest", "Largest", 2);
-  eGradMax = Edit(gbGrad, "eGradMax");
-  for (QWidget* w : {static_cast<QWidget*>(rbGradAll), static_cast<QWidget*>(rbGradSmallest), static_cast<QWidget*>(rbGradLargest)})
-    gradl->addWidget(w);
-  gradl->addWidget(new QLabel("No.", gbGrad));
-  gradl->addWidget(eGradMax);
-  kl->addWidget(gbPos);
-  kl->addWidget(gbGrad);
-  cl->addWidget(gbKeep);
-  auto minMax = [&](QWidget* page, const char* group, const QString& caption, QCheckBox*& active, const char* activeName,
-                    QLineEdit*& lo, const char* loName, TVar loVar, QLineEdit*& hi, const char* hiName, TVar hiVar) {
-    QGroupBox* g = Group(page, group, caption);
-    auto* gl = new QGridLayout(g);
-    active = Check(g, activeName, "Active");
-    gl->addWidget(active, 0, 0, 1, 2);
-    if (loName) AddRow(gl, 1, "Min", (lo = DynEdit(g, loName, loVar))->parentWidget());
-    AddRow(gl, 2, "Max", (hi = DynEdit(g, hiName, hiVar))->parentWidget());
-    return g;
-  };
-  cl->addWidget(minMax(cons, "gbLineLength", "Line length", cLenActive, "cLenActive", eLenMin, "eLenMin",
-                       [](T& t) { return t.LinLen->X; }, eLenMax, "eLenMax", [](T& t) { return t.LinLen->Y; }));
-  QGroupBox* gbGradient = minMax(cons, "gbGradient", "Gradient", cGradientActive, "cGradientActive", eGradientMin,
-                                 "eGradientMin", [](T& t) { return t.Gradient->X; }, eGradientMax, "eGradientMax",
-                                 [](T& t) { return t.Gradient->Y; });
-  cGradientAbs = Check(gbGradient, "cGradientAbs", "Absolute value");
-  static_cast<QGridLayout*>(gbGradient->layout())->addWidget(cGradientAbs, 3, 0, 1, 2);
-  cl->addWidget(gbGradient);
-  cl->addStretch();
-  cr->addWidget(minMax(cons, "gbCoarseAngle", "Coarse line angle filter (reduces processing time)", cAngleActive,
-                       "cAngleActive", eAngleMin, "eAngleMin", [](T& t) { return t.AngleRange->X; }, eAngleMax,
-                       "eAngleMax", [](T& t) { return t.AngleRange->Y; }));
-  cr->addWidget(minMax(cons, "gbLineAngle", "Line angle", cAngle2Active, "cAngle2Active", eAngle2Min, "eAngle2Min",
-                       [](T& t) { return t.Angle2Range->X; }, eAngle2Max, "eAngle2Max",
-                       [](T& t) { return t.Angle2Range->Y; }));
-  QLineEdit* none = nullptr;
-  cr->addWidget(minMax(cons, "gbMaxGap", "Max gap (missing points on line)", cMaxGapActive, "cMaxGapActive", none,
-                       nullptr, nullptr, eMaxGap, "eMaxGap", [](T& t) { return t.MaxGap; }));
-  cr->addStretch();
-
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
-
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
-  for (QRadioButton* r : {rbUseTraceLineCount, rbUseTraceLineDist})
-    connect(r, &QRadioButton::clicked, this, [this] { TraceLineModeClick(); });
-  connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
-  for (QRadioButton* r : {rbStep, rbPulse, rbCustom}) connect(r, &QRadioButton::clicked, this, [this] { CurveChoiceClick(); });
-  connect(bEditCustom, &QPushButton::clicked, this, [this] { bEditCustomClick(); });
-  connect(cbPThresholdActive, &QCheckBox::clicked, this, [this] { cbPThresholdActiveClick(); });
-  connect(cbMaxThresholdActive, &QCheckBox::clicked, this, [this] { cbMaxThresholdActiveClick(); });
-  for (QRadioButton* r : {rbMiddle, rbEdges, rbSelection}) connect(r, &QRadioButton::clicked, this, [this] { SampleModeClick(); });
-  for (QRadioButton* r : {rbPosAll, rbPosFirst, rbPosLast}) connect(r, &QRadioButton::clicked, this, [this] { rbPosClick(); });
-  for (QRadioButton* r : {rbGradAll, rbGradSmallest, rbGradLargest}) connect(r, &QRadioButton::clicked, this, [this] { rbGradClick(); });
-  for (QCheckBox* c : {cLenActive, cGradientActive, cAngleActive, cAngle2Active, cMaxGapActive})
-    connect(c, &QCheckBox::clicked, this, [this] { EnableGroupClick(); });
-  for (QCheckBox* c : {cbCreateFitStr, cbCreatePlgStr}) connect(c, &QCheckBox::clicked, this, [this] { cbCreateStrClick(); });
-  connect(bShowTrace, &QPushButton::clicked, this, [this] { bShowTraceClick(); });
-}
-
-TSingleLineFinderConfig::~TSingleLineFinderConfig() {
-  if (auto* t = dynamic_cast<TSingleLineFinder*>(Tool())) {
-    t->ProfileChart = nullptr;
-    t->OnPasteRoi = nullptr;
-  }
-}
-
-void TSingleLineFinderConfig::bPasteROIClick() { PasteRotatedBoxROI(eCenterX, eCenterY, eWidth, eLength, eAngle, -90, true); }
-void TSingleLineFinderConfig::bCopyROIClick() { CopyRotatedBoxROI(eCenterX, eCenterY, eWidth, eLength, eAngle, -90); }
-
-void TSingleLineFinderConfig::TraceLineModeClick() {
-  EnableRow(eTraceLineCount, rbUseTraceLineCount->isChecked());
-  EnableRow(eTraceLineDist, rbUseTraceLineDist->isChecked());
-}
-
-void TSingleLineFinderConfig::cbModeChange() {
-  const bool corr = cbMode->currentIndex() == 2;
-  for (QWidget* w : gbCorrelation->findChildren<QWidget*>()) w->setEnabled(corr);
-  CurveChoiceClick();
-}
-
-void TSingleLineFinderConfig::CurveChoiceClick() {
-  if (cbMode->currentIndex() != 2) return;
-  const bool step = rbStep->isChecked(), pulse = rbPulse->isChecked();
-  for (QLineEdit* e : {eLeading, eTrailing, eSlopeWidth}) EnableRow(e, step || pulse);
-  EnableRow(ePulseWidth, pulse);
-  bEditCustom->setEnabled(!step && !pulse);
-}
-
-void TSingleLineFinderConfig::bEditCustomClick() {
-  TCustomCurveDlg dlg(this);
-  dlg.SetCurve(CurveText);
-  dlg.SetCenter(CurveCenter);
-  if (ExecDialog(dlg) == QDialog::Accepted) {
-    CurveText = dlg.GetCurve();
-    CurveCenter = dlg.GetCenter();
-  }
-}
-
-void TSingleLineFinderConfig::cbPThresholdActiveClick() {
-  EnableRow(ePThreshold, cbPThresholdActive->isChecked());
-  lThreshold->setText(cbPThresholdActive->isChecked() ? "Min threshold" : "Threshold");
-}
-
-void TSingleLineFinderConfig::cbMaxThresholdActiveClick() { EnableRow(eMaxThreshold, cbMaxThresholdActive->isChecked()); }
-void TSingleLineFinderConfig::SampleModeClick() { eSelection->setEnabled(rbSelection->isChecked()); }
-void TSingleLineFinderConfig::rbPosClick() { ePosMax->setEnabled(!rbPosAll->isChecked()); }
-void TSingleLineFinderConfig::rbGradClick() { eGradMax->setEnabled(!rbGradAll->isChecked()); }
-
-void TSingleLineFinderConfig::EnableGroupClick() {
-  for (QCheckBox* c : {cLenActive, cGradientActive, cAngleActive, cAngle2Active, cMaxGapActive}) EnableSiblings(c);
 }
 
 void TSingleLineFinderConfig::cbCreateStrClick() {
   cbInterpolateStr->setEnabled(cbCreateFitStr->isChecked() || cbCreatePlgStr->isChecked());
 }
 
-void TSingleLineFinderConfig::bShowTraceClick() {
-  if (sample_) sample_->Dialog()->show();
-}
-
-QDialog* TSingleLineFinderConfig::SampleDlg() const { return sample_ ? sample_->Dialog() : nullptr; }
-
-void TSingleLineFinderConfig::ToolToControls(TCustomCheckerTool& tool) {
-  TCustomCheckerToolConfig::ToolToControls(tool);
-  auto& t = static_cast<TSingleLineFinder&>(tool);
-  FillReferenceCombo(tool, 1, cbReference);
-  ShowResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) DynFloatToEdit(b.Edit, b.Browse, *f, 3);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) DynIntToEdit(b.Edit, b.Browse, *i);
-    else if (auto* s = dynamic_cast<TDynString*>(v)) DynStringToEdit(b.Edit, b.Browse, *s);
-  }
-  (t.TraceLineMode->Value() == 1 ? rbUseTraceLineDist : rbUseTraceLineCount)->setChecked(true);
+void TSingleLineFinderConfig::LoadOwn(TSingleLineFinder& t) {
   DynBoolToCheckBox(cbTwoPass, *t.TwoPass);
-  cbMode->setCurrentIndex(std::clamp(t.EdgeMode->Value(), 0, 2));
-  cbPolarity->setCurrentIndex(std::clamp(t.Polarity->Value(), 0, 3));
-  DynBoolToCheckBox(cbPThresholdActive, *t.PThresholdActive);
-  DynBoolToCheckBox(cbMaxThresholdActive, *t.MaxThresholdActive);
-  QRadioButton* shapes[] = {rbStep, rbPulse, rbCustom};
-  shapes[std::clamp(t.CorrMode->Value(), 0, 2)]->setChecked(true);
-  DynBoolToCheckBox(cbMinStdActive, *t.MinStdActive);
-  DynBoolToCheckBox(cbNormalizedCorr, *t.NormalizedCorr);
-  (t.ToleranceInPixels->Value() ? rbFitPix : rbFitRef)->setChecked(true);
   cbSelect->setCurrentIndex(std::clamp(t.SelectBy->Value(), 0, 5));
   DynBoolToCheckBox(cbInvSelect, *t.InvSelect);
-  QRadioButton* samples[] = {rbMiddle, rbEdges, rbSelection};
-  samples[std::clamp(t.SampleMode->Value(), 0, 2)]->setChecked(true);
-  eSelection->setText(QString::fromStdString(t.Selection->Value()));
   DynBoolToCheckBox(cbShowSecond, *t.ShowSecond);
-  DynBoolToCheckBox(cbFailIfNone, *t.FailIfNone);
   DynBoolToCheckBox(cbCreateFitStr, *t.CreateFitStr);
   DynBoolToCheckBox(cbInterpolateStr, *t.InterpolateStr);
   DynBoolToCheckBox(cbCreatePlgStr, *t.CreatePlgStr);
-  SetEditInt(ePosMax, std::abs(t.EgdePos->Value()));
-  (!t.EgdePosActive->Value() ? rbPosAll : t.EgdePos->Value() < 0 ? rbPosLast : rbPosFirst)->setChecked(true);
-  SetEditInt(eGradMax, std::abs(t.EdgeGrad->Value()));
-  (!t.EdgeGradActive->Value() ? rbGradAll : t.EdgeGrad->Value() < 0 ? rbGradLargest : rbGradSmallest)->setChecked(true);
-  DynBoolToCheckBox(cLenActive, *t.LinLenActive);
-  DynBoolToCheckBox(cGradientActive, *t.GradientActive);
-  DynBoolToCheckBox(cGradientAbs, *t.GradientAbs);
-  DynBoolToCheckBox(cAngleActive, *t.AngleActive);
-  DynBoolToCheckBox(cAngle2Active, *t.Angle2Active);
-  DynBoolToCheckBox(cMaxGapActive, *t.MaxGapActive);
-  CurveText = QString::fromStdString(t.CustomCurve->Value());
-  CurveCenter = t.CustomShift->Value();
-  TraceLineModeClick();
-  cbModeChange();
-  cbPThresholdActiveClick();
-  cbMaxThresholdActiveClick();
-  SampleModeClick();
-  rbPosClick();
-  rbGradClick();
-  EnableGroupClick();
-  cbCreateStrClick();
-  OverlayColorSelector->SetItems(&t.OverlayItems());
-  OverlayColorSelector->SetShowGraphics(t.Visible);
-  if (!t.TemplateName().empty()) {
-    MarkTemplated(gbReference);
-    MarkTemplated(pCenter);
-    MarkTemplated(pSize);
-  }
-  t.ProfileChart = chart_.get();
-  t.OnPasteRoi = [this] { bPasteROIClick(); };
 }
 
-void TSingleLineFinderConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  auto* t = static_cast<TSingleLineFinder*>(Tool());
-  if (!t) return;
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (dynamic_cast<TDynFloat*>(v)) CheckDynFloatEdit(b.Edit, *v);
-    else if (dynamic_cast<TDynInt*>(v)) CheckDynIntEdit(b.Edit, *v);
-  }
-  GetEditInt(ePosMax);
-  GetEditInt(eGradMax);
-}
+void TSingleLineFinderConfig::EnableOwn() { cbCreateStrClick(); }
 
-void TSingleLineFinderConfig::ControlsToTool() {
-  TCustomCheckerToolConfig::ControlsToTool();
-  auto* t = static_cast<TSingleLineFinder*>(Tool());
-  if (!t) return;
-  ApplyReferenceCombo(*t, cbReference);
-  ApplyResultReference();
-  for (const TDynBinding& b : bindings_) {
-    TDynVar* v = b.Var(*t);
-    if (auto* f = dynamic_cast<TDynFloat*>(v)) EditToDynFloat(b.Edit, b.Browse, *f);
-    else if (auto* i = dynamic_cast<TDynInt*>(v)) EditToDynInt(b.Edit, b.Browse, *i);
-    else if (auto* s = dynamic_cast<TDynString*>(v)) EditToDynString(b.Edit, b.Browse, *s);
-  }
-  t->TraceLineMode->Constant = rbUseTraceLineDist->isChecked() ? 1 : 0;
-  CheckBoxToDynBool(cbTwoPass, *t->TwoPass);
-  t->EdgeMode->Constant = cbMode->currentIndex();
-  t->Polarity->Constant = cbPolarity->currentIndex();
-  CheckBoxToDynBool(cbPThresholdActive, *t->PThresholdActive);
-  CheckBoxToDynBool(cbMaxThresholdActive, *t->MaxThresholdActive);
-  t->CorrMode->Constant = rbPulse->isChecked() ? 1 : rbCustom->isChecked() ? 2 : 0;
-  CheckBoxToDynBool(cbMinStdActive, *t->MinStdActive);
-  CheckBoxToDynBool(cbNormalizedCorr, *t->NormalizedCorr);
-  t->ToleranceInPixels->Constant = rbFitPix->isChecked();
-  t->SelectBy->Constant = cbSelect->currentIndex();
-  CheckBoxToDynBool(cbInvSelect, *t->InvSelect);
-  t->SampleMode->Constant = rbEdges->isChecked() ? 1 : rbSelection->isChecked() ? 2 : 0;
-  t->Selection->Constant = eSelection->text().toStdString();
-  CheckBoxToDynBool(cbShowSecond, *t->ShowSecond);
-  CheckBoxToDynBool(cbFailIfNone, *t->FailIfNone);
-  CheckBoxToDynBool(cbCreateFitStr, *t->CreateFitStr);
-  CheckBoxToDynBool(cbInterpolateStr, *t->InterpolateStr);
-  CheckBoxToDynBool(cbCreatePlgStr, *t->CreatePlgStr);
-  t->EgdePosActive->Constant = !rbPosAll->isChecked();
-  t->EgdePos->Constant = std::abs(GetEditInt(ePosMax)) * (rbPosLast->isChecked() ? -1 : 1);
-  t->EdgeGradActive->Constant = !rbGradAll->isChecked();
-  t->EdgeGrad->Constant = std::abs(GetEditInt(eGradMax)) * (rbGradLargest->isChecked() ? -1 : 1);
-  CheckBoxToDynBool(cLenActive, *t->LinLenActive);
-  CheckBoxToDynBool(cGradientActive, *t->GradientActive);
-  CheckBoxToDynBool(cGradientAbs, *t->GradientAbs);
-  CheckBoxToDynBool(cAngleActive, *t->AngleActive);
-  CheckBoxToDynBool(cAngle2Active, *t->Angle2Active);
-  CheckBoxToDynBool(cMaxGapActive, *t->MaxGapActive);
-  t->CustomCurve->SetLinkedItem(nullptr);
-  t->CustomCurve->Constant = CurveText.toStdString();
-  t->CustomShift->SetLinkedItem(nullptr);
-  t->CustomShift->Constant = static_cast<float>(CurveCenter);
-  t->Visible = OverlayColorSelector->GetShowGraphics();
+void TSingleLineFinderConfig::StoreOwn(TSingleLineFinder& t) {
+  CheckBoxToDynBool(cbTwoPass, *t.TwoPass);
+  t.SelectBy->Constant = cbSelect->currentIndex();
+  CheckBoxToDynBool(cbInvSelect, *t.InvSelect);
+  CheckBoxToDynBool(cbShowSecond, *t.ShowSecond);
+  CheckBoxToDynBool(cbCreateFitStr, *t.CreateFitStr);
+  CheckBoxToDynBool(cbInterpolateStr, *t.InterpolateStr);
+  CheckBoxToDynBool(cbCreatePlgStr, *t.CreatePlgStr);
 }
 
 namespace {

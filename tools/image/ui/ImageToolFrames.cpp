@@ -1,6 +1,7 @@
 #include "tools/image/ui/ImageToolFrames.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/image/AreaFilter.h"
 #include "tools/image/CommitImage.h"
 #include "tools/image/ImageCombiner.h"
 #include "tools/image/ImageConverter.h"
@@ -9,6 +10,7 @@
 #include "tools/image/ImageMerger.h"
 #include "tools/image/ImageMixer.h"
 #include "tools/image/PolarUnwrap.h"
+#include "tools/image/ui/AreaFilterConfig.h"
 #include "tools/image/ui/CommitImageConfig.h"
 #include "tools/image/ui/ImageCombinerConfig.h"
 #include "tools/image/ui/ImageConverterConfig.h"
@@ -42,6 +44,7 @@ bool RegisterImageToolFrames() {
     Enter<TImageCombinerConfig>(TImageCombiner::ConfigFrameClass);
     Enter<TImageMergerConfig>(TImageMerger::ConfigFrameClass);
     Enter<TImageExtremaConfig>(TImageExtrema::ConfigFrameClass);
+    Enter<TAreaFilterConfig>(TAreaFilter::ConfigFrameClass);
     return true;
   }();
   return once;

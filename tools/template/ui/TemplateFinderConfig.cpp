@@ -221,6 +221,10 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
   TemplateTabControl = new QTabBar(tg);
   TemplateTabControl->setObjectName("TemplateTabControl");
   TemplateTabControl->setExpanding(false);
+  // Laid out before its first tab, a tab bar would keep no height: room for one tab always.
+  TemplateTabControl->addTab("1");
+  TemplateTabControl->setMinimumHeight(TemplateTabControl->sizeHint().height());
+  TemplateTabControl->removeTab(0);
   bOpen = ToolButton(tg, "bOpen", "Load template from file", "Open");
   bPaste = ToolButton(tg, "bPaste", "Paste template from Clipboard", "Paste");
   bAdd = ToolButton(tg, "bAdd", "New Template", "+");

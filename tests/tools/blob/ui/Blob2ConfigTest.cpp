@@ -128,6 +128,7 @@ TEST_F(Blob2ConfigTest, PolygonFileButtons) {
   TScopedPrompt prompt;
   tool->Polygons.SetPolygonsText("[(1;1)(1;9)(9;9)(9;1)]");
   ASSERT_EQ(tool->Polygons.Count(), 1);
+  frame->ToolToControls(*tool);  // "Save" writes the list the editor shows
   frame->eFilename->setText("");
   QTest::mouseClick(frame->bLoad, Qt::LeftButton);
   QTest::mouseClick(frame->bSave, Qt::LeftButton);

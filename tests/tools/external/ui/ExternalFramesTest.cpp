@@ -1,0 +1,338 @@
+// The external tools' frames: every defined control, settings -> controls -> settings, and the
+// frames' own buttons and commands, driven with real events.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "checker/DynVar.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "checker/ui/EditValues.h"
+#include "checker/ui/PolygonListEdit.h"
+#include "foundation/ZylCmd.h"
+#include "foundation/ui/RadioGroup.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "tools/external/ExternalData.h"
+#include "tools/external/ExternalDictionary.h"
+#include "tools/external/ExternalLine.h"
+#include "tools/external/ExternalPoint.h"
+#include "tools/external/ExternalPolygon.h"
+#include "tools/external/ExternalToolsRegistration.h"
+#include "tools/external/ui/ExternalDataConfig.h"
+#include "tools/external/ui/ExternalDictionaryConfig.h"
+#include "tools/external/ui/ExternalPointConfig.h"
+#include "tools/external/ui/ExternalPolygonConfig.h"
+#include "tools/external/ui/ExternalToolFrames.h"
+
+namespace zyl {
+namespace {
+
+class ExternalFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterExternalTools());
+    ASSERT_TRUE(RegisterExternalToolFrames());
+    QApplication::clipboard()->clear();
+  }
+  std::unique_ptr<TCustomCheckerToolConfig> FrameFor(TCustomCheckerTool& tool) {
+    auto make = CheckerClassList().FindConfigFrameFor(tool);
+    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
+    std::unique_ptr<TCustomCheckerToolConfig> f(qobject_cast<TCustomCheckerToolConfig*>(make(tool, nullptr)));
+    EXPECT_NE(f, nullptr);
+    if (f) f->ToolToControls(tool);
+    return f;
+  }
+  template <class W = QWidget>
+  static W* Find(QWidget* f, const char* name) {
+    W* w = f->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void Click(QWidget* f, const char* name) {
+    if (auto* b = Find<QPushButton>(f, name)) QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Type(QWidget* f, const char* name, const QString& text) {
+    auto* e = Find<QLineEdit>(f, name);
+    if (!e) return;
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+  }
+  static double Num(QWidget* f, const char* name) {
+    auto* e = Find<QLineEdit>(f, name);
+    return e ? TextToFloat(e->text()) : -1e9;
+  }
+  TChecker list;
+  TScopedPrompt prompt;
+};
+
+TEST_F(ExternalFrames, PointFrameRoundTripsEverySetting) {
+  auto* p = static_cast<TExternalPoint*>(list.AddTool(0, "TExternalPoint", "P"));
+  p->InitialValue = {1.5f, -2};
+  p->Persistant = false;
+  p->InitValueOnReset = true;
+  p->TransferPaste = false;
+  p->Visible = false;
+  auto f = FrameFor(*p);
+  for (const char* n : {"eInitX", "eInitY", "cbPersistent", "cbInitValueOnReset", "cbTransferPaste", "bPasteROI",
+                        "bCopyROI", "bTransfer", "bTransferBack", "cbReference", "OverlayColorSelector"})
+    EXPECT_NE(f->findChild<QWidget*>(n), nullptr) << n;
+  EXPECT_NEAR(Num(f.get(), "eInitX"), 1.500, 1e-3);
+  EXPECT_EQ(Find<QPushButton>(f.get(), "bPasteROI")->toolTip(), "Paste ROI from Clipboard");
+  p->InitialValue = {0, 0};
+  p->Persistant = true;
+  p->InitValueOnReset = false;
+  p->TransferPaste = true;
+  p->Visible = true;
+  f->ValidateControls();
+  f->ControlsToTool();
+  EXPECT_FLOAT_EQ(p->InitialValue.x, 1.5f);
+  EXPECT_FLOAT_EQ(p->InitialValue.y, -2);
+  EXPECT_FALSE(p->Persistant);
+  EXPECT_TRUE(p->InitValueOnReset);
+  EXPECT_FALSE(p->TransferPaste);
+  EXPECT_FALSE(p->Visible);
+  // Typed edits and the transfers both ways.
+  Type(f.get(), "eInitX", "7.25");
+  Click(f.get(), "bTransfer");
+  EXPECT_FLOAT_EQ(p->Value().x, 7.25f);
+  p->SetValue({3, 4});
+  Click(f.get(), "bTransferBack");
+  EXPECT_NEAR(Num(f.get(), "eInitY"), 4.000, 1e-3);
+  Type(f.get(), "eInitX", "abc");
+  EXPECT_ANY_THROW(f->ValidateControls());
+}
+
+TEST_F(ExternalFrames, PointPasteTakesTheClipboardAndSetRoiPressesIt) {
+  auto* p = static_cast<TExternalPoint*>(list.AddTool(0, "TExternalPoint", "P"));
+  auto f = FrameFor(*p);
+  QApplication::clipboard()->setText("((5;6))");
+  TZylCmd cmd("SET;OBJECT=ROI;VALUE=(1,1)");
+  std::string answer;
+  EXPECT_TRUE(p->ExecuteCmd(cmd, answer));  // the frame's paste, with the clipboard's point
+  EXPECT_NEAR(Num(f.get(), "eInitX"), 5.000, 1e-3);
+  EXPECT_NEAR(Num(f.get(), "eInitY"), 6.000, 1e-3);
+  EXPECT_FLOAT_EQ(p->Value().x, 5);  // "Always transfer pasted values" is on
+  f.reset();
+  TZylCmd again("SET;OBJECT=ROI;VALUE=(1,1)");
+  EXPECT_FALSE(p->ExecuteCmd(again, answer));  // the frame is gone: illegal for the base
+}
+
+TEST_F(ExternalFrames, LineFrameShowsTheSecondPairByMode) {
+  auto* l = static_cast<TExternalLine*>(list.AddTool(0, "TExternalLine", "L"));
+  l->InitialValue = {{10, 20}, {3, 4}};
+  l->LineMode = 1;
+  auto f = FrameFor(*l);
+  auto* rg = Find<TRadioGroup>(f.get(), "rgLineMode");
+  ASSERT_NE(rg, nullptr);
+  EXPECT_EQ(rg->ItemIndex(), 1);
+  struct Case {
+    int mode;
+    double vx, vy;
+    const char* label;
+  } cases[] = {{1, 13, 24, "Initial q.x value"}, {2, 5, 53.130, "Length"}, {0, 3, 4, "Initial v.x value"}};
+  for (const Case& c : cases) {
+    QTest::mouseClick(rg->Button(c.mode), Qt::LeftButton);
+    EXPECT_EQ(rg->ItemIndex(), c.mode);
+    EXPECT_NEAR(Num(f.get(), "eInitVX"), c.vx, 1e-3) << c.mode;
+    EXPECT_NEAR(Num(f.get(), "eInitVY"), c.vy, 1e-3) << c.mode;
+    EXPECT_EQ(Find<QLabel>(f.get(), "LabelVX")->text(), c.label) << c.mode;
+  }
+  QTest::mouseClick(rg->Button(2), Qt::LeftButton);
+  l->InitialValue = {{0, 0}, {1, 1}};
+  l->LineMode = 0;
+  f->ValidateControls();
+  f->ControlsToTool();
+  EXPECT_EQ(l->LineMode, 2);
+  EXPECT_NEAR(l->InitialValue.p.x, 10, 1e-4);
+  EXPECT_NEAR(l->InitialValue.d.x, 3, 1e-3);
+  EXPECT_NEAR(l->InitialValue.d.y, 4, 1e-3);
+}
+
+TEST_F(ExternalFrames, LinePasteAcceptsOneOrTwoPoints) {
+  auto* l = static_cast<TExternalLine*>(list.AddTool(0, "TExternalLine", "L"));
+  l->InitialValue = {{1, 1}, {10, 0}};
+  l->LineMode = 0;
+  l->TransferPaste = false;
+  auto f = FrameFor(*l);
+  auto* rg = Find<TRadioGroup>(f.get(), "rgLineMode");
+  QApplication::clipboard()->setText("nothing here");
+  Click(f.get(), "bPasteROI");
+  EXPECT_EQ(rg->ItemIndex(), 2);  // the mode switches all the same
+  EXPECT_NEAR(Num(f.get(), "eInitPX"), 1.000, 1e-3);
+  EXPECT_EQ(QApplication::clipboard()->text(), "nothing here");
+  QApplication::clipboard()->setText("((2;3)(2;13))");
+  Click(f.get(), "bPasteROI");
+  EXPECT_NEAR(Num(f.get(), "eInitPX"), 2.000, 1e-3);
+  EXPECT_NEAR(Num(f.get(), "eInitVX"), 10.000, 1e-3);  // length
+  EXPECT_NEAR(Num(f.get(), "eInitVY"), 90.000, 1e-3);  // angle
+  QApplication::clipboard()->setText("((7;8))");
+  Click(f.get(), "bPasteROI");
+  EXPECT_NEAR(Num(f.get(), "eInitPY"), 8.000, 1e-3);
+  EXPECT_NEAR(Num(f.get(), "eInitVX"), 10.000, 1e-3);  // start only
+  Click(f.get(), "bTransfer");
+  EXPECT_NEAR(l->Value().d.y, 10, 1e-4);
+}
+
+TEST_F(ExternalFrames, PolygonFramesEditTheListAndTransferResults) {
+  auto* p = static_cast<TExternalPolygon2*>(list.AddTool(0, "TExternalPolygon2", "P"));
+  p->Polygons().SetPolygonText(p->Polygons().Add(), "((0;0)(10;0)(10;10))");
+  p->Polygons().SetPolygonText(p->Polygons().Add(), "((1;1)(2;1)(2;2))");
+  p->InitValueOnReset->Constant = true;
+  p->Persistent->Constant = false;
+  auto f = FrameFor(*p);
+  for (const char* n : {"StrArrEdit", "cbReference", "cbInitValueOnReset", "cbPersistent", "bTransfer", "bTransferBack",
+                        "bTransferAll", "bTransferBackAll", "OverlayColorSelector"})
+    EXPECT_NE(f->findChild<QWidget*>(n), nullptr) << n;
+  EXPECT_EQ(Find<QPushButton>(f.get(), "bTransferAll")->toolTip(), "Transfer all initial values to results");
+  Click(f.get(), "bTransferAll");
+  XYfArr a;
+  bool v = false;
+  ASSERT_TRUE(p->GetXYArrayValue("Polygon[2]", a, v));
+  EXPECT_TRUE(v);
+  EXPECT_EQ(a.size(), 3u);
+  p->SetXYArrayValue("Polygon[1]", {{5, 5}, {6, 5}, {6, 6}, {5, 6}});
+  Click(f.get(), "bTransferBackAll");
+  p->Polygons().Clear();
+  p->InitValueOnReset->Constant = false;
+  p->Persistent->Constant = true;
+  f->ValidateControls();
+  f->ControlsToTool();
+  ASSERT_EQ(p->Polygons().Count(), 2);
+  EXPECT_EQ(p->Polygons().GetPoints(0).size(), 4u);
+  EXPECT_TRUE(p->InitValueOnReset->Constant);
+  EXPECT_FALSE(p->Persistent->Constant);
+}
+
+TEST_F(ExternalFrames, DataFrameEditsItemsAndTransfers) {
+  auto* d = static_cast<TExternalData*>(list.AddTool(0, "TExternalData", "D"));
+  auto item = std::make_unique<TExternalDataItem>();
+  item->Type = 1;
+  item->Name = "P";
+  item->InitValue = "(1;2)";
+  ASSERT_TRUE(d->AddItem(std::move(item), true));
+  d->TransferPaste = false;
+  auto f = FrameFor(*d);
+  auto* frame = static_cast<TExternalDataConfig*>(f.get());
+  for (const char* n : {"cbPersistent", "cbInitValueOnReset", "cbTransferPaste", "lvData", "bNew", "bUp", "bDown", "bEdit",
+                        "bDelete", "bTransferAll", "bTransferBackAll", "bTransfer", "bTransferBack", "bPasteROI",
+                        "bCopyROI", "cbReference", "cbChildRef", "OverlayColorSelector"})
+    EXPECT_NE(f->findChild<QWidget*>(n), nullptr) << n;
+  ASSERT_EQ(frame->lvData->topLevelItemCount(), 1);
+  EXPECT_EQ(frame->cbChildRef->itemText(0), "Incoming reference");
+  // New: the "Datatype" dialog; a bad name is refused with the warning.
+  prompt->OnExec = [](QDialog& dlg) {
+    auto& t = static_cast<TDataTypeDlg&>(dlg);
+    QTest::mouseClick(t.rbType[7], Qt::LeftButton);
+    EXPECT_EQ(t.eValue->text(), "(0;0)(0)");
+    t.eAlias->setText("  Ring ");
+    t.eValue->setText("(5;5)(2)");
+    return QDialog::Accepted;
+  };
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bNew"), Qt::LeftButton);
+  ASSERT_EQ(frame->lvData->topLevelItemCount(), 2);
+  EXPECT_EQ(frame->lvData->topLevelItem(1)->text(0), "Ring");
+  prompt->OnExec = [](QDialog& dlg) {
+    static_cast<TDataTypeDlg&>(dlg).eAlias->setText("P");
+    return QDialog::Accepted;
+  };
+  frame->aNewExecute();
+  EXPECT_EQ(prompt->LastMessage(), "Invalid or duplicate name.");
+  EXPECT_EQ(frame->lvData->topLevelItemCount(), 2);
+  // Moving and applying reorders the results; the circle can carry the system.
+  frame->lvData->clearSelection();
+  frame->lvData->topLevelItem(1)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bUp"), Qt::LeftButton);
+  frame->cbChildRef->setCurrentIndex(frame->cbChildRef->findText("Ring"));
+  f->ValidateControls();
+  f->ControlsToTool();
+  ASSERT_EQ(d->Items().Count(), 2);
+  EXPECT_EQ(d->Items().Item(0).Name, "Ring");
+  EXPECT_LT(d->Results().IndexOfKind("Ring", 7), d->Results().IndexOfKind("P", 1));
+  EXPECT_EQ(d->ChildRef, "Ring");
+  // Transfers both ways.
+  frame->lvData->clearSelection();
+  frame->lvData->topLevelItem(0)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bTransfer"), Qt::LeftButton);
+  Cir2f c{};
+  bool v = false;
+  ASSERT_TRUE(d->GetCircleValue("Ring", c, v));
+  EXPECT_FLOAT_EQ(c.r, 2);
+  d->SetCircleValue("Ring", {1, 1, 9});
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bTransferBack"), Qt::LeftButton);
+  EXPECT_EQ(frame->lvData->topLevelItem(0)->text(2), "(1;1)(9)");
+  // Paste ROI: a circle from two points.
+  QApplication::clipboard()->setText("((10;10)(13;14))");
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bPasteROI"), Qt::LeftButton);
+  EXPECT_EQ(frame->lvData->topLevelItem(0)->text(2), "(10;10)(5)");
+  // Delete asks first.
+  prompt->Answers = {mrNo};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  EXPECT_EQ(frame->lvData->topLevelItemCount(), 2);
+  prompt->Answers = {mrYes};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  EXPECT_EQ(frame->lvData->topLevelItemCount(), 1);
+}
+
+TEST_F(ExternalFrames, DictionaryFrameEditsEntriesAndApplies) {
+  auto* d = static_cast<TExternalDictionary*>(list.AddTool(0, "TExternalDictionary", "Dict"));
+  d->SetStringValue("Dictionary", "{'Red':1,'Blue':2}");
+  d->SelectByName("Blue");
+  auto f = FrameFor(*d);
+  auto* frame = static_cast<TExternalDictionaryConfig*>(f.get());
+  for (const char* n : {"lvDict", "VariantImage", "mVariantDescription", "bAdd", "bID", "bDefault", "bCurrent", "bPaste",
+                        "bLoad", "bClear"})
+    EXPECT_NE(f->findChild<QWidget*>(n), nullptr) << n;
+  ASSERT_EQ(frame->lvDict->topLevelItemCount(), 2);
+  EXPECT_EQ(frame->lvDict->topLevelItem(0)->text(0), "1 *");
+  EXPECT_EQ(frame->lvDict->topLevelItem(1)->text(1), "Blue");
+  EXPECT_FALSE(frame->lvDict->topLevelItem(1)->icon(0).isNull());  // the current entry
+  // Add after the selection, with its row number as ID; a bad name is refused.
+  frame->lvDict->clearSelection();
+  frame->lvDict->topLevelItem(0)->setSelected(true);
+  prompt->Inputs = {QString("Green")};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bAdd"), Qt::LeftButton);
+  ASSERT_EQ(frame->lvDict->topLevelItemCount(), 3);
+  EXPECT_EQ(frame->lvDict->topLevelItem(1)->text(1), "Green");
+  EXPECT_EQ(frame->lvDict->topLevelItem(1)->text(2), "2");
+  prompt->Inputs = {QString("a,b")};
+  frame->aAddExecute();
+  EXPECT_EQ(frame->lvDict->topLevelItemCount(), 3);
+  EXPECT_TRUE(frame->IsChanged());
+  EXPECT_FALSE(frame->aCurrent->isEnabled());  // not before the change is applied
+  // Description of the selected entry, default moved, then apply.
+  frame->mVariantDescription->setPlainText("fresh");
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bDefault"), Qt::LeftButton);
+  f->ValidateControls();
+  f->ControlsToTool();
+  ASSERT_EQ(d->VariantCount(), 3);
+  EXPECT_EQ(d->VariantName(1), "Green");
+  EXPECT_EQ(d->Dictionary().Item(1).Description, "fresh");
+  EXPECT_EQ(d->DefaultVariant(), "Green");
+  EXPECT_EQ(d->CurrentVariant(), "Blue");
+  std::string text;
+  bool v = false;
+  d->GetStringValue("Dictionary", text, v);
+  EXPECT_EQ(text, "{'Red':1,'Green':2,'Blue':2}");
+  // "Current" selects the entry in the tool at once.
+  frame->lvDict->clearSelection();
+  frame->lvDict->topLevelItem(0)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bCurrent"), Qt::LeftButton);
+  EXPECT_EQ(d->CurrentVariant(), "Red");
+}
+
+}  // namespace
+}  // namespace zyl

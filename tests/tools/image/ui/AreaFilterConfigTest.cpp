@@ -1,0 +1,206 @@
+// The AreaFilter's frame: every setting through the controls and back, links, the enabling
+// rules and the polygon editor's list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "checker/ui/PolygonListEdit.h"
+#include "foundation/NamedValues.h"
+#include "tools/image/AreaFilter.h"
+#include "tools/image/ImageToolsRegistration.h"
+#include "tools/image/ui/AreaFilterConfig.h"
+#include "tools/image/ui/ImageToolFrames.h"
+
+namespace zyl {
+namespace {
+
+// Clicks a radio button or check box on its indicator.
+void ClickOn(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+class AreaFilterConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterImageTools());
+    ASSERT_TRUE(RegisterImageToolFrames());
+    src = dynamic_cast<TAreaFilter*>(list.AddTool(0, "TAreaFilter", "Src"));
+    tool = dynamic_cast<TAreaFilter*>(list.AddTool(1, "TAreaFilter", "A"));
+    ASSERT_TRUE(src && tool);
+    frame = Open();
+    ASSERT_TRUE(frame);
+  }
+  std::unique_ptr<TAreaFilterConfig> Open() {
+    auto make = CheckerClassList().FindConfigFrameFor(*tool);
+    EXPECT_TRUE(make);
+    std::unique_ptr<TAreaFilterConfig> f(qobject_cast<TAreaFilterConfig*>(make(*tool, nullptr)));
+    if (f) {
+      f->ToolToControls(*tool);
+      f->show();
+    }
+    return f;
+  }
+  template <class W = QWidget>
+  W* Find(const char* name) const {
+    W* w = frame->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Set(const char* name, const char* text) { Find<QLineEdit>(name)->setText(text); }
+  void Apply() {
+    frame->ValidateControls();
+    frame->ControlsToTool();
+  }
+  TChecker list;
+  TAreaFilter* src = nullptr;
+  TAreaFilter* tool = nullptr;
+  std::unique_ptr<TAreaFilterConfig> frame;
+};
+
+TEST_F(AreaFilterConfigTest, DefaultsShowAndEverySettingRoundTrips) {
+  EXPECT_TRUE(Find<QRadioButton>("rbEnergyFilter")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("rbInplace")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("cbCommit")->isChecked());
+  EXPECT_EQ(Find<QLineEdit>("eLowThreshold")->text(), "7");
+  EXPECT_EQ(Find<QLineEdit>("eWeightedDevLimit")->text(), "31.875");
+  EXPECT_EQ(Find<QCheckBox>("cbLowNeighbourFilter")->text(), "Remove if a neighbour pixel is below Threshold1");
+
+  ClickOn(Find<QCheckBox>("cbWholeImage"));
+  Set("eROIMorph", "d2e1");
+  ClickOn(Find<QRadioButton>("rbOutput"));
+  Find<QComboBox>("cbDestination")->setEditText("Out");
+  ClickOn(Find<QCheckBox>("cbCommit"));
+  ClickOn(Find<QCheckBox>("cbLowNeighbourFilter"));  // while the energy filter is chosen
+  ClickOn(Find<QRadioButton>("rbMedianFilter"));
+  Set("eLowThreshold", "3");
+  Set("eHighThreshold", "40");
+  Set("eMeanDevFactor", "0,5");  // a comma reads as the decimal point
+  Set("eStdDevFactor", "1.25");
+  Set("eSquareDevFactor", "2");
+  Set("eWeightedDevLimit", "12.5");
+  Find<QPlainTextEdit>("mFIRCoeffs")->setPlainText("0 1 0\n\n1 -4 1");
+  Set("eFIROffset", "-3");
+  Set("eNormalizeAperture", "9");
+  Set("eNormalizePercentile", "40");
+  Set("eNormalizeFactor", "128");
+  Set("eMedianAperture", "5");
+  Set("eMedianPercentile", "60");
+  ClickOn(Find<QCheckBox>("cbActiveMinLimit"));
+  ClickOn(Find<QCheckBox>("cbActiveMaxLimit"));
+  Set("eMinLimit", "20");
+  Set("eMaxLimit", "220");
+  Apply();
+
+  EXPECT_TRUE(tool->WholeImage->Value());
+  EXPECT_EQ(tool->ROIMorph->Value(), "d2e1");
+  EXPECT_EQ(tool->OutputType->Value(), 1);
+  EXPECT_EQ(tool->Destination->Value(), "Out");
+  EXPECT_FALSE(tool->Commit->Value());
+  EXPECT_EQ(tool->FilterType->Value(), 3);
+  EXPECT_EQ(tool->LowThreshold->Value(), 3);
+  EXPECT_EQ(tool->HighThreshold->Value(), 40);
+  EXPECT_TRUE(tool->LowNeighbourFilter->Value());
+  EXPECT_FLOAT_EQ(tool->MeanDevFactor->Value(), 0.5f);
+  EXPECT_FLOAT_EQ(tool->StdDevFactor->Value(), 1.25f);
+  EXPECT_FLOAT_EQ(tool->SquareDevFactor->Value(), 2);
+  EXPECT_FLOAT_EQ(tool->WeightedDevLimit->Value(), 12.5f);
+  EXPECT_EQ(tool->FirCoeffs(), "0 1 0\n\n1 -4 1");  // empty lines kept
+  EXPECT_FLOAT_EQ(tool->FIROffset->Value(), -3);
+  EXPECT_EQ(tool->NormalizeAperture->Value(), 9);
+  EXPECT_EQ(tool->NormalizePercentile->Value(), 40);
+  EXPECT_FLOAT_EQ(tool->NormalizeFactor->Value(), 128);
+  EXPECT_EQ(tool->MedianAperture->Value(), 5);
+  EXPECT_EQ(tool->MedianPercentile->Value(), 60);
+  EXPECT_TRUE(tool->ActiveMinLimit->Value());
+  EXPECT_TRUE(tool->ActiveMaxLimit->Value());
+  EXPECT_EQ(tool->MinLimit->Value(), 20);
+  EXPECT_EQ(tool->MaxLimit->Value(), 220);
+
+  // a fresh frame shows what the tool holds
+  frame = Open();
+  EXPECT_TRUE(Find<QCheckBox>("cbWholeImage")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("rbMedianFilter")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("rbOutput")->isChecked());
+  EXPECT_EQ(Find<QComboBox>("cbDestination")->currentText(), "Out");
+  EXPECT_DOUBLE_EQ(Find<QLineEdit>("eMeanDevFactor")->text().toDouble(), 0.5);
+  EXPECT_EQ(Find<QPlainTextEdit>("mFIRCoeffs")->toPlainText(), "0 1 0\n\n1 -4 1");
+  EXPECT_EQ(Find<QLineEdit>("eMaxLimit")->text(), "220");
+}
+
+TEST_F(AreaFilterConfigTest, ABadNumberIsRefusedBeforeAnythingIsWritten) {
+  Set("eLowThreshold", "12");
+  Set("eMedianAperture", "five");
+  EXPECT_ANY_THROW(frame->ValidateControls());
+  EXPECT_EQ(tool->LowThreshold->Value(), 7);
+  Set("eMedianAperture", "5");
+  Set("eNormalizeFactor", "x");
+  EXPECT_ANY_THROW(frame->ValidateControls());
+}
+
+TEST_F(AreaFilterConfigTest, AResultNameLinksAndANumberUnlinks) {
+  const std::string caption = src->Results().FindItem("ModifyCount")->GetFullCaption();
+  Set("eHighThreshold", caption.c_str());
+  Set("eWeightedDevLimit", caption.c_str());
+  Apply();
+  EXPECT_EQ(tool->HighThreshold->LinkedItem(), src->Results().FindItem("ModifyCount"));
+  EXPECT_EQ(tool->WeightedDevLimit->LinkedItem(), src->Results().FindItem("ModifyCount"));
+  frame = Open();
+  EXPECT_EQ(Find<QLineEdit>("eHighThreshold")->text().toStdString(), caption);
+  Set("eHighThreshold", "30");
+  Apply();
+  EXPECT_EQ(tool->HighThreshold->LinkedItem(), nullptr);
+  EXPECT_EQ(tool->HighThreshold->Value(), 30);
+}
+
+TEST_F(AreaFilterConfigTest, TheChosenFilterAndTheBoxesEnableTheirControls) {
+  struct TCase {
+    const char* radio;
+    int filter;
+  } const cases[] = {{"rbFIRFilter", 1}, {"rbNormalizeFilter", 2}, {"rbMedianFilter", 3}, {"rbEnergyFilter", 0}};
+  for (const TCase& c : cases) {
+    ClickOn(Find<QRadioButton>(c.radio));
+    for (int i = 0; i < 4; ++i)
+      for (QWidget* w : frame->FilterGroups[i]->findChildren<QWidget*>())
+        EXPECT_EQ(w->isEnabled(), i == c.filter) << c.radio << " " << w->objectName().toStdString();
+  }
+  EXPECT_TRUE(Find<QLineEdit>("eWeightedDevLimit")->isEnabled());
+  EXPECT_FALSE(Find<QPlainTextEdit>("mFIRCoeffs")->isEnabled());
+
+  EXPECT_FALSE(Find<QLineEdit>("eMinLimit")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("bBrowseMinLimit")->isEnabled());
+  ClickOn(Find<QCheckBox>("cbActiveMinLimit"));
+  EXPECT_TRUE(Find<QLineEdit>("eMinLimit")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("bBrowseMinLimit")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("eMaxLimit")->isEnabled());
+
+  EXPECT_FALSE(Find<QComboBox>("cbDestination")->isEnabled());
+  ClickOn(Find<QRadioButton>("rbOutput"));
+  EXPECT_TRUE(Find<QComboBox>("cbDestination")->isEnabled());
+}
+
+TEST_F(AreaFilterConfigTest, ThePolygonEditorEditsACopyThatApplyTakes) {
+  tool->Polygons.SetPolygonsText("[(1;1)(1;9)(9;9)(9;1)]");
+  frame = Open();
+  auto* editor = Find<TStrArrEdit4>("StrArrEdit");
+  ASSERT_EQ(editor->Polygons().Count(), 1);
+  // the editor's own New command adds to its copy only
+  QTest::mouseClick(Find<QPushButton>("bNew"), Qt::LeftButton);
+  EXPECT_EQ(editor->Polygons().Count(), 2);
+  EXPECT_EQ(tool->Polygons.Count(), 1);
+  Apply();
+  EXPECT_EQ(tool->Polygons.Count(), 2);
+  EXPECT_EQ(tool->Polygons.GetPolygonText(0), editor->Polygons().GetPolygonText(0));
+}
+
+}  // namespace
+}  // namespace zyl

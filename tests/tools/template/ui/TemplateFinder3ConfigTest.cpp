@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <stdexcept>
+
+#include <opencv2/imgproc.hpp>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/XBitmap.h"
+#include "foundation/ui/Clipboard.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateFinder3.h"
+#include "tools/template/TemplateToolsRegistration.h"
+#include "tools/template/ui/MaskImage.h"
+#include "tools/template/ui/TemplateFinder3Config.h"
+
+namespace zyl {
+namespace {
+
+cv::Mat Texture(int rows, int cols, int seed) {
+  cv::Mat m(rows, cols, CV_8U);
+  cv::RNG rng(seed);
+  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+  cv::GaussianBlur(m, m, {0, 0}, 1.2);
+  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
+  return m;
+}
+
+std::unique_ptr<TBitmap> BitmapOf(const cv::Mat& m) {
+  auto b = std::make_unique<TBitmap>(m.cols, m.rows, pf8bit);
+  b->SetPalette(CreateGrayPalette());
+  for (int r = 0; r < m.rows; ++r)
+    for (int c = 0; c < m.cols; ++c) b->ScanLine(r)[c] = m.at<uint8_t>(r, c);
+  return b;
+}
+
+class TemplateFinder3ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterTemplateTools());
+    ASSERT_TRUE(RegisterTemplateFinder3Frame());
+    tool = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
+    ASSERT_TRUE(tool);
+    TTF3Template& t = tool->AddTemplate("first");
+    t.Center = {10, 12};
+    t.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, Texture(20, 24, 1), kravik::t::uint8));
+    t.Mask.Reset(GlobalArrState,
+                 kravik::matToArr(GlobalArrState, cv::Mat(20, 24, CV_8U, cv::Scalar(255)), kravik::t::uint8));
+    t.Stats.TotalBest = 3;
+    tool->WriteTemplates();
+    tool->ReadTemplates(false);
+    Open();
+  }
+  void TearDown() override { frame.reset(); }
+  void Open() {
+    frame.reset();
+    auto factory = CheckerClassList().FindConfigFrame(TTemplateFinder3::ConfigFrameClass);
+    ASSERT_TRUE(factory);
+    frame.reset(qobject_cast<TTemplateFinder3Config*>(factory(*tool, nullptr)));
+    ASSERT_TRUE(frame);
+    frame->ToolToControls(*tool);
+    frame->show();
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* w = frame->findChild<W*>(name);
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+  void Type(const char* edit, const QString& text) {
+    QLineEdit* e = Find<QLineEdit>(edit);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  }
+  // the frame's tool buttons first: the polygon editor inside has buttons of the same names
+  void Click(const char* name) {
+    QAbstractButton* b = frame->findChild<QToolButton*>(name);
+    QTest::mouseClick(b ? b : Find<QAbstractButton>(name), Qt::LeftButton);
+  }
+
+  TChecker list;
+  TTemplateFinder3* tool = nullptr;
+  std::unique_ptr<TTemplateFinder3Config> frame;
+};
+
+TEST_F(TemplateFinder3ConfigTest, KeysRoundTripThroughTheControls) {
+  EXPECT_EQ(Find<QComboBox>("cbNThreads")->currentText(), "Auto");
+  EXPECT_EQ(Find<QLineEdit>("eMatchThreshold")->text(), "100");
+  EXPECT_TRUE(Find<QRadioButton>("rbSortScore")->isChecked());
+  // a table of controls and the keys they set
+  Type("eMatchThreshold", "150");
+  Click("cbEnableRotate");
+  Type("eMinAngle", "-90,5");
+  Click("rbSortY");
+  Click("rbRawThreshold");
+  Type("eRawThreshold", "70");
+  Find<QComboBox>("cbNThreads")->setCurrentIndex(16);
+  Find<QComboBox>("cbEdgeSelect")->setCurrentIndex(3);
+  Click("cbNamesResult");
+  Type("eNamesSeparator", ";");
+  frame->ControlsToTool();
+  EXPECT_FLOAT_EQ(tool->F("Threshold"), 150);
+  EXPECT_FLOAT_EQ(tool->F("MinAngle"), -90.5f);
+  EXPECT_TRUE(tool->B("EnableRotate"));
+  EXPECT_EQ(tool->I("SortOrder"), 2);
+  EXPECT_EQ(tool->I("RawType"), 1);
+  EXPECT_FLOAT_EQ(tool->F("RawThreshold"), 70);
+  EXPECT_EQ(tool->I("NThreads"), 16);
+  EXPECT_EQ(tool->I("EdgeSelect"), 3);
+  EXPECT_EQ(tool->S("NamesSeparator"), ";");
+  // the template and its statistics survived the apply
+  ASSERT_EQ(tool->Templates.size(), 1u);
+  EXPECT_EQ(tool->Templates[0].Name, "first");
+  EXPECT_EQ(tool->Templates[0].Stats.TotalBest, 3u);
+  EXPECT_FLOAT_EQ(tool->Templates[0].Center.y, 12);
+  // the step limits are hidden and switched off from version 1 on
+  EXPECT_FALSE(Find<QCheckBox>("cbMaxDDXActive")->isVisible());
+  EXPECT_FALSE(tool->B("MaxDDXActive"));
+}
+
+TEST_F(TemplateFinder3ConfigTest, EnablingRules) {
+  QCheckBox* rotate = Find<QCheckBox>("cbEnableRotate");
+  EXPECT_FALSE(Find<QLineEdit>("eAngleStep")->isEnabled());
+  QTest::mouseClick(rotate, Qt::LeftButton);
+  EXPECT_TRUE(Find<QLineEdit>("eAngleStep")->isEnabled());
+  // the factor is typed only without automatic settings
+  EXPECT_FALSE(Find<QLineEdit>("eDecimateFactor")->isEnabled());
+  Click("cbAutoDecimate");
+  EXPECT_TRUE(Find<QLineEdit>("eDecimateFactor")->isEnabled());
+  // skew/perspective needs translation, rotation and scale
+  EXPECT_FALSE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
+  Click("cbIncludeScale");
+  EXPECT_TRUE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
+  Click("cbIncludeAll");
+  Click("cbIncludeRot");
+  EXPECT_FALSE(Find<QCheckBox>("cbIncludeAll")->isChecked());
+  // the whole picture disables the search area and shows no size without a picture
+  Click("cbWholePicture");
+  EXPECT_FALSE(Find<QLineEdit>("eCenterX")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
+  Click("cbWholePicture");
+  Type("eDX", "200");
+  Type("eResamplePercent", "50");
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "100 x 50");
+}
+
+TEST_F(TemplateFinder3ConfigTest, TemplatesAddDeleteNameAndAutomaticFactor) {
+  QTabBar* tabs = Find<QTabBar>("tcTemplates");
+  ASSERT_EQ(tabs->count(), 1);
+  EXPECT_EQ(Find<QLineEdit>("eTemplateName")->text(), "first");
+  EXPECT_EQ(Find<QLabel>("lWidth")->text(), "24");
+  // 20 × 24: the automatic factor 2
+  frame->AutoDecimateFactor();
+  EXPECT_EQ(Find<QLineEdit>("eDecimateFactor")->text(), "2");
+  // an invalid name is refused with the box, the name stays
+  TScopedPrompt prompt;
+  Type("eTemplateName", "a&b");
+  Click("bAdd");
+  ASSERT_EQ(prompt->Messages().size(), 1u);
+  EXPECT_TRUE(prompt->Messages()[0].contains("Invalid name \"a&&b\"")) << prompt->Messages()[0].toStdString();
+  EXPECT_EQ(tabs->count(), 1);
+  Type("eTemplateName", "good");
+  Click("bAdd");
+  EXPECT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(frame->Slots()[0].Name, "good");
+  EXPECT_FALSE(Find<QLineEdit>("eTemplateName")->text().size());
+  // deleting both leaves no tab and a disabled editor
+  Click("bDelete");
+  Click("bDelete");
+  EXPECT_EQ(tabs->count(), 0);
+  EXPECT_FALSE(Find<QToolButton>("bDelete")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("lMasked")->text(), "0/0");
+  frame->ControlsToTool();
+  EXPECT_TRUE(tool->Templates.empty());
+}
+
+TEST_F(TemplateFinder3ConfigTest, SquarePasteAndBadSubThresholdChangeNothing) {
+  // a 40 wide, 60 high bitmap pasted square: 10 masked columns on each side
+  Click("sbSquarePaste");
+  ASSERT_TRUE(CopyBitmapToClipboard(*BitmapOf(Texture(60, 40, 2))));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Find<QToolButton>("bPasteTemplate")->isEnabled());
+  Click("bPasteTemplate");
+  const TTemplateFinder3Config::TSlot& s = frame->Slots()[0];
+  ASSERT_EQ(s.Bitmap->Width(), 60);
+  ASSERT_EQ(s.Bitmap->Height(), 60);
+  EXPECT_EQ(s.Mask->ScanLine(30)[9], 0);
+  EXPECT_EQ(s.Mask->ScanLine(30)[10], 255);
+  EXPECT_EQ(s.Mask->ScanLine(30)[50], 0);
+  EXPECT_EQ(Find<QLabel>("lMasked")->text(), "1200/3600");
+  // a sub threshold that is no number: the apply fails and the tool keeps its template
+  Click("cbSubActive");
+  Type("eSubThreshold", "lots");
+  EXPECT_THROW(frame->ControlsToTool(), std::exception);
+  ASSERT_EQ(tool->Templates.size(), 1u);
+  EXPECT_EQ(MatrCols(tool->Templates[0].Image.Get()), 24);
+  Type("eSubThreshold", "120");
+  frame->ControlsToTool();
+  EXPECT_EQ(MatrCols(tool->Templates[0].Image.Get()), 60);
+  EXPECT_TRUE(tool->Templates[0].SubActive);
+  EXPECT_FLOAT_EQ(tool->Templates[0].SubThreshold, 120);
+}
+
+TEST_F(TemplateFinder3ConfigTest, PasteCutsARectangleOutOfTheResampledPicture) {
+  const cv::Mat scene = Texture(60, 80, 5);
+  void* image = kravik::matToArr(GlobalArrState, scene, kravik::t::uint8);
+  kravik::_unchainArr(GlobalArrState, image);
+  tool->SetParam("WholePicture", 1);
+  tool->Reset();
+  tool->Execute(image);
+  ASSERT_TRUE(tool->ResampledPicture());
+  // a rectangle of rows 10 … 29 and columns 20 … 44 (the far edges are pixel centres)
+  tool->CopyRoiPoints({{10, 20}, {10, 44}, {29, 44}, {29, 20}}, 1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Find<QToolButton>("bPasteTemplate")->isEnabled());
+  Click("bPasteTemplate");
+  const TTemplateFinder3Config::TSlot& s = frame->Slots()[0];
+  ASSERT_EQ(s.Bitmap->Height(), 20);
+  ASSERT_EQ(s.Bitmap->Width(), 25);
+  for (int r = 0; r < 20; r += 7)
+    for (int c = 0; c < 25; c += 6) EXPECT_EQ(s.Bitmap->ScanLine(r)[c], scene.at<uint8_t>(10 + r, 20 + c));
+  // a rectangle reaching beyond the picture is not cut
+  tool->CopyRoiPoints({{50, 70}, {50, 90}, {70, 90}, {70, 70}}, 1);
+  QCoreApplication::processEvents();
+  Box2i box;
+  EXPECT_FALSE(frame->ClipboardRectangle(box));
+  kravik::_delArr(GlobalArrState, image);
+}
+
+TEST_F(TemplateFinder3ConfigTest, StatisticsListAndReset) {
+  QTreeWidget* list = Find<QTreeWidget>("lvStatistics");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(5), "3 (0%)");
+  EXPECT_EQ(list->topLevelItem(1)->text(0), "All");
+  list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_FALSE(Find<QCheckBox>("cbTemplateActive")->isChecked());
+  Click("bResetStatistics");
+  EXPECT_EQ(tool->Templates[0].Stats.TotalBest, 0u);
+  EXPECT_EQ(list->topLevelItem(0)->text(5), "0 (0%)");
+}
+
+}  // namespace
+}  // namespace zyl

@@ -1,0 +1,337 @@
+// The toolbox family's frames and the alias editor: every defined control, settings ->
+// controls -> settings, the frames' own commands, driven with real events.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "checker/DynVar.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "checker/ui/EditValues.h"
+#include "foundation/ZylCmd.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "scripting/ui/PythonEditor.h"
+#include "tools/data/DataToolsRegistration.h"
+#include "tools/data/ExternalScalar.h"
+#include "tools/external/ExternalPoint.h"
+#include "tools/external/ExternalToolsRegistration.h"
+#include "tools/toolbox/DataImport.h"
+#include "tools/toolbox/PythonScript.h"
+#include "tools/toolbox/ToolBox.h"
+#include "tools/toolbox/ToolImport.h"
+#include "tools/toolbox/ToolboxToolsRegistration.h"
+#include "tools/toolbox/ui/DataImportConfig.h"
+#include "tools/toolbox/ui/ParameterAliasView.h"
+#include "tools/toolbox/ui/PythonScriptConfig.h"
+#include "tools/toolbox/ui/ToolBoxConfig.h"
+#include "tools/toolbox/ui/ToolImportConfig.h"
+#include "tools/toolbox/ui/ToolboxToolFrames.h"
+#include "checker/ui/ToolListViewFactory.h"
+#include "toolui/ToolListViewRegistration.h"
+
+namespace zyl {
+namespace {
+
+class ToolboxFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterToolboxTools());
+    ASSERT_TRUE(RegisterDataTools());
+    ASSERT_TRUE(RegisterExternalTools());
+    ASSERT_TRUE(RegisterToolboxToolFrames());
+    ASSERT_TRUE(RegisterToolListView());
+    src = static_cast<TExternalScalar*>(list.AddTool(0, "TExternalScalar", "Src"));
+    box = static_cast<TToolBox*>(list.AddTool(1, "TToolBox", "Box"));
+    sc = static_cast<TExternalScalar*>(box->InnerList().AddTool(0, "TExternalScalar", "Sc"));
+    pt = static_cast<TExternalPoint*>(box->InnerList().AddTool(1, "TExternalPoint", "Pt"));
+  }
+  template <class F>
+  std::unique_ptr<F> FrameFor(TCustomCheckerTool& tool) {
+    auto make = CheckerClassList().FindConfigFrameFor(tool);
+    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
+    std::unique_ptr<F> f(qobject_cast<F*>(make(tool, nullptr)));
+    EXPECT_NE(f, nullptr);
+    if (f) f->ToolToControls(tool);
+    return f;
+  }
+  template <class W = QWidget>
+  static W* Find(QWidget* f, const char* name) {
+    W* w = f->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void Click(QWidget* f, const char* name) {
+    if (auto* b = Find<QPushButton>(f, name)) QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Type(QWidget* f, const char* name, const QString& text) {
+    auto* e = Find<QLineEdit>(f, name);
+    if (!e) return;
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+  }
+  static double Num(QWidget* f, const char* name) { return TextToFloat(Find<QLineEdit>(f, name)->text()); }
+  static void Apply(TCustomCheckerToolConfig& f) {
+    f.ValidateControls();
+    f.ControlsToTool();
+  }
+
+  TChecker list;
+  TExternalScalar* src = nullptr;
+  TToolBox* box = nullptr;
+  TExternalScalar* sc = nullptr;
+  TExternalPoint* pt = nullptr;
+  TScopedPrompt prompt;
+};
+
+TEST_F(ToolboxFrames, ToolBoxFrameRoundTripsItsSettings) {
+  box->Origo->X->Constant = 10;
+  box->Origo->Y->Constant = 20;
+  box->Rotation->Z->Constant = 45;
+  box->ResetExported = true;
+  box->Pass->Constant = 0;
+  box->PassDescription->Constant = "fine";
+  box->ErrorDescription->Constant = "bad";
+  box->VisOffset->X->Constant = 3;
+  box->AxisLength->Z->Constant = 12;
+  box->SetChildReference(pt);
+  box->SetVisReference(2, pt);
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  for (const char* n : {"CheckerToolView", "ParameterAliasView", "cbResetExported", "cbReference", "cbOutReference",
+                        "eOrigoX", "eOrigoY", "eOrigoZ", "eRotationX", "eRotationY", "eRotationZ", "bPasteROI",
+                        "bCopyROI", "cbShowToolbox", "eAxisX", "eAxisY", "eAxisZ", "cbVisLocation", "ePass",
+                        "ePassDesc", "eErrDesc", "eVisOffsetX", "eVisOffsetY", "eVisOffsetZ", "bPasteVisOffset",
+                        "bCopyVisOffset", "OverlayColorSelector", "eOrigoXBrowse"})
+    EXPECT_NE(f->findChild<QWidget*>(n), nullptr) << n;
+  EXPECT_EQ(Find<QTabWidget>(f.get(), "pcSetup")->currentWidget(), f->tsExports);
+  EXPECT_EQ(f->cbOutReference->currentText(), "Pt");
+  EXPECT_EQ(f->cbVisLocation->currentText(), "Pt");
+  EXPECT_EQ(f->cbVisLocation->itemText(0), "<Origo>");
+  box->Origo->X->Constant = 0;
+  box->Rotation->Z->Constant = 0;
+  box->ResetExported = false;
+  box->Pass->Constant = 1;
+  box->PassDescription->Constant = "";
+  box->VisOffset->X->Constant = 0;
+  box->AxisLength->Z->Constant = 30;
+  box->SetChildReference(nullptr);
+  box->SetVisReference(0);
+  Apply(*f);
+  EXPECT_FLOAT_EQ(box->Origo->X->Constant, 10);
+  EXPECT_FLOAT_EQ(box->Origo->Y->Constant, 20);
+  EXPECT_FLOAT_EQ(box->Rotation->Z->Constant, 45);
+  EXPECT_TRUE(box->ResetExported);
+  EXPECT_EQ(box->Pass->Constant, 0);
+  EXPECT_EQ(box->PassDescription->Constant, "fine");
+  EXPECT_EQ(box->ErrorDescription->Constant, "bad");
+  EXPECT_FLOAT_EQ(box->VisOffset->X->Constant, 3);
+  EXPECT_FLOAT_EQ(box->AxisLength->Z->Constant, 12);
+  EXPECT_EQ(box->ChildReference(), pt);
+  EXPECT_EQ(box->VisReferenceKind(), 2);
+  EXPECT_EQ(box->VisReferenceTool(), pt);
+  // Typed placement reaches the toolbox's system on apply.
+  Type(f.get(), "eOrigoX", "5");
+  Type(f.get(), "eRotationZ", "90");
+  f->cbOutReference->setCurrentIndex(0);
+  Apply(*f);
+  EXPECT_EQ(box->ChildReference(), nullptr);
+  const M33f inv = InvertMatrix33(box->ChildSystem);
+  EXPECT_NEAR(TransformXYf({1, 0}, inv).x, 5, 1e-4);
+  EXPECT_NEAR(TransformXYf({1, 0}, inv).y, 21, 1e-4);
+}
+
+TEST_F(ToolboxFrames, ShowToolboxIsHeldWhileOpenAndStoredOnlyWhenApplied) {
+  box->InnerList().ShowToolbox = false;
+  {
+    auto f = FrameFor<TToolBoxConfig>(*box);
+    EXPECT_TRUE(box->InnerList().ShowToolbox);
+    EXPECT_FALSE(f->cbShowToolbox->isChecked());
+  }
+  EXPECT_FALSE(box->InnerList().ShowToolbox);  // closed without apply
+  box->InnerList().ShowToolbox = true;
+  {
+    auto f = FrameFor<TToolBoxConfig>(*box);
+    QTest::mouseClick(f->cbShowToolbox, Qt::LeftButton);
+    Apply(*f);
+    EXPECT_TRUE(box->InnerList().ShowToolbox);
+  }
+  EXPECT_FALSE(box->InnerList().ShowToolbox);
+}
+
+TEST_F(ToolboxFrames, CommandsGoToTheSelectedInnerToolOnTheToolboxPage) {
+  pt->InitialValue = {7, 8};
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  f->PageControl()->setCurrentWidget(f->tsToolbox);
+  f->CheckerToolView()->SelectTool(pt);
+  EXPECT_EQ(box->SelectedTool(), pt);
+  std::string answer;
+  TZylCmd get("GET;OBJECT=ROI");
+  EXPECT_TRUE(box->ExecuteCmd(get, answer));
+  EXPECT_NE(answer.find("7"), std::string::npos) << answer;  // the point's answer, not the box's centre
+  // On "Setup" → "Placement" SET ROI pastes the origin from the clipboard.
+  f->PageControl()->setCurrentWidget(f->findChild<QWidget*>("tsSetup"));
+  f->pcSetup->setCurrentWidget(f->tsPlacement);
+  QApplication::clipboard()->setText("((30;40))");
+  TZylCmd set("SET;OBJECT=ROI;VALUE=((1;1))");
+  EXPECT_TRUE(box->ExecuteCmd(set, answer));
+  EXPECT_NEAR(Num(f.get(), "eOrigoX"), 30, 1e-4);
+  EXPECT_NEAR(Num(f.get(), "eOrigoY"), 40, 1e-4);
+  f.reset();
+  EXPECT_EQ(box->SelectedTool(), nullptr);
+}
+
+TEST_F(ToolboxFrames, OffsetCopiedAndPastedBackWithOrigoIsTheSame) {
+  box->Origo->X->Constant = 10;
+  box->Origo->Y->Constant = 5;
+  box->VisOffset->X->Constant = 2.5f;
+  box->VisOffset->Y->Constant = -4;
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  f->cbVisLocation->setCurrentIndex(0);
+  Click(f.get(), "bCopyVisOffset");
+  Type(f.get(), "eVisOffsetX", "0");
+  Type(f.get(), "eVisOffsetY", "0");
+  Click(f.get(), "bPasteVisOffset");
+  EXPECT_NEAR(Num(f.get(), "eVisOffsetX"), 2.5, 1e-3);
+  EXPECT_NEAR(Num(f.get(), "eVisOffsetY"), -4, 1e-3);
+  // Two points are no offset: nothing changes.
+  QApplication::clipboard()->setText("((1;1)(2;2))");
+  Click(f.get(), "bPasteVisOffset");
+  EXPECT_NEAR(Num(f.get(), "eVisOffsetX"), 2.5, 1e-3);
+}
+
+TEST_F(ToolboxFrames, AliasViewAddsEditsRenamesAndDeletes) {
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  TParameterAliasView* view = f->ParameterAliasView;
+  // Two entries in one opening of the add dialog; the name empties after each.
+  prompt->OnExec = [](QDialog& d) {
+    auto* dlg = static_cast<TParameterAliasDlg*>(&d);
+    EXPECT_EQ(dlg->bOK->text(), "Add");
+    dlg->lvTools->setCurrentRow(0);  // Sc
+    EXPECT_GT(dlg->lvParams->count(), 0);
+    dlg->lvParams->setCurrentItem(dlg->lvParams->findItems("Value", Qt::MatchExactly).value(0));
+    EXPECT_TRUE(dlg->rbMap->isChecked());
+    EXPECT_EQ(dlg->eAlias->text(), "Value");
+    dlg->eAlias->setText("S");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg->eAlias->text().isEmpty());
+    dlg->rbLocal->setChecked(true);
+    dlg->rbType[3]->setChecked(true);
+    dlg->eAlias->setText("Note");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    // The same name and type again is refused; another type is accepted.
+    dlg->eAlias->setText("Note");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    dlg->rbType[0]->setChecked(true);
+    dlg->eAlias->setText("Note");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    return QDialog::Rejected;
+  };
+  QTest::mouseClick(Find<QPushButton>(view, "bNew"), Qt::LeftButton);
+  ASSERT_EQ(view->RowCount(), 3);
+  EXPECT_EQ(view->RowIcon(0), 0);
+  Apply(*f);
+  ASSERT_EQ(box->Exports().Count(), 3);
+  EXPECT_EQ(box->Exports().GetAlias(0)->Param, "Sc.Value");
+  EXPECT_EQ(view->RowIcon(0), 1);
+  EXPECT_GE(box->Results().IndexOfKind("S", 0), 0);
+  // Edit: the type is locked, keeping the name is accepted.
+  view->lvAliases->setCurrentItem(view->lvAliases->topLevelItem(0));
+  prompt->OnExec = [](QDialog& d) {
+    auto* dlg = static_cast<TParameterAliasDlg*>(&d);
+    EXPECT_FALSE(dlg->rbType[3]->isEnabled());
+    EXPECT_TRUE(dlg->rbType[0]->isEnabled());
+    EXPECT_TRUE(dlg->bOK->isEnabled());
+    dlg->eAlias->setText("Size");
+    return QDialog::Accepted;
+  };
+  view->Edit();
+  EXPECT_EQ(box->Exports().GetAlias(0)->Name, "Size");
+  EXPECT_GE(box->Results().IndexOfKind("Size", 0), 0);  // the result followed the rename
+  // Rename through the input box; Delete removes the alias at once.
+  prompt->Inputs = {QString("Width")};
+  view->Rename();
+  EXPECT_EQ(box->Exports().GetAlias(0)->Name, "Width");
+  view->lvAliases->clearSelection();
+  view->lvAliases->topLevelItem(1)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(view, "bDelete"), Qt::LeftButton);
+  EXPECT_EQ(box->Exports().Count(), 2);
+  EXPECT_EQ(view->RowCount(), 2);
+  // Defaults: "Pass" and "Description", once.
+  f->AddDefaultAliases();
+  f->AddDefaultAliases();
+  EXPECT_EQ(view->RowCount(), 4);
+}
+
+TEST_F(ToolboxFrames, DataImportFrameImportsOuterValues) {
+  src->SetValue(9);
+  auto* imp = static_cast<TDataImport*>(box->InnerList().AddTool(2, "TDataImport", "Imp"));
+  auto f = FrameFor<TDataImportConfig>(*imp);
+  prompt->OnExec = [](QDialog& d) {
+    auto* dlg = static_cast<TParameterAliasDlg*>(&d);
+    EXPECT_FALSE(dlg->rbLocal->isEnabled());  // imports are always mapped
+    dlg->lvTools->setCurrentRow(0);           // Src of the outer list
+    dlg->lvParams->setCurrentItem(dlg->lvParams->findItems("Value", Qt::MatchExactly).value(0));
+    dlg->eAlias->setText("FromSrc");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    return QDialog::Rejected;
+  };
+  f->ParameterAliasView->New();
+  Apply(*f);
+  double v = 0;
+  bool valid = false;
+  ASSERT_TRUE(imp->GetFloatValue("FromSrc", v, valid));
+  EXPECT_EQ(v, 9);
+  EXPECT_EQ(f->ParameterAliasView->RowIcon(0), 1);
+}
+
+TEST_F(ToolboxFrames, ToolImportFrameListsOuterToolsAndWarnsOnAnotherClass) {
+  list.AddTool(1, "TExternalPoint", "Mark");  // before the toolbox
+  list.AddTool(3, "TExternalScalar", "After");
+  auto* ti = static_cast<TToolImport*>(box->InnerList().AddTool(2, "TToolImport", "Src"));
+  auto f = FrameFor<TToolImportConfig>(*ti);
+  ASSERT_EQ(f->cbTool->count(), 2);
+  EXPECT_EQ(f->cbTool->currentText(), "Src");
+  EXPECT_TRUE(f->LabelWarning->isHidden());
+  f->cbTool->setCurrentIndex(f->cbTool->findText("Mark"));
+  EXPECT_FALSE(f->LabelWarning->isHidden());
+  Apply(*f);
+  EXPECT_EQ(ti->ImportedName(), "Mark");
+  XYf p{};
+  bool v = false;
+  EXPECT_TRUE(ti->Results().IndexOf("Value_x") >= 0 || ti->GetPointValue("Value", p, v));
+}
+
+TEST_F(ToolboxFrames, PythonFrameAppliesLinesAndShowsErrors) {
+  auto* py = static_cast<TPythonScript*>(box->InnerList().AddTool(2, "TPythonScript", "Py"));
+  auto f = FrameFor<TPythonScriptConfig>(*py);
+  EXPECT_TRUE(f->Sizeable());
+  ASSERT_NE(f->Editor, nullptr);
+  EXPECT_EQ(f->Editor->LinesStd(), py->Lines());
+  f->Editor->SetLines(std::vector<std::string>{"a = 1", "b = a + 1"});
+  f->Editor->SetModified(true);
+  Apply(*f);
+  EXPECT_EQ(py->Lines(), (std::vector<std::string>{"a = 1", "b = a + 1"}));
+  EXPECT_FALSE(f->Editor->Modified());
+  f->ShowError(0, "NameError: name 'b = a + 1' is not defined");
+  EXPECT_EQ(f->PanelText(3), "NameError: name 'b = a + 1' is not defined");
+  f->SBDblClick();
+  EXPECT_EQ(prompt->LastMessage(), "NameError: name 'b = a + 1' is not defined");
+}
+
+}  // namespace
+}  // namespace zyl

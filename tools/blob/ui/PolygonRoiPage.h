@@ -1,0 +1,76 @@
+// The "Search area" group of the polygon-list tools' frames: the polygon editor on a
+// "Polygons" sheet and an "Add polygon" sheet that builds a rectangle or a circle from typed
+// numbers (or from clipboard points, previewed in the tool's overlay) and appends it.
+#pragma once
+
+#include <QObject>
+
+#include "foundation/ArrBinding.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+namespace zyl {
+
+class TCustomCheckerToolConfig;
+class TPolygonBlobTool;
+class TStrArrEdit4;
+
+class TPolygonRoiPage : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kPreviewItem = "Polygon";
+
+  // Builds the group into `parent` (a page of the frame's page control); the frame owns the widgets, the page lives as the
+  // frame's child and follows clipboard changes while it lives.
+  TPolygonRoiPage(TCustomCheckerToolConfig& frame, QWidget* parent);
+  ~TPolygonRoiPage() override;
+
+  QGroupBox* Group() const { return gbSearchArea; }
+
+  // Part of the frame's ToolToControls / ValidateControls / ControlsToTool.
+  void ToolToControls(TPolygonBlobTool& tool);
+  void ValidateControls() const;
+  void ControlsToTool(TPolygonBlobTool& tool) const;
+  // The editor takes the tool's list again (after the tool read its polygon file).
+  void ReloadFromTool(const TPolygonBlobTool& tool);
+
+  // The shapes of the "Add polygon" numbers, in the tool's reference coordinates; raise
+  // EConvertError for an edit without a number.
+  XYfArr RectangleShape() const;
+  XYfArr CircleShape() const;
+
+  bool PolygonsPageShowing() const;
+  bool AddPageShowing() const;
+
+  // Handlers, as the controls run them.
+  void RadioClick();
+  void bAddPolygonClick();
+  void bCopyPolygonClick();
+  // Reads the clipboard points into the numbers and draws the shape as the overlay item
+  // "Polygon" while "Add polygon" shows; otherwise only removes the item.
+  void Preview();
+
+  QGroupBox* gbSearchArea;
+  QTabWidget* pcROI;
+  QWidget* tsROIPolys;
+  QWidget* tsAdd;
+  TStrArrEdit4* StrArrEdit;
+  QRadioButton *rbRectangle, *rbCircle;
+  QLineEdit *eX, *eY, *edX, *edY, *eA, *eR;
+  QPushButton *bAddPolygon, *bCopyPolygon;
+
+ private:
+  TPolygonBlobTool* Tool() const;
+
+  TCustomCheckerToolConfig& frame_;
+  QWidget* setup_;  // the frame's page that holds the group
+  bool filledOnce_ = false;
+};
+
+}  // namespace zyl

@@ -1,0 +1,28 @@
+// What the tools holding values set from outside share: point and line keys stored as
+// sub-sections, and the reference systems placed at a value.
+#pragma once
+
+#include <string>
+
+#include "checker/CustomCheckerTool.h"
+
+namespace zyl {
+
+class IXInifile;
+
+namespace external {
+
+// A point under section.key as "X" and "Y"; a line as "Start" and "Stop" points (start p,
+// direction v).
+XYf ReadPointKey(IXInifile& store, const std::string& section, const std::string& key, XYf def);
+void WritePointKey(IXInifile& store, const std::string& section, const std::string& key, XYf value);
+Lin2f ReadLineKey(IXInifile& store, const std::string& section, const std::string& key, const Lin2f& def);
+void WriteLineKey(IXInifile& store, const std::string& section, const std::string& key, const Lin2f& value);
+
+// M · T(p)⁻¹: a system at p with the incoming axes.
+M33f SystemAt(const M33f& incoming, XYf p);
+// M · (R(v) · T(p))⁻¹, or M · T(p)⁻¹ for a zero v.
+M33f SystemAlong(const M33f& incoming, const Lin2f& line);
+
+}  // namespace external
+}  // namespace zyl

@@ -1,0 +1,38 @@
+#include "tools/external/ui/ExternalToolFrames.h"
+
+#include "checker/CheckerClassList.h"
+#include "tools/external/ExternalData.h"
+#include "tools/external/ExternalDictionary.h"
+#include "tools/external/ExternalLine.h"
+#include "tools/external/ExternalPoint.h"
+#include "tools/external/ExternalPolygon.h"
+#include "tools/external/ui/ExternalDataConfig.h"
+#include "tools/external/ui/ExternalDictionaryConfig.h"
+#include "tools/external/ui/ExternalPointConfig.h"
+#include "tools/external/ui/ExternalPolygonConfig.h"
+
+namespace zyl {
+
+namespace {
+template <class F>
+void Enter(const char* frameClass) {
+  CheckerClassList().RegisterConfigFrame(
+      frameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
+}
+}  // namespace
+
+bool RegisterExternalToolFrames() {
+  Enter<TExternalPointConfig>(TExternalPoint::ConfigFrameClass);
+  Enter<TExternalLineConfig>(TExternalLine::ConfigFrameClass);
+  Enter<TExternalDataConfig>(TExternalData::ConfigFrameClass);
+  Enter<TExternalDictionaryConfig>(TExternalDictionary::ConfigFrameClass);
+  Enter<TExternalPolygonConfig>(TExternalPolygon::ConfigFrameClass);
+  Enter<TExternalPolygon2Config>(TExternalPolygon2::ConfigFrameClass);
+  return true;
+}
+
+namespace {
+const bool registered = RegisterExternalToolFrames();
+}
+
+}  // namespace zyl

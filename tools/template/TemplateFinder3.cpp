@@ -1,0 +1,795 @@
+#include "tools/template/TemplateFinder3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "checker/Checker.h"
+#include "checker/RoiCommands.h"
+#include "checker/RoiExtraction.h"
+#include "checker/ToolMapping.h"
+#include "foundation/AsciiCase.h"
+#include "foundation/NamedValues.h"
+#include "foundation/Paths.h"
+#include "foundation/RegionShapes.h"
+#include "foundation/TextForms.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikTypes.h"
+#include "views/Overlay.h"
+
+namespace zyl {
+
+namespace {
+
+std::string FullNameOf(const TVectorItem* item) { return item ? item->GetFullName() : std::string(); }
+
+void* NewU8(ArrState state, int rows, int cols) {
+  if (rows <= 0 || cols <= 0) return nullptr;
+  return NewMatrAlign(state, kravik::t::uint8, rows, cols);
+}
+
+void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
+  void* out = NewU8(state, r1 - r0, c1 - c0);
+  if (!out) return nullptr;
+  for (int r = r0; r < r1; ++r) {
+    const uint8_t* src = kravik::matrRow<uint8_t>(m, r);
+    std::copy(src + c0, src + c1, kravik::matrRow<uint8_t>(out, r - r0));
+  }
+  return out;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+std::string UnescapePolygonText(std::string s) {
+  ReplaceAll(s, "_AMP_", "&");
+  ReplaceAll(s, "_LT_", "<");
+  ReplaceAll(s, "_GT_", ">");
+  ReplaceAll(s, "_DQUOTE_", "\"");
+  ReplaceAll(s, "_SQUOTE_", "'");
+  return s;
+}
+
+// The configuration keys after the search-area centre, in the order written.
+struct TKeyDef {
+  const char* Key;
+  char Kind;  // f float, i integer, b bool, s text
+  double Def;
+  bool Link;
+  const char* Text = nullptr;
+};
+
+const TKeyDef kKeysAfterCenter[] = {
+    {"DY", 'f', 100, true}, {"DX", 'f', 100, true}, {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false},
+    {"ResamplePercent", 'f', 100, true}, {"ResamplePitch", 'f', 1, true}, {"Decimate", 'b', 1, false},
+    {"AutoDecimate", 'b', 1, false}, {"DecimateFactor", 'i', 4, true}, {"RematchPercent", 'i', 100, true},
+    {"Threshold", 'f', 100, true}, {"RawPercent", 'f', 80, true}, {"RawThreshold", 'f', 60, true},
+    {"RawType", 'i', 0, true}, {"MinStdRatioActive", 'b', 1, false}, {"MinStdRatio", 'f', 0.25, true},
+    {"MaxCountActive", 'b', 0, false}, {"MaxCount", 'i', 32, true}, {"KeepStrongest", 'b', 1, false},
+    {"MinDistActive", 'b', 0, false}, {"MinDist", 'f', 10, true}, {"MinDistPix", 'b', 0, false},
+    {"MinIntensActive", 'b', 0, false}, {"MaxIntensActive", 'b', 0, false}, {"MinIntens", 'f', 50, true},
+    {"MaxIntens", 'f', 150, true}, {"MinSTDActive", 'b', 0, false}, {"MaxSTDActive", 'b', 0, false},
+    {"MinSTD", 'f', 10, true}, {"MaxSTD", 'f', 20, true}, {"MinCenterXActive", 'b', 0, false},
+    {"MinCenterX", 'f', 100, true}, {"MaxCenterXActive", 'b', 0, false}, {"MaxCenterX", 'f', 200, true},
+    {"MinCenterYActive", 'b', 0, false}, {"MinCenterY", 'f', 100, true}, {"MaxCenterYActive", 'b', 0, false},
+    {"MaxCenterY", 'f', 200, true}, {"VrkXML", 's', 0, false, ""}, {"Proportional", 'b', 1, false},
+    {"EnableRotate", 'b', 0, false}, {"MinAngle", 'f', 0, true}, {"MaxAngle", 'f', 359, true},
+    {"AngleStep", 'f', 10, true}, {"EnableSize", 'b', 0, false}, {"MinSize", 'f', 90, true},
+    {"MaxSize", 'f', 110, true}, {"SizeStep", 'f', 10, true}, {"IncludeOrderStr", 'b', 0, false},
+    {"IncludeIndexStr", 'b', 0, false}, {"IncludeNameStr", 'b', 0, false}, {"IncludeScoreStr", 'b', 1, false},
+    {"IncludeSubScoreStr", 'b', 0, false}, {"IncludePositionStr", 'b', 0, false},
+    {"IncludeAngleStr", 'b', 0, false}, {"IncludeSizeStr", 'b', 0, false}, {"IncludeScaleStr", 'b', 0, false},
+    {"IncludePercentStr", 'b', 0, false}, {"PolygonWeight", 'f', 75, true}, {"SortOrder", 'i', 0, false},
+    {"AscendingScore", 'b', 0, false}, {"AscendingX", 'b', 1, false}, {"AscendingY", 'b', 1, false},
+    {"DistThreshold", 'f', 10, true}, {"DistThresholdY", 'f', 10, true}, {"SquarePaste", 'b', 0, false},
+    {"TrueMask", 'b', 1, false}, {"CentersResult", 'b', 1, false}, {"NamesResult", 'b', 0, false},
+    {"NamesSeparator", 's', 0, false, ""}, {"AngleCHSActive", 'b', 0, false}, {"AngleAddActive", 'b', 0, false},
+    {"AngleAdd", 'f', 180, true}, {"AngleStartActive", 'b', 0, false}, {"AngleStart", 'f', -180, true},
+    {"SampleMode", 'i', 0, true}, {"Selection", 's', 0, false, "1"}, {"PolygonNumber", 'i', 1, false},
+    {"UseTemplateFile", 'b', 0, false}, {"TemplateFile", 's', 0, true, ""}, {"ClosedPolygons", 'b', 0, false},
+    {"UseTraceLineCount", 'b', 0, false}, {"TraceLines", 'i', 21, true}, {"StepLength", 'f', 2, true},
+    {"TraceStart", 'f', -10, true}, {"TraceStop", 'f', 10, true}, {"TraceStep", 'f', 1, true},
+    {"TraceWidth", 'i', 0, true}, {"SmoothBase", 'i', 3, true}, {"SmoothCount", 'i', 1, true},
+    {"Differentiation", 'i', 1, true}, {"PThreshold", 'f', 50, true}, {"PThresholdActive", 'b', 0, false},
+    {"EdgeThreshold", 'f', 10, true}, {"MaxThreshold", 'f', 150, true}, {"MaxThresholdActive", 'b', 0, false},
+    {"Polarity", 'i', 0, false}, {"EdgeMode", 'i', 0, false}, {"EdgeSelect", 'i', 1, false},
+    {"PPMinMatchActive", 'b', 0, false}, {"PPMinMatch", 'f', 50, true}, {"EdgeMatchType", 'i', 0, false},
+    {"EdgeMatchCount", 'i', 2, true}, {"KeepPercentDynamic", 'b', 0, false}, {"KeepPercent", 'f', 80, true},
+    {"StopPercentActive", 'b', 0, false}, {"StopPercent", 'f', 50, true}, {"MaxDDAngleActive", 'b', 0, false},
+    {"MaxDDAngle", 'f', 5, false}, {"MaxDDXActive", 'b', 0, false}, {"MaxDDX", 'f', 3, false},
+    {"MaxDDYActive", 'b', 0, false}, {"MaxDDY", 'f', 3, false}, {"FinalFitActive", 'b', 1, false},
+    {"FinalFitDist", 'f', 1, true}, {"MinPercentActive", 'b', 0, false}, {"MinPercent", 'f', 95, true},
+    {"MaxRMSActive", 'b', 0, false}, {"MaxRMS", 'f', 0.5, true}, {"MaxDAngleActive", 'b', 0, false},
+    {"MaxDAngle", 'f', 5, true}, {"MaxDDistActive", 'b', 0, false}, {"MaxDDist", 'f', 5, true},
+    {"MaxDXActive", 'b', 0, false}, {"MaxDX", 'f', 3, true}, {"MaxDYActive", 'b', 0, false},
+    {"MaxDY", 'f', 3, true}, {"MustMatch", 'b', 1, false}, {"IncludeXlat", 'b', 1, false},
+    {"IncludeRot", 'b', 1, false}, {"IncludeScale", 'b', 0, false}, {"IncludeAll", 'b', 0, false},
+    {"FailIfNone", 'b', 1, false}, {"ActiveAdditional", 'b', 0, false}, {"ActiveLimitAdditional", 'b', 0, false},
+    {"LimitAdditional", 'i', 64, true}, {"AutoFit", 'b', 0, false}, {"WStepLength", 'f', 5, false},
+    {"WTraceStart", 'f', -5, false}, {"WTraceStop", 'f', 5, false}, {"StopIfWorseActive", 'b', 0, false},
+    {"StopIfRMSWorseActive", 'b', 0, false}, {"StopOnFitActive", 'b', 0, false}, {"StopOnFit", 'f', 80, true},
+    {"TraceOrigPixels", 'b', 1, false},
+};
+
+}  // namespace
+
+TTF3Template::TTF3Template() : Polygons(std::make_unique<TXPolygonList>()) {}
+
+TTemplateFinder3::TTemplateFinder3(TChecker& checker, const std::string& name) : TCachedResampleTool(checker, name) {}
+
+TTemplateFinder3::~TTemplateFinder3() {
+  ClearTemplates(true);
+  FreeGrids();
+}
+
+void TTemplateFinder3::AddParams() {
+  params_.clear();
+  params_["NThreads"] = AddDynInt(0, "NThreads", false);
+  TDynXYf* c = AddDynXYfLinked({100, 100}, "Center.X", "Center.Y", "Center.XVI", "Center.YVI");
+  params_["Center.X"] = c->X;
+  params_["Center.Y"] = c->Y;
+  for (const TKeyDef& k : kKeysAfterCenter) {
+    TDynVar* v = nullptr;
+    switch (k.Kind) {
+      case 'f': v = AddDynFloat(k.Key, k.Link, static_cast<float>(k.Def)); break;
+      case 'i': v = AddDynInt(static_cast<int32_t>(k.Def), k.Key, k.Link); break;
+      case 'b': v = AddDynBool(k.Def != 0, k.Key); break;
+      default: v = AddDynString(k.Text ? k.Text : "", k.Key, k.Link); break;
+    }
+    params_[k.Key] = v;
+  }
+}
+
+TDynVar* TTemplateFinder3::Param(const std::string& key) const {
+  auto it = params_.find(key);
+  return it == params_.end() ? nullptr : it->second;
+}
+
+float TTemplateFinder3::F(const std::string& key) const {
+  TDynVar* v = Param(key);
+  if (!v) return 0;
+  switch (v->GetKind()) {
+    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
+    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
+    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
+    default: return 0;
+  }
+}
+
+int32_t TTemplateFinder3::I(const std::string& key) const {
+  TDynVar* v = Param(key);
+  if (v && v->GetKind() == TDynVar::kInt) return static_cast<TDynInt*>(v)->Value();
+  const float f = F(key);
+  return std::isfinite(f) && std::fabs(f) < 2e9f ? static_cast<int32_t>(std::trunc(f)) : 0;
+}
+
+bool TTemplateFinder3::B(const std::string& key) const {
+  TDynVar* v = Param(key);
+  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
+}
+
+std::string TTemplateFinder3::S(const std::string& key) const {
+  TDynVar* v = Param(key);
+  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
+}
+
+bool TTemplateFinder3::SetParam(const std::string& key, double value) {
+  TDynVar* v = Param(key);
+  if (!v) return false;
+  v->SetLinkedItem(nullptr);
+  switch (v->GetKind()) {
+    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
+    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
+    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
+    default: return false;
+  }
+  return true;
+}
+
+bool TTemplateFinder3::SetText(const std::string& key, const std::string& value) {
+  TDynVar* v = Param(key);
+  if (!v || v->GetKind() != TDynVar::kString) return false;
+  v->SetLinkedItem(nullptr);
+  static_cast<TDynString*>(v)->Constant = value;
+  return true;
+}
+
+void TTemplateFinder3::DefineItems() {
+  TCachedResampleTool::DefineItems();
+  ProvidedReferenceKinds.Kind2D = true;
+  Version = 3;
+  AddParams();
+  document_ = std::make_unique<TVrkXXInifile>(TemplateDocumentName);
+  ResampleRatio = 1.0f;
+  IncludeTemplateAngle = true;
+  AddFloatResult("Count", "Number of matches", 0, "");
+  AddFloatResult("RawCount", "No of matches raw", 0, "");
+  AddFloatResult("NonAcceptCount", "No of matches below threshold", 0, "");
+  AddFloatResult("InitialCount", "No of initial matches", 0, "");
+  AddFloatResult("MaxScore", "Best score", 0, "");
+  AddFloatResult("MinAcceptedScore", "Lowest accepted score", 0, "");
+  AddFloatResult("MeanAcceptedScore", "Mean accepted score", 1, "");
+  AddXYCenterArrayResult("AllCenters", "All centers", 2, "");
+  AddTextResult("AllNames", "All names");
+  for (int i = 1; i <= MaxResults; ++i) {
+    AddPointResult(IndexedName("MatchCenter", i), IndexedName("Match center", i), 2, "");
+    AddFloatResult(IndexedName("Score", i), IndexedName("Score", i), 0, "");
+    AddFloatResult(IndexedName("SubScore", i), IndexedName("Subimage score", i), 0, "");
+    AddFloatResult(IndexedName("TemplateNumber", i), IndexedName("Template number", i), 0, "");
+    AddTextResult(IndexedName("Name", i), IndexedName("Template name", i));
+    AddFloatResult(IndexedName("Angle", i), IndexedName("Angle", i), 1, "");
+    AddPointResult(IndexedName("Size", i), IndexedName("Size", i), 1, "");
+    AddFloatResult(IndexedName("PolygonMatchOK", i), IndexedName("Polygon match OK", i), 0, "");
+    AddFloatResult(IndexedName("PolygonMatchPercent", i), IndexedName("Polygon match percent", i), 1, "");
+    AddFloatResult(IndexedName("PolygonMatchRMS", i), IndexedName("Polygon match RMS", i), 3, "");
+    AddFloatResult(IndexedName("PolygonMatchIter", i), IndexedName("Polygon match iterations", i), 0, "");
+    AddFloatResult(IndexedName("Intensity", i), IndexedName("Intensity", i), 1, "");
+    AddFloatResult(IndexedName("STD", i), IndexedName("Standard deviation", i), 1, "");
+  }
+  struct TItem {
+    const char* Name;
+    bool Visible;
+    TItemColor Color;
+  };
+  const TItem items[] = {{"ROI", true, 0xFF0000},
+                         {"BestMatchRect", true, 0x00FF00},
+                         {"BestMatchCenter", true, 0x00FF00},
+                         {"BestMatchAxes", false, 0x00FF00},
+                         {"BestDescription", true, 0x00FF00},
+                         {"MatchRects", true, 0x00FFFF},
+                         {"MatchCenters", true, 0x00FFFF},
+                         {"MatchAxes", false, 0x00FFFF},
+                         {"Description", false, 0x00FFFF},
+                         {"LowMatchRects", false, 0x808000},
+                         {"LowMatchCenters", false, 0x808000},
+                         {"LowMatchAxes", false, 0x808000},
+                         {"LowMatchDescription", false, 0x808000},
+                         {"Error", true, 0x0000FF},
+                         {"PolygonOrig", true, 0xFF0000},
+                         {"TraceLinesOrig", false, 0x008080},
+                         {"MatchedPointsOrig", false, 0x808000},
+                         {"Polygon", true, 0x00FF00},
+                         {"TraceLines", false, 0x00FFFF},
+                         {"MatchedPoints", false, 0xFFFF00}};
+  for (const TItem& i : items) OverlayItems().AddItem(i.Name, i.Visible, i.Color);
+  AddAction("Set template 1 from clipboard", "set;object=template;index=1;source=clipboard", 1, "Shift+Ctrl+Z");
+  DefineAxesOverlayItems(false, false, false);
+}
+
+TVectorItem* TTemplateFinder3::FindLink(const std::string& name) {
+  if (name.empty()) return nullptr;
+  TVectorItem* item = Checker().FindResultItem(name);
+  return item && IsResultBefore(item) ? item : nullptr;
+}
+
+void TTemplateFinder3::FreeGrids() {
+  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
+  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
+  rowGrid_ = colGrid_ = nullptr;
+}
+
+void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) {
+  TCachedResampleTool::ReadConfig(store, section);
+  LoadedTemplateFile.clear();
+  Version = store.ReadInteger(section, "Version", 0);
+  IncludeTemplateAngle = store.ReadBool(section, "IncludeTemplateAngle", false);
+  auto* dist = static_cast<TDynFloat*>(Param("DistThreshold"));
+  auto* distY = static_cast<TDynFloat*>(Param("DistThresholdY"));
+  dist->Constant = static_cast<float>(store.ReadFloat(section, "DistThreshold", dist->Constant));
+  distY->Constant = static_cast<float>(store.ReadFloat(section, "DistThresholdY", dist->Constant));
+  static_cast<TDynBool*>(Param("TraceOrigPixels"))->Constant = store.ReadBool(section, "TraceOrigPixels", false);
+  ReadDynParams(store, section);
+  // the grids for the image size recorded with the configuration
+  FreeGrids();
+  const XYi size = CachedSize();
+  const XYf extent{F("DY"), F("DX")};
+  const bool pitch = B("UsePitch");
+  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
+  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
+    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+    TRoiParams roi;
+    roi.Center = {F("Center.X"), F("Center.Y")};
+    roi.Size = extent;
+    roi.WholeImage = B("WholePicture");
+    if (pitch)
+      roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
+    else
+      roi.SamplesPerPixel = {scale / 100, scale / 100};
+    TRoiGrid grid;
+    kravik::_newArrChain(state);
+    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
+      kravik::_unchainArr(state, grid.RowGrid);
+      kravik::_unchainArr(state, grid.ColGrid);
+      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
+    }
+    StoreCache(size, roi.WholeImage, roi.Center, extent, 0, GetReferenceSystem(), GetCalibration(*this),
+               {scale, scale});
+    kravik::_clearErr(state);
+    DeleteUnkept(state, 1);
+  }
+  ReadTemplates(true);
+}
+
+void TTemplateFinder3::WriteConfig(IXInifile& store, const std::string& section) {
+  TCachedResampleTool::WriteConfig(store, section);
+  WriteTemplates();
+  WriteDynParams(store, section);
+  store.WriteInteger(section, "Version", Version);
+  store.WriteBool(section, "IncludeTemplateAngle", IncludeTemplateAngle);
+}
+
+bool TTemplateFinder3::DependsOn(const TCustomCheckerTool* tool) const {
+  if (TCachedResampleTool::DependsOn(tool)) return true;
+  if (!tool) return false;
+  for (const TTF3Template& t : Templates)
+    if (t.SubThresholdLink && ToolOfItem(t.SubThresholdLink) == tool) return true;
+  return false;
+}
+
+void TTemplateFinder3::ForgetItems(const std::vector<const TVectorItem*>& items) {
+  TCachedResampleTool::ForgetItems(items);
+  for (const TVectorItem* i : items)
+    for (TTF3Template& t : Templates)
+      if (t.SubThresholdLink == i) t.SubThresholdLink = nullptr;
+}
+
+int TTemplateFinder3::EffectiveDecimateFactor() const {
+  if (!B("Decimate")) return 1;
+  const int32_t f = I("DecimateFactor");
+  return f >= 1 ? f : 1;
+}
+
+std::vector<float> TTemplateFinder3::SizeSteps(bool* bad) const {
+  return StepValues(B("EnableSize"), F("MinSize"), F("MaxSize"), F("SizeStep"), 100, bad);
+}
+
+std::vector<float> TTemplateFinder3::AngleSteps(bool* bad) const {
+  return StepValues(B("EnableRotate"), F("MinAngle"), F("MaxAngle"), F("AngleStep"), 0, bad);
+}
+
+float TTemplateFinder3::SubThresholdValue(int t) const {
+  if (t < 0 || t >= static_cast<int>(Templates.size())) return 0;
+  const TTF3Template& tt = Templates[static_cast<size_t>(t)];
+  return tt.SubThresholdLink ? static_cast<float>(tt.SubThresholdLink->Value()) : tt.SubThreshold;
+}
+
+void TTemplateFinder3::ClearPreparedTemplates() {
+  for (TTF3Template& t : Templates) t.Levels.clear();
+}
+
+void TTemplateFinder3::PrepareTemplates() {
+  ClearPreparedTemplates();
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  bool badSize = false, badAngle = false;
+  const std::vector<float> sizes = SizeSteps(&badSize), angles = AngleSteps(&badAngle);
+  if (badSize) ReportError("Size step must not be zero");
+  if (badAngle) ReportError("Angle step must not be zero");
+  const int f = EffectiveDecimateFactor();
+  for (TTF3Template& t : Templates) {
+    if (!t.Image || !t.Mask) continue;
+    const void* image = t.Image.Get();
+    const void* mask = t.Mask.Get();
+    TArrOwner clipImage, clipMask;
+    Box2i sub = t.Sub;
+    if (t.ClipActive) {
+      const Box2i& c = t.Clip;
+      const bool fits = c.min.x >= 0 && c.min.y >= 0 && c.max.x <= MatrRows(image) && c.max.y <= MatrCols(image) &&
+                        c.max.x <= MatrRows(mask) && c.max.y <= MatrCols(mask) && c.max.x > c.min.x &&
+                        c.max.y > c.min.y;
+      // a clip box that does not fit leaves the whole template in use
+      if (fits) {
+        clipImage.Reset(state, CopyPart(state, image, c.min.x, c.min.y, c.max.x, c.max.y));
+        clipMask.Reset(state, CopyPart(state, mask, c.min.x, c.min.y, c.max.x, c.max.y));
+        if (clipImage && clipMask) {
+          image = clipImage.Get(), mask = clipMask.Get();
+          sub = {{sub.min.x - c.min.x, sub.min.y - c.min.y}, {sub.max.x - c.min.x, sub.max.y - c.min.y}};
+        }
+      }
+    }
+    t.Levels = PrepareTF2Template(state, image, mask, sizes, angles, f, t.SubActive, sub);
+  }
+  kravik::_clearErr(state);
+}
+
+void TTemplateFinder3::ClearTemplates(bool resetCounters) {
+  ClearPreparedTemplates();
+  Templates.clear();
+  if (resetCounters) InspectionCount = MatchedInspectionCount = 0;
+}
+
+TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) {
+  Templates.emplace_back();
+  TTF3Template& t = Templates.back();
+  t.Name = name;
+  t.Polygons->SetOwner(this);
+  return t;
+}
+
+void TTemplateFinder3::WriteTemplates() {
+  IVrk2& v = document_->Vrk();
+  v.Clear();
+  document_->SetName(TemplateDocumentName);
+  for (size_t n = 0; n < Templates.size(); ++n) {
+    const TTF3Template& t = Templates[n];
+    const std::string s = "Template" + std::to_string(n);
+    v.AddSection("", s);
+    v.AddBool(s, "Active", t.Active);
+    v.AddText(s, "TemplateName", t.Name);
+    v.AddText(s, "TemplateDate", t.Date);
+    v.AddBool(s, "ClipActive", t.ClipActive);
+    v.AddBool(s, "ClipZoom", t.ClipZoom);
+    v.AddInteger(s, "ClipTop", t.Clip.min.x);
+    v.AddInteger(s, "ClipLeft", t.Clip.min.y);
+    v.AddInteger(s, "ClipBottom", t.Clip.max.x);
+    v.AddInteger(s, "ClipRight", t.Clip.max.y);
+    v.AddBool(s, "SubActive", t.SubActive);
+    v.AddInteger(s, "SubTop", t.Sub.min.x);
+    v.AddInteger(s, "SubLeft", t.Sub.min.y);
+    v.AddInteger(s, "SubBottom", t.Sub.max.x);
+    v.AddInteger(s, "SubRight", t.Sub.max.y);
+    v.AddText(s, "SubThresholdVI", FullNameOf(t.SubThresholdLink));
+    v.AddFloat(s, "SubThreshold", t.SubThreshold);
+    v.AddBool(s, "InvSubThreshold", t.InvSubThreshold);
+    const bool image = t.Image && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0;
+    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
+    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
+    v.AddInteger(s, "PixelFormat", 3);
+    v.AddInteger(s, "MaskPixelFormat", 3);
+    if (image) {
+      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
+      // a missing mask is written as all used, so the stored template stays searchable
+      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get())) {
+        WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
+      } else {
+        kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+        TArrOwner full(state, NewU8(state, MatrRows(t.Image.Get()), MatrCols(t.Image.Get())));
+        for (int r = 0; full && r < MatrRows(full.Get()); ++r)
+          std::fill_n(kravik::matrRow<uint8_t>(full.Get(), r), MatrCols(full.Get()), uint8_t{255});
+        WriteTemplateBitmap(*document_, s, "MaskBitmap", full.Get());
+      }
+    }
+    v.AddFloat(s, "CenterAcross", t.Center.x);
+    v.AddFloat(s, "CenterDown", t.Center.y);
+    v.AddInteger(s, "FromPolygon", t.FromPolygon);
+    v.AddFloat(s, "Angle", t.Angle);
+    v.AddBool(s, "PolygonFit", t.PolygonFit);
+    v.AddText(s, "PolygonList", t.Polygons ? t.Polygons->SaveToText() : std::string());
+  }
+  SetText("VrkXML", document_->GetXml());
+}
+
+bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
+  std::vector<TTF3TemplateStats> kept;
+  for (const TTF3Template& t : Templates) kept.push_back(t.Stats);
+  ClearTemplates(false);
+  const std::string xml = S("VrkXML");
+  if (xml.empty()) return false;
+  std::string loadError;
+  auto saved = document_->OnError;
+  document_->OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
+  try {
+    document_->SetXml(xml);
+  } catch (const std::exception& e) {
+    loadError = e.what();
+  }
+  document_->OnError = saved;
+  if (!loadError.empty() || !SameText(document_->GetName(), TemplateDocumentName)) {
+    ReportError("Error in configured XML string");
+    return false;
+  }
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  IVrk2& v = document_->Vrk();
+  try {
+    for (int n = 0;; ++n) {
+      const std::string s = "Template" + std::to_string(n);
+      if (!v.SectionExists("", s)) break;
+      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
+      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
+      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
+      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
+      auto txt = [&](const char* key, const char* def) { return has(key) ? v.GetText(s, key) : std::string(def); };
+      TTF3Template& t = AddTemplate("");
+      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
+      t.Active = b("Active", true);
+      t.Name = txt("TemplateName", "");
+      t.Date = txt("TemplateDate", "-");
+      const int H = i("Height", 0), W = i("Width", 0);
+      t.ClipActive = b("ClipActive", false);
+      t.ClipZoom = b("ClipZoom", false);
+      t.Clip = {{i("ClipTop", H / 3), i("ClipLeft", W / 3)}, {i("ClipBottom", 2 * H / 3 + 1), i("ClipRight", 2 * W / 3 + 1)}};
+      t.SubActive = b("SubActive", false);
+      t.Sub = {{i("SubTop", H / 3), i("SubLeft", W / 3)}, {i("SubBottom", 2 * H / 3 + 1), i("SubRight", 2 * W / 3 + 1)}};
+      t.SubThresholdLink = FindLink(txt("SubThresholdVI", ""));
+      t.SubThreshold = f("SubThreshold", 100);
+      t.InvSubThreshold = b("InvSubThreshold", false);
+      t.PolygonFit = b("PolygonFit", false);
+      const std::string polygons = txt("PolygonList", "");
+      if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
+      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
+      t.FromPolygon = i("FromPolygon", 0);
+      t.Angle = f("Angle", 0);
+      const int pf = i("PixelFormat", 3), mpf = i("MaskPixelFormat", 3);
+      if (H != 0 && W != 0 && H > 0 && W > 0) {
+        t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
+        t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
+      }
+      kravik::_clearErr(state);
+    }
+  } catch (const std::exception&) {
+    ClearTemplates(false);
+    ReportError("Error in configured XML string");
+    return false;
+  }
+  PrepareTemplates();
+  return true;
+}
+
+std::string TTemplateFinder3::TemplateFilePath() const { return ExpandRelativePath(Checker().BasePath, S("TemplateFile")); }
+
+bool TTemplateFinder3::LoadTemplateFile() {
+  const std::string path = TemplateFilePath();
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    ReportError("Error reading XML file: " + path);
+    return false;
+  }
+  if (!in.good() && !in.eof()) {
+    ReportError("Error reading XML file: " + path);
+    return false;
+  }
+  const std::string previous = S("VrkXML");
+  SetText("VrkXML", text);
+  bool ok = !text.empty() && ReadTemplates(true);
+  if (!ok) {
+    if (text.empty()) ReportError("Error in configured XML string");
+    // the set in use stays the one before
+    SetText("VrkXML", previous);
+    ReadTemplates(true);
+    return false;
+  }
+  return true;
+}
+
+bool TTemplateFinder3::SaveTemplateFile() {
+  const std::string path = TemplateFilePath();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  const std::string text = S("VrkXML");
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {
+  WriteTemplates();
+  ReadTemplates(resetStatistics);
+  if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+}
+
+void TTemplateFinder3::DrawRoi() {
+  TOverlay* o = Overlay();
+  if (!o) return;
+  o->Clear();
+  const XYf c{F("Center.X"), F("Center.Y")};
+  const XYf e{F("DY"), F("DX")};
+  if (void* outline = NewRotatedRectArray(c, e, 0, "ROI")) {
+    AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
+  }
+  o->Refresh();
+}
+
+bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
+  int kind = 0;
+  XYfArr points;
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  try {
+    points = StrToXYfArrWithKind(cmd.GetValue("VALUE"), 0, kind);
+  } catch (const std::exception&) {
+    points.clear();
+  }
+  if (points.size() < 4 || !PolygonToRectangle(points, cx, cy, ex, ey)) {
+    ReportError("ERROR: Invalid rectangle specified");
+    return false;
+  }
+  const void* pic = resampled_.Get();
+  if (!pic) {
+    ReportError("ERROR: No resampled picture available");
+    return false;
+  }
+  const int n = MatrRows(pic), m = MatrCols(pic);
+  const XYf O = PictureOrigin, E = PictureEnd;
+  const double dx = E.x - O.x, dy = E.y - O.y;
+  // a picture of one row or column has no extent to map into
+  if (dx == 0 || dy == 0) {
+    ReportError("ERROR: Rectangle outside ROI");
+    return false;
+  }
+  const double P0x = cx - ex / 2.0, P0y = cy - ey / 2.0, P1x = cx + ex / 2.0 + 1, P1y = cy + ey / 2.0 + 1;
+  const double x0 = std::trunc(n * (P0x - O.x) / dx), y0 = std::trunc(m * (P0y - O.y) / dy);
+  const double x1 = std::trunc(n * (P1x - O.x) / dx), y1 = std::trunc(m * (P1y - O.y) / dy);
+  if (!(x0 >= 0 && y0 >= 0 && x1 <= n && y1 <= m && x1 > x0 && y1 > y0)) {
+    ReportError("ERROR: Rectangle outside ROI");
+    return false;
+  }
+  const int X0 = static_cast<int>(x0), Y0 = static_cast<int>(y0), X1 = static_cast<int>(x1), Y1 = static_cast<int>(y1);
+  const XYf q0{static_cast<float>(O.x + dx * X0 / n), static_cast<float>(O.y + dy * Y0 / m)};
+  const XYf q1{static_cast<float>(O.x + dx * X1 / n), static_cast<float>(O.y + dy * Y1 / m)};
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
+  if (!image) return false;
+  const int r = X1 - X0, c = Y1 - Y0;
+  TTF3Template* t = nullptr;
+  if (cmd.HasKey("NAME")) {
+    const std::string name = cmd.GetValue("NAME");
+    for (TTF3Template& x : Templates)
+      if (x.Name == name) {
+        t = &x;
+        break;
+      }
+    if (!t) t = &AddTemplate(name);
+  } else {
+    int index = 0;
+    try {
+      index = std::stoi(cmd.GetValue("INDEX"));
+    } catch (const std::exception&) {
+      index = 0;
+    }
+    index = std::max(0, index - 1);
+    t = index < static_cast<int>(Templates.size()) ? &Templates[static_cast<size_t>(index)] : &AddTemplate("");
+  }
+  t->Image = std::move(image);
+  TArrOwner mask(state, NewU8(state, r, c));
+  for (int i = 0; mask && i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
+  t->Mask = std::move(mask);
+  t->Date = Today();
+  t->ClipActive = t->ClipZoom = false;
+  const Box2i box{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
+                  {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Clip = t->Sub = box;
+  t->SubActive = false;
+  t->SubThresholdLink = nullptr;
+  t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
+  t->FromPolygon = 0;
+  t->PolygonFit = false;
+  t->Polygons->Clear();
+  TemplatesChanged(false);
+  if (TOverlay* o = Overlay()) {
+    o->DeleteItem("TemplateRect");
+    o->SetVertexStyle(0, 0xFF0000, 0);
+    o->SetPen(0, 0xFF0000, 1);
+    const std::vector<XYf> rect = {LocalToPixPoint(*this, state, {q0.x, q0.y}), LocalToPixPoint(*this, state, {q0.x, q1.y}),
+                                   LocalToPixPoint(*this, state, {q1.x, q1.y}), LocalToPixPoint(*this, state, {q1.x, q0.y})};
+    if (TOverlayPolygon* p = o->AddPolygon(rect)) {
+      p->closed = true;
+      p->name = "TemplateRect";
+      p->SetVisible(true);
+    }
+    o->Refresh();
+  }
+  return true;
+}
+
+bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  answer.clear();
+  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && ConfigFrameOpen && OnPasteRoi) {
+    OnPasteRoi();
+    return true;
+  }
+  auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
+  auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
+  if (IsSetCenterCmd(cmd)) {
+    if (!SetDynCenterPoint(cmd, *cX, *cY)) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    DrawRoi();
+    ClearCache();
+    return true;
+  }
+  if (IsSetRoiCmd(cmd)) {
+    float x, y, a, b;
+    if (GetSetRoiBox(cmd, x, y, a, b)) {
+      SetParam("Center.X", x), SetParam("Center.Y", y), SetParam("DY", a), SetParam("DX", b);
+    } else if (GetSetRoiPoint(cmd, x, y)) {
+      SetParam("Center.X", x), SetParam("Center.Y", y);
+    } else {
+      return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    }
+    DrawRoi();
+    ClearCache();
+    return true;
+  }
+  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
+    if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
+    if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
+      auto number = [&](const char* key) {
+        try {
+          return std::stod(cmd.GetValue(key)) != 0;
+        } catch (const std::exception&) {
+          return false;
+        }
+      };
+      const bool a = number("ACTIVE"), u = cmd.HasKey("UNIQUE") && number("UNIQUE");
+      const std::string name = cmd.GetValue("NAME");
+      for (TTF3Template& t : Templates) {
+        if (t.Name == name)
+          t.Active = a;
+        else if (u)
+          t.Active = false;
+      }
+      if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+      return true;
+    }
+    return TCachedResampleTool::ExecuteCmd(cmd, answer);
+  }
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
+  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("DY"), F("DX"), answer);
+  if (IsGetCmd(cmd, "TEMPLATENAMES")) {
+    // each name quoted, inner quotes doubled, so the answer reads back as the names
+    answer = "(";
+    for (const TTF3Template& t : Templates) {
+      answer += '"';
+      for (char ch : t.Name) answer += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      answer += "\",";
+    }
+    answer += ")";
+    return true;
+  }
+  if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
+    answer = std::to_string(Templates.size());
+    return true;
+  }
+  if (IsGetCmd(cmd, "ACTIVE")) {
+    answer = "(";
+    for (const TTF3Template& t : Templates) answer += t.Active ? "1," : "0,";
+    answer += ")";
+    return true;
+  }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
+    const std::string name = cmd.GetValue("NAME");
+    const size_t before = Templates.size();
+    std::erase_if(Templates, [&](const TTF3Template& t) { return t.Name == name; });
+    if (Templates.size() == before) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    TemplatesChanged(false);
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL")) {
+    ClearTemplates(true);
+    TemplatesChanged(true);
+    return true;
+  }
+  if (cmd.IsCommand("LOAD") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+    SetText("TemplateFile", cmd.GetValue("NAME"));
+    LoadedTemplateFile.clear();
+    if (LoadTemplateFile()) {
+      if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+      return true;
+    }
+    return TCachedResampleTool::ExecuteCmd(cmd, answer);
+  }
+  if (cmd.IsCommand("SAVE") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+    SetText("TemplateFile", cmd.GetValue("NAME"));
+    LoadedTemplateFile = S("TemplateFile");
+    WriteTemplates();
+    if (SaveTemplateFile()) return true;
+    return TCachedResampleTool::ExecuteCmd(cmd, answer);
+  }
+  return TCachedResampleTool::ExecuteCmd(cmd, answer);
+}
+
+}  // namespace zyl

@@ -1,0 +1,145 @@
+// TemplateFinder3: a set of taught grey templates (mask, centre, angle, optional clip and sub
+// rectangles, optional polygons) found in a resampled search area at several sizes and
+// angles, on worker threads that each own an array state.  The results do not depend on
+// the number of threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checker/CachedResampleTool.h"
+#include "checker/DynVar.h"
+#include "checker/PolygonList.h"
+#include "tools/template/TemplateDocument.h"
+#include "tools/template/TemplateFinder2Prep.h"
+#include "tools/template/TemplateFinder3Search.h"
+
+namespace zyl {
+
+class TVrkXXInifile;
+
+// Counters of one template: RunBest, RunMatches, TotalBest, TotalMatches, RunBestFlag,
+// RunMatchedFlag, TotalBestRuns, TotalMatchedRuns.
+struct TTF3TemplateStats {
+  uint32_t RunBest = 0, RunMatches = 0, TotalBest = 0, TotalMatches = 0;
+  uint32_t RunBestFlag = 0, RunMatchedFlag = 0, TotalBestRuns = 0, TotalMatchedRuns = 0;
+};
+
+struct TTF3Template {
+  TTF3Template();
+  bool Active = true;
+  TTF3TemplateStats Stats;
+  std::string Name;
+  std::string Date = "-";
+  bool ClipActive = false, ClipZoom = false;
+  Box2i Clip{{0, 0}, {0, 0}};  // rows, columns; ends exclusive
+  bool SubActive = false;
+  Box2i Sub{{0, 0}, {0, 0}};
+  TVectorItem* SubThresholdLink = nullptr;  // not owned
+  float SubThreshold = 100;
+  bool InvSubThreshold = false;
+  TArrOwner Image;  // uint8 matrix
+  TArrOwner Mask;   // uint8 matrix, 0 = left out
+  XYf Center{0, 0};  // template pixels, x = row
+  int32_t FromPolygon = 0;
+  float Angle = 0;  // degrees
+  bool PolygonFit = false;
+  std::unique_ptr<TXPolygonList> Polygons;
+  TTF2PreparedSet Levels;  // [size step][angle step]
+};
+
+class TTemplateFinder3 : public TCachedResampleTool {
+ public:
+  static constexpr const char* ToolClassName = "TTemplateFinder3";
+  static constexpr const char* ConfigFrameClass = "TTemplateFinder3Config";
+  static constexpr int MaxResults = 32;
+  static bool ClassSupportsTemplates() { return true; }
+
+  TTemplateFinder3(TChecker& checker, const std::string& name);
+  ~TTemplateFinder3() override;
+  std::string ClassName() const override { return ToolClassName; }
+
+  void DefineItems() override;
+  void ReadConfig(IXInifile& store, const std::string& section) override;
+  void WriteConfig(IXInifile& store, const std::string& section) override;
+  bool SupportsTemplates() const override { return true; }
+  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  bool DependsOn(const TCustomCheckerTool* tool) const override;
+  void ForgetItems(const std::vector<const TVectorItem*>& items) override;
+  bool Execute(void* image) override;
+
+  // ---- the configuration keys (dynamic parameters by key) ----
+  TDynVar* Param(const std::string& key) const;
+  float F(const std::string& key) const;
+  int32_t I(const std::string& key) const;
+  bool B(const std::string& key) const;
+  std::string S(const std::string& key) const;
+  // Sets the constant (and drops a link); false for an unknown key.
+  bool SetParam(const std::string& key, double value);
+  bool SetText(const std::string& key, const std::string& value);
+  int32_t Version = 3;
+  bool IncludeTemplateAngle = true;
+
+  // ---- the template set ----
+  std::vector<TTF3Template> Templates;
+  TVrkXXInifile& Document() { return *document_; }
+  // "DecimateFactor" with "Decimate" on (at least 1), else 1.
+  int EffectiveDecimateFactor() const;
+  std::vector<float> SizeSteps(bool* bad = nullptr) const;
+  std::vector<float> AngleSteps(bool* bad = nullptr) const;
+  void PrepareTemplates();
+  void ClearPreparedTemplates();
+  void ClearTemplates(bool resetCounters);
+  void WriteTemplates();
+  bool ReadTemplates(bool resetStatistics);
+  bool LoadTemplateFile();
+  bool SaveTemplateFile();
+  std::string TemplateFilePath() const;
+  float SubThresholdValue(int t) const;
+  // Appends a new template with the defaults of a new one (active, no image).
+  TTF3Template& AddTemplate(const std::string& name);
+
+  // ---- state of the last execution ----
+  const void* ResampledPicture() const { return resampled_.Get(); }
+  XYf PictureOrigin{0, 0}, PictureEnd{0, 0};
+  float ResampleRatio = 1;
+  uint32_t InspectionCount = 0, MatchedInspectionCount = 0;
+  std::string LoadedTemplateFile;
+  // Worker threads of the last run.
+  int LastThreadCount = 0;
+  // The records of the last run, in their final order (reported and low matches).
+  struct TReported {
+    TTF3Record Record;
+    bool Low = false;
+  };
+  std::vector<TReported> LastMatches;
+
+  // Set by the open configuration frame.
+  std::function<void()> OnPasteRoi;
+  std::function<void()> OnTemplatesChanged;
+
+ private:
+  void AddParams();
+  TVectorItem* FindLink(const std::string& name);
+  bool RunSearch(void* image, XYf& position, float& angle, XYf& scale, M33f& pose);
+  bool MakeResampled(void* image, M33f& resampleToLocal);
+  void FreeGrids();
+  void DrawRecord(const TTF3Record& r, const char* rect, const char* center, const char* axes, const char* text,
+                  const std::string& description, const M33f& toLocal);
+  bool TeachTemplate(TZylCmd& cmd);
+  void TemplatesChanged(bool resetStatistics);
+  void DrawRoi();
+
+  std::map<std::string, TDynVar*> params_;  // by key (not owned; the tool's list owns them)
+  std::unique_ptr<TVrkXXInifile> document_;
+  TArrOwner resampled_;
+  void* rowGrid_ = nullptr;
+  void* colGrid_ = nullptr;
+};
+
+}  // namespace zyl

@@ -1,0 +1,512 @@
+// The execution of TemplateFinder3: resampling, work items dealt over worker threads, the
+// merge in work-item order (so the thread count never changes a result), the selection and
+// the results, overlays and outgoing reference system.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <thread>
+
+#include "checker/Checker.h"
+#include "checker/CheckerUtils.h"
+#include "checker/RoiExtraction.h"
+#include "checker/ToolMapping.h"
+#include "foundation/NamedValues.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateFinder3.h"
+#include "views/Overlay.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295769;
+constexpr double kRadToDeg = 57.295779513082320877;
+
+std::vector<int> IndexSort(const std::vector<float>& keys) {
+  std::vector<int> idx(keys.size());
+  std::iota(idx.begin(), idx.end(), 0);
+  std::stable_sort(idx.begin(), idx.end(),
+                   [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+  return idx;
+}
+
+XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
+
+}  // namespace
+
+int TF3ThreadCount(int nThreads, int workItems);
+
+// "NThreads" 1 or more as it stands; 0 (or less) all processors; never more than the items.
+int TF3ThreadCount(int nThreads, int workItems) {
+  int n = nThreads >= 1 ? nThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min(n, workItems));
+}
+
+bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  const XYi size{MatrRows(image), MatrCols(image)};
+  const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
+  const bool whole = B("WholePicture"), usePitch = B("UsePitch");
+  const float scale = usePitch ? F("ResamplePitch") : F("ResamplePercent");
+  if (!(scale > 0)) {
+    SetStatusText("Invalid pitch");
+    return false;
+  }
+  TRoiParams roi;
+  roi.Center = center;
+  roi.Size = extent;
+  roi.WholeImage = whole;
+  if (usePitch)
+    roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
+  else
+    roi.SamplesPerPixel = {scale / 100, scale / 100};
+  if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
+    FreeGrids();
+    TRoiGrid grid;
+    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
+      kravik::_unchainArr(state, grid.RowGrid);
+      kravik::_unchainArr(state, grid.ColGrid);
+      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
+    }
+    StoreCache(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale});
+  }
+  float ratio = 1;
+  M33f system = IdentityM33f;
+  void* r = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, ratio, system);
+  if (!r || kravik::_errStr(state)) return false;
+  // the incoming image itself is copied: it is kept for teaching
+  TArrOwner kept;
+  if (r == image) {
+    void* copy = kravik::_cloneArr(state, image);
+    if (copy) kravik::_copyArrData(state, image, copy);
+    kept.Reset(state, copy);
+  } else {
+    kept.Reset(state, r);
+  }
+  if (!kept) return false;
+  resampled_ = std::move(kept);
+  resampleToLocal = system;
+  ResampleRatio = ratio;
+  PictureOrigin = Map({0, 0}, system);
+  PictureEnd = Map({static_cast<float>(MatrRows(resampled_.Get()) - 1), static_cast<float>(MatrCols(resampled_.Get()) - 1)},
+                   system);
+  return true;
+}
+
+void TTemplateFinder3::DrawRecord(const TTF3Record& r, const char* rect, const char* center, const char* axes,
+                                  const char* text, const std::string& description, const M33f& toLocal) {
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  std::vector<XYf> corners;
+  for (const XYf& c : r.Corners) corners.push_back(LocalToPixPoint(*this, state, Map(c, toLocal)));
+  AddOverlayPolygon(corners, rect, 0, 1, 0, 0, true);
+  const XYf pc = LocalToPixPoint(*this, state, Map(r.ResampledCenter, toLocal));
+  AddOverlayPolygon({pc}, center, 5, 0, 4, 3, true);
+  std::vector<Lin2f> lines;
+  for (const Lin2f& a : r.Axes) {
+    const XYf p = Map(a.p, toLocal), q = Map({a.p.x + a.d.x, a.p.y + a.d.y}, toLocal);
+    lines.push_back(LocalToPixLine(*this, state, {p, {q.x - p.x, q.y - p.y}}));
+  }
+  AddOverlayLines(lines, axes, 5, 0, 3, 14, true);
+  AddOverlayText(pc, text, description);
+}
+
+bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& scale, M33f& pose) {
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  pose = IdentityM33f;
+  LastMatches.clear();
+  LastThreadCount = 0;
+  TTF3SearchSettings s;
+  s.AngleStart = B("AngleStartActive") ? F("AngleStart") : 0;
+  {
+    const Lin2f axis = LocalToResultLine(*this, state, {{0, 0}, {1, 0}});
+    s.RefAngle = static_cast<float>(std::atan2(axis.d.y, axis.d.x) * kRadToDeg);
+  }
+  const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
+  if (!B("WholePicture")) {
+    if (void* outline = NewRotatedRectOutline(state, center, extent, 0, "ROI")) {
+      XYf* p = kravik::vecData<XYf>(outline);
+      for (int k = 0; k < kravik::vecLen(outline); ++k) p[k].x -= 0.5f, p[k].y -= 0.5f;
+      AddArrayOverlays(outline, 2, 1, 0, 0, true);
+      kravik::_delArr(state, outline);
+    }
+  }
+  M33f toLocal = IdentityM33f;
+  if (!MakeResampled(image, toLocal)) return false;
+  const void* R = resampled_.Get();
+  const int f = EffectiveDecimateFactor();
+  TArrOwner coarse(state, f == 1 ? nullptr : TF2DecimateMatrix(state, R, f, false));
+  const void* coarseImage = f == 1 ? R : coarse.Get();
+  ++InspectionCount;
+
+  s.RawThreshold = I("RawType") != 0 ? F("RawThreshold") : F("Threshold") * F("RawPercent") / 100;
+  s.TrueMask = B("TrueMask");
+  s.MinStdRatioActive = B("MinStdRatioActive"), s.MinStdRatio = F("MinStdRatio");
+  s.MinIntensActive = B("MinIntensActive"), s.MaxIntensActive = B("MaxIntensActive");
+  s.MinSTDActive = B("MinSTDActive"), s.MaxSTDActive = B("MaxSTDActive");
+  s.MinIntens = F("MinIntens"), s.MaxIntens = F("MaxIntens"), s.MinSTD = F("MinSTD"), s.MaxSTD = F("MaxSTD");
+  s.RematchPercent = I("RematchPercent");
+  s.DecimateFactor = f;
+  s.AngleAddActive = B("AngleAddActive"), s.AngleCHSActive = B("AngleCHSActive"), s.AngleAdd = F("AngleAdd");
+  s.MustMatch = B("MustMatch");
+  s.PolygonWeight = F("PolygonWeight");
+  s.ResampleToLocal = toLocal;
+  {
+    TTF3SearchSettings::TFit& f = s.Fit;
+    f.TraceOrigPixels = B("TraceOrigPixels");
+    f.A = f.TraceOrigPixels && ResampleRatio > 0 ? ResampleRatio : 1.0f;
+    f.ClosedPolygons = B("ClosedPolygons"), f.UseTraceLineCount = B("UseTraceLineCount");
+    f.TraceLines = I("TraceLines");
+    f.StepLength = F("StepLength"), f.TraceStart = F("TraceStart"), f.TraceStop = F("TraceStop");
+    f.TraceStep = F("TraceStep");
+    f.TraceWidth = I("TraceWidth"), f.SmoothBase = I("SmoothBase"), f.SmoothCount = I("SmoothCount");
+    f.Differentiation = I("Differentiation");
+    f.PThresholdActive = B("PThresholdActive"), f.PThreshold = F("PThreshold"), f.EdgeThreshold = F("EdgeThreshold");
+    f.MaxThresholdActive = B("MaxThresholdActive"), f.MaxThreshold = F("MaxThreshold");
+    f.Polarity = I("Polarity"), f.EdgeMode = I("EdgeMode"), f.EdgeSelect = I("EdgeSelect");
+    f.PPMinMatchActive = B("PPMinMatchActive"), f.PPMinMatch = F("PPMinMatch");
+    f.EdgeMatchType = I("EdgeMatchType"), f.EdgeMatchCount = I("EdgeMatchCount");
+    f.KeepPercent = F("KeepPercent");
+    f.StopPercentActive = B("StopPercentActive"), f.StopPercent = F("StopPercent");
+    f.StopIfWorseActive = B("StopIfWorseActive"), f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
+    f.MaxDDAngleActive = B("MaxDDAngleActive"), f.MaxDDXActive = B("MaxDDXActive"), f.MaxDDYActive = B("MaxDDYActive");
+    f.MaxDDAngle = F("MaxDDAngle"), f.MaxDDX = F("MaxDDX"), f.MaxDDY = F("MaxDDY");
+    f.FinalFitActive = B("FinalFitActive"), f.FinalFitDist = F("FinalFitDist");
+    f.MinPercentActive = B("MinPercentActive"), f.MinPercent = F("MinPercent");
+    f.MaxRMSActive = B("MaxRMSActive"), f.MaxRMS = F("MaxRMS");
+    f.MaxDAngleActive = B("MaxDAngleActive"), f.MaxDAngle = F("MaxDAngle");
+    f.MaxDDistActive = B("MaxDDistActive"), f.MaxDDist = F("MaxDDist");
+    f.MaxDXActive = B("MaxDXActive"), f.MaxDX = F("MaxDX"), f.MaxDYActive = B("MaxDYActive"), f.MaxDY = F("MaxDY");
+    f.PolygonNumber = I("PolygonNumber");
+  }
+
+  // work items: templates in order, each prepared size and angle step (the steps the levels
+  // were made for, so an item never reaches beyond them)
+  std::vector<TTF3WorkItem> items;
+  for (size_t t = 0; t < Templates.size(); ++t) {
+    TTF3Template& tt = Templates[t];
+    tt.Stats.RunBest = tt.Stats.RunMatches = tt.Stats.RunBestFlag = tt.Stats.RunMatchedFlag = 0;
+    if (!tt.Active || tt.Levels.empty()) continue;
+    for (const auto& row : tt.Levels)
+      for (const TTF2Prepared& level : row) {
+        TTF3WorkItem w;
+        w.ClipBox = tt.ClipActive && tt.Levels.size() > 0 && tt.Image
+                        ? Box2f{{static_cast<float>(tt.Clip.min.x), static_cast<float>(tt.Clip.min.y)},
+                                {static_cast<float>(tt.Clip.max.x), static_cast<float>(tt.Clip.max.y)}}
+                        : Box2f{{0, 0}, {static_cast<float>(MatrRows(tt.Image.Get())), static_cast<float>(MatrCols(tt.Image.Get()))}};
+        // a clip box that did not fit was not used by the preparation either
+        if (tt.ClipActive) {
+          const int h = static_cast<int>(std::trunc(level.Size / 100.0f * (tt.Clip.max.x - tt.Clip.min.x)));
+          if (level.Full && MatrRows(level.Full.Get()) != h && MatrRows(level.Full.Get()) ==
+                                                                     static_cast<int>(std::trunc(level.Size / 100.0f * MatrRows(tt.Image.Get()))))
+            w.ClipBox = {{0, 0}, {static_cast<float>(MatrRows(tt.Image.Get())), static_cast<float>(MatrCols(tt.Image.Get()))}};
+        }
+        w.Level = &level;
+        w.CoarseImage = coarseImage;
+        w.Image = R;
+        w.PolygonFit = tt.PolygonFit;
+        w.Polygons = tt.Polygons.get();
+        w.TemplateAngle = tt.Angle;
+        w.TemplateCenter = tt.Center;
+        w.SizePercent = level.Size;
+        w.SearchAngle = level.Angle;
+        w.SubActive = tt.SubActive;
+        w.SubThreshold = SubThresholdValue(static_cast<int>(t));
+        w.InvSubThreshold = tt.InvSubThreshold;
+        w.TemplateNumber = static_cast<int>(t) + 1;
+        w.Order = static_cast<int>(items.size());
+        items.push_back(w);
+      }
+  }
+  const int W = static_cast<int>(items.size());
+  if (W <= 0) return false;
+  const int N = TF3ThreadCount(I("NThreads"), W);
+  LastThreadCount = N;
+  std::vector<std::vector<const TTF3WorkItem*>> dealt(static_cast<size_t>(N));
+  for (int k = 0; k < W; ++k) dealt[static_cast<size_t>(k % N)].push_back(&items[static_cast<size_t>(k)]);
+  std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
+  std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
+  const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
+  const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
+  for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
+  auto work = [&](int k) {
+    if (states[static_cast<size_t>(k)]) TF3ShareCallbacks(states[static_cast<size_t>(k)], log, err);
+    try {
+      if (states[static_cast<size_t>(k)])
+        TF3RunItems(states[static_cast<size_t>(k)], s, dealt[static_cast<size_t>(k)], outputs[static_cast<size_t>(k)]);
+      else
+        outputs[static_cast<size_t>(k)].ErrorText = "Kravik ERROR: no array state";
+    } catch (const std::exception& e) {
+      // nothing leaves a worker
+      outputs[static_cast<size_t>(k)].ErrorText = std::string("EXCEPTION: ") + e.what();
+    }
+  };
+  if (N == 1) {
+    work(0);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) threads.emplace_back(work, k);
+    for (std::thread& t : threads) t.join();
+  }
+
+  // merge in work-item order, whatever thread found a record
+  std::vector<TTF3Record> recs;
+  int initial = 0;
+  for (const TTF3WorkerOutput& o : outputs) {
+    initial += o.InitialCount;
+    recs.insert(recs.end(), o.Results.begin(), o.Results.end());
+  }
+  std::stable_sort(recs.begin(), recs.end(),
+                   [](const TTF3Record& a, const TTF3Record& b) { return a.Order != b.Order ? a.Order < b.Order : a.Sub < b.Sub; });
+  for (TTF3Record& r : recs) r.ResultCenter = LocalToResultPoint(*this, state, r.LocalCenter);
+  SetFloatValue("InitialCount", initial);
+
+  const size_t n = recs.size();
+  std::vector<float> neg(n);
+  for (size_t i = 0; i < n; ++i) neg[i] = -recs[i].Score;
+  const std::vector<int> byScore = IndexSort(neg);
+  int accepted = static_cast<int>(std::count_if(recs.begin(), recs.end(), [](const TTF3Record& r) { return r.Accepted; }));
+  auto drop = [&](TTF3Record& r) {
+    if (r.Accepted) r.Accepted = false, --accepted;
+  };
+  for (TTF3Record& r : recs) {
+    const XYf c = r.ResultCenter;
+    if ((B("MinCenterXActive") && c.x < F("MinCenterX")) || (B("MaxCenterXActive") && c.x > F("MaxCenterX")) ||
+        (B("MinCenterYActive") && c.y < F("MinCenterY")) || (B("MaxCenterYActive") && c.y > F("MaxCenterY")))
+      drop(r);
+  }
+  {
+    const bool active = B("MinDistActive");
+    const bool pixels = !active || B("MinDistPix");
+    float d = 0;
+    if (active) {
+      d = F("MinDist");
+    } else {
+      float smallest = 3.4e38f;
+      for (const TTF3Template& t : Templates) {
+        if (!t.Image) continue;
+        const float half = t.ClipActive ? (t.Clip.max.x - t.Clip.min.x + t.Clip.max.y - t.Clip.min.y) / 2.0f
+                                        : (MatrRows(t.Image.Get()) + MatrCols(t.Image.Get())) / 2.0f;
+        smallest = std::min(smallest, half);
+      }
+      d = 0.75f * smallest;
+    }
+    std::vector<XYf> where(n);
+    for (size_t i = 0; i < n; ++i) where[i] = pixels ? LocalToPixPoint(*this, state, recs[i].LocalCenter) : recs[i].ResultCenter;
+    for (size_t a = 0; a + 1 < n; ++a) {
+      TTF3Record& ri = recs[static_cast<size_t>(byScore[a])];
+      if (!ri.Accepted) continue;
+      const XYf pi = where[static_cast<size_t>(byScore[a])];
+      for (size_t b = n - 1; b > a; --b) {
+        TTF3Record& rj = recs[static_cast<size_t>(byScore[b])];
+        if (!rj.Accepted) continue;
+        const XYf pj = where[static_cast<size_t>(byScore[b])];
+        const double dist = std::hypot(pi.x - pj.x, pi.y - pj.y);
+        if (dist < d || std::isnan(dist)) drop(rj);
+      }
+    }
+  }
+  const bool maxCountActive = B("MaxCountActive");
+  const int maxCount = I("MaxCount");
+  if (B("KeepStrongest") && maxCountActive)
+    for (size_t a = n; a-- > 0 && accepted > maxCount;) drop(recs[static_cast<size_t>(byScore[a])]);
+
+  std::vector<int> order;
+  const int sortOrder = I("SortOrder");
+  const bool ax = B("AscendingX"), ay = B("AscendingY");
+  auto key = [](float v, bool ascending) { return ascending ? v : -v; };
+  if (sortOrder == 3 || sortOrder == 4) {
+    std::vector<XYf> pts(n);
+    for (size_t i = 0; i < n; ++i) {
+      const float kx = key(recs[i].ResultCenter.x, ax), ky = key(recs[i].ResultCenter.y, ay);
+      pts[i] = sortOrder == 3 ? XYf{kx, ky} : XYf{ky, kx};
+    }
+    order = SortPointIndicesXY(pts, sortOrder == 3 ? F("DistThreshold") : F("DistThresholdY"));
+  } else {
+    std::vector<float> keys(n);
+    for (size_t i = 0; i < n; ++i)
+      keys[i] = sortOrder == 1   ? key(recs[i].ResultCenter.x, ax)
+                : sortOrder == 2 ? key(recs[i].ResultCenter.y, ay)
+                                 : key(recs[i].Score, B("AscendingScore"));
+    order = IndexSort(keys);
+  }
+
+  // the output walk
+  const float threshold = F("Threshold");
+  const bool centersResult = B("CentersResult"), namesResult = B("NamesResult");
+  const std::string separator = S("NamesSeparator");
+  const bool additional = B("ActiveAdditional"), limitAdditional = B("ActiveLimitAdditional");
+  const int limit = I("LimitAdditional");
+  int c = 0, low = 0, visited = 0;
+  float smallestScore = 100000, largestScore = 0, sum = 0;
+  XYfArr centers;
+  std::string names;
+  bool first = true;
+  for (int idx : order) {
+    if (visited >= accepted) break;
+    const TTF3Record& r = recs[static_cast<size_t>(idx)];
+    if (!r.Accepted) continue;
+    ++visited;
+    const TTF3Template& t = Templates[static_cast<size_t>(r.TemplateNumber - 1)];
+    std::vector<std::string> parts;
+    if (B("IncludeOrderStr") && r.Score >= threshold) parts.push_back(std::to_string(c + 1));
+    if (B("IncludeScoreStr")) parts.push_back(FormatNumber("%.0f", r.Score));
+    if (B("IncludeSubScoreStr")) parts.push_back(FormatNumber("%.0f", r.SubScore));
+    if (B("IncludeIndexStr") && B("IncludeNameStr"))
+      parts.push_back(std::to_string(r.TemplateNumber) + ":" + t.Name);
+    else if (B("IncludeIndexStr"))
+      parts.push_back(std::to_string(r.TemplateNumber));
+    else if (B("IncludeNameStr"))
+      parts.push_back(t.Name);
+    if (B("IncludePositionStr"))
+      parts.push_back(FormatNumber("(%.1f,%.1f)", r.ResultCenter.x, r.ResultCenter.y));
+    if (B("IncludeAngleStr")) parts.push_back(FormatNumber("%.1f", r.Angle) + "\u00B0");
+    if (B("IncludeSizeStr")) parts.push_back(FormatNumber("%.1f%%", (r.SizeX + r.SizeY) / 2));
+    if (B("IncludeScaleStr")) parts.push_back(FormatNumber("(%.1f,%.1f)%%", r.SizeX, r.SizeY));
+    if (B("IncludePercentStr")) parts.push_back(FormatNumber("%.0f%%", r.PolygonMatchPercent));
+    std::string text = "  ";
+    for (size_t k = 0; k < parts.size(); ++k) text += (k ? ", " : "") + parts[k];
+    if (r.Score < threshold) {
+      ++low;
+      DrawRecord(r, "LowMatchRects", "LowMatchCenters", "LowMatchAxes", "LowMatchDescription", text, toLocal);
+      LastMatches.push_back({r, true});
+      continue;
+    }
+    TTF3Template& tm = Templates[static_cast<size_t>(r.TemplateNumber - 1)];
+    ++tm.Stats.RunMatches, tm.Stats.RunMatchedFlag = 1;
+    if (namesResult && c > 0) names += separator;
+    ++c;
+    if (centersResult) centers.push_back(r.ResultCenter);
+    if (namesResult) names += tm.Name;
+    smallestScore = std::min(smallestScore, r.Score), largestScore = std::max(largestScore, r.Score), sum += r.Score;
+    if (!(c > MaxResults && (!additional || (limitAdditional && limit < c)))) {
+      SetPointValue(IndexedName("MatchCenter", c), r.ResultCenter);
+      SetFloatValue(IndexedName("Score", c), r.Score);
+      SetFloatValue(IndexedName("SubScore", c), r.SubScore);
+      SetFloatValue(IndexedName("TemplateNumber", c), r.TemplateNumber);
+      SetStringValue(IndexedName("Name", c), tm.Name);
+      SetFloatValue(IndexedName("Angle", c), r.Angle);
+      SetPointValue(IndexedName("Size", c), {r.SizeX, r.SizeY});
+      SetFloatValue(IndexedName("PolygonMatchOK", c), r.PolygonMatchOK ? 1 : 0);
+      SetFloatValue(IndexedName("PolygonMatchPercent", c), r.PolygonMatchPercent);
+      SetFloatValue(IndexedName("PolygonMatchRMS", c), r.PolygonMatchRMS);
+      SetFloatValue(IndexedName("PolygonMatchIter", c), r.PolygonMatchIter);
+      SetFloatValue(IndexedName("Intensity", c), r.Intensity);
+      SetFloatValue(IndexedName("STD", c), r.STD);
+    }
+    if (first) {
+      ++tm.Stats.RunBest, tm.Stats.RunBestFlag = 1;
+      ++MatchedInspectionCount;
+      first = false;
+      position = r.LocalCenter;
+      scale = {r.SizeX / 100, r.SizeY / 100};
+      pose = InvertMatrix33(r.Pose);
+      if (IncludeTemplateAngle) {
+        angle = r.Angle;
+        pose = MulM33f(pose, RotationM33f(-r.TemplateAngle * kDegToRad));
+      } else {
+        angle = r.MatchAngle;
+      }
+      DrawRecord(r, "BestMatchRect", "BestMatchCenter", "BestMatchAxes", "BestDescription", text, toLocal);
+    } else {
+      DrawRecord(r, "MatchRects", "MatchCenters", "MatchAxes", "Description", text, toLocal);
+    }
+    // the polygon fit's outlines, trace lines and edge points
+    auto toPix = [&](const std::vector<XYf>& pts) {
+      std::vector<XYf> out;
+      for (const XYf& q : pts) out.push_back(LocalToPixPoint(*this, state, Map(q, toLocal)));
+      return out;
+    };
+    auto linesToPix = [&](const std::vector<Lin2f>& lines) {
+      std::vector<Lin2f> out;
+      for (const Lin2f& l : lines) {
+        const XYf a = Map(l.p, toLocal), b = Map({l.p.x + l.d.x, l.p.y + l.d.y}, toLocal);
+        out.push_back(LocalToPixLine(*this, state, {a, {b.x - a.x, b.y - a.y}}));
+      }
+      return out;
+    };
+    for (size_t g = 0; g < r.PolygonOrig.size(); ++g) {
+      const bool closed = g < r.PolygonClosed.size() && r.PolygonClosed[g] != 0;
+      if (!r.PolygonOrig[g].empty()) AddOverlayPolygon(toPix(r.PolygonOrig[g]), "PolygonOrig", 0, 1, 0, 0, closed);
+      if (g < r.Polygon.size() && !r.Polygon[g].empty()) AddOverlayPolygon(toPix(r.Polygon[g]), "Polygon", 0, 1, 0, 0, closed);
+    }
+    if (!r.TraceLinesOrig.empty()) AddOverlayLines(linesToPix(r.TraceLinesOrig), "TraceLinesOrig", 5, 0, 3, 14, true);
+    if (!r.MatchedPointsOrig.empty()) AddOverlayPolygon(toPix(r.MatchedPointsOrig), "MatchedPointsOrig", 5, 0, 3, 4, true);
+    if (!r.TraceLines.empty()) AddOverlayLines(linesToPix(r.TraceLines), "TraceLines", 5, 0, 3, 14, true);
+    if (!r.MatchedPoints.empty()) AddOverlayPolygon(toPix(r.MatchedPoints), "MatchedPoints", 5, 0, 3, 4, true);
+    LastMatches.push_back({r, false});
+    if (maxCountActive && c == maxCount) break;
+  }
+  SetFloatValue("RawCount", static_cast<double>(n));
+  if (centersResult) SetXYArrayValue("AllCenters", centers);
+  if (namesResult) SetStringValue("AllNames", names);
+  SetFloatValue("Count", c);
+  if (c > 0) {
+    SetFloatValue("MinAcceptedScore", smallestScore);
+    SetFloatValue("MaxScore", largestScore);
+    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(c));
+  }
+  SetFloatValue("NonAcceptCount", low);
+  if (c == 0 && low == 0) {
+    const XYf at = B("WholePicture")
+                       ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
+                       : LocalToPixPoint(*this, state, center);
+    AddOverlayPolygon({at}, "Error", 5, 1, 21, 4, false);
+  }
+  for (size_t k = 0; k < states.size(); ++k) {
+    if (!outputs[k].ErrorText.empty()) SetStatusText(outputs[k].ErrorText);
+    if (states[k]) kravik::delArrState(states[k], nullptr);
+  }
+  for (TTF3Template& t : Templates) {
+    t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
+    t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;
+  }
+  return c > 0;
+}
+
+bool TTemplateFinder3::Execute(void* image) {
+  if (!IsMatrixArray(image) || ArrElemType(image) != kravik::t::uint8) {
+    SetStatusText("Bad image pointer");
+    return false;
+  }
+  if (B("UseTemplateFile") && S("TemplateFile") != LoadedTemplateFile) {
+    if (LoadTemplateFile()) LoadedTemplateFile = S("TemplateFile");
+  }
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  kravik::_newArrChain(state);
+  bool result = false;
+  try {
+    XYf position{0, 0}, scale{1, 1};
+    float angle = 0;
+    M33f pose = IdentityM33f;
+    result = RunSearch(image, position, angle, scale, pose);
+    if (result) {
+      const M33f in = GetReferenceSystem();
+      if (B("IncludeAll") || (B("IncludeXlat") && B("IncludeScale") && B("IncludeRot") && I("EdgeMatchType") == 4)) {
+        ChildSystem = MulM33f(in, pose);
+      } else {
+        M33f r = in;
+        if (B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-position.x, -position.y));
+        if (B("IncludeScale") && scale.x != 0 && scale.y != 0) r = MulM33f(r, ScalingM33f(1 / scale.x, 1 / scale.y));
+        if (B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
+        ChildSystem = r;
+      }
+      DrawAllAxes();
+    }
+    if (!B("FailIfNone")) result = true;
+  } catch (const std::exception& e) {
+    result = false;
+    ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (const char* err = kravik::_errStr(state)) {
+    ReportError(std::string("Kravik ERROR: ") + err);
+    kravik::_clearErr(state);
+    result = false;
+  }
+  DeleteUnkept(state, 1);
+  return result;
+}
+
+}  // namespace zyl

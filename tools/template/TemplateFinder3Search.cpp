@@ -1,0 +1,548 @@
+#include "tools/template/TemplateFinder3Search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include "foundation/ImageStats.h"
+#include "foundation/ImageStatsKernels.h"
+#include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikBlobs.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295769;
+constexpr double kRadToDeg = 57.295779513082320877;
+
+bool IsU8(const void* m) { return IsMatrixArray(m) && ArrElemType(m) == kravik::t::uint8; }
+
+// s[j] += a1[j] − a0[j] (wrapping); vectorised where the compiler can, in the widest form the
+// processor has.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void AddDifference(uint32_t* __restrict s, const uint32_t* __restrict a1, const uint32_t* __restrict a0, int n) {
+  for (int j = 0; j < n; ++j) s[j] += a1[j] - a0[j];
+}
+
+// The window sums of one placement.
+struct TSums {
+  double Sy = 0, Syy = 0, Vi = 0;
+  int Score = 0;
+  bool Skipped = true;
+};
+
+// Scores placements of one template on one image: with true masking over the used mask
+// pixels of each row's span, else over the whole template with the window sums from integral
+// images.
+class TScorer {
+ public:
+  TScorer(const TTF3SearchSettings& s, const void* templ, const void* mask, const TRowSpans& spans, int maskedOut,
+          const void* image, bool limits)
+      : s_(s), templ_(templ), image_(image), limits_(limits) {
+    h_ = MatrRows(templ), w_ = MatrCols(templ);
+    n_ = s.TrueMask ? static_cast<double>(h_) * w_ - maskedOut : static_cast<double>(h_) * w_;
+    if (s.TrueMask) {
+      rows_.resize(static_cast<size_t>(h_));
+      for (int r = 0; r < h_; ++r) {
+        TRow& row = rows_[static_cast<size_t>(r)];
+        const auto [a, b] = r < static_cast<int>(spans.size()) ? spans[static_cast<size_t>(r)] : std::pair{0, 0};
+        row.a = std::clamp(a, 0, w_), row.b = std::clamp(b, row.a, w_);
+        const uint8_t* t = kravik::matrRow<uint8_t>(templ, r);
+        const uint8_t* m = kravik::matrRow<uint8_t>(mask, r);
+        row.solid = true;
+        for (int c = row.a; c < row.b; ++c) {
+          const uint8_t used = m[c] != 0 ? 1 : 0;
+          row.m.push_back(used);
+          row.t.push_back(used ? t[c] : 0);
+          row.solid = row.solid && used;
+          if (used) sx_ += t[c], sxx_ += static_cast<double>(t[c]) * t[c];
+        }
+      }
+    } else {
+      RectSumAndSumOfSquaresD(templ, {{0, 0}, {h_, w_}}, sx_, sxx_);
+    }
+    vt_ = n_ * sxx_ - sx_ * sx_;
+    const double r2 = static_cast<double>(s.MinStdRatio) * s.MinStdRatio;
+    ratio2_ = s.MinStdRatioActive ? r2 : -1;
+    lowMean_ = s.MinIntensActive ? s.MinIntens * n_ : -1e300;
+    highMean_ = s.MaxIntensActive ? s.MaxIntens * n_ : 1e300;
+    lowSpread_ = s.MinSTDActive ? static_cast<double>(s.MinSTD) * s.MinSTD * n_ * n_ : -1e300;
+    highSpread_ = s.MaxSTDActive ? static_cast<double>(s.MaxSTD) * s.MaxSTD * n_ * n_ : 1e300;
+  }
+  double N() const { return n_; }
+  int Rows() const { return h_; }
+  int Cols() const { return w_; }
+
+  // Integral images of the box of the image (the window sums without true masking).
+  void UseIntegrals(const void* sum, const void* sumSq, XYi origin) {
+    sum_ = sum, sumSq_ = sumSq, origin_ = origin;
+  }
+
+  TSums Score(int i, int j) const {
+    TSums out;
+    double sxy = 0;
+    if (s_.TrueMask) {
+      uint64_t sy = 0, syy = 0, xy = 0;
+      for (int r = 0; r < h_; ++r) {
+        const TRow& row = rows_[static_cast<size_t>(r)];
+        const int n = row.b - row.a;
+        if (n <= 0) continue;
+        const uint8_t* p = kravik::matrRow<uint8_t>(image_, i + r) + j + row.a;
+        const uint8_t* t = row.t.data();
+        uint32_t a = 0, b = 0, c = 0;
+        if (row.solid) {
+          for (int k = 0; k < n; ++k) {
+            const uint32_t v = p[k];
+            a += v, b += v * v, c += v * t[k];
+          }
+        } else {
+          const uint8_t* m = row.m.data();
+          for (int k = 0; k < n; ++k) {
+            const uint32_t v = p[k] * static_cast<uint32_t>(m[k]);
+            a += v, b += v * v, c += v * t[k];
+          }
+        }
+        sy += a, syy += b, xy += c;
+      }
+      out.Sy = static_cast<double>(sy), out.Syy = static_cast<double>(syy), sxy = static_cast<double>(xy);
+    } else if (sum_) {
+      const Box2i box{{i - origin_.x, j - origin_.y}, {i - origin_.x + h_, j - origin_.y + w_}};
+      out.Sy = IntegralRectSumD(sum_, box), out.Syy = IntegralRectSumD(sumSq_, box);
+    } else {
+      RectSumAndSumOfSquaresD(image_, {{i, j}, {i + h_, j + w_}}, out.Sy, out.Syy);
+    }
+    if (s_.TrueMask) return Finish(out.Sy, out.Syy, sxy);
+    // without true masking the limits are tested before the correlation is computed
+    out.Vi = n_ * out.Syy - out.Sy * out.Sy;
+    if (Reject(out)) return out;
+    uint64_t xy = 0;
+    for (int r = 0; r < h_; ++r)
+      xy += kernels::DotU8(kravik::matrRow<uint8_t>(image_, i + r) + j, kravik::matrRow<uint8_t>(templ_, r), w_);
+    return Finish(out.Sy, out.Syy, static_cast<double>(xy));
+  }
+
+  // The score of a placement from its sums (the same for every way the sums were formed).
+  TSums Finish(double sy, double syy, double sxy) const {
+    TSums out;
+    out.Sy = sy, out.Syy = syy;
+    out.Vi = n_ * syy - sy * sy;
+    if (Reject(out)) return out;
+    out.Skipped = false;
+    const double u = std::max(0.0, n_ * sxy - sx_ * sy);
+    const double d = vt_ * out.Vi;
+    out.Score = d != 0 ? static_cast<int>(std::nearbyint(u * (u * 255.0) / d)) : 0;
+    out.Score = std::clamp(out.Score, 0, 255);
+    return out;
+  }
+
+  double Sx() const { return sx_; }
+  double Vt() const { return vt_; }
+
+  // The score, or 0 when it is certainly below `lo` (no division then).
+  int Quick(double sy, double syy, double sxy, double lo) const {
+    const double u = n_ * sxy - sx_ * sy;
+    if (u <= 0) return 0;  // a negative correlation scores 0 whatever else holds
+    TSums v;
+    v.Sy = sy, v.Syy = syy, v.Vi = n_ * syy - sy * sy;
+    const double d = vt_ * v.Vi;
+    if (u * (u * 255.0) < (lo - 0.75) * d) return 0;
+    if (Reject(v)) return 0;
+    return d != 0 ? std::clamp(static_cast<int>(std::nearbyint(u * (u * 255.0) / d)), 0, 255) : 0;
+  }
+
+  // The row spans as pixel ranges when every span is fully used (true masking), else false.
+  bool SolidSpans(std::vector<std::pair<int, int>>& out) const {
+    out.clear();
+    if (!s_.TrueMask) {
+      for (int r = 0; r < h_; ++r) out.push_back({0, w_});
+      return true;
+    }
+    for (const TRow& row : rows_) {
+      if (!row.solid) return false;
+      out.push_back({row.a, row.b});
+    }
+    return true;
+  }
+  // The template with left-out pixels 0, row by row (h × w).
+  std::vector<uint8_t> MaskedTemplate() const {
+    std::vector<uint8_t> t(static_cast<size_t>(h_) * w_, 0);
+    for (int r = 0; r < h_; ++r) {
+      if (!s_.TrueMask) {
+        std::copy_n(kravik::matrRow<uint8_t>(templ_, r), w_, &t[static_cast<size_t>(r) * w_]);
+        continue;
+      }
+      const TRow& row = rows_[static_cast<size_t>(r)];
+      std::copy(row.t.begin(), row.t.end(), &t[static_cast<size_t>(r) * w_ + row.a]);
+    }
+    return t;
+  }
+
+ private:
+  bool Reject(const TSums& v) const {
+    if (ratio2_ >= 0 && (ratio2_ * vt_ > v.Vi || ratio2_ * v.Vi > vt_)) return true;
+    if (!limits_) return false;
+    return v.Sy < lowMean_ || v.Sy > highMean_ || v.Vi < lowSpread_ || v.Vi > highSpread_;
+  }
+
+  struct TRow {
+    int a = 0, b = 0;
+    bool solid = true;
+    std::vector<uint8_t> t, m;
+  };
+  const TTF3SearchSettings& s_;
+  const void* templ_;
+  const void* image_;
+  bool limits_;
+  int h_ = 0, w_ = 0;
+  double n_ = 0, sx_ = 0, sxx_ = 0, vt_ = 0, ratio2_ = -1;
+  double lowMean_ = 0, highMean_ = 0, lowSpread_ = 0, highSpread_ = 0;
+  std::vector<TRow> rows_;
+  const void* sum_ = nullptr;
+  const void* sumSq_ = nullptr;
+  XYi origin_{0, 0};
+};
+
+TTF3Candidate Values(const TSums& v, XYf position, double n) {
+  TTF3Candidate c;
+  c.Position = position;
+  c.Score = static_cast<float>(v.Score);
+  c.Intensity = n > 0 ? static_cast<float>(v.Sy / n) : 0.0f;
+  c.STD = n > 0 ? static_cast<float>(std::sqrt(std::max(0.0, v.Vi)) / n) : 0.0f;
+  return c;
+}
+
+XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
+
+// flag[j] = 1 where the score may reach the candidate threshold (u > 0 and
+// u²·255 ≥ lim·vt·vi), else 0; exact scores are formed for the flagged ones only.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void FlagRow(const uint32_t* __restrict acc, const uint32_t* __restrict sy, const uint32_t* __restrict syy,
+             uint8_t* __restrict flag, int n, double N, double sx, double vt, double lim) {
+  for (int j = 0; j < n; ++j) {
+    const double y = static_cast<double>(sy[j]);
+    const double u = N * static_cast<double>(acc[j]) - sx * y;
+    const double d = vt * (N * static_cast<double>(syy[j]) - y * y);
+    flag[j] = (u > 0) & (u * (u * 255.0) >= lim * d) ? 1 : 0;
+  }
+}
+
+// Workers report through the tool state's callbacks; several may report at once, so every
+// call goes through one lock.
+std::mutex& CallbackLock() {
+  static std::mutex m;
+  return m;
+}
+thread_local kravik::ArrLogFunc tLog = nullptr;
+thread_local kravik::ArrErrFunc tErr = nullptr;
+void LockedLog(const char* text) {
+  std::lock_guard<std::mutex> g(CallbackLock());
+  if (tLog) tLog(text);
+}
+void LockedErr(kravik::ArrState state, const char* text) {
+  std::lock_guard<std::mutex> g(CallbackLock());
+  if (tErr) tErr(state, text);
+}
+
+}  // namespace
+
+void TF3ShareCallbacks(ArrState worker, kravik::ArrLogFunc log, kravik::ArrErrFunc err) {
+  tLog = log, tErr = err;
+  if (!worker) return;
+  kravik::_setLogFunc(worker, log ? LockedLog : nullptr);
+  kravik::_setErrFunc(worker, err ? LockedErr : nullptr);
+}
+
+int TF3SubTemplateScore(const void* templ, const void* image, const std::vector<XYf>& subPoints, XYf position) {
+  if (subPoints.empty() || !IsU8(templ) || !IsU8(image)) return 0;
+  const int rows = MatrRows(image), cols = MatrCols(image);
+  const int tr = MatrRows(templ), tc = MatrCols(templ);
+  std::vector<float> t, v;
+  t.reserve(subPoints.size()), v.reserve(subPoints.size());
+  for (const XYf& q : subPoints) {
+    const float x = position.x + q.x, y = position.y + q.y;
+    const int qi = static_cast<int>(std::floor(q.x)), qj = static_cast<int>(std::floor(q.y));
+    // points whose sample would leave the image or the template are not counted
+    if (!(x >= 0 && y >= 0 && x <= rows - 1 && y <= cols - 1) || qi < 0 || qj < 0 || qi >= tr || qj >= tc) continue;
+    t.push_back(kravik::matrRow<uint8_t>(templ, qi)[qj]);
+    v.push_back(BilinearUint8(image, x, y));
+  }
+  if (t.empty()) return 0;
+  float mt = 0, mv = 0;
+  for (size_t k = 0; k < t.size(); ++k) mt += t[k], mv += v[k];
+  mt /= static_cast<float>(t.size()), mv /= static_cast<float>(v.size());
+  float stt = 0, svv = 0, stv = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const float a = t[k] - mt, b = v[k] - mv;
+    stt += a * a, svv += b * b, stv += a * b;
+  }
+  if (svv == 0 || stt == 0) return 0;
+  return std::clamp(static_cast<int>(std::floor(255.0 * stv * stv / (static_cast<double>(svv) * stt))), 0, 255);
+}
+
+std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
+                                                   const void* mask, const TRowSpans& spans, const void* image,
+                                                   int maskedOut, float threshold, const std::vector<XYf>* subPoints,
+                                                   bool limits, bool& tooSmall) {
+  tooSmall = false;
+  std::vector<TTF3Candidate> out;
+  if (!IsU8(templ) || !IsU8(mask) || !IsU8(image)) return out;
+  const int r = MatrRows(templ), c = MatrCols(templ), R = MatrRows(image), C = MatrCols(image);
+  if (r > R || c > C || r <= 0 || c <= 0) {
+    tooSmall = true;
+    return out;
+  }
+  TScorer scorer(s, templ, mask, spans, maskedOut, image, limits);
+  const int rows = R - r + 1, cols = C - c + 1;
+  TArrOwner map(state, NewMatrAlign(state, kravik::t::uint8, rows, cols));
+  if (!map) return out;
+  const int lo = static_cast<int>(std::ceil(std::max(0.0f, threshold)));
+  std::vector<std::pair<int, int>> spansUsed;
+  const bool fast = static_cast<double>(r) * c * 255.0 * 255.0 < 4294967295.0 && scorer.SolidSpans(spansUsed);
+  TArrOwner sum, sumSq;
+  if (!s.TrueMask && !fast) {
+    sum.Reset(state, IntegralImageD(state, image, {{0, 0}, {R, C}}));
+    sumSq.Reset(state, IntegralImageOfSquaresD(state, image, {{0, 0}, {R, C}}));
+    if (!sum || !sumSq) return out;
+    scorer.UseIntegrals(sum.Get(), sumSq.Get(), {0, 0});
+  }
+  if (fast) {
+    // row by row: the cross sums of all windows of an output row at once, the window sums
+    // from per-row running sums over each template row's span
+    const std::vector<uint8_t> t = scorer.MaskedTemplate();
+    const int np = (c + 1) / 2;
+    std::vector<uint32_t> pairs(static_cast<size_t>(r) * np);
+    for (int i = 0; i < r; ++i)
+      for (int q = 0; q < np; ++q) {
+        const uint8_t* tp = &t[static_cast<size_t>(i) * c + 2 * q];
+        pairs[static_cast<size_t>(i) * np + q] = tp[0] | (2 * q + 1 < c ? uint32_t(tp[1]) << 16 : 0u);
+      }
+    // running sums per image row, one leading zero: P[y][x] = Σ_{k < x} v
+    const size_t stride = static_cast<size_t>(C) + 1;
+    std::vector<uint32_t> ps(static_cast<size_t>(R) * stride), pq(static_cast<size_t>(R) * stride);
+    for (int y = 0; y < R; ++y) {
+      const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
+      uint32_t* a = &ps[static_cast<size_t>(y) * stride];
+      uint32_t* b = &pq[static_cast<size_t>(y) * stride];
+      a[0] = b[0] = 0;
+      for (int x = 0; x < C; ++x) a[x + 1] = a[x] + src[x], b[x + 1] = b[x] + static_cast<uint32_t>(src[x]) * src[x];
+    }
+    std::vector<uint32_t> acc(static_cast<size_t>(cols)), sy(static_cast<size_t>(cols)), syy(static_cast<size_t>(cols));
+    std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
+    for (int i = 0; i < rows; ++i) {
+      for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
+      kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc.data(), cols);
+      std::fill(sy.begin(), sy.end(), 0u);
+      std::fill(syy.begin(), syy.end(), 0u);
+      for (int k = 0; k < r; ++k) {
+        const auto [a, b] = spansUsed[static_cast<size_t>(k)];
+        if (b <= a) continue;
+        const size_t row = static_cast<size_t>(i + k) * stride;
+        AddDifference(sy.data(), &ps[row + b], &ps[row + a], cols);
+        AddDifference(syy.data(), &pq[row + b], &pq[row + a], cols);
+      }
+      // positions certainly below the candidate threshold stay 0: no blob holds them
+      uint8_t* d = kravik::matrRow<uint8_t>(map.Get(), i);
+      FlagRow(acc.data(), sy.data(), syy.data(), d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+      for (int j = 0; j < cols; ++j)
+        if (d[j])
+          d[j] = static_cast<uint8_t>(scorer.Quick(static_cast<double>(sy[j]), static_cast<double>(syy[j]),
+                                                   static_cast<double>(acc[j]), lo));
+    }
+  } else {
+    for (int i = 0; i < rows; ++i) {
+      uint8_t* d = kravik::matrRow<uint8_t>(map.Get(), i);
+      for (int j = 0; j < cols; ++j) d[j] = static_cast<uint8_t>(scorer.Score(i, j).Score);
+    }
+  }
+  // candidates: the 8-connected regions at or above the threshold
+  if (lo > 255) return out;
+  kravik::BlobSpace space;
+  if (!kravik::_initBlobSpace(state, &space)) return out;
+  void* blobs = kravik::_imageBlobs(state, map.Get(), lo, 255, 8, &space);
+  if (!blobs) return out;
+  const auto* b = kravik::vecData<kravik::Blob>(blobs);
+  for (int k = 0; k < VecLength(blobs); ++k) {
+    const XYi p = BrightestPixelInBlob(b[k], map.Get());
+    // the sums of the peak again, exactly as the map had them
+    TTF3Candidate cand = Values(scorer.Score(p.x, p.y), {static_cast<float>(p.x), static_cast<float>(p.y)}, scorer.N());
+    if (limits && subPoints) cand.SubScore = static_cast<float>(TF3SubTemplateScore(templ, image, *subPoints, cand.Position));
+    out.push_back(cand);
+  }
+  kravik::_deleteBlobs(state, blobs);
+  return out;
+}
+
+std::vector<TTF3Candidate> TF3RematchTemplate(ArrState state, const TTF3SearchSettings& s,
+                                              const std::vector<TTF3Candidate>& coarse,
+                                              int factor, const void* templ, const void* mask,
+                                              const TRowSpans& spans, const void* image, int maskedOut,
+                                              float threshold, const std::vector<XYf>* subPoints) {
+  std::vector<TTF3Candidate> out;
+  if (!IsU8(templ) || !IsU8(mask) || !IsU8(image) || factor < 1) return out;
+  const int d = std::max(1, static_cast<int>(std::floor(std::sqrt(static_cast<double>(factor)) * 1.28)));
+  const int hw = std::max(0, s.RematchPercent * factor / 100);
+  const int rows = MatrRows(templ), cols = MatrCols(templ), R = MatrRows(image), C = MatrCols(image);
+  TScorer scorer(s, templ, mask, spans, maskedOut, image, true);
+  out.reserve(coarse.size());
+  for (const TTF3Candidate& cand : coarse) {
+    int x0 = static_cast<int>(std::nearbyint(factor * static_cast<double>(cand.Position.x))) - hw;
+    int y0 = static_cast<int>(std::nearbyint(factor * static_cast<double>(cand.Position.y))) - hw;
+    const int wr = rows + 2 * hw, wc = cols + 2 * hw;
+    // the window keeps its size and is moved into the image
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x0 + wr > R) x0 = R - wr;
+    if (y0 + wc > C) y0 = C - wc;
+    if (x0 < 0 || y0 < 0) continue;  // the window is larger than the image
+    // integral images of the window, without true masking
+    TArrOwner sum, sumSq;
+    if (!s.TrueMask) {
+      sum.Reset(state, IntegralImageD(state, image, {{x0, y0}, {x0 + wr, y0 + wc}}));
+      sumSq.Reset(state, IntegralImageOfSquaresD(state, image, {{x0, y0}, {x0 + wr, y0 + wc}}));
+      if (!sum || !sumSq) continue;
+      scorer.UseIntegrals(sum.Get(), sumSq.Get(), {x0, y0});
+    }
+    XYi best{hw, hw};
+    TSums bestSums;
+    int H = 0;
+    // rows outer, columns inner; a later offset wins only with a strictly higher score
+    auto pass = [&](int from, int to, int step, XYi around) {
+      H = -1;
+      XYi b = around;
+      TSums bs;
+      for (int u = from; u <= to; u += step)
+        for (int v = from; v <= to; v += step) {
+          const int uu = around.x + u, vv = around.y + v;
+          if (uu < 0 || vv < 0 || uu > 2 * hw || vv > 2 * hw) continue;
+          const TSums t = scorer.Score(x0 + uu, y0 + vv);
+          if (t.Score > H) b = {uu, vv}, bs = t, H = t.Score;
+        }
+      best = b, bestSums = bs;
+    };
+    // pass 1: a grid symmetric about the scaled coarse position (offset hw)
+    const int k = hw / d;
+    pass(-k * d, k * d, d, {hw, hw});
+    if (d > 1) pass(-(d / 2), d / 2, 1, best);
+    if (H >= threshold && !bestSums.Skipped) {
+      TTF3Candidate c = Values(bestSums, {static_cast<float>(x0 + best.x), static_cast<float>(y0 + best.y)}, scorer.N());
+      if (subPoints) c.SubScore = static_cast<float>(TF3SubTemplateScore(templ, image, *subPoints, c.Position));
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TTF3Record TF3PlaceMatch(ArrState state, const TTF3SearchSettings& s, const TTF3WorkItem& item, const TTF3Candidate& c,
+                         std::string* error) {
+  TTF3Record rec;
+  const float h = item.ClipBox.max.x - item.ClipBox.min.x, w = item.ClipBox.max.y - item.ClipBox.min.y;
+  const float z = item.SizePercent / 100.0f;
+  // the level was scaled first, then turned about the middle of the scaled template
+  const int hs = item.Level && item.Level->Full ? MatrRows(item.Level->Full.Get()) : static_cast<int>(std::trunc(z * h));
+  const int ws = item.Level && item.Level->Full ? MatrCols(item.Level->Full.Get()) : static_cast<int>(std::trunc(z * w));
+  const float cx = (hs - 1) / 2.0f, cy = (ws - 1) / 2.0f;
+  const M33f M = MulM33f4(ScalingM33f(z, z), TranslationM33f(-cx, -cy), RotationM33f(item.SearchAngle * kDegToRad),
+                          TranslationM33f(cx, cy));
+  const M33f Tpos = TranslationM33f(c.Position.x, c.Position.y);
+  const M33f Toff = TranslationM33f(-item.ClipBox.min.x, -item.ClipBox.min.y);
+  M33f C = IdentityM33f;
+  double theta = 0;
+  float sx = 1, sy = 1;
+  bool verdict = true;
+  if (item.PolygonFit && item.Polygons && state) {
+    std::string message;
+    verdict = TF3FitTemplatePolygons(state, s, item.Image, *item.Polygons, MulM33f3(Toff, M, Tpos), C, rec, message);
+    if (!message.empty() && error) *error = message;
+    const float* m = C.m;
+    theta = (std::atan2(m[1], m[0]) + std::atan2(-m[3], m[4])) / 2 * kRadToDeg;
+    if (s.Fit.EdgeMatchType != 3) {
+      const M33f u = MulM33f(C, RotationM33f(-theta * kDegToRad));
+      sx = u.m[0], sy = u.m[4];
+    }
+  }
+  const M33f P = MulM33f3(M, Tpos, C);
+  const M33f A = MulM33f(Toff, P);
+
+  const M33f corner = MulM33f3(ScalingM33f(h, w), TranslationM33f(-0.5f, -0.5f), P);
+  const XYf unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) rec.Corners[k] = Map(unit[k], corner);
+  rec.ResampledCenter = Map(item.TemplateCenter, A);
+  rec.LocalCenter = Map(rec.ResampledCenter, s.ResampleToLocal);
+  const double ta = item.TemplateAngle * kDegToRad;
+  const XYf dirs[2] = {{static_cast<float>(h / 2 * std::cos(ta)), static_cast<float>(h / 2 * std::sin(ta))},
+                       {static_cast<float>(-w / 2 * std::sin(ta)), static_cast<float>(w / 2 * std::cos(ta))}};
+  for (int k = 0; k < 2; ++k) {
+    const XYf a = Map(item.TemplateCenter, A);
+    const XYf b = Map({item.TemplateCenter.x + dirs[k].x, item.TemplateCenter.y + dirs[k].y}, A);
+    rec.Axes[k] = {a, {b.x - a.x, b.y - a.y}};
+  }
+  rec.Pose = MulM33f3(TranslationM33f(item.TemplateCenter.x, item.TemplateCenter.y), A, s.ResampleToLocal);
+  rec.Score = item.PolygonFit ? ((100 - s.PolygonWeight) * c.Score + s.PolygonWeight * 2.55f * rec.PolygonMatchPercent) / 100
+                              : c.Score;
+  rec.SubScore = c.SubScore, rec.Intensity = c.Intensity, rec.STD = c.STD;
+  rec.TemplateNumber = item.TemplateNumber;
+  rec.TemplateAngle = item.TemplateAngle;
+  rec.MatchAngle = static_cast<float>(item.SearchAngle + theta + s.RefAngle);
+  double angle = rec.MatchAngle + item.TemplateAngle;
+  if (s.AngleAddActive) angle += s.AngleAdd;
+  if (s.AngleCHSActive) angle = -angle;
+  if (std::isfinite(angle)) {
+    angle = s.AngleStart + std::fmod(angle - s.AngleStart, 360.0);
+    if (angle < s.AngleStart) angle += 360;
+    if (angle >= s.AngleStart + 360.0) angle -= 360;
+  }
+  rec.Angle = static_cast<float>(angle);
+  rec.SizeX = item.SizePercent * sx, rec.SizeY = item.SizePercent * sy;
+  rec.PolygonMatchOK = item.PolygonFit && verdict;
+  if (s.MustMatch && item.PolygonFit && !verdict)
+    rec.Accepted = false;
+  else if (item.SubActive && (rec.SubScore >= item.SubThreshold) == item.InvSubThreshold)
+    rec.Accepted = false;
+  else
+    rec.Accepted = true;
+  return rec;
+}
+
+void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
+                 TTF3WorkerOutput& out) {
+  out.Results.clear();
+  for (const TTF3WorkItem* item : items) {
+    const TTF2Prepared* L = item->Level;
+    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) continue;
+    const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
+    bool tooSmall = false;
+    std::vector<TTF3Candidate> c =
+        TF3MatchTemplateInImage(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans,
+                                item->CoarseImage, L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall);
+    if (tooSmall) out.ErrorText = "Resampled image too small for template";
+    if (kravik::_errStr(state)) kravik::_clearErr(state);
+    if (c.empty()) continue;
+    out.InitialCount += static_cast<int>(c.size());
+    if (s.DecimateFactor != 1) {
+      c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
+                             L->FullMasked, s.RawThreshold, sub);
+      if (c.empty()) continue;
+    }
+    int k = 0;
+    for (const TTF3Candidate& cand : c) {
+      std::string error;
+      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &error);
+      if (!error.empty()) out.ErrorText = error;
+      r.Order = item->Order, r.Sub = k++;
+      out.Results.push_back(r);
+    }
+  }
+}
+
+}  // namespace zyl

@@ -1,0 +1,167 @@
+// The worker side of the third-generation finder: one work item per template, size step and
+// angle step; the correlation search of an item's coarse template over the coarse image, the
+// refinement of decimated candidates at full resolution in a window symmetric about each
+// candidate, the sub-region score, and the placement of each match.  Everything here reads
+// only its arguments and writes only its own outputs, so workers can run side by side.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
+#include "tools/template/TemplateFinder2Prep.h"
+
+namespace zyl {
+
+class TXPolygonList;
+
+// The settings a worker reads, taken from the tool once per run.
+struct TTF3SearchSettings {
+  bool TrueMask = true;
+  bool MinStdRatioActive = true;
+  float MinStdRatio = 0.25f;
+  bool MinIntensActive = false, MaxIntensActive = false, MinSTDActive = false, MaxSTDActive = false;
+  float MinIntens = 50, MaxIntens = 150, MinSTD = 10, MaxSTD = 20;
+  int RematchPercent = 100;
+  float RawThreshold = 80;
+  int DecimateFactor = 1;
+  float RefAngle = 0;
+  float AngleStart = 0;
+  bool AngleAddActive = false, AngleCHSActive = false;
+  float AngleAdd = 180;
+  bool MustMatch = true;
+  float PolygonWeight = 75;
+  M33f ResampleToLocal = IdentityM33f;
+  // the polygon fit
+  struct TFit {
+    float A = 1;  // incoming-image pixels per resampled pixel when trace settings count in those
+    bool ClosedPolygons = false, UseTraceLineCount = false;
+    int TraceLines = 21;
+    float StepLength = 2, TraceStart = -10, TraceStop = 10, TraceStep = 1;
+    int TraceWidth = 0, SmoothBase = 3, SmoothCount = 1, Differentiation = 1;
+    bool PThresholdActive = false;
+    float PThreshold = 50, EdgeThreshold = 10;
+    bool MaxThresholdActive = false;
+    float MaxThreshold = 150;
+    int Polarity = 0, EdgeMode = 0, EdgeSelect = 1;
+    bool PPMinMatchActive = false;
+    float PPMinMatch = 50;
+    int EdgeMatchType = 0, EdgeMatchCount = 2;
+    float KeepPercent = 80;
+    bool StopPercentActive = false;
+    float StopPercent = 50;
+    bool StopIfWorseActive = false, StopIfRMSWorseActive = false;
+    bool MaxDDAngleActive = false, MaxDDXActive = false, MaxDDYActive = false;
+    float MaxDDAngle = 5, MaxDDX = 3, MaxDDY = 3;
+    bool FinalFitActive = true;
+    float FinalFitDist = 1;
+    bool MinPercentActive = false, MaxRMSActive = false, MaxDAngleActive = false, MaxDDistActive = false;
+    bool MaxDXActive = false, MaxDYActive = false;
+    float MinPercent = 95, MaxRMS = 0.5f, MaxDAngle = 5, MaxDDist = 5, MaxDX = 3, MaxDY = 3;
+    bool TraceOrigPixels = true;
+    int PolygonNumber = 1;
+  } Fit;
+};
+
+// One template at one size and one angle; the arrays are borrowed from the tool's levels.
+struct TTF3WorkItem {
+  Box2f ClipBox{{0, 0}, {0, 0}};
+  const TTF2Prepared* Level = nullptr;
+  const void* CoarseImage = nullptr;
+  const void* Image = nullptr;
+  bool PolygonFit = false;
+  const TXPolygonList* Polygons = nullptr;
+  float TemplateAngle = 0;
+  XYf TemplateCenter{0, 0};
+  float SizePercent = 100;
+  float SearchAngle = 0;
+  bool SubActive = false;
+  float SubThreshold = 100;
+  bool InvSubThreshold = false;
+  int TemplateNumber = 0;
+  int Order = 0;  // index of the item in the run, for a thread-independent merge
+};
+
+// A candidate position (top-left of the template window) with its values.
+struct TTF3Candidate {
+  XYf Position{0, 0};
+  float Score = 0;
+  float SubScore = 0;
+  float Intensity = 0;
+  float STD = 0;
+};
+
+// One match.
+struct TTF3Record {
+  bool Accepted = true;
+  int TemplateNumber = 0;
+  float Score = 0, SubScore = 0, Intensity = 0, STD = 0;
+  XYf ResampledCenter{0, 0}, LocalCenter{0, 0}, ResultCenter{0, 0};
+  float MatchAngle = 0, TemplateAngle = 0, Angle = 0;
+  float SizeX = 100, SizeY = 100;
+  bool PolygonMatchOK = false;
+  float PolygonMatchPercent = 0, PolygonMatchRMS = 0;
+  int PolygonMatchIter = 0;
+  XYf Corners[4]{};
+  Lin2f Axes[2]{};
+  M33f Pose = IdentityM33f;
+  // the polygon fit, in resampled-image pixels
+  std::vector<std::vector<XYf>> PolygonOrig, Polygon;  // empty entries for inactive polygons
+  std::vector<int> PolygonClosed;
+  std::vector<Lin2f> TraceLinesOrig, TraceLines;
+  std::vector<XYf> MatchedPointsOrig, MatchedPoints;
+  int Order = 0;  // work item, then candidate order
+  int Sub = 0;
+};
+
+// The correlation search of one template over one image: one candidate per 8-connected region
+// of scores at or above `threshold`, at its brightest position.  `limits` applies the
+// intensity and spread limits (the undecimated search).  `tooSmall` when the template does
+// not fit.  `state` holds the temporary arrays.
+std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
+                                                   const void* mask, const TRowSpans& spans, const void* image,
+                                                   int maskedOut, float threshold, const std::vector<XYf>* subPoints,
+                                                   bool limits, bool& tooSmall);
+
+// Each coarse candidate searched again at full resolution: a window of ±hw pixels about
+// factor × its position (hw = RematchPercent × factor / 100), first on a grid of step
+// d = ⌊√factor × 1.28⌋ symmetric about that position, then pixel by pixel about the best grid
+// point.  Candidates whose best score stays below `threshold` are dropped.
+std::vector<TTF3Candidate> TF3RematchTemplate(ArrState state, const TTF3SearchSettings& s,
+                                              const std::vector<TTF3Candidate>& coarse,
+                                              int factor, const void* templ, const void* mask,
+                                              const TRowSpans& spans, const void* image, int maskedOut,
+                                              float threshold, const std::vector<XYf>* subPoints);
+
+// ⌊255 · Stv² / (Svv · Stt)⌋ of the template at ⌊q⌋ against the image at position + q (bilinear),
+// single-precision sums; 0 for no points or a flat side.
+int TF3SubTemplateScore(const void* templ, const void* image, const std::vector<XYf>& subPoints, XYf position);
+
+// The per-match geometry and values of a candidate of an item (everything but LocalCenter's
+// mapping into the result system, which the tool does).
+// With PolygonFit the polygon fit runs in `state` (none: no fit).
+TTF3Record TF3PlaceMatch(ArrState state, const TTF3SearchSettings& s, const TTF3WorkItem& item, const TTF3Candidate& c,
+                         std::string* error = nullptr);
+
+// The polygons of a match placed by `transform` (template pixels to resampled pixels) and
+// fitted to the edges of `image`; `correction` receives the transform applied after
+// `transform`, the record the polygon results.  Answers the fit verdict; `error` is set for
+// a polygon without a path.
+bool TF3FitTemplatePolygons(ArrState state, const TTF3SearchSettings& s, const void* image, const TXPolygonList& polygons,
+                            const M33f& transform, M33f& correction, TTF3Record& record, std::string& error);
+
+// Called in a worker thread: the worker's state reports through `log` and `err`, one call at
+// a time over all workers (they are not written for several callers at once).
+void TF3ShareCallbacks(ArrState worker, kravik::ArrLogFunc log, kravik::ArrErrFunc err);
+
+// A worker's run over its items.
+struct TTF3WorkerOutput {
+  std::vector<TTF3Record> Results;
+  int InitialCount = 0;
+  std::string ErrorText;
+};
+void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
+                 TTF3WorkerOutput& out);
+
+}  // namespace zyl

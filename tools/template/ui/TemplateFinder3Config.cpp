@@ -1,0 +1,1208 @@
+#include "tools/template/ui/TemplateFinder3Config.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "checker/DynVar.h"
+#include "checker/ui/DynVarEdits.h"
+#include "checker/ui/EditValues.h"
+#include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/PolygonListEdit.h"
+#include "checker/ToolMapping.h"
+#include "foundation/GrayBitmap.h"
+#include "foundation/NamedValues.h"
+#include "foundation/Paths.h"
+#include "foundation/RegionShapes.h"
+#include "foundation/ui/Clipboard.h"
+#include "foundation/ui/Prompt.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/template/ui/MaskImage.h"
+#include "views/ui/OverlayImageWidget.h"
+
+namespace zyl {
+
+// A key-bound control: its page ("Setup", or a template sub-page), group, object name, key,
+// kind (f float, F float without browse button, i integer, c check box, t text, r radio
+// button with tag, x combo box), caption and the check box that enables it ("!" inverts).
+struct TTemplateFinder3Config::TBinding {
+  const char* Page;
+  const char* Group;
+  const char* Name;
+  const char* Key;
+  char Kind;
+  const char* Caption;
+  const char* EnabledBy = nullptr;
+  int Tag = 0;
+};
+
+namespace {
+
+const char* const kPolarity[] = {"All transitions", "Light to dark", "Dark to light", ""};
+const char* const kEdgeMode[] = {"Peak", "Threshold"};
+const char* const kEdgeSelect[] = {"First", "Largest", "Last", "Nearest", "First then nearest", "Largest then nearest"};
+const char* const kEdgeMatchType[] = {"Translation, rotation",
+                                      "Translation, scale",
+                                      "Translation, rotation, scale, skew",
+                                      "Translation, rotation, perspective",
+                                      "Translation, rotation, scale",
+                                      "Translation (circles)"};
+
+std::vector<TTemplateFinder3Config::TBinding> Bindings() {
+  return {
+      {"Setup", "Search area", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
+      {"Setup", "Search area", "eCenterY", "Center.Y", 'f', "Center-Y", "!cbWholePicture"},
+      {"Setup", "Search area", "eDX", "DX", 'f', "dX", "!cbWholePicture"},
+      {"Setup", "Search area", "eDY", "DY", 'f', "dY", "!cbWholePicture"},
+      {"Setup", "Search area", "cbWholePicture", "WholePicture", 'c', "Use whole picture"},
+      {"Setup", "Status", "cbFailIfNone", "FailIfNone", 'c', "Tool fails if nothing is found"},
+      {"Setup", "Score calculation", "ePolygonWeight", "PolygonWeight", 'f', "Polygon match weight factor (percent)"},
+      {"Setup", "Image correlation setup", "eMatchThreshold", "Threshold", 'f', "Threshold"},
+      {"Setup", "Image correlation setup", "rbRawPercent", "RawType", 'r', "Raw %", nullptr, 0},
+      {"Setup", "Image correlation setup", "eRawPercent", "RawPercent", 'f', "", "rbRawPercent"},
+      {"Setup", "Image correlation setup", "rbRawThreshold", "RawType", 'r', "Raw threshold", nullptr, 1},
+      {"Setup", "Image correlation setup", "eRawThreshold", "RawThreshold", 'f', "", "rbRawThreshold"},
+      {"Setup", "Image correlation setup", "cbTrueMask", "TrueMask", 'c', "Optimized rotation"},
+      {"Setup", "Image correlation setup", "cbMinStdRatioActive", "MinStdRatioActive", 'c',
+       "Ignore matches with lower Std ratio than"},
+      {"Setup", "Image correlation setup", "eMinStdRatio", "MinStdRatio", 'f', "", "cbMinStdRatioActive"},
+      {"Setup", "Additional results (non-browseable)", "cbAdditional", "ActiveAdditional", 'c', "Additional results"},
+      {"Setup", "Additional results (non-browseable)", "cbActiveLimitAdditional", "ActiveLimitAdditional", 'c', "Max",
+       "cbAdditional"},
+      {"Setup", "Additional results (non-browseable)", "eLimitAdditional", "LimitAdditional", 'i', "",
+       "cbActiveLimitAdditional"},
+      {"Resampling", "Resampling", "rbUsePercent", "UsePitch", 'r', "Image size (percent of dX, dY)", nullptr, 0},
+      {"Resampling", "Resampling", "eResamplePercent", "ResamplePercent", 'f', "", "rbUsePercent"},
+      {"Resampling", "Resampling", "rbUsePitch", "UsePitch", 'r', "Resampled image pixel size (approx)", nullptr, 1},
+      {"Resampling", "Resampling", "eResamplePitch", "ResamplePitch", 'f', "", "rbUsePitch"},
+      {"Advanced", "Template decimation", "cbDecimate", "Decimate", 'c', "Use decimation"},
+      {"Advanced", "Template decimation", "cbAutoDecimate", "AutoDecimate", 'c', "Automatic settings", "cbDecimate"},
+      {"Advanced", "Template decimation", "eDecimateFactor", "DecimateFactor", 'i', "Factor", "!cbAutoDecimate"},
+      {"Advanced", "Template decimation", "eRematchPercent", "RematchPercent", 'i', "Rematch area size (percent)",
+       "cbDecimate"},
+      {"Advanced", "Template modification", "cbEnableRotate", "EnableRotate", 'c', "Enable template rotation"},
+      {"Advanced", "Template modification", "eMinAngle", "MinAngle", 'f', "Min angle (deg)", "cbEnableRotate"},
+      {"Advanced", "Template modification", "eMaxAngle", "MaxAngle", 'f', "Max angle (deg)", "cbEnableRotate"},
+      {"Advanced", "Template modification", "eAngleStep", "AngleStep", 'f', "Angle step (deg)", "cbEnableRotate"},
+      {"Advanced", "Template modification", "cbEnableSize", "EnableSize", 'c', "Enable template scaling"},
+      {"Advanced", "Template modification", "eMinSize", "MinSize", 'f', "Min size (%)", "cbEnableSize"},
+      {"Advanced", "Template modification", "eMaxSize", "MaxSize", 'f', "Max size (%)", "cbEnableSize"},
+      {"Advanced", "Template modification", "eSizeStep", "SizeStep", 'f', "Size step (%)", "cbEnableSize"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeOrderStr", "IncludeOrderStr", 'c', "Result order"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeIndexStr", "IncludeIndexStr", 'c', "Template number"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeNameStr", "IncludeNameStr", 'c', "Template name"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeScoreStr", "IncludeScoreStr", 'c', "Score"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeSubScoreStr", "IncludeSubScoreStr", 'c', "Subscore"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludePositionStr", "IncludePositionStr", 'c', "Position"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeAngleStr", "IncludeAngleStr", 'c', "Angle"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeSizeStr", "IncludeSizeStr", 'c', "Size"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludeScaleStr", "IncludeScaleStr", 'c',
+       "Scale (x,y size)"},
+      {"Advanced", "Include in match description (visualisation)", "cbIncludePercentStr", "IncludePercentStr", 'c',
+       "Polygon match %"},
+      {"Advanced", "Sort results by", "rbSortScore", "SortOrder", 'r', "Score", nullptr, 0},
+      {"Advanced", "Sort results by", "rbSortX", "SortOrder", 'r', "Strictly by X position", nullptr, 1},
+      {"Advanced", "Sort results by", "rbSortY", "SortOrder", 'r', "Strictly by Y position", nullptr, 2},
+      {"Advanced", "Sort results by", "rbSortXY", "SortOrder", 'r', "Grid: X, then Y position", nullptr, 3},
+      {"Advanced", "Sort results by", "rbSortYX", "SortOrder", 'r', "Grid: Y, then X position", nullptr, 4},
+      {"Advanced", "Sort results by", "cbAscendingScore", "AscendingScore", 'c', "Ascending score"},
+      {"Advanced", "Sort results by", "cbAscendingX", "AscendingX", 'c', "Ascending X"},
+      {"Advanced", "Sort results by", "cbAscendingY", "AscendingY", 'c', "Ascending Y"},
+      {"Advanced", "Sort results by", "eDistThresholdX", "DistThreshold", 'f', "Grid threshold X"},
+      {"Advanced", "Sort results by", "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
+      {"Advanced", "Result strings", "cbNamesResult", "NamesResult", 'c', "Template names"},
+      {"Advanced", "Result strings", "eNamesSeparator", "NamesSeparator", 't', "Name separator", "cbNamesResult"},
+      {"Advanced", "Result strings", "cbCentersResult", "CentersResult", 'c', "Match centers"},
+      {"Advanced", "Result modification", "cbAngleCHSActive", "AngleCHSActive", 'c', "Negate angles (change sign)"},
+      {"Advanced", "Result modification", "cbAngleAddActive", "AngleAddActive", 'c', "Add to angle results"},
+      {"Advanced", "Result modification", "eAngleAdd", "AngleAdd", 'f', "", "cbAngleAddActive"},
+      {"Advanced", "Result modification", "cbAngleStartActive", "AngleStartActive", 'c', "Angle results start at"},
+      {"Advanced", "Result modification", "eAngleStart", "AngleStart", 'f', "", "cbAngleStartActive"},
+      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeXlat", "IncludeXlat", 'c', "Translation"},
+      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeRot", "IncludeRot", 'c', "Rotation"},
+      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeScale", "IncludeScale", 'c', "Scale"},
+      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeAll", "IncludeAll", 'c',
+       "Skew/perspective"},
+      {"Polygons", "Polygons", "cbClosedPolygons", "ClosedPolygons", 'c', "Closed polygons"},
+      {"Polygons", "Polygons", "cbAutoFit", "AutoFit", 'c', "Autofit"},
+      {"Polygons", "Polygons", "eWStepLength", "WStepLength", 'F', "Step length", "cbAutoFit"},
+      {"Polygons", "Polygons", "eWTraceStart", "WTraceStart", 'F', "Trace start", "cbAutoFit"},
+      {"Polygons", "Polygons", "eWTraceStop", "WTraceStop", 'F', "Trace stop", "cbAutoFit"},
+      {"Tracelines", "Tracelines", "cbUseTraceLineCount", "UseTraceLineCount", 'c', "Use trace line count"},
+      {"Tracelines", "Tracelines", "eTraceLines", "TraceLines", 'i', "Count", "cbUseTraceLineCount"},
+      {"Tracelines", "Tracelines", "eStepLength", "StepLength", 'f', "Step length (pixels)", "!cbUseTraceLineCount"},
+      {"Tracelines", "Tracelines", "eTraceStart", "TraceStart", 'f', "Start point (pixels)"},
+      {"Tracelines", "Tracelines", "eTraceStop", "TraceStop", 'f', "End point (pixels)"},
+      {"Tracelines", "Tracelines", "eTraceStep", "TraceStep", 'f', "Trace step (pixels)"},
+      {"Tracelines", "Tracelines", "eTraceWidth", "TraceWidth", 'i', "Line width (pixels)"},
+      {"Tracelines", "Tracelines", "cbTraceOrigPixels", "TraceOrigPixels", 'c',
+       "Use pixel size from original image (not resampled)"},
+      {"Tracelines", "Edge detection", "eSmoothBase", "SmoothBase", 'i', "Smooth base"},
+      {"Tracelines", "Edge detection", "eSmoothCount", "SmoothCount", 'i', "Smooth counter"},
+      {"Tracelines", "Edge detection", "eDifferentiation", "Differentiation", 'i', "Differentiation"},
+      {"Tracelines", "Edge detection", "cbPThresholdActive", "PThresholdActive", 'c', "Percent threshold"},
+      {"Tracelines", "Edge detection", "ePThreshold", "PThreshold", 'f', "", "cbPThresholdActive"},
+      {"Tracelines", "Edge detection", "eEdgeThreshold", "EdgeThreshold", 'f', "Threshold"},
+      {"Tracelines", "Edge detection", "cbMaxThresholdActive", "MaxThresholdActive", 'c', "Max threshold (peak only)"},
+      {"Tracelines", "Edge detection", "eMaxThreshold", "MaxThreshold", 'f', "", "cbMaxThresholdActive"},
+      {"Tracelines", "Edge detection", "cbPolarity", "Polarity", 'x', "Polarity"},
+      {"Tracelines", "Edge detection", "cbEdgeMode", "EdgeMode", 'x', "Edge mode"},
+      {"Tracelines", "Edge detection", "cbEdgeSelect", "EdgeSelect", 'x', "Edge select"},
+      {"Tracelines", "Trace line samples dialog", "rbMiddle", "SampleMode", 'r', "Middle", nullptr, 0},
+      {"Tracelines", "Trace line samples dialog", "rbEdges", "SampleMode", 'r', "Middle+edges", nullptr, 1},
+      {"Tracelines", "Trace line samples dialog", "rbSelection", "SampleMode", 'r', "Selection", nullptr, 2},
+      {"Tracelines", "Trace line samples dialog", "eSelection", "Selection", 't', "", "rbSelection"},
+      {"Tracelines", "Trace line samples dialog", "ePolygonNumber", "PolygonNumber", 'i', "Polygon"},
+      {"Tracelines", "Individual polygons", "cbPPMinMatchActive", "PPMinMatchActive", 'c', "Min per polygon match %"},
+      {"Tracelines", "Individual polygons", "ePPMinMatch", "PPMinMatch", 'f', "", "cbPPMinMatchActive"},
+      {"Polygon match", "Polygon match", "cbEdgeMatchType", "EdgeMatchType", 'x', "Fit"},
+      {"Polygon match", "Polygon match", "eEdgeMatchCount", "EdgeMatchCount", 'i', "Max repeat count"},
+      {"Polygon match", "Polygon match", "cbKeepPercentDynamic", "KeepPercentDynamic", 'c', "Dynamic"},
+      {"Polygon match", "Polygon match", "eKeepPercent", "KeepPercent", 'f', "Keep best points (%)", "!cbKeepPercentDynamic"},
+      {"Polygon match", "Polygon match", "cbFinalFitActive", "FinalFitActive", 'c',
+       "Perform final fit with distance constraints"},
+      {"Polygon match", "Polygon match", "eFinalFitDist", "FinalFitDist", 'f', "Final fit max distance (pixels)",
+       "cbFinalFitActive"},
+      {"Polygon match", "Polygon match", "cbStopPercentActive", "StopPercentActive", 'c', "Abort if fit % is less than"},
+      {"Polygon match", "Polygon match", "eStopPercent", "StopPercent", 'F', "", "cbStopPercentActive"},
+      {"Polygon match", "Polygon match", "cbStopIfWorseActive", "StopIfWorseActive", 'c', "Abort if fit % deteriorates"},
+      {"Polygon match", "Polygon match", "cbStopIfRMSWorseActive", "StopIfRMSWorseActive", 'c',
+       "Abort if fit RMS deteriorates"},
+      {"Polygon match", "Polygon match", "cbStopOnFitActive", "StopOnFitActive", 'c',
+       "Omit further iterations if fit % exceeds"},
+      {"Polygon match", "Polygon match", "eStopOnFit", "StopOnFit", 'f', "", "cbStopOnFitActive"},
+      {"Polygon match", "Polygon match", "cbMaxDDAngleActive", "MaxDDAngleActive", 'c', "Max step angle correction"},
+      {"Polygon match", "Polygon match", "eMaxDDAngle", "MaxDDAngle", 'F', "", "cbMaxDDAngleActive"},
+      {"Polygon match", "Polygon match", "cbMaxDDXActive", "MaxDDXActive", 'c', "Max step X correction"},
+      {"Polygon match", "Polygon match", "eMaxDDX", "MaxDDX", 'F', "", "cbMaxDDXActive"},
+      {"Polygon match", "Polygon match", "cbMaxDDYActive", "MaxDDYActive", 'c', "Max step Y correction"},
+      {"Polygon match", "Polygon match", "eMaxDDY", "MaxDDY", 'F', "", "cbMaxDDYActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMinPercentActive", "MinPercentActive", 'c', "Min match percentage"},
+      {"Polygon match", "Result acceptance (constraints)", "eMinPercent", "MinPercent", 'f', "", "cbMinPercentActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMaxRMSActive", "MaxRMSActive", 'c', "Max match RMS"},
+      {"Polygon match", "Result acceptance (constraints)", "eMaxRMS", "MaxRMS", 'f', "", "cbMaxRMSActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMaxDAngleActive", "MaxDAngleActive", 'c',
+       "Max total angle correction"},
+      {"Polygon match", "Result acceptance (constraints)", "eMaxDAngle", "MaxDAngle", 'f', "", "cbMaxDAngleActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMaxDDistActive", "MaxDDistActive", 'c',
+       "Max total distance correction"},
+      {"Polygon match", "Result acceptance (constraints)", "eMaxDDist", "MaxDDist", 'f', "", "cbMaxDDistActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMaxDXActive", "MaxDXActive", 'c', "Max total offset X correction"},
+      {"Polygon match", "Result acceptance (constraints)", "eMaxDX", "MaxDX", 'f', "", "cbMaxDXActive"},
+      {"Polygon match", "Result acceptance (constraints)", "cbMaxDYActive", "MaxDYActive", 'c', "Max total offset Y correction"},
+      {"Polygon match", "Result acceptance (constraints)", "eMaxDY", "MaxDY", 'f', "", "cbMaxDYActive"},
+      {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
+       "Invalidate template match if polygon match fails"},
+      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
+      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
+      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
+       "cbMaxCountActive"},
+      {"Constraints", "Minimum distance between matches", "cbMinDistActive", "MinDistActive", 'c', "Active"},
+      {"Constraints", "Minimum distance between matches", "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
+      {"Constraints", "Minimum distance between matches", "rbDistRef", "MinDistPix", 'r', "Result coord", "cbMinDistActive", 0},
+      {"Constraints", "Minimum distance between matches", "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
+      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
+      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
+      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
+      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
+      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
+      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
+      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
+      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
+      {"Constraints", "Match center position", "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
+      {"Constraints", "Match center position", "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
+      {"Constraints", "Match center position", "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
+      {"Constraints", "Match center position", "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
+      {"Constraints", "Match center position", "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
+      {"Constraints", "Match center position", "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
+      {"Constraints", "Match center position", "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
+      {"Constraints", "Match center position", "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
+      {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
+      {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
+      {"Templates", "Templates", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
+  };
+}
+
+QGroupBox* GroupBox(QWidget* parent, const QString& caption) { return new QGroupBox(caption, parent); }
+
+std::unique_ptr<TBitmap> CopyBitmap(const TBitmap* b) {
+  auto c = std::make_unique<TBitmap>();
+  if (b) c->Assign(*b);
+  return c;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+// Brushes: squares of 1, 3, 5, 7, 9 and the rounded 3, 5, 7, 9 (corner pixels left out).
+std::unique_ptr<TBitmap> MakeBrush(int n, int cut) {
+  auto b = std::make_unique<TBitmap>(n, n, pf8bit);
+  b->SetPalette(CreateGrayPalette());
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const int dr = std::min(r, n - 1 - r), dc = std::min(c, n - 1 - c);
+      b->ScanLine(r)[c] = dr + dc < cut ? 255 : 0;
+    }
+  return b;
+}
+
+}  // namespace
+
+TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+  setObjectName("TTemplateFinder3Config");
+  bindings_ = Bindings();
+  BuildPages();
+}
+
+TTemplateFinder3Config::~TTemplateFinder3Config() {
+  PolygonView->RemoveOverlay(polygonOverlay_.get());
+  ResampledImage->SetBitmap(nullptr);
+  if (TTemplateFinder3* t = Finder()) {
+    t->OnPasteRoi = nullptr;
+    t->OnTemplatesChanged = nullptr;
+    if (TOverlay* o = t->Overlay()) o->DeleteItem("TemplateRect");
+  }
+}
+
+TTemplateFinder3* TTemplateFinder3Config::Finder() const { return dynamic_cast<TTemplateFinder3*>(Tool()); }
+
+QWidget* TTemplateFinder3Config::Control(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+QLineEdit* TTemplateFinder3Config::EditOf(const std::string& name) const { return qobject_cast<QLineEdit*>(Control(name)); }
+QCheckBox* TTemplateFinder3Config::CheckOf(const std::string& name) const { return qobject_cast<QCheckBox*>(Control(name)); }
+
+void TTemplateFinder3Config::BuildPages() {
+  std::map<std::string, QWidget*> pages;
+  std::map<std::string, QGridLayout*> groups;
+  std::map<std::string, QVBoxLayout*> pageLayouts;
+  auto scrolled = [](QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return inner;
+  };
+  QWidget* setup = AddPage("tsSetup", "Setup");
+  QWidget* templatesPage = AddPage("tsTemplates", "Templates");
+  QWidget* constraints = AddPage("tsConstraints", "Constraints");
+  QWidget* visual = AddPage("tsVisualisation", "Visualisation");
+  pcTemplates = new QTabWidget(templatesPage);
+  pcTemplates->setObjectName("pcTemplates");
+  (new QVBoxLayout(templatesPage))->addWidget(pcTemplates);
+  auto sub = [&](const char* name, const char* caption) {
+    auto* w = new QWidget(pcTemplates);
+    w->setObjectName(name);
+    pcTemplates->addTab(w, caption);
+    return w;
+  };
+  QWidget* tsTemplates = sub("tsTemplateSheet", "Templates");
+  pages["Setup"] = scrolled(setup);
+  pages["Resampling"] = scrolled(sub("tsResampling", "Resampling"));
+  pages["Advanced"] = scrolled(sub("tsAdvanced", "Advanced"));
+  QWidget* statistics = sub("tsStatistics", "Statistics");
+  pages["Polygons"] = scrolled(sub("tsPolygons", "Polygons"));
+  pages["Tracelines"] = scrolled(sub("tsTracelines", "Tracelines"));
+  pages["Polygon match"] = scrolled(sub("tsPolygonMatch", "Polygon match"));
+  pages["Constraints"] = scrolled(constraints);
+
+  // the template sheet: editor on the left, file and switches on the right
+  auto* tcols = new QHBoxLayout(tsTemplates);
+  auto* editor = new QVBoxLayout;
+  tcols->addLayout(editor, 3);
+  auto* tabRow = new QHBoxLayout;
+  tcTemplates = new QTabBar(tsTemplates);
+  tcTemplates->setObjectName("tcTemplates");
+  tcTemplates->setExpanding(false);
+  auto tool = [&](const char* name, const char* hint, const char* text) {
+    auto* b = new QToolButton(tsTemplates);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setText(text);
+    tabRow->addWidget(b);
+    return b;
+  };
+  tabRow->addWidget(tcTemplates, 1);
+  bOpen = tool("bOpen", "Load template from file", "Open");
+  bPasteTemplate = tool("bPasteTemplate", "Paste template from Clipboard", "Paste");
+  bAdd = tool("bAdd", "New Template", "+");
+  bDelete = tool("bDelete", "Delete this template", "-");
+  editor->addLayout(tabRow);
+  PaintBox = new TMaskImage(tsTemplates);
+  PaintBox->setObjectName("PaintBox");
+  PaintBox->setMinimumSize(300, 220);
+  PaintBox->SetBoxMode(1);
+  editor->addWidget(PaintBox, 1);
+  auto* info = new QHBoxLayout;
+  auto label = [&](const char* name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(name);
+    return l;
+  };
+  lWidth = label("lWidth", "0", tsTemplates);
+  lHeight = label("lHeight", "0", tsTemplates);
+  lMasked = label("lMasked", "0/0", tsTemplates);
+  lDate = label("lDate", "-", tsTemplates);
+  for (auto [caption, l] : std::initializer_list<std::pair<const char*, QLabel*>>{
+           {"Width", lWidth}, {"Height", lHeight}, {"Masked", lMasked}, {"Date", lDate}}) {
+    info->addWidget(label(nullptr, caption, tsTemplates));
+    info->addWidget(l);
+  }
+  info->addStretch();
+  editor->addLayout(info);
+  auto* brushRow = new QHBoxLayout;
+  const std::pair<int, int> brushes[] = {{1, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {3, 1}, {5, 1}, {7, 2}, {9, 2}};
+  const char* brushNames[] = {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9",
+                              "Image3x3r", "Image5x5r", "Image7x7r", "Image9x9r"};
+  for (int i = 0; i < 9; ++i) {
+    brushes_.push_back(MakeBrush(brushes[i].first, brushes[i].second));
+    auto* b = new QToolButton(tsTemplates);
+    b->setObjectName(brushNames[i]);
+    b->setText(QString::number(brushes[i].first) + (brushes[i].second ? "r" : ""));
+    brushRow->addWidget(b);
+    BrushButtons.push_back(b);
+    connect(b, &QToolButton::clicked, this, [this, i] { SelectBrush(i); });
+  }
+  brushRow->addStretch();
+  editor->addLayout(brushRow);
+
+  auto* side = new QVBoxLayout;
+  tcols->addLayout(side, 2);
+  QGroupBox* tgroup = GroupBox(tsTemplates, "Template");
+  tgroup->setObjectName("gbTemplate");
+  auto* tg = new QGridLayout(tgroup);
+  auto check = [&](const char* name, const char* caption, QWidget* parent) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    return c;
+  };
+  auto edit = [&](const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+  };
+  cbTemplateActive = check("cbTemplateActive", "Active", tgroup);
+  eTemplateName = edit("eTemplateName", tgroup);
+  eTemplateCenterX = edit("eTemplateCenterX", tgroup);
+  eTemplateCenterY = edit("eTemplateCenterY", tgroup);
+  eTemplateAngle = edit("eTemplateAngle", tgroup);
+  cbClipActive = check("cbClipActive", "Use partial template", tgroup);
+  cbClipZoom = check("cbClipZoom", "View partial only", tgroup);
+  cbSubActive = check("cbSubActive", "Use subimage", tgroup);
+  eSubThreshold = edit("eSubThreshold", tgroup);
+  bBrowseSubThreshold = new QPushButton("...", tgroup);
+  bBrowseSubThreshold->setObjectName("bBrowseSubThreshold");
+  bBrowseSubThreshold->setFixedWidth(28);
+  cbInvSubThreshold = check("cbInvSubThreshold", "Inv", tgroup);
+  cbPolygonFit = check("cbPolygonFit", "Polygon fit active", tgroup);
+  int row = 0;
+  tg->addWidget(cbTemplateActive, row++, 0, 1, 3);
+  tg->addWidget(label(nullptr, "Name", tgroup), row, 0);
+  tg->addWidget(eTemplateName, row++, 1, 1, 2);
+  tg->addWidget(label(nullptr, "Center-X", tgroup), row, 0);
+  tg->addWidget(eTemplateCenterX, row++, 1, 1, 2);
+  tg->addWidget(label(nullptr, "Center-Y", tgroup), row, 0);
+  tg->addWidget(eTemplateCenterY, row++, 1, 1, 2);
+  tg->addWidget(label(nullptr, "Angle", tgroup), row, 0);
+  tg->addWidget(eTemplateAngle, row++, 1, 1, 2);
+  tg->addWidget(cbClipActive, row++, 0, 1, 3);
+  tg->addWidget(cbClipZoom, row++, 0, 1, 3);
+  tg->addWidget(cbSubActive, row++, 0, 1, 3);
+  tg->addWidget(label("lSubThreshold", "Threshold", tgroup), row, 0);
+  tg->addWidget(eSubThreshold, row, 1);
+  tg->addWidget(bBrowseSubThreshold, row++, 2);
+  tg->addWidget(cbInvSubThreshold, row++, 0, 1, 3);
+  tg->addWidget(cbPolygonFit, row++, 0, 1, 3);
+  side->addWidget(tgroup);
+  pages["Templates"] = tsTemplates;
+  pageLayouts["Templates"] = side;
+
+  // statistics
+  auto* sv = new QVBoxLayout(statistics);
+  lvStatistics = new QTreeWidget(statistics);
+  lvStatistics->setObjectName("lvStatistics");
+  lvStatistics->setRootIsDecorated(false);
+  lvStatistics->setHeaderLabels({"Number", "Name", "Active", "Best", "Match", "Sum best", "Sum match"});
+  sv->addWidget(lvStatistics, 1);
+  auto* srow = new QHBoxLayout;
+  srow->addWidget(label(nullptr, "Inspections", statistics));
+  lInspectionCount = label("lInspectionCount", "0", statistics);
+  srow->addWidget(lInspectionCount);
+  srow->addStretch();
+  bResetStatistics = new QPushButton("Reset all", statistics);
+  bResetStatistics->setObjectName("bResetStatistics");
+  srow->addWidget(bResetStatistics);
+  sv->addLayout(srow);
+
+  // the key-bound controls, group by group
+  for (const TBinding& b : bindings_) {
+    QWidget* page = pages[b.Page];
+    const std::string gkey = std::string(b.Page) + "/" + b.Group;
+    QGridLayout* g = groups[gkey];
+    if (!g) {
+      QGroupBox* box = GroupBox(page, b.Group);
+      g = new QGridLayout(box);
+      groups[gkey] = g;
+      QVBoxLayout*& pl = pageLayouts[b.Page];
+      if (!pl) pl = new QVBoxLayout(page);
+      pl->addWidget(box);
+    }
+    QWidget* parent = g->parentWidget();
+    const int r = g->rowCount();
+    QWidget* w = nullptr;
+    switch (b.Kind) {
+      case 'c': {
+        auto* c = new QCheckBox(b.Caption, parent);
+        g->addWidget(c, r, 0, 1, 3);
+        w = c;
+        break;
+      }
+      case 'r': {
+        auto* c = new QRadioButton(b.Caption, parent);
+        c->setProperty("Tag", b.Tag);
+        c->setAutoExclusive(false);
+        g->addWidget(c, r, 0, 1, 3);
+        w = c;
+        break;
+      }
+      case 'x': {
+        auto* c = new QComboBox(parent);
+        const std::string key = b.Key;
+        auto fill = [c](auto& list) {
+          for (const char* s : list) c->addItem(s);
+        };
+        if (key == "Polarity") fill(kPolarity);
+        if (key == "EdgeMode") fill(kEdgeMode);
+        if (key == "EdgeSelect") fill(kEdgeSelect);
+        if (key == "EdgeMatchType") fill(kEdgeMatchType);
+        g->addWidget(new QLabel(b.Caption, parent), r, 0);
+        g->addWidget(c, r, 1, 1, 2);
+        w = c;
+        break;
+      }
+      default: {
+        auto* e = new QLineEdit(parent);
+        if (*b.Caption) g->addWidget(new QLabel(b.Caption, parent), r, 0);
+        g->addWidget(e, r, 1);
+        if (b.Kind == 'f' || b.Kind == 'i') {
+          auto* browse = new QPushButton("...", parent);
+          browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
+          browse->setFixedWidth(28);
+          g->addWidget(browse, r, 2);
+          controls_[browse->objectName().toStdString()] = browse;
+          connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
+        }
+        w = e;
+        break;
+      }
+    }
+    w->setObjectName(b.Name);
+    controls_[b.Name] = w;
+  }
+  // radio buttons of one key exclude each other
+  for (const TBinding& b : bindings_) {
+    if (b.Kind != 'r') continue;
+    auto* rb = qobject_cast<QRadioButton*>(Control(b.Name));
+    const std::string key = b.Key;
+    connect(rb, &QRadioButton::toggled, this, [this, rb, key](bool on) {
+      if (!on) return;
+      for (const TBinding& o : bindings_)
+        if (o.Kind == 'r' && o.Key == key && o.Name != rb->objectName().toStdString())
+          qobject_cast<QRadioButton*>(Control(o.Name))->setChecked(false);
+      EnableAll();
+    });
+  }
+  for (auto& [name, w] : controls_)
+    if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
+
+  BuildPolygonsPage(pages["Polygons"], pageLayouts["Polygons"]);
+  BuildResamplingPage(pages["Resampling"], pageLayouts["Resampling"]);
+  // multithreading and reference on the setup page
+  {
+    QVBoxLayout* pl = pageLayouts["Setup"];
+    QGroupBox* ref = GroupBox(pages["Setup"], "Reference");
+    cbReference = new QComboBox(ref);
+    cbReference->setObjectName("cbReference");
+    (new QVBoxLayout(ref))->addWidget(cbReference);
+    pl->insertWidget(0, ref);
+    QGroupBox* mt = GroupBox(pages["Setup"], "Multithreading");
+    cbNThreads = new QComboBox(mt);
+    cbNThreads->setObjectName("cbNThreads");
+    cbNThreads->addItem("Auto");
+    for (int i = 1; i <= 16; ++i) cbNThreads->addItem(QString::number(i));
+    (new QVBoxLayout(mt))->addWidget(cbNThreads);
+    pl->addWidget(mt);
+    QGridLayout* area = groups["Setup/Search area"];
+    bPasteROI = new QPushButton("Paste ROI", area->parentWidget());
+    bPasteROI->setObjectName("bPasteROI");
+    bPasteROI->setToolTip("Paste ROI from Clipboard");
+    bCopyROI = new QPushButton("Copy ROI", area->parentWidget());
+    bCopyROI->setObjectName("bCopyROI");
+    bCopyROI->setToolTip("Copy ROI to Clipboard");
+    const int r = area->rowCount();
+    area->addWidget(bPasteROI, r, 0);
+    area->addWidget(bCopyROI, r, 1);
+    QGridLayout* res = groups["Resampling/Resampling"];
+    lPixelSize = label("lPixelSize", "? x ?", res->parentWidget());
+    res->addWidget(lPixelSize, res->rowCount(), 0, 1, 3);
+    QGridLayout* ref2 = groups["Advanced/Include in outgoing reference system (if available)"];
+    auto* cbTA = new QCheckBox("Individual template angles", ref2->parentWidget());
+    cbTA->setObjectName("cbIncludeTemplateAngle");
+    controls_["cbIncludeTemplateAngle"] = cbTA;
+    ref2->addWidget(cbTA, ref2->rowCount(), 0, 1, 3);
+    QGridLayout* file = groups["Templates/Template file"];
+    bLoadTemplateFile = new QPushButton("Load", file->parentWidget());
+    bLoadTemplateFile->setObjectName("bLoadTemplateFile");
+    bSaveTemplateFile = new QPushButton("Save", file->parentWidget());
+    bSaveTemplateFile->setObjectName("bSaveTemplateFile");
+    const int fr = file->rowCount();
+    file->addWidget(bLoadTemplateFile, fr, 0);
+    file->addWidget(bSaveTemplateFile, fr, 1);
+    for (auto& [name, pl2] : pageLayouts)
+      if (name != "Templates") pl2->addStretch();
+    side->addStretch();
+  }
+  auto* vl = new QVBoxLayout(visual);
+  OverlayColorSelector = new TOverlayColorSelector(visual);
+  OverlayColorSelector->setObjectName("OverlayColorSelector");
+  vl->addWidget(OverlayColorSelector);
+
+  connect(tcTemplates, &QTabBar::currentChanged, this, [this](int index) {
+    if (index == shown_) return;
+    if (!LeaveTemplate()) {
+      QSignalBlocker block(tcTemplates);
+      tcTemplates->setCurrentIndex(shown_);
+      return;
+    }
+    ShowTemplate(index);
+  });
+  connect(bAdd, &QToolButton::clicked, this, [this] { AddClick(); });
+  connect(bDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+  connect(bOpen, &QToolButton::clicked, this, [this] { OpenClick(); });
+  connect(bPasteTemplate, &QToolButton::clicked, this, [this] { PasteTemplateClick(); });
+  connect(bResetStatistics, &QPushButton::clicked, this, [this] { ResetStatisticsClick(); });
+  connect(bLoadTemplateFile, &QPushButton::clicked, this, [this] { LoadTemplateFileClick(); });
+  connect(bSaveTemplateFile, &QPushButton::clicked, this, [this] { SaveTemplateFileClick(); });
+  connect(bBrowseSubThreshold, &QPushButton::clicked, this, [this] { BrowseValueEdit(eSubThreshold); });
+  connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX"), true); });
+  connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX")); });
+  connect(cbSubActive, &QCheckBox::toggled, this, [this](bool on) {
+    PaintBox->SetSubBoxActive(on);
+    EnableAll();
+  });
+  connect(cbClipActive, &QCheckBox::toggled, this, [this](bool on) {
+    PaintBox->SetClipBoxActive(on);
+    if (!on) cbClipZoom->setChecked(false);
+    EnableAll();
+  });
+  connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
+    if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
+    FillStatistics();
+  });
+  auto centreEdits = [this] {
+    if (centreGuard_) return;
+    centreGuard_ = true;
+    bool okx = false, oky = false;
+    const double x = eTemplateCenterX->text().isEmpty() ? 0 : eTemplateCenterX->text().toDouble(&okx);
+    const double y = eTemplateCenterY->text().isEmpty() ? 0 : eTemplateCenterY->text().toDouble(&oky);
+    PaintBox->SetCenter({static_cast<float>(x), static_cast<float>(y)});
+    centreGuard_ = false;
+  };
+  connect(eTemplateCenterX, &QLineEdit::textEdited, this, centreEdits);
+  connect(eTemplateCenterY, &QLineEdit::textEdited, this, centreEdits);
+  PaintBox->OnCenterChanged = [this](TMaskImage& m) {
+    if (centreGuard_) return;
+    centreGuard_ = true;
+    eTemplateCenterX->setText(FloatText(m.Center().x, 3));
+    eTemplateCenterY->setText(FloatText(m.Center().y, 3));
+    centreGuard_ = false;
+  };
+  PaintBox->OnMaskChanged = [this](TMaskImage&) { UpdateMaskLabels(); };
+  for (const char* e : {"eDX", "eDY", "eResamplePercent"})
+    connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
+  connect(lvStatistics, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    const int i = lvStatistics->indexOfTopLevelItem(item);
+    if (i < 0 || i >= static_cast<int>(slots_.size())) return;
+    const bool on = item->checkState(0) == Qt::Checked;
+    slots_[static_cast<size_t>(i)].Active = on;
+    if (i == shown_) {
+      QSignalBlocker block(cbTemplateActive);
+      cbTemplateActive->setChecked(on);
+    }
+  });
+  // the paste button follows the clipboard
+  if (QClipboard* clip = QGuiApplication::clipboard())
+    connect(clip, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
+  connect(pcTemplates, &QTabWidget::currentChanged, this, [this] {
+    AutoDecimateFactor();
+    ClipboardChanged();
+  });
+  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+  connect(CheckOf("cbClosedPolygons"), &QCheckBox::toggled, this, [this](bool on) { PolygonEdit->SetDefaultKind(on ? 1 : 0); });
+  SelectBrush(6);
+  ShowTemplate(-1);
+}
+
+void TTemplateFinder3Config::SelectBrush(int index) {
+  for (size_t i = 0; i < BrushButtons.size(); ++i)
+    BrushButtons[i]->setStyleSheet(static_cast<int>(i) == index ? "background-color: blue;" : "");
+  if (index >= 0 && index < static_cast<int>(brushes_.size())) PaintBox->SetBrush(brushes_[static_cast<size_t>(index)].get());
+}
+
+void TTemplateFinder3Config::UpdateMaskLabels() {
+  const TBitmap& m = PaintBox->Mask();
+  if (m.Empty()) {
+    lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0");
+    return;
+  }
+  lWidth->setText(QString::number(m.Width()));
+  lHeight->setText(QString::number(m.Height()));
+  lMasked->setText(QString("%1/%2").arg(PaintBox->MaskedCount()).arg(m.Width() * m.Height()));
+}
+
+void TTemplateFinder3Config::EnableAll() {
+  for (const TBinding& b : bindings_) {
+    if (!b.EnabledBy) continue;
+    const bool invert = b.EnabledBy[0] == '!';
+    auto* sw = qobject_cast<QAbstractButton*>(Control(b.EnabledBy + (invert ? 1 : 0)));
+    if (!sw) continue;
+    bool on = sw->isChecked() != invert && sw->isEnabled();
+    if (std::string(b.EnabledBy) == "!cbAutoDecimate") on = on && CheckOf("cbDecimate")->isChecked();
+    Control(b.Name)->setEnabled(on);
+    if (QWidget* br = Control(std::string("bBrowse").append(b.Name + 1))) br->setEnabled(on);
+  }
+  // skew/perspective only with translation, rotation and scale
+  const bool all = CheckOf("cbIncludeXlat")->isChecked() && CheckOf("cbIncludeRot")->isChecked() &&
+                   CheckOf("cbIncludeScale")->isChecked();
+  CheckOf("cbIncludeAll")->setEnabled(all);
+  if (!all) CheckOf("cbIncludeAll")->setChecked(false);
+  bPasteROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
+  bCopyROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
+  const bool sub = cbSubActive->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{eSubThreshold, bBrowseSubThreshold, cbInvSubThreshold}) w->setEnabled(sub);
+  cbClipZoom->setEnabled(cbClipActive->isChecked());
+  bDefaultTrace->setEnabled(CheckOf("cbAutoFit")->isChecked());
+  UpdatePixelSize();
+}
+
+void TTemplateFinder3Config::UpdatePixelSize() {
+  if (!lPixelSize) return;
+  QString text = "? x ?";
+  auto* percent = qobject_cast<QRadioButton*>(Control("rbUsePercent"));
+  TTemplateFinder3* t = Finder();
+  if (percent && percent->isChecked()) {
+    if (CheckOf("cbWholePicture")->isChecked()) {
+      if (t && t->ResampledPicture())
+        text = QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()));
+    } else {
+      bool a = false, b = false, c = false;
+      const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
+      const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
+      const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
+      if (a && b && c)
+        text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+    }
+  }
+  lPixelSize->setText(text);
+}
+
+void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
+  TCustomCheckerToolConfig::ToolToControls(tool);
+  auto* t = dynamic_cast<TTemplateFinder3*>(&tool);
+  if (!t) return;
+  t->OnPasteRoi = [this] {
+    if (pcTemplates->currentIndex() == 0 && bPasteTemplate->isEnabled() && isVisible())
+      PasteTemplateClick();
+    else
+      bPasteROI->click();
+  };
+  t->OnTemplatesChanged = [this] {
+    if (Tool()) ToolToControls(*Tool());
+  };
+  FillReferenceCombo(*t, 1, cbReference);
+  PolygonEdit->SetTool(t);
+  PolygonEdit->SetClipboardImage(PolygonView);
+  for (const TBinding& b : bindings_) {
+    TDynVar* v = t->Param(b.Key);
+    QWidget* w = Control(b.Name);
+    if (!v || !w) continue;
+    QAbstractButton* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
+    switch (b.Kind) {
+      case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
+      case 'r': {
+        const int value = v->GetKind() == TDynVar::kBool ? (static_cast<TDynBool*>(v)->Value() ? 1 : 0)
+                                                         : static_cast<TDynInt*>(v)->Constant;
+        QSignalBlocker block(w);
+        qobject_cast<QRadioButton*>(w)->setChecked(value == b.Tag);
+        break;
+      }
+      case 'x': DynIntToComboBox(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
+      case 't': DynStringToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
+      case 'i': DynIntToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
+      default: DynFloatToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v), 3); break;
+    }
+  }
+  CheckOf("cbIncludeTemplateAngle")->setChecked(t->IncludeTemplateAngle);
+  PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
+  const int threads = t->I("NThreads");
+  cbNThreads->setCurrentIndex(std::clamp(threads, 0, 16));
+  // later generations hide what they no longer use
+  for (const char* n : {"cbMaxDDAngleActive", "eMaxDDAngle", "cbMaxDDXActive", "eMaxDDX", "cbMaxDDYActive", "eMaxDDY"})
+    Control(n)->setVisible(t->Version < 1);
+  CheckOf("cbIncludeTemplateAngle")->setVisible(t->Version < 2);
+  CheckOf("cbTraceOrigPixels")->setVisible(t->Version < 3);
+  OverlayColorSelector->SetShowGraphics(t->Visible);
+  OverlayColorSelector->SetItems(&t->OverlayItems());
+
+  InspectionCount = t->InspectionCount, MatchedInspectionCount = t->MatchedInspectionCount;
+  slots_.clear();
+  for (const TTF3Template& x : t->Templates) {
+    TSlot s;
+    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
+    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
+    s.SubActive = x.SubActive, s.Sub = x.Sub;
+    s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
+    s.InvSubThreshold = x.InvSubThreshold;
+    s.Bitmap = x.Image ? ArrayToBitmap(x.Image.Get()) : CopyBitmap(nullptr);
+    s.Mask = x.Mask ? ArrayToBitmap(x.Mask.Get()) : CopyBitmap(nullptr);
+    if (!s.Bitmap) s.Bitmap = CopyBitmap(nullptr);
+    if (!s.Mask) s.Mask = CopyBitmap(nullptr);
+    s.Center = x.Center, s.FromPolygon = x.FromPolygon, s.Angle = x.Angle, s.PolygonFit = x.PolygonFit;
+    s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
+    slots_.push_back(std::move(s));
+  }
+  {
+    QSignalBlocker block(tcTemplates);
+    while (tcTemplates->count() > 0) tcTemplates->removeTab(0);
+    for (size_t i = 0; i < slots_.size(); ++i) tcTemplates->addTab(QString::number(i + 1));
+    shown_ = -1;
+    if (!slots_.empty()) tcTemplates->setCurrentIndex(0);
+  }
+  ShowTemplate(slots_.empty() ? -1 : 0);
+  SelectBrush(6);
+  EnableAll();
+  FillStatistics();
+  loaded_ = true;
+}
+
+std::string TTemplateFinder3Config::TextOf(const std::string& name) const {
+  QLineEdit* e = EditOf(name);
+  return e ? ToStd(e->text()) : std::string();
+}
+
+void TTemplateFinder3Config::ValidateControls() {
+  TCustomCheckerToolConfig::ValidateControls();
+  TTemplateFinder3* t = Finder();
+  if (!t) return;
+  for (const TBinding& b : bindings_) {
+    TDynVar* v = t->Param(b.Key);
+    if (!v) continue;
+    if (b.Kind == 'f' || b.Kind == 'F') CheckDynFloatEdit(EditOf(b.Name), *v);
+    if (b.Kind == 'i') CheckDynIntEdit(EditOf(b.Name), *v);
+  }
+  auto number = [this](const std::string& text) {
+    if (Checker() && Checker()->FindResultItem(text)) return;
+    TextToFloat(ToQ(text));
+  };
+  for (size_t i = 0; i < slots_.size(); ++i)
+    number(static_cast<int>(i) == shown_ ? ToStd(eSubThreshold->text()) : slots_[i].SubThreshold);
+  if (shown_ >= 0) TextToFloat(eTemplateAngle->text().isEmpty() ? "0" : eTemplateAngle->text());
+}
+
+void TTemplateFinder3Config::ControlsToTool() {
+  TCustomCheckerToolConfig::ControlsToTool();
+  TTemplateFinder3* t = Finder();
+  if (!t) return;
+  if (!LeaveTemplate()) throw std::runtime_error("Invalid template name");
+  ValidateControls();  // a bad text raises here, before anything is written
+  AutoDecimateFactor();
+  ApplyReferenceCombo(*t, cbReference);
+  for (const TBinding& b : bindings_) {
+    TDynVar* v = t->Param(b.Key);
+    QWidget* w = Control(b.Name);
+    if (!v || !w) continue;
+    QAbstractButton* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
+    switch (b.Kind) {
+      case 'c': CheckBoxToDynBool(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
+      case 'r':
+        if (qobject_cast<QRadioButton*>(w)->isChecked()) t->SetParam(b.Key, b.Tag);
+        break;
+      case 'x': ComboBoxToDynInt(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
+      case 't': EditToDynString(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
+      case 'i': EditToDynInt(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
+      default: EditToDynFloat(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v)); break;
+    }
+  }
+  if (t->Version >= 1)
+    for (const char* k : {"MaxDDAngleActive", "MaxDDXActive", "MaxDDYActive"}) t->SetParam(k, 0);
+  t->IncludeTemplateAngle = CheckOf("cbIncludeTemplateAngle")->isChecked();
+  t->SetParam("NThreads", cbNThreads->currentIndex());
+  t->Visible = OverlayColorSelector->GetShowGraphics();
+  t->ClearCache();
+
+  // the new set is complete before the old one goes
+  kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
+  std::vector<TTF3Template> set;
+  for (const TSlot& s : slots_) {
+    TTF3Template x;
+    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
+    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
+    x.SubActive = s.SubActive, x.Sub = s.Sub;
+    x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
+    if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
+    x.InvSubThreshold = s.InvSubThreshold;
+    auto matrix = [state](const TBitmap* b) -> void* {
+      if (!b || b->Empty()) return nullptr;
+      std::unique_ptr<TBitmap> g = ToGrayBitmap(b);
+      return g ? BitmapToArray(state, g.get()) : nullptr;
+    };
+    x.Image.Reset(state, matrix(s.Bitmap.get()));
+    x.Mask.Reset(state, matrix(s.Mask.get()));
+    x.Center = s.Center, x.FromPolygon = s.FromPolygon, x.Angle = s.Angle, x.PolygonFit = s.PolygonFit;
+    x.Polygons->SetOwner(t);
+    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
+    set.push_back(std::move(x));
+  }
+  t->ClearTemplates(false);
+  t->Templates = std::move(set);
+  t->InspectionCount = InspectionCount, t->MatchedInspectionCount = MatchedInspectionCount;
+  t->WriteTemplates();
+  t->ReadTemplates(false);
+  loaded_ = true;
+}
+
+bool TTemplateFinder3Config::LeaveTemplate() {
+  if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
+  const QString name = eTemplateName->text();
+  for (QChar c : QString("<>&'\""))
+    if (name.contains(c)) {
+      QString shown = name;
+      shown.replace("&", "&&");
+      ShowError("Invalid name \"" + shown + "\". May not contain any of <, >, &&, ' or \"", this);
+      return false;
+    }
+  TSlot& s = slots_[static_cast<size_t>(shown_)];
+  s.Active = cbTemplateActive->isChecked();
+  s.Date = ToStd(lDate->text());
+  s.Name = ToStd(name);
+  s.ClipActive = cbClipActive->isChecked();
+  s.ClipZoom = cbClipZoom->isChecked();
+  s.Clip = PaintBox->ClipBox();
+  s.Sub = PaintBox->SubBox();
+  s.SubActive = cbSubActive->isChecked();
+  s.SubThreshold = ToStd(eSubThreshold->text());
+  s.InvSubThreshold = cbInvSubThreshold->isChecked();
+  s.Bitmap = CopyBitmap(&PaintBox->Shown());
+  s.Mask = CopyBitmap(&PaintBox->Mask());
+  s.Center = PaintBox->Center();
+  bool ok = false;
+  const double a = eTemplateAngle->text().replace(',', '.').toDouble(&ok);
+  if (ok) s.Angle = static_cast<float>(a);
+  s.PolygonFit = cbPolygonFit->isChecked();
+  if (cbFromPolygon->currentIndex() >= 0) s.FromPolygon = cbFromPolygon->currentIndex();
+  PolygonEdit->GetActiveIndex();  // commits the memo
+  s.Polygons = PolygonEdit->Polygons().Count() ? PolygonEdit->Polygons().SaveToText() : std::string();
+  return true;
+}
+
+void TTemplateFinder3Config::ShowTemplate(int index) {
+  const bool any = index >= 0 && index < static_cast<int>(slots_.size());
+  shown_ = any ? index : -1;
+  for (QWidget* w : std::initializer_list<QWidget*>{cbTemplateActive, eTemplateName, eTemplateCenterX, eTemplateCenterY,
+                                                    eTemplateAngle, cbClipActive, cbSubActive, cbPolygonFit, bDelete, bOpen})
+    w->setEnabled(any);
+  if (!any) {
+    lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0"), lDate->setText("-");
+    for (QCheckBox* c : {cbTemplateActive, cbClipActive, cbClipZoom, cbSubActive, cbInvSubThreshold, cbPolygonFit}) {
+      QSignalBlocker block(c);
+      c->setChecked(false);
+    }
+    for (QLineEdit* e : {eTemplateName, eSubThreshold, eTemplateCenterX, eTemplateCenterY, eTemplateAngle}) e->clear();
+    PaintBox->SetBitmap(nullptr);
+    PaintBox->SetMask(nullptr);
+    PaintBox->SetCenter({0, 0});
+    bPasteTemplate->setEnabled(false);
+    ShowPolygons();
+    return;
+  }
+  const TSlot& s = slots_[static_cast<size_t>(index)];
+  {
+    QSignalBlocker b1(cbTemplateActive), b2(cbClipActive), b3(cbSubActive);
+    cbTemplateActive->setChecked(s.Active);
+    cbClipActive->setChecked(s.ClipActive);
+    cbSubActive->setChecked(s.SubActive);
+  }
+  cbClipZoom->setChecked(s.ClipZoom);
+  cbInvSubThreshold->setChecked(s.InvSubThreshold);
+  cbPolygonFit->setChecked(s.PolygonFit);
+  eTemplateName->setText(ToQ(s.Name));
+  eSubThreshold->setText(ToQ(s.SubThreshold));
+  eTemplateAngle->setText(FloatText(s.Angle, 3));
+  lDate->setText(ToQ(s.Date));
+  PaintBox->SetBitmap(s.Bitmap.get());
+  PaintBox->SetMask(s.Mask.get());
+  PaintBox->SetClipBox(s.Clip);
+  PaintBox->SetSubBox(s.Sub);
+  PaintBox->SetClipBoxActive(s.ClipActive);
+  PaintBox->SetSubBoxActive(s.SubActive);
+  PaintBox->SetCenter(s.Center);
+  eTemplateCenterX->setText(FloatText(s.Center.x, 3));
+  eTemplateCenterY->setText(FloatText(s.Center.y, 3));
+  Box2i box;
+  bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
+  UpdateMaskLabels();
+  ShowPolygons();
+  EnableAll();
+}
+
+void TTemplateFinder3Config::AddClick() {
+  if (!LeaveTemplate()) return;
+  TSlot s;
+  s.Bitmap = CopyBitmap(nullptr);
+  s.Mask = CopyBitmap(nullptr);
+  slots_.push_back(std::move(s));
+  {
+    QSignalBlocker block(tcTemplates);
+    tcTemplates->addTab(QString::number(slots_.size()));
+    tcTemplates->setCurrentIndex(static_cast<int>(slots_.size()) - 1);
+  }
+  ShowTemplate(static_cast<int>(slots_.size()) - 1);
+  AutoDecimateFactor();
+  loaded_ = false;
+  ClipboardChanged();
+  if (ClipboardHasBitmap()) PasteTemplateClick();
+  FillStatistics();
+}
+
+void TTemplateFinder3Config::DeleteClick() {
+  const int index = tcTemplates->currentIndex();
+  if (index < 0 || index >= static_cast<int>(slots_.size())) return;
+  const int count = static_cast<int>(slots_.size());
+  slots_.erase(slots_.begin() + index);
+  const int next = std::min(index, count - 2);
+  {
+    QSignalBlocker block(tcTemplates);
+    tcTemplates->removeTab(count - 1);
+    for (int i = 0; i < tcTemplates->count(); ++i) tcTemplates->setTabText(i, QString::number(i + 1));
+    tcTemplates->setCurrentIndex(next);
+  }
+  shown_ = -1;  // the deleted template's controls are not stored
+  ShowTemplate(next);
+  AutoDecimateFactor();
+  loaded_ = false;
+  ClipboardChanged();
+  FillStatistics();
+}
+
+void TTemplateFinder3Config::OpenClick() {
+  try {
+    PaintBox->LoadFromFileDialog();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()), this);
+  }
+  if (!PaintBox->Shown().Empty() && PaintBox->Shown().PixelFormat() != pf8bit)
+    if (std::unique_ptr<TBitmap> g = ToGrayBitmap(&PaintBox->Shown())) PaintBox->SetBitmap(g.get());
+  UpdateMaskLabels();
+}
+
+bool TTemplateFinder3Config::ClipboardRectangle(Box2i& box) const {
+  TTemplateFinder3* t = Finder();
+  if (!t || !t->ResampledPicture()) return false;
+  XYfArr pts;
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  try {
+    if (!t->PasteRoi(pts) || pts.size() < 4 || !PolygonToRectangle(pts, cx, cy, ex, ey)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  const void* pic = t->ResampledPicture();
+  const int R = MatrRows(pic), C = MatrCols(pic);
+  const XYf o = t->PictureOrigin, e = t->PictureEnd;
+  const double dx = e.x - o.x, dy = e.y - o.y;
+  if (dx == 0 || dy == 0) return false;
+  box = {{static_cast<int>(std::trunc(R * (cx - ex / 2 - o.x) / dx)), static_cast<int>(std::trunc(C * (cy - ey / 2 - o.y) / dy))},
+         {static_cast<int>(std::trunc(R * (cx + ex / 2 + 1 - o.x) / dx)),
+          static_cast<int>(std::trunc(C * (cy + ey / 2 + 1 - o.y) / dy))}};
+  return box.min.x >= 0 && box.min.y >= 0 && box.max.x <= R && box.max.y <= C && box.max.x > box.min.x &&
+         box.max.y > box.min.y;
+}
+
+void TTemplateFinder3Config::PasteTemplateClick() {
+  if (shown_ < 0) return;
+  // a rectangle drawn over the last resampled picture is cut out of it first
+  Box2i box;
+  if (ClipboardRectangle(box)) {
+    const void* pic = Finder()->ResampledPicture();
+    auto cut = std::make_unique<TBitmap>(box.max.y - box.min.y, box.max.x - box.min.x, pf8bit);
+    cut->SetPalette(CreateGrayPalette());
+    for (int r = box.min.x; r < box.max.x; ++r)
+      std::copy_n(kravik::matrRow<uint8_t>(pic, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
+    CopyBitmapToClipboard(*cut);
+  }
+  std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(this);
+  if (!pasted) return;
+  std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
+  if (!gray) return;
+  if (CheckOf("sbSquarePaste")->isChecked() && gray->Width() != gray->Height()) {
+    // padded to a square with the mean grey, the padding masked out
+    const int w = gray->Width(), h = gray->Height(), n = std::max(w, h);
+    const int left = w < h ? (h - w) / 2 : 0, top = w > h ? (w - h) / 2 : 0;
+    double sum = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) sum += gray->ScanLine(r)[c];
+    const auto mean = static_cast<uint8_t>(std::nearbyint(sum / (static_cast<double>(w) * h)));
+    auto sq = std::make_unique<TBitmap>(n, n, pf8bit);
+    sq->SetPalette(CreateGrayPalette());
+    auto mask = std::make_unique<TBitmap>(n, n, pf8bit);
+    mask->SetPalette(CreateGrayPalette());
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) {
+        const int rr = r - top, cc = c - left;
+        const bool inside = rr >= 0 && cc >= 0 && rr < h && cc < w;
+        sq->ScanLine(r)[c] = inside ? gray->ScanLine(rr)[cc] : mean;
+        mask->ScanLine(r)[c] = inside ? 255 : 0;
+      }
+    PaintBox->SetBitmap(sq.get());
+    PaintBox->SetMask(mask.get());
+  } else {
+    PaintBox->SetBitmap(gray.get());
+  }
+  lDate->setText(ToQ(Today()));
+  PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
+  cbPolygonFit->setChecked(false);
+  if (LeaveTemplate()) ShowTemplate(shown_);
+  AutoDecimateFactor();
+  loaded_ = false;
+}
+
+void TTemplateFinder3Config::AutoDecimateFactor() {
+  if (!CheckOf("cbDecimate")->isChecked() || !CheckOf("cbAutoDecimate")->isChecked()) return;
+  int s = -1;
+  bool found = false;
+  for (const TSlot& t : slots_) {
+    const bool hasMask = t.Mask && !t.Mask->Empty();
+    const int size = t.ClipActive ? std::min(t.Clip.max.x - t.Clip.min.x, t.Clip.max.y - t.Clip.min.y)
+                     : hasMask   ? std::min(t.Mask->Width(), t.Mask->Height())
+                                 : 0;
+    if (!found) {
+      if (t.Active && hasMask) s = size, found = true;
+      continue;
+    }
+    if (size > 0 && size < s) s = size;
+  }
+  int f = 1;
+  if (found && s > 0) f = std::max(1, static_cast<int>(std::nearbyint(s / 10.0)));
+  EditOf("eDecimateFactor")->setText(QString::number(f));
+}
+
+void TTemplateFinder3Config::FillStatistics() {
+  QSignalBlocker block(lvStatistics);
+  lvStatistics->clear();
+  auto percent = [this](uint32_t v) {
+    return InspectionCount == 0 ? QString("0%")
+                                : QString("%1%").arg(static_cast<int>(std::nearbyint(v * 100.0 / InspectionCount)));
+  };
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const TSlot& s = slots_[i];
+    auto* item = new QTreeWidgetItem(lvStatistics);
+    item->setText(0, QString::number(i + 1));
+    item->setText(1, ToQ(s.Name));
+    item->setText(2, s.Active ? "Yes" : "No");
+    item->setText(3, QString::number(s.Stats.RunBest));
+    item->setText(4, QString::number(s.Stats.RunMatches));
+    item->setText(5, QString("%1 (%2)").arg(s.Stats.TotalBest).arg(percent(s.Stats.TotalBestRuns)));
+    item->setText(6, QString("%1 (%2)").arg(s.Stats.TotalMatches).arg(percent(s.Stats.TotalMatchedRuns)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, s.Active ? Qt::Checked : Qt::Unchecked);
+  }
+  auto* all = new QTreeWidgetItem(lvStatistics);
+  all->setText(0, "All");
+  for (int c = 1; c <= 5; ++c) all->setText(c, "--");
+  all->setText(6, QString("%1 (%2)").arg(MatchedInspectionCount).arg(percent(MatchedInspectionCount)));
+  all->setFlags(all->flags() & ~Qt::ItemIsUserCheckable);
+  lInspectionCount->setText(QString::number(InspectionCount));
+}
+
+void TTemplateFinder3Config::ResetStatisticsClick() {
+  InspectionCount = MatchedInspectionCount = 0;
+  for (TSlot& s : slots_) s.Stats = {};
+  TTemplateFinder3* t = Finder();
+  if (loaded_ && t && t->Templates.size() == slots_.size()) {
+    t->InspectionCount = t->MatchedInspectionCount = 0;
+    for (TTF3Template& x : t->Templates) x.Stats = {};
+  }
+  FillStatistics();
+}
+
+void TTemplateFinder3Config::LoadTemplateFileClick() {
+  TTemplateFinder3* t = Finder();
+  if (!t) return;
+  try {
+    ControlsToTool();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()), this);
+    return;
+  }
+  if (!t->LoadTemplateFile()) ShowError("Error reading file \"" + ToQ(t->TemplateFilePath()) + "\"", this);
+  ToolToControls(*t);
+}
+
+void TTemplateFinder3Config::SaveTemplateFileClick() {
+  TTemplateFinder3* t = Finder();
+  if (!t) return;
+  try {
+    ControlsToTool();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()), this);
+    return;
+  }
+  if (!t->SaveTemplateFile()) ShowError("Error writing file \"" + ToQ(t->TemplateFilePath()) + "\"", this);
+}
+
+bool RegisterTemplateFinder3Frame() {
+  CheckerClassList().RegisterConfigFrame(TTemplateFinder3::ConfigFrameClass,
+                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+                                           return new TTemplateFinder3Config(parent);
+                                         });
+  return true;
+}
+
+namespace {
+const bool registered = RegisterTemplateFinder3Frame();
+}
+
+}  // namespace zyl
