@@ -110,7 +110,7 @@ class TCheckerToolConfigDlg : public QDialog {
   QWidget* DeepestActivePage() const;
   bool placed_ = false;
   TCustomCheckerTool& tool_;
-  TCustomCheckerToolConfig* frame_;
+  TCustomCheckerToolConfig* frame_ = nullptr;  // set once the frame is made (its own widgets look here)
   QWidget* scriptsReturnPage_ = nullptr;
   QPointer<TVectorDescriptorResultDialog> results_;
 };

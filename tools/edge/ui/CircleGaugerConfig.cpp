@@ -56,11 +56,7 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   QWidget* setup = AddPage("tsSetup", "Setup");
   SetRoiSheet(setup);
   RegionKind = 2;  // circle
-  auto* cols = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  cols->addLayout(left);
-  cols->addLayout(right);
+  auto [left, right] = Columns(setup);
 
   gbCircle = Group(setup, "gbCircle", "Circle");
   auto* cg = new QGridLayout(gbCircle);
@@ -134,11 +130,7 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
+  auto [al, ar] = Columns(adv);
   QGroupBox* gbRefine = Group(adv, "gbRefine", "Refined circle center");
   auto* fg = new QGridLayout(gbRefine);
   cbActiveRefine = Check(gbRefine, "cbActiveRefine", "Search for optimal circle center");

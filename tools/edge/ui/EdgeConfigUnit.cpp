@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -57,6 +58,15 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption) {
   auto* l = new QLabel(caption, parent);
   l->setObjectName(name);
   return l;
+}
+
+std::pair<QVBoxLayout*, QVBoxLayout*> Columns(QWidget* page) {
+  auto* cols = new QHBoxLayout(page);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  cols->addLayout(left);
+  cols->addLayout(right);
+  return {left, right};
 }
 
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/edge/EdgeUnit.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zyl {
@@ -47,6 +49,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption);
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int tag);
 QGroupBox* Group(QWidget* parent, const char* name, const QString& caption);
 QLabel* Label(QWidget* parent, const char* name, const QString& caption);
+// The left and right column of a page laid out in two.
+std::pair<QVBoxLayout*, QVBoxLayout*> Columns(QWidget* page);
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption);
 // The edit and its browse button, which sit together in one row widget.
 void EnableRow(QLineEdit* e, bool on);

@@ -54,11 +54,7 @@ QLineEdit* Row(QGridLayout* g, int row, const QString& label, const char* name) 
 TFanLineFinderConfig::TFanLineFinderConfig(QWidget* parent, bool arcial) : TCustomCheckerToolConfig(parent), arcial_(arcial) {
   setObjectName(arcial ? "TArcialLineFinderConfig" : "TRadialLineFinderConfig");
   QWidget* setup = AddPage("tsSetup", "Setup");
-  auto* cols = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  cols->addLayout(left);
-  cols->addLayout(right);
+  auto [left, right] = Columns(setup);
   gbReference = Group(setup, "gbReference", "Reference");
   cbReference = new QComboBox(gbReference);
   cbReference->setObjectName("cbReference");
@@ -102,11 +98,7 @@ TFanLineFinderConfig::TFanLineFinderConfig(QWidget* parent, bool arcial) : TCust
   right->addStretch();
 
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
+  auto [al, ar] = Columns(adv);
   QGroupBox* gbFilter = Group(adv, "gbFilter", "Filter");
   auto* fg = new QGridLayout(gbFilter);
   eSmoothBase = Row(fg, 0, "Smooth base", "eSmoothBase");

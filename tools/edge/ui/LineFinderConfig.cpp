@@ -72,11 +72,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
 
   // ---- Setup ----
   QWidget* setup = AddPage("tsSetup", "Setup");
-  auto* columns = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
+  auto [left, right] = Columns(setup);
   gbReference = Group(setup, "gbReference", "Reference");
   cbReference = new QComboBox(gbReference);
   cbReference->setObjectName("cbReference");
@@ -155,11 +151,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* aleft = new QVBoxLayout;
-  auto* aright = new QVBoxLayout;
-  acols->addLayout(aleft);
-  acols->addLayout(aright);
+  auto [aleft, aright] = Columns(adv);
   QGroupBox* gbFilter = Group(adv, "gbFilter", "Filter");
   auto* fg = Grid(gbFilter);
   eSmoothBase = Edit(gbFilter, "eSmoothBase");
@@ -258,11 +250,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
 
   // ---- Constraints ----
   QWidget* cons = AddPage("tsConstraints", "Constraints");
-  auto* ccols = new QHBoxLayout(cons);
-  auto* cleft = new QVBoxLayout;
-  auto* cright = new QVBoxLayout;
-  ccols->addLayout(cleft);
-  ccols->addLayout(cright);
+  auto [cleft, cright] = Columns(cons);
   QGroupBox* gbKeep = Group(cons, "gbKeep", "Edge points to keep from each search line");
   auto* kl = new QHBoxLayout(gbKeep);
   QGroupBox* gbPos = Group(gbKeep, "gbPosition", "Position");

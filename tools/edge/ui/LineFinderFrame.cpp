@@ -72,11 +72,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
 
   // ---- Setup ----
   QWidget* setup = AddPage("tsSetup", "Setup");
-  auto* cols = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  cols->addLayout(left);
-  cols->addLayout(right);
+  auto [left, right] = Columns(setup);
   gbReference = Group(setup, "gbReference", "Reference");
   cbReference = new QComboBox(gbReference);
   cbReference->setObjectName("cbReference");
@@ -193,11 +189,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
+  auto [al, ar] = Columns(adv);
   QGroupBox* gbLineFit = Group(adv, "gbLineFit", "Line fit");
   auto* lg = new QGridLayout(gbLineFit);
   AddRow(lg, 0, "Fit tolerance", (eFitTolerance = DynEdit(gbLineFit, "eFitTolerance", [](T& t) { return t.FitTolerance; }))->parentWidget());
@@ -252,11 +244,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
 
   // ---- Constraints ----
   QWidget* cons = ConstraintsHost(AddPage("tsConstraints", "Constraints"));
-  auto* ccols = new QHBoxLayout(cons);
-  auto* cl = new QVBoxLayout;
-  auto* cr = new QVBoxLayout;
-  ccols->addLayout(cl);
-  ccols->addLayout(cr);
+  auto [cl, cr] = Columns(cons);
   QGroupBox* gbKeep = Group(cons, "gbKeep", "Edge points to keep from each search line");
   auto* kl = new QHBoxLayout(gbKeep);
   QGroupBox* gbPos = Group(gbKeep, "gbPosition", "Position");

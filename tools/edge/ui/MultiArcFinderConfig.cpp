@@ -87,11 +87,7 @@ TMultiArcFinderConfig::TMultiArcFinderConfig(QWidget* parent) : TCustomCheckerTo
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
+  auto [al, ar] = Columns(adv);
   QGroupBox* gbFilter = Group(adv, "gbFilter", "Filter");
   auto* fg = new QGridLayout(gbFilter);
   AddRow(fg, 0, "Smooth base", eSmoothBase = Edit(gbFilter, "eSmoothBase"));

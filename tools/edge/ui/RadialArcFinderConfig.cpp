@@ -64,11 +64,7 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
 
   // ---- Setup ----
   QWidget* setup = AddPage("tsSetup", "Setup");
-  auto* cols = new QHBoxLayout(setup);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  cols->addLayout(left);
-  cols->addLayout(right);
+  auto [left, right] = Columns(setup);
   gbReference = Group(setup, "gbReference", "Reference");
   cbReference = new QComboBox(gbReference);
   cbReference->setObjectName("cbReference");
@@ -124,11 +120,7 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");
-  auto* acols = new QHBoxLayout(adv);
-  auto* al = new QVBoxLayout;
-  auto* ar = new QVBoxLayout;
-  acols->addLayout(al);
-  acols->addLayout(ar);
+  auto [al, ar] = Columns(adv);
   QGroupBox* gbFit = Group(adv, "gbArcFit", "Arc fit");
   auto* ag = new QGridLayout(gbFit);
   r = 0;

@@ -288,6 +288,7 @@ TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TCustomChecker
 TTemplateFinder3Config::~TTemplateFinder3Config() {
   PolygonView->RemoveOverlay(polygonOverlay_.get());
   ResampledImage->SetBitmap(nullptr);
+  PolygonView->SetBitmap(nullptr);
   if (TTemplateFinder3* t = Finder()) {
     t->OnPasteRoi = nullptr;
     t->OnTemplatesChanged = nullptr;
