@@ -15,6 +15,7 @@
 #include "checker/Checker.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/blob/Blob2.h"
@@ -22,30 +23,14 @@
 
 namespace zyl {
 
-namespace {
+using namespace frameui;
 
-QLineEdit* Edit(QWidget* parent, const QString& name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
+namespace {
 
 QCheckBox* Box(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QCheckBox(caption, parent);
   b->setObjectName(name);
   return b;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-QGroupBox* Group(QWidget* parent, const QString& name, const QString& caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
 }
 
 QString LimitText(double v, bool integer) {

@@ -13,10 +13,13 @@
 #include "checker/Checker.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/FrameWidgets.h"
 #include "tools/blob/ui/PolygonRoiPage.h"
 #include "foundation/NamedValues.h"
 
 namespace zyl {
+
+using namespace frameui;
 
 namespace {
 
@@ -24,10 +27,6 @@ template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(name);
   return w;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  return Named(new QGroupBox(caption, parent), name);
 }
 
 QPushButton* Dots(QWidget* parent, const char* name) {

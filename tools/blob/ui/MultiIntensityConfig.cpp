@@ -19,11 +19,14 @@
 
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/FrameWidgets.h"
 #include "tools/blob/ui/PolygonRoiPage.h"
 #include "foundation/NamedValues.h"
 #include "tools/blob/MultiIntensity.h"
 
 namespace zyl {
+
+using namespace frameui;
 
 namespace {
 
@@ -31,10 +34,6 @@ template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(name);
   return w;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  return Named(new QGroupBox(caption, parent), name);
 }
 
 // Three curve buttons (ids 0, 1, 2) under a caption, in a row of the grid.

@@ -17,6 +17,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/Clipboard.h"
@@ -27,6 +28,8 @@
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
@@ -35,12 +38,6 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
 }
 
 QWidget* Sheet(QTabWidget* tabs, const char* name, const char* caption) {

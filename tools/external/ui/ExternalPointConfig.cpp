@@ -11,20 +11,14 @@
 
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/ui/RadioGroup.h"
 #include "tools/external/ExternalLine.h"
 #include "tools/external/ExternalPoint.h"
 
 namespace zyl {
 
-namespace {
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  return b;
-}
-}  // namespace
+using namespace frameui;
 
 TExternalGeomConfig::TExternalGeomConfig(const QString& valueGroup, QWidget* parent) : TCustomCheckerToolConfig(parent) {
   QWidget* page = AddPage("tsSetup", "Setup");

@@ -19,9 +19,12 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "checker/ui/FrameWidgets.h"
 #include "tools/image/AreaFilter.h"
 
 namespace zyl {
+
+using namespace frameui;
 
 namespace {
 
@@ -29,10 +32,6 @@ template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(name);
   return w;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
-  return Named(new QGroupBox(caption, parent), name);
 }
 
 // The browse button of edit "eX" is "bBrowseX".

@@ -23,6 +23,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ui/Clipboard.h"
@@ -33,47 +34,18 @@
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
 
 // Our own clipboard subscription, apart from the base frame's.
 const char kClipboardCode = 0;
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QPushButton* Browse(QWidget* parent, const char* name) {
-  auto* b = new QPushButton("...", parent);
-  b->setObjectName(name);
-  b->setFixedWidth(28);
-  return b;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(name);
-  return c;
-}
 
 QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, int tag) {
   auto* r = new QRadioButton(caption, parent);
   r->setObjectName(name);
   r->setProperty("Tag", tag);
   return r;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* caption) {
-  auto* g = new QGroupBox(caption, parent);
-  g->setObjectName(name);
-  return g;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  if (name) l->setObjectName(name);
-  return l;
 }
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, const char* text) {

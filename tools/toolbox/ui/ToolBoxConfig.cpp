@@ -26,6 +26,7 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/ToolListViewFactory.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ZylCmd.h"
 #include "tools/toolbox/ToolBox.h"
@@ -33,15 +34,12 @@
 
 namespace zyl {
 
+using namespace frameui;
+
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 QToolButton* BrowseOf(QLineEdit* e) { return e->parentWidget()->findChild<QToolButton*>(e->objectName() + "Browse"); }
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
 }  // namespace
 
 TToolBoxConfig::TToolBoxConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
