@@ -17,6 +17,7 @@
 #include "checker/DynVar.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/ui/CircleGaugerConfig.h"
@@ -25,7 +26,7 @@
 namespace zyl {
 namespace {
 
-class CircleGaugerConfigTest : public ::testing::Test {
+class CircleGaugerConfigTest : public ::testing::Test, public test::TFrameTester<TCircleGaugerConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEdgeTools());
@@ -33,33 +34,9 @@ class CircleGaugerConfigTest : public ::testing::Test {
     ASSERT_TRUE(tool);
     Open();
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TCircleGauger::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TCircleGaugerConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
+  void Open() { OpenFrame(*tool, TCircleGauger::ConfigFrameClass); }
   TChecker list;
   TCircleGauger* tool = nullptr;
-  std::unique_ptr<TCircleGaugerConfig> frame;
 };
 
 TEST_F(CircleGaugerConfigTest, EveryControlRoundTrips) {

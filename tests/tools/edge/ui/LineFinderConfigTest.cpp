@@ -17,6 +17,7 @@
 #include "checker/CheckerClassList.h"
 #include "foundation/VrkXXInifile.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/ui/LineFinderConfig.h"
@@ -25,7 +26,7 @@
 namespace zyl {
 namespace {
 
-class LineFinderConfigTest : public ::testing::Test {
+class LineFinderConfigTest : public ::testing::Test, public test::TFrameTester<TLineFinderConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEdgeTools());
@@ -35,31 +36,7 @@ class LineFinderConfigTest : public ::testing::Test {
     ASSERT_TRUE(src && tool);
     Open();
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TLineFinder::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TLineFinderConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  // At the indicator: check boxes and radio buttons take clicks on their indicator and text only.
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
+  void Open() { OpenFrame(*tool, TLineFinder::ConfigFrameClass); }
   int Row(const char* name) {
     int row, col, rs, cs;
     auto* grid = static_cast<QGridLayout*>(Find<QWidget>("gbTraceLines")->layout());
@@ -69,7 +46,6 @@ class LineFinderConfigTest : public ::testing::Test {
   TChecker list;
   TLineFinder* src = nullptr;
   TLineFinder* tool = nullptr;
-  std::unique_ptr<TLineFinderConfig> frame;
 };
 
 // Every setting typed or clicked in the frame reaches the tool, and shows again.

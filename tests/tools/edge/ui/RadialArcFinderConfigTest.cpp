@@ -17,15 +17,16 @@
 #include "checker/DynVar.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
-#include "tools/edge/RadialArcFinder.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/EdgeToolsRegistration.h"
+#include "tools/edge/RadialArcFinder.h"
 #include "tools/edge/ui/RadialArcFinderConfig.h"
 #include "toolui/SampleDlg.h"
 
 namespace zyl {
 namespace {
 
-class RadialArcFinderConfigTest : public ::testing::Test {
+class RadialArcFinderConfigTest : public ::testing::Test, public test::TFrameTester<TRadialArcFinderConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEdgeTools());
@@ -33,33 +34,9 @@ class RadialArcFinderConfigTest : public ::testing::Test {
     ASSERT_TRUE(tool);
     Open();
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TRadialArcFinder::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TRadialArcFinderConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
+  void Open() { OpenFrame(*tool, TRadialArcFinder::ConfigFrameClass); }
   TChecker list;
   TRadialArcFinder* tool = nullptr;
-  std::unique_ptr<TRadialArcFinderConfig> frame;
 };
 
 TEST_F(RadialArcFinderConfigTest, EveryControlRoundTrips) {

@@ -15,6 +15,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/SingleLineFinder.h"
 #include "tools/edge/ui/CustomCurveDlg.h"
@@ -23,7 +24,7 @@
 namespace zyl {
 namespace {
 
-class SingleLineFinderConfigTest : public ::testing::Test {
+class SingleLineFinderConfigTest : public ::testing::Test, public test::TFrameTester<TSingleLineFinderConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEdgeTools());
@@ -31,33 +32,9 @@ class SingleLineFinderConfigTest : public ::testing::Test {
     ASSERT_TRUE(tool);
     Open();
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TSingleLineFinder::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TSingleLineFinderConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
+  void Open() { OpenFrame(*tool, TSingleLineFinder::ConfigFrameClass); }
   TChecker list;
   TSingleLineFinder* tool = nullptr;
-  std::unique_ptr<TSingleLineFinderConfig> frame;
 };
 
 TEST_F(SingleLineFinderConfigTest, ControlsRoundTrip) {
