@@ -105,13 +105,13 @@ struct FitCase {
 
 TEST_F(DotGridTest, FittedCalibrationMapsEveryDotBackToItsTruePixel) {
   const FitCase cases[] = {
-      {"plain", 480, 640, 2.5, 0, 0, 0, 4, {}},
-      {"barrel", 480, 640, 2.5, 0, -0.06, 0, 4, {}},
-      {"pincushion, tilted", 600, 800, 3.0, 0, 0.04, 2e-4, 4, {}},
-      {"noisy", 480, 640, 2.5, 4, -0.05, 1e-4, 4, {}},
-      {"small dots, noisy", 480, 640, 1.8, 2, -0.03, 0, 4, {}},
-      {"missing dots", 480, 640, 2.5, 1, -0.05, 1e-4, 4, {{0, 0}, {3, 4}, {6, 8}}},
-      {"small image", 300, 400, 2.5, 0, -0.04, 0, 2, {}},
+      {"plain", 480, 640, 2.5, 0, 0, 0, 4, {}, {}},
+      {"barrel", 480, 640, 2.5, 0, -0.06, 0, 4, {}, {}},
+      {"pincushion, tilted", 600, 800, 3.0, 0, 0.04, 2e-4, 4, {}, {}},
+      {"noisy", 480, 640, 2.5, 4, -0.05, 1e-4, 4, {}, {}},
+      {"small dots, noisy", 480, 640, 1.8, 2, -0.03, 0, 4, {}, {}},
+      {"missing dots", 480, 640, 2.5, 1, -0.05, 1e-4, 4, {{0, 0}, {3, 4}, {6, 8}}, {}},
+      {"small image", 300, 400, 2.5, 0, -0.04, 0, 2, {}, {}},
       // A dot cut by the image's left border is rejected and takes no part.
       {"dot touching the border", 480, 640, 2.5, 1, -0.05, 0, 4, {}, {{30, -15.5}}},
   };

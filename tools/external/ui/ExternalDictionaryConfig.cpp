@@ -27,12 +27,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
-  std::vector<std::string> lines;
-  for (const QString& l : memo->toPlainText().split('\n')) lines.push_back(S(l));
-  if (lines.size() == 1 && lines[0].empty()) lines.clear();
-  return lines;
-}
 }  // namespace
 
 TExternalDictionaryConfig::TExternalDictionaryConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
