@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -443,6 +445,46 @@ void ApplyAlign(QWidget& w, int align) {
   w.setGeometry(g);
 }
 
+// Keeps script controls where their align and anchors say when their parent is resized: an
+// aligned control is placed again; an anchored one keeps its distance to each anchored edge
+// (both edges of an axis: it stretches; neither: it moves by half the change).
+class TLayoutFollower : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Resize) return false;
+    auto* parent = qobject_cast<QWidget*>(watched);
+    const auto* re = static_cast<QResizeEvent*>(event);
+    if (!parent || !re->oldSize().isValid()) return false;
+    const int dw = re->size().width() - re->oldSize().width();
+    const int dh = re->size().height() - re->oldSize().height();
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const int align = IntProperty(*c, "zylAlign", 0);
+      if (align > 0) {
+        ApplyAlign(*c, align);
+        continue;
+      }
+      const int anchors = IntProperty(*c, "zylAnchors", 3);
+      if (anchors == 3) continue;
+      QRect g = c->geometry();
+      auto follow = [](int& pos, int& size, bool low, bool high, int delta) {
+        if (low && high) size = std::max(0, size + delta);
+        else if (high) pos += delta;
+        else if (!low) pos += delta / 2;
+      };
+      int x = g.x(), y = g.y(), w = g.width(), h = g.height();
+      follow(x, w, anchors & 1, anchors & 4, dw);
+      follow(y, h, anchors & 2, anchors & 8, dh);
+      c->setGeometry(x, y, w, h);
+    }
+    return false;
+  }
+};
+
+void FollowParentResizes(QWidget& w) {
+  static TLayoutFollower* follower = new TLayoutFollower;  // lives as long as the process
+  if (QWidget* parent = w.parentWidget()) parent->installEventFilter(follower);
+}
+
 void WriteCommon(TPyControl& self, QWidget& w, const std::string& name, py::handle value) {
   QRect g = w.geometry();
   auto v = [&] { return IntOf(self, name, value); };
@@ -453,7 +495,11 @@ void WriteCommon(TPyControl& self, QWidget& w, const std::string& name, py::hand
     if (a < 0 || a > 6) return;  // refused
     w.setProperty("zylAlign", a);
     ApplyAlign(w, a);
-  } else if (name == "anchors") w.setProperty("zylAnchors", v() & 15);
+    FollowParentResizes(w);
+  } else if (name == "anchors") {
+    w.setProperty("zylAnchors", v() & 15);
+    FollowParentResizes(w);
+  }
   else if (name == "left") w.move(v(), g.y());
   else if (name == "top") w.move(g.x(), v());
   else if (name == "width") w.resize(std::max(0, v()), g.height());

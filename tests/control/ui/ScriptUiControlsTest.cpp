@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,26 @@ TEST_F(TScriptUiControls, LayoutAttributesTakeTheirRangesAndMoveTheControl) {
   EXPECT_EQ(StmtError("p.width = 'wide'"), "TypeError: 'str' object cannot be interpreted as an integer");
   EXPECT_EQ(StmtError("p.name = 'X'"), "AttributeError: Unknown attribute \"name\"");
   EXPECT_EQ(Error("p.nothing"), "AttributeError: Unknown attribute \"nothing\"");
+}
+
+// A resize of the parent moves or stretches anchored controls and places aligned ones again.
+TEST_F(TScriptUiControls, AnchoredAndAlignedControlsFollowTheirParent) {
+  QFrame* panel = MakePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(Exec("p.width = 300\np.height = 200\n"
+                   "def button(x, y, anchors):\n"
+                   "  b = p.addControl('Button', x, y)\n  b.width = 50\n  b.height = 30\n"
+                   "  if anchors is not None: b.anchors = anchors\n  return b\n"
+                   "s = button(10, 20, 1 | 2 | 4)\nr = button(100, 20, 4 | 8)\nc = button(200, 100, 0)\n"
+                   "k = button(0, 150, None)\n"
+                   "a = p.addControl('Panel')\na.align = 1"));
+  ASSERT_TRUE(Exec("p.width = 340\np.height = 260"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Eval("(s.left, s.top, s.width, s.height)"), "(10, 20, 90, 30)");
+  EXPECT_EQ(Eval("(r.left, r.top, r.width, r.height)"), "(140, 80, 50, 30)");
+  EXPECT_EQ(Eval("(c.left, c.top)"), "(220, 130)");
+  EXPECT_EQ(Eval("(k.left, k.top, k.width)"), "(0, 150, 50)");  // left and top: stays
+  EXPECT_EQ(Eval("a.width"), Eval("p.clientWidth"));  // aligned to the top: as wide as the panel
 }
 
 TEST_F(TScriptUiControls, ScriptsReadWhatTheUserDidWithTheirControls) {
