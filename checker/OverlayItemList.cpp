@@ -101,6 +101,15 @@ int TOverlayItemControlList::AddItem(const std::string& name, bool visible, TIte
   return Count();
 }
 
+bool TOverlayItemControlList::DeleteItem(const std::string& name) {
+  for (auto it = items_.begin(); it != items_.end(); ++it)
+    if ((*it)->Name == name) {
+      items_.erase(it);
+      return true;
+    }
+  return false;
+}
+
 const TOverlayItemControl* TOverlayItemControlList::FindDeclared(const std::string& name) const {
   std::string n = name;
   for (;;) {

@@ -44,6 +44,8 @@ class TOverlayItemControlList {
   // Appends an item; answers the new count.
   int AddItem(const std::string& name, bool visible, TItemColor color);
   std::string GetItemName(int index) const { return Item(index).Name; }
+  // Removes the item of exactly this name; false when there is none.
+  bool DeleteItem(const std::string& name);
   // The whole name, then without its last dotted part, and so on (exact, first wins);
   // with auto-add a new item for the whole name, else none.
   TOverlayItemControl* FindItem(const std::string& name);

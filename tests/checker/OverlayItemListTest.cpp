@@ -134,3 +134,22 @@ TEST(OverlayItemListConfig, StoredNamesMatchDeclaredKindsAndEmptyListStillSetsDe
   EXPECT_EQ(other.DefaultColor(), 0x008000u);
   EXPECT_EQ(other.Item(0).Color, 0x008000u);
 }
+
+TEST(OverlayItemListDelete, RemovesOnlyTheExactNameOnce) {
+  TOverlayItemControlList list(nullptr, false);
+  list.AddItem("A", true, 0x111111);
+  list.AddItem("A.B", false, 0x222222);
+  list.AddItem("C", true, 0x333333);
+  EXPECT_FALSE(list.DeleteItem("a"));
+  EXPECT_FALSE(list.DeleteItem("A.B.1"));
+  EXPECT_TRUE(list.DeleteItem("A.B"));
+  EXPECT_FALSE(list.DeleteItem("A.B"));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetItemName(0), "A");
+  EXPECT_EQ(list.GetItemName(1), "C");
+  // The dotted lookup now falls back to "A".
+  EXPECT_EQ(list.GetItemColor("A.B.3"), 0x111111u);
+  EXPECT_TRUE(list.DeleteItem("A"));
+  EXPECT_EQ(list.FindDeclared("A"), nullptr);
+  EXPECT_EQ(list.Count(), 1);
+}

@@ -3,6 +3,7 @@
 #include "Screenshots.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <cmath>
@@ -156,6 +157,17 @@ ZYL_SCREENSHOT("TTemplateFinder3Config_Polygons", [] {
     f->PolygonEdit->findChild<QCheckBox*>("cbHighlight")->setChecked(true);
     f->HighlightPolygon(true, f->PolygonEdit->Polygons().GetPolygonText(1));
   }
+  return dlg;
+});
+ZYL_SCREENSHOT("TTemplateFinder3Config_Tracelines", [] {
+  QWidget* dlg = Finder3Dialog("tsTemplates", "tsTracelines");
+  // scrolled down to the samples dialog's group
+  if (auto* page = dlg->findChild<QWidget*>("tsTracelines"))
+    if (auto* scroll = page->findChild<QScrollArea*>())
+      if (auto* b = page->findChild<QWidget*>("bShowTrace")) {
+        dlg->show();
+        scroll->ensureWidgetVisible(b, 0, 120);
+      }
   return dlg;
 });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Resampling", [] {

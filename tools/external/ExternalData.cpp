@@ -127,6 +127,12 @@ void TExternalData::SetItems(std::vector<std::unique_ptr<TExternalDataItem>> ite
     pos += ValueTypeComponentCount(it.Type);
   }
   if (ChildRef.size() && items_.IndexOf(ChildRef) < 0) ChildRef.clear();
+  // Overlay items of items no longer in the list go.
+  for (int i = OverlayItems().Count() - 1; i >= 0; --i) {
+    const std::string name = OverlayItems().GetItemName(i);
+    if (items_.IndexOf(name) < 0 && items_.IndexOf(name.substr(0, name.find('.'))) < 0)
+      OverlayItems().DeleteItem(name);
+  }
 }
 
 void TExternalData::SetItemValue(const TExternalDataItem& item, const std::string& text) {

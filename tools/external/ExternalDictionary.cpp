@@ -172,6 +172,16 @@ void TExternalDictionary::Attach(const char* name, bool on) {
   }
 }
 
+TExternalDictionary::TPasteBitmap& TExternalDictionary::OnPasteBitmap() {
+  static TPasteBitmap hook;
+  return hook;
+}
+
+TExternalDictionary::TCopyBitmap& TExternalDictionary::OnCopyBitmap() {
+  static TCopyBitmap hook;
+  return hook;
+}
+
 std::string TExternalDictionary::VariantName(int index) const {
   return index >= 0 && index < dict_.Count() ? dict_.Item(index).Name : std::string();
 }
@@ -324,7 +334,7 @@ bool TExternalDictionary::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
           std::unique_ptr<TBitmap> bmp;
           try {
             if (SameText(value, "CLIPBOARD")) {
-              if (OnPasteBitmap) bmp = OnPasteBitmap();
+              if (OnPasteBitmap()) bmp = OnPasteBitmap()();
             } else if (std::filesystem::is_regular_file(value)) {
               bmp = std::make_unique<TBitmap>();
               bmp->LoadFromFile(value);
@@ -342,7 +352,7 @@ bool TExternalDictionary::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
         const std::string file = cmd.GetValue("FILENAME");
         try {
           if (SameText(file, "CLIPBOARD"))
-            result = OnCopyBitmap && OnCopyBitmap(*e.Image);
+            result = OnCopyBitmap() && OnCopyBitmap()(*e.Image);
           else {
             e.Image->SaveToFile(file);
             result = true;

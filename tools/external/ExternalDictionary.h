@@ -75,10 +75,15 @@ class TExternalDictionary : public TConfigVariantTool {
   // Sets the indices after the frame rebuilt the entries; out-of-range indices become 0.
   void SetIndices(int defaultIndex, int currentIndex);
 
-  // Hooks of the open configuration frame (refresh) and of the host's clipboard.
+  // Hook of the open configuration frame (refresh).
   std::function<void()> OnFrameRefresh;
-  std::function<std::unique_ptr<TBitmap>()> OnPasteBitmap;
-  std::function<bool(const TBitmap&)> OnCopyBitmap;
+  // The system clipboard's bitmap, shared by every dictionary of the process; the user
+  // interface layer sets them (without them "CLIPBOARD" answers false).  Paste: null when
+  // the clipboard holds no bitmap.  Copy: true when the bitmap was put.
+  using TPasteBitmap = std::function<std::unique_ptr<TBitmap>()>;
+  using TCopyBitmap = std::function<bool(const TBitmap&)>;
+  static TPasteBitmap& OnPasteBitmap();
+  static TCopyBitmap& OnCopyBitmap();
 
  private:
   TTextVectorItem* Item(const char* name) const;

@@ -53,6 +53,18 @@ struct TTF3Template {
   TTF2PreparedSet Levels;  // [size step][angle step]
 };
 
+// A chart of trace-line profiles that an open configuration frame attaches to the tool.
+// Threshold modes: 0 negative, 1 positive, 2 both, 3 absolute.
+class ITF3SampleChart {
+ public:
+  virtual ~ITF3SampleChart() = default;
+  virtual void ClearSeries() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // The points are scale · value at X = 0, 1, 2, …
+  virtual void AddProfile(const std::vector<float>& values, const std::string& title, double scale) = 0;
+  virtual void SetThreshold(int mode, double threshold) = 0;
+};
+
 class TTemplateFinder3 : public TCachedResampleTool {
  public:
   static constexpr const char* ToolClassName = "TTemplateFinder3";
@@ -120,6 +132,7 @@ class TTemplateFinder3 : public TCachedResampleTool {
   std::vector<TReported> LastMatches;
 
   // Set by the open configuration frame.
+  ITF3SampleChart* SampleChart = nullptr;  // filled with the best match's profiles while attached
   std::function<void()> OnPasteRoi;
   std::function<void()> OnTemplatesChanged;
 

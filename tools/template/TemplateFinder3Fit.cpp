@@ -1,12 +1,16 @@
 // The polygon fit of a TemplateFinder3 match: the template's polygons placed at the match in
 // resampled-image pixels and refined by the polygon edge-match engine, then checked against
 // the tool's acceptance limits.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/PolygonList.h"
 #include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikEdgeMatch.h"
+#include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/PolygonMatch.h"
 #include "tools/template/TemplateFinder3Search.h"
@@ -67,6 +71,82 @@ TCustom CustomOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const
   c.ExcludeFromMatch = m ? on(match, 3, false) : false;
   c.PixStep = true;
   return c;
+}
+
+// The trace lines of [first, end) whose profiles go to the sample chart, with their captions.
+std::vector<std::pair<int, std::string>> SampledLines(int mode, const std::vector<int>& selection, int first, int end) {
+  std::vector<std::pair<int, std::string>> out;
+  if (end <= first) return out;
+  const int middle = (first + end) / 2;
+  for (int k = first; k < end; ++k) {
+    if (mode == 0) {
+      if (k == middle) out.emplace_back(k, "Middle trace line");
+    } else if (mode == 1) {
+      if (k == first) out.emplace_back(k, "First trace line");
+      else if (k == middle) out.emplace_back(k, "Middle trace line");
+      else if (k == end - 1) out.emplace_back(k, "Last trace line");
+    } else if (mode == 2) {
+      for (int j : selection)
+        if (j == k - first + 1) out.emplace_back(k, "Trace line " + std::to_string(j));
+    }
+  }
+  return out;
+}
+
+// Samples, smooths and differentiates the chosen trace lines of the last pass as the edge
+// scan does, and records each profile with the threshold in force on it.  A line with no
+// profile (outside the image, too short) records nothing.
+void RecordSamples(ArrState state, const TTF3SearchSettings::TFit& f, const void* image, const TCustom& c,
+                   const std::vector<Lin2f>& lines, int first, int end, TTF3Record& record) {
+  kravik::TraceEdgeSettings es;
+  es.width = static_cast<float>(c.TraceWidth);
+  es.base = c.Base;
+  es.count = c.Count;
+  es.differentiation = c.Differentiation;
+  es.edgeMode = c.EdgeMode;
+  es.polarity = c.Polarity;
+  es.percentActive = c.PThresholdActive;
+  es.percent = c.PThreshold;
+  es.threshold = c.Threshold;
+  es.maximumActive = c.MaxThresholdActive;
+  es.maximum = c.MaxThreshold;
+  if (es.base < 1 || es.count < 0 || es.differentiation < 0) return;
+  const kravik::ArrErrFunc saved = state->errFunc;
+  kravik::_setErrFunc(state, IgnoreArrayError);
+  for (const auto& [k, caption] : SampledLines(f.SampleMode, f.Selection, first, std::min(end, static_cast<int>(lines.size())))) {
+    const Lin2f& line = lines[static_cast<size_t>(k)];
+    const double len = std::hypot(line.d.x, line.d.y);
+    const float step = len > 0 ? static_cast<float>(c.TraceStep / len) : 0.0f;
+    if (!(step > 0) || !std::isfinite(step)) continue;
+    float t0 = 0;
+    void* prof = kravik::_bilInterpolateClipWideLin2f(state, image, line, 0.0f, 1.0f, step, es.width, &t0);
+    if (!prof) {
+      kravik::_clearErr(state);
+      continue;
+    }
+    if (kravik::vecLen(prof) < kravik::minTraceLength(es.base, es.count, es.differentiation)) {
+      kravik::_delArr(state, prof);
+      continue;
+    }
+    float offset = 0, gain = 1;
+    void* sd = kravik::_smooDiff(state, kravik::_overwrite(state, prof), es.base, es.count, es.differentiation, &offset, &gain);
+    if (sd != prof) kravik::_delArr(state, prof);
+    if (!sd) {
+      kravik::_clearErr(state);
+      continue;
+    }
+    const float threshold = kravik::traceEdgeThreshold(state, sd, gain, es);
+    const float* v = kravik::vecData<float>(sd);
+    record.Samples.emplace_back(v, v + kravik::vecLen(sd));
+    record.SampleNames.push_back(caption);
+    record.SampleScale = gain;
+    record.SampleEdgeMode = es.edgeMode;
+    record.SamplePolarity = es.polarity;
+    record.SampleThreshold = threshold;
+    kravik::_delArr(state, sd);
+    kravik::_clearErr(state);
+  }
+  kravik::_setErrFunc(state, saved);
 }
 
 }  // namespace
@@ -149,6 +229,10 @@ bool TF3FitTemplatePolygons(ArrState state, const TTF3SearchSettings& s, const v
   record.TraceLines = LinesOf(MatchResult(tree, "traceLines"));
   record.MatchedPointsOrig = PointsOf(MatchResult(tree, "edgePointsOrig"));
   record.MatchedPoints = PointsOf(MatchResult(tree, "edgePoints"));
+  if (f.SampleDialogActive && f.PolygonNumber >= 1 && f.PolygonNumber <= n &&
+      p.PolygonActive[static_cast<size_t>(f.PolygonNumber - 1)] == 1)
+    RecordSamples(state, f, image, customs[static_cast<size_t>(f.PolygonNumber - 1)], record.TraceLines,
+                  MatchResultInt(tree, "detailFirst", 0), MatchResultInt(tree, "detailLast", 0), record);
   record.Polygon.assign(static_cast<size_t>(n), {});
   for (int i = 0; i < n; ++i)
     if (p.PolygonActive[static_cast<size_t>(i)] == 1)

@@ -118,6 +118,10 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   LastMatches.clear();
   LastThreadCount = 0;
   TTF3SearchSettings s;
+  if (SampleChart) {
+    SampleChart->ClearSeries();
+    SampleChart->SetCaption("Best match trace line samples, polygon " + std::to_string(I("PolygonNumber")));
+  }
   s.AngleStart = B("AngleStartActive") ? F("AngleStart") : 0;
   {
     const Lin2f axis = LocalToResultLine(*this, state, {{0, 0}, {1, 0}});
@@ -179,6 +183,15 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
     f.MaxDDistActive = B("MaxDDistActive"), f.MaxDDist = F("MaxDDist");
     f.MaxDXActive = B("MaxDXActive"), f.MaxDX = F("MaxDX"), f.MaxDYActive = B("MaxDYActive"), f.MaxDY = F("MaxDY");
     f.PolygonNumber = I("PolygonNumber");
+    f.SampleDialogActive = SampleChart != nullptr;
+    f.SampleMode = I("SampleMode");
+    if (f.SampleDialogActive && f.SampleMode == 2) {
+      try {
+        f.Selection = ParseIndexNumbers(S("Selection"));
+      } catch (const std::exception&) {
+        f.Selection.clear();  // a list that does not parse selects no line
+      }
+    }
   }
 
   // work items: templates in order, each prepared size and angle step (the steps the levels
@@ -408,6 +421,13 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
         pose = MulM33f(pose, RotationM33f(-r.TemplateAngle * kDegToRad));
       } else {
         angle = r.MatchAngle;
+      }
+      if (SampleChart && tm.PolygonFit) {
+        for (size_t k = 0; k < r.Samples.size(); ++k)
+          SampleChart->AddProfile(r.Samples[k], k < r.SampleNames.size() ? r.SampleNames[k] : std::string(),
+                                  r.SampleScale != 0 ? 1.0 / r.SampleScale : 1.0);
+        const int mode = r.SampleEdgeMode != 0 ? 1 : r.SamplePolarity == 2 ? 1 : r.SamplePolarity == 1 ? 0 : 3;
+        SampleChart->SetThreshold(mode, r.SampleThreshold);
       }
       DrawRecord(r, "BestMatchRect", "BestMatchCenter", "BestMatchAxes", "BestDescription", text, toLocal);
     } else {

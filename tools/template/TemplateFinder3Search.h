@@ -61,6 +61,11 @@ struct TTF3SearchSettings {
     float MinPercent = 95, MaxRMS = 0.5f, MaxDAngle = 5, MaxDDist = 5, MaxDX = 3, MaxDY = 3;
     bool TraceOrigPixels = true;
     int PolygonNumber = 1;
+    // profile recording for a sample chart: the trace lines of polygon PolygonNumber chosen
+    // by SampleMode (0 middle, 1 first, middle and last, 2 the 1-based Selection)
+    bool SampleDialogActive = false;
+    int SampleMode = 0;
+    std::vector<int> Selection;
   } Fit;
 };
 
@@ -111,6 +116,11 @@ struct TTF3Record {
   std::vector<int> PolygonClosed;
   std::vector<Lin2f> TraceLinesOrig, TraceLines;
   std::vector<XYf> MatchedPointsOrig, MatchedPoints;
+  // the recorded profiles of the last pass (smoothed, differentiated; values times SampleScale)
+  std::vector<std::vector<float>> Samples;
+  std::vector<std::string> SampleNames;
+  float SampleScale = 1, SampleThreshold = 0;
+  int SampleEdgeMode = 0, SamplePolarity = 0;
   int Order = 0;  // work item, then candidate order
   int Sub = 0;
 };

@@ -145,5 +145,26 @@ TEST_F(DataTool, FailedUpdateIsReported) {
   EXPECT_TRUE(HasError("no incoming system"));
 }
 
+
+TEST_F(DataTool, RebuiltItemsDropTheOverlayItemsOfRemovedItems) {
+  auto* d = Add<TExternalData>("D");
+  ASSERT_TRUE(d->AddItem(Item(1, "P", "(3;4)"), true));
+  ASSERT_TRUE(d->AddItem(Item(2, "L", "{(1;2)(3;4)}"), true));
+  ASSERT_TRUE(d->AddItem(Item(7, "C", "(1;2)(3)"), true));
+  ASSERT_NE(d->OverlayItems().FindDeclared("L"), nullptr);
+  d->OverlayItems().SetItemColor("C", 0x123456);
+  std::vector<std::unique_ptr<TExternalDataItem>> kept;
+  kept.push_back(Item(7, "C", "(1;2)(3)"));
+  kept.push_back(Item(1, "P", "(3;4)"));
+  d->SetItems(std::move(kept));
+  EXPECT_EQ(d->OverlayItems().FindDeclared("L"), nullptr);
+  ASSERT_NE(d->OverlayItems().FindDeclared("P"), nullptr);
+  ASSERT_NE(d->OverlayItems().FindDeclared("C"), nullptr);
+  EXPECT_EQ(d->OverlayItems().FindDeclared("C")->Color, 0x123456u);  // kept items keep their settings
+  EXPECT_EQ(d->OverlayItems().Count(), 2);
+  d->SetItems({});
+  EXPECT_EQ(d->OverlayItems().Count(), 0);
+}
+
 }  // namespace
 }  // namespace zyl::externaltest

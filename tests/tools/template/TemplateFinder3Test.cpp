@@ -628,6 +628,116 @@ TEST_F(TemplateFinder3Test, PolygonFitRefinesThePoseOnADrawnOutline) {
   EXPECT_NEAR(tf->LastMatches[0].Record.Score, 0.25 * 255, 1);
 }
 
+// A chart that keeps what the tool sends it.
+struct TRecordingChart : ITF3SampleChart {
+  struct TProfile {
+    std::vector<float> Values;
+    std::string Title;
+    double Scale;
+  };
+  int Clears = 0, Thresholds = 0, ThresholdMode = -1;
+  double Threshold = 0;
+  std::string Caption;
+  std::vector<TProfile> Profiles;
+  void ClearSeries() override { ++Clears, Profiles.clear(); }
+  void SetCaption(const std::string& c) override { Caption = c; }
+  void AddProfile(const std::vector<float>& v, const std::string& t, double scale) override {
+    Profiles.push_back({v, t, scale});
+  }
+  void SetThreshold(int mode, double t) override { ++Thresholds, ThresholdMode = mode, Threshold = t; }
+};
+
+// The best match's trace-line profiles reach an attached chart: the lines chosen by the
+// sample mode, each the differentiated profile of the square's edge, with the threshold.
+TEST_F(TemplateFinder3Test, TraceLineProfilesOfTheBestMatchReachTheChart) {
+  const cv::Mat t = SquareScene(50, 50, 10, 10);
+  TTF3Template& rec = Add(t, "square", {24.5f, 24.5f});
+  rec.PolygonFit = true;
+  // from the middle of a side, so that the sampled lines lie clear of the corners
+  rec.Polygons->SetPoints(rec.Polygons->Add(),
+                          {{9.5f, 24.5f}, {9.5f, 39.5f}, {39.5f, 39.5f}, {39.5f, 9.5f}, {9.5f, 9.5f}});
+  tf->SetParam("Decimate", 0);
+  tf->SetParam("ClosedPolygons", 1);
+  tf->SetParam("UseTraceLineCount", 1);
+  tf->SetParam("TraceLines", 16);
+  tf->SetParam("TraceStart", -4);
+  tf->SetParam("TraceStop", 4);
+  tf->SetParam("TraceStep", 0.1);
+  tf->SetParam("EdgeThreshold", 2);
+  tf->SetParam("SmoothBase", 11);
+  tf->SetParam("SmoothCount", 2);
+  tf->SetParam("AngleStartActive", 1);
+  tf->SetParam("EdgeMatchCount", 3);
+  tf->SetParam("Threshold", 150);
+  tf->SetText("Selection", "2 4-5 9 17");
+  Commit();
+  void* img = Image(SquareScene(90, 100, 30.25, 40.5));
+
+  // no chart: nothing is recorded
+  ASSERT_TRUE(Run(img)) << S("StatusText");
+  ASSERT_FALSE(tf->LastMatches.empty());
+  EXPECT_TRUE(tf->LastMatches[0].Record.Samples.empty());
+
+  TRecordingChart chart;
+  tf->SampleChart = &chart;
+  struct {
+    int mode;
+    std::vector<std::string> titles;
+  } cases[] = {{0, {"Middle trace line"}},
+               {1, {"First trace line", "Middle trace line", "Last trace line"}},
+               {2, {"Trace line 2", "Trace line 4", "Trace line 5", "Trace line 9"}}};
+  for (const auto& c : cases) {
+    tf->SetParam("SampleMode", c.mode);
+    const int clears = chart.Clears;
+    ASSERT_TRUE(Run(img)) << S("StatusText");
+    EXPECT_EQ(chart.Clears, clears + 1);
+    EXPECT_EQ(chart.Caption, "Best match trace line samples, polygon 1");
+    ASSERT_EQ(chart.Profiles.size(), c.titles.size()) << c.mode;
+    for (size_t k = 0; k < c.titles.size(); ++k) {
+      const auto& p = chart.Profiles[k];
+      EXPECT_EQ(p.Title, c.titles[k]);
+      EXPECT_DOUBLE_EQ(p.Scale, 1.0);  // differentiation over one sample
+      // 81 samples over 8 pixels, less two smoothing windows of 11 and one difference: 60
+      ASSERT_EQ(p.Values.size(), 60u) << p.Title;
+      // one step of 160 grey values across the line, its peak in the middle (the fitted edge)
+      double sum = 0;
+      size_t peak = 0;
+      for (size_t i = 0; i < p.Values.size(); ++i) {
+        sum += p.Values[i];
+        if (std::fabs(p.Values[i]) > std::fabs(p.Values[peak])) peak = i;
+      }
+      EXPECT_NEAR(std::fabs(sum), 160, 8) << p.Title;
+      EXPECT_NEAR(static_cast<double>(peak), 30, 3) << p.Title;
+      EXPECT_GT(std::fabs(p.Values[peak]), 5 * std::fabs(p.Values.front()) + 2) << p.Title;
+    }
+    EXPECT_EQ(chart.ThresholdMode, 3);  // peaks of both polarities
+    EXPECT_FLOAT_EQ(static_cast<float>(chart.Threshold), 2);
+  }
+  // the threshold line follows the polarity (the lines run from the bright inside out: light
+  // to dark)
+  tf->SetParam("SampleMode", 0);
+  ASSERT_LT(chart.Profiles.back().Values[30], 0);
+  tf->SetParam("Polarity", 1);
+  ASSERT_TRUE(Run(img));
+  EXPECT_EQ(chart.ThresholdMode, 0);  // negative peaks only
+  EXPECT_EQ(chart.Profiles.size(), 1u);
+  tf->SetParam("Polarity", 0);
+  // another polygon number: the caption names it, and there is no such polygon to sample
+  tf->SetParam("PolygonNumber", 2);
+  ASSERT_TRUE(Run(img));
+  EXPECT_EQ(chart.Caption, "Best match trace line samples, polygon 2");
+  EXPECT_TRUE(chart.Profiles.empty());
+  // a template without the polygon fit sends no profiles and no threshold
+  tf->SetParam("PolygonNumber", 1);
+  tf->Templates[0].PolygonFit = false;
+  Commit();
+  const int thresholds = chart.Thresholds;
+  ASSERT_TRUE(Run(img));
+  EXPECT_TRUE(chart.Profiles.empty());
+  EXPECT_EQ(chart.Thresholds, thresholds);
+  tf->SampleChart = nullptr;
+}
+
 // ---- commands -------------------------------------------------------------------------
 
 TEST_F(TemplateFinder3Test, TeachListSwitchAndDeleteByCommand) {

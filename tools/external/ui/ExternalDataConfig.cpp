@@ -278,6 +278,7 @@ void TExternalDataConfig::ControlsToTool() {
       r->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
     }
     t->SetItems(std::move(items));
+    OverlayColorSelector->SetItems(&t->OverlayItems());
     FillParameterList();
     modified_ = false;
   }

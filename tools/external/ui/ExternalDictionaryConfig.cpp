@@ -24,6 +24,9 @@
 namespace zyl {
 
 namespace {
+
+// Our own clipboard subscription beside the base frame's (same owner).
+const char kClipboardCode = 0;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
@@ -83,6 +86,9 @@ TExternalDictionaryConfig::TExternalDictionaryConfig(QWidget* parent) : TCustomC
   VariantImage = new TOverlayImageWidget(gbSelected);
   VariantImage->setObjectName("VariantImage");
   VariantImage->setMinimumSize(160, 120);
+  // Copy, paste, load and save of the shown image, and its info.
+  VariantImage->SetOptions(overlayoption::CopyImage | overlayoption::Paste | overlayoption::LoadFromFile |
+                           overlayoption::SaveImage | overlayoption::Info);
   sl->addWidget(VariantImage, 1);
   sl->addLayout(buttons(gbSelected, {aPaste, aLoad, aClear}));
   sl->addWidget(new QLabel("Description", gbSelected));
@@ -112,10 +118,12 @@ TExternalDictionaryConfig::TExternalDictionaryConfig(QWidget* parent) : TCustomC
   lvDict->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lvDict, &QTreeWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { ZylPrompt().PopupMenu(*pmDict, lvDict->viewport()->mapToGlobal(p)); });
+  SubscribeClipboardChange(this, [this](const void*) { UpdateActions(); }, &kClipboardCode);
   UpdateActions();
 }
 
 TExternalDictionaryConfig::~TExternalDictionaryConfig() {
+  UnsubscribeClipboardChange(this, &kClipboardCode);
   VariantImage->SetBitmap(nullptr);
   if (auto* t = dynamic_cast<TExternalDictionary*>(Tool())) t->OnFrameRefresh = nullptr;
 }

@@ -1,6 +1,10 @@
 #include "tools/external/ui/ExternalToolFrames.h"
 
+#include <QGuiApplication>
+
 #include "checker/CheckerClassList.h"
+#include "foundation/XBitmap.h"
+#include "foundation/ui/Clipboard.h"
 #include "tools/external/ExternalData.h"
 #include "tools/external/ExternalDictionary.h"
 #include "tools/external/ExternalLine.h"
@@ -28,6 +32,14 @@ bool RegisterExternalToolFrames() {
   Enter<TExternalDictionaryConfig>(TExternalDictionary::ConfigFrameClass);
   Enter<TExternalPolygonConfig>(TExternalPolygon::ConfigFrameClass);
   Enter<TExternalPolygon2Config>(TExternalPolygon2::ConfigFrameClass);
+  // The dictionary's IMAGE ... CLIPBOARD commands work on the system clipboard.
+  TExternalDictionary::OnPasteBitmap() = []() -> std::unique_ptr<TBitmap> {
+    if (!QGuiApplication::instance() || !ClipboardHasBitmap()) return nullptr;
+    return PasteBitmapFromClipboard();
+  };
+  TExternalDictionary::OnCopyBitmap() = [](const TBitmap& bitmap) {
+    return QGuiApplication::instance() && CopyBitmapToClipboard(bitmap);
+  };
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/template/ui/TemplateFinder3Config.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "checker/ui/SampleChartProvider.h"
 #include "checker/ToolMapping.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/NamedValues.h"
@@ -277,19 +279,49 @@ std::unique_ptr<TBitmap> MakeBrush(int n, int cut) {
   return b;
 }
 
+// The tool's chart interface over the frame's samples dialog.
+class TSampleChartAdapter : public ITF3SampleChart {
+ public:
+  explicit TSampleChartAdapter(ISampleChart* chart) : chart_(chart) {}
+  void ClearSeries() override { chart_->ClearSeries(); }
+  void SetCaption(const std::string& caption) override { chart_->Dialog()->setWindowTitle(QString::fromStdString(caption)); }
+  void AddProfile(const std::vector<float>& values, const std::string& title, double scale) override {
+    chart_->AddProfile(values, QString::fromStdString(title), scale);
+  }
+  void SetThreshold(int mode, double threshold) override {
+    chart_->SetMode(mode);
+    chart_->SetThreshold(mode, threshold);
+  }
+
+ private:
+  ISampleChart* chart_;
+};
+
 }  // namespace
 
 TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   setObjectName("TTemplateFinder3Config");
   bindings_ = Bindings();
   BuildPages();
+  sample_ = NewSampleChart(this, "Trace line samples");
+  if (sample_) {
+    sample_->Dialog()->setObjectName("SampleDlg");
+    chart_ = std::make_unique<TSampleChartAdapter>(sample_.get());
+  }
 }
+
+void TTemplateFinder3Config::ShowTraceClick() {
+  if (sample_) sample_->Dialog()->show();
+}
+
+QDialog* TTemplateFinder3Config::SampleDlg() const { return sample_ ? sample_->Dialog() : nullptr; }
 
 TTemplateFinder3Config::~TTemplateFinder3Config() {
   PolygonView->RemoveOverlay(polygonOverlay_.get());
   ResampledImage->SetBitmap(nullptr);
   PolygonView->SetBitmap(nullptr);
   if (TTemplateFinder3* t = Finder()) {
+    if (t->SampleChart == chart_.get()) t->SampleChart = nullptr;
     t->OnPasteRoi = nullptr;
     t->OnTemplatesChanged = nullptr;
     if (TOverlay* o = t->Overlay()) o->DeleteItem("TemplateRect");
@@ -585,6 +617,11 @@ void TTemplateFinder3Config::BuildPages() {
     cbTA->setObjectName("cbIncludeTemplateAngle");
     controls_["cbIncludeTemplateAngle"] = cbTA;
     ref2->addWidget(cbTA, ref2->rowCount(), 0, 1, 3);
+    QGridLayout* samples = groups["Tracelines/Trace line samples dialog"];
+    bShowTrace = new QPushButton("Show trace line popup", samples->parentWidget());
+    bShowTrace->setObjectName("bShowTrace");
+    samples->addWidget(bShowTrace, samples->rowCount(), 0, 1, 3);
+    connect(bShowTrace, &QPushButton::clicked, this, [this] { ShowTraceClick(); });
     QGridLayout* file = groups["Templates/Template file"];
     bLoadTemplateFile = new QPushButton("Load", file->parentWidget());
     bLoadTemplateFile->setObjectName("bLoadTemplateFile");
@@ -745,6 +782,7 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto* t = dynamic_cast<TTemplateFinder3*>(&tool);
   if (!t) return;
+  t->SampleChart = chart_.get();
   t->OnPasteRoi = [this] {
     if (pcTemplates->currentIndex() == 0 && bPasteTemplate->isEnabled() && isVisible())
       PasteTemplateClick();

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,7 @@ class QVBoxLayout;
 
 namespace zyl {
 
+class ISampleChart;
 class TMaskImage;
 class TOverlay;
 class TOverlayColorSelector;
@@ -107,6 +109,11 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   void CopySelectionClick();
   void ShowSelection();
 
+  // "Show trace line popup": the frame's trace-line samples dialog, which the tool fills with
+  // the best match's profiles while the frame shows it.  None when no chart is available.
+  void ShowTraceClick();
+  QDialog* SampleDlg() const;
+
   // The key-bound controls by object name.
   QWidget* Control(const std::string& name) const;
   QLineEdit* EditOf(const std::string& name) const;
@@ -134,6 +141,7 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   TOverlayImageWidget* PolygonView;
   TOverlayImageWidget* ResampledImage;
   QPushButton *bAcquireResampled, *bCopySelection;
+  QPushButton* bShowTrace;
   std::vector<QLabel*> sbZoom, sbRatio;  // status bar panels
   struct TBinding;
 
@@ -160,6 +168,8 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   std::unique_ptr<TBitmap> polygonBitmap_;  // the polygons view's picture
   std::unique_ptr<TBitmap> resampled_;      // the resampled view's picture
   XYfArr lastFit_;
+  std::unique_ptr<ISampleChart> sample_;      // the samples dialog
+  std::unique_ptr<ITF3SampleChart> chart_;    // the tool's view of it
 };
 
 // Registers the frame with the tool registry (once); true when done.

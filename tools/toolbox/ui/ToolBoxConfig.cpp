@@ -29,6 +29,8 @@
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ZylCmd.h"
+#include "foundation/ui/Prompt.h"
+#include "foundation/ui/TagNameSelectDlg.h"
 #include "tools/toolbox/ToolBox.h"
 #include "tools/toolbox/ui/ParameterAliasView.h"
 
@@ -281,7 +283,7 @@ void TToolBoxConfig::ToolToControls(TCustomCheckerTool& tool) {
   box.FrameRefresh = [this] {
     if (view_) view_->RefreshList();
   };
-  box.FrameBrowseValue = [this](std::string& text) { return BrowseInnerValueItem(text); };
+  box.FrameBrowseValue = [this](std::string& text) { return BrowseToolBoxValue(text); };
   box.FrameEditTool = [this](TCustomCheckerTool& t) {
     if (!view_) return false;
     PageControl()->setCurrentWidget(tsToolbox);
@@ -289,6 +291,30 @@ void TToolBoxConfig::ToolToControls(TCustomCheckerTool& tool) {
     if (!view_->IsDialogOpen()) view_->EditTool(t);
     return view_->IsDialogOpen();
   };
+}
+
+bool TToolBoxConfig::BrowseToolBoxValue(std::string& text) {
+  auto* box = dynamic_cast<TToolBox*>(Tool());
+  if (!box) return false;
+  QStringList names;
+  const TVectorDescriptor& own = box->Results();
+  for (int i = 0; i < own.Count(); ++i) names << Q("TOOLBOX." + own.GetItem(i)->Name());
+  TChecker& inner = box->InnerList();
+  for (int t = 0; t < inner.Count(); ++t) {
+    TCustomCheckerTool* tool = inner.GetTool(t);
+    const TVectorDescriptor& r = tool->Results();
+    for (int i = 0; i < r.Count(); ++i) names << Q(tool->GetName() + "." + r.GetItem(i)->Name());
+  }
+  TTagNameSelectDlg dlg(this, TFormPosition::OwnerFormCenter);
+  dlg.setWindowTitle("Select.....");
+  dlg.SetPrefixOptionsVisible(true);
+  dlg.SetTagNames(names);
+  dlg.SetTagName(Q(text));
+  if (ExecDialog(dlg) != QDialog::Accepted) return false;
+  const QString picked = dlg.GetTagName();
+  if (picked.isEmpty()) return false;
+  text = picked.toStdString();
+  return true;
 }
 
 void TToolBoxConfig::ValidateControls() {

@@ -27,6 +27,9 @@ class TToolBoxConfig : public TCustomCheckerToolConfig {
   void Update() override;
   // Frame commands first: true when handled.
   bool ExecuteFrameCmd(TZylCmd& cmd, std::string& answer);
+  // The inner list's value picker: "TOOLBOX.<result>" for the toolbox's own results, then
+  // "<tool>.<result>" of every inner tool in list order; on OK the chosen name in `text`.
+  bool BrowseToolBoxValue(std::string& text);
 
   void bPasteROIClick();
   void bCopyROIClick();

@@ -22,7 +22,9 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "foundation/XBitmap.h"
 #include "foundation/ZylCmd.h"
+#include "foundation/ui/Clipboard.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "tools/external/ExternalData.h"
@@ -36,6 +38,7 @@
 #include "tools/external/ui/ExternalPointConfig.h"
 #include "tools/external/ui/ExternalPolygonConfig.h"
 #include "tools/external/ui/ExternalToolFrames.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 namespace {
@@ -332,6 +335,71 @@ TEST_F(ExternalFrames, DictionaryFrameEditsEntriesAndApplies) {
   frame->lvDict->topLevelItem(0)->setSelected(true);
   QTest::mouseClick(Find<QPushButton>(f.get(), "bCurrent"), Qt::LeftButton);
   EXPECT_EQ(d->CurrentVariant(), "Red");
+}
+
+
+TEST_F(ExternalFrames, DictionaryPasteFollowsTheClipboard) {
+  auto* d = static_cast<TExternalDictionary*>(list.AddTool(0, "TExternalDictionary", "Dict"));
+  d->SetStringValue("Dictionary", "{'Red':1,'Blue':2}");
+  auto f = FrameFor(*d);
+  auto* frame = static_cast<TExternalDictionaryConfig*>(f.get());
+  // Copy, paste, load, save and info on the image view.
+  EXPECT_EQ(frame->VariantImage->Options, 1140);
+  frame->lvDict->clearSelection();
+  frame->lvDict->topLevelItem(0)->setSelected(true);
+  auto* paste = Find<QPushButton>(f.get(), "bPaste");
+  ASSERT_NE(paste, nullptr);
+  EXPECT_FALSE(paste->isEnabled());
+  TBitmap bmp(6, 4, pf24bit);
+  ASSERT_TRUE(CopyBitmapToClipboard(bmp));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(paste->isEnabled());  // no other action: the clipboard change alone
+  QTest::mouseClick(paste, Qt::LeftButton);
+  EXPECT_TRUE(Find<QPushButton>(f.get(), "bClear")->isEnabled());
+  ASSERT_NE(frame->VariantImage->Bitmap(), nullptr);
+  EXPECT_EQ(frame->VariantImage->Bitmap()->Width(), 6);
+  QApplication::clipboard()->clear();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(paste->isEnabled());
+  // Two rows selected: not even with a bitmap.
+  ASSERT_TRUE(CopyBitmapToClipboard(bmp));
+  frame->lvDict->topLevelItem(1)->setSelected(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(paste->isEnabled());
+}
+
+TEST_F(ExternalFrames, DictionaryImageCommandsUseTheSystemClipboard) {
+  auto* d = static_cast<TExternalDictionary*>(list.AddTool(0, "TExternalDictionary", "Dict"));
+  d->SetStringValue("Dictionary", "{'Red':1,'Blue':2}");
+  auto cmd = [d](const std::string& text) {
+    TZylCmd c(text);
+    std::string answer;
+    return d->ExecuteCmd(c, answer);
+  };
+  // Nothing on the clipboard, no image to copy.
+  EXPECT_FALSE(cmd("SET;OBJECT=IMAGE;NAME=Red;VALUE=CLIPBOARD"));
+  EXPECT_FALSE(cmd("GET;OBJECT=IMAGE;NAME=Red;FILENAME=CLIPBOARD"));
+  TBitmap bmp(5, 3, pf24bit);
+  bmp.ScanLine(1)[3] = 200;
+  ASSERT_TRUE(CopyBitmapToClipboard(bmp));
+  EXPECT_TRUE(cmd("set;object=image;name=Red;value=clipboard"));
+  ASSERT_NE(d->Dictionary().Item(0).Image, nullptr);
+  EXPECT_EQ(d->Dictionary().Item(0).Image->Width(), 5);
+  EXPECT_EQ(d->Dictionary().Item(0).Image->Height(), 3);
+  EXPECT_EQ(d->Dictionary().Item(0).Image->ScanLine(1)[3], 200);
+  EXPECT_EQ(d->Dictionary().Item(1).Image, nullptr);
+  // Copied back out of the entry: the clipboard then holds the entry's image.
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(ClipboardHasBitmap());
+  EXPECT_TRUE(cmd("GET;OBJECT=IMAGE;NAME=Red;FILENAME=Clipboard"));
+  std::unique_ptr<TBitmap> back = PasteBitmapFromClipboard();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Width(), 5);
+  EXPECT_EQ(back->ScanLine(1)[3], 200);
+  // A text on the clipboard is no bitmap.
+  QApplication::clipboard()->setText("Red");
+  EXPECT_FALSE(cmd("SET;OBJECT=IMAGE;NAME=Blue;VALUE=CLIPBOARD"));
+  EXPECT_EQ(d->Dictionary().Item(1).Image, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QtCharts/QLineSeries>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -28,6 +32,7 @@
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/MaskImage.h"
 #include "tools/template/ui/TemplateFinder3Config.h"
+#include "toolui/SampleDlg.h"
 
 namespace zyl {
 namespace {
@@ -253,6 +258,71 @@ TEST_F(TemplateFinder3ConfigTest, StatisticsListAndReset) {
   Click("bResetStatistics");
   EXPECT_EQ(tool->Templates[0].Stats.TotalBest, 0u);
   EXPECT_EQ(list->topLevelItem(0)->text(5), "0 (0%)");
+}
+
+// A bright square of side 30 with its top-left corner at (r, c), blurred, on a dark ground.
+cv::Mat SquareScene(int rows, int cols, double r, double c) {
+  constexpr int k = 8;
+  cv::Mat big(rows * k, cols * k, CV_8U, cv::Scalar(40));
+  cv::rectangle(big, cv::Rect(static_cast<int>(std::lround(c * k)), static_cast<int>(std::lround(r * k)), 30 * k, 30 * k),
+                cv::Scalar(200), cv::FILLED);
+  cv::Mat out;
+  cv::resize(big, out, {cols, rows}, 0, 0, cv::INTER_AREA);
+  cv::GaussianBlur(out, out, {0, 0}, 1.2);
+  return out;
+}
+
+// "Show trace line popup" shows the frame's samples dialog; runs of the tool fill it with the
+// best match's trace-line profiles while the frame is open, and no longer once it is closed.
+TEST_F(TemplateFinder3ConfigTest, TraceLinePopupShowsTheBestMatchProfiles) {
+  frame.reset();
+  TTF3Template& t = tool->Templates[0];
+  t.Center = {24.5f, 24.5f};
+  t.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, SquareScene(50, 50, 10, 10), kravik::t::uint8));
+  t.Mask.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, cv::Mat(50, 50, CV_8U, cv::Scalar(255)), kravik::t::uint8));
+  t.PolygonFit = true;
+  t.Polygons->SetPoints(t.Polygons->Add(), {{9.5f, 24.5f}, {9.5f, 39.5f}, {39.5f, 39.5f}, {39.5f, 9.5f}, {9.5f, 9.5f}});
+  tool->WriteTemplates();
+  tool->ReadTemplates(false);
+  for (auto [key, value] : std::initializer_list<std::pair<const char*, double>>{
+           {"WholePicture", 1}, {"Decimate", 0}, {"ClosedPolygons", 1}, {"UseTraceLineCount", 1}, {"TraceLines", 16},
+           {"TraceStart", -4}, {"TraceStop", 4}, {"TraceStep", 0.1}, {"EdgeThreshold", 2}, {"SmoothBase", 11},
+           {"SmoothCount", 2}, {"AngleStartActive", 1}, {"EdgeMatchCount", 3}, {"Threshold", 150}})
+    ASSERT_TRUE(tool->SetParam(key, value)) << key;
+  Open();
+  auto* dlg = qobject_cast<TSampleDlg*>(frame->SampleDlg());
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(dlg->windowTitle(), "Trace line samples");
+  EXPECT_FALSE(dlg->isVisible());
+  Find<QTabWidget>("pcTemplates")->setCurrentWidget(Find<QWidget>("tsTracelines"));
+  Click("rbEdges");
+  frame->ControlsToTool();
+  EXPECT_EQ(tool->I("SampleMode"), 1);
+  Click("bShowTrace");
+  EXPECT_TRUE(dlg->isVisible());
+
+  cv::Mat scene = SquareScene(90, 100, 30.25, 40.5);
+  void* img = kravik::matToArr(GlobalArrState, scene, kravik::t::uint8);
+  ASSERT_TRUE(tool->Execute(img));
+  EXPECT_EQ(dlg->windowTitle(), "Best match trace line samples, polygon 1");
+  for (const char* title : {"First trace line", "Middle trace line", "Last trace line"}) {
+    QLineSeries* s = dlg->FindSeries(title);
+    ASSERT_TRUE(s) << title;
+    ASSERT_EQ(s->count(), 60) << title;  // the smoothed, differentiated profile
+    double strongest = 0;
+    for (int i = 0; i < s->count(); ++i) strongest = std::max(strongest, std::fabs(s->at(i).y()));
+    EXPECT_GT(strongest, 2 * 2) << title;  // an edge well over the threshold of 2
+  }
+  // a second run replaces the series
+  ASSERT_TRUE(tool->Execute(img));
+  int profiles = 0;
+  for (QLineSeries* s : dlg->Series()) profiles += s->name().endsWith("trace line") ? 1 : 0;
+  EXPECT_EQ(profiles, 3);
+
+  frame.reset();
+  EXPECT_EQ(tool->SampleChart, nullptr);
+  EXPECT_TRUE(tool->Execute(img));
+  kravik::_delArr(GlobalArrState, img);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "checker/ui/EditValues.h"
 #include "foundation/ZylCmd.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "foundation/ui/TagNameSelectDlg.h"
 #include "scripting/ui/PythonEditor.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/ExternalScalar.h"
@@ -212,6 +213,68 @@ TEST_F(ToolboxFrames, OffsetCopiedAndPastedBackWithOrigoIsTheSame) {
   QApplication::clipboard()->setText("((1;1)(2;2))");
   Click(f.get(), "bPasteVisOffset");
   EXPECT_NEAR(Num(f.get(), "eVisOffsetX"), 2.5, 1e-3);
+}
+
+TEST_F(ToolboxFrames, InnerValuePickerListsToolboxResultsThenInnerResults) {
+  box->Exports().Add("S", 0, "Sc.Value");
+  box->Exports().Add("Note", 3, "");
+  box->BuildExports();
+  std::string text = "Sc.Value";
+  {
+    auto f = FrameFor<TToolBoxConfig>(*box);
+    ASSERT_TRUE(box->InnerList().OnBrowseValue);
+    TTagNameSelectDlg::Options().Prefixed = true;
+    QStringList shown;
+    bool prefixVisible = false;
+    QString preselected;
+    prompt->OnExec = [&](QDialog& d) {
+      auto* dlg = qobject_cast<TTagNameSelectDlg*>(&d);
+      EXPECT_NE(dlg, nullptr);
+      if (!dlg) return int(QDialog::Rejected);
+      shown = dlg->TagNames();
+      prefixVisible = dlg->PrefixOptionsVisible();
+      preselected = dlg->GetTagName();
+      auto* obj = dlg->lbNames->findItems("TOOLBOX", Qt::MatchExactly).value(0);
+      EXPECT_NE(obj, nullptr);
+      if (!obj) return int(QDialog::Rejected);
+      QTest::mouseClick(dlg->lbNames->viewport(), Qt::LeftButton, {}, dlg->lbNames->visualItemRect(obj).center());
+      auto* val = dlg->lbParams->findItems("S", Qt::MatchExactly).value(0);
+      EXPECT_NE(val, nullptr);
+      if (val) dlg->lbParams->setCurrentItem(val);
+      QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+      return dlg->result();
+    };
+    EXPECT_TRUE(box->InnerList().OnBrowseValue(nullptr, text));
+    EXPECT_EQ(text, "TOOLBOX.S");
+    EXPECT_TRUE(prefixVisible);
+    EXPECT_EQ(preselected, "Sc.Value");
+    // The toolbox's own results first, each under "TOOLBOX".
+    const int own = box->Results().Count();
+    ASSERT_GE(shown.size(), own + 1);
+    for (int i = 0; i < own; ++i)
+      EXPECT_EQ(shown[i], "TOOLBOX." + QString::fromStdString(box->Results().GetItem(i)->Name()));
+    EXPECT_GE(shown.indexOf("TOOLBOX.S"), 0);
+    EXPECT_GE(shown.indexOf("TOOLBOX.Note"), 0);
+    // Then inner results by name, in list order; nothing of the outer list.
+    EXPECT_TRUE(shown[own].startsWith("Sc.")) << shown[own].toStdString();
+    const int scAt = shown.indexOf("Sc.Value");
+    EXPECT_GE(scAt, own);
+    int firstPt = -1;
+    for (int i = 0; i < shown.size(); ++i) {
+      EXPECT_FALSE(shown[i].startsWith("Src.")) << shown[i].toStdString();
+      if (firstPt < 0 && shown[i].startsWith("Pt.")) firstPt = i;
+    }
+    EXPECT_GT(firstPt, scAt);
+    EXPECT_EQ(shown.size(), own + sc->Results().Count() + pt->Results().Count());
+  }
+  // Closed frame: the request is not answered.
+  prompt->OnExec = [](QDialog&) {
+    ADD_FAILURE() << "no picker while the frame is closed";
+    return int(QDialog::Rejected);
+  };
+  text = "x";
+  EXPECT_FALSE(box->InnerList().OnBrowseValue(nullptr, text));
+  EXPECT_EQ(text, "x");
 }
 
 TEST_F(ToolboxFrames, AliasViewAddsEditsRenamesAndDeletes) {
