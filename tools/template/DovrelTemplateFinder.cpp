@@ -172,35 +172,15 @@ void TDovrelTemplateFinder::ReadTemplates() {
 }
 
 bool TDovrelTemplateFinder::Execute(void* image) {
-  if (!IsMatrixArray(image)) {
-    SetStatusText("Bad image pointer");
-    return false;
-  }
-  if (TOverlay* o = Overlay()) o->Clear();
-  const int f = EffectiveDecimateFactor();
-  if (f != preparedFactor_) {
-    ReadTemplates();
-    preparedFactor_ = f;
-  }
-  if (Templates.empty()) return false;
-  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
-    result = Search(image);
-    XYf best;
-    bool valid = false;
-    if (result && GetPointValue(IndexedName("MatchCenter", 1), best, valid) && valid)
-      ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(TranslationM33fXYf(best)));
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-  }
-  DeleteUnkept(state, 1);
-  return result;
+  auto prepare = [this] {
+    const int f = EffectiveDecimateFactor();
+    if (f != preparedFactor_) {
+      ReadTemplates();
+      preparedFactor_ = f;
+    }
+    return !Templates.empty();
+  };
+  return RunTemplateFinder(*this, image, prepare, [this](void* m) { return Search(m); });
 }
 
 bool TDovrelTemplateFinder::Search(void* image) {

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "checker/VisualCheckerTool.h"
+#include "foundation/ArrBinding.h"
 #include "foundation/ImageStats.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobScan.h"
@@ -454,6 +455,34 @@ void DrawFailureMarker(TVisualCheckerTool& tool, XYf point) {
     m->name = "Error";
     m->SetVisible(tool.OverlayItemVisible("Error"));
   }
+}
+
+bool RunTemplateFinder(TVisualCheckerTool& tool, void* image, const std::function<bool()>& prepare,
+                       const std::function<bool(void*)>& search) {
+  if (!IsMatrixArray(image)) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  if (TOverlay* o = tool.Overlay()) o->Clear();
+  if (!prepare()) return false;
+  kravik::ArrState state = tool.ArrState ? tool.ArrState : GlobalArrState;
+  kravik::_newArrChain(state);
+  bool result = false;
+  try {
+    result = search(image);
+    XYf best;
+    bool valid = false;
+    if (result && tool.GetPointValue(TCustomCheckerTool::IndexedName("MatchCenter", 1), best, valid) && valid)
+      tool.ChildSystem = MulM33f(tool.GetReferenceSystem(), InvertMatrix33(TranslationM33fXYf(best)));
+  } catch (const std::exception& e) {
+    tool.ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (const char* err = kravik::_errStr(state)) {
+    tool.ReportError(std::string("Kravik ERROR: ") + err);
+    kravik::_clearErr(state);
+  }
+  DeleteUnkept(state, 1);
+  return result;
 }
 
 }  // namespace zyl

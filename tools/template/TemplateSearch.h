@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
@@ -104,5 +105,11 @@ bool BuildSearchRegion(TVisualCheckerTool& tool, ArrState state, void* image, co
 void DrawCandidate(TVisualCheckerTool& tool, const TTemplateCandidate& c, const char* rectItem, const char* centerItem);
 // The marker of item "Error" at a point (pixels).
 void DrawFailureMarker(TVisualCheckerTool& tool, XYf point);
+
+// One run of a first-generation finder: refuses a bad image, clears the overlay, lets prepare
+// ready the templates (false: nothing to search), searches in an array chain of its own, makes
+// the best match centre the outgoing system and reports exceptions and array-library errors.
+bool RunTemplateFinder(TVisualCheckerTool& tool, void* image, const std::function<bool()>& prepare,
+                       const std::function<bool(void*)>& search);
 
 }  // namespace zyl
