@@ -273,6 +273,24 @@ class TChecker : public TReportSender {
   TSignal<int /*index*/, const std::string& /*oldName*/> OnToolRenamed;
   TSignal<int /*index*/> OnToolChanged;  // settings/result/state change of one tool
   TSignal<> OnListReset;
+  // Inside a quiet scope the row notifications still fire (models follow them), but the
+  // listeners that pass a change on (the tool-set document, a toolbox's frame and outer
+  // list) keep still: a script batching changes announces them once with OnChanged.
+  bool Announcing() const { return quiet_ == 0; }
+  class TQuietScope {
+   public:
+    TQuietScope(TChecker& list, bool quiet) : list_(quiet ? &list : nullptr) {
+      if (list_) ++list_->quiet_;
+    }
+    ~TQuietScope() {
+      if (list_) --list_->quiet_;
+    }
+    TQuietScope(const TQuietScope&) = delete;
+    TQuietScope& operator=(const TQuietScope&) = delete;
+
+   private:
+    TChecker* list_;
+  };
   TGetConfigStoreEvent OnGetConfigStore;
   TToolEvent OnBeforeTool, OnAfterTool;
   TBrowseValueEvent OnBrowseValue;
@@ -296,6 +314,7 @@ class TChecker : public TReportSender {
   TToolTemplateList* templates_;
   std::vector<std::unique_ptr<TCustomCheckerTool>> tools_;
   int updateCount_ = 0;
+  int quiet_ = 0;
   // Tool name → list index (the first of equal names); see IndexOfTool.
   struct NameHash {
     using is_transparent = void;

@@ -148,11 +148,17 @@ void TImgViewCore::Construct() {
   // The tool-set document follows every change of the stored tool set (not the states
   // and results of a run).
   toolLinks_.push_back(tools_->OnChanged.Connect([this](TChecker&) { RefreshToolSetDocument(); }));
-  toolLinks_.push_back(tools_->OnToolsAdded.Connect([this](int, int) { RefreshToolSetDocument(); }));
-  toolLinks_.push_back(tools_->OnToolsDeleted.Connect([this](int, int) { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnToolsAdded.Connect([this](int, int) {
+    if (tools_->Announcing()) RefreshToolSetDocument();
+  }));
+  toolLinks_.push_back(tools_->OnToolsDeleted.Connect([this](int, int) {
+    if (tools_->Announcing()) RefreshToolSetDocument();
+  }));
   toolLinks_.push_back(tools_->OnToolsMoved.Connect([this](int, int, int) { RefreshToolSetDocument(); }));
   toolLinks_.push_back(tools_->OnToolRenamed.Connect([this](int, const std::string&) { RefreshToolSetDocument(); }));
-  toolLinks_.push_back(tools_->OnListReset.Connect([this] { RefreshToolSetDocument(); }));
+  toolLinks_.push_back(tools_->OnListReset.Connect([this] {
+    if (tools_->Announcing()) RefreshToolSetDocument();
+  }));
   tools_->OnGetConfigStore = [this](TChecker&, IXInifile*& store, std::string& section) {
     store = vrkDoc_.get();
     section.clear();

@@ -93,9 +93,12 @@ py::object AddTool(TPyToolList& self, int index, const char* type, const char* n
   }
   if (cls.empty()) cls = std::string("T") + type;
   if (index > list.Count()) index = list.Count();
-  TCustomCheckerTool* tool = list.AddTool(index, cls, name);
+  TCustomCheckerTool* tool = nullptr;
+  {
+    TChecker::TQuietScope quiet(list, notify == 0);
+    tool = list.AddTool(index, cls, name);
+  }
   if (!tool) return py::none();
-  (void)notify;  // the list's own row notification has announced the new tool
   return CreateToolObject(*self.Module(), tool);
 }
 
@@ -225,8 +228,8 @@ void DefineToolList(py::class_<TPyToolList, TZylPythonProxy>& cls) {
             if (i < 0) return 0;
             if (RefusedWhileExecuting(list, "DeleteTool")) return 0;
             if (!list.CanDeleteTools({i})) return 0;
+            TChecker::TQuietScope quiet(list, notify == 0);
             list.DeleteTool(i);
-            (void)notify;  // the list's own row notification has announced the removal
             return 1;
           },
           "delete(name,notify=1)")
@@ -237,7 +240,10 @@ void DefineToolList(py::class_<TPyToolList, TZylPythonProxy>& cls) {
             ParseArgs(args, "|i:deleteAll(notify=1)", &notify);
             TChecker& list = self.List();
             if (RefusedWhileExecuting(list, "Clear")) return 0;
-            list.Clear();
+            {
+              TChecker::TQuietScope quiet(list, notify == 0);
+              list.Clear();
+            }
             if (notify) list.OnChanged.Emit(list);
             return 1;
           },

@@ -508,6 +508,36 @@ assert tl.deleteAll() == 1 and tl.count == 0
 )py");
 }
 
+// notify 0 leaves the tool-set document as it was until the script announces its changes.
+TEST_F(TScriptToolFixture, ToolListChangesWithNotifyZeroWaitForChangeNotify) {
+  auto inDocument = [this](const char* name) { return core->ToolSetDocument().SectionExists(name); };
+  Run("GetToolList().add('ProbeTool', 'Loud')");
+  EXPECT_TRUE(inDocument("Loud"));
+  Run(R"py(
+tl = GetToolList()
+assert tl.add("ProbeTool", "Quiet", 0).name == "Quiet"
+assert tl.insert(0, "ProbeTool", "Quieter", 0).name == "Quieter"
+assert tl.count == 3
+)py");
+  EXPECT_FALSE(inDocument("Quiet"));
+  EXPECT_FALSE(inDocument("Quieter"));
+  Run("assert GetToolList().changeNotify() == 1");
+  EXPECT_TRUE(inDocument("Quiet"));
+  EXPECT_TRUE(inDocument("Quieter"));
+  Run("assert GetToolList().delete('Quiet', 0) == 1");
+  EXPECT_TRUE(inDocument("Quiet"));
+  Run("assert GetToolList().delete('Loud') == 1");
+  EXPECT_FALSE(inDocument("Quiet"));
+  EXPECT_FALSE(inDocument("Loud"));
+  Run("assert GetToolList().deleteAll(0) == 1");
+  EXPECT_TRUE(inDocument("Quieter"));
+  Run("assert GetToolList().changeNotify() == 1");
+  EXPECT_FALSE(inDocument("Quieter"));
+  // Only the call's own changes are quiet: later ones are announced again.
+  Run("GetToolList().add('ProbeTool', 'After')");
+  EXPECT_TRUE(inDocument("After"));
+}
+
 TEST_F(TScriptToolFixture, ToolListPathsReachInnerAndOuterListsAndUnresolvedListsAnswerNone) {
   auto* box = static_cast<TCustomToolBox*>(Add("TBoxTool", "Box"));
   box->InnerList().AddTool(0, "TProbeTool", "In");
@@ -528,12 +558,14 @@ try:
 except AttributeError as e:
     assert str(e) == 'Unknown attribute "other"'
 )py");
-  // Seen from the toolbox's script (its context), the empty path is its inner list and "."
-  // the list one level up.
+  // Seen from the toolbox's script (its context), the empty path is its inner list; "." names
+  // the toolbox that holds it, so its inner list again, and ".." the list one level up.
   module->PushContext(std::any(box));
   Run(R"py(
 assert GetToolList().name == "Box", GetToolList().name
 assert GetToolList().count == 1
+assert GetToolList(".").name == "Box"
+assert GetToolList("..").name == "" and GetToolList("..").get("Box").bound
 assert GetToolList(":").name == ""
 assert GetTool("In").bound
 )py");

@@ -123,7 +123,7 @@ void TToolBox::WireInnerList() {
   connections_.clear();
   connections_.push_back(inner.OnToolsAdded.Connect([this](int, int) {
     WatchInnerTools();
-    InnerListChanged();
+    if (InnerList().Announcing()) InnerListChanged();
   }));
   connections_.push_back(inner.OnToolsMoved.Connect([this](int, int, int) { InnerListChanged(); }));
   connections_.push_back(inner.OnToolChanged.Connect([this](int) { InnerListChanged(); }));
@@ -167,7 +167,7 @@ void TToolBox::InnerToolsDeleted() {
     visTool_ = nullptr;
     if (visKind_ == 2) visKind_ = 1;
   }
-  InnerListChanged();
+  if (InnerList().Announcing()) InnerListChanged();
 }
 
 void TToolBox::InnerToolRenamed(int index, const std::string& oldName) {
