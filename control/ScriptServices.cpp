@@ -18,6 +18,7 @@
 #include "foundation/TupleText.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/XBitmap.h"
+#include "platform/kravik/KravikHsi.h"
 #include "scripting/ScriptPyConvert.h"
 #include "scripting/ScriptTimers.h"
 #include "scripting/ZylPythonType.h"
@@ -262,8 +263,10 @@ void AddFrameScriptFunctions(TImgViewCore& frame, TZylPythonModule& module) {
         m, "LoadHSLut",
         [](py::args args) -> py::object {
           if (!PyArg_ParseTuple(args.ptr(), ":LoadHSLut")) throw py::error_already_set();
-          // The array library has no colour look-up table: nothing can be built.
-          return py::int_(0);
+          kravik::setHSLutFileName("Colors.lut");
+          const bool ok = kravik::_initHSLut(GlobalArrState) && kravik::_saveHSLut(GlobalArrState);
+          if (!ok) kravik::_clearErr(GlobalArrState);  // reported through the state's error callback
+          return py::int_(ok ? 1 : 0);
         },
         "Load HSI Color Convertion Lookup Table");
     AddModuleFunction(

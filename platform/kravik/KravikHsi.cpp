@@ -1,7 +1,13 @@
 #include "platform/kravik/KravikHsi.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <string>
 
 #include <opencv2/core.hpp>
 #if defined(__x86_64__)
@@ -56,6 +62,12 @@ struct HsiTables {
 const HsiTables& tables() {
   static const std::unique_ptr<HsiTables> t = std::make_unique<HsiTables>();
   return *t;
+}
+
+std::mutex lutMutex;
+std::string& lutFileName() {
+  static std::string name;
+  return name;
 }
 
 // Images of at least this many pixels are converted by several threads, in bands of rows.
@@ -239,6 +251,53 @@ void* _getHSIPlane(ArrState state, const void* hsi, const char* plane) {
     for (int r = r0; r < r1; ++r) planeRow(matrRow<uint8_t>(hsi, r), matrRow<uint8_t>(out, r), cols, k);
   });
   return out;
+}
+
+void setHSLutFileName(const char* name) {
+  std::lock_guard<std::mutex> lock(lutMutex);
+  lutFileName() = name ? name : "";
+}
+
+std::string getHSLutFileName() {
+  std::lock_guard<std::mutex> lock(lutMutex);
+  return lutFileName();
+}
+
+bool _initHSLut(ArrState state) {
+  detail::Trace trace(state, "_initHSLut");
+  if (!detail::checkState(state)) return false;
+  try {
+    (void)tables();
+  } catch (const std::bad_alloc&) {
+    detail::fail(state, "_initHSLut: out of memory");
+    return false;
+  }
+  return true;
+}
+
+bool _saveHSLut(ArrState state) {
+  detail::Trace trace(state, "_saveHSLut");
+  if (!detail::checkState(state)) return false;
+  const std::string path = getHSLutFileName();
+  if (path.empty()) return detail::fail(state, "_saveHSLut: no file name"), false;
+  if (!_initHSLut(state)) return false;
+  const HsiTables& tb = tables();
+  // Written beside the target and renamed over it, so a failed write leaves the old file.
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return detail::fail(state, "_saveHSLut: cannot write %s (%s)", path.c_str(), std::strerror(errno)), false;
+  const unsigned char version[4] = {1, 0, 0, 0};
+  bool ok = std::fwrite("ZYLHSLUT", 1, 8, f) == 8 && std::fwrite(version, 1, 4, f) == 4 &&
+            std::fwrite(tb.intensity, sizeof tb.intensity, 1, f) == 1 &&
+            std::fwrite(tb.saturation, sizeof tb.saturation, 1, f) == 1 && std::fwrite(tb.hue, sizeof tb.hue, 1, f) == 1;
+  const int err = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int why = ok ? errno : err;
+    std::remove(tmp.c_str());
+    return detail::fail(state, "_saveHSLut: cannot write %s (%s)", path.c_str(), std::strerror(why)), false;
+  }
+  return true;
 }
 
 }  // namespace kravik

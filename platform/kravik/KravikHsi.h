@@ -3,6 +3,8 @@
 // make the conversion fast; large images are converted in bands of rows on several threads.
 #pragma once
 
+#include <string>
+
 #include "platform/kravik/Kravik.h"
 
 namespace kravik {
@@ -20,5 +22,16 @@ bool _rgb2hsiPlanes(ArrState state, const void* rgb, void*& h, void*& s, void*& 
 // One plane of an "HSI" matrix as a "uint8" matrix: "h" hue, "s" saturation, "i" intensity
 // (one letter, either case).  Null for another plane name.
 void* _getHSIPlane(ArrState state, const void* hsi, const char* plane);
+
+// The colour look-up file: the conversion's tables written out for other programs.  The file
+// name is process-wide (relative names are taken from the working folder); _initHSLut builds
+// the tables when they are not built yet, _saveHSLut writes them: "ZYLHSLUT", a little-endian
+// 32-bit version (1), then the intensity table by R+G+B (766 bytes), the saturation table by R+G+B and the
+// smallest component (766 x 256) and the hue table by R-G+255 and R-B+255 (511 x 511).  Both
+// answer false with the error in the state.
+void setHSLutFileName(const char* name);
+std::string getHSLutFileName();
+bool _initHSLut(ArrState state);
+bool _saveHSLut(ArrState state);
 
 }  // namespace kravik

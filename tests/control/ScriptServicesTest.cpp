@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "checker/Checker.h"
@@ -11,9 +12,11 @@
 #include "scripting/ScriptList.h"
 #include "scripting/ZylPythonModule.h"
 #include "tests/checker/TestTools.h"
+#include "tests/support/TempDir.h"
 
 using namespace zyl;
 using namespace zyl::testtools;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -131,8 +134,17 @@ TEST_F(TFrameScripts, TheFramesFunctionsAnswerAsDefined) {
   EXPECT_EQ(Eval("EncodeZylCmd('(1.5,2.5)', 0)"), "{(1.5)(2.5)}");
   EXPECT_EQ(Eval("DecodeZylCmd('[(1.5)(2.5)]')"), "((1.5),(2.5))");
   EXPECT_EQ(Eval("str(ShowConsole(0))"), "None");
-  // The array library has no colour table to build: the failure is the answer.
-  EXPECT_EQ(Eval("LoadHSLut()"), "0");
+  {
+    // The colour look-up file goes to the working folder; a failed write answers 0.
+    zyl::test::TTempDir dir("hslut");
+    const auto cwd = fs::current_path();
+    fs::current_path(dir.path);
+    EXPECT_EQ(Eval("LoadHSLut()"), "1");
+    EXPECT_EQ(fs::file_size(dir / "Colors.lut"), 12u + 766 + 766 * 256 + 511 * 511);
+    fs::create_directory(dir / "Colors.lut.tmp");
+    EXPECT_EQ(Eval("LoadHSLut()"), "0");
+    fs::current_path(cwd);
+  }
   std::string r;
   errors.clear();
   EXPECT_FALSE(module->EvalString("test", "DecodeZylCmd(1)", r));
