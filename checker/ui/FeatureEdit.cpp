@@ -779,17 +779,23 @@ void TFeatureEdit::AddClass() {
       lvClasses_->setCurrentItem(lvClasses_->topLevelItem(i));
 }
 
+// A refused name is shown and changes nothing.
+bool TFeatureEdit::AskNewName(std::string& current, const TFeatureClass* exceptClass,
+                              const TFeatureReference* exceptReference, bool isClass) {
+  QString name = QString::fromStdString(current);
+  if (!ZylPrompt().InputQuery(QString("Rename \"%1\" to:").arg(name), "Name", name, this)) return false;
+  if (!ValidName(name, exceptClass, exceptReference, isClass)) {
+    ShowError(QString(kInvalidName).arg(name), this);
+    return false;
+  }
+  current = name.trimmed().toStdString();
+  return true;
+}
+
 void TFeatureEdit::RenameClass() {
   TFeatureClass* c = SelectedClass();
   if (!c) return;
-  QString name = QString::fromStdString(c->Name);
-  if (!ZylPrompt().InputQuery(QString("Rename \"%1\" to:").arg(name), "Name", name, this)) return;
-  if (!ValidName(name, c, nullptr, true)) {
-    ShowError(QString(kInvalidName).arg(name), this);
-    return;
-  }
-  c->Name = name.trimmed().toStdString();
-  RefreshClasses();
+  if (AskNewName(c->Name, c, nullptr, true)) RefreshClasses();
 }
 
 void TFeatureEdit::DeleteClass() {
@@ -917,14 +923,7 @@ void TFeatureEdit::EditReference() {
 void TFeatureEdit::RenameReference() {
   TFeatureReference* r = SelectedReference();
   if (!r) return;
-  QString name = QString::fromStdString(r->Name);
-  if (!ZylPrompt().InputQuery(QString("Rename \"%1\" to:").arg(name), "Name", name, this)) return;
-  if (!ValidName(name, nullptr, r, false)) {
-    ShowError(QString(kInvalidName).arg(name), this);
-    return;
-  }
-  r->Name = name.trimmed().toStdString();
-  ReferencesChanged();
+  if (AskNewName(r->Name, nullptr, r, false)) ReferencesChanged();
 }
 
 void TFeatureEdit::DeleteReference() {

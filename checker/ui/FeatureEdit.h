@@ -187,6 +187,9 @@ class TFeatureEdit : public QWidget {
 
  private:
   QAction* AddAction(const char* name, const QString& caption, void (TFeatureEdit::*run)());
+  // Asks for a new name of a class or reference and sets it when ValidName takes it.
+  bool AskNewName(std::string& current, const TFeatureClass* exceptClass, const TFeatureReference* exceptReference,
+                  bool isClass);
   // A class name (classes) or a reference name of the selected class that may be taken:
   // trimmed not empty, none of .,;-'" and not used by another than the excepted one.
   bool ValidName(const QString& name, const TFeatureClass* exceptClass, const TFeatureReference* exceptReference,
