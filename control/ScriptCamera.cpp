@@ -308,13 +308,7 @@ void RegisterCameraTypes(TZylPythonModule& module) {
   module.RegisterType("CameraCalibrationTool", "Get", [](TZylPythonType& type) {
     // Derives from the Tool class: every member of Tool works on the calibrator's tool.
     if (!py::detail::get_type_info(typeid(TPyTool))) return;
-    if (!py::detail::get_type_info(typeid(TPyCameraCalibrationTool))) {
-      py::options opts;
-      opts.disable_function_signatures();
-      py::class_<TPyCameraCalibrationTool, TPyTool> cls(type.PyModule(), type.TypeName().c_str());
-    }
-    type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(TPyCameraCalibrationTool))->type);
-    type.PyModule().attr(type.TypeName().c_str()) = py::handle(type.PyType);
+    BindDerivedType<TPyCameraCalibrationTool, TPyTool>(type, [](auto&) {});
     AddNameFactory<TPyCameraCalibrationTool>(type, "s:GetCameraCalibrationTool");
   });
 }

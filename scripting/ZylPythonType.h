@@ -63,19 +63,25 @@ ZYL_PY_API void AddModuleFunction(TZylPythonModule& module, const std::string& n
 // The class every proxy class derives from in Python.
 ZYL_PY_API py::object ProxyBaseClass();
 
-// Binds P (derived from TZylPythonProxy) as type.TypeName() once per process and puts the
-// class into the module; `define` adds the members on first binding.
-template <class P, class Define>
-void BindProxyType(TZylPythonType& type, Define define) {
+// Binds P (derived from Base, itself bound already) as type.TypeName() once per process and
+// puts the class into the module; `define` adds the members on first binding.
+template <class P, class Base, class Define>
+void BindDerivedType(TZylPythonType& type, Define define) {
   if (!py::detail::get_type_info(typeid(P))) {
-    ProxyBaseClass();
-    py::class_<P, TZylPythonProxy> cls(type.PyModule(), type.TypeName().c_str());
     py::options opts;  // methods' __doc__ is their doc text alone
     opts.disable_function_signatures();
+    py::class_<P, Base> cls(type.PyModule(), type.TypeName().c_str());
     define(cls);
   }
   type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(P))->type);
   type.PyModule().attr(type.TypeName().c_str()) = py::handle(type.PyType);
+}
+
+// The same for P derived from TZylPythonProxy directly.
+template <class P, class Define>
+void BindProxyType(TZylPythonType& type, Define define) {
+  ProxyBaseClass();
+  BindDerivedType<P, TZylPythonProxy>(type, define);
 }
 
 // Adds the factory prefix + type name: parses its arguments with `format` (PyArg rules,

@@ -268,18 +268,6 @@ void DefineCustomPanel(py::class_<TPyImageViewCustomPanel, TPyPanel>& cls) {
       });
 }
 
-template <class P, class Base, class Define>
-void BindDerived(TZylPythonType& type, Define define) {
-  if (!py::detail::get_type_info(typeid(P))) {
-    py::options opts;
-    opts.disable_function_signatures();
-    py::class_<P, Base> cls(type.PyModule(), type.TypeName().c_str());
-    define(cls);
-  }
-  type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(P))->type);
-  type.PyModule().attr(type.TypeName().c_str()) = py::handle(type.PyType);
-}
-
 }  // namespace
 
 void AddImageViewObjects(TScriptObjectTable& objects, std::function<TImageView*()> imageView,
@@ -310,7 +298,7 @@ void AddImageViewObjects(TScriptObjectTable& objects, std::function<TImageView*(
 
 void RegisterImageViewTypes(TZylPythonModule& module) {
   module.RegisterType("ImageViewCustomPanel", "Get", [](TZylPythonType& type) {
-    BindDerived<TPyImageViewCustomPanel, TPyPanel>(type, DefineCustomPanel);
+    BindDerivedType<TPyImageViewCustomPanel, TPyPanel>(type, DefineCustomPanel);
     AddNameFactory<TPyImageViewCustomPanel>(type, "s:Create");
   });
   module.RegisterType("OverlayImageView", "Get", [](TZylPythonType& type) {
@@ -321,7 +309,7 @@ void RegisterImageViewTypes(TZylPythonModule& module) {
       opts.disable_function_signatures();
       py::class_<TPyCustomViewer, TZylPythonProxy>(type.PyModule(), "ImageViewer2D");
     }
-    BindDerived<TPyOverlayImageView, TPyCustomViewer>(type, DefineOverlayImageView);
+    BindDerivedType<TPyOverlayImageView, TPyCustomViewer>(type, DefineOverlayImageView);
     AddNameFactory<TPyOverlayImageView>(type, "s:GetCustomViewer");
   });
   module.RegisterType("ImageViewer2D", "Get", [](TZylPythonType& type) {

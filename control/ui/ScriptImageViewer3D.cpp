@@ -198,10 +198,7 @@ void AddImageViewer3DObjects(TScriptObjectTable& objects, std::function<TImageVi
 void RegisterImageViewer3DType(TZylPythonModule& module) {
   module.RegisterType("ImageViewer3D", "Get", [](TZylPythonType& type) {
     if (!py::detail::get_type_info(typeid(TPyCustomViewer))) return;  // needs "ImageViewer2D" first
-    if (!py::detail::get_type_info(typeid(TPySceneView))) {
-      py::options opts;
-      opts.disable_function_signatures();
-      py::class_<TPySceneView, TPyCustomViewer> cls(type.PyModule(), type.TypeName().c_str());
+    BindDerivedType<TPySceneView, TPyCustomViewer>(type, [](py::class_<TPySceneView, TPyCustomViewer>& cls) {
       cls.def("__repr__", [](TPySceneView& self) { return Repr(&self); })
           .def(
               "deleteAll",
@@ -216,9 +213,7 @@ void RegisterImageViewer3DType(TZylPythonModule& module) {
           .def("addPoints", &AddPoints, "addPoints(pnts)")
           .def("__getattr__", &ReadScene)
           .def("__setattr__", [](TPySceneView& self, const std::string& name, py::object v) { WriteScene(self, name, v); });
-    }
-    type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(TPySceneView))->type);
-    type.PyModule().attr(type.TypeName().c_str()) = py::handle(type.PyType);
+    });
     AddNameFactory<TPySceneView>(type, "s:GetCustomViewer");
   });
 }

@@ -684,22 +684,10 @@ void WriteFont(TPyFont& self, const std::string& name, py::handle value) {
 
 // ---- binding ---------------------------------------------------------------------------------------
 
-template <class P, class Base, class Define>
-void BindDerived(TZylPythonType& type, Define define) {
-  if (!py::detail::get_type_info(typeid(P))) {
-    py::options opts;
-    opts.disable_function_signatures();
-    py::class_<P, Base> cls(type.PyModule(), type.TypeName().c_str());
-    define(cls);
-  }
-  type.PyType = reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(P))->type);
-  type.PyModule().attr(type.TypeName().c_str()) = py::handle(type.PyType);
-}
-
 template <class P, class Base>
 void RegisterControlType(TZylPythonModule& module, const char* name) {
   module.RegisterType(name, "Get", [](TZylPythonType& type) {
-    BindDerived<P, Base>(type, [](auto&) {});
+    BindDerivedType<P, Base>(type, [](auto&) {});
     AddNameFactory<P>(type, "s:Create");
   });
 }
@@ -869,7 +857,7 @@ void RegisterUiControlTypes(TZylPythonModule& module, TScriptObjectTable& object
   RegisterControlType<TPyGroupBox, TPyWinControl>(module, "GroupBox");
   RegisterControlType<TPyScrollBox, TPyWinControl>(module, "ScrollBox");
   module.RegisterType("PageControl", "Get", [](TZylPythonType& type) {
-    BindDerived<TPyPageControl, TPyWinControl>(type, [](py::class_<TPyPageControl, TPyWinControl>& cls) {
+    BindDerivedType<TPyPageControl, TPyWinControl>(type, [](py::class_<TPyPageControl, TPyWinControl>& cls) {
       cls.def(
           "getPage",
           [](TPyPageControl& self, py::args args) -> py::object {
