@@ -19,10 +19,11 @@
 #include "control/ui/ImgViewQt.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "scripting/ZylPythonModule.h"
+#include "tests/control/ScriptDoorSupport.h"
 
 namespace zyl::scripttest {
 
-class TScriptUiFrame : public ::testing::Test {
+class TScriptUiFrame : public ::testing::Test, public TScriptDoor {
  protected:
   std::string ns = "ZylScriptUi" + std::to_string(getpid());
   TScopedPrompt prompt;
@@ -37,52 +38,23 @@ class TScriptUiFrame : public ::testing::Test {
     host->resize(800, 600);
     frame->Widget(host.get())->resize(800, 600);
     host->show();
-    ASSERT_TRUE(Exec("import re\n"
-                     "def _err(f):\n"
-                     "    try:\n"
-                     "        f()\n"
-                     "        return 'no error'\n"
-                     "    except Exception as e:\n"
-                     "        return type(e).__name__ + ': ' + str(e)\n"));
+    ASSERT_TRUE(OpenDoor());
   }
   void TearDown() override {
     frame.reset();
     host.reset();
     TStateCounter::Unlink(ns);
   }
-  TZylPythonModule& Module() { return *frame->Module(); }
+  TZylPythonModule& Module() override { return *frame->Module(); }
   QWidget& Root() { return *frame->FrameWidget(); }
 
   void AddCamera(const std::vector<std::string>& images, int width = 64, int height = 48) {
-    TCamera* cam = frame->Cameras().AddNew();
-    cam->SetDriver(std::string(ZYL_BINARY_DIR) + "/lib/libzylsimgrab.so");
-    cam->SetName("SimCamera");
-    cam->SetProperty("Width", width);
-    cam->SetProperty("Height", height);
-    cam->SetProperty("Delay", 0);
-    for (auto& name : images) {
-      TCameraImage* img = frame->CameraImages().InsertImage(frame->CameraImages().Count());
-      img->Name = name;
-      img->Camera = cam;
-    }
-    frame->RebuildViews(frame->Config().Document());
+    AddSimCamera(*frame, "SimCamera", images, width, height);
   }
   bool Snapshot() {
     frame->OpenCameraPorts();
     frame->Snapshot();
     return QTest::qWaitFor([&] { return frame->SnapshotEnabled(); }, 10000);
-  }
-  bool Exec(const std::string& code) { return Module().ExecString("t", code); }
-  std::string Text(const std::string& expr) {
-    std::string r;
-    if (!Module().EvalString("t", expr, r)) return "<failed>";
-    return r;
-  }
-  std::string Eval(const std::string& expr) { return Text("repr(" + expr + ")"); }
-  std::string Error(const std::string& expr) { return Text("_err(lambda: " + expr + ")"); }
-  std::string StmtError(const std::string& stmt) {
-    if (!Exec("def _stmt():\n    " + stmt + "\n")) return "<no compile>";
-    return Text("_err(_stmt)");
   }
 };
 
