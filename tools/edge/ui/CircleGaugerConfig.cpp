@@ -154,19 +154,11 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   AddRow(dg, 0, cbActiveRadiusFit, (eRadiusFit = DynEdit(gbRadius, "eRadiusFit", [](T& t) { return t.RadiusFit; }))->parentWidget());
   al->addWidget(gbRadius);
   al->addStretch();
-  QGroupBox* gbSamples = Group(adv, "gbSamples", "Trace line samples dialog");
-  auto* sg = new QGridLayout(gbSamples);
-  bShowTrace = Button(gbSamples, "bShowTrace", "Show trace line popup");
-  sg->addWidget(bShowTrace, 0, 0, 1, 2);
-  rbMiddle = Radio(gbSamples, "rbMiddle", "Middle", 0);
-  rbEdges = Radio(gbSamples, "rbEdges", "Middle+edges", 1);
-  rbSelection = Radio(gbSamples, "rbSelection", "Selection", 2);
-  sg->addWidget(rbMiddle, 1, 0, 1, 2);
-  sg->addWidget(rbEdges, 2, 0, 1, 2);
-  sg->addWidget(rbSelection, 3, 0, 1, 2);
-  lSelection = Label(gbSamples, "lSelection", "Line indices");
-  eSelection = Edit(gbSamples, "eSelection");
-  AddRow(sg, 4, lSelection, eSelection);
+  const TSampleGroup samples = SampleGroup(adv);
+  QGroupBox* gbSamples = samples.Box;
+  bShowTrace = samples.ShowTrace;
+  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
+  lSelection = samples.SelectionLabel, eSelection = samples.SelectionEdit;
   ar->addWidget(gbSamples);
   ar->addStretch();
 

@@ -1,6 +1,7 @@
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,25 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, i
 QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
   auto* g = new QGroupBox(caption, parent);
   g->setObjectName(name);
+  return g;
+}
+
+TSampleGroup SampleGroup(QWidget* parent) {
+  TSampleGroup g{};
+  g.Box = Group(parent, "gbSamples", "Trace line samples dialog");
+  g.Grid = new QGridLayout(g.Box);
+  g.ShowTrace = Button(g.Box, "bShowTrace", "Show trace line popup");
+  g.Middle = Radio(g.Box, "rbMiddle", "Middle", 0);
+  g.Edges = Radio(g.Box, "rbEdges", "Middle+edges", 1);
+  g.Selection = Radio(g.Box, "rbSelection", "Selection", 2);
+  g.SelectionLabel = Label(g.Box, "lSelection", "Line indices");
+  g.SelectionEdit = Edit(g.Box, "eSelection");
+  g.Grid->addWidget(g.ShowTrace, 0, 0, 1, 2);
+  g.Grid->addWidget(g.Middle, 1, 0, 1, 2);
+  g.Grid->addWidget(g.Edges, 2, 0, 1, 2);
+  g.Grid->addWidget(g.Selection, 3, 0, 1, 2);
+  g.Grid->addWidget(g.SelectionLabel, 4, 0);
+  g.Grid->addWidget(g.SelectionEdit, 4, 1);
   return g;
 }
 

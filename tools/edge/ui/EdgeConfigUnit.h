@@ -61,6 +61,18 @@ void SetEditInt(QLineEdit* e, int v);
 float GetEditFloat(const QLineEdit* e);
 int GetEditInt(const QLineEdit* e);
 
+// The "Trace line samples dialog" group: its popup button and the three sample modes in rows
+// 0 to 3 of its grid, the line indices in row 4; later rows are the frame's own.
+struct TSampleGroup {
+  QGroupBox* Box;
+  QGridLayout* Grid;
+  QPushButton* ShowTrace;
+  QRadioButton *Middle, *Edges, *Selection;
+  QLabel* SelectionLabel;
+  QLineEdit* SelectionEdit;
+};
+TSampleGroup SampleGroup(QWidget* parent);
+
 // A frame's edits bound to dynamic parameters (numbers and texts) of its tool.
 class TDynEditBindings {
  public:

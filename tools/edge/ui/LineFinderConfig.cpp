@@ -132,20 +132,11 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   left->addWidget(gbTraceLines);
   left->addStretch();
 
-  gbSamples = Group(setup, "gbSamples", "Trace line samples dialog");
-  auto* sg = Grid(gbSamples);
-  bShowTrace = Button(gbSamples, "bShowTrace", "Show trace line popup");
-  rbMiddle = Radio(gbSamples, "rbMiddle", "Middle", 0);
-  rbEdges = Radio(gbSamples, "rbEdges", "Middle+edges", 1);
-  rbSelection = Radio(gbSamples, "rbSelection", "Selection", 2);
-  lSelection = Label(gbSamples, "lSelection", "Line indices");
-  eSelection = Edit(gbSamples, "eSelection");
-  sg->addWidget(bShowTrace, 0, 0, 1, 2);
-  sg->addWidget(rbMiddle, 1, 0, 1, 2);
-  sg->addWidget(rbEdges, 2, 0, 1, 2);
-  sg->addWidget(rbSelection, 3, 0, 1, 2);
-  sg->addWidget(lSelection, 4, 0);
-  sg->addWidget(eSelection, 4, 1);
+  const TSampleGroup samples = SampleGroup(setup);
+  gbSamples = samples.Box;
+  bShowTrace = samples.ShowTrace;
+  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
+  lSelection = samples.SelectionLabel, eSelection = samples.SelectionEdit;
   right->addWidget(gbSamples);
   right->addStretch();
 
