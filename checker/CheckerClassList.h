@@ -102,6 +102,14 @@ class TCheckerClassList {
 // The global registry.
 TCheckerClassList& CheckerClassList();
 
+// Registers the frame class F, made with its parent alone, under a frame class name (for the
+// ui libraries, where F is a complete widget type).
+template <class F>
+void RegisterConfigFrameOf(std::string_view frameClassName) {
+  CheckerClassList().RegisterConfigFrame(frameClassName,
+                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
+}
+
 // Register, SetId, SetGroup; false (and nothing changed) for a class already registered.
 bool RegisterCheckerTool(int32_t id, TCheckerToolClass cls, TToolGroup group);
 

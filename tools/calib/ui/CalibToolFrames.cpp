@@ -14,17 +14,9 @@
 namespace zyl {
 
 bool RegisterCalibToolFrames() {
-  CheckerClassList().RegisterConfigFrame(TCalibrator::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-    return new TCalibratorConfig(parent);
-  });
-  CheckerClassList().RegisterConfigFrame(TExternalReference::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TExternalReferenceConfig(parent);
-                                         });
-  CheckerClassList().RegisterConfigFrame(TImageResampler::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TImageResamplerConfig(parent);
-                                         });
+  RegisterConfigFrameOf<TCalibratorConfig>(TCalibrator::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalReferenceConfig>(TExternalReference::ConfigFrameClass);
+  RegisterConfigFrameOf<TImageResamplerConfig>(TImageResampler::ConfigFrameClass);
   TCameraCalibrator::EditHook = EditCameraCalibrator;
   return true;
 }

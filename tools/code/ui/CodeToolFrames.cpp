@@ -12,21 +12,15 @@ namespace zyl {
 
 namespace {
 
-template <class F>
-void Enter(const char* frameClass) {
-  CheckerClassList().RegisterConfigFrame(
-      frameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
-}
-
 const bool registered = RegisterCodeToolFrames();
 
 }  // namespace
 
 bool RegisterCodeToolFrames() {
   static const bool once = [] {
-    Enter<TBarCodeReaderConfig>(TBarCodeReader::ConfigFrameClass);
-    Enter<TEasyBarCodeConfig>(TEasyBarCode::ConfigFrameClass);
-    Enter<TEasyMatrixCodeConfig>(TEasyMatrixCode::ConfigFrameClass);
+    RegisterConfigFrameOf<TBarCodeReaderConfig>(TBarCodeReader::ConfigFrameClass);
+    RegisterConfigFrameOf<TEasyBarCodeConfig>(TEasyBarCode::ConfigFrameClass);
+    RegisterConfigFrameOf<TEasyMatrixCodeConfig>(TEasyMatrixCode::ConfigFrameClass);
     return true;
   }();
   return once;

@@ -22,24 +22,16 @@
 
 namespace zyl {
 
-namespace {
-template <class F>
-void Enter(const char* frameClass) {
-  CheckerClassList().RegisterConfigFrame(
-      frameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
-}
-}  // namespace
-
 bool RegisterDataToolFrames() {
-  Enter<TLogicToolConfig>(TLogicTool::ConfigFrameClass);
-  Enter<TLogicPackToolConfig>(TLogicPackTool::ConfigFrameClass);
-  Enter<TGotoConfig>(TGoto::ConfigFrameClass);
-  Enter<TSeparatorConfig>(TSeparator::ConfigFrameClass);
-  Enter<TDummyToolConfig>(TDummyTool::ConfigFrameClass);
-  Enter<TExternalScalarConfig>(TExternalScalar::ConfigFrameClass);
-  Enter<TExternalTextConfig>(TExternalText::ConfigFrameClass);
-  Enter<TSimpleMathToolConfig>(TSimpleMathTool::ConfigFrameClass);
-  Enter<TLinearScaleToolConfig>(TLinearScaleTool::ConfigFrameClass);
+  RegisterConfigFrameOf<TLogicToolConfig>(TLogicTool::ConfigFrameClass);
+  RegisterConfigFrameOf<TLogicPackToolConfig>(TLogicPackTool::ConfigFrameClass);
+  RegisterConfigFrameOf<TGotoConfig>(TGoto::ConfigFrameClass);
+  RegisterConfigFrameOf<TSeparatorConfig>(TSeparator::ConfigFrameClass);
+  RegisterConfigFrameOf<TDummyToolConfig>(TDummyTool::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalScalarConfig>(TExternalScalar::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalTextConfig>(TExternalText::ConfigFrameClass);
+  RegisterConfigFrameOf<TSimpleMathToolConfig>(TSimpleMathTool::ConfigFrameClass);
+  RegisterConfigFrameOf<TLinearScaleToolConfig>(TLinearScaleTool::ConfigFrameClass);
   return true;
 }
 

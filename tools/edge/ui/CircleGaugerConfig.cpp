@@ -295,10 +295,7 @@ void TCircleGaugerConfig::ControlsToTool() {
 
 namespace {
 const bool registered = [] {
-  CheckerClassList().RegisterConfigFrame(TCircleGauger::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TCircleGaugerConfig(parent);
-                                         });
+  RegisterConfigFrameOf<TCircleGaugerConfig>(TCircleGauger::ConfigFrameClass);
   return true;
 }();
 }  // namespace

@@ -215,10 +215,7 @@ void TLineFinder2Config::StoreOwn(TLineFinder2& t) {
 
 namespace {
 const bool registered = [] {
-  CheckerClassList().RegisterConfigFrame(TLineFinder2::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TLineFinder2Config(parent);
-                                         });
+  RegisterConfigFrameOf<TLineFinder2Config>(TLineFinder2::ConfigFrameClass);
   return true;
 }();
 }

@@ -560,9 +560,7 @@ void TLineFinderConfig::ControlsToTool() {
 }
 
 bool RegisterEdgeToolFrames() {
-  CheckerClassList().RegisterConfigFrame(TLineFinder::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-    return new TLineFinderConfig(parent);
-  });
+  RegisterConfigFrameOf<TLineFinderConfig>(TLineFinder::ConfigFrameClass);
   return true;
 }
 

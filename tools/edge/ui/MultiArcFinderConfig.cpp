@@ -273,10 +273,7 @@ void TMultiArcFinderConfig::ControlsToTool() {
 
 namespace {
 const bool registered = [] {
-  CheckerClassList().RegisterConfigFrame(TMultiArcFinder::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TMultiArcFinderConfig(parent);
-                                         });
+  RegisterConfigFrameOf<TMultiArcFinderConfig>(TMultiArcFinder::ConfigFrameClass);
   return true;
 }();
 }

@@ -372,10 +372,7 @@ void TRadialArcFinderConfig::ControlsToTool() {
 
 namespace {
 const bool registered = [] {
-  CheckerClassList().RegisterConfigFrame(TRadialArcFinder::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TRadialArcFinderConfig(parent);
-                                         });
+  RegisterConfigFrameOf<TRadialArcFinderConfig>(TRadialArcFinder::ConfigFrameClass);
   return true;
 }();
 }  // namespace

@@ -67,10 +67,7 @@ void TSingleLineFinderConfig::StoreOwn(TSingleLineFinder& t) {
 
 namespace {
 const bool registered = [] {
-  CheckerClassList().RegisterConfigFrame(TSingleLineFinder::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TSingleLineFinderConfig(parent);
-                                         });
+  RegisterConfigFrameOf<TSingleLineFinderConfig>(TSingleLineFinder::ConfigFrameClass);
   return true;
 }();
 }

@@ -17,21 +17,13 @@
 
 namespace zyl {
 
-namespace {
-template <class F>
-void Enter(const char* frameClass) {
-  CheckerClassList().RegisterConfigFrame(
-      frameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
-}
-}  // namespace
-
 bool RegisterExternalToolFrames() {
-  Enter<TExternalPointConfig>(TExternalPoint::ConfigFrameClass);
-  Enter<TExternalLineConfig>(TExternalLine::ConfigFrameClass);
-  Enter<TExternalDataConfig>(TExternalData::ConfigFrameClass);
-  Enter<TExternalDictionaryConfig>(TExternalDictionary::ConfigFrameClass);
-  Enter<TExternalPolygonConfig>(TExternalPolygon::ConfigFrameClass);
-  Enter<TExternalPolygon2Config>(TExternalPolygon2::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalPointConfig>(TExternalPoint::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalLineConfig>(TExternalLine::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalDataConfig>(TExternalData::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalDictionaryConfig>(TExternalDictionary::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalPolygonConfig>(TExternalPolygon::ConfigFrameClass);
+  RegisterConfigFrameOf<TExternalPolygon2Config>(TExternalPolygon2::ConfigFrameClass);
   // The dictionary's IMAGE ... CLIPBOARD commands work on the system clipboard.
   TExternalDictionary::OnPasteBitmap() = []() -> std::unique_ptr<TBitmap> {
     if (!QGuiApplication::instance() || !ClipboardHasBitmap()) return nullptr;

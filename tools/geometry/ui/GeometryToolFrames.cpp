@@ -35,9 +35,7 @@ namespace {
 
 template <class Tool, class Frame>
 void Enter() {
-  CheckerClassList().RegisterConfigFrame(Tool::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-    return new Frame(parent);
-  });
+  RegisterConfigFrameOf<Frame>(Tool::ConfigFrameClass);
 }
 
 }  // namespace

@@ -12,19 +12,11 @@
 
 namespace zyl {
 
-namespace {
-template <class F>
-void Enter(const char* frameClass) {
-  CheckerClassList().RegisterConfigFrame(
-      frameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* { return new F(parent); });
-}
-}  // namespace
-
 bool RegisterToolboxToolFrames() {
-  Enter<TPythonScriptConfig>(TPythonScript::ConfigFrameClass);
-  Enter<TToolImportConfig>(TToolImport::ConfigFrameClass);
-  Enter<TDataImportConfig>(TDataImport::ConfigFrameClass);
-  Enter<TToolBoxConfig>(TToolBox::ConfigFrameClass);
+  RegisterConfigFrameOf<TPythonScriptConfig>(TPythonScript::ConfigFrameClass);
+  RegisterConfigFrameOf<TToolImportConfig>(TToolImport::ConfigFrameClass);
+  RegisterConfigFrameOf<TDataImportConfig>(TDataImport::ConfigFrameClass);
+  RegisterConfigFrameOf<TToolBoxConfig>(TToolBox::ConfigFrameClass);
   return true;
 }
 
