@@ -8,6 +8,7 @@
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
@@ -15,36 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class KravikEdgeMatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
-  template <class F>
-  void* draw(int rows, int cols, F f) {
-    void* m = _newMatrAlign(s, t::uint8, rows, cols, 0);
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < cols; ++j)
-        matrRow<uint8_t>(m, i)[j] = static_cast<uint8_t>(std::lround(std::clamp(f(i, j), 0.0, 255.0)));
-    return m;
-  }
-  void* points(const std::vector<XYf>& v) {
-    void* a = _newVecAlign(s, t::XYf, static_cast<int>(v.size()), static_cast<int>(v.size()), 0);
-    std::copy(v.begin(), v.end(), vecData<XYf>(a));
-    return a;
-  }
-  void* lines(const std::vector<Lin2f>& v) {
-    void* a = _newVecAlign(s, t::Lin2f, static_cast<int>(v.size()), static_cast<int>(v.size()), 0);
-    std::copy(v.begin(), v.end(), vecData<Lin2f>(a));
-    return a;
-  }
-  ArrState s = nullptr;
-};
+using KravikEdgeMatchTest = test::TDrawFixture;
 
 // A blurred (sigma 1) step from 50 to 200 across the signed distance d.
 double edge(double d) { return 50.0 + 150.0 * 0.5 * (1.0 + std::erf(d / std::sqrt(2.0))); }

@@ -10,6 +10,7 @@
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
@@ -17,44 +18,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class KravikEdgesTest : public ::testing::Test {
+class KravikEdgesTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
-  // A "uint8" image whose grey value is f(row, col), rounded, plus Gaussian noise.
-  template <class F>
-  void* draw(int rows, int cols, F f, double noise = 0.0, unsigned seed = 7) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> g(0.0, noise);
-    void* m = _newMatrAlign(s, t::uint8, rows, cols, 0);
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < cols; ++j) {
-        double v = f(i, j) + (noise > 0 ? g(rng) : 0.0);
-        matrRow<uint8_t>(m, i)[j] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-      }
-    return m;
-  }
-  void* floats(const std::vector<float>& v) {
-    void* a = _newVecAlign(s, t::Float, static_cast<int>(v.size()), static_cast<int>(v.size()), 0);
-    std::copy(v.begin(), v.end(), vecData<float>(a));
-    return a;
-  }
   void* one(float v) { return floats({v}); }
-  void* points(const std::vector<XYf>& v) {
-    void* a = _newVecAlign(s, t::XYf, static_cast<int>(v.size()), static_cast<int>(v.size()), 0);
-    std::copy(v.begin(), v.end(), vecData<XYf>(a));
-    return a;
-  }
   std::vector<XYf> pairs(const void* v) {
     return std::vector<XYf>(vecData<XYf>(v), vecData<XYf>(v) + vecLen(v));
   }
-  ArrState s = nullptr;
 };
 
 // A blurred (sigma 1) step from 50 to 200 across the signed distance d.
