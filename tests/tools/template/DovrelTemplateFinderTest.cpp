@@ -16,60 +16,25 @@
 #include "tools/template/DovrelTemplateFinder.h"
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/tools/template/TemplateTestScene.h"
 #include "views/Overlay.h"
 
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.2);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
+using tscene::Arr;
 
-void* Arr(const cv::Mat& m) {
-  void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-  kravik::_unchainArr(GlobalArrState, a);
-  return a;
-}
+cv::Mat Texture(int rows, int cols, int seed) { return tscene::Texture(rows, cols, seed, 1.2, 10, 245); }
 
 TTemplateRecord Record(const cv::Mat& image, XYf center, float threshold) {
-  TTemplateRecord t;
-  t.Center = center;
-  t.Threshold = threshold;
-  t.Image.Reset(GlobalArrState, Arr(image));
-  t.Mask.Reset(GlobalArrState, Arr(cv::Mat(image.rows, image.cols, CV_8U, cv::Scalar(255))));
-  return t;
+  return tscene::Record(image, "", center, threshold);
 }
 
-class DovrelTest : public ::testing::Test {
+// Errors only: warnings are not collected.
+class DovrelTest : public tscene::TFinderFixture<TDovrelTemplateFinder> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
-    df = dynamic_cast<TDovrelTemplateFinder*>(list.AddTool(0, "TDovrelTemplateFinder", "DF"));
-    ASSERT_TRUE(df);
-  }
-  void TearDown() override {
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
-  }
-  void* Image(const cv::Mat& m) {
-    images.push_back(Arr(m));
-    return images.back();
-  }
-  int Items(const std::string& name) {
-    int n = 0;
-    TOverlay* o = df->Overlay();
-    for (int i = 0; o && i < o->GetCount(); ++i) n += o->GetItem(i)->name == name;
-    return n;
-  }
-  TChecker list;
-  TDovrelTemplateFinder* df = nullptr;
-  std::vector<std::string> errors;
-  std::vector<void*> images;
+  DovrelTest() : TFinderFixture("TDovrelTemplateFinder", "DF", false) {}
+  TDovrelTemplateFinder*& df = tf;
 };
 
 TEST_F(DovrelTest, ReportsOnlyTheBestOfSeveralTemplates) {

@@ -13,27 +13,20 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder2.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/tools/template/TemplateTestScene.h"
 
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.5);
-  cv::normalize(m, m, 20, 235, cv::NORM_MINMAX);
-  return m;
-}
+using tscene::Arr;
+using tscene::Texture;
 
-class TemplateFinder2BadInputTest : public ::testing::Test {
+class TemplateFinder2BadInputTest : public tscene::TFinderFixture<TTemplateFinder2> {
  protected:
+  TemplateFinder2BadInputTest() : TFinderFixture("TTemplateFinder2", "TF2") {}
   void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
-    list.OnWarning = [this](void*, const std::string& t) { errors.push_back(t); };
-    tf = dynamic_cast<TTemplateFinder2*>(list.AddTool(0, "TTemplateFinder2", "TF2"));
-    ASSERT_TRUE(tf);
+    TFinderFixture::SetUp();
+    if (!tf) return;
     // A 60 x 60 picture with the 16 x 16 template at rows 20, columns 24.
     picture = Texture(60, 60, 2);
     templ = Texture(16, 16, 9);
@@ -41,18 +34,6 @@ class TemplateFinder2BadInputTest : public ::testing::Test {
     tf->Center = {30, 30};
     tf->Length.Value = 60;
     tf->Width.Value = 60;
-  }
-  void TearDown() override {
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
-  }
-  void* Arr(const cv::Mat& m) {
-    void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-    kravik::_unchainArr(GlobalArrState, a);
-    return a;
-  }
-  void* Image(const cv::Mat& m) {
-    images.push_back(Arr(m));
-    return images.back();
   }
   void Add(const cv::Mat& t, const cv::Mat& mask, const std::string& name) {
     TTF2Template rec;
@@ -62,26 +43,15 @@ class TemplateFinder2BadInputTest : public ::testing::Test {
     rec.Mask.Reset(GlobalArrState, Arr(mask));
     tf->Templates.push_back(std::move(rec));
   }
-  void Add(const cv::Mat& t, const std::string& name) { Add(t, cv::Mat(t.rows, t.cols, CV_8U, cv::Scalar(255)), name); }
+  void Add(const cv::Mat& t, const std::string& name) { Add(t, tscene::FullMask(t), name); }
   void Commit() {
     tf->WriteTemplates();
     tf->ReadTemplates();
   }
-  bool Run() {
-    tf->Reset();
-    return tf->Execute(Image(picture));
-  }
-  bool Reported(const std::string& part) const {
-    for (const std::string& e : errors)
-      if (e.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool Run() { return TFinderFixture::Run(Image(picture)); }
+  bool Reported(const std::string& part) const { return HasError(part); }
 
-  TChecker list;
-  TTemplateFinder2* tf = nullptr;
   cv::Mat picture, templ;
-  std::vector<std::string> errors;
-  std::vector<void*> images;
 };
 
 // Zero steps are reported and searched as one step; negative steps count toward the maximum

@@ -8,6 +8,7 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/tools/template/TemplateTestScene.h"
 #include "tools/template/TemplateFinder2Prep.h"
 
 namespace zyl {
@@ -15,20 +16,9 @@ namespace {
 
 TArrOwner Arr(const cv::Mat& m) { return TArrOwner(GlobalArrState, kravik::matToArr(GlobalArrState, m, kravik::t::uint8)); }
 
-cv::Mat MatOf(const void* a) {
-  cv::Mat m(MatrRows(a), MatrCols(a), CV_8U);
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) m.at<uint8_t>(r, c) = kravik::matrRow<uint8_t>(a, r)[c];
-  return m;
-}
+using tscene::MatOf;
 
-cv::Mat Smooth(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 2.5);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+cv::Mat Smooth(int rows, int cols, int seed) { return tscene::Smooth(rows, cols, seed, 2.5); }
 
 TEST(StepValuesTest, CountsAlikeForPreparationAndSearch) {
   struct TCase {

@@ -8,6 +8,7 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/tools/template/TemplateTestScene.h"
 #include "tools/template/TemplateFinder2Prep.h"
 #include "tools/template/TemplateFinder2Search.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 TArrOwner Arr(const cv::Mat& m) { return TArrOwner(GlobalArrState, kravik::matToArr(GlobalArrState, m, kravik::t::uint8)); }
 
-cv::Mat Smooth(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+using tscene::Smooth;
 
 class TF2SearchTest : public ::testing::Test {
  protected:

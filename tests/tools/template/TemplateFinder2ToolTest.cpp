@@ -17,26 +17,16 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder2.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/tools/template/TemplateTestScene.h"
 #include "views/Overlay.h"
 
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.5);
-  cv::normalize(m, m, 20, 235, cv::NORM_MINMAX);
-  return m;
-}
-
-cv::Mat Background(int rows, int cols, int seed, double sd = 6) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::NORMAL, 128, sd);
-  return m;
-}
+using tscene::Arr;
+using tscene::Background;
+using tscene::MatOf;
+using tscene::Texture;
 
 // Pastes the template turned by `angle` degrees (x = row toward y = column) and scaled by
 // `scale` about its pixel (0, 0) at (r, c), inside its own square footprint: the disc the
@@ -57,39 +47,13 @@ void PastePose(cv::Mat& img, const cv::Mat& t, int r, int c, double angle, doubl
       if (square || std::hypot(i - mid, j - mid) < mid - 1) img.at<uint8_t>(r + i, c + j) = turned.at<uint8_t>(i, j);
 }
 
-void* Arr(const cv::Mat& m) {
-  void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-  kravik::_unchainArr(GlobalArrState, a);
-  return a;
-}
-
-cv::Mat MatOf(const void* a) {
-  cv::Mat m(MatrRows(a), MatrCols(a), CV_8U);
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) m.at<uint8_t>(r, c) = kravik::matrRow<uint8_t>(a, r)[c];
-  return m;
-}
-
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class TemplateFinder2ToolTest : public ::testing::Test {
+class TemplateFinder2ToolTest : public tscene::TFinderFixture<TTemplateFinder2> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
-    list.OnWarning = [this](void*, const std::string& t) { errors.push_back(t); };
-    tf = dynamic_cast<TTemplateFinder2*>(list.AddTool(0, "TTemplateFinder2", "TF2"));
-    ASSERT_TRUE(tf);
-  }
-  void TearDown() override {
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
-  }
-  void* Image(const cv::Mat& m) {
-    images.push_back(Arr(m));
-    return images.back();
-  }
+  TemplateFinder2ToolTest() : TFinderFixture("TTemplateFinder2", "TF2") {}
   void Whole(const cv::Mat& img) {
     tf->Center = {img.rows / 2.0f, img.cols / 2.0f};
     tf->Length.Value = static_cast<float>(img.rows);
@@ -100,7 +64,7 @@ class TemplateFinder2ToolTest : public ::testing::Test {
     rec.Name = name;
     rec.Center = center;
     rec.Image.Reset(GlobalArrState, Arr(t));
-    rec.Mask.Reset(GlobalArrState, Arr(cv::Mat(t.rows, t.cols, CV_8U, cv::Scalar(255))));
+    rec.Mask.Reset(GlobalArrState, Arr(tscene::FullMask(t)));
     tf->Templates.push_back(std::move(rec));
   }
   // Through the document, as the frame and the commands do.
@@ -108,32 +72,6 @@ class TemplateFinder2ToolTest : public ::testing::Test {
     tf->WriteTemplates();
     tf->ReadTemplates();
   }
-  bool Run(void* image) {
-    tf->Reset();
-    return tf->Execute(image);
-  }
-  double R(const std::string& name) { return tf->GetResultFloat(name); }
-  XYf P(const std::string& name) {
-    XYf p{-1, -1};
-    bool valid = false;
-    tf->GetPointValue(name, p, valid);
-    return p;
-  }
-  std::string S(const std::string& name) {
-    std::string s;
-    bool valid = false;
-    tf->GetStringValue(name, s, valid);
-    return s;
-  }
-  bool Cmd(const std::string& text, std::string& answer) {
-    TZylCmd cmd(text);
-    return tf->ExecuteCmd(cmd, answer);
-  }
-
-  TChecker list;
-  TTemplateFinder2* tf = nullptr;
-  std::vector<std::string> errors;
-  std::vector<void*> images;
 };
 
 TEST_F(TemplateFinder2ToolTest, RegisteredAsAdvancedToolWithItsResults) {

@@ -25,6 +25,7 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/tools/template/TemplateTestScene.h"
 
 namespace zyl {
 
@@ -32,102 +33,33 @@ int TF3ThreadCount(int nThreads, int workItems);
 
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.5);
-  cv::normalize(m, m, 20, 235, cv::NORM_MINMAX);
-  return m;
-}
-
-cv::Mat Background(int rows, int cols, int seed, double sd = 6) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::NORMAL, 128, sd);
-  return m;
-}
-
-void* Arr(const cv::Mat& m) {
-  void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-  kravik::_unchainArr(GlobalArrState, a);
-  return a;
-}
-
-cv::Mat MatOf(const void* a) {
-  cv::Mat m(MatrRows(a), MatrCols(a), CV_8U);
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) m.at<uint8_t>(r, c) = kravik::matrRow<uint8_t>(a, r)[c];
-  return m;
-}
+using tscene::Arr;
+using tscene::Background;
+using tscene::MatOf;
+using tscene::Texture;
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("zyl_tf3_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
-class TemplateFinder3Test : public ::testing::Test {
+class TemplateFinder3Test : public tscene::TFinderFixture<TTemplateFinder3> {
  protected:
+  TemplateFinder3Test() : TFinderFixture("TTemplateFinder3", "TF3") {}
   void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
-    list.OnWarning = [this](void*, const std::string& t) { errors.push_back(t); };
-    tf = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
-    ASSERT_TRUE(tf);
-    tf->SetParam("WholePicture", 1);
-  }
-  void TearDown() override {
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
-  }
-  void* Image(const cv::Mat& m) {
-    images.push_back(Arr(m));
-    return images.back();
+    TFinderFixture::SetUp();
+    if (tf) tf->SetParam("WholePicture", 1);
   }
   TTF3Template& Add(const cv::Mat& t, const std::string& name, XYf center) {
     TTF3Template& rec = tf->AddTemplate(name);
     rec.Center = center;
     rec.Image.Reset(GlobalArrState, Arr(t));
-    rec.Mask.Reset(GlobalArrState, Arr(cv::Mat(t.rows, t.cols, CV_8U, cv::Scalar(255))));
+    rec.Mask.Reset(GlobalArrState, Arr(tscene::FullMask(t)));
     return rec;
   }
   void Commit() {
     tf->WriteTemplates();
     tf->ReadTemplates(true);
   }
-  bool Run(void* image) {
-    tf->Reset();
-    return tf->Execute(image);
-  }
-  double R(const std::string& name) { return tf->GetResultFloat(name); }
-  XYf P(const std::string& name) {
-    XYf p{-1, -1};
-    bool valid = false;
-    tf->GetPointValue(name, p, valid);
-    return p;
-  }
-  std::string S(const std::string& name) {
-    std::string s;
-    bool valid = false;
-    tf->GetStringValue(name, s, valid);
-    return s;
-  }
-  bool Cmd(const std::string& text, std::string& answer) {
-    TZylCmd cmd(text);
-    return tf->ExecuteCmd(cmd, answer);
-  }
-  bool Cmd(const std::string& text) {
-    std::string a;
-    return Cmd(text, a);
-  }
-  bool HasError(const std::string& text) const {
-    for (const std::string& e : errors)
-      if (e.find(text) != std::string::npos) return true;
-    return false;
-  }
-
-  TChecker list;
-  TTemplateFinder3* tf = nullptr;
-  std::vector<std::string> errors;
-  std::vector<void*> images;
 };
 
 TEST_F(TemplateFinder3Test, RegisteredWithItsKeysResultsAndItems) {

@@ -17,69 +17,25 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/tools/template/TemplateTestScene.h"
 #include "views/Overlay.h"
 
 namespace zyl {
 namespace {
 
+using tscene::Arr;
+using tscene::MatOf;
+using tscene::Paste;
+using tscene::Record;
+
 // A textured patch with a sharp correlation peak.
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.2);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
+cv::Mat Texture(int rows, int cols, int seed) { return tscene::Texture(rows, cols, seed, 1.2, 10, 245); }
 
-cv::Mat Background(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::NORMAL, 128, 12);
-  return m;
-}
+cv::Mat Background(int rows, int cols, int seed) { return tscene::Background(rows, cols, seed, 12); }
 
-void Paste(cv::Mat& img, const cv::Mat& t, int r, int c) { t.copyTo(img(cv::Rect(c, r, t.cols, t.rows))); }
-
-void* Arr(const cv::Mat& m) {
-  void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-  kravik::_unchainArr(GlobalArrState, a);
-  return a;
-}
-
-cv::Mat MatOf(const void* a) {
-  cv::Mat m(MatrRows(a), MatrCols(a), CV_8U);
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) m.at<uint8_t>(r, c) = kravik::matrRow<uint8_t>(a, r)[c];
-  return m;
-}
-
-TTemplateRecord Record(const cv::Mat& image, const std::string& name, XYf center, float threshold = 100) {
-  TTemplateRecord t;
-  t.TemplateName = name;
-  t.Center = center;
-  t.Threshold = threshold;
-  t.Image.Reset(GlobalArrState, Arr(image));
-  t.Mask.Reset(GlobalArrState, Arr(cv::Mat(image.rows, image.cols, CV_8U, cv::Scalar(255))));
-  return t;
-}
-
-class TemplateFinderTest : public ::testing::Test {
+class TemplateFinderTest : public tscene::TFinderFixture<TTemplateFinder> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
-    list.OnWarning = [this](void*, const std::string& t) { errors.push_back(t); };
-    tf = dynamic_cast<TTemplateFinder*>(list.AddTool(0, "TTemplateFinder", "TF"));
-    ASSERT_TRUE(tf);
-  }
-  void TearDown() override {
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
-  }
-  void* Image(const cv::Mat& m) {
-    images.push_back(Arr(m));
-    return images.back();
-  }
+  TemplateFinderTest() : TFinderFixture("TTemplateFinder", "TF") {}
   // The ROI covering the whole image.
   void WholeImage(const cv::Mat& img) {
     tf->RoiShape = 0;
@@ -95,34 +51,11 @@ class TemplateFinderTest : public ::testing::Test {
     tf->WriteTemplates();
     tf->ReadTemplates();
   }
-  bool Run(void* image) {
-    tf->Reset();
-    return tf->Execute(image);
+  void Teach(TTemplateRecord record) {
+    std::vector<TTemplateRecord> v;
+    v.push_back(std::move(record));
+    Teach(std::move(v));
   }
-  double R(const std::string& name) { return tf->GetResultFloat(name); }
-  XYf P(const std::string& name) {
-    XYf p{-1, -1};
-    bool valid = false;
-    tf->GetPointValue(name, p, valid);
-    return p;
-  }
-  std::string S(const std::string& name) {
-    std::string s;
-    bool valid = false;
-    tf->GetStringValue(name, s, valid);
-    return s;
-  }
-  int Items(const std::string& name) {
-    int n = 0;
-    TOverlay* o = tf->Overlay();
-    for (int i = 0; o && i < o->GetCount(); ++i) n += o->GetItem(i)->name == name;
-    return n;
-  }
-
-  TChecker list;
-  TTemplateFinder* tf = nullptr;
-  std::vector<std::string> errors;
-  std::vector<void*> images;
 };
 
 // ---- template document -----------------------------------------------------------------
@@ -253,11 +186,7 @@ TEST_F(TemplateFinderTest, FindsAPastedTemplateExactlyAtFullResolution) {
   tf->Center = {60, 80};
   tf->Length = 100;
   tf->Width = 140;
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "part", {10.5f, 12}));
-    return v;
-  }());
+  Teach(Record(t, "part", {10.5f, 12}));
   ASSERT_TRUE(Run(Image(img))) << S("StatusText");
   EXPECT_EQ(R("Count"), 1);
   EXPECT_EQ(R("Score[1]"), 255);
@@ -304,11 +233,7 @@ TEST_F(TemplateFinderTest, ScoresAgreeWithOpenCv) {
   Paste(img, noisy, 30, 40);
   tf->Decimate = false;
   WholeImage(img);
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {0, 0}, 50));
-    return v;
-  }());
+  Teach(Record(t, "t", {0, 0}, 50));
   ASSERT_TRUE(Run(Image(img)));
   cv::Mat res;
   cv::matchTemplate(img, t, res, cv::TM_CCOEFF_NORMED);
@@ -329,11 +254,7 @@ TEST_F(TemplateFinderTest, DecimatedSearchMovesInStepsOfTheFactor) {
   Paste(img, t, 48, 72);  // multiples of 4 from the region's corner (0, 0)
   WholeImage(img);
   tf->DecimateFactor = 4;
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {20, 20}));
-    return v;
-  }());
+  Teach(Record(t, "t", {20, 20}));
   EXPECT_EQ(MatrRows(tf->Templates[0].Prepared.Get()), 10);
   ASSERT_TRUE(Run(Image(img)));
   EXPECT_EQ(R("Score[1]"), 255);
@@ -355,11 +276,7 @@ TEST_F(TemplateFinderTest, LinkedFactorRebuildsThePreparedTemplatesAtTheNextRun)
   Paste(img, t, 20, 20);
   WholeImage(img);
   tf->DecimateFactor = 1;
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {0, 0}));
-    return v;
-  }());
+  Teach(Record(t, "t", {0, 0}));
   ASSERT_TRUE(Run(Image(img)));
   EXPECT_EQ(tf->PreparedFactor(), 1);
   tf->DecimateFactorLink = source->Results().FindItem("MaxScore");
@@ -386,11 +303,7 @@ TEST_F(TemplateFinderTest, CountIsCappedAtFifteenAndByMaxCount) {
   for (int i = 0; i < 20; ++i) Paste(img, t, 10 + 38 * (i / 4), 10 + 38 * (i % 4));
   tf->Decimate = false;
   WholeImage(img);
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {6, 6}, 200));
-    return v;
-  }());
+  Teach(Record(t, "t", {6, 6}, 200));
   for (const TCountCase& c : {TCountCase{false, 0, 15}, TCountCase{true, 7, 7}, TCountCase{true, 30, 15},
                               TCountCase{true, 0, 0}}) {
     tf->MaxCount.Active = c.maxCountActive;
@@ -419,11 +332,7 @@ TEST_F(TemplateFinderTest, AcceptanceScoreSplitsMatchesFromLowOnes) {
   }
   tf->Decimate = false;
   WholeImage(img);
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {0, 0}, 60));
-    return v;
-  }());
+  Teach(Record(t, "t", {0, 0}, 60));
   ASSERT_TRUE(Run(Image(img)));
   const double raw = R("RawCount");
   ASSERT_GE(raw, 4);
@@ -477,11 +386,7 @@ TEST_F(TemplateFinderTest, NegativesMasksAndSubImages) {
   tf->Decimate = false;
   WholeImage(img);
   // the photographic negative does not correlate positively
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {0, 0}, 1));
-    return v;
-  }());
+  Teach(Record(t, "t", {0, 0}, 1));
   Run(Image(img));
   cv::Mat res;
   cv::matchTemplate(img, t, res, cv::TM_CCOEFF_NORMED);
@@ -525,11 +430,7 @@ TEST_F(TemplateFinderTest, PartialMaskIgnoresAnOccludedCorner) {
   Paste(img, occluded, 25, 35);
   tf->Decimate = false;
   WholeImage(img);
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {0, 0}, 100));
-    return v;
-  }());
+  Teach(Record(t, "t", {0, 0}, 100));
   ASSERT_TRUE(Run(Image(img)));
   const double unmasked = R("Score[1]");
   cv::Mat mask(20, 20, CV_8U, cv::Scalar(255));
@@ -585,11 +486,7 @@ TEST_F(TemplateFinderTest, RotatedAndCircularRegionsLimitThePositions) {
   Paste(img, t, 95, 95);  // inside every region below
   Paste(img, t, 20, 20);  // in the corner of the bounding box only
   tf->Decimate = false;
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(t, "t", {5, 5}, 200));
-    return v;
-  }());
+  Teach(Record(t, "t", {5, 5}, 200));
   tf->Center = {100, 100};
   tf->Length = 220;
   tf->Width = 30;
@@ -638,11 +535,7 @@ TEST_F(TemplateFinderTest, BadInputFailsQuietlyAndSafely) {
   EXPECT_FALSE(tf->Templates[0].Prepared);
   EXPECT_FALSE(Run(Image(img)));
   // a template larger than the image
-  Teach([&] {
-    std::vector<TTemplateRecord> v;
-    v.push_back(Record(Texture(100, 100, 1), "big", {0, 0}));
-    return v;
-  }());
+  Teach(Record(Texture(100, 100, 1), "big", {0, 0}));
   EXPECT_FALSE(Run(Image(img)));
   // not an image
   EXPECT_FALSE(tf->Execute(nullptr));

@@ -3,15 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -34,113 +30,26 @@
 #include "foundation/ui/Prompt.h"
 #include "tools/template/TemplateFinder2.h"
 #include "tools/template/ui/MaskImage.h"
+#include "tools/template/ui/TemplateFrameParts.h"
 #include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 
 using namespace frameui;
+using namespace templateui;
 
 namespace {
 
 const char kClipboardCode = 0;
 
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, int tag) {
-  auto* r = new QRadioButton(caption, parent);
-  r->setObjectName(name);
-  r->setProperty("Tag", tag);
-  return r;
-}
-
-QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, const char* text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
-// The brushes: name and the centred black run of each row.
-struct TBrushDef {
-  const char* Name;
-  std::vector<int> Rows;
-};
-const std::vector<TBrushDef>& BrushDefs() {
-  static const std::vector<TBrushDef> defs = {
-      {"Image1x1", {1}},
-      {"Image3x3", {3, 3, 3}},
-      {"Image5x5", {5, 5, 5, 5, 5}},
-      {"Image7x7", {7, 7, 7, 7, 7, 7, 7}},
-      {"Image9x9", {9, 9, 9, 9, 9, 9, 9, 9, 9}},
-      {"Image3x3r", {1, 3, 1}},
-      {"Image5x5r", {3, 5, 5, 5, 3}},
-      {"Image7x7r", {3, 5, 7, 7, 7, 5, 3}},
-      {"Image9x9r", {5, 7, 9, 9, 9, 9, 9, 7, 5}},
-  };
-  return defs;
-}
 constexpr int kRounded5 = 6;
-
-std::unique_ptr<TBitmap> MakeBrush(const TBrushDef& d) {
-  const int n = static_cast<int>(d.Rows.size());
-  auto b = std::make_unique<TBitmap>(n, n, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < n; ++r) {
-    uint8_t* s = b->ScanLine(r);
-    const int k = d.Rows[static_cast<size_t>(r)], start = (n - k) / 2;
-    for (int c = 0; c < n; ++c) s[c] = c >= start && c < start + k ? 0 : 255;
-  }
-  return b;
-}
-
-QIcon BrushIcon(const TBitmap& b) {
-  QImage img(20, 20, QImage::Format_RGB32);
-  img.fill(qRgb(255, 255, 255));
-  const int r0 = (20 - 2 * b.Height()) / 2, c0 = (20 - 2 * b.Width()) / 2;
-  for (int r = 0; r < 2 * b.Height(); ++r)
-    for (int c = 0; c < 2 * b.Width(); ++c)
-      if (b.ScanLine(r / 2)[c / 2] == 0) img.setPixel(c0 + c, r0 + r, qRgb(0, 0, 0));
-  return QIcon(QPixmap::fromImage(img));
-}
-
-std::unique_ptr<TBitmap> CopyBitmap(const TBitmap* b) {
-  auto c = std::make_unique<TBitmap>();
-  if (b) c->Assign(*b);
-  return c;
-}
-
-std::unique_ptr<TBitmap> GrayOf(int width, int height) {
-  auto b = std::make_unique<TBitmap>(width, height, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  return b;
-}
 
 QString Today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 
-// A status-bar row of labelled panels.
-QFrame* StatusBar(QWidget* parent, const char* name, int panels, std::vector<QLabel*>& out) {
-  auto* bar = new QFrame(parent);
-  bar->setObjectName(name);
-  bar->setFrameShape(QFrame::StyledPanel);
-  auto* h = new QHBoxLayout(bar);
-  h->setContentsMargins(2, 1, 2, 1);
-  for (int i = 0; i < panels; ++i) {
-    auto* l = new QLabel(bar);
-    l->setObjectName(QString("%1Panel%2").arg(name).arg(i));
-    l->setMinimumWidth(60);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    h->addWidget(l);
-    out.push_back(l);
-  }
-  h->addStretch();
-  return bar;
-}
-
 }  // namespace
 
-TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TTemplateFrameBase(parent) {
   setObjectName("TTemplateFinder2Config");
 
   // ---- Setup ----
@@ -149,12 +58,7 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
 
-  QGroupBox* reference = Group(tsConfiguration, "gbReference", "Reference");
-  cbReference = new QComboBox(reference);
-  cbReference->setObjectName("cbReference");
-  cbReference->setToolTip("reference for baseline");
-  (new QVBoxLayout(reference))->addWidget(cbReference);
-  left->addWidget(reference);
+  left->addWidget(ReferenceGroup(tsConfiguration, cbReference));
 
   QGroupBox* area = Group(tsConfiguration, "gbSearchArea", "Search area (reference coordinates)");
   auto* ag = new QGridLayout(area);
@@ -174,12 +78,7 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   ag->addWidget(Label(area, nullptr, "dY"), 3, 0);
   ag->addWidget(edY, 3, 1);
   ag->addWidget(bBrowseWidthVID, 3, 2);
-  bPasteROI = new QPushButton("Paste ROI", area);
-  bPasteROI->setObjectName("bPasteROI");
-  bPasteROI->setToolTip("Paste ROI from Clipboard");
-  bCopyROI = new QPushButton("Copy ROI", area);
-  bCopyROI->setObjectName("bCopyROI");
-  bCopyROI->setToolTip("Copy ROI to Clipboard");
+  RoiButtons(area, bPasteROI, bCopyROI);
   ag->addWidget(bPasteROI, 4, 0);
   ag->addWidget(bCopyROI, 4, 1);
   left->addWidget(area);
@@ -213,37 +112,22 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
 
   QGroupBox* tg = Group(tsConfiguration, "gbTemplate", "Template/Mask");
   auto* tv = new QVBoxLayout(tg);
-  auto* tabRow = new QHBoxLayout;
-  TemplateTabControl = new QTabBar(tg);
-  TemplateTabControl->setObjectName("TemplateTabControl");
-  TemplateTabControl->setExpanding(false);
-  // Laid out before its first tab, a tab bar would keep no height: room for one tab always.
-  TemplateTabControl->addTab("1");
-  TemplateTabControl->setMinimumHeight(TemplateTabControl->sizeHint().height());
-  TemplateTabControl->removeTab(0);
-  bBrowse = ToolButton(tg, "bBrowse", "Load template from file", "Load");
-  bPaste = ToolButton(tg, "bPaste", "Paste template from Clipboard", "Paste");
-  bAdd = ToolButton(tg, "bAdd", "New Template", "New");
-  bDelete = ToolButton(tg, "bDelete", "Delete this template", "Delete");
-  tabRow->addWidget(TemplateTabControl, 1);
-  for (QToolButton* b : {bBrowse, bPaste, bAdd, bDelete}) tabRow->addWidget(b);
-  tv->addLayout(tabRow);
-  PaintBox = new TMaskImage(tg);
-  PaintBox->setObjectName("PaintBox");
-  PaintBox->setMinimumSize(260, 200);
-  tv->addWidget(PaintBox, 1);
-  auto* info = new QHBoxLayout;
-  HeightLabel = Label(tg, "HeightLabel", "0");
-  WidthLabel = Label(tg, "WidthLabel", "0");
-  MaskedLabel = Label(tg, "MaskedLabel", "0/0");
-  DateLabel = Label(tg, "DateLabel", "-");
-  for (auto [caption, label] : {std::pair{"Height", HeightLabel}, {"Width", WidthLabel}, {"Masked", MaskedLabel},
-                                {"Date", DateLabel}}) {
-    info->addWidget(Label(tg, nullptr, caption));
-    info->addWidget(label);
-  }
-  info->addStretch();
-  tv->addLayout(info);
+  const TTemplateEditor editor = BuildTemplateEditor(tg, tv,
+                                                     {"TemplateTabControl", true,
+                                                      {"bBrowse", "Load template from file", "Load"},
+                                                      {"bPaste", "Paste template from Clipboard", "Paste"},
+                                                      {"bAdd", "New Template", "New"},
+                                                      {"bDelete", "Delete this template", "Delete"},
+                                                      true,
+                                                      {260, 200},
+                                                      {{"Height", "HeightLabel", "0"},
+                                                       {"Width", "WidthLabel", "0"},
+                                                       {"Masked", "MaskedLabel", "0/0"},
+                                                       {"Date", "DateLabel", "-"}}});
+  TemplateTabControl = editor.Tabs;
+  bBrowse = editor.Open, bPaste = editor.Paste, bAdd = editor.Add, bDelete = editor.Delete;
+  PaintBox = editor.PaintBox;
+  HeightLabel = editor.Info[0], WidthLabel = editor.Info[1], MaskedLabel = editor.Info[2], DateLabel = editor.Info[3];
   auto* panel = new QWidget(tg);
   panel->setObjectName("pTemplate");
   auto* tgrid = new QGridLayout(panel);
@@ -268,20 +152,10 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   tgrid->addWidget(cbInvSubThreshold, 1, 4);
   tgrid->addWidget(cbSquarePaste, 2, 0, 1, 3);
   tv->addWidget(panel);
-  auto* brushes = new QHBoxLayout;
-  brushes->addWidget(Label(tg, nullptr, "Brush"));
-  for (size_t i = 0; i < BrushDefs().size(); ++i) {
-    brushes_.push_back(MakeBrush(BrushDefs()[i]));
-    auto* b = new QToolButton(tg);
-    b->setObjectName(BrushDefs()[i].Name);
-    b->setIcon(BrushIcon(*brushes_.back()));
-    b->setIconSize(QSize(20, 20));
-    BrushButtons.push_back(b);
-    brushes->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, i] { SelectImage(static_cast<int>(i)); });
-  }
-  brushes->addStretch();
-  tv->addLayout(brushes);
+  BuildBrushRow(tg, tv,
+                {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9", "Image3x3r", "Image5x5r", "Image7x7r",
+                 "Image9x9r"},
+                true, brushes_, BrushButtons, this, [this](int i) { SelectImage(i); });
   columns->addWidget(tg, 1);
 
   // ---- Advanced ----
@@ -359,7 +233,7 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   const char* sortCaptions[] = {"Score", "Strictly by X position", "Strictly by Y position",
                                 "Grid: X, then Y position", "Grid: Y, then X position"};
   for (int i = 0; i < 5; ++i) {
-    SortButtons.push_back(Radio(sort, sortNames[i], sortCaptions[i], i));
+    SortButtons.push_back(TagRadio(sort, sortNames[i], sortCaptions[i], i));
     sortg->addWidget(SortButtons.back(), i, 0);
   }
   cbAscendingScore = Check(sort, "cbAscendingScore", "Ascending");
@@ -394,86 +268,60 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   auto* consRight = new QVBoxLayout;
   consColumns->addLayout(consLeft);
   consColumns->addLayout(consRight);
-  auto limitGroup = [&](QVBoxLayout* into, const char* name, const char* caption) {
-    QGroupBox* g = Group(tsConstraints, name, caption);
-    into->addWidget(g);
-    return new QGridLayout(g);
-  };
-  auto limitRow = [&](QGridLayout* g, int r, const char* label, QCheckBox*& box, const char* boxName, QLineEdit*& edit,
-                      const char* editName, QPushButton*& button, const char* buttonName) {
-    QWidget* parent = g->parentWidget();
-    box = Check(parent, boxName, "Active");
-    edit = Edit(parent, editName);
-    button = Browse(parent, buttonName);
-    if (label) g->addWidget(Label(parent, nullptr, label), r, 0);
-    g->addWidget(box, r, 1);
-    g->addWidget(edit, r, 2);
-    g->addWidget(button, r, 3);
-  };
   {
-    QGridLayout* g = limitGroup(consLeft, "gbMaxCount", "Max no of matches");
-    limitRow(g, 0, nullptr, cbMaxCountActive, "cbMaxCountActive", eMaxCount, "eMaxCount", bBrowseMaxCountVID,
+    QGridLayout* g = LimitGroup(tsConstraints, consLeft, "gbMaxCount", "Max no of matches");
+    LimitRow(g, 0, nullptr, true, cbMaxCountActive, "cbMaxCountActive", eMaxCount, "eMaxCount", bBrowseMaxCountVID,
              "bBrowseMaxCountVID");
     cbKeepStrongest = Check(g->parentWidget(), "cbKeepStrongest", "Keep best matches for sorting");
     g->addWidget(cbKeepStrongest, 1, 1, 1, 3);
   }
   {
-    QGridLayout* g = limitGroup(consLeft, "gbMinDist", "Minimum distance between matches");
-    limitRow(g, 0, nullptr, cbMinDistActive, "cbMinDistActive", eMinDist, "eMinDist", bBrowseMinDistVID,
+    QGridLayout* g = LimitGroup(tsConstraints, consLeft, "gbMinDist", "Minimum distance between matches");
+    LimitRow(g, 0, nullptr, true, cbMinDistActive, "cbMinDistActive", eMinDist, "eMinDist", bBrowseMinDistVID,
              "bBrowseMinDistVID");
-    rbDistRef = Radio(g->parentWidget(), "rbDistRef", "Ref.coord", 0);
-    rbDistPix = Radio(g->parentWidget(), "rbDistPix", "Pixels", 1);
+    rbDistRef = TagRadio(g->parentWidget(), "rbDistRef", "Ref.coord", 0);
+    rbDistPix = TagRadio(g->parentWidget(), "rbDistPix", "Pixels", 1);
     g->addWidget(rbDistRef, 1, 1);
     g->addWidget(rbDistPix, 1, 2);
   }
   {
-    QGridLayout* g = limitGroup(consLeft, "gbIntensity", "Intensity");
-    limitRow(g, 0, "Min", cbMinIntensActive, "cbMinIntensActive", eMinIntens, "eMinIntens", bBrowseMinIntensVID,
+    QGridLayout* g = LimitGroup(tsConstraints, consLeft, "gbIntensity", "Intensity");
+    LimitRow(g, 0, "Min", true, cbMinIntensActive, "cbMinIntensActive", eMinIntens, "eMinIntens", bBrowseMinIntensVID,
              "bBrowseMinIntensVID");
-    limitRow(g, 1, "Max", cbMaxIntensActive, "cbMaxIntensActive", eMaxIntens, "eMaxIntens", bBrowseMaxIntensVID,
+    LimitRow(g, 1, "Max", true, cbMaxIntensActive, "cbMaxIntensActive", eMaxIntens, "eMaxIntens", bBrowseMaxIntensVID,
              "bBrowseMaxIntensVID");
   }
   consLeft->addStretch();
   {
-    QGridLayout* g = limitGroup(consRight, "gbSTD", "Standard deviation");
-    limitRow(g, 0, "Min", cbMinSTDActive, "cbMinSTDActive", eMinSTD, "eMinSTD", bBrowseMinSTDVID, "bBrowseMinSTDVID");
-    limitRow(g, 1, "Max", cbMaxSTDActive, "cbMaxSTDActive", eMaxSTD, "eMaxSTD", bBrowseMaxSTDVID, "bBrowseMaxSTDVID");
+    QGridLayout* g = LimitGroup(tsConstraints, consRight, "gbSTD", "Standard deviation");
+    LimitRow(g, 0, "Min", true, cbMinSTDActive, "cbMinSTDActive", eMinSTD, "eMinSTD", bBrowseMinSTDVID,
+             "bBrowseMinSTDVID");
+    LimitRow(g, 1, "Max", true, cbMaxSTDActive, "cbMaxSTDActive", eMaxSTD, "eMaxSTD", bBrowseMaxSTDVID,
+             "bBrowseMaxSTDVID");
   }
   {
-    QGridLayout* g = limitGroup(consRight, "gbCenter", "Match center position");
+    QGridLayout* g = LimitGroup(tsConstraints, consRight, "gbCenter", "Match center position");
     QWidget* p = g->parentWidget();
     g->addWidget(Label(p, nullptr, "X position"), 0, 0, 1, 4);
-    limitRow(g, 1, "Min", cbMinCenterXActive, "cbMinCenterXActive", eMinCenterX, "eMinCenterX", bBrowseMinCenterXVID,
-             "bBrowseMinCenterXVID");
-    limitRow(g, 2, "Max", cbMaxCenterXActive, "cbMaxCenterXActive", eMaxCenterX, "eMaxCenterX", bBrowseMaxCenterXVID,
-             "bBrowseMaxCenterXVID");
+    LimitRow(g, 1, "Min", true, cbMinCenterXActive, "cbMinCenterXActive", eMinCenterX, "eMinCenterX",
+             bBrowseMinCenterXVID, "bBrowseMinCenterXVID");
+    LimitRow(g, 2, "Max", true, cbMaxCenterXActive, "cbMaxCenterXActive", eMaxCenterX, "eMaxCenterX",
+             bBrowseMaxCenterXVID, "bBrowseMaxCenterXVID");
     g->addWidget(Label(p, nullptr, "Y position"), 3, 0, 1, 4);
-    limitRow(g, 4, "Min", cbMinCenterYActive, "cbMinCenterYActive", eMinCenterY, "eMinCenterY", bBrowseMinCenterYVID,
-             "bBrowseMinCenterYVID");
-    limitRow(g, 5, "Max", cbMaxCenterYActive, "cbMaxCenterYActive", eMaxCenterY, "eMaxCenterY", bBrowseMaxCenterYVID,
-             "bBrowseMaxCenterYVID");
+    LimitRow(g, 4, "Min", true, cbMinCenterYActive, "cbMinCenterYActive", eMinCenterY, "eMinCenterY",
+             bBrowseMinCenterYVID, "bBrowseMinCenterYVID");
+    LimitRow(g, 5, "Max", true, cbMaxCenterYActive, "cbMaxCenterYActive", eMaxCenterY, "eMaxCenterY",
+             bBrowseMaxCenterYVID, "bBrowseMaxCenterYVID");
   }
   consRight->addStretch();
 
   // ---- Resampling ----
   tsResampling = AddPage("tsResampling", "Resampling");
-  auto* rv = new QVBoxLayout(tsResampling);
-  ResampledImage = new TOverlayImageWidget(tsResampling);
-  ResampledImage->setObjectName("ResampledImage");
-  ResampledImage->SetOptions(98);  // measuring, loading from a file, saving the shown image
-  ResampledImage->setMinimumSize(260, 200);
-  rv->addWidget(ResampledImage, 1);
-  auto* rb = new QHBoxLayout;
-  bShowResampled = new QPushButton("Acquire resampled picture", tsResampling);
-  bShowResampled->setObjectName("bShowResampled");
-  bCopySelection = new QPushButton("Copy selection to clipboard", tsResampling);
-  bCopySelection->setObjectName("bCopySelection");
-  rb->addWidget(bShowResampled);
-  rb->addWidget(bCopySelection);
-  rb->addStretch();
-  rv->addLayout(rb);
-  rv->addWidget(StatusBar(tsResampling, "sbZoom", 5, sbZoom));
-  rv->addWidget(StatusBar(tsResampling, "sbRatio", 2, sbRatio));
+  const TResampledView resampled = BuildResampledView(tsResampling, new QVBoxLayout(tsResampling), "bShowResampled",
+                                                      {260, 200}, sbZoom, sbRatio);
+  ResampledImage = resampled.Image;
+  bShowResampled = resampled.Acquire;
+  bCopySelection = resampled.CopySelection;
   sbRatio[0]->setText("Ratio");
 
   // ---- Visualisation ----
@@ -487,10 +335,7 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TCustomChecker
   ResampledImage->OnRegionChanged = [this](TOverlayImage&, const Box2f&) { ShowSelection(); };
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
-  connect(bBrowse, &QToolButton::clicked, this, [this] { BrowseClick(); });
-  connect(bPaste, &QToolButton::clicked, this, [this] { PasteClick(); });
-  connect(bAdd, &QToolButton::clicked, this, [this] { AddClick(); });
-  connect(bDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+  ConnectEditorButtons(bBrowse, bPaste, [this] { BrowseClick(); }, [this] { PasteClick(); });
   connect(TemplateTabControl, &QTabBar::currentChanged, this, [this](int) {
     TemplateTabControlChanging();
     TemplateTabControlChange();
@@ -545,15 +390,6 @@ TTemplateFinder2Config::~TTemplateFinder2Config() {
 }
 
 TTemplateFinder2* TTemplateFinder2Config::Finder() const { return dynamic_cast<TTemplateFinder2*>(Tool()); }
-
-TVectorItem* TTemplateFinder2Config::LinkOf(const QString& text) const {
-  return Checker() ? Checker()->FindResultItemByCaption(ToStd(text)) : nullptr;
-}
-
-QString TTemplateFinder2Config::LinkText(const TVectorItem* link, double value, int decimals) const {
-  if (link) return ToQ(link->GetFullCaption());
-  return decimals < 0 ? QString::number(static_cast<int>(value)) : FloatText(value, decimals);
-}
 
 void TTemplateFinder2Config::UpdateEnabling() {
   auto on = [](bool enabled, std::initializer_list<QWidget*> controls) {
@@ -653,25 +489,16 @@ void TTemplateFinder2Config::ToolToControls(TCustomCheckerTool& tool) {
     s.Name = rec.Name;
     s.Date = rec.Date;
     s.SubActive = rec.SubActive;
-    s.SubThreshold = rec.SubThreshold.Link ? rec.SubThreshold.Link->GetFullCaption()
-                                           : ToStd(QString::number(rec.SubThreshold.Value, 'g', 7));
+    s.SubThreshold =
+        rec.SubThreshold.Link ? rec.SubThreshold.Link->GetFullCaption() : NumberText(rec.SubThreshold.Value);
     s.SubThresholdValue = rec.SubThreshold.Value;
     s.InvSubThreshold = rec.InvSubThreshold;
     s.SubBox = rec.SubBox;
     s.Angle = rec.Angle;
-    s.Bitmap = rec.Image ? ArrayToBitmap(rec.Image.Get()) : nullptr;
-    s.Mask = rec.Mask ? ArrayToBitmap(rec.Mask.Get()) : nullptr;
-    if (!s.Bitmap) s.Bitmap = CopyBitmap(nullptr);
-    if (!s.Mask) s.Mask = CopyBitmap(nullptr);
-    s.Center = rec.Center;
+    PictureFromRecord(rec, s);
     slots_.push_back(std::move(s));
   }
-  {
-    QSignalBlocker block(TemplateTabControl);
-    while (TemplateTabControl->count() > 0) TemplateTabControl->removeTab(0);
-    for (size_t i = 0; i < slots_.size(); ++i) TemplateTabControl->addTab(QString::number(i + 1));
-    if (!slots_.empty()) TemplateTabControl->setCurrentIndex(0);
-  }
+  FillTemplateTabs(TemplateTabControl, slots_.size());
   shown_ = -1;
   TemplateTabControlChange();
   SelectImage(kRounded5);
@@ -704,11 +531,7 @@ void TTemplateFinder2Config::ControlsToTool() {
   TemplateTabControlChanging();
   ApplyReferenceCombo(*t, cbReference);
   t->Center = {static_cast<float>(TextToFloat(eCenterX->text())), static_cast<float>(TextToFloat(eCenterY->text()))};
-  auto param = [this](QLineEdit* e, TTF2Param& p, bool integer) {
-    p.Link = LinkOf(e->text());
-    if (!p.Link)
-      p.Value = integer ? static_cast<float>(TextToInt(e->text())) : static_cast<float>(TextToFloat(e->text()));
-  };
+  auto param = [this](QLineEdit* e, TTF2Param& p, bool integer) { EditToParam(e, p, integer); };
   auto number = [](QLineEdit* e) { return static_cast<float>(TextToFloat(e->text())); };
   param(edX, t->Length, false);
   param(edY, t->Width, false);
@@ -781,14 +604,7 @@ void TTemplateFinder2Config::ControlsToTool() {
     rec.InvSubThreshold = s.InvSubThreshold;
     rec.SubBox = s.SubBox;
     rec.Angle = s.Angle;
-    auto matrix = [state](const TBitmap* b) -> void* {
-      if (!b || b->Empty()) return nullptr;
-      std::unique_ptr<TBitmap> g = ToGrayBitmap(b);
-      return g ? BitmapToArray(state, g.get()) : nullptr;
-    };
-    rec.Image.Reset(state, matrix(s.Bitmap.get()));
-    rec.Mask.Reset(state, matrix(s.Mask.get()));
-    rec.Center = s.Center;
+    PictureToRecord(s, state, rec);
     list.push_back(std::move(rec));
   }
   t->Templates = std::move(list);
@@ -799,21 +615,15 @@ void TTemplateFinder2Config::ControlsToTool() {
 void TTemplateFinder2Config::TemplateTabControlChanging() {
   if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return;
   TSlot& s = slots_[static_cast<size_t>(shown_)];
-  s.Active = cbTemplateActive->isChecked();
-  s.Name = ToStd(eTemplateName->text());
+  TakeCommon(s);
   s.Date = ToStd(DateLabel->text());
-  s.SubActive = cbSubActive->isChecked();
-  s.SubThreshold = ToStd(eSubThreshold->text());
-  s.InvSubThreshold = cbInvSubThreshold->isChecked();
   try {
     s.Angle = static_cast<float>(TextToFloat(eTemplateAngle->text()));
   } catch (const std::exception&) {
     // ValidateControls reports it on apply; the stored angle stays
   }
   s.SubBox = PaintBox->SubBox();
-  s.Bitmap = CopyBitmap(&PaintBox->Shown());
-  s.Mask = CopyBitmap(&PaintBox->Mask());
-  s.Center = PaintBox->Center();
+  TakePicture(s);
 }
 
 void TTemplateFinder2Config::ShowSlot(int index) {
@@ -824,26 +634,18 @@ void TTemplateFinder2Config::ShowSlot(int index) {
   bDelete->setEnabled(shown_ >= 0);
   bBrowse->setEnabled(shown_ >= 0);
   if (shown_ < 0) {
-    for (QCheckBox* c : {cbTemplateActive, cbSubActive, cbInvSubThreshold}) c->setChecked(false);
-    for (QLineEdit* e : {eTemplateName, eSubThreshold, eTemplateAngle}) e->clear();
+    ClearCommon();
+    eTemplateAngle->clear();
     DateLabel->setText("-");
-    PaintBox->SetBitmap(nullptr);
-    PaintBox->SetMask(nullptr);
-    PaintBox->SetCenter({0, 0});
+    ShowPicture(nullptr);
     UpdateTemplateInfo();
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(shown_)];
-  cbTemplateActive->setChecked(s.Active);
-  eTemplateName->setText(ToQ(s.Name));
+  ShowCommon(s);
   DateLabel->setText(ToQ(s.Date));
-  cbSubActive->setChecked(s.SubActive);
-  eSubThreshold->setText(ToQ(s.SubThreshold));
-  cbInvSubThreshold->setChecked(s.InvSubThreshold);
   eTemplateAngle->setText(FloatText(s.Angle, 3));
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetCenter(s.Center);
+  ShowPicture(&s);
   PaintBox->SetSubBox(s.SubBox);
   PaintBox->SetSubBoxActive(s.SubActive);
   UpdateTemplateInfo();
@@ -853,15 +655,8 @@ void TTemplateFinder2Config::TemplateTabControlChange() { ShowSlot(TemplateTabCo
 
 void TTemplateFinder2Config::AddClick() {
   TemplateTabControlChanging();
-  TSlot s;
-  s.Bitmap = CopyBitmap(nullptr);
-  s.Mask = CopyBitmap(nullptr);
-  slots_.push_back(std::move(s));
-  {
-    QSignalBlocker block(TemplateTabControl);
-    TemplateTabControl->addTab(QString::number(slots_.size()));
-    TemplateTabControl->setCurrentIndex(static_cast<int>(slots_.size()) - 1);
-  }
+  slots_.emplace_back();
+  AppendTemplateTab(TemplateTabControl, slots_.size());
   ShowSlot(static_cast<int>(slots_.size()) - 1);
   UpdateAutoDecimate();
   ClipboardChanged();
@@ -878,14 +673,9 @@ void TTemplateFinder2Config::DeleteClick() {
   if (index < 0 || index >= static_cast<int>(slots_.size())) return;
   const int count = static_cast<int>(slots_.size());
   slots_.erase(slots_.begin() + index);
-  {
-    QSignalBlocker block(TemplateTabControl);
-    TemplateTabControl->removeTab(count - 1);
-    for (int i = 0; i < TemplateTabControl->count(); ++i) TemplateTabControl->setTabText(i, QString::number(i + 1));
-    TemplateTabControl->setCurrentIndex(std::min(index, count - 2));
-  }
+  const int next = RemoveTemplateTab(TemplateTabControl, index, count);
   shown_ = -1;  // the deleted template's controls are not stored
-  ShowSlot(std::min(index, count - 2));
+  ShowSlot(next);
   UpdateAutoDecimate();
   ClipboardChanged();
 }
@@ -903,7 +693,7 @@ bool TTemplateFinder2Config::CopyRoiPartToClipboard(const Box2i& box) {
   std::unique_ptr<TBitmap> all = ArrayToBitmap(t->RoiImage().Image.Get());
   if (!all) return false;
   const int h = box.max.x - box.min.x, w = box.max.y - box.min.y;
-  auto part = GrayOf(w, h);
+  auto part = GrayBitmap(w, h);
   for (int r = 0; r < h; ++r)
     std::copy_n(all->ScanLine(box.min.x + r) + box.min.y, w, part->ScanLine(r));
   return CopyBitmapToClipboard(*part);
@@ -911,25 +701,7 @@ bool TTemplateFinder2Config::CopyRoiPartToClipboard(const Box2i& box) {
 
 void TTemplateFinder2Config::PadToSquare(const TBitmap& source, std::unique_ptr<TBitmap>& image,
                                          std::unique_ptr<TBitmap>& mask) {
-  std::unique_ptr<TBitmap> grey = source.PixelFormat() == pf8bit ? CopyBitmap(&source) : ToGrayBitmap(&source);
-  const int w = grey->Width(), h = grey->Height(), n = std::max(w, h);
-  double sum = 0;
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) sum += grey->ScanLine(r)[c];
-  const uint8_t mean = w * h > 0 ? static_cast<uint8_t>(std::lround(sum / (static_cast<double>(w) * h))) : 0;
-  const int top = (n - h) / 2, left = (n - w) / 2;
-  image = GrayOf(n, n);
-  mask = GrayOf(n, n);
-  for (int r = 0; r < n; ++r) {
-    uint8_t* d = image->ScanLine(r);
-    uint8_t* m = mask->ScanLine(r);
-    for (int c = 0; c < n; ++c) {
-      const int sr = r - top, sc = c - left;
-      const bool inside = sr >= 0 && sr < h && sc >= 0 && sc < w;
-      d[c] = inside ? grey->ScanLine(sr)[sc] : mean;
-      m[c] = inside ? 255 : 0;
-    }
-  }
+  templateui::PadToSquare(source, image, mask);
 }
 
 void TTemplateFinder2Config::PasteClick() {
@@ -961,15 +733,7 @@ void TTemplateFinder2Config::PasteClick() {
 }
 
 void TTemplateFinder2Config::BrowseClick() {
-  try {
-    PaintBox->LoadFromFileDialog();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-  }
-  if (!PaintBox->Shown().Empty() && PaintBox->Shown().PixelFormat() != pf8bit) {
-    std::unique_ptr<TBitmap> g = ToGrayBitmap(&PaintBox->Shown());
-    if (g) PaintBox->SetBitmap(g.get());
-  }
+  LoadPictureFromFile(*PaintBox, this);
   UpdateAutoDecimate();
 }
 
@@ -994,36 +758,13 @@ void TTemplateFinder2Config::ClipboardChanged() {
         color = 0x00FF00;  // green
         if (haveTemplate) bPaste->setEnabled(true);
       }
-      kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-      const std::vector<XYf> corners = {
-          LocalToPixPoint(*t, state, {cx - ex / 2, cy - ey / 2}), LocalToPixPoint(*t, state, {cx + ex / 2, cy - ey / 2}),
-          LocalToPixPoint(*t, state, {cx + ex / 2, cy + ey / 2}), LocalToPixPoint(*t, state, {cx - ex / 2, cy + ey / 2})};
-      if (o) {
-        o->SetPen(2, color, 1);
-        o->SetVertexStyle(0, color, 0);
-        if (TOverlayPolygon* p = o->AddPolygon(corners)) {
-          p->closed = true;
-          p->name = "PasteROI";
-          p->SetVisible(true);
-        }
-      }
+      if (o) DrawPasteRectangle(*o, *t, ArrState() ? ArrState() : GlobalArrState, cx, cy, ex, ey, color, "PasteROI");
     }
   }
   if (o) o->Refresh();
 }
 
-void TTemplateFinder2Config::UpdateTemplateInfo() {
-  const TBitmap& img = PaintBox->Shown();
-  if (img.Empty()) {
-    HeightLabel->setText("0");
-    WidthLabel->setText("0");
-    MaskedLabel->setText("0/0");
-    return;
-  }
-  HeightLabel->setText(QString::number(img.Height()));
-  WidthLabel->setText(QString::number(img.Width()));
-  MaskedLabel->setText(QString("%1/%2").arg(PaintBox->MaskedCount()).arg(img.Width() * img.Height()));
-}
+void TTemplateFinder2Config::UpdateTemplateInfo() { ShowMaskSize(*PaintBox, HeightLabel, WidthLabel, MaskedLabel); }
 
 int TTemplateFinder2Config::AutoDecimateFactor(const std::vector<std::pair<int, int>>& maskSizes) {
   if (maskSizes.empty()) return 1;
@@ -1056,12 +797,6 @@ void TTemplateFinder2Config::UpdatePixelSize() {
   }
 }
 
-void TTemplateFinder2Config::SelectImage(int index) {
-  for (size_t i = 0; i < BrushButtons.size(); ++i)
-    BrushButtons[i]->setStyleSheet(static_cast<int>(i) == index ? "background-color: blue;" : "");
-  if (index >= 0 && index < static_cast<int>(brushes_.size())) PaintBox->SetBrush(brushes_[static_cast<size_t>(index)].get());
-}
-
 void TTemplateFinder2Config::bPasteROIClick() { PasteBoxROI(eCenterX, eCenterY, edX, edY, true); }
 
 void TTemplateFinder2Config::bCopyROIClick() { CopyBoxROI(eCenterX, eCenterY, edX, edY); }
@@ -1074,25 +809,13 @@ void TTemplateFinder2Config::bShowResampledClick() {
   if (t && t->RoiImage().Image) resampled_ = ArrayToBitmap(t->RoiImage().Image.Get());
   ResampledImage->SetBitmap(resampled_.get());
   const float scale = t ? t->RoiImage().PixelScale : 0.0f;
-  sbRatio[1]->setText(scale != 0 ? QString::asprintf("%.1f : 1", scale) : QString("? : 1"));
+  sbRatio[1]->setText(RatioText(scale));
   ShowSelection();
 }
 
 void TTemplateFinder2Config::bCopySelectionClick() { ResampledImage->CopyToClipboard(true); }
 
-void TTemplateFinder2Config::ShowSelection() {
-  if (ResampledImage->IsEmpty()) {
-    sbZoom[1]->clear();
-    sbZoom[4]->clear();
-    return;
-  }
-  const TBitmap* b = ResampledImage->Bitmap();
-  sbZoom[1]->setText(QString("%1x%2").arg(b->Height()).arg(b->Width()));
-  const Box2f& r = ResampledImage->GetRegion();
-  sbZoom[4]->setText(QString("%1x%2")
-                         .arg(std::lround(r.max.x - r.min.x))
-                         .arg(std::lround(r.max.y - r.min.y)));
-}
+void TTemplateFinder2Config::ShowSelection() { ShowResampledSelection(*ResampledImage, sbZoom); }
 
 void TTemplateFinder2Config::tsConfigurationShow() {
   preview_ = true;
@@ -1105,10 +828,7 @@ void TTemplateFinder2Config::tsConfigurationHide() {
 }
 
 bool RegisterTemplateFinder2Frame() {
-  CheckerClassList().RegisterConfigFrame(TTemplateFinder2::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TTemplateFinder2Config(parent);
-                                         });
+  RegisterTemplateFrame<TTemplateFinder2Config>(TTemplateFinder2::ConfigFrameClass);
   return true;
 }
 

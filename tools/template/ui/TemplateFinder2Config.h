@@ -9,53 +9,33 @@
 #include <string>
 #include <vector>
 
-#include "checker/ui/CustomCheckerToolConfig.h"
-#include "foundation/XBitmap.h"
-#include "platform/kravik/KravikRecords.h"
+#include "tools/template/ui/TemplateFrameBase.h"
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
-class QToolButton;
 
 namespace zyl {
 
-class TMaskImage;
-class TOverlayColorSelector;
 class TOverlayImageWidget;
 class TTemplateFinder2;
-class TVectorItem;
 
-class TTemplateFinder2Config : public TCustomCheckerToolConfig {
+class TTemplateFinder2Config : public TTemplateFrameBase {
   Q_OBJECT
 
  public:
   explicit TTemplateFinder2Config(QWidget* parent = nullptr);
   ~TTemplateFinder2Config() override;
-  bool Sizeable() const override { return true; }
 
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
   void ControlsToTool() override;
 
   // One template as the frame edits it.
-  struct TSlot {
-    bool Active = true;
-    std::string Name;
+  struct TSlot : TTemplateSlot {
     std::string Date = "-";
-    bool SubActive = false;
-    std::string SubThreshold = "100";  // a number or a result's caption
-    float SubThresholdValue = 100;     // the constant kept beside a link
-    bool InvSubThreshold = false;
+    float SubThresholdValue = 100;  // the constant kept beside a link
     Box2i SubBox{{0, 0}, {0, 0}};
     float Angle = 0;
-    std::unique_ptr<TBitmap> Bitmap;
-    std::unique_ptr<TBitmap> Mask;
-    XYf Center{0, 0};
   };
   const std::vector<TSlot>& Slots() const { return slots_; }
 
@@ -66,8 +46,8 @@ class TTemplateFinder2Config : public TCustomCheckerToolConfig {
   static int AutoDecimateFactor(const std::vector<std::pair<int, int>>& maskSizes);
 
   // Handlers, public so that hosts and tests drive them like the user.
-  void AddClick();
-  void DeleteClick();
+  void AddClick() override;
+  void DeleteClick() override;
   void PasteClick();
   void BrowseClick();
   void TemplateTabControlChanging();
@@ -78,7 +58,6 @@ class TTemplateFinder2Config : public TCustomCheckerToolConfig {
   void UpdateAutoDecimate();
   void UpdatePixelSize();
   void UpdateEnabling();
-  void SelectImage(int index);
   void bPasteROIClick();
   void bCopyROIClick();
   void bShowResampledClick();
@@ -90,18 +69,14 @@ class TTemplateFinder2Config : public TCustomCheckerToolConfig {
 
   // ---- controls (defined names) ----
   QWidget *tsConfiguration, *tsAdvanced, *tsConstraints, *tsResampling, *tsVisualisation;
-  QComboBox* cbReference;
   QLineEdit *eCenterX, *eCenterY, *edX, *edY;
   QPushButton *bBrowseLengthVID, *bBrowseWidthVID;
-  QPushButton *bPasteROI, *bCopyROI;
   QTabBar* TemplateTabControl;
-  QToolButton *bBrowse, *bPaste, *bAdd, *bDelete;
-  TMaskImage* PaintBox;
+  QToolButton *bBrowse, *bPaste;
   QLabel *HeightLabel, *WidthLabel, *MaskedLabel, *DateLabel;
-  QCheckBox *cbTemplateActive, *cbSubActive, *cbInvSubThreshold, *cbSquarePaste;
-  QLineEdit *eSubThreshold, *eTemplateAngle, *eTemplateName;
+  QCheckBox* cbSquarePaste;
+  QLineEdit* eTemplateAngle;
   QPushButton* bBrowseSubThresholdVID;
-  std::vector<QToolButton*> BrushButtons;  // Image1x1 … Image9x9r in their order
   QLineEdit* eResamplePercent;
   QLabel* lPixelSize;
   QLineEdit* eThreshold;
@@ -143,21 +118,16 @@ class TTemplateFinder2Config : public TCustomCheckerToolConfig {
   QPushButton *bShowResampled, *bCopySelection;
   std::vector<QLabel*> sbZoom;   // five panels
   std::vector<QLabel*> sbRatio;  // two panels
-  TOverlayColorSelector* OverlayColorSelector;
 
  private:
   TTemplateFinder2* Finder() const;
-  TVectorItem* LinkOf(const QString& text) const;
-  QString LinkText(const TVectorItem* link, double value, int decimals) const;
   void ShowSlot(int index);
   // The clipboard rectangle as an index box of the tool's kept ROI image; false otherwise.
   bool ClipboardRoiBox(Box2i& box) const;
   bool CopyRoiPartToClipboard(const Box2i& box);
 
   std::vector<TSlot> slots_;
-  std::vector<std::unique_ptr<TBitmap>> brushes_;
   std::unique_ptr<TBitmap> resampled_;
-  int shown_ = -1;
   bool preview_ = false;
   bool pasting_ = false;
 };

@@ -45,9 +45,12 @@
 #include "foundation/ui/Prompt.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/ui/MaskImage.h"
+#include "tools/template/ui/TemplateFrameParts.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
+
+using namespace templateui;
 
 // A key-bound control: its page ("Setup", or a template sub-page), group, object name, key,
 // kind (f float, F float without browse button, i integer, c check box, t text, r radio
@@ -252,12 +255,6 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 QGroupBox* GroupBox(QWidget* parent, const QString& caption) { return new QGroupBox(caption, parent); }
 
-std::unique_ptr<TBitmap> CopyBitmap(const TBitmap* b) {
-  auto c = std::make_unique<TBitmap>();
-  if (b) c->Assign(*b);
-  return c;
-}
-
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -265,18 +262,6 @@ std::string Today() {
   char buf[16];
   std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
   return buf;
-}
-
-// Brushes: squares of 1, 3, 5, 7, 9 and the rounded 3, 5, 7, 9 (corner pixels left out).
-std::unique_ptr<TBitmap> MakeBrush(int n, int cut) {
-  auto b = std::make_unique<TBitmap>(n, n, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) {
-      const int dr = std::min(r, n - 1 - r), dc = std::min(c, n - 1 - c);
-      b->ScanLine(r)[c] = dr + dc < cut ? 255 : 0;
-    }
-  return b;
 }
 
 // The tool's chart interface over the frame's samples dialog.
@@ -299,7 +284,7 @@ class TSampleChartAdapter : public ITF3SampleChart {
 
 }  // namespace
 
-TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TTemplateFrameBase(parent) {
   setObjectName("TTemplateFinder3Config");
   bindings_ = Bindings();
   BuildPages();
@@ -377,61 +362,32 @@ void TTemplateFinder3Config::BuildPages() {
   auto* tcols = new QHBoxLayout(tsTemplates);
   auto* editor = new QVBoxLayout;
   tcols->addLayout(editor, 3);
-  auto* tabRow = new QHBoxLayout;
-  tcTemplates = new QTabBar(tsTemplates);
-  tcTemplates->setObjectName("tcTemplates");
-  tcTemplates->setExpanding(false);
-  auto tool = [&](const char* name, const char* hint, const char* text) {
-    auto* b = new QToolButton(tsTemplates);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setText(text);
-    tabRow->addWidget(b);
-    return b;
-  };
-  tabRow->addWidget(tcTemplates, 1);
-  bOpen = tool("bOpen", "Load template from file", "Open");
-  bPasteTemplate = tool("bPasteTemplate", "Paste template from Clipboard", "Paste");
-  bAdd = tool("bAdd", "New Template", "+");
-  bDelete = tool("bDelete", "Delete this template", "-");
-  editor->addLayout(tabRow);
-  PaintBox = new TMaskImage(tsTemplates);
-  PaintBox->setObjectName("PaintBox");
-  PaintBox->setMinimumSize(300, 220);
+  const TTemplateEditor parts = BuildTemplateEditor(tsTemplates, editor,
+                                                    {"tcTemplates", false,
+                                                     {"bOpen", "Load template from file", "Open"},
+                                                     {"bPasteTemplate", "Paste template from Clipboard", "Paste"},
+                                                     {"bAdd", "New Template", "+"},
+                                                     {"bDelete", "Delete this template", "-"},
+                                                     false,
+                                                     {300, 220},
+                                                     {{"Width", "lWidth", "0"},
+                                                      {"Height", "lHeight", "0"},
+                                                      {"Masked", "lMasked", "0/0"},
+                                                      {"Date", "lDate", "-"}}});
+  tcTemplates = parts.Tabs;
+  bOpen = parts.Open, bPasteTemplate = parts.Paste, bAdd = parts.Add, bDelete = parts.Delete;
+  PaintBox = parts.PaintBox;
   PaintBox->SetBoxMode(1);
-  editor->addWidget(PaintBox, 1);
-  auto* info = new QHBoxLayout;
+  lWidth = parts.Info[0], lHeight = parts.Info[1], lMasked = parts.Info[2], lDate = parts.Info[3];
   auto label = [&](const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(name);
     return l;
   };
-  lWidth = label("lWidth", "0", tsTemplates);
-  lHeight = label("lHeight", "0", tsTemplates);
-  lMasked = label("lMasked", "0/0", tsTemplates);
-  lDate = label("lDate", "-", tsTemplates);
-  for (auto [caption, l] : std::initializer_list<std::pair<const char*, QLabel*>>{
-           {"Width", lWidth}, {"Height", lHeight}, {"Masked", lMasked}, {"Date", lDate}}) {
-    info->addWidget(label(nullptr, caption, tsTemplates));
-    info->addWidget(l);
-  }
-  info->addStretch();
-  editor->addLayout(info);
-  auto* brushRow = new QHBoxLayout;
-  const std::pair<int, int> brushes[] = {{1, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {3, 1}, {5, 1}, {7, 2}, {9, 2}};
-  const char* brushNames[] = {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9",
-                              "Image3x3r", "Image5x5r", "Image7x7r", "Image9x9r"};
-  for (int i = 0; i < 9; ++i) {
-    brushes_.push_back(MakeBrush(brushes[i].first, brushes[i].second));
-    auto* b = new QToolButton(tsTemplates);
-    b->setObjectName(brushNames[i]);
-    b->setText(QString::number(brushes[i].first) + (brushes[i].second ? "r" : ""));
-    brushRow->addWidget(b);
-    BrushButtons.push_back(b);
-    connect(b, &QToolButton::clicked, this, [this, i] { SelectBrush(i); });
-  }
-  brushRow->addStretch();
-  editor->addLayout(brushRow);
+  BuildBrushRow(tsTemplates, editor,
+                {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9", "Image3x3r", "Image5x5r", "Image7x7r",
+                 "Image9x9r"},
+                false, brushes_, BrushButtons, this, [this](int i) { SelectImage(i); });
 
   auto* side = new QVBoxLayout;
   tcols->addLayout(side, 2);
@@ -600,12 +556,7 @@ void TTemplateFinder3Config::BuildPages() {
     (new QVBoxLayout(mt))->addWidget(cbNThreads);
     pl->addWidget(mt);
     QGridLayout* area = groups["Setup/Search area"];
-    bPasteROI = new QPushButton("Paste ROI", area->parentWidget());
-    bPasteROI->setObjectName("bPasteROI");
-    bPasteROI->setToolTip("Paste ROI from Clipboard");
-    bCopyROI = new QPushButton("Copy ROI", area->parentWidget());
-    bCopyROI->setObjectName("bCopyROI");
-    bCopyROI->setToolTip("Copy ROI to Clipboard");
+    RoiButtons(area->parentWidget(), bPasteROI, bCopyROI);
     const int r = area->rowCount();
     area->addWidget(bPasteROI, r, 0);
     area->addWidget(bCopyROI, r, 1);
@@ -648,10 +599,7 @@ void TTemplateFinder3Config::BuildPages() {
     }
     ShowTemplate(index);
   });
-  connect(bAdd, &QToolButton::clicked, this, [this] { AddClick(); });
-  connect(bDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
-  connect(bOpen, &QToolButton::clicked, this, [this] { OpenClick(); });
-  connect(bPasteTemplate, &QToolButton::clicked, this, [this] { PasteTemplateClick(); });
+  ConnectEditorButtons(bOpen, bPasteTemplate, [this] { OpenClick(); }, [this] { PasteTemplateClick(); });
   connect(bResetStatistics, &QPushButton::clicked, this, [this] { ResetStatisticsClick(); });
   connect(bLoadTemplateFile, &QPushButton::clicked, this, [this] { LoadTemplateFileClick(); });
   connect(bSaveTemplateFile, &QPushButton::clicked, this, [this] { SaveTemplateFileClick(); });
@@ -711,26 +659,11 @@ void TTemplateFinder3Config::BuildPages() {
   });
   connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
   connect(CheckOf("cbClosedPolygons"), &QCheckBox::toggled, this, [this](bool on) { PolygonEdit->SetDefaultKind(on ? 1 : 0); });
-  SelectBrush(6);
+  SelectImage(6);
   ShowTemplate(-1);
 }
 
-void TTemplateFinder3Config::SelectBrush(int index) {
-  for (size_t i = 0; i < BrushButtons.size(); ++i)
-    BrushButtons[i]->setStyleSheet(static_cast<int>(i) == index ? "background-color: blue;" : "");
-  if (index >= 0 && index < static_cast<int>(brushes_.size())) PaintBox->SetBrush(brushes_[static_cast<size_t>(index)].get());
-}
-
-void TTemplateFinder3Config::UpdateMaskLabels() {
-  const TBitmap& m = PaintBox->Mask();
-  if (m.Empty()) {
-    lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0");
-    return;
-  }
-  lWidth->setText(QString::number(m.Width()));
-  lHeight->setText(QString::number(m.Height()));
-  lMasked->setText(QString("%1/%2").arg(PaintBox->MaskedCount()).arg(m.Width() * m.Height()));
-}
+void TTemplateFinder3Config::UpdateMaskLabels() { ShowMaskSize(*PaintBox, lHeight, lWidth, lMasked); }
 
 void TTemplateFinder3Config::EnableAll() {
   for (const TBinding& b : bindings_) {
@@ -836,23 +769,15 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
     s.SubActive = x.SubActive, s.Sub = x.Sub;
     s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
     s.InvSubThreshold = x.InvSubThreshold;
-    s.Bitmap = x.Image ? ArrayToBitmap(x.Image.Get()) : CopyBitmap(nullptr);
-    s.Mask = x.Mask ? ArrayToBitmap(x.Mask.Get()) : CopyBitmap(nullptr);
-    if (!s.Bitmap) s.Bitmap = CopyBitmap(nullptr);
-    if (!s.Mask) s.Mask = CopyBitmap(nullptr);
-    s.Center = x.Center, s.FromPolygon = x.FromPolygon, s.Angle = x.Angle, s.PolygonFit = x.PolygonFit;
+    PictureFromRecord(x, s);
+    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle, s.PolygonFit = x.PolygonFit;
     s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
     slots_.push_back(std::move(s));
   }
-  {
-    QSignalBlocker block(tcTemplates);
-    while (tcTemplates->count() > 0) tcTemplates->removeTab(0);
-    for (size_t i = 0; i < slots_.size(); ++i) tcTemplates->addTab(QString::number(i + 1));
-    shown_ = -1;
-    if (!slots_.empty()) tcTemplates->setCurrentIndex(0);
-  }
+  FillTemplateTabs(tcTemplates, slots_.size());
+  shown_ = -1;
   ShowTemplate(slots_.empty() ? -1 : 0);
-  SelectBrush(6);
+  SelectImage(6);
   EnableAll();
   FillStatistics();
   loaded_ = true;
@@ -924,14 +849,8 @@ void TTemplateFinder3Config::ControlsToTool() {
     x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
     if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
     x.InvSubThreshold = s.InvSubThreshold;
-    auto matrix = [state](const TBitmap* b) -> void* {
-      if (!b || b->Empty()) return nullptr;
-      std::unique_ptr<TBitmap> g = ToGrayBitmap(b);
-      return g ? BitmapToArray(state, g.get()) : nullptr;
-    };
-    x.Image.Reset(state, matrix(s.Bitmap.get()));
-    x.Mask.Reset(state, matrix(s.Mask.get()));
-    x.Center = s.Center, x.FromPolygon = s.FromPolygon, x.Angle = s.Angle, x.PolygonFit = s.PolygonFit;
+    PictureToRecord(s, state, x);
+    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle, x.PolygonFit = s.PolygonFit;
     x.Polygons->SetOwner(t);
     if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
     set.push_back(std::move(x));
@@ -955,19 +874,13 @@ bool TTemplateFinder3Config::LeaveTemplate() {
       return false;
     }
   TSlot& s = slots_[static_cast<size_t>(shown_)];
-  s.Active = cbTemplateActive->isChecked();
+  TakeCommon(s);
   s.Date = ToStd(lDate->text());
-  s.Name = ToStd(name);
   s.ClipActive = cbClipActive->isChecked();
   s.ClipZoom = cbClipZoom->isChecked();
   s.Clip = PaintBox->ClipBox();
   s.Sub = PaintBox->SubBox();
-  s.SubActive = cbSubActive->isChecked();
-  s.SubThreshold = ToStd(eSubThreshold->text());
-  s.InvSubThreshold = cbInvSubThreshold->isChecked();
-  s.Bitmap = CopyBitmap(&PaintBox->Shown());
-  s.Mask = CopyBitmap(&PaintBox->Mask());
-  s.Center = PaintBox->Center();
+  TakePicture(s);
   bool ok = false;
   const double a = eTemplateAngle->text().replace(',', '.').toDouble(&ok);
   if (ok) s.Angle = static_cast<float>(a);
@@ -986,30 +899,25 @@ void TTemplateFinder3Config::ShowTemplate(int index) {
     w->setEnabled(any);
   if (!any) {
     lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0"), lDate->setText("-");
-    for (QCheckBox* c : {cbTemplateActive, cbClipActive, cbClipZoom, cbSubActive, cbInvSubThreshold, cbPolygonFit}) {
+    ClearCommon();
+    for (QCheckBox* c : {cbClipActive, cbClipZoom, cbPolygonFit}) {
       QSignalBlocker block(c);
       c->setChecked(false);
     }
-    for (QLineEdit* e : {eTemplateName, eSubThreshold, eTemplateCenterX, eTemplateCenterY, eTemplateAngle}) e->clear();
-    PaintBox->SetBitmap(nullptr);
-    PaintBox->SetMask(nullptr);
-    PaintBox->SetCenter({0, 0});
+    for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY, eTemplateAngle}) e->clear();
+    ShowPicture(nullptr);
     bPasteTemplate->setEnabled(false);
     ShowPolygons();
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
+  ShowCommon(s);
   {
-    QSignalBlocker b1(cbTemplateActive), b2(cbClipActive), b3(cbSubActive);
-    cbTemplateActive->setChecked(s.Active);
+    QSignalBlocker block(cbClipActive);
     cbClipActive->setChecked(s.ClipActive);
-    cbSubActive->setChecked(s.SubActive);
   }
   cbClipZoom->setChecked(s.ClipZoom);
-  cbInvSubThreshold->setChecked(s.InvSubThreshold);
   cbPolygonFit->setChecked(s.PolygonFit);
-  eTemplateName->setText(ToQ(s.Name));
-  eSubThreshold->setText(ToQ(s.SubThreshold));
   eTemplateAngle->setText(FloatText(s.Angle, 3));
   lDate->setText(ToQ(s.Date));
   PaintBox->SetBitmap(s.Bitmap.get());
@@ -1030,15 +938,8 @@ void TTemplateFinder3Config::ShowTemplate(int index) {
 
 void TTemplateFinder3Config::AddClick() {
   if (!LeaveTemplate()) return;
-  TSlot s;
-  s.Bitmap = CopyBitmap(nullptr);
-  s.Mask = CopyBitmap(nullptr);
-  slots_.push_back(std::move(s));
-  {
-    QSignalBlocker block(tcTemplates);
-    tcTemplates->addTab(QString::number(slots_.size()));
-    tcTemplates->setCurrentIndex(static_cast<int>(slots_.size()) - 1);
-  }
+  slots_.emplace_back();
+  AppendTemplateTab(tcTemplates, slots_.size());
   ShowTemplate(static_cast<int>(slots_.size()) - 1);
   AutoDecimateFactor();
   loaded_ = false;
@@ -1052,13 +953,7 @@ void TTemplateFinder3Config::DeleteClick() {
   if (index < 0 || index >= static_cast<int>(slots_.size())) return;
   const int count = static_cast<int>(slots_.size());
   slots_.erase(slots_.begin() + index);
-  const int next = std::min(index, count - 2);
-  {
-    QSignalBlocker block(tcTemplates);
-    tcTemplates->removeTab(count - 1);
-    for (int i = 0; i < tcTemplates->count(); ++i) tcTemplates->setTabText(i, QString::number(i + 1));
-    tcTemplates->setCurrentIndex(next);
-  }
+  const int next = RemoveTemplateTab(tcTemplates, index, count);
   shown_ = -1;  // the deleted template's controls are not stored
   ShowTemplate(next);
   AutoDecimateFactor();
@@ -1068,13 +963,7 @@ void TTemplateFinder3Config::DeleteClick() {
 }
 
 void TTemplateFinder3Config::OpenClick() {
-  try {
-    PaintBox->LoadFromFileDialog();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-  }
-  if (!PaintBox->Shown().Empty() && PaintBox->Shown().PixelFormat() != pf8bit)
-    if (std::unique_ptr<TBitmap> g = ToGrayBitmap(&PaintBox->Shown())) PaintBox->SetBitmap(g.get());
+  LoadPictureFromFile(*PaintBox, this);
   UpdateMaskLabels();
 }
 
@@ -1106,8 +995,7 @@ void TTemplateFinder3Config::PasteTemplateClick() {
   Box2i box;
   if (ClipboardRectangle(box)) {
     const void* pic = Finder()->ResampledPicture();
-    auto cut = std::make_unique<TBitmap>(box.max.y - box.min.y, box.max.x - box.min.x, pf8bit);
-    cut->SetPalette(CreateGrayPalette());
+    auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
     for (int r = box.min.x; r < box.max.x; ++r)
       std::copy_n(kravik::matrRow<uint8_t>(pic, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
     CopyBitmapToClipboard(*cut);
@@ -1118,23 +1006,8 @@ void TTemplateFinder3Config::PasteTemplateClick() {
   if (!gray) return;
   if (CheckOf("sbSquarePaste")->isChecked() && gray->Width() != gray->Height()) {
     // padded to a square with the mean grey, the padding masked out
-    const int w = gray->Width(), h = gray->Height(), n = std::max(w, h);
-    const int left = w < h ? (h - w) / 2 : 0, top = w > h ? (w - h) / 2 : 0;
-    double sum = 0;
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) sum += gray->ScanLine(r)[c];
-    const auto mean = static_cast<uint8_t>(std::nearbyint(sum / (static_cast<double>(w) * h)));
-    auto sq = std::make_unique<TBitmap>(n, n, pf8bit);
-    sq->SetPalette(CreateGrayPalette());
-    auto mask = std::make_unique<TBitmap>(n, n, pf8bit);
-    mask->SetPalette(CreateGrayPalette());
-    for (int r = 0; r < n; ++r)
-      for (int c = 0; c < n; ++c) {
-        const int rr = r - top, cc = c - left;
-        const bool inside = rr >= 0 && cc >= 0 && rr < h && cc < w;
-        sq->ScanLine(r)[c] = inside ? gray->ScanLine(rr)[cc] : mean;
-        mask->ScanLine(r)[c] = inside ? 255 : 0;
-      }
+    std::unique_ptr<TBitmap> sq, mask;
+    PadToSquare(*gray, sq, mask, true);
     PaintBox->SetBitmap(sq.get());
     PaintBox->SetMask(mask.get());
   } else {
@@ -1233,10 +1106,7 @@ void TTemplateFinder3Config::SaveTemplateFileClick() {
 }
 
 bool RegisterTemplateFinder3Frame() {
-  CheckerClassList().RegisterConfigFrame(TTemplateFinder3::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TTemplateFinder3Config(parent);
-                                         });
+  RegisterTemplateFrame<TTemplateFinder3Config>(TTemplateFinder3::ConfigFrameClass);
   return true;
 }
 

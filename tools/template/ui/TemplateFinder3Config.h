@@ -9,59 +9,44 @@
 #include <string>
 #include <vector>
 
-#include "checker/ui/CustomCheckerToolConfig.h"
-#include "foundation/XBitmap.h"
 #include "views/Overlay.h"
 #include "tools/template/TemplateFinder3.h"
+#include "tools/template/ui/TemplateFrameBase.h"
 
-class QCheckBox;
-class QComboBox;
 class QDialog;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTabWidget;
-class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
 
 namespace zyl {
 
 class ISampleChart;
-class TMaskImage;
 class TOverlay;
-class TOverlayColorSelector;
 class TOverlayImageWidget;
 class TStrArrEdit4;
 class TXPolygonList;
 
-class TTemplateFinder3Config : public TCustomCheckerToolConfig {
+class TTemplateFinder3Config : public TTemplateFrameBase {
   Q_OBJECT
 
  public:
   explicit TTemplateFinder3Config(QWidget* parent = nullptr);
   ~TTemplateFinder3Config() override;
-  bool Sizeable() const override { return true; }
 
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
   void ControlsToTool() override;
 
   // One template as the frame edits it.
-  struct TSlot {
-    bool Active = true;
+  // The sub-image threshold is a number or a result's full name.
+  struct TSlot : TTemplateSlot {
     TTF3TemplateStats Stats;
-    std::string Name, Date = "-";
+    std::string Date = "-";
     bool ClipActive = false, ClipZoom = false;
     Box2i Clip{{0, 0}, {0, 0}};
-    bool SubActive = false;
     Box2i Sub{{0, 0}, {0, 0}};
-    std::string SubThreshold = "100";  // a number or a result's full name
-    bool InvSubThreshold = false;
-    std::unique_ptr<TBitmap> Bitmap, Mask;
-    XYf Center{0, 0};
     int FromPolygon = 0;
     float Angle = 0;
     bool PolygonFit = false;
@@ -73,8 +58,8 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   // Handlers, public so that hosts and tests drive them like the user.
   bool LeaveTemplate();  // false (with the error box) for an invalid name
   void ShowTemplate(int index);
-  void AddClick();
-  void DeleteClick();
+  void AddClick() override;
+  void DeleteClick() override;
   void PasteTemplateClick();
   // The picture box of a rectangle on the clipboard that lies inside the tool's last
   // resampled picture; false without one.
@@ -121,18 +106,14 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
 
   // The template controls.
   QTabBar* tcTemplates;
-  QToolButton *bAdd, *bDelete, *bOpen, *bPasteTemplate;
-  TMaskImage* PaintBox;
+  QToolButton *bOpen, *bPasteTemplate;
   QLabel *lWidth, *lHeight, *lMasked, *lDate, *lPixelSize, *lInspectionCount;
-  QCheckBox *cbTemplateActive, *cbClipActive, *cbClipZoom, *cbSubActive, *cbInvSubThreshold, *cbPolygonFit;
-  QLineEdit *eTemplateName, *eSubThreshold, *eTemplateCenterX, *eTemplateCenterY, *eTemplateAngle;
+  QCheckBox *cbClipActive, *cbClipZoom, *cbPolygonFit;
+  QLineEdit *eTemplateCenterX, *eTemplateCenterY, *eTemplateAngle;
   QPushButton *bBrowseSubThreshold, *bResetStatistics, *bLoadTemplateFile, *bSaveTemplateFile;
-  QPushButton *bPasteROI, *bCopyROI;
   QTreeWidget* lvStatistics;
-  QComboBox *cbReference, *cbNThreads;
+  QComboBox* cbNThreads;
   QTabWidget* pcTemplates;
-  TOverlayColorSelector* OverlayColorSelector;
-  std::vector<QToolButton*> BrushButtons;
   QTabBar* tcPolygons;
   QCheckBox* cbTemplateActive2;
   QComboBox* cbFromPolygon;
@@ -149,7 +130,6 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   void BuildPages();
   TTemplateFinder3* Finder() const;
   std::string TextOf(const std::string& name) const;
-  void SelectBrush(int index);
   void UpdateMaskLabels();
   void BuildPolygonsPage(QWidget* page, QVBoxLayout* layout);
   void ShowPolygons();
@@ -159,8 +139,6 @@ class TTemplateFinder3Config : public TCustomCheckerToolConfig {
   std::vector<TSlot> slots_;
   std::vector<TBinding> bindings_;
   std::map<std::string, QWidget*> controls_;
-  std::vector<std::unique_ptr<TBitmap>> brushes_;
-  int shown_ = -1;
   bool loaded_ = false;
   bool centreGuard_ = false;
   bool polygonGuard_ = false;

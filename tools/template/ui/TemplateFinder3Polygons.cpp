@@ -29,6 +29,7 @@
 #include "tools/template/ui/MaskImage.h"
 #include "tools/template/ui/TemplateFinder3AutoFit.h"
 #include "tools/template/ui/TemplateFinder3Config.h"
+#include "tools/template/ui/TemplateFrameParts.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
@@ -357,20 +358,9 @@ void TTemplateFinder3Config::ClipboardChanged() {
       const bool inside = ClipboardRectangle(box);
       if (inside && haveTemplate) bPasteTemplate->setEnabled(true);
       if (!inside) bPasteTemplate->setEnabled(false);
-      const TOverlayColor color = inside ? kGreen : kRed;
-      kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-      const std::vector<XYf> corners = {
-          LocalToPixPoint(*t, state, {cx - ex / 2, cy - ey / 2}), LocalToPixPoint(*t, state, {cx + ex / 2, cy - ey / 2}),
-          LocalToPixPoint(*t, state, {cx + ex / 2, cy + ey / 2}), LocalToPixPoint(*t, state, {cx - ex / 2, cy + ey / 2})};
-      if (o) {
-        o->SetPen(2, color, 1);
-        o->SetVertexStyle(0, color, 0);
-        if (TOverlayPolygon* p = o->AddPolygon(corners)) {
-          p->closed = true;
-          p->name = "TemplateRect";
-          p->SetVisible(true);
-        }
-      }
+      if (o)
+        templateui::DrawPasteRectangle(*o, *t, ArrState() ? ArrState() : GlobalArrState, cx, cy, ex, ey,
+                                       inside ? kGreen : kRed, "TemplateRect");
     }
   }
   if (o) o->Refresh();

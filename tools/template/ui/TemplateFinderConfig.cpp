@@ -5,11 +5,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -31,79 +28,17 @@
 #include "tools/template/DovrelTemplateFinder.h"
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/ui/MaskImage.h"
+#include "tools/template/ui/TemplateFrameParts.h"
 
 namespace zyl {
 
 using namespace frameui;
+using namespace templateui;
 
 namespace {
 
 // Our own clipboard subscription, apart from the base frame's.
 const char kClipboardCode = 0;
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, int tag) {
-  auto* r = new QRadioButton(caption, parent);
-  r->setObjectName(name);
-  r->setProperty("Tag", tag);
-  return r;
-}
-
-QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, const char* text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setText(text);
-  return b;
-}
-
-// The brushes: name and the centred black run of each row.
-struct TBrushDef {
-  const char* Name;
-  std::vector<int> Rows;
-};
-const std::vector<TBrushDef>& BrushDefs() {
-  static const std::vector<TBrushDef> defs = {
-      {"Image1x1", {1}},
-      {"Image3x3", {3, 3, 3}},
-      {"Image5x5", {5, 5, 5, 5, 5}},
-      {"Image5x5r", {3, 5, 5, 5, 3}},
-      {"Image7x7", {7, 7, 7, 7, 7, 7, 7}},
-      {"Image7x7r", {3, 5, 7, 7, 7, 5, 3}},
-      {"Image3x3r", {1, 3, 1}},
-      {"Image9x9r", {5, 7, 9, 9, 9, 9, 9, 7, 5}},
-      {"Image9x9", {9, 9, 9, 9, 9, 9, 9, 9, 9}},
-  };
-  return defs;
-}
-
-std::unique_ptr<TBitmap> MakeBrush(const TBrushDef& d) {
-  const int n = static_cast<int>(d.Rows.size());
-  auto b = std::make_unique<TBitmap>(n, n, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < n; ++r) {
-    uint8_t* s = b->ScanLine(r);
-    const int k = d.Rows[static_cast<size_t>(r)], start = (n - k) / 2;
-    for (int c = 0; c < n; ++c) s[c] = c >= start && c < start + k ? 0 : 255;
-  }
-  return b;
-}
-
-// The brush at twice its size, centred on a white square, so that the sizes tell apart.
-QIcon BrushIcon(const TBitmap& b) {
-  QImage img(20, 20, QImage::Format_RGB32);
-  img.fill(qRgb(255, 255, 255));
-  const int r0 = (20 - 2 * b.Height()) / 2, c0 = (20 - 2 * b.Width()) / 2;
-  for (int r = 0; r < 2 * b.Height(); ++r)
-    for (int c = 0; c < 2 * b.Width(); ++c)
-      if (b.ScanLine(r / 2)[c / 2] == 0) img.setPixel(c0 + c, r0 + r, qRgb(0, 0, 0));
-  return QIcon(QPixmap::fromImage(img));
-}
-
-std::unique_ptr<TBitmap> CopyBitmap(const TBitmap* b) {
-  auto c = std::make_unique<TBitmap>();
-  if (b) c->Assign(*b);
-  return c;
-}
 
 int CheckedTag(std::initializer_list<QRadioButton*> buttons) {
   for (QRadioButton* b : buttons)
@@ -119,24 +54,19 @@ void CheckByTag(std::initializer_list<QRadioButton*> buttons, int tag) {
 }  // namespace
 
 TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
-    : TCustomCheckerToolConfig(parent), reduced_(reduced) {
+    : TTemplateFrameBase(parent), reduced_(reduced) {
   setObjectName(reduced ? "TDovrelTemplateFinderConfig" : "TTemplateFinderConfig");
   QWidget* setup = AddPage("tsSetup", "Setup");
   auto* columns = new QHBoxLayout(setup);
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
 
-  QGroupBox* reference = Group(setup, "gbReference", "Reference");
-  cbReference = new QComboBox(reference);
-  cbReference->setObjectName("cbReference");
-  cbReference->setToolTip("reference for baseline");
-  (new QVBoxLayout(reference))->addWidget(cbReference);
-  left->addWidget(reference);
+  left->addWidget(ReferenceGroup(setup, cbReference));
 
   QGroupBox* area = Group(setup, "gbSearchArea", "Search area");
   auto* ag = new QGridLayout(area);
-  rbRect = Radio(area, "rbRect", "Rectangular", 0);
-  rbCirc = Radio(area, "rbCirc", "Circular", 1);
+  rbRect = TagRadio(area, "rbRect", "Rectangular", 0);
+  rbCirc = TagRadio(area, "rbCirc", "Circular", 1);
   ag->addWidget(rbRect, 0, 0);
   ag->addWidget(rbCirc, 0, 1);
   eCenterX = Edit(area, "eCenterX");
@@ -160,12 +90,7 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
     ag->addWidget(label, r, 0);
     ag->addWidget(edit, r++, 1);
   }
-  bPasteROI = new QPushButton("Paste ROI", area);
-  bPasteROI->setObjectName("bPasteROI");
-  bPasteROI->setToolTip("Paste ROI from Clipboard");
-  bCopyROI = new QPushButton("Copy ROI", area);
-  bCopyROI->setObjectName("bCopyROI");
-  bCopyROI->setToolTip("Copy ROI to Clipboard");
+  RoiButtons(area, bPasteROI, bCopyROI);
   ag->addWidget(bPasteROI, r, 0);
   ag->addWidget(bCopyROI, r, 1);
   left->addWidget(area);
@@ -176,8 +101,8 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
   lDecimateFactor = Label(dec, "lDecimateFactor", "Factor");
   eDecimateFactor = Edit(dec, "eDecimateFactor");
   bBrowseDecimateFactorVID = Browse(dec, "bBrowseDecimateFactorVID");
-  rbEliminate = Radio(dec, "rbEliminate", "Eliminate lines", 0);
-  rbSmooth = Radio(dec, "rbSmooth", "Smoothing", 1);
+  rbEliminate = TagRadio(dec, "rbEliminate", "Eliminate lines", 0);
+  rbSmooth = TagRadio(dec, "rbSmooth", "Smoothing", 1);
   dg->addWidget(cbDecimate, 0, 0, 1, 3);
   dg->addWidget(lDecimateFactor, 1, 0);
   dg->addWidget(eDecimateFactor, 1, 1);
@@ -189,37 +114,20 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
 
   QGroupBox* tg = Group(setup, "gbTemplate", "Template/Mask");
   auto* tv = new QVBoxLayout(tg);
-  auto* tabRow = new QHBoxLayout;
-  TemplateTabControl = new QTabBar(tg);
-  TemplateTabControl->setObjectName("TemplateTabControl");
-  TemplateTabControl->setExpanding(false);
-  // Laid out before its first tab, a tab bar would keep no height: room for one tab always.
-  TemplateTabControl->addTab("1");
-  TemplateTabControl->setMinimumHeight(TemplateTabControl->sizeHint().height());
-  TemplateTabControl->removeTab(0);
-  bOpen = ToolButton(tg, "bOpen", "Load template from file", "Open");
-  bPaste = ToolButton(tg, "bPaste", "Paste template from Clipboard", "Paste");
-  bAdd = ToolButton(tg, "bAdd", "New Template", "+");
-  bDelete = ToolButton(tg, "bDelete", "Delete this template", "-");
-  tabRow->addWidget(TemplateTabControl, 1);
-  for (QToolButton* b : {bOpen, bPaste, bAdd, bDelete}) tabRow->addWidget(b);
-  tv->addLayout(tabRow);
-  PaintBox = new TMaskImage(tg);
-  PaintBox->setObjectName("PaintBox");
-  PaintBox->setMinimumSize(260, 200);
-  tv->addWidget(PaintBox, 1);
-  auto* info = new QHBoxLayout;
-  HeightLabel = Label(tg, "HeightLabel", "0");
-  WidthLabel = Label(tg, "WidthLabel", "0");
-  MaskedLabel = Label(tg, "MaskedLabel", "0/0");
-  info->addWidget(Label(tg, nullptr, "Height"));
-  info->addWidget(HeightLabel);
-  info->addWidget(Label(tg, nullptr, "Width"));
-  info->addWidget(WidthLabel);
-  info->addWidget(Label(tg, nullptr, "Masked"));
-  info->addWidget(MaskedLabel);
-  info->addStretch();
-  tv->addLayout(info);
+  const TTemplateEditor editor = BuildTemplateEditor(
+      tg, tv,
+      {"TemplateTabControl", true,
+       {"bOpen", "Load template from file", "Open"},
+       {"bPaste", "Paste template from Clipboard", "Paste"},
+       {"bAdd", "New Template", "+"},
+       {"bDelete", "Delete this template", "-"},
+       false,
+       {260, 200},
+       {{"Height", "HeightLabel", "0"}, {"Width", "WidthLabel", "0"}, {"Masked", "MaskedLabel", "0/0"}}});
+  TemplateTabControl = editor.Tabs;
+  bOpen = editor.Open, bPaste = editor.Paste, bAdd = editor.Add, bDelete = editor.Delete;
+  PaintBox = editor.PaintBox;
+  HeightLabel = editor.Info[0], WidthLabel = editor.Info[1], MaskedLabel = editor.Info[2];
   auto* tgrid = new QGridLayout;
   cbTemplateActive = Check(tg, "cbTemplateActive", "Active");
   tgrid->addWidget(cbTemplateActive, 0, 0);
@@ -246,70 +154,46 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
     tgrid->addWidget(cbInvSubThreshold, tr, 4);
   }
   tv->addLayout(tgrid);
-  auto* brushes = new QHBoxLayout;
-  brushes->addWidget(Label(tg, nullptr, "Brush"));
-  for (size_t i = 0; i < BrushDefs().size(); ++i) {
-    brushes_.push_back(MakeBrush(BrushDefs()[i]));
-    QToolButton* b = ToolButton(tg, BrushDefs()[i].Name, "", "");
-    b->setIcon(BrushIcon(*brushes_.back()));
-    b->setAutoRaise(false);
-    b->setIconSize(QSize(20, 20));
-    BrushButtons.push_back(b);
-    brushes->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, i] { SelectImage(static_cast<int>(i)); });
-  }
-  brushes->addStretch();
-  tv->addLayout(brushes);
+  BuildBrushRow(tg, tv,
+                {"Image1x1", "Image3x3", "Image5x5", "Image5x5r", "Image7x7", "Image7x7r", "Image3x3r", "Image9x9r",
+                 "Image9x9"},
+                true, brushes_, BrushButtons, this, [this](int i) { SelectImage(i); });
   columns->addWidget(tg, 1);
 
   QWidget* cons = AddPage("tsConstraints", "Constraints");
   auto* cv = new QVBoxLayout(cons);
-  auto limitGroup = [&](const char* name, const char* caption) {
-    QGroupBox* g = Group(cons, name, caption);
-    cv->addWidget(g);
-    return new QGridLayout(g);
-  };
-  auto limitRow = [&](QGridLayout* g, int row, const char* label, QCheckBox*& box, const char* boxName,
-                      QLineEdit*& edit, const char* editName, QPushButton*& button, const char* buttonName) {
-    QWidget* parent = g->parentWidget();
-    box = Check(parent, boxName, "Active");
-    edit = Edit(parent, editName);
-    button = Browse(parent, buttonName);
-    g->addWidget(box, row, 0);
-    if (label) g->addWidget(Label(parent, nullptr, label), row, 1);
-    g->addWidget(edit, row, 2);
-    g->addWidget(button, row, 3);
-  };
   if (!reduced) {
-    QGridLayout* g = limitGroup("gbMaxCount", "Max no of matches");
-    limitRow(g, 0, nullptr, cbMaxCountActive, "cbMaxCountActive", eMaxCount, "eMaxCount", bBrowseMaxCountVID,
+    QGridLayout* g = LimitGroup(cons, cv, "gbMaxCount", "Max no of matches");
+    LimitRow(g, 0, nullptr, false, cbMaxCountActive, "cbMaxCountActive", eMaxCount, "eMaxCount", bBrowseMaxCountVID,
              "bBrowseMaxCountVID");
   }
   {
-    QGridLayout* g = limitGroup("gbMinAccept", "Minimum score for accept");
-    limitRow(g, 0, nullptr, cbMinAcceptActive, "cbMinAcceptActive", eMinAccept, "eMinAccept", bBrowseMinAcceptVID,
-             "bBrowseMinAcceptVID");
+    QGridLayout* g = LimitGroup(cons, cv, "gbMinAccept", "Minimum score for accept");
+    LimitRow(g, 0, nullptr, false, cbMinAcceptActive, "cbMinAcceptActive", eMinAccept, "eMinAccept",
+             bBrowseMinAcceptVID, "bBrowseMinAcceptVID");
   }
   if (!reduced) {
-    QGridLayout* g = limitGroup("gbMinDist", "Minimum distance between matches");
-    limitRow(g, 0, nullptr, cbMinDistActive, "cbMinDistActive", eMinDist, "eMinDist", bBrowseMinDistVID,
+    QGridLayout* g = LimitGroup(cons, cv, "gbMinDist", "Minimum distance between matches");
+    LimitRow(g, 0, nullptr, false, cbMinDistActive, "cbMinDistActive", eMinDist, "eMinDist", bBrowseMinDistVID,
              "bBrowseMinDistVID");
-    rbDistRef = Radio(g->parentWidget(), "rbDistRef", "Ref.coord", 0);
-    rbDistPix = Radio(g->parentWidget(), "rbDistPix", "Pixels", 1);
+    rbDistRef = TagRadio(g->parentWidget(), "rbDistRef", "Ref.coord", 0);
+    rbDistPix = TagRadio(g->parentWidget(), "rbDistPix", "Pixels", 1);
     g->addWidget(rbDistRef, 1, 2);
     g->addWidget(rbDistPix, 1, 3, 1, 2);
   }
   {
-    QGridLayout* g = limitGroup("gbIntensity", "Intensity");
-    limitRow(g, 0, "Min", cbMinIntensActive, "cbMinIntensActive", eMinIntens, "eMinIntens", bBrowseMinIntensVID,
+    QGridLayout* g = LimitGroup(cons, cv, "gbIntensity", "Intensity");
+    LimitRow(g, 0, "Min", false, cbMinIntensActive, "cbMinIntensActive", eMinIntens, "eMinIntens", bBrowseMinIntensVID,
              "bBrowseMinIntensVID");
-    limitRow(g, 1, "Max", cbMaxIntensActive, "cbMaxIntensActive", eMaxIntens, "eMaxIntens", bBrowseMaxIntensVID,
+    LimitRow(g, 1, "Max", false, cbMaxIntensActive, "cbMaxIntensActive", eMaxIntens, "eMaxIntens", bBrowseMaxIntensVID,
              "bBrowseMaxIntensVID");
   }
   {
-    QGridLayout* g = limitGroup("gbSTD", "Standard deviation");
-    limitRow(g, 0, "Min", cbMinSTDActive, "cbMinSTDActive", eMinSTD, "eMinSTD", bBrowseMinSTDVID, "bBrowseMinSTDVID");
-    limitRow(g, 1, "Max", cbMaxSTDActive, "cbMaxSTDActive", eMaxSTD, "eMaxSTD", bBrowseMaxSTDVID, "bBrowseMaxSTDVID");
+    QGridLayout* g = LimitGroup(cons, cv, "gbSTD", "Standard deviation");
+    LimitRow(g, 0, "Min", false, cbMinSTDActive, "cbMinSTDActive", eMinSTD, "eMinSTD", bBrowseMinSTDVID,
+             "bBrowseMinSTDVID");
+    LimitRow(g, 1, "Max", false, cbMaxSTDActive, "cbMaxSTDActive", eMaxSTD, "eMaxSTD", bBrowseMaxSTDVID,
+             "bBrowseMaxSTDVID");
   }
   cv->addStretch();
 
@@ -325,10 +209,7 @@ TTemplateFinderConfig::TTemplateFinderConfig(QWidget* parent, bool reduced)
   connect(rbCirc, &QRadioButton::clicked, this, [this] { RoiShapeClick(); });
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
-  connect(bOpen, &QToolButton::clicked, this, [this] { OpenClick(); });
-  connect(bPaste, &QToolButton::clicked, this, [this] { PasteClick(); });
-  connect(bAdd, &QToolButton::clicked, this, [this] { AddClick(); });
-  connect(bDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+  ConnectEditorButtons(bOpen, bPaste, [this] { OpenClick(); }, [this] { PasteClick(); });
   connect(TemplateTabControl, &QTabBar::currentChanged, this, [this](int) {
     TemplateTabControlChanging();
     TemplateTabControlChange();
@@ -356,15 +237,6 @@ TTemplateFinderConfig::~TTemplateFinderConfig() {
 }
 
 int TTemplateFinderConfig::TemplateIndex() const { return TemplateTabControl->currentIndex(); }
-
-TVectorItem* TTemplateFinderConfig::LinkOf(const QString& text) const {
-  return Checker() ? Checker()->FindResultItemByCaption(ToStd(text)) : nullptr;
-}
-
-QString TTemplateFinderConfig::LinkText(const TVectorItem* link, double value, int decimals) const {
-  if (link) return ToQ(link->GetFullCaption());
-  return decimals < 0 ? QString::number(static_cast<int>(value)) : FloatText(value, decimals);
-}
 
 void TTemplateFinderConfig::EnableAll() {
   auto on = [](QCheckBox* box, std::initializer_list<QWidget*> controls) {
@@ -416,9 +288,7 @@ void TTemplateFinderConfig::ShowTool(T& t) {
   OverlayColorSelector->SetItems(&t.OverlayItems());
 
   slots_.clear();
-  auto numberText = [this](const TVectorItem* link, float v) {
-    return link ? link->GetFullCaption() : ToStd(QString::number(v, 'g', 7));
-  };
+  auto numberText = [](const TVectorItem* link, float v) { return link ? link->GetFullCaption() : NumberText(v); };
   for (const TTemplateRecord& rec : t.Templates) {
     TSlot s;
     s.Active = rec.Active;
@@ -428,24 +298,14 @@ void TTemplateFinderConfig::ShowTool(T& t) {
     s.SubThreshold = numberText(rec.SubThresholdLink, rec.SubThreshold);
     s.InvSubThreshold = rec.InvSubThreshold;
     s.SubBox = rec.SubBox;
-    s.Bitmap = rec.Image ? ArrayToBitmap(rec.Image.Get()) : nullptr;
-    s.Mask = rec.Mask ? ArrayToBitmap(rec.Mask.Get()) : nullptr;
-    if (!s.Bitmap) s.Bitmap = CopyBitmap(nullptr);
-    if (!s.Mask) s.Mask = CopyBitmap(nullptr);
-    s.Center = rec.Center;
+    PictureFromRecord(rec, s);
     slots_.push_back(std::move(s));
   }
-  {
-    QSignalBlocker block(TemplateTabControl);
-    while (TemplateTabControl->count() > 0) TemplateTabControl->removeTab(0);
-    for (size_t i = 0; i < slots_.size(); ++i) TemplateTabControl->addTab(QString::number(i + 1));
-  }
+  FillTemplateTabs(TemplateTabControl, slots_.size());
   shown_ = -1;
   if (slots_.empty()) {
     AddClick();
   } else {
-    QSignalBlocker block(TemplateTabControl);
-    TemplateTabControl->setCurrentIndex(0);
     TemplateTabControlChange();
   }
   SelectImage(3);  // Image5x5r
@@ -494,8 +354,7 @@ void TTemplateFinderConfig::WriteTool(T& t) {
   t.DecimateKind = static_cast<uint8_t>(std::max(0, CheckedTag({rbEliminate, rbSmooth})));
   auto limit = [&](QCheckBox* box, QLineEdit* edit, TTemplateFinder::TLimit& l, bool integer) {
     l.Active = box->isChecked();
-    l.Link = LinkOf(edit->text());
-    if (!l.Link) l.Value = integer ? static_cast<float>(TextToInt(edit->text())) : static_cast<float>(TextToFloat(edit->text()));
+    EditToParam(edit, l, integer);
   };
   if constexpr (std::is_same_v<T, TTemplateFinder>) {
     limit(cbMaxCountActive, eMaxCount, t.MaxCount, true);
@@ -523,14 +382,7 @@ void TTemplateFinderConfig::WriteTool(T& t) {
     if (!rec.SubThresholdLink) rec.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
     rec.InvSubThreshold = s.InvSubThreshold;
     rec.SubBox = s.SubBox;
-    auto matrix = [state](const TBitmap* b) -> void* {
-      if (!b || b->Empty()) return nullptr;
-      std::unique_ptr<TBitmap> g = ToGrayBitmap(b);
-      return g ? BitmapToArray(state, g.get()) : nullptr;
-    };
-    rec.Image.Reset(state, matrix(s.Bitmap.get()));
-    rec.Mask.Reset(state, matrix(s.Mask.get()));
-    rec.Center = s.Center;
+    PictureToRecord(s, state, rec);
     list.push_back(std::move(rec));
   }
   t.Templates = std::move(list);
@@ -551,37 +403,23 @@ void TTemplateFinderConfig::ControlsToTool() {
 void TTemplateFinderConfig::TemplateTabControlChanging() {
   if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return;
   TSlot& s = slots_[static_cast<size_t>(shown_)];
-  s.Active = cbTemplateActive->isChecked();
-  if (eTemplateName) s.Name = ToStd(eTemplateName->text());
+  TakeCommon(s);
   s.Threshold = ToStd(eThreshold->text());
-  if (cbSubActive) s.SubActive = cbSubActive->isChecked();
-  if (eSubThreshold) s.SubThreshold = ToStd(eSubThreshold->text());
-  if (cbInvSubThreshold) s.InvSubThreshold = cbInvSubThreshold->isChecked();
   s.SubBox = PaintBox->SubBox();
-  s.Bitmap = CopyBitmap(&PaintBox->Shown());
-  s.Mask = CopyBitmap(&PaintBox->Mask());
-  s.Center = PaintBox->Center();
+  TakePicture(s);
 }
 
 void TTemplateFinderConfig::ShowSlot(int index) {
   shown_ = index;
   if (index < 0 || index >= static_cast<int>(slots_.size())) {
     shown_ = -1;
-    PaintBox->SetBitmap(nullptr);
-    PaintBox->SetMask(nullptr);
-    PaintBox->SetCenter({0, 0});
+    ShowPicture(nullptr);
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
-  cbTemplateActive->setChecked(s.Active);
-  if (eTemplateName) eTemplateName->setText(ToQ(s.Name));
+  ShowCommon(s);
   eThreshold->setText(ToQ(s.Threshold));
-  if (cbSubActive) cbSubActive->setChecked(s.SubActive);
-  if (eSubThreshold) eSubThreshold->setText(ToQ(s.SubThreshold));
-  if (cbInvSubThreshold) cbInvSubThreshold->setChecked(s.InvSubThreshold);
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetCenter(s.Center);
+  ShowPicture(&s);
   if (!reduced_) {
     PaintBox->SetSubBox(s.SubBox);
     PaintBox->SetSubBoxActive(s.SubActive);
@@ -592,13 +430,8 @@ void TTemplateFinderConfig::TemplateTabControlChange() { ShowSlot(TemplateTabCon
 
 void TTemplateFinderConfig::AddClick() {
   TemplateTabControlChanging();
-  TSlot s;
-  s.Bitmap = CopyBitmap(nullptr);
-  s.Mask = CopyBitmap(nullptr);
-  slots_.push_back(std::move(s));
-  QSignalBlocker block(TemplateTabControl);
-  TemplateTabControl->addTab(QString::number(slots_.size()));
-  TemplateTabControl->setCurrentIndex(static_cast<int>(slots_.size()) - 1);
+  slots_.emplace_back();
+  AppendTemplateTab(TemplateTabControl, slots_.size());
   ShowSlot(static_cast<int>(slots_.size()) - 1);
 }
 
@@ -607,11 +440,7 @@ void TTemplateFinderConfig::DeleteClick() {
   if (index < 0 || index >= static_cast<int>(slots_.size())) return;
   const int count = static_cast<int>(slots_.size());
   slots_.erase(slots_.begin() + index);
-  QSignalBlocker block(TemplateTabControl);
-  TemplateTabControl->removeTab(count - 1);
-  for (int i = 0; i < TemplateTabControl->count(); ++i) TemplateTabControl->setTabText(i, QString::number(i + 1));
-  const int next = std::min(index, count - 2);
-  TemplateTabControl->setCurrentIndex(next);
+  const int next = RemoveTemplateTab(TemplateTabControl, index, count);
   shown_ = -1;  // the deleted tab's controls are not stored
   ShowSlot(next);
 }
@@ -644,44 +473,17 @@ void TTemplateFinderConfig::bCopyROIClick() {
     CopyRotatedBoxROI(eCenterX, eCenterY, edx, edy, eAngle, 0);
 }
 
-void TTemplateFinderConfig::OpenClick() {
-  try {
-    PaintBox->LoadFromFileDialog();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-  }
-  if (PaintBox->Shown().PixelFormat() != pf8bit && !PaintBox->Shown().Empty()) {
-    std::unique_ptr<TBitmap> g = ToGrayBitmap(&PaintBox->Shown());
-    if (g) PaintBox->SetBitmap(g.get());
-  }
-}
+void TTemplateFinderConfig::OpenClick() { LoadPictureFromFile(*PaintBox, this); }
 
 void TTemplateFinderConfig::PasteClick() { PaintBox->PasteFromClipboard(); }
 
 void TTemplateFinderConfig::ClipboardChanged() { bPaste->setEnabled(ClipboardHasBitmap()); }
 
-void TTemplateFinderConfig::UpdateMaskLabels() {
-  const TBitmap& m = PaintBox->Mask();
-  HeightLabel->setText(QString::number(m.Height()));
-  WidthLabel->setText(QString::number(m.Width()));
-  MaskedLabel->setText(QString("%1/%2").arg(PaintBox->MaskedCount()).arg(m.Width() * m.Height()));
-}
-
-void TTemplateFinderConfig::SelectImage(int index) {
-  for (size_t i = 0; i < BrushButtons.size(); ++i)
-    BrushButtons[i]->setStyleSheet(static_cast<int>(i) == index ? "background-color: blue;" : "");
-  if (index >= 0 && index < static_cast<int>(brushes_.size())) PaintBox->SetBrush(brushes_[static_cast<size_t>(index)].get());
-}
+void TTemplateFinderConfig::UpdateMaskLabels() { ShowMaskSize(*PaintBox, HeightLabel, WidthLabel, MaskedLabel); }
 
 bool RegisterTemplateToolFrames() {
-  CheckerClassList().RegisterConfigFrame(TTemplateFinder::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TTemplateFinderConfig(parent);
-                                         });
-  CheckerClassList().RegisterConfigFrame(TDovrelTemplateFinder::ConfigFrameClass,
-                                         [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
-                                           return new TDovrelTemplateFinderConfig(parent);
-                                         });
+  RegisterTemplateFrame<TTemplateFinderConfig>(TTemplateFinder::ConfigFrameClass);
+  RegisterTemplateFrame<TDovrelTemplateFinderConfig>(TDovrelTemplateFinder::ConfigFrameClass);
   return true;
 }
 

@@ -8,55 +8,35 @@
 #include <string>
 #include <vector>
 
-#include "checker/ui/CustomCheckerToolConfig.h"
-#include "foundation/XBitmap.h"
-#include "platform/kravik/KravikRecords.h"
+#include "tools/template/ui/TemplateFrameBase.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
-class QToolButton;
 
 namespace zyl {
 
-class TMaskImage;
-class TOverlayColorSelector;
-
-class TTemplateFinderConfig : public TCustomCheckerToolConfig {
+class TTemplateFinderConfig : public TTemplateFrameBase {
   Q_OBJECT
 
  public:
   explicit TTemplateFinderConfig(QWidget* parent = nullptr) : TTemplateFinderConfig(parent, false) {}
   ~TTemplateFinderConfig() override;
-  bool Sizeable() const override { return true; }
 
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
   void ControlsToTool() override;
 
   // One template as the frame edits it.
-  struct TSlot {
-    bool Active = true;
-    std::string Name;
+  struct TSlot : TTemplateSlot {
     std::string Threshold = "100";  // a number or a result's display name
-    bool SubActive = false;
-    std::string SubThreshold = "100";
-    bool InvSubThreshold = false;
     Box2i SubBox{{0, 0}, {0, 0}};
-    std::unique_ptr<TBitmap> Bitmap;
-    std::unique_ptr<TBitmap> Mask;
-    XYf Center{0, 0};
   };
   const std::vector<TSlot>& Slots() const { return slots_; }
   int TemplateIndex() const;
 
   // Handlers, public so that hosts and tests drive them like the user.
-  void AddClick();
-  void DeleteClick();
+  void AddClick() override;
+  void DeleteClick() override;
   void TemplateTabControlChanging();
   void TemplateTabControlChange();
   void RoiShapeClick();
@@ -66,27 +46,17 @@ class TTemplateFinderConfig : public TCustomCheckerToolConfig {
   void PasteClick();
   void ClipboardChanged();
   void UpdateMaskLabels();
-  void SelectImage(int index);
 
-  // Controls (defined names).
-  QComboBox* cbReference;
+  // Controls (defined names); the reduced frame has no name and no sub-image.
   QRadioButton *rbRect, *rbCirc;
   QLineEdit *eCenterX, *eCenterY, *edx, *edy, *eAngle, *eRadius;
   QLabel *lRadius, *lAngle, *ldx, *ldy;
-  QPushButton *bPasteROI, *bCopyROI;
   QTabBar* TemplateTabControl;
-  QToolButton *bOpen, *bPaste, *bAdd, *bDelete;
-  TMaskImage* PaintBox;
+  QToolButton *bOpen, *bPaste;
   QLabel *HeightLabel, *WidthLabel, *MaskedLabel;
-  QCheckBox* cbTemplateActive;
-  QLineEdit* eTemplateName = nullptr;
   QLineEdit* eThreshold;
   QPushButton* bBrowseThresholdVID;
-  QCheckBox* cbSubActive = nullptr;
-  QLineEdit* eSubThreshold = nullptr;
   QPushButton* bBrowseSubThresholdVID = nullptr;
-  QCheckBox* cbInvSubThreshold = nullptr;
-  std::vector<QToolButton*> BrushButtons;  // Image1x1 … Image9x9 in their order
   QCheckBox* cbDecimate;
   QLabel* lDecimateFactor;
   QLineEdit* eDecimateFactor;
@@ -106,7 +76,6 @@ class TTemplateFinderConfig : public TCustomCheckerToolConfig {
   QCheckBox *cbMinIntensActive, *cbMaxIntensActive, *cbMinSTDActive, *cbMaxSTDActive;
   QLineEdit *eMinIntens, *eMaxIntens, *eMinSTD, *eMaxSTD;
   QPushButton *bBrowseMinIntensVID, *bBrowseMaxIntensVID, *bBrowseMinSTDVID, *bBrowseMaxSTDVID;
-  TOverlayColorSelector* OverlayColorSelector;
 
  protected:
   TTemplateFinderConfig(QWidget* parent, bool reduced);
@@ -118,13 +87,9 @@ class TTemplateFinderConfig : public TCustomCheckerToolConfig {
   void WriteTool(T& t);
   void EnableAll();
   void ShowSlot(int index);
-  TVectorItem* LinkOf(const QString& text) const;
-  QString LinkText(const TVectorItem* link, double value, int decimals) const;
 
   bool reduced_;
   std::vector<TSlot> slots_;
-  std::vector<std::unique_ptr<TBitmap>> brushes_;
-  int shown_ = -1;  // the slot the controls show
 };
 
 // The reduced frame of DovrelTemplateFinder.
