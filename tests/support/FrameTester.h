@@ -7,52 +7,142 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSize>
+#include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
 
 namespace zyl::test {
 
+// The named child of `in`; a failure when there is none.
+template <class W = QWidget>
+W* FindIn(const QObject* in, const char* name) {
+  W* w = in ? in->findChild<W*>(name) : nullptr;
+  EXPECT_TRUE(w) << name;
+  return w;
+}
+
+// Focuses the edit, clears it and types the text, as a user does.
+inline void TypeInto(QLineEdit* e, const QString& text) {
+  ASSERT_TRUE(e);
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClick(e, Qt::Key_Delete);
+  QTest::keyClicks(e, text);
+}
+
+// Check boxes and radio buttons take clicks on their indicator, so they are clicked there;
+// anything else in its middle.
+inline void ClickOn(QWidget* w) {
+  ASSERT_TRUE(w);
+  const bool check = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+  QTest::mouseClick(w, Qt::LeftButton, {}, check ? QPoint(6, w->height() / 2) : w->rect().center());
+}
+
+// Walks the combo with the arrow keys (as a user does) to the entry with the text; false
+// when there is none.
+inline bool ChooseIn(QComboBox* c, const QString& text) {
+  if (!c || c->findText(text) < 0) return false;
+  c->setFocus();
+  QTest::keyClick(c, Qt::Key_Home);
+  for (int i = 0; i < c->count() && c->currentText() != text; ++i) QTest::keyClick(c, Qt::Key_Down);
+  return c->currentText() == text;
+}
+
+// Makes every tab page that holds the widget the current one, so that it can be seen.
+inline void ShowPagesOf(QWidget* w) {
+  for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
+      tabs->setCurrentWidget(p);
+}
+
 template <class F>
 class TFrameTester {
  protected:
   std::unique_ptr<F> frame;
+  // Looked through before the whole frame, for names a frame's common pages use again.
+  std::vector<QWidget*> lookFirstIn;
 
   // Replaces any frame open before; size: the frame's size when given.
   void OpenFrame(TCustomCheckerTool& tool, std::string_view frameClass, QSize size = QSize()) {
+    Bind(tool, CheckerClassList().FindConfigFrame(frameClass), frameClass, size);
+  }
+  // The same with the frame class the tool's class names.
+  void OpenFrame(TCustomCheckerTool& tool, QSize size = QSize()) {
+    Bind(tool, CheckerClassList().FindConfigFrameFor(tool), tool.ClassName(), size);
+  }
+  // Validates and writes, as the dialog applies.
+  void Apply() {
+    frame->ValidateControls();
+    frame->ControlsToTool();
+  }
+  // Applies and opens a new frame on the same tool.
+  void Reopen() {
+    TCustomCheckerTool* t = frame->Tool();
+    ASSERT_TRUE(t);
+    Apply();
+    OpenFrame(*t, frame->size());
+  }
+
+  // The named child of `in`, else of the pages looked through first, else of the frame.
+  template <class W = QWidget>
+  W* Find(const char* name, const QObject* in = nullptr) {
+    if (in) return FindIn<W>(in, name);
+    for (QWidget* page : lookFirstIn)
+      if (W* w = page->findChild<W*>(name)) return w;
+    return FindIn<W>(frame.get(), name);
+  }
+  void Type(const char* edit, const QString& text) { TypeInto(Find<QLineEdit>(edit), text); }
+  // B: the kind of button, where other kinds carry the same name.
+  template <class B = QAbstractButton>
+  void Click(const char* name) {
+    ClickOn(Find<B>(name));
+  }
+  bool Choose(const char* combo, const QString& text) { return ChooseIn(Find<QComboBox>(combo), text); }
+  void ShowPage(const char* name) { ShowPagesOf(Find<QWidget>(name)); }
+  // Sets an edit's text without key events (a paste, a program's change).
+  void SetText(const char* edit, const QString& text) {
+    if (QLineEdit* e = Find<QLineEdit>(edit)) e->setText(text);
+  }
+  // What an edit, label, button or combo shows.
+  QString Text(const char* name) {
+    QWidget* w = Find<QWidget>(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (w) ADD_FAILURE() << name << " shows no text";
+    return QString();
+  }
+  QStringList Items(const char* combo) {
+    QStringList out;
+    if (QComboBox* c = Find<QComboBox>(combo))
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+
+ private:
+  void Bind(TCustomCheckerTool& tool, const TConfigFrameFactory& factory, std::string_view what, QSize size) {
     frame.reset();
-    auto factory = CheckerClassList().FindConfigFrame(frameClass);
-    ASSERT_TRUE(factory);
+    lookFirstIn.clear();
+    ASSERT_TRUE(factory) << what;
     frame.reset(qobject_cast<F*>(factory(tool, nullptr)));
-    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame) << what;
     frame->ToolToControls(tool);
     if (size.isValid()) frame->resize(size);
     frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->template findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  // Selects the edit's text and types over it.
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  // Check boxes and radio buttons take clicks on their indicator, so they are clicked there.
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
   }
 };
 

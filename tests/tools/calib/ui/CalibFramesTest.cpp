@@ -12,6 +12,7 @@
 #include "checker/Checker.h"
 #include "foundation/XBitmap.h"
 #include "foundation/ZylCmd.h"
+#include "tests/support/FrameTester.h"
 #include "tools/calib/CalibToolsRegistration.h"
 #include "tools/calib/CameraCalibrator.h"
 #include "tools/calib/ExternalReference.h"
@@ -22,10 +23,7 @@
 namespace zyl {
 namespace {
 
-void Type(QLineEdit* e, const QString& text) {
-  e->selectAll();
-  QTest::keyClicks(e, text);
-}
+using test::TypeInto;
 
 TEST(ImageResamplerConfig, PixelCountRulesAndApply) {
   ASSERT_TRUE(RegisterCalibTools());
@@ -35,14 +33,14 @@ TEST(ImageResamplerConfig, PixelCountRulesAndApply) {
   frame.ToolToControls(*r);
   EXPECT_EQ(frame.ePitchX->text().toDouble(), 1.0);
   EXPECT_EQ(frame.lPixelCount->text(), "100 x 100");
-  Type(frame.ePitchX, "2");
-  Type(frame.ePitchY, "0.5");
+  TypeInto(frame.ePitchX, "2");
+  TypeInto(frame.ePitchY, "0.5");
   EXPECT_EQ(frame.lPixelCount->text(), "50 x 200");
   EXPECT_FALSE(frame.eOutSizeX->isEnabled());
   QTest::mouseClick(frame.rbSizeType[1], Qt::LeftButton);
   EXPECT_TRUE(frame.eOutSizeX->isEnabled());
   EXPECT_FALSE(frame.ePitchX->isEnabled());
-  Type(frame.eOutSizeX, "40");
+  TypeInto(frame.eOutSizeX, "40");
   EXPECT_EQ(frame.lPixelCount->text(), "40 x 100");
   QTest::mouseClick(frame.rbSizeType[2], Qt::LeftButton);
   EXPECT_EQ(frame.lPixelCount->text(), "? x ?");
@@ -88,8 +86,8 @@ TEST(ExternalReferenceConfig, PointsFromTheRoiCommandAndTheWorstPair) {
   // External = 2 · local, the fifth pair off by one: its label shows.
   const double ext[5][2] = {{0, 0}, {200, 0}, {200, 160}, {0, 160}, {101, 80}};
   for (int i = 0; i < 5; ++i) {
-    Type(frame.eExtX[i], QString::number(ext[i][0]));
-    Type(frame.eExtY[i], QString::number(ext[i][1]));
+    TypeInto(frame.eExtX[i], QString::number(ext[i][0]));
+    TypeInto(frame.eExtY[i], QString::number(ext[i][1]));
   }
   frame.ValidateControls();
   frame.ControlsToTool();
@@ -98,7 +96,7 @@ TEST(ExternalReferenceConfig, PointsFromTheRoiCommandAndTheWorstPair) {
   EXPECT_TRUE(frame.lMaxDev[0]->isHidden());
   // A link caption in a local edit turns its copy and paste buttons off.
   ASSERT_TRUE(list.FindResultItemByCaption("E.Number of points"));
-  Type(frame.eLocX[0], "E.Number of points");
+  TypeInto(frame.eLocX[0], "E.Number of points");
   EXPECT_FALSE(frame.bCopy[0]->isEnabled());
   EXPECT_FALSE(frame.bCopyPoints->isEnabled());
   EXPECT_TRUE(frame.bCopy[1]->isEnabled());

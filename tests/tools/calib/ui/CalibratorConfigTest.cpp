@@ -10,45 +10,36 @@
 #include "checker/ToolMapping.h"
 #include "foundation/ZylCmd.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tests/tools/calib/CalibFixture.h"
 #include "tools/calib/CalibToolsRegistration.h"
 #include "tools/calib/Calibrator.h"
+#include "tools/calib/ui/CalibToolFrames.h"
 #include "tools/calib/ui/CalibratorConfig.h"
 
 namespace zyl {
 namespace {
 
-class CalibratorConfigTest : public ::testing::Test {
+class CalibratorConfigTest : public ::testing::Test, public test::TFrameTester<TCalibratorConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterCalibTools());
+    ASSERT_TRUE(RegisterCalibToolFrames());
     tool = dynamic_cast<TCalibrator*>(list.AddTool(0, "TCalibrator", "Cal"));
     ASSERT_TRUE(tool);
     tool->CalibrationImage().Assign(*calibtest::SceneBitmap(scene));
     tool->Rows = 3, tool->Cols = 3;
   }
-  template <class T>
-  T* Find(const char* name) {
-    T* w = frame->findChild<T*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
-  void Type(const char* name, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(name);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
+  void TearDown() override { frame.reset(); }
+  void Open() { OpenFrame(*tool); }
 
   dotgrid::Scene scene = calibtest::GridScene(480, 640, -0.05);
   TChecker list;
   TCalibrator* tool = nullptr;
-  std::unique_ptr<TCalibratorConfig> frame;
 };
 
 TEST_F(CalibratorConfigTest, TheWholeProcedureByUserEvents) {
-  frame = std::make_unique<TCalibratorConfig>();
-  frame->ToolToControls(*tool);
+  Open();
   // Opening computes at once (Auto counts the grid) without a time stamp.
   EXPECT_EQ(Find<QLineEdit>("eRows")->text(), "7");
   EXPECT_EQ(Find<QLineEdit>("eCols")->text(), "9");
@@ -71,8 +62,7 @@ TEST_F(CalibratorConfigTest, TheWholeProcedureByUserEvents) {
   EXPECT_TRUE(Find<QLabel>("lMessage")->text().isEmpty());
   EXPECT_GT(frame->CalibrationOverlay()->GetCount(), 63);
   // Applying hands the calibration to the tool: the top-left dot is the origin, units mm.
-  frame->ValidateControls();
-  frame->ControlsToTool();
+  Apply();
   ASSERT_TRUE(tool->CalibrationTree());
   EXPECT_EQ(tool->Unit, "mm");
   EXPECT_EQ(tool->ImageSize.x, 480);
@@ -86,8 +76,7 @@ TEST_F(CalibratorConfigTest, TheWholeProcedureByUserEvents) {
 
 TEST_F(CalibratorConfigTest, CountSearchBoxAndErrors) {
   tool->AutoGrid = false;
-  frame = std::make_unique<TCalibratorConfig>();
-  frame->ToolToControls(*tool);
+  Open();
   // Without Auto the declared 3 x 3 grid does not match: too many points.
   EXPECT_EQ(Find<QLabel>("lMessage")->text(), "Too many points found");
   EXPECT_FALSE(frame->WorkingCalibration());
@@ -123,8 +112,7 @@ TEST_F(CalibratorConfigTest, CountSearchBoxAndErrors) {
 }
 
 TEST_F(CalibratorConfigTest, EnableRulesAndDefaults) {
-  frame = std::make_unique<TCalibratorConfig>();
-  frame->ToolToControls(*tool);
+  Open();
   EXPECT_FALSE(Find<QLineEdit>("eRows")->isEnabled());  // Auto
   EXPECT_FALSE(Find<QLineEdit>("eTop")->isEnabled());   // ROI off
   EXPECT_FALSE(Find<QLineEdit>("eThreshold")->isEnabled());
@@ -148,8 +136,7 @@ TEST_F(CalibratorConfigTest, EnableRulesAndDefaults) {
 }
 
 TEST_F(CalibratorConfigTest, LoadedImageStartsANewCalibration) {
-  frame = std::make_unique<TCalibratorConfig>();
-  frame->ToolToControls(*tool);
+  Open();
   const std::string file = testing::TempDir() + "calibgrid.bmp";
   calibtest::SceneBitmap(calibtest::GridScene(240, 320))->SaveToFile(file);
   TScopedPrompt prompt;
@@ -173,8 +160,7 @@ namespace zyl {
 namespace {
 
 TEST_F(CalibratorConfigTest, CommandsWhileTheFrameIsOpenPasteAndRecompute) {
-  frame = std::make_unique<TCalibratorConfig>();
-  frame->ToolToControls(*tool);
+  Open();
   tool->ConfigFrameOpen = true;
   // Spoil the current result; the command recomputes it.
   frame->ClearResults(false);

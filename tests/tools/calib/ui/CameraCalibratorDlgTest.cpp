@@ -13,6 +13,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tests/tools/calib/CalibFixture.h"
 #include "tools/calib/CameraCalibrator.h"
 #include "tools/calib/Calibrator.h"
@@ -36,7 +37,7 @@ class CameraCalibratorDlgTest : public ::testing::Test {
     r->PitchXY->X->Constant = r->PitchXY->Y->Constant = 0.5f;
     input.Assign(*calibtest::SceneBitmap(scene));
   }
-  void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  void Click(QWidget* w) { test::ClickOn(w); }
   dotgrid::Scene scene = calibtest::GridScene(480, 640, -0.05);
   TCameraCalibrator cal{nullptr};
   TXBitmap input;
@@ -114,8 +115,7 @@ TEST_F(CameraCalibratorDlgTest, TheFrameDialogAppliesAndUpdatesTheView) {
   ASSERT_TRUE(tool);
   auto* pitch = tool->findChild<QLineEdit*>("ePitchX");
   ASSERT_TRUE(pitch);
-  pitch->selectAll();
-  QTest::keyClicks(pitch, "2");
+  test::TypeInto(pitch, "2");
   Click(dlg->rbShowOutput);
   Click(tool->findChild<QPushButton*>("bApply"));
   EXPECT_FLOAT_EQ(cal.GetResampler()->PitchXY->Value().x, 2);

@@ -18,6 +18,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/ZylCmd.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/tools/code/ui/CodeFrameFixture.h"
 #include "tools/code/BarCodeReader.h"
 #include "tools/code/CodeToolsRegistration.h"
 #include "tools/code/EasyBarCode.h"
@@ -27,29 +28,7 @@
 namespace zyl {
 namespace {
 
-class CodeFrameExtrasTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterCodeTools());
-    ASSERT_TRUE(RegisterCodeToolFrames());
-  }
-  std::unique_ptr<TCustomCheckerToolConfig> FrameFor(TCustomCheckerTool& tool) {
-    auto make = CheckerClassList().FindConfigFrameFor(tool);
-    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
-    std::unique_ptr<TCustomCheckerToolConfig> f(qobject_cast<TCustomCheckerToolConfig*>(make(tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    f->ToolToControls(tool);
-    return f;
-  }
-  template <class W = QWidget>
-  static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  TChecker list;
-  TScopedPrompt prompt;
-};
+class CodeFrameExtrasTest : public test::CodeFrameFixture {};
 
 TEST_F(CodeFrameExtrasTest, BarCodeReaderFrameRoundTripsEverySetting) {
   auto* t = dynamic_cast<TBarCodeReader*>(list.AddTool(0, "TBarCodeReader", "R"));
@@ -62,16 +41,15 @@ TEST_F(CodeFrameExtrasTest, BarCodeReaderFrameRoundTripsEverySetting) {
   s.EAN13 = false, s.UPCA = true, s.EAN8 = true, s.Code39 = true, s.Code128 = true;
   t->Separation = 4.5f;
   t->LogResult = false;
-  auto f = FrameFor(*t);
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eX")->text(), "120.25");
-  EXPECT_EQ(Find<QComboBox>(f.get(), "cbMode")->currentText(), "Threshold");
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eThreshold")->toolTip(), "terskel for deteksjon av kant");
+  OpenFrame(*t);
+  EXPECT_EQ(Find<QLineEdit>("eX")->text(), "120.25");
+  EXPECT_EQ(Find<QComboBox>("cbMode")->currentText(), "Threshold");
+  EXPECT_EQ(Find<QLineEdit>("eThreshold")->toolTip(), "terskel for deteksjon av kant");
   const barcode::TBarCodeSettings want = s;
   s = barcode::TBarCodeSettings();
   t->Separation = 0;
   t->LogResult = true;
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_FLOAT_EQ(s.Step, want.Step);
   EXPECT_EQ(std::tie(s.TraceWidth, s.TraceLineCount, s.Mode, s.AutoThreshold),
             std::tie(want.TraceWidth, want.TraceLineCount, want.Mode, want.AutoThreshold));
@@ -90,29 +68,28 @@ TEST_F(CodeFrameExtrasTest, BarCodeReaderFrameRoundTripsEverySetting) {
   EXPECT_FLOAT_EQ(t->Separation, 4.5f);
   EXPECT_FALSE(t->LogResult);
   // unsigned settings take a negative text as 0
-  Find<QLineEdit>(f.get(), "eTraceWidth")->setText("-4");
-  f->ControlsToTool();
+  Find<QLineEdit>("eTraceWidth")->setText("-4");
+  frame->ControlsToTool();
   EXPECT_EQ(s.TraceWidth, 0);
-  Find<QLineEdit>(f.get(), "eLength")->setText("long");
-  EXPECT_ANY_THROW(f->ValidateControls());
+  Find<QLineEdit>("eLength")->setText("long");
+  EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 TEST_F(CodeFrameExtrasTest, CodeFramesShowAndApplyTheResultReference) {
   auto* first = dynamic_cast<TEasyMatrixCode*>(list.AddTool(0, "TEasyMatrixCode", "First"));
   auto* t = dynamic_cast<TEasyBarCode*>(list.AddTool(1, "TEasyBarCode", "B"));
   ASSERT_TRUE(first && t);
-  auto f = FrameFor(*t);
-  auto* group = Find<QGroupBox>(f.get(), "gbResultReference");
-  auto* combo = Find<QComboBox>(f.get(), "cbResultReference");
+  OpenFrame(*t);
+  auto* group = Find<QGroupBox>("gbResultReference");
+  auto* combo = Find<QComboBox>("cbResultReference");
   EXPECT_FALSE(group->isHidden());
   ASSERT_GE(combo->findText("First"), 0);
   combo->setCurrentIndex(combo->findText("First"));
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_EQ(t->ResultReference(), first);
   // shown again selected
-  auto g = FrameFor(*t);
-  EXPECT_EQ(Find<QComboBox>(g.get(), "cbResultReference")->currentText(), "First");
+  OpenFrame(*t);
+  EXPECT_EQ(Find<QComboBox>("cbResultReference")->currentText(), "First");
 }
 
 TEST_F(CodeFrameExtrasTest, CodeFramesCopyAndPasteTheRoiThroughTheClipboard) {
@@ -121,15 +98,15 @@ TEST_F(CodeFrameExtrasTest, CodeFramesCopyAndPasteTheRoiThroughTheClipboard) {
   t->WholePicture = false;
   t->Center = {40, 60};
   t->Size = {20, 30};
-  auto f = FrameFor(*t);
-  auto* eX = Find<QLineEdit>(f.get(), "eX");
-  auto* edY = Find<QLineEdit>(f.get(), "edY");
-  QTest::mouseClick(Find<QToolButton>(f.get(), "bCopyROI"), Qt::LeftButton);
+  OpenFrame(*t);
+  auto* eX = Find<QLineEdit>("eX");
+  auto* edY = Find<QLineEdit>("edY");
+  QTest::mouseClick(Find<QToolButton>("bCopyROI"), Qt::LeftButton);
   const QString copied = QApplication::clipboard()->text();
   EXPECT_FALSE(copied.isEmpty());
   eX->setText("1");
   edY->setText("2");
-  QTest::mouseClick(Find<QToolButton>(f.get(), "bPasteROI"), Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("bPasteROI"), Qt::LeftButton);
   EXPECT_EQ(eX->text(), "40");
   EXPECT_EQ(edY->text(), "30");
   // a box of another tool on the clipboard, pasted by the ROI command while the frame is open

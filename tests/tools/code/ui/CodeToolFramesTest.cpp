@@ -14,6 +14,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/tools/code/ui/CodeFrameFixture.h"
 #include "tools/code/CodeToolsRegistration.h"
 #include "tools/code/EasyBarCode.h"
 #include "tools/code/EasyMatrixCode.h"
@@ -22,29 +23,7 @@
 namespace zyl {
 namespace {
 
-class CodeFramesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterCodeTools());
-    ASSERT_TRUE(RegisterCodeToolFrames());
-  }
-  std::unique_ptr<TCustomCheckerToolConfig> FrameFor(TCustomCheckerTool& tool) {
-    auto make = CheckerClassList().FindConfigFrameFor(tool);
-    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
-    std::unique_ptr<TCustomCheckerToolConfig> f(qobject_cast<TCustomCheckerToolConfig*>(make(tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    f->ToolToControls(tool);
-    return f;
-  }
-  template <class W = QWidget>
-  static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  TChecker list;
-  TScopedPrompt prompt;
-};
+class CodeFramesTest : public test::CodeFrameFixture {};
 
 TEST_F(CodeFramesTest, BarCodeSettingsRoundTrip) {
   auto* t = dynamic_cast<TEasyBarCode*>(list.AddTool(0, "TEasyBarCode", "B"));
@@ -59,12 +38,12 @@ TEST_F(CodeFramesTest, BarCodeSettingsRoundTrip) {
   t->IncludeSymbology = false;
   t->Symbologies.fill(false);
   t->Symbologies[3] = true;
-  auto f = FrameFor(*t);
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eY")->text(), "34.25");
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "ePercent")->text(), "50");
-  EXPECT_TRUE(Find(f.get(), "plROI")->isEnabled());
-  EXPECT_TRUE(Find<QCheckBox>(f.get(), "cbCodabar")->isChecked());
-  EXPECT_EQ(Find<QCheckBox>(f.get(), "cbCode25Interleaved")->text(), "Code2/5 5 interl.");
+  OpenFrame(*t);
+  EXPECT_EQ(Find<QLineEdit>("eY")->text(), "34.25");
+  EXPECT_EQ(Find<QLineEdit>("ePercent")->text(), "50");
+  EXPECT_TRUE(Find("plROI")->isEnabled());
+  EXPECT_TRUE(Find<QCheckBox>("cbCodabar")->isChecked());
+  EXPECT_EQ(Find<QCheckBox>("cbCode25Interleaved")->text(), "Code2/5 5 interl.");
   // the tool changes behind the frame; applying writes every setting back
   t->WholePicture = true;
   t->Center = {0, 0};
@@ -75,8 +54,7 @@ TEST_F(CodeFramesTest, BarCodeSettingsRoundTrip) {
   t->Checksum = false;
   t->IncludeSymbology = true;
   t->Symbologies.fill(true);
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_FALSE(t->WholePicture);
   EXPECT_EQ(t->Center.x, 12.5f);
   EXPECT_EQ(t->Center.y, 34.25f);
@@ -91,47 +69,47 @@ TEST_F(CodeFramesTest, BarCodeSettingsRoundTrip) {
   for (size_t i = 0; i < t->Symbologies.size(); ++i) EXPECT_EQ(t->Symbologies[i], i == 3) << i;
   EXPECT_EQ(t->CachedSize().x, -1);  // the grid is rebuilt
   // a text that is no number is refused before anything is written
-  Find<QLineEdit>(f.get(), "eX")->setText("abc");
-  EXPECT_ANY_THROW(f->ValidateControls());
+  Find<QLineEdit>("eX")->setText("abc");
+  EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 TEST_F(CodeFramesTest, BarCodeSymbologyButtonsAndRegionSwitches) {
   auto* t = dynamic_cast<TEasyBarCode*>(list.AddTool(0, "TEasyBarCode", "B"));
-  auto f = FrameFor(*t);
+  OpenFrame(*t);
   auto count = [&] {
     int n = 0;
-    for (const TBarSymbology& s : kBarSymbologies) n += Find<QCheckBox>(f.get(), s.Control)->isChecked();
+    for (const TBarSymbology& s : kBarSymbologies) n += Find<QCheckBox>(s.Control)->isChecked();
     return n;
   };
   EXPECT_EQ(count(), 9);
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bToggleAll"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bToggleAll"), Qt::LeftButton);
   EXPECT_EQ(count(), kBarSymbologyCount - 9);
-  EXPECT_FALSE(Find<QCheckBox>(f.get(), "cbEAN13")->isChecked());
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bCheckAll"), Qt::LeftButton);
+  EXPECT_FALSE(Find<QCheckBox>("cbEAN13")->isChecked());
+  QTest::mouseClick(Find<QPushButton>("bCheckAll"), Qt::LeftButton);
   EXPECT_EQ(count(), kBarSymbologyCount);
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bClearAll"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bClearAll"), Qt::LeftButton);
   EXPECT_EQ(count(), 0);
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bDefaults"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bDefaults"), Qt::LeftButton);
   EXPECT_EQ(count(), 9);
-  EXPECT_TRUE(Find<QCheckBox>(f.get(), "cbUPCE")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("cbUPCE")->isChecked());
   // the buttons change only the boxes
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bClearAll"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bClearAll"), Qt::LeftButton);
   EXPECT_TRUE(t->Symbologies[5]);
   // whole image disables the region panel
-  auto* whole = Find<QCheckBox>(f.get(), "cbWholeImage");
+  auto* whole = Find<QCheckBox>("cbWholeImage");
   EXPECT_TRUE(whole->isChecked());
-  EXPECT_FALSE(Find(f.get(), "plROI")->isEnabled());
+  EXPECT_FALSE(Find("plROI")->isEnabled());
   whole->click();
-  EXPECT_TRUE(Find(f.get(), "plROI")->isEnabled());
-  auto* pasteAngle = Find<QCheckBox>(f.get(), "cbPasteAngle");
+  EXPECT_TRUE(Find("plROI")->isEnabled());
+  auto* pasteAngle = Find<QCheckBox>("cbPasteAngle");
   pasteAngle->click();
-  EXPECT_EQ(f->RegionKind, 1);
+  EXPECT_EQ(frame->RegionKind, 1);
   pasteAngle->click();
-  EXPECT_EQ(f->RegionKind, 0);
+  EXPECT_EQ(frame->RegionKind, 0);
   // pages in order
-  auto* tabs = f->pcConfig;
-  EXPECT_LT(tabs->indexOf(Find(f.get(), "tsSetup")), tabs->indexOf(Find(f.get(), "tsSymbologies")));
-  EXPECT_LT(tabs->indexOf(Find(f.get(), "tsSymbologies")), tabs->indexOf(Find(f.get(), "tsVisualisation")));
+  auto* tabs = frame->pcConfig;
+  EXPECT_LT(tabs->indexOf(Find("tsSetup")), tabs->indexOf(Find("tsSymbologies")));
+  EXPECT_LT(tabs->indexOf(Find("tsSymbologies")), tabs->indexOf(Find("tsVisualisation")));
 }
 
 TEST_F(CodeFramesTest, MatrixCodeSettingsRoundTrip) {
@@ -141,16 +119,15 @@ TEST_F(CodeFramesTest, MatrixCodeSettingsRoundTrip) {
   t->Percent = 75;
   t->WholePicture = false;
   t->Size = {20, 30};
-  auto f = FrameFor(*t);
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eSize")->text(), "75");
-  EXPECT_FALSE(Find<QCheckBox>(f.get(), "cbIncludeFamily")->isChecked());
-  EXPECT_EQ(f->findChild<QWidget*>("tsSymbologies"), nullptr);
+  OpenFrame(*t);
+  EXPECT_EQ(Find<QLineEdit>("eSize")->text(), "75");
+  EXPECT_FALSE(Find<QCheckBox>("cbIncludeFamily")->isChecked());
+  EXPECT_EQ(frame->findChild<QWidget*>("tsSymbologies"), nullptr);
   t->IncludeFamily = true;
   t->IncludeCode = false;
   t->Percent = 1;
   t->Size = {0, 0};
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_FALSE(t->IncludeFamily);
   EXPECT_TRUE(t->IncludeCode);
   EXPECT_EQ(t->Percent, 75);

@@ -23,6 +23,7 @@
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "foundation/ui/TagNameSelectDlg.h"
+#include "tests/support/FrameTester.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/DummyTool.h"
 #include "tools/data/ExternalScalar.h"
@@ -40,7 +41,7 @@
 
 namespace zyl {
 
-class DataFramesTest : public ::testing::Test {
+class DataFramesTest : public ::testing::Test, public test::TFrameTester<TCustomCheckerToolConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterDataTools());
@@ -50,22 +51,7 @@ class DataFramesTest : public ::testing::Test {
     num->SetValue(3);
     flag->SetValue(1);
   }
-  // A frame made by the registered factory for the tool, bound to it.
-  std::unique_ptr<TCustomCheckerToolConfig> FrameFor(TCustomCheckerTool& tool) {
-    auto make = CheckerClassList().FindConfigFrameFor(tool);
-    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
-    std::unique_ptr<TCustomCheckerToolConfig> f(
-        qobject_cast<TCustomCheckerToolConfig*>(make(tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    f->ToolToControls(tool);
-    return f;
-  }
-  template <class W = QWidget>
-  static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
+  void TearDown() override { frame.reset(); }
   TChecker list;
   TExternalScalar* num = nullptr;
   TExternalScalar* flag = nullptr;
@@ -233,8 +219,8 @@ TEST_F(DataFramesTest, EverySettingRoundTripsThroughTheControls) {
     TCustomCheckerTool* t = list.AddTool(list.Count(), row.cls, std::string("X") + row.cls);
     ASSERT_NE(t, nullptr);
     row.set(*t);
-    auto frame = FrameFor(*t);
-    for (const char* c : row.controls) Find(frame.get(), c);
+    OpenFrame(*t);
+    for (const char* c : row.controls) Find(c);
     row.clear(*t);
     frame->ValidateControls();
     frame->ControlsToTool();
@@ -244,28 +230,28 @@ TEST_F(DataFramesTest, EverySettingRoundTripsThroughTheControls) {
 
 TEST_F(DataFramesTest, CaptionsOfTheArithmeticFrame) {
   auto* t = list.AddTool(2, "TSimpleMathTool", "M");
-  auto frame = FrameFor(*t);
-  auto* op = Find<TRadioGroup>(frame.get(), "rgOperator");
+  OpenFrame(*t);
+  auto* op = Find<TRadioGroup>("rgOperator");
   EXPECT_EQ(op->Items(), (QStringList{"+ (A+B)", "- (A-B)", "* (A*B)", "/ (A/B)", "% (A*100/B)",
                                       "^ (A^B)", "Min", "Max"}));
-  EXPECT_EQ(Find<TRadioGroup>(frame.get(), "rgStep2")->Items(),
+  EXPECT_EQ(Find<TRadioGroup>("rgStep2")->Items(),
             (QStringList{"None", "Round", "Frac", "Int"}));
-  EXPECT_EQ(Find<QCheckBox>(frame.get(), "cbUseUndef")->text(), "Value when undefined");
-  Find<QLineEdit>(frame.get(), "eA")->setText("no such thing");
+  EXPECT_EQ(Find<QCheckBox>("cbUseUndef")->text(), "Value when undefined");
+  Find<QLineEdit>("eA")->setText("no such thing");
   EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 TEST_F(DataFramesTest, SeparatorSaysItHasNoSettings) {
   auto* t = list.AddTool(2, "TSeparator", "Sep");
-  auto frame = FrameFor(*t);
-  EXPECT_EQ(Find<QLabel>(frame.get(), "lNoSettings")->text(), "This tool has no settings");
+  OpenFrame(*t);
+  EXPECT_EQ(Find<QLabel>("lNoSettings")->text(), "This tool has no settings");
   EXPECT_EQ(frame->PageControl()->tabText(1), "Setup");
   EXPECT_EQ(frame->PageControl()->tabText(2), "Results");
 }
 
 TEST_F(DataFramesTest, GotoBrowseOffersEveryToolButItself) {
   auto* g = list.AddTool(1, "TGoto", "Jump");
-  auto frame = FrameFor(*g);
+  OpenFrame(*g);
   QStringList offered;
   prompt->OnExec = [&](QDialog& d) {
     auto* lb = d.findChild<QListWidget*>("lb");
@@ -273,20 +259,20 @@ TEST_F(DataFramesTest, GotoBrowseOffersEveryToolButItself) {
     lb->setCurrentRow(1);
     return int(QDialog::Accepted);
   };
-  QTest::mouseClick(Find<QPushButton>(frame.get(), "bBrowseDestination"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bBrowseDestination"), Qt::LeftButton);
   EXPECT_EQ(offered, (QStringList{"Num", "Flag"}));
-  EXPECT_EQ(Find<QLineEdit>(frame.get(), "eDestination")->text(), "Flag");
+  EXPECT_EQ(Find<QLineEdit>("eDestination")->text(), "Flag");
 }
 
 TEST_F(DataFramesTest, TransferButtonsMoveTheValueBothWays) {
-  auto frame = FrameFor(*num);
-  auto* e = Find<QLineEdit>(frame.get(), "eInitValue");
+  OpenFrame(*num);
+  auto* e = Find<QLineEdit>("eInitValue");
   e->setText("8.5");
-  QTest::mouseClick(Find<QPushButton>(frame.get(), "bTransfer"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bTransfer"), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(num->Value(), 8.5);
   EXPECT_DOUBLE_EQ(num->InitialValue, 0);  // the setting follows only on apply
   num->SetValue(-2);
-  QTest::mouseClick(Find<QPushButton>(frame.get(), "bTransferBack"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("bTransferBack"), Qt::LeftButton);
   EXPECT_EQ(e->text(), "-2");
 }
 
@@ -320,23 +306,23 @@ TEST_F(DataFramesTest, LogicParamDlgRefusesBadLimitsAndHidesThemForLogicValues) 
 
 TEST_F(DataFramesTest, LogicFrameNewEditDeleteThroughTheDialog) {
   auto* logic = static_cast<TLogicTool*>(list.AddTool(2, "TLogicTool", "L"));
-  auto f = FrameFor(*logic);
-  auto* frame = static_cast<TLogicToolConfig*>(f.get());
-  EXPECT_TRUE(frame->aNew->isEnabled());
-  EXPECT_FALSE(frame->aEdit->isEnabled());
+  OpenFrame(*logic);
+  auto* config = static_cast<TLogicToolConfig*>(frame.get());
+  EXPECT_TRUE(config->aNew->isEnabled());
+  EXPECT_FALSE(config->aEdit->isEnabled());
   prompt->OnExec = [](QDialog& d) {
     auto& p = dynamic_cast<TLogicParamDlg&>(d);
     p.bOKClick();
     return p.result();
   };
-  frame->aNewExecute();  // a condition on the first result of the tool before (Flag)
-  ASSERT_EQ(frame->Rows().size(), 1u);
-  EXPECT_EQ(frame->Rows()[0].Parameter, flag->Results().GetItem(0));
-  ASSERT_EQ(frame->lvItems->topLevelItemCount(), 1);
-  EXPECT_EQ(frame->lvItems->topLevelItem(0)->text(0), "Flag");
+  config->aNewExecute();  // a condition on the first result of the tool before (Flag)
+  ASSERT_EQ(config->Rows().size(), 1u);
+  EXPECT_EQ(config->Rows()[0].Parameter, flag->Results().GetItem(0));
+  ASSERT_EQ(config->lvItems->topLevelItemCount(), 1);
+  EXPECT_EQ(config->lvItems->topLevelItem(0)->text(0), "Flag");
   prompt->Answers = {mrYes};
-  frame->aDeleteExecute();
-  EXPECT_TRUE(frame->Rows().empty());
+  config->aDeleteExecute();
+  EXPECT_TRUE(config->Rows().empty());
   EXPECT_TRUE(prompt->LastMessage().startsWith("Delete Flag"));
 }
 
@@ -344,8 +330,8 @@ TEST_F(DataFramesTest, LogicPackFrameAddsMovesInvertsAndDeletes) {
   auto* l1 = static_cast<TLogicTool*>(list.AddTool(2, "TLogicTool", "L1"));
   auto* l2 = static_cast<TLogicTool*>(list.AddTool(3, "TLogicTool", "L2"));
   auto* pack = static_cast<TLogicPackTool*>(list.AddTool(4, "TLogicPackTool", "P"));
-  auto f = FrameFor(*pack);
-  auto* frame = static_cast<TLogicPackToolConfig*>(f.get());
+  OpenFrame(*pack);
+  auto* config = static_cast<TLogicPackToolConfig*>(frame.get());
   QStringList offered;
   for (const char* pick : {"L1", "L2"}) {
     prompt->OnExec = [&offered, pick](QDialog& d) {
@@ -355,32 +341,32 @@ TEST_F(DataFramesTest, LogicPackFrameAddsMovesInvertsAndDeletes) {
       t.SelectValue(pick);
       return int(QDialog::Accepted);
     };
-    frame->aNewExecute();
+    config->aNewExecute();
   }
   EXPECT_EQ(offered, (QStringList{"L1", "L2"}));
-  ASSERT_EQ(frame->Rows().size(), 2u);
-  EXPECT_EQ(frame->Rows()[1].Tool, l2);
-  EXPECT_FALSE(frame->aDown->isEnabled());  // the new row is selected and last
-  frame->aUpExecute();
-  EXPECT_EQ(frame->Rows()[0].Tool, l2);
-  EXPECT_EQ(frame->lvItems->currentIndex().row(), 0);
-  frame->aInvertExecute();
-  EXPECT_TRUE(frame->Rows()[0].Inverted);
-  EXPECT_EQ(frame->lvItems->topLevelItem(0)->text(1), "Yes");
-  frame->ControlsToTool();
+  ASSERT_EQ(config->Rows().size(), 2u);
+  EXPECT_EQ(config->Rows()[1].Tool, l2);
+  EXPECT_FALSE(config->aDown->isEnabled());  // the new row is selected and last
+  config->aUpExecute();
+  EXPECT_EQ(config->Rows()[0].Tool, l2);
+  EXPECT_EQ(config->lvItems->currentIndex().row(), 0);
+  config->aInvertExecute();
+  EXPECT_TRUE(config->Rows()[0].Inverted);
+  EXPECT_EQ(config->lvItems->topLevelItem(0)->text(1), "Yes");
+  config->ControlsToTool();
   ASSERT_EQ(pack->Items.size(), 2u);
   EXPECT_EQ(pack->Items[0].Tool, l2);
   EXPECT_TRUE(pack->Items[0].Inverted);
   EXPECT_EQ(pack->Items[1].Tool, l1);
   prompt->Answers = {mrYes};
-  frame->aDeleteExecute();
-  EXPECT_EQ(frame->Rows().size(), 1u);
+  config->aDeleteExecute();
+  EXPECT_EQ(config->Rows().size(), 1u);
 }
 
 TEST_F(DataFramesTest, DialogAppliesAFrameWithLinksThatFollowARename) {
   auto* scale = static_cast<TLinearScaleTool*>(list.AddTool(2, "TLinearScaleTool", "Scale"));
   TCheckerToolConfigDlg dlg(nullptr, *scale);
-  auto* coef = Find<QLineEdit>(&dlg, "eCoefficient");
+  auto* coef = Find<QLineEdit>("eCoefficient", &dlg);
   coef->setText("Num.Value");
   ASSERT_TRUE(dlg.ApplyChanges(false));
   EXPECT_EQ(scale->Coefficient->LinkedItem(), num->Results().FindItem("Value"));

@@ -18,6 +18,7 @@
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/edge/ui/EdgeFrameSamples.h"
 #include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/ui/CircleGaugerConfig.h"
@@ -186,29 +187,20 @@ TEST_F(CircleGaugerConfigTest, CopyAndPasteRoi) {
 
 // The tool draws its profiles into the frame's sample dialog.
 TEST_F(CircleGaugerConfigTest, SampleChartShowsTheProfiles) {
-  void* img = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 120, 120, 0);
-  for (int i = 0; i < 120; ++i)
-    for (int j = 0; j < 120; ++j)
-      kravik::matrRow<uint8_t>(img, i)[j] = (i - 60) * (i - 60) + (j - 60) * (j - 60) < 30 * 30 ? 200 : 40;
+  const test::TDrawnPicture img([](int i, int j) { return (i - 60) * (i - 60) + (j - 60) * (j - 60) < 30 * 30; });
   Type("eCenterX", "60");
   Type("eCenterY", "60");
   Type("eRadius", "30");
   Click("rbEdges");
   Type("eSectorStop", "180");
   frame->ControlsToTool();
-  auto* dlg = qobject_cast<TSampleDlg*>(frame->SampleDlg());
+  TSampleDlg* dlg = test::ShowSamples(*frame);
   ASSERT_TRUE(dlg);
-  Click("bShowTrace");
-  EXPECT_TRUE(dlg->isVisible());
-  EXPECT_EQ(dlg->windowTitle(), "Trace line samples");
-  ASSERT_TRUE(tool->Execute(img));
-  EXPECT_TRUE(dlg->FindSeries("First trace line"));
-  EXPECT_TRUE(dlg->FindSeries("Middle trace line"));
-  EXPECT_TRUE(dlg->FindSeries("Last trace line"));
+  ASSERT_TRUE(tool->Execute(img.Get()));
+  test::ExpectProfiles(*dlg);
   frame.reset();
   EXPECT_EQ(tool->ProfileChart, nullptr);
-  EXPECT_TRUE(tool->Execute(img));
-  kravik::_delArr(GlobalArrState, img);
+  EXPECT_TRUE(tool->Execute(img.Get()));
 }
 
 }  // namespace

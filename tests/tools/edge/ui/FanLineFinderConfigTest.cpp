@@ -9,6 +9,7 @@
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/ArcialLineFinder.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/RadialLineFinder.h"
@@ -26,10 +27,7 @@ std::unique_ptr<TFanLineFinderConfig> Open(TCustomCheckerTool& tool, const char*
 }
 
 void Type(QWidget* frame, const char* name, const QString& text) {
-  auto* e = frame->findChild<QLineEdit*>(name);
-  ASSERT_TRUE(e) << name;
-  e->selectAll();
-  QTest::keyClicks(e, text);
+  test::TypeInto(test::FindIn<QLineEdit>(frame, name), text);
 }
 
 TEST(FanLineFinderConfig, RadialAndArcialSettingsRoundTrip) {

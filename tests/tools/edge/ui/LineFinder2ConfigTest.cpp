@@ -23,6 +23,7 @@
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder2.h"
 #include "tools/edge/ui/CustomCurveDlg.h"
@@ -34,7 +35,7 @@ namespace {
 // A blurred step from 50 to 200 across the signed distance d.
 double Step(double d) { return 50.0 + 150.0 * 0.5 * (1.0 + std::erf(d / std::sqrt(2.0))); }
 
-class LineFinder2ConfigTest : public ::testing::Test {
+class LineFinder2ConfigTest : public ::testing::Test, public test::TFrameTester<TLineFinder2Config> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEdgeTools());
@@ -46,38 +47,7 @@ class LineFinder2ConfigTest : public ::testing::Test {
     frame.reset();
     for (void* m : images) kravik::_delArr(GlobalArrState, m);
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TLineFinder2::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TLineFinder2Config*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->resize(900, 600);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) { Click(Find<QAbstractButton>(name)); }
-  static void Click(QAbstractButton* b) {
-    ASSERT_TRUE(b);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
-  void ShowPage(const char* name) {
-    for (QWidget* p = Find<QWidget>(name); p && p->parentWidget(); p = p->parentWidget())
-      if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
-        tabs->setCurrentWidget(p);
-  }
+  void Open() { OpenFrame(*tool, TLineFinder2::ConfigFrameClass, QSize(900, 600)); }
   // Twenty vertical edges: ten bright stripes 5 pixels wide.
   void* Stripes() {
     void* m = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 80, 140, 0);
@@ -101,7 +71,6 @@ class LineFinder2ConfigTest : public ::testing::Test {
 
   TChecker list;
   TLineFinder2* tool = nullptr;
-  std::unique_ptr<TLineFinder2Config> frame;
   std::vector<void*> images;
 };
 
@@ -285,10 +254,10 @@ TEST_F(LineFinder2ConfigTest, TeachingFromFoundLines) {
     EXPECT_EQ(d.objectName(), "SelectReferenceDlg");
     auto* select = d.findChild<TRadioGroup*>("rgSelect");
     counts.push_back(select->Count());
-    QTest::mouseClick(select->Button(4), Qt::LeftButton, {}, QPoint(6, select->Button(4)->height() / 2));
+    test::ClickOn(select->Button(4));
     QTest::mouseClick(d.findChild<QPushButton*>("bAdd"), Qt::LeftButton);
     auto* unclassified = d.findChild<QRadioButton*>("rbShowUnclassified");
-    QTest::mouseClick(unclassified, Qt::LeftButton, {}, QPoint(6, unclassified->height() / 2));
+    test::ClickOn(unclassified);
     unclassifiedDuringDialog = tool->ShowUnclassified && edit->cbConstraintsActive->isChecked();
     counts.push_back(select->Count());
     QTest::mouseClick(d.findChild<QPushButton*>("bClose"), Qt::LeftButton);

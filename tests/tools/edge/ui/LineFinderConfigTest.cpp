@@ -18,6 +18,7 @@
 #include "foundation/VrkXXInifile.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/edge/ui/EdgeFrameSamples.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/ui/LineFinderConfig.h"
@@ -218,26 +219,18 @@ TEST_F(LineFinderConfigTest, ThresholdLinkByCaption) {
 
 // The tool draws its profiles into the frame's sample dialog.
 TEST_F(LineFinderConfigTest, SampleChartShowsTheProfiles) {
-  void* img = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 120, 120, 0);
-  for (int i = 0; i < 120; ++i)
-    for (int j = 0; j < 120; ++j) kravik::matrRow<uint8_t>(img, i)[j] = j < 60 ? 40 : 200;
+  const test::TDrawnPicture img([](int, int j) { return j >= 60; });
   tool->Center = XYf{60, 60};
   Click("rbEdges");
   frame->ControlsToTool();
   // the tool management UI's chart, installed through the provider
-  auto* dlg = qobject_cast<TSampleDlg*>(frame->SampleDlg());
+  TSampleDlg* dlg = test::ShowSamples(*frame);
   ASSERT_TRUE(dlg);
-  Click("bShowTrace");
-  EXPECT_TRUE(dlg->isVisible());
-  EXPECT_EQ(dlg->windowTitle(), "Trace line samples");
-  ASSERT_TRUE(tool->Execute(img));
-  EXPECT_TRUE(dlg->FindSeries("First trace line"));
-  EXPECT_TRUE(dlg->FindSeries("Middle trace line"));
-  EXPECT_TRUE(dlg->FindSeries("Last trace line"));
+  ASSERT_TRUE(tool->Execute(img.Get()));
+  test::ExpectProfiles(*dlg);
   frame.reset();
   EXPECT_EQ(tool->ProfileChart, nullptr);  // the closed frame unhooks its chart
-  EXPECT_TRUE(tool->Execute(img));
-  kravik::_delArr(GlobalArrState, img);
+  EXPECT_TRUE(tool->Execute(img.Get()));
 }
 
 }  // namespace

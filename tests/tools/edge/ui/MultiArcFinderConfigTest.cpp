@@ -19,6 +19,7 @@
 #include "checker/ui/PolygonListEdit.h"
 #include "foundation/ZylCmd.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/MultiArcFinder.h"
 #include "tools/edge/ui/MultiArcFinderConfig.h"
@@ -26,7 +27,7 @@
 namespace zyl {
 namespace {
 
-class MultiArcFinderConfigTest : public ::testing::Test {
+class MultiArcFinderConfigTest : public ::testing::Test, public test::TFrameTester<TMultiArcFinderConfig> {
  protected:
   void SetUp() override {
     QGuiApplication::clipboard()->clear();
@@ -36,43 +37,20 @@ class MultiArcFinderConfigTest : public ::testing::Test {
     tool->Polygons().SetPolygonText(tool->Polygons().Add(), "((10;10)(50;10)(30;40))");
     Open();
   }
-  void Open() {
-    auto factory = CheckerClassList().FindConfigFrame(TMultiArcFinder::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TMultiArcFinderConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->resize(800, 560);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void ShowPage(const char* name) {
-    for (QWidget* p = Find<QWidget>(name); p && p->parentWidget(); p = p->parentWidget())
-      if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
-        tabs->setCurrentWidget(p);
-  }
+  void TearDown() override { frame.reset(); }
+  void Open() { OpenFrame(*tool, TMultiArcFinder::ConfigFrameClass, QSize(800, 560)); }
+  // on the control's page: the controls are used where the user sees them
   void Type(const char* edit, const QString& text) {
     ShowPage(edit);
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
+    TFrameTester::Type(edit, text);
   }
   void Click(const char* name) {
     ShowPage(name);
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
+    TFrameTester::Click(name);
   }
   TScopedPrompt prompt;
   TChecker list;
   TMultiArcFinder* tool = nullptr;
-  std::unique_ptr<TMultiArcFinderConfig> frame;
 };
 
 TEST_F(MultiArcFinderConfigTest, EveryControlRoundTrips) {

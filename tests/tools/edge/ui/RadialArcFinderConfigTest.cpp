@@ -18,6 +18,7 @@
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/edge/ui/EdgeFrameSamples.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/RadialArcFinder.h"
 #include "tools/edge/ui/RadialArcFinderConfig.h"
@@ -210,10 +211,7 @@ TEST_F(RadialArcFinderConfigTest, CopyAndPasteRoi) {
 }
 
 TEST_F(RadialArcFinderConfigTest, SampleChartShowsTheProfiles) {
-  void* img = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 120, 120, 0);
-  for (int i = 0; i < 120; ++i)
-    for (int j = 0; j < 120; ++j)
-      kravik::matrRow<uint8_t>(img, i)[j] = (i - 60) * (i - 60) + (j - 60) * (j - 60) < 30 * 30 ? 200 : 40;
+  const test::TDrawnPicture img([](int i, int j) { return (i - 60) * (i - 60) + (j - 60) * (j - 60) < 30 * 30; });
   Type("eCenterX", "60");
   Type("eCenterY", "60");
   Type("eInnerRange", "15");
@@ -221,17 +219,13 @@ TEST_F(RadialArcFinderConfigTest, SampleChartShowsTheProfiles) {
   Type("eSectorB", "180");
   Click("rbEdges");
   frame->ControlsToTool();
-  auto* dlg = qobject_cast<TSampleDlg*>(frame->SampleDlg());
+  TSampleDlg* dlg = test::ShowSamples(*frame);
   ASSERT_TRUE(dlg);
-  Click("bShowTrace");
-  EXPECT_TRUE(dlg->isVisible());
-  EXPECT_EQ(dlg->windowTitle(), "Trace line samples");
-  tool->Execute(img);
+  tool->Execute(img.Get());
   EXPECT_TRUE(dlg->FindSeries("Middle trace line"));
   frame.reset();
   EXPECT_EQ(tool->ProfileChart, nullptr);
-  tool->Execute(img);
-  kravik::_delArr(GlobalArrState, img);
+  tool->Execute(img.Get());
 }
 
 }  // namespace

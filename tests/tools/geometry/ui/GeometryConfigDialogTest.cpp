@@ -34,11 +34,9 @@ TEST_F(GeometryConfigDialogTest, ApplyRunsWhatTheFrameSet) {
   ASSERT_EQ(dlg->Frame()->objectName(), "TPointFromLinesConfig");
   EXPECT_EQ(dlg->Frame()->PageControl()->currentWidget()->objectName(), "tsSetup");  // opens on Setup
   auto choose = [&](const char* combo, const QString& text) {
-    QComboBox* c = dlg->Frame()->findChild<QComboBox*>(combo);
+    QComboBox* c = test::FindIn<QComboBox>(dlg->Frame(), combo);
     ASSERT_TRUE(c);
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; i < c->count() && c->currentText() != text; ++i) QTest::keyClick(c, Qt::Key_Down);
+    test::ChooseIn(c, text);
     ASSERT_EQ(c->currentText(), text);
   };
   choose("cbTool1", "Src");
@@ -58,15 +56,13 @@ TEST_F(GeometryConfigDialogTest, BadNumberIsRefusedAndNothingIsWritten) {
   auto* nl = Add<TNormalLine>("TNormalLine", "NL");
   nl->LengthValue->Constant = 3;
   auto dlg = OpenDialog(*nl);
-  auto* start = dlg->Frame()->findChild<QLineEdit*>("eStart");
-  auto* length = dlg->Frame()->findChild<QLineEdit*>("eLength");
-  auto* mid = dlg->Frame()->findChild<QRadioButton*>("rbMidNormal");
+  auto* start = test::FindIn<QLineEdit>(dlg->Frame(), "eStart");
+  auto* length = test::FindIn<QLineEdit>(dlg->Frame(), "eLength");
+  auto* mid = test::FindIn<QRadioButton>(dlg->Frame(), "rbMidNormal");
   ASSERT_TRUE(start && length && mid);
-  QTest::mouseClick(mid, Qt::LeftButton, {}, QPoint(6, mid->height() / 2));
-  length->selectAll();
-  QTest::keyClicks(length, "8");
-  start->selectAll();
-  QTest::keyClicks(start, "1.2.3");
+  test::ClickOn(mid);
+  test::TypeInto(length, "8");
+  test::TypeInto(start, "1.2.3");
   TScopedPrompt prompt;
   prompt->Answers = {mrOk};
   QTest::mouseClick(dlg->bApply, Qt::LeftButton);
@@ -74,8 +70,7 @@ TEST_F(GeometryConfigDialogTest, BadNumberIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(prompt->LastMessage().startsWith("Configuration Error !")) << prompt->LastMessage().toStdString();
   EXPECT_FLOAT_EQ(nl->LengthValue->Constant, 3);  // untouched
   EXPECT_EQ(nl->Type, 0);
-  start->selectAll();
-  QTest::keyClicks(start, "-0,5");
+  test::TypeInto(start, "-0,5");
   QTest::mouseClick(dlg->bApply, Qt::LeftButton);
   EXPECT_FLOAT_EQ(nl->LengthValue->Constant, 8);
   EXPECT_FLOAT_EQ(nl->Start->Constant, -0.5f);

@@ -1,18 +1,10 @@
 // The geometry tool list fixture with a tool's frame opened on it, driven by real events.
 #pragma once
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
-
-#include <memory>
 #include <ostream>
 
-#include "checker/CheckerClassList.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "tests/support/FrameTester.h"
 #include "tools/geometry/GeometryFixture.h"
 #include "tools/geometry/ui/GeometryToolFrames.h"
 
@@ -21,7 +13,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace zyl::geotest {
 
-class GeometryFrameFixture : public GeometryFixture {
+class GeometryFrameFixture : public GeometryFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
  protected:
   void SetUp() override {
     GeometryFixture::SetUp();
@@ -39,67 +31,7 @@ class GeometryFrameFixture : public GeometryFixture {
     if (t) Open(*t);
     return t;
   }
-  void Open(TCustomCheckerTool& t) {
-    frame.reset();
-    auto factory = CheckerClassList().FindConfigFrame(CheckerClassList().ConfigFrameClassOf(t.ClassName()));
-    ASSERT_TRUE(factory) << t.ClassName();
-    frame.reset(qobject_cast<TCustomCheckerToolConfig*>(factory(t, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(t);
-    frame->show();
-  }
-  // Validate and write, as the dialog applies.
-  void Apply() {
-    frame->ValidateControls();
-    frame->ControlsToTool();
-  }
-  // Applies and opens the frame anew on the same tool.
-  void Reopen() {
-    TCustomCheckerTool* t = frame->Tool();
-    Apply();
-    Open(*t);
-  }
-
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(name);
-    const bool check = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, check ? QPoint(6, b->height() / 2) : QPoint());
-  }
-  // Walks the combo with the arrow keys (as a user does) to the entry with the text; false
-  // when there is none.
-  bool Choose(const char* combo, const QString& text) {
-    QComboBox* c = Find<QComboBox>(combo);
-    if (!c || c->findText(text) < 0) return false;
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; i < c->count() && c->currentText() != text; ++i) QTest::keyClick(c, Qt::Key_Down);
-    return c->currentText() == text;
-  }
-  QStringList Items(const char* combo) {
-    QStringList out;
-    if (QComboBox* c = Find<QComboBox>(combo))
-      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-    return out;
-  }
-  QString Text(const char* edit) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    return e ? e->text() : QString();
-  }
-
-  std::unique_ptr<TCustomCheckerToolConfig> frame;
+  void Open(TCustomCheckerTool& t) { OpenFrame(t); }
 };
 
 }  // namespace zyl::geotest

@@ -18,6 +18,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "foundation/NamedValues.h"
+#include "tests/support/FrameTester.h"
 #include "tools/image/AreaFilter.h"
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/ui/AreaFilterConfig.h"
@@ -26,10 +27,7 @@
 namespace zyl {
 namespace {
 
-// Clicks a radio button or check box on its indicator.
-void ClickOn(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-
-class AreaFilterConfigTest : public ::testing::Test {
+class AreaFilterConfigTest : public ::testing::Test, public test::TFrameTester<TAreaFilterConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterImageTools());
@@ -37,34 +35,14 @@ class AreaFilterConfigTest : public ::testing::Test {
     src = dynamic_cast<TAreaFilter*>(list.AddTool(0, "TAreaFilter", "Src"));
     tool = dynamic_cast<TAreaFilter*>(list.AddTool(1, "TAreaFilter", "A"));
     ASSERT_TRUE(src && tool);
-    frame = Open();
+    Open();
     ASSERT_TRUE(frame);
   }
-  std::unique_ptr<TAreaFilterConfig> Open() {
-    auto make = CheckerClassList().FindConfigFrameFor(*tool);
-    EXPECT_TRUE(make);
-    std::unique_ptr<TAreaFilterConfig> f(qobject_cast<TAreaFilterConfig*>(make(*tool, nullptr)));
-    if (f) {
-      f->ToolToControls(*tool);
-      f->show();
-    }
-    return f;
-  }
-  template <class W = QWidget>
-  W* Find(const char* name) const {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Set(const char* name, const char* text) { Find<QLineEdit>(name)->setText(text); }
-  void Apply() {
-    frame->ValidateControls();
-    frame->ControlsToTool();
-  }
+  void TearDown() override { frame.reset(); }
+  void Open() { OpenFrame(*tool); }
   TChecker list;
   TAreaFilter* src = nullptr;
   TAreaFilter* tool = nullptr;
-  std::unique_ptr<TAreaFilterConfig> frame;
 };
 
 TEST_F(AreaFilterConfigTest, DefaultsShowAndEverySettingRoundTrips) {
@@ -75,30 +53,30 @@ TEST_F(AreaFilterConfigTest, DefaultsShowAndEverySettingRoundTrips) {
   EXPECT_EQ(Find<QLineEdit>("eWeightedDevLimit")->text(), "31.875");
   EXPECT_EQ(Find<QCheckBox>("cbLowNeighbourFilter")->text(), "Remove if a neighbour pixel is below Threshold1");
 
-  ClickOn(Find<QCheckBox>("cbWholeImage"));
-  Set("eROIMorph", "d2e1");
-  ClickOn(Find<QRadioButton>("rbOutput"));
+  Click<QCheckBox>("cbWholeImage");
+  SetText("eROIMorph", "d2e1");
+  Click<QRadioButton>("rbOutput");
   Find<QComboBox>("cbDestination")->setEditText("Out");
-  ClickOn(Find<QCheckBox>("cbCommit"));
-  ClickOn(Find<QCheckBox>("cbLowNeighbourFilter"));  // while the energy filter is chosen
-  ClickOn(Find<QRadioButton>("rbMedianFilter"));
-  Set("eLowThreshold", "3");
-  Set("eHighThreshold", "40");
-  Set("eMeanDevFactor", "0,5");  // a comma reads as the decimal point
-  Set("eStdDevFactor", "1.25");
-  Set("eSquareDevFactor", "2");
-  Set("eWeightedDevLimit", "12.5");
+  Click<QCheckBox>("cbCommit");
+  Click<QCheckBox>("cbLowNeighbourFilter");  // while the energy filter is chosen
+  Click<QRadioButton>("rbMedianFilter");
+  SetText("eLowThreshold", "3");
+  SetText("eHighThreshold", "40");
+  SetText("eMeanDevFactor", "0,5");  // a comma reads as the decimal point
+  SetText("eStdDevFactor", "1.25");
+  SetText("eSquareDevFactor", "2");
+  SetText("eWeightedDevLimit", "12.5");
   Find<QPlainTextEdit>("mFIRCoeffs")->setPlainText("0 1 0\n\n1 -4 1");
-  Set("eFIROffset", "-3");
-  Set("eNormalizeAperture", "9");
-  Set("eNormalizePercentile", "40");
-  Set("eNormalizeFactor", "128");
-  Set("eMedianAperture", "5");
-  Set("eMedianPercentile", "60");
-  ClickOn(Find<QCheckBox>("cbActiveMinLimit"));
-  ClickOn(Find<QCheckBox>("cbActiveMaxLimit"));
-  Set("eMinLimit", "20");
-  Set("eMaxLimit", "220");
+  SetText("eFIROffset", "-3");
+  SetText("eNormalizeAperture", "9");
+  SetText("eNormalizePercentile", "40");
+  SetText("eNormalizeFactor", "128");
+  SetText("eMedianAperture", "5");
+  SetText("eMedianPercentile", "60");
+  Click<QCheckBox>("cbActiveMinLimit");
+  Click<QCheckBox>("cbActiveMaxLimit");
+  SetText("eMinLimit", "20");
+  SetText("eMaxLimit", "220");
   Apply();
 
   EXPECT_TRUE(tool->WholeImage->Value());
@@ -127,7 +105,7 @@ TEST_F(AreaFilterConfigTest, DefaultsShowAndEverySettingRoundTrips) {
   EXPECT_EQ(tool->MaxLimit->Value(), 220);
 
   // a fresh frame shows what the tool holds
-  frame = Open();
+  Open();
   EXPECT_TRUE(Find<QCheckBox>("cbWholeImage")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>("rbMedianFilter")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>("rbOutput")->isChecked());
@@ -138,25 +116,25 @@ TEST_F(AreaFilterConfigTest, DefaultsShowAndEverySettingRoundTrips) {
 }
 
 TEST_F(AreaFilterConfigTest, ABadNumberIsRefusedBeforeAnythingIsWritten) {
-  Set("eLowThreshold", "12");
-  Set("eMedianAperture", "five");
+  SetText("eLowThreshold", "12");
+  SetText("eMedianAperture", "five");
   EXPECT_ANY_THROW(frame->ValidateControls());
   EXPECT_EQ(tool->LowThreshold->Value(), 7);
-  Set("eMedianAperture", "5");
-  Set("eNormalizeFactor", "x");
+  SetText("eMedianAperture", "5");
+  SetText("eNormalizeFactor", "x");
   EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 TEST_F(AreaFilterConfigTest, AResultNameLinksAndANumberUnlinks) {
   const std::string caption = src->Results().FindItem("ModifyCount")->GetFullCaption();
-  Set("eHighThreshold", caption.c_str());
-  Set("eWeightedDevLimit", caption.c_str());
+  SetText("eHighThreshold", caption.c_str());
+  SetText("eWeightedDevLimit", caption.c_str());
   Apply();
   EXPECT_EQ(tool->HighThreshold->LinkedItem(), src->Results().FindItem("ModifyCount"));
   EXPECT_EQ(tool->WeightedDevLimit->LinkedItem(), src->Results().FindItem("ModifyCount"));
-  frame = Open();
+  Open();
   EXPECT_EQ(Find<QLineEdit>("eHighThreshold")->text().toStdString(), caption);
-  Set("eHighThreshold", "30");
+  SetText("eHighThreshold", "30");
   Apply();
   EXPECT_EQ(tool->HighThreshold->LinkedItem(), nullptr);
   EXPECT_EQ(tool->HighThreshold->Value(), 30);
@@ -168,7 +146,7 @@ TEST_F(AreaFilterConfigTest, TheChosenFilterAndTheBoxesEnableTheirControls) {
     int filter;
   } const cases[] = {{"rbFIRFilter", 1}, {"rbNormalizeFilter", 2}, {"rbMedianFilter", 3}, {"rbEnergyFilter", 0}};
   for (const TCase& c : cases) {
-    ClickOn(Find<QRadioButton>(c.radio));
+    Click<QRadioButton>(c.radio);
     for (int i = 0; i < 4; ++i)
       for (QWidget* w : frame->FilterGroups[i]->findChildren<QWidget*>())
         EXPECT_EQ(w->isEnabled(), i == c.filter) << c.radio << " " << w->objectName().toStdString();
@@ -178,19 +156,19 @@ TEST_F(AreaFilterConfigTest, TheChosenFilterAndTheBoxesEnableTheirControls) {
 
   EXPECT_FALSE(Find<QLineEdit>("eMinLimit")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("bBrowseMinLimit")->isEnabled());
-  ClickOn(Find<QCheckBox>("cbActiveMinLimit"));
+  Click<QCheckBox>("cbActiveMinLimit");
   EXPECT_TRUE(Find<QLineEdit>("eMinLimit")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("bBrowseMinLimit")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>("eMaxLimit")->isEnabled());
 
   EXPECT_FALSE(Find<QComboBox>("cbDestination")->isEnabled());
-  ClickOn(Find<QRadioButton>("rbOutput"));
+  Click<QRadioButton>("rbOutput");
   EXPECT_TRUE(Find<QComboBox>("cbDestination")->isEnabled());
 }
 
 TEST_F(AreaFilterConfigTest, ThePolygonEditorEditsACopyThatApplyTakes) {
   tool->Polygons.SetPolygonsText("[(1;1)(1;9)(9;9)(9;1)]");
-  frame = Open();
+  Open();
   auto* editor = Find<TStrArrEdit4>("StrArrEdit");
   ASSERT_EQ(editor->Polygons().Count(), 1);
   // the editor's own New command adds to its copy only

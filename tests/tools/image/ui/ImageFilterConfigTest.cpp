@@ -18,6 +18,7 @@
 #include "checker/CustomCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tools/image/ImageFilter.h"
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/ui/ImageToolFrames.h"
@@ -25,7 +26,7 @@
 namespace zyl {
 namespace {
 
-class ImageFilterConfigTest : public ::testing::Test {
+class ImageFilterConfigTest : public ::testing::Test, public test::TFrameTester<TCustomCheckerToolConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterImageTools());
@@ -33,28 +34,15 @@ class ImageFilterConfigTest : public ::testing::Test {
     tool = dynamic_cast<TImageFilter*>(list.AddTool(0, "TImageFilter", "F"));
     ASSERT_NE(tool, nullptr);
   }
-  std::unique_ptr<TCustomCheckerToolConfig> Frame() {
-    auto make = CheckerClassList().FindConfigFrameFor(*tool);
-    EXPECT_TRUE(static_cast<bool>(make));
-    std::unique_ptr<TCustomCheckerToolConfig> f(qobject_cast<TCustomCheckerToolConfig*>(make(*tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    f->ToolToControls(*tool);
-    return f;
-  }
-  template <class W = QWidget>
-  static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  static QString Order(QWidget* f) {
+  void TearDown() override { frame.reset(); }
+  QString Order() {
     QString s;
-    auto* lb = Find<QListWidget>(f, "lbFilterOrder");
+    auto* lb = Find<QListWidget>("lbFilterOrder");
     for (int i = 0; i < lb->count(); ++i) s += QChar(FilterStageLetter(lb->item(i)->text().toStdString()));
     return s;
   }
-  static bool ItemChecked(QWidget* f, const char* caption) {
-    auto* lb = Find<QListWidget>(f, "lbFilterOrder");
+  bool ItemChecked(const char* caption) {
+    auto* lb = Find<QListWidget>("lbFilterOrder");
     for (int i = 0; i < lb->count(); ++i)
       if (lb->item(i)->text() == caption) return lb->item(i)->checkState() == Qt::Checked;
     ADD_FAILURE() << caption;
@@ -86,21 +74,20 @@ TEST_F(ImageFilterConfigTest, ImageFilterFrameRoundTripsEverySetting) {
   c.Median2Active = true, c.Median2Aperture = 7;
   c.StretchActive = true, c.StretchType = 1, c.StretchRows = 3, c.StretchCols = 2, c.StretchLevel = 0.05f;
   c.StretchMinDist = 64;
-  auto f = Frame();
-  EXPECT_EQ(Order(f.get()), "2TMFLSCAE");
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eCenterY")->text(), "34.25");
-  EXPECT_EQ(Find<QLineEdit>(f.get(), "eHighpassPercent")->text(), "30");
-  EXPECT_TRUE(Find<QRadioButton>(f.get(), "rbMedian")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(f.get(), "rbSobelAngle")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(f.get(), "rbEqualize")->isChecked());
+  OpenFrame(*tool);
+  EXPECT_EQ(Order(), "2TMFLSCAE");
+  EXPECT_EQ(Find<QLineEdit>("eCenterY")->text(), "34.25");
+  EXPECT_EQ(Find<QLineEdit>("eHighpassPercent")->text(), "30");
+  EXPECT_TRUE(Find<QRadioButton>("rbMedian")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("rbSobelAngle")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("rbEqualize")->isChecked());
   // the tool changes behind the frame; applying writes every setting back
   const TFilterChainSettings want = c;
   c = TFilterChainSettings();
   tool->WholeImage = true;
   tool->CenterX.Constant = tool->CenterY.Constant = tool->SizeX.Constant = tool->SizeY.Constant = 0;
   tool->Pitch.Constant = 9;
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_FALSE(tool->WholeImage);
   EXPECT_FLOAT_EQ(tool->CenterX.Constant, 12.5f);
   EXPECT_FLOAT_EQ(tool->CenterY.Constant, 34.25f);
@@ -132,31 +119,31 @@ TEST_F(ImageFilterConfigTest, ImageFilterFrameRoundTripsEverySetting) {
   EXPECT_FLOAT_EQ(c.StretchLevel, 0.05f);
   EXPECT_EQ(tool->FirKernel().Rows, 3);  // the kernel is rebuilt
   // a text that is no number is refused before anything is written
-  Find<QLineEdit>(f.get(), "eFIRA")->setText("abc");
-  EXPECT_ANY_THROW(f->ValidateControls());
+  Find<QLineEdit>("eFIRA")->setText("abc");
+  EXPECT_ANY_THROW(frame->ValidateControls());
 }
 
 TEST_F(ImageFilterConfigTest, ImageFilterFrameOrderListAndStageBoxesAgree) {
-  auto f = Frame();
-  auto* lb = Find<QListWidget>(f.get(), "lbFilterOrder");
-  auto* up = Find<QPushButton>(f.get(), "bFilterUp");
-  auto* down = Find<QPushButton>(f.get(), "bFilterDown");
+  OpenFrame(*tool);
+  auto* lb = Find<QListWidget>("lbFilterOrder");
+  auto* up = Find<QPushButton>("bFilterUp");
+  auto* down = Find<QPushButton>("bFilterDown");
   ASSERT_EQ(lb->count(), 9);
-  EXPECT_TRUE(ItemChecked(f.get(), "Trend removal"));
+  EXPECT_TRUE(ItemChecked("Trend removal"));
   EXPECT_FALSE(up->isEnabled());
   EXPECT_FALSE(down->isEnabled());
   // the box switches its list item and its group's controls
-  auto* contrast = Find<QCheckBox>(f.get(), "cbContrastActive");
-  auto* scale = Find<QLineEdit>(f.get(), "eContrastScale");
+  auto* contrast = Find<QCheckBox>("cbContrastActive");
+  auto* scale = Find<QLineEdit>("eContrastScale");
   EXPECT_FALSE(scale->isEnabled());
   contrast->click();
-  EXPECT_TRUE(ItemChecked(f.get(), "Contrast adjustment"));
+  EXPECT_TRUE(ItemChecked("Contrast adjustment"));
   EXPECT_TRUE(scale->isEnabled());
   // the list item switches the box
   lb->item(0)->setCheckState(Qt::Unchecked);
-  EXPECT_FALSE(Find<QCheckBox>(f.get(), "cbRemoveTrend")->isChecked());
-  EXPECT_FALSE(Find<QLineEdit>(f.get(), "eDivisions")->isEnabled());
-  EXPECT_FALSE(Find<QRadioButton>(f.get(), "rbMean")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>("cbRemoveTrend")->isChecked());
+  EXPECT_FALSE(Find<QLineEdit>("eDivisions")->isEnabled());
+  EXPECT_FALSE(Find<QRadioButton>("rbMean")->isEnabled());
   // "Contrast adjustment" (row 5) moved to the top keeps its mark and selection
   lb->setCurrentRow(5);
   EXPECT_TRUE(up->isEnabled());
@@ -164,49 +151,47 @@ TEST_F(ImageFilterConfigTest, ImageFilterFrameOrderListAndStageBoxesAgree) {
   EXPECT_EQ(lb->currentRow(), 0);
   EXPECT_FALSE(up->isEnabled());
   EXPECT_TRUE(down->isEnabled());
-  EXPECT_EQ(Order(f.get()), "CTMFLSA2E");
-  EXPECT_TRUE(ItemChecked(f.get(), "Contrast adjustment"));
+  EXPECT_EQ(Order(), "CTMFLSA2E");
+  EXPECT_TRUE(ItemChecked("Contrast adjustment"));
   lb->setCurrentRow(8);
   EXPECT_FALSE(down->isEnabled());
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_EQ(tool->Chain.FilterOrder, "CTMFLSA2E");
   EXPECT_TRUE(tool->Chain.ContrastActive);
   EXPECT_FALSE(tool->Chain.RemoveTrend);
 }
 
 TEST_F(ImageFilterConfigTest, ImageFilterFrameDependentControls) {
-  auto f = Frame();
+  OpenFrame(*tool);
   // highpass follows the lowpass edit and is never editable
-  auto* low = Find<QLineEdit>(f.get(), "eLowpassPercent");
-  auto* high = Find<QLineEdit>(f.get(), "eHighpassPercent");
-  Find<QCheckBox>(f.get(), "cbFilterActive")->click();
+  auto* low = Find<QLineEdit>("eLowpassPercent");
+  auto* high = Find<QLineEdit>("eHighpassPercent");
+  Find<QCheckBox>("cbFilterActive")->click();
   EXPECT_FALSE(high->isEnabled());
   low->setText("25");
   EXPECT_EQ(high->text(), "75");
   low->setText("x");
   EXPECT_EQ(high->text(), "100");
   // stretch levels only with "Contrast stretch auto"
-  Find<QCheckBox>(f.get(), "cbStretchActive")->click();
-  auto* level = Find<QLineEdit>(f.get(), "eStretchLevel");
+  Find<QCheckBox>("cbStretchActive")->click();
+  auto* level = Find<QLineEdit>("eStretchLevel");
   EXPECT_TRUE(level->isEnabled());
-  Find<QRadioButton>(f.get(), "rbEqualize")->click();
+  Find<QRadioButton>("rbEqualize")->click();
   EXPECT_FALSE(level->isEnabled());
-  EXPECT_FALSE(Find<QLineEdit>(f.get(), "eStretchMinDist")->isEnabled());
-  EXPECT_TRUE(Find<QLineEdit>(f.get(), "eStretchRows")->isEnabled());
-  Find<QRadioButton>(f.get(), "rbStretchAuto")->click();
+  EXPECT_FALSE(Find<QLineEdit>("eStretchMinDist")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("eStretchRows")->isEnabled());
+  Find<QRadioButton>("rbStretchAuto")->click();
   EXPECT_TRUE(level->isEnabled());
   // whole image disables the region panel
-  auto* whole = Find<QCheckBox>(f.get(), "cbWholeImage");
+  auto* whole = Find<QCheckBox>("cbWholeImage");
   EXPECT_TRUE(whole->isChecked());
-  EXPECT_FALSE(Find(f.get(), "plROI")->isEnabled());
+  EXPECT_FALSE(Find("plROI")->isEnabled());
   whole->click();
-  EXPECT_TRUE(Find(f.get(), "plROI")->isEnabled());
+  EXPECT_TRUE(Find("plROI")->isEnabled());
   // the memo loses its empty lines
-  Find<QPlainTextEdit>(f.get(), "mFIRCoeffs")->setPlainText("1 2 3\n\n4 5 6\n\n");
+  Find<QPlainTextEdit>("mFIRCoeffs")->setPlainText("1 2 3\n\n4 5 6\n\n");
   low->setText("100");
-  f->ValidateControls();
-  f->ControlsToTool();
+  Apply();
   EXPECT_EQ(tool->Chain.FIRCoeffs, "1 2 3\n4 5 6");
   EXPECT_EQ(tool->FirKernel().Rows, 3);
   EXPECT_FLOAT_EQ(tool->FirKernel().At(1, 0), 4);
@@ -216,21 +201,19 @@ TEST_F(ImageFilterConfigTest, ImageFilterFrameLinksValuesByCaption) {
   auto* source = dynamic_cast<TImageFilter*>(list.AddTool(0, "TImageFilter", "A"));
   ASSERT_NE(source, nullptr);
   source->Results().FindByCaption("Analysis time")->SetValue(42);
-  auto f = Frame();
-  Find<QLineEdit>(f.get(), "eCenterX")->setText("A.Analysis time");
-  Find<QLineEdit>(f.get(), "ePitch")->setText("2,5");
-  f->ValidateControls();
-  f->ControlsToTool();
+  OpenFrame(*tool);
+  Find<QLineEdit>("eCenterX")->setText("A.Analysis time");
+  Find<QLineEdit>("ePitch")->setText("2,5");
+  Apply();
   EXPECT_EQ(tool->CenterX.Link, "A.AnalyzeTime");
   EXPECT_FLOAT_EQ(tool->GetCenter().x, 42);
   EXPECT_TRUE(tool->Pitch.Link.empty());
   EXPECT_FLOAT_EQ(tool->Pitch.Constant, 2.5f);
   // shown again by its caption; a number clears the link
-  auto g = Frame();
-  EXPECT_EQ(Find<QLineEdit>(g.get(), "eCenterX")->text(), "A.Analysis time");
-  Find<QLineEdit>(g.get(), "eCenterX")->setText("7");
-  g->ValidateControls();
-  g->ControlsToTool();
+  OpenFrame(*tool);
+  EXPECT_EQ(Find<QLineEdit>("eCenterX")->text(), "A.Analysis time");
+  Find<QLineEdit>("eCenterX")->setText("7");
+  Apply();
   EXPECT_TRUE(tool->CenterX.Link.empty());
   EXPECT_FLOAT_EQ(tool->GetCenter().x, 7);
 }

@@ -6,19 +6,14 @@
 #include <memory>
 
 #include "foundation/XBitmap.h"
+#include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/ui/MaskImage.h"
 #include "views/Overlay.h"
 
 namespace zyl {
 namespace {
 
-std::unique_ptr<TBitmap> Gray(int width, int height, uint8_t value) {
-  auto b = std::make_unique<TBitmap>(width, height, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c) b->ScanLine(r)[c] = value;
-  return b;
-}
+using test::Gray;
 
 bool SameBox(Box2i a, Box2i b) {
   return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;

@@ -31,6 +31,8 @@
 #include "foundation/ui/Clipboard.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/TemplateFinder2.h"
 #include "tools/template/TemplateToolsRegistration.h"
@@ -42,29 +44,9 @@
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.2);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
-
-std::unique_ptr<TBitmap> Gray(int width, int height, uint8_t value) {
-  auto b = std::make_unique<TBitmap>(width, height, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c) b->ScanLine(r)[c] = value;
-  return b;
-}
-
-std::unique_ptr<TBitmap> BitmapOf(const cv::Mat& m) {
-  auto b = Gray(m.cols, m.rows, 0);
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) b->ScanLine(r)[c] = m.at<uint8_t>(r, c);
-  return b;
-}
+using test::BitmapOf;
+using test::Gray;
+using test::Texture;
 
 // Every key of a section with its text.
 std::map<std::string, std::string> Section(TVrkXXInifile& store, const std::string& section) {
@@ -75,7 +57,7 @@ std::map<std::string, std::string> Section(TVrkXXInifile& store, const std::stri
   return out;
 }
 
-class TemplateFinder2ConfigTest : public ::testing::Test {
+class TemplateFinder2ConfigTest : public ::testing::Test, public test::TFrameTester<TTemplateFinder2Config> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterTemplateTools());
@@ -88,65 +70,26 @@ class TemplateFinder2ConfigTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
+    pictures.Clear();
   }
   void Open() {
-    frame.reset();
-    auto factory = CheckerClassList().FindConfigFrame(TTemplateFinder2::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TTemplateFinder2Config*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->resize(1000, 640);
-    frame->show();
+    OpenFrame(*tool, TTemplateFinder2::ConfigFrameClass, QSize(1000, 640));
+    // own pages first: the common pages hold a few names of their own (a script list's bDelete)
+    if (frame)
+      lookFirstIn = {frame->tsConfiguration, frame->tsAdvanced, frame->tsConstraints, frame->tsResampling,
+                     frame->tsVisualisation};
   }
-  // Own pages first: the common pages hold a few names of their own (a script list's bDelete).
-  template <class W>
-  W* Find(const char* name) {
-    W* w = nullptr;
-    for (QWidget* page : {frame->tsConfiguration, frame->tsAdvanced, frame->tsConstraints, frame->tsResampling,
-                          frame->tsVisualisation})
-      if (!w) w = page->findChild<W*>(name);
-    if (!w) w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  void Click(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    ASSERT_TRUE(w);
-    // on the indicator: a stretched check box takes clicks only on its box and text
-    const QPoint at = qobject_cast<QAbstractButton*>(w) && !qobject_cast<QToolButton*>(w) &&
-                              !qobject_cast<QPushButton*>(w)
-                          ? QPoint(6, w->height() / 2)
-                          : w->rect().center();
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-  }
-  QString Text(const char* name) { return Find<QLabel>(name)->text(); }
   void ShowSetup() {
     frame->PageControl()->setCurrentWidget(frame->tsConfiguration);
     QCoreApplication::processEvents();
   }
-  void* Image(const cv::Mat& m) {
-    void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-    kravik::_unchainArr(GlobalArrState, a);
-    images.push_back(a);
-    return a;
-  }
+  void* Image(const cv::Mat& m) { return pictures.Of(m); }
   QTabBar* Tabs() { return Find<QTabBar>("TemplateTabControl"); }
   void AddTemplate(const cv::Mat& t, const std::string& name) {
     TTF2Template rec;
     rec.Name = name;
     rec.Center = {t.rows / 2.0f, t.cols / 2.0f};
-    rec.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, t, kravik::t::uint8));
-    kravik::_unchainArr(GlobalArrState, rec.Image.Get());
-    void* mask = kravik::matToArr(GlobalArrState, cv::Mat(t.rows, t.cols, CV_8U, cv::Scalar(255)), kravik::t::uint8);
-    kravik::_unchainArr(GlobalArrState, mask);
-    rec.Mask.Reset(GlobalArrState, mask);
+    test::SetPicture(rec, t);
     tool->Templates.push_back(std::move(rec));
     tool->WriteTemplates();
     tool->ReadTemplates();
@@ -165,8 +108,7 @@ class TemplateFinder2ConfigTest : public ::testing::Test {
   TChecker list;
   TTemplateFinder* source = nullptr;
   TTemplateFinder2* tool = nullptr;
-  std::unique_ptr<TTemplateFinder2Config> frame;
-  std::vector<void*> images;
+  test::TPictureArrays pictures;
 };
 
 TEST_F(TemplateFinder2ConfigTest, EverySettingSurvivesTheFrame) {

@@ -28,6 +28,8 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/tools/template/ui/TemplateFinder3FrameFixture.h"
+#include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/MaskImage.h"
@@ -37,70 +39,28 @@
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.2);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
+using test::BitmapOf;
+using test::SquareScene;
+using test::Texture;
 
-std::unique_ptr<TBitmap> BitmapOf(const cv::Mat& m) {
-  auto b = std::make_unique<TBitmap>(m.cols, m.rows, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) b->ScanLine(r)[c] = m.at<uint8_t>(r, c);
-  return b;
-}
-
-class TemplateFinder3ConfigTest : public ::testing::Test {
+class TemplateFinder3ConfigTest : public test::TemplateFinder3FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    ASSERT_TRUE(RegisterTemplateFinder3Frame());
-    tool = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
-    ASSERT_TRUE(tool);
+    ASSERT_NO_FATAL_FAILURE(TemplateFinder3FrameFixture::SetUp());
     TTF3Template& t = tool->AddTemplate("first");
     t.Center = {10, 12};
-    t.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, Texture(20, 24, 1), kravik::t::uint8));
-    t.Mask.Reset(GlobalArrState,
-                 kravik::matToArr(GlobalArrState, cv::Mat(20, 24, CV_8U, cv::Scalar(255)), kravik::t::uint8));
+    test::SetPicture(t, Texture(20, 24, 1));
     t.Stats.TotalBest = 3;
-    tool->WriteTemplates();
-    tool->ReadTemplates(false);
+    StoreTemplates();
     Open();
-  }
-  void TearDown() override { frame.reset(); }
-  void Open() {
-    frame.reset();
-    auto factory = CheckerClassList().FindConfigFrame(TTemplateFinder3::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TTemplateFinder3Config*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
   }
   // the frame's tool buttons first: the polygon editor inside has buttons of the same names
   void Click(const char* name) {
-    QAbstractButton* b = frame->findChild<QToolButton*>(name);
-    QTest::mouseClick(b ? b : Find<QAbstractButton>(name), Qt::LeftButton);
+    if (auto* b = frame->findChild<QToolButton*>(name))
+      test::ClickOn(b);
+    else
+      TFrameTester::Click(name);
   }
-
-  TChecker list;
-  TTemplateFinder3* tool = nullptr;
-  std::unique_ptr<TTemplateFinder3Config> frame;
 };
 
 TEST_F(TemplateFinder3ConfigTest, KeysRoundTripThroughTheControls) {
@@ -260,30 +220,16 @@ TEST_F(TemplateFinder3ConfigTest, StatisticsListAndReset) {
   EXPECT_EQ(list->topLevelItem(0)->text(5), "0 (0%)");
 }
 
-// A bright square of side 30 with its top-left corner at (r, c), blurred, on a dark ground.
-cv::Mat SquareScene(int rows, int cols, double r, double c) {
-  constexpr int k = 8;
-  cv::Mat big(rows * k, cols * k, CV_8U, cv::Scalar(40));
-  cv::rectangle(big, cv::Rect(static_cast<int>(std::lround(c * k)), static_cast<int>(std::lround(r * k)), 30 * k, 30 * k),
-                cv::Scalar(200), cv::FILLED);
-  cv::Mat out;
-  cv::resize(big, out, {cols, rows}, 0, 0, cv::INTER_AREA);
-  cv::GaussianBlur(out, out, {0, 0}, 1.2);
-  return out;
-}
-
 // "Show trace line popup" shows the frame's samples dialog; runs of the tool fill it with the
 // best match's trace-line profiles while the frame is open, and no longer once it is closed.
 TEST_F(TemplateFinder3ConfigTest, TraceLinePopupShowsTheBestMatchProfiles) {
   frame.reset();
   TTF3Template& t = tool->Templates[0];
   t.Center = {24.5f, 24.5f};
-  t.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, SquareScene(50, 50, 10, 10), kravik::t::uint8));
-  t.Mask.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, cv::Mat(50, 50, CV_8U, cv::Scalar(255)), kravik::t::uint8));
+  test::SetPicture(t, SquareScene(50, 50, 10, 10));
   t.PolygonFit = true;
   t.Polygons->SetPoints(t.Polygons->Add(), {{9.5f, 24.5f}, {9.5f, 39.5f}, {39.5f, 39.5f}, {39.5f, 9.5f}, {9.5f, 9.5f}});
-  tool->WriteTemplates();
-  tool->ReadTemplates(false);
+  StoreTemplates();
   for (auto [key, value] : std::initializer_list<std::pair<const char*, double>>{
            {"WholePicture", 1}, {"Decimate", 0}, {"ClosedPolygons", 1}, {"UseTraceLineCount", 1}, {"TraceLines", 16},
            {"TraceStart", -4}, {"TraceStop", 4}, {"TraceStep", 0.1}, {"EdgeThreshold", 2}, {"SmoothBase", 11},

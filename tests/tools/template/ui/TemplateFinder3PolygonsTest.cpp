@@ -33,6 +33,8 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/tools/template/ui/TemplateFinder3FrameFixture.h"
+#include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/MaskImage.h"
@@ -54,13 +56,7 @@ cv::Mat StepImage(int rows, int cols, double edge) {
   return m;
 }
 
-std::unique_ptr<TBitmap> BitmapOf(const cv::Mat& m) {
-  auto b = std::make_unique<TBitmap>(m.cols, m.rows, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) b->ScanLine(r)[c] = m.at<uint8_t>(r, c);
-  return b;
-}
+using test::BitmapOf;
 
 int CountItems(const TOverlay& o, const std::string& prefix) {
   int n = 0;
@@ -163,52 +159,32 @@ TEST(TemplateFinder3AutoFit, CustomTraceRecordSetsTheEdgeSettings) {
 
 // ---- the polygons page by real events ----
 
-class TemplateFinder3PolygonsTest : public ::testing::Test {
+class TemplateFinder3PolygonsTest : public test::TemplateFinder3FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterTemplateTools());
-    ASSERT_TRUE(RegisterTemplateFinder3Frame());
-    tool = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
-    ASSERT_TRUE(tool);
+    ASSERT_NO_FATAL_FAILURE(TemplateFinder3FrameFixture::SetUp());
     for (int k = 0; k < 2; ++k) {
       TTF3Template& t = tool->AddTemplate(k ? "second" : "first");
-      t.Image.Reset(GlobalArrState, kravik::matToArr(GlobalArrState, StepImage(40, 50, 20.3), kravik::t::uint8));
-      t.Mask.Reset(GlobalArrState,
-                   kravik::matToArr(GlobalArrState, cv::Mat(40, 50, CV_8U, cv::Scalar(255)), kravik::t::uint8));
+      test::SetPicture(t, StepImage(40, 50, 20.3));
       if (k == 0) {
         t.Polygons->SetPolygonText(t.Polygons->Add(), "{(2;2)(2;22)(12;22)(12;2)}");
         t.Polygons->SetPolygonText(t.Polygons->Add(), "{(30;30)(30;40)}");
         t.FromPolygon = 0;
       }
     }
-    tool->WriteTemplates();
-    tool->ReadTemplates(false);
-    auto factory = CheckerClassList().FindConfigFrame(TTemplateFinder3::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TTemplateFinder3Config*>(factory(*tool, nullptr)));
+    StoreTemplates();
+    Open(QSize(900, 700));
     ASSERT_TRUE(frame);
-    frame->resize(900, 700);
-    frame->ToolToControls(*tool);
-    frame->show();
     // the Templates page, its Polygons sub-page
     frame->PageControl()->setCurrentWidget(Find<QWidget>("tsTemplates"));
     auto* pc = Find<QTabWidget>("pcTemplates");
     pc->setCurrentWidget(Find<QWidget>("tsPolygons"));
   }
-  void TearDown() override { frame.reset(); }
-  template <class W>
-  W* Find(const char* name, QObject* in = nullptr) {
-    W* w = (in ? in : frame.get())->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
   // scrolled into view first: the click lands where the user would see the button
   void ClickButton(QAbstractButton* b) {
     for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
       if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(b);
-    // a check box takes clicks on its box and caption only
-    const QPoint at = qobject_cast<QCheckBox*>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
-    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    test::ClickOn(b);
   }
   void SelectPolygon(int i) {
     auto* l = Find<QListWidget>("clbVecNum", frame->PolygonEdit);
@@ -216,9 +192,6 @@ class TemplateFinder3PolygonsTest : public ::testing::Test {
   }
 
   TScopedPrompt prompt;
-  TChecker list;
-  TTemplateFinder3* tool = nullptr;
-  std::unique_ptr<TTemplateFinder3Config> frame;
 };
 
 TEST_F(TemplateFinder3PolygonsTest, ShowsTheTemplatesPolygonsAndFollowsTheTabs) {

@@ -23,6 +23,8 @@
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/DovrelTemplateFinder.h"
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/TemplateToolsRegistration.h"
@@ -32,24 +34,10 @@
 namespace zyl {
 namespace {
 
-cv::Mat Texture(int rows, int cols, int seed) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, 1.2);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
+using test::BitmapOf;
+using test::Texture;
 
-std::unique_ptr<TBitmap> BitmapOf(const cv::Mat& m) {
-  auto b = std::make_unique<TBitmap>(m.cols, m.rows, pf8bit);
-  b->SetPalette(CreateGrayPalette());
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) b->ScanLine(r)[c] = m.at<uint8_t>(r, c);
-  return b;
-}
-
-class TemplateFinderConfigTest : public ::testing::Test {
+class TemplateFinderConfigTest : public ::testing::Test, public test::TFrameTester<TTemplateFinderConfig> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterTemplateTools());
@@ -61,41 +49,16 @@ class TemplateFinderConfigTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    for (void* m : images) kravik::_delArr(GlobalArrState, m);
+    pictures.Clear();
   }
-  void Open() {
-    frame.reset();
-    auto factory = CheckerClassList().FindConfigFrame(TTemplateFinder::ConfigFrameClass);
-    ASSERT_TRUE(factory);
-    frame.reset(qobject_cast<TTemplateFinderConfig*>(factory(*tool, nullptr)));
-    ASSERT_TRUE(frame);
-    frame->ToolToControls(*tool);
-    frame->show();
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* w = frame->findChild<W*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Type(const char* edit, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(edit);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  void* Image(const cv::Mat& m) {
-    void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-    kravik::_unchainArr(GlobalArrState, a);
-    images.push_back(a);
-    return a;
-  }
+  void Open() { OpenFrame(*tool, TTemplateFinder::ConfigFrameClass); }
+  void* Image(const cv::Mat& m) { return pictures.Of(m); }
   QTabBar* Tabs() { return Find<QTabBar>("TemplateTabControl"); }
 
   TChecker list;
   TTemplateFinder* source = nullptr;
   TTemplateFinder* tool = nullptr;
-  std::unique_ptr<TTemplateFinderConfig> frame;
-  std::vector<void*> images;
+  test::TPictureArrays pictures;
 };
 
 TEST_F(TemplateFinderConfigTest, ANewToolStartsWithOneTemplate) {
@@ -130,7 +93,7 @@ TEST_F(TemplateFinderConfigTest, TeachingInTheFrameFindsTheTemplate) {
   EXPECT_EQ(Find<QLabel>("MaskedLabel")->text(), "9/576");
   Type("eTemplateName", "part");
   Type("eThreshold", "85.5");
-  QTest::mouseClick(Find<QCheckBox>("cbDecimate"), Qt::LeftButton);  // off
+  Click<QCheckBox>("cbDecimate");  // off
   EXPECT_FALSE(Find<QLineEdit>("eDecimateFactor")->isEnabled());
   Type("edx", "200");
   Type("edy", "200");
@@ -162,21 +125,21 @@ TEST_F(TemplateFinderConfigTest, TabsKeepTheirMasksAndRenumberOnDelete) {
   auto a = BitmapOf(Texture(10, 10, 1));
   frame->PaintBox->SetBitmap(a.get());
   frame->PaintBox->InvertMask();  // all masked
-  QTest::mouseClick(Find<QToolButton>("bAdd"), Qt::LeftButton);
+  Click<QToolButton>("bAdd");
   ASSERT_EQ(Tabs()->count(), 2);
   EXPECT_EQ(Tabs()->currentIndex(), 1);
   EXPECT_EQ(frame->PaintBox->MaskedCount(), 0);
   auto b = BitmapOf(Texture(12, 8, 2));
   frame->PaintBox->SetBitmap(b.get());
   Type("eTemplateName", "second");
-  QTest::mouseClick(Find<QToolButton>("bAdd"), Qt::LeftButton);
+  Click<QToolButton>("bAdd");
   Type("eTemplateName", "third");
   Tabs()->setCurrentIndex(0);
   EXPECT_EQ(frame->PaintBox->MaskedCount(), 100);  // the painted mask came back
   EXPECT_EQ(frame->PaintBox->Shown().Width(), 10);
   Tabs()->setCurrentIndex(1);
   EXPECT_EQ(Find<QLineEdit>("eTemplateName")->text(), "second");
-  QTest::mouseClick(Find<QToolButton>("bDelete"), Qt::LeftButton);
+  Click<QToolButton>("bDelete");
   ASSERT_EQ(Tabs()->count(), 2);
   EXPECT_EQ(Tabs()->tabText(1), "2");
   EXPECT_EQ(Tabs()->currentIndex(), 1);
@@ -184,11 +147,11 @@ TEST_F(TemplateFinderConfigTest, TabsKeepTheirMasksAndRenumberOnDelete) {
   frame->ControlsToTool();
   ASSERT_EQ(tool->Templates.size(), 2u);
   EXPECT_EQ(tool->Templates[1].TemplateName, "third");
-  QTest::mouseClick(Find<QToolButton>("bDelete"), Qt::LeftButton);
-  QTest::mouseClick(Find<QToolButton>("bDelete"), Qt::LeftButton);
+  Click<QToolButton>("bDelete");
+  Click<QToolButton>("bDelete");
   EXPECT_EQ(Tabs()->count(), 0);
   EXPECT_TRUE(frame->PaintBox->Shown().Empty());
-  QTest::mouseClick(Find<QToolButton>("bDelete"), Qt::LeftButton);  // nothing left: nothing happens
+  Click<QToolButton>("bDelete");  // nothing left: nothing happens
   EXPECT_EQ(Tabs()->count(), 0);
 }
 
@@ -196,7 +159,7 @@ TEST_F(TemplateFinderConfigTest, ABadNumberChangesNothing) {
   auto a = BitmapOf(Texture(10, 10, 1));
   frame->PaintBox->SetBitmap(a.get());
   Type("eTemplateName", "one");
-  QTest::mouseClick(Find<QToolButton>("bAdd"), Qt::LeftButton);
+  Click<QToolButton>("bAdd");
   Type("eTemplateName", "two");
   frame->ControlsToTool();
   ASSERT_EQ(tool->Templates.size(), 2u);
@@ -213,10 +176,10 @@ TEST_F(TemplateFinderConfigTest, ABadNumberChangesNothing) {
 
 TEST_F(TemplateFinderConfigTest, DisplayNamesLinkNumbersSetConstants) {
   Type("eThreshold", "Src.Number of matches");
-  QTest::mouseClick(Find<QCheckBox>("cbMinAcceptActive"), Qt::LeftButton);
+  Click<QCheckBox>("cbMinAcceptActive");
   EXPECT_TRUE(Find<QLineEdit>("eMinAccept")->isEnabled());
   Type("eMinAccept", "Src.Best score");
-  QTest::mouseClick(Find<QCheckBox>("cbMaxCountActive"), Qt::LeftButton);
+  Click<QCheckBox>("cbMaxCountActive");
   Type("eMaxCount", "7");
   frame->ControlsToTool();
   ASSERT_EQ(tool->Templates.size(), 1u);
@@ -231,7 +194,7 @@ TEST_F(TemplateFinderConfigTest, DisplayNamesLinkNumbersSetConstants) {
 }
 
 TEST_F(TemplateFinderConfigTest, ShapeChoiceEnablesItsEdits) {
-  QTest::mouseClick(Find<QRadioButton>("rbCirc"), Qt::LeftButton);
+  Click<QRadioButton>("rbCirc");
   EXPECT_TRUE(Find<QLineEdit>("eRadius")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>("edx")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>("eAngle")->isEnabled());
@@ -239,7 +202,7 @@ TEST_F(TemplateFinderConfigTest, ShapeChoiceEnablesItsEdits) {
   frame->ControlsToTool();
   EXPECT_EQ(tool->RoiShape, 1);
   EXPECT_FLOAT_EQ(tool->Radius, 12.5f);
-  QTest::mouseClick(Find<QRadioButton>("rbRect"), Qt::LeftButton);
+  Click<QRadioButton>("rbRect");
   EXPECT_FALSE(Find<QLineEdit>("eRadius")->isEnabled());
   EXPECT_TRUE(Find<QLineEdit>("edx")->isEnabled());
 }
