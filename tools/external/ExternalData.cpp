@@ -10,6 +10,7 @@
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/LinesPlanes.h"
 #include "foundation/OrderedSections.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
@@ -312,6 +313,16 @@ bool TExternalData::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 
+// Scene points (pen style 5) or an open polyline through them, tagged with the item's name.
+void TExternalData::AddSceneVertices(const std::vector<XYZf>& points, const std::string& name, int penStyle) {
+  // In the run's array scope: the scene keeps its own copy.
+  void* a = NewTaggedVec(ArrState, kravik::t::XYZf, static_cast<int>(points.size()), name);
+  if (!a) return;
+  XYZf* d = vecData<XYZf>(a);
+  for (size_t i = 0; i < points.size(); ++i) d[i] = points[i];
+  AddSceneItem(a, penStyle, 1, 0, 0, false);
+}
+
 bool TExternalData::Execute(void*) {
   bool result = false;
   ArrScope scope(ArrState);
@@ -351,16 +362,28 @@ bool TExternalData::Execute(void*) {
         }
         case tPoint3D: {
           XYZf p{};
+          if (!GetPoint3DValue(it.Name, p, valid) || !draw) break;
+          if (ArrayImage) {
+            // Into the scene of the point cloud, in the incoming pose.
+            AddSceneVertices({TransformXYZfM43f(p, GetReference3D())}, it.Name, 5);
+            break;
+          }
           TCustomCheckerTool* ref = GetReferenceTool();
-          if (GetPoint3DValue(it.Name, p, valid) && draw && !ArrayImage && ref && ref->ProvidedReferenceKinds.Kind3D)
+          if (ref && ref->ProvidedReferenceKinds.Kind3D)
             AddOverlayPolygon({ChildToPixPoint(*ref, ArrState, Child3DToChildPoint(*ref, ArrState, p))}, it.Name, 5, 1,
                               4, 3, false);
           break;
         }
         case tLine3D: {
           Lin3f l{};
+          if (!GetLine3DValue(it.Name, l, valid) || !draw) break;
+          if (ArrayImage) {
+            const M43f pose = GetReference3D();
+            AddSceneVertices({TransformXYZfM43f(l.p, pose), TransformXYZfM43f(Lin3fEnd(l), pose)}, it.Name, 0);
+            break;
+          }
           TCustomCheckerTool* ref = GetReferenceTool();
-          if (GetLine3DValue(it.Name, l, valid) && draw && !ArrayImage && ref && ref->ProvidedReferenceKinds.Kind3D) {
+          if (ref && ref->ProvidedReferenceKinds.Kind3D) {
             const Lin2f l2 = Child3DToChildLine(*ref, ArrState, l);
             const XYf a = ChildToPixPoint(*ref, ArrState, l2.p);
             const XYf b = ChildToPixPoint(*ref, ArrState, {l2.p.x + l2.d.x, l2.p.y + l2.d.y});

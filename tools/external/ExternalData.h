@@ -77,6 +77,8 @@ class TExternalData : public TVisualCheckerTool {
   std::function<void()> OnFramePasteRoi;
 
  private:
+  void AddSceneVertices(const std::vector<XYZf>& points, const std::string& name, int penStyle);
+
   TExternalDataItemList items_;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/NamedValues.h"
 #include "foundation/OrderedSections.h"
 #include "foundation/Poses.h"
+#include "foundation/SectionPath.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
@@ -102,17 +103,16 @@ void TToolBox::WireInnerList() {
   inner.OnConfigDialog = [this](QWidget* dialog, TCustomCheckerTool&, bool open) {
     if (Checker().OnConfigDialog) Checker().OnConfigDialog(dialog, *this, open);
   };
-  // The inner tool set lives in the toolbox's own section: variant switches of inner tools
-  // find it there.
+  // The inner tool set lives in the toolbox's own section ("<outer>.<toolbox>.ToolBox"):
+  // variant switches, renames and window positions of inner tools find it there. The outer
+  // list's answer already holds the path of enclosing toolboxes.
   inner.OnGetConfigStore = [this](TChecker&, IXInifile*& store, std::string& section) {
     store = nullptr;
     TChecker& outerList = Checker();
     std::string outerSection;
     if (outerList.OnGetConfigStore) outerList.OnGetConfigStore(outerList, store, outerSection);
     if (!store) return;
-    std::string path;
-    outerList.ToolSectionPath(*store, outerSection, path, this);
-    section = path + ".ToolBox";
+    section = JoinSectionPath({outerSection, GetName(), InnerList().SectionName});
   };
   inner.OnBrowseValue = [this](QWidget*, std::string& text) {
     return FrameOpen && FrameBrowseValue ? FrameBrowseValue(text) : false;
