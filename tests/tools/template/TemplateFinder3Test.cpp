@@ -497,18 +497,7 @@ TEST_F(TemplateFinder3Test, SubImageCheckAndAngleRange) {
 
 // ---- polygon fit ----------------------------------------------------------------------
 
-// A bright square of side 30 whose top-left corner lies at (r, c) (real), drawn with its
-// area coverage and slightly blurred, on a dark ground.
-cv::Mat SquareScene(int rows, int cols, double r, double c) {
-  constexpr int k = 8;
-  cv::Mat big(rows * k, cols * k, CV_8U, cv::Scalar(40));
-  cv::rectangle(big, cv::Rect(static_cast<int>(std::lround(c * k)), static_cast<int>(std::lround(r * k)), 30 * k, 30 * k),
-                cv::Scalar(200), cv::FILLED);
-  cv::Mat out;
-  cv::resize(big, out, {cols, rows}, 0, 0, cv::INTER_AREA);
-  cv::GaussianBlur(out, out, {0, 0}, 1.2);
-  return out;
-}
+using tscene::SquareScene;
 
 TEST_F(TemplateFinder3Test, PolygonFitRefinesThePoseOnADrawnOutline) {
   const cv::Mat t = SquareScene(50, 50, 10, 10);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ inline cv::Mat Texture(int rows, int cols, int seed, double sigma = 1.5, double 
   cv::GaussianBlur(m, m, {0, 0}, sigma);
   cv::normalize(m, m, lo, hi, cv::NORM_MINMAX);
   return m;
+}
+
+// A bright square of side 30 whose top-left corner lies at (r, c) (real), drawn with its
+// area coverage and slightly blurred, on a dark ground.
+inline cv::Mat SquareScene(int rows, int cols, double r, double c) {
+  constexpr int k = 8;
+  cv::Mat big(rows * k, cols * k, CV_8U, cv::Scalar(40));
+  cv::rectangle(big, cv::Rect(static_cast<int>(std::lround(c * k)), static_cast<int>(std::lround(r * k)), 30 * k, 30 * k),
+                cv::Scalar(200), cv::FILLED);
+  cv::Mat out;
+  cv::resize(big, out, {cols, rows}, 0, 0, cv::INTER_AREA);
+  cv::GaussianBlur(out, out, {0, 0}, 1.2);
+  return out;
 }
 
 // Grey noise about 128.
