@@ -5,11 +5,16 @@
 // TemplateFinder3 finding a 128 x 128 template at any rotation (-180..180 in 10 degree steps)
 // and scale 0.9..1.1 on the same scene size, against the same job written here with OpenCV:
 // an image pyramid down to the decimated level, cv::matchTemplate (TM_CCOEFF_NORMED) over the
-// turned and scaled templates there, and a refinement at full resolution about the best.  The
-// check: both report the pasted pose (position within a pixel, angle and size on the step).
+// turned and scaled templates there, and a refinement at full resolution about the best.  Its
+// turned templates are made once, as the finder's levels are; at all threads its
+// matchTemplate calls are spread over OpenCV's threads.  The check: both report the pasted
+// pose (angle and size on the step), ours within a pixel and no farther off than theirs.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
@@ -171,7 +176,7 @@ struct CvPose {
 };
 
 // The template scaled, then turned about the middle of the scaled square (as the finder's
-// levels), with its centre pixel's place in the turned image.
+// levels).
 cv::Mat TurnScale(const cv::Mat& t, double angle, double s) {
   const int n = static_cast<int>(std::trunc(s * t.rows));
   cv::Mat scaled, turned;
@@ -182,36 +187,58 @@ cv::Mat TurnScale(const cv::Mat& t, double angle, double s) {
   return turned;
 }
 
+// The baseline's templates, made once as the finder makes its levels once: every size and
+// angle step, reduced for the top of the pyramid and at full resolution.
+struct CvStep {
+  double angle, scale;
+  cv::Mat coarse, full;
+};
+const std::vector<CvStep>& CvSteps() {
+  static const std::vector<CvStep> steps = [] {
+    std::vector<CvStep> v;
+    cv::Mat small;
+    cv::resize(Templ3(), small, {128 / kF, 128 / kF}, 0, 0, cv::INTER_AREA);
+    for (double s : {0.9, 1.0, 1.1})
+      for (int a = -180; a < 180; a += 10) v.push_back({double(a), s, TurnScale(small, a, s), TurnScale(Templ3(), a, s)});
+    return v;
+  }();
+  return steps;
+}
+
+// The same job with OpenCV: a pyramid down to 1/8, matchTemplate of every step at the top
+// (spread over OpenCV's threads as far as it is allowed to use them), the best step refined at
+// full resolution about its scaled position.
 CvPose CvJob3() {
-  static std::vector<cv::Mat> pyramid;
-  pyramid.resize(4);
+  std::vector<cv::Mat> pyramid(4);
   pyramid[0] = Scene3();
   for (int k = 1; k < 4; ++k) cv::pyrDown(pyramid[k - 1], pyramid[k]);
-  cv::Mat small;
-  cv::resize(Templ3(), small, {128 / kF, 128 / kF}, 0, 0, cv::INTER_AREA);
-  CvPose best;
-  cv::Point at;
-  cv::Mat res;
-  for (double s : {0.9, 1.0, 1.1})
-    for (int a = -180; a < 180; a += 10) {
-      const cv::Mat t = TurnScale(small, a, s);
-      cv::matchTemplate(pyramid[3], t, res, cv::TM_CCOEFF_NORMED);
-      double v = 0;
-      cv::Point p;
-      cv::minMaxLoc(res, nullptr, &v, nullptr, &p);
-      if (v > best.score) best.score = v, best.angle = a, best.scale = s, at = p;
+  const std::vector<CvStep>& steps = CvSteps();
+  std::vector<double> best(steps.size(), -2);
+  std::vector<cv::Point> at(steps.size());
+  cv::parallel_for_(cv::Range(0, static_cast<int>(steps.size())), [&](const cv::Range& range) {
+    cv::Mat res;
+    for (int k = range.start; k < range.end; ++k) {
+      cv::matchTemplate(pyramid[3], steps[static_cast<size_t>(k)].coarse, res, cv::TM_CCOEFF_NORMED);
+      cv::minMaxLoc(res, nullptr, &best[static_cast<size_t>(k)], nullptr, &at[static_cast<size_t>(k)]);
     }
+  });
+  size_t b = 0;
+  for (size_t k = 1; k < steps.size(); ++k)
+    if (best[k] > best[b]) b = k;
+  CvPose pose;
+  pose.angle = steps[b].angle, pose.scale = steps[b].scale;
   // refinement at full resolution about the scaled coarse position
-  const cv::Mat t = TurnScale(Templ3(), best.angle, best.scale);
+  const cv::Mat& t = steps[b].full;
   const int m = kF;
-  cv::Rect win(at.x * kF - m, at.y * kF - m, t.cols + 2 * m, t.rows + 2 * m);
+  cv::Rect win(at[b].x * kF - m, at[b].y * kF - m, t.cols + 2 * m, t.rows + 2 * m);
   win &= cv::Rect(0, 0, Scene3().cols, Scene3().rows);
+  cv::Mat res;
   cv::matchTemplate(Scene3()(win), t, res, cv::TM_CCOEFF_NORMED);
   cv::Point p;
-  cv::minMaxLoc(res, nullptr, &best.score, nullptr, &p);
-  const double cs = (t.rows - 1) / 2.0, x = best.scale * 64 - cs, y = x, r = best.angle * CV_PI / 180;
-  best.centre = {win.y + p.y + cs + x * std::cos(r) - y * std::sin(r), win.x + p.x + cs + x * std::sin(r) + y * std::cos(r)};
-  return best;
+  cv::minMaxLoc(res, nullptr, &pose.score, nullptr, &p);
+  const double cs = (t.rows - 1) / 2.0, x = pose.scale * 64 - cs, y = x, r = pose.angle * CV_PI / 180;
+  pose.centre = {win.y + p.y + cs + x * std::cos(r) - y * std::sin(r), win.x + p.x + cs + x * std::sin(r) + y * std::cos(r)};
+  return pose;
 }
 
 }  // namespace
@@ -270,10 +297,25 @@ int main(int argc, char** argv) {
                   "score %.3f",
                   p.x, p.y, angle, size.x, ours, R3().tool->GetResultFloat("InitialCount"),
                   R3().tool->GetResultFloat("RawCount"), c.centre.x, c.centre.y, c.angle, c.scale, theirs, c.score);
+    // both must find the pasted pose, ours at least as closely
+    const bool theirsFound = std::fabs(c.angle - kAngle) < 1e-9 && std::fabs(c.scale - kScale) < 1e-9 && theirs <= 1.5;
     const bool same = valid && ours <= 1.0 && std::fabs(angle - kAngle) < 1e-3 && std::fabs(size.x - kScale * 100) < 1e-3 &&
-                      ours <= theirs + 0.5;
+                      theirsFound && ours <= theirs + 0.05;
     return zylbench::Verdict{same, text};
   };
   zylbench::Pair("TemplateFinder3 2048^2, 128^2, any angle, 0.9-1.1", ours3, cv3, check3);
-  return zylbench::Main(argc, argv, "Template finders against OpenCV");
+  // runs of 50 to 300 ms: several per repetition, more repetitions than the default, and a
+  // warm-up, so that a shared machine's noise shows in the spread, not in the medians
+  std::vector<std::string> args(argv, argv + argc);
+  auto given = [&](const std::string& flag) {
+    for (const std::string& a : args)
+      if (a.rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=9");
+  if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.5");
+  if (!given("--benchmark_min_warmup_time")) args.push_back("--benchmark_min_warmup_time=0.2");
+  std::vector<char*> cargs;
+  for (std::string& a : args) cargs.push_back(a.data());
+  return zylbench::Main(static_cast<int>(cargs.size()), cargs.data(), "Template finders against OpenCV");
 }

@@ -36,6 +36,44 @@ XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
 
 }  // namespace
 
+namespace {
+// band[x] += s[x], vectorised where the compiler can.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void AddBytes(uint32_t* __restrict band, const uint8_t* __restrict s, int n) {
+  for (int x = 0; x < n; ++x) band[x] += s[x];
+}
+}  // namespace
+
+// The search image reduced by f as TF2DecimateMatrix does it (each pixel the rounded mean of
+// its f × f block), the blocks' columns summed a row band at a time.
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f);
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f) {
+  if (f <= 1 || !IsMatrixArray(m) || ArrElemType(m) != kravik::t::uint8) return TF2DecimateMatrix(state, m, f, false);
+  const int rows = MatrRows(m) / f, cols = MatrCols(m) / f;
+  if (rows <= 0 || cols <= 0) return nullptr;
+  void* out = NewMatrAlign(state, kravik::t::uint8, rows, cols);
+  if (!out) return nullptr;
+  const int width = cols * f;
+  const uint32_t count = static_cast<uint32_t>(f) * static_cast<uint32_t>(f);
+  std::vector<uint32_t> band(static_cast<size_t>(width));
+  for (int i = 0; i < rows; ++i) {
+    std::fill(band.begin(), band.end(), 0u);
+    for (int a = 0; a < f; ++a) AddBytes(band.data(), kravik::matrRow<uint8_t>(m, i * f + a), width);
+    uint8_t* d = kravik::matrRow<uint8_t>(out, i);
+    const uint32_t* b = band.data();
+    for (int j = 0; j < cols; ++j, b += f) {
+      uint32_t sum = 0;
+      for (int k = 0; k < f; ++k) sum += b[k];
+      d[j] = static_cast<uint8_t>((sum + count / 2) / count);
+    }
+  }
+  return out;
+}
+
 int TF3ThreadCount(int nThreads, int workItems);
 
 // "NThreads" 1 or more as it stands; 0 (or less) all processors; never more than the items.
@@ -140,7 +178,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   if (!MakeResampled(image, toLocal)) return false;
   const void* R = resampled_.Get();
   const int f = EffectiveDecimateFactor();
-  TArrOwner coarse(state, f == 1 ? nullptr : TF2DecimateMatrix(state, R, f, false));
+  TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, R, f));
   const void* coarseImage = f == 1 ? R : coarse.Get();
   ++InspectionCount;
 
@@ -172,6 +210,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
     f.PPMinMatchActive = B("PPMinMatchActive"), f.PPMinMatch = F("PPMinMatch");
     f.EdgeMatchType = I("EdgeMatchType"), f.EdgeMatchCount = I("EdgeMatchCount");
     f.KeepPercent = F("KeepPercent");
+    f.KeepPercentDynamic = B("KeepPercentDynamic"), f.StopOnFitActive = B("StopOnFitActive"), f.StopOnFit = F("StopOnFit");
     f.StopPercentActive = B("StopPercentActive"), f.StopPercent = F("StopPercent");
     f.StopIfWorseActive = B("StopIfWorseActive"), f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
     f.MaxDDAngleActive = B("MaxDDAngleActive"), f.MaxDDXActive = B("MaxDDXActive"), f.MaxDDYActive = B("MaxDDYActive");
@@ -234,6 +273,9 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   }
   const int W = static_cast<int>(items.size());
   if (W <= 0) return false;
+  // the coarse image's row sums, once for all items
+  const std::shared_ptr<const TTF3ImageTables> coarseTables = TF3MakeImageTables(coarseImage);
+  for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;
   std::vector<std::vector<const TTF3WorkItem*>> dealt(static_cast<size_t>(N));

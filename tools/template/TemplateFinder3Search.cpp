@@ -1,9 +1,17 @@
 #include "tools/template/TemplateFinder3Search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <set>
+#include <tuple>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "foundation/ImageStats.h"
 #include "foundation/ImageStatsKernels.h"
@@ -29,6 +37,37 @@ __attribute__((optimize("tree-vectorize")))
 #endif
 void AddDifference(uint32_t* __restrict s, const uint32_t* __restrict a1, const uint32_t* __restrict a0, int n) {
   for (int j = 0; j < n; ++j) s[j] += a1[j] - a0[j];
+}
+
+// Σ v, Σ v² and Σ v·t over n pixels (exact while n·255² < 2^32), vectorised where the
+// compiler can; the masked form takes v·m, m 0 or 1.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void SpanSums(const uint8_t* __restrict p, const uint8_t* __restrict t, int n, uint32_t& sum, uint32_t& sumSq,
+              uint32_t& cross) {
+  uint32_t a = 0, b = 0, c = 0;
+  for (int k = 0; k < n; ++k) {
+    const uint32_t v = p[k];
+    a += v, b += v * v, c += v * t[k];
+  }
+  sum = a, sumSq = b, cross = c;
+}
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void MaskedSpanSums(const uint8_t* __restrict p, const uint8_t* __restrict t, const uint8_t* __restrict m, int n,
+                    uint32_t& sum, uint32_t& sumSq, uint32_t& cross) {
+  uint32_t a = 0, b = 0, c = 0;
+  for (int k = 0; k < n; ++k) {
+    const uint32_t v = p[k] * static_cast<uint32_t>(m[k]);
+    a += v, b += v * v, c += v * t[k];
+  }
+  sum = a, sumSq = b, cross = c;
 }
 
 // The window sums of one placement.
@@ -97,18 +136,10 @@ class TScorer {
         const uint8_t* p = kravik::matrRow<uint8_t>(image_, i + r) + j + row.a;
         const uint8_t* t = row.t.data();
         uint32_t a = 0, b = 0, c = 0;
-        if (row.solid) {
-          for (int k = 0; k < n; ++k) {
-            const uint32_t v = p[k];
-            a += v, b += v * v, c += v * t[k];
-          }
-        } else {
-          const uint8_t* m = row.m.data();
-          for (int k = 0; k < n; ++k) {
-            const uint32_t v = p[k] * static_cast<uint32_t>(m[k]);
-            a += v, b += v * v, c += v * t[k];
-          }
-        }
+        if (row.solid)
+          SpanSums(p, t, n, a, b, c);
+        else
+          MaskedSpanSums(p, t, row.m.data(), n, a, b, c);
         sy += a, syy += b, xy += c;
       }
       out.Sy = static_cast<double>(sy), out.Syy = static_cast<double>(syy), sxy = static_cast<double>(xy);
@@ -237,6 +268,306 @@ void FlagRow(const uint32_t* __restrict acc, const uint32_t* __restrict sy, cons
   }
 }
 
+// The wide correlation (AVX-512 with byte dot products) where the processor has it; tests
+// switch it off to compare it with the plain form.
+std::atomic<bool> gWide{true};
+bool WideKernel() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
+  }();
+  return has && gWide.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+// Per image row y: Ps[y][x] = Σ_{k < x} v, Pq the same of v² (wrapping 32 bits), and with the
+// wide kernel the rows' byte quads: Quad(y, m)[x] holds the bytes x + 4m … x + 4m + 3 of row y
+// (0 past its end), in four phases m so that a kernel reading 16 quads from a column that is a
+// multiple of 16 reads one aligned line.
+struct TTF3ImageTables {
+  const void* Image = nullptr;
+  int R = 0, C = 0;
+  size_t Stride = 0, QStride = 0;
+  std::vector<uint32_t> Ps, Pq;
+  std::vector<uint32_t> QuadStore;
+  uint32_t* Quads = nullptr;  // 64-byte aligned in QuadStore; none without the wide kernel
+  const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
+};
+
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image) {
+  if (!IsU8(image)) return nullptr;
+  auto t = std::make_shared<TTF3ImageTables>();
+  t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
+  t->Stride = static_cast<size_t>(t->C) + 1;
+  t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
+  t->Pq.resize(static_cast<size_t>(t->R) * t->Stride);
+  const bool quads = WideKernel();
+  std::vector<uint32_t> q;
+  if (quads) {
+    t->QStride = (static_cast<size_t>(t->C) + 31) / 16 * 16;
+    t->QuadStore.assign(static_cast<size_t>(t->R) * 4 * t->QStride + 16, 0u);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(t->QuadStore.data());
+    t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
+    q.assign(t->QStride + 16, 0u);
+  }
+  for (int y = 0; y < t->R; ++y) {
+    const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
+    uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
+    uint32_t* b = &t->Pq[static_cast<size_t>(y) * t->Stride];
+    a[0] = b[0] = 0;
+    kernels::IntegralRow(src, nullptr, a + 1, t->C, false);
+    kernels::IntegralRow(src, nullptr, b + 1, t->C, true);
+    if (quads) {
+      uint32_t w = 0;
+      for (int x = t->C - 1; x >= 0; --x) q[static_cast<size_t>(x)] = w = (w << 8) | src[x];
+      for (int m = 0; m < 4; ++m)
+        std::copy_n(q.begin() + 4 * m, t->QStride, t->Quads + (4 * static_cast<size_t>(y) + static_cast<size_t>(m)) * t->QStride);
+    }
+  }
+  return t;
+}
+
+namespace {
+
+// A template as the wide kernel reads it: per row the used span [a, b) and the span's
+// columns in groups of four as signed bytes t − 128 (0 outside the span).
+struct TQuadTemplate {
+  struct TRow {
+    int a = 0, b = 0, g0 = 0, ng = 0, off = 0;
+  };
+  std::vector<TRow> Rows;
+  std::vector<int32_t> Quads;
+  TQuadTemplate(const std::vector<uint8_t>& t, int w, const std::vector<std::pair<int, int>>& spans) {
+    Rows.resize(spans.size());
+    for (size_t k = 0; k < spans.size(); ++k) {
+      TRow& row = Rows[k];
+      row.a = spans[k].first, row.b = spans[k].second;
+      if (row.b <= row.a) continue;
+      row.g0 = row.a / 4, row.ng = (row.b - 1) / 4 - row.g0 + 1, row.off = static_cast<int>(Quads.size());
+      for (int g = row.g0; g < row.g0 + row.ng; ++g) {
+        uint32_t q = 0;
+        for (int m = 0; m < 4; ++m) {
+          const int x = 4 * g + m;
+          const int v = x >= row.a && x < row.b ? static_cast<int>(t[k * static_cast<size_t>(w) + x]) - 128 : 0;
+          q |= static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int8_t>(v))) << (8 * m);
+        }
+        Quads.push_back(static_cast<int32_t>(q));
+      }
+    }
+  }
+};
+
+// The sums of a flagged position, for its exact score.
+struct TFlagged {
+  int i, j;
+  uint32_t acc, sy, syy;
+};
+
+struct TMapJob {
+  const TTF3ImageTables* tab;
+  const TQuadTemplate* tq;
+  int rows, cols;
+  double n, sx, vt, lim;
+  uint8_t* map;  // rows × cols
+  // the window sums and sums of squares of every position (rows × cols): written when
+  // `keep`, read instead of summed when `known`, neither when none
+  uint32_t* sums = nullptr;
+  uint32_t* sumSqs = nullptr;
+  bool known = false;
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZYL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni")))
+
+// The flags of eight positions from their cross sums, window sums and sums of squares:
+// u = N·Sxy − Sx·Sy > 0 and u²·255 ≥ lim·Vt·(N·Syy − Sy²).
+ZYL_WIDE inline __attribute__((always_inline)) __mmask8 FlagHalf(const TMapJob& job, __m256i ah, __m256i sh, __m256i qh) {
+  const __m512d N = _mm512_set1_pd(job.n), SX = _mm512_set1_pd(job.sx), VT = _mm512_set1_pd(job.vt);
+  const __m512d yv = _mm512_maskz_cvtepu32_pd(0xFF, sh);
+  const __m512d u = _mm512_sub_pd(_mm512_mul_pd(N, _mm512_maskz_cvtepu32_pd(0xFF, ah)), _mm512_mul_pd(SX, yv));
+  const __m512d d =
+      _mm512_mul_pd(VT, _mm512_sub_pd(_mm512_mul_pd(N, _mm512_maskz_cvtepu32_pd(0xFF, qh)), _mm512_mul_pd(yv, yv)));
+  const __mmask8 pos = _mm512_cmp_pd_mask(u, _mm512_setzero_pd(), _CMP_GT_OQ);
+  const __mmask8 big = _mm512_cmp_pd_mask(_mm512_mul_pd(u, _mm512_mul_pd(u, _mm512_set1_pd(255.0))),
+                                          _mm512_mul_pd(_mm512_set1_pd(job.lim), d), _CMP_GE_OQ);
+  return pos & big;
+}
+
+// Template row k's share of NB blocks of 16 output columns from j0 of output row i: the
+// window sums and sums of squares over its span into S and Q, the cross sums into X.
+template <int NB, bool Sums>
+ZYL_WIDE inline __attribute__((always_inline)) void WideRowShare(const TMapJob& job, int i, int j0, int k, __m512i* X,
+                                                                 __m512i* S, __m512i* Q) {
+  const TQuadTemplate::TRow& row = job.tq->Rows[static_cast<size_t>(k)];
+  if (row.b <= row.a) return;
+  const TTF3ImageTables& tb = *job.tab;
+  const size_t y = static_cast<size_t>(i + k);
+  const uint32_t* ps = tb.Ps.data() + y * tb.Stride + j0;
+  const uint32_t* pq = tb.Pq.data() + y * tb.Stride + j0;
+#pragma GCC unroll 4
+  for (int b = 0; b < NB && Sums; ++b) {
+    S[b] = _mm512_add_epi32(S[b], _mm512_sub_epi32(_mm512_loadu_si512(ps + row.b + 16 * b),
+                                                   _mm512_loadu_si512(ps + row.a + 16 * b)));
+    Q[b] = _mm512_add_epi32(Q[b], _mm512_sub_epi32(_mm512_loadu_si512(pq + row.b + 16 * b),
+                                                   _mm512_loadu_si512(pq + row.a + 16 * b)));
+  }
+  const int32_t* w = job.tq->Quads.data() + row.off;
+  for (int g = row.g0; g < row.g0 + row.ng; ++g) {
+    const __m512i wv = _mm512_set1_epi32(w[g - row.g0]);
+    // the quads of columns j0 + 4g + lane: phase g mod 4, column j0 + 16·(g div 4)
+    const uint32_t* q = tb.Quad(y, g & 3) + j0 + 16 * (g >> 2);
+#pragma GCC unroll 4
+    for (int b = 0; b < NB; ++b) X[b] = _mm512_dpbusd_epi32(X[b], _mm512_loadu_si512(q + 16 * b), wv);
+  }
+}
+
+// NB blocks of 16 output columns from j0 of output row i: the cross sums with the used
+// template pixels (in NS sets of accumulators, template rows dealt over them, so that the
+// dot products do not wait on each other), the window sums and sums of squares over the
+// spans; the map gets 1 where the score may reach the threshold (as FlagRow), 0 elsewhere,
+// for the lanes from `from` on.
+template <int NB, int NS, bool Sums>
+ZYL_WIDE inline __attribute__((always_inline)) void WideBlocks(const TMapJob& job, int i, int j0, int from,
+                                                               std::vector<TFlagged>& flagged) {
+  __m512i X[NS][NB], S[NB], Q[NB];
+  const size_t at = static_cast<size_t>(i) * job.cols + j0;
+#pragma GCC unroll 4
+  for (int b = 0; b < NB; ++b) {
+    if (Sums) {
+      S[b] = Q[b] = _mm512_setzero_si512();
+    } else {
+      S[b] = _mm512_loadu_si512(job.sums + at + 16 * b);
+      Q[b] = _mm512_loadu_si512(job.sumSqs + at + 16 * b);
+    }
+#pragma GCC unroll 4
+    for (int t = 0; t < NS; ++t) X[t][b] = _mm512_setzero_si512();
+  }
+  const int r = static_cast<int>(job.tq->Rows.size());
+  int k = 0;
+  for (; k + NS <= r; k += NS) {
+#pragma GCC unroll 4
+    for (int t = 0; t < NS; ++t) WideRowShare<NB, Sums>(job, i, j0, k + t, X[t], S, Q);
+  }
+  for (; k < r; ++k) WideRowShare<NB, Sums>(job, i, j0, k, X[0], S, Q);
+#pragma GCC unroll 4
+  for (int b = 0; b < NB; ++b) {
+    if (Sums && job.sums) {
+      _mm512_storeu_si512(job.sums + at + 16 * b, S[b]);
+      _mm512_storeu_si512(job.sumSqs + at + 16 * b, Q[b]);
+    }
+    __m512i x = X[0][b];
+#pragma GCC unroll 4
+    for (int t = 1; t < NS; ++t) x = _mm512_add_epi32(x, X[t][b]);
+    // Σ v·t = Σ v·(t − 128) + 128·Σ v over the used pixels
+    const __m512i a = _mm512_add_epi32(x, _mm512_maskz_slli_epi32(0xFFFF, S[b], 7));
+    const int j = j0 + 16 * b;
+    const __mmask16 m0 = FlagHalf(job, _mm512_maskz_extracti64x4_epi64(0xF, a, 0),
+                                  _mm512_maskz_extracti64x4_epi64(0xF, S[b], 0), _mm512_maskz_extracti64x4_epi64(0xF, Q[b], 0));
+    const __mmask16 m1 = FlagHalf(job, _mm512_maskz_extracti64x4_epi64(0xF, a, 1),
+                                  _mm512_maskz_extracti64x4_epi64(0xF, S[b], 1), _mm512_maskz_extracti64x4_epi64(0xF, Q[b], 1));
+    const int skip = std::clamp(from - 16 * b, 0, 16);
+    const __mmask16 lanes = static_cast<__mmask16>((0xFFFFu << skip) & 0xFFFFu);
+    const __mmask16 m = static_cast<__mmask16>((m0 | (m1 << 8)) & lanes);
+    _mm_mask_storeu_epi8(job.map + static_cast<size_t>(i) * job.cols + j, lanes, _mm_maskz_set1_epi8(m, 1));
+    if (m) {
+      alignas(64) uint32_t va[16], vs[16], vq[16];
+      _mm512_store_si512(va, a);
+      _mm512_store_si512(vs, S[b]);
+      _mm512_store_si512(vq, Q[b]);
+      for (int l = 0; l < 16; ++l)
+        if (m & (1u << l)) flagged.push_back({i, j + l, va[l], vs[l], vq[l]});
+    }
+  }
+}
+
+// The flag map (cols ≥ 16), strip by strip so that the rows a strip reads stay in the
+// nearest cache from one output row to the next; the last strip overlaps the one before and
+// writes its new lanes only.
+template <bool Sums>
+ZYL_WIDE void WideMapOf(const TMapJob& job, std::vector<TFlagged>& flagged) {
+  int j = 0;
+  if (job.cols >= 64) {
+    for (; j + 64 <= job.cols; j += 64)
+      for (int i = 0; i < job.rows; ++i) WideBlocks<4, 2, Sums>(job, i, j, 0, flagged);
+    if (j < job.cols)
+      for (int i = 0; i < job.rows; ++i) WideBlocks<4, 2, Sums>(job, i, job.cols - 64, j - (job.cols - 64), flagged);
+    return;
+  }
+  for (; j + 16 <= job.cols; j += 16)
+    for (int i = 0; i < job.rows; ++i) WideBlocks<1, 4, Sums>(job, i, j, 0, flagged);
+  if (j < job.cols)
+    for (int i = 0; i < job.rows; ++i) WideBlocks<1, 4, Sums>(job, i, job.cols - 16, j - (job.cols - 16), flagged);
+}
+
+ZYL_WIDE void WideMap(const TMapJob& job, std::vector<TFlagged>& flagged) {
+  if (job.known)
+    WideMapOf<false>(job, flagged);
+  else
+    WideMapOf<true>(job, flagged);
+}
+#undef ZYL_WIDE
+#else
+void WideMap(const TMapJob&, std::vector<TFlagged>&) {}
+#endif
+
+// What one worker keeps between its items: the tables of the image it searches and the
+// buffers of a score map.
+struct TCoarseScratch {
+  std::shared_ptr<const TTF3ImageTables> Own;
+  std::vector<uint32_t> Acc, Sy, Syy;
+  std::vector<uint8_t> Map;
+  std::vector<TFlagged> Flagged;
+  // The window sums of earlier items by image and spans: items whose masks have the same
+  // spans (a square turned by a quarter, a rectangle by a half) share them.
+  struct TKnownSums {
+    const TTF3ImageTables* Tables = nullptr;
+    std::vector<std::pair<int, int>> Spans;
+    int Rows = 0, Cols = 0;
+    std::unique_ptr<uint32_t[]> Sums, SumSqs;  // rows × cols, written before they are read
+  };
+  std::vector<TKnownSums> Known;  // oldest first
+  size_t KnownBytes = 0;
+  static constexpr size_t kKnownLimit = size_t(16) << 20;
+
+  const TTF3ImageTables* TablesOf(const void* image, const TTF3ImageTables* given) {
+    if (given && given->Image == image) return given;
+    if (!Own || Own->Image != image) {
+      Known.clear(), KnownBytes = 0;  // they may name the tables replaced
+      Own = TF3MakeImageTables(image);
+    }
+    return Own.get();
+  }
+  // The sums of these spans when known (`known` set), else room for them when `keep` and
+  // they fit, else none.
+  TKnownSums* SumsFor(const TTF3ImageTables* tables, const std::vector<std::pair<int, int>>& spans, int rows, int cols,
+                      bool keep, bool& known) {
+    known = false;
+    for (TKnownSums& k : Known)
+      if (k.Tables == tables && k.Rows == rows && k.Cols == cols && k.Spans == spans) {
+        known = true;
+        return &k;
+      }
+    const size_t bytes = static_cast<size_t>(rows) * cols * 2 * sizeof(uint32_t);
+    if (!keep || bytes > kKnownLimit) return nullptr;
+    while (!Known.empty() && KnownBytes + bytes > kKnownLimit) {
+      KnownBytes -= static_cast<size_t>(Known.front().Rows) * Known.front().Cols * 2 * sizeof(uint32_t);
+      Known.erase(Known.begin());
+    }
+    TKnownSums& k = Known.emplace_back();
+    k.Tables = tables, k.Spans = spans, k.Rows = rows, k.Cols = cols;
+    k.Sums.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
+    k.SumSqs.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
+    KnownBytes += bytes;
+    return &k;
+  }
+};
+
 // Workers report through the tool state's callbacks; several may report at once, so every
 // call goes through one lock.
 std::mutex& CallbackLock() {
@@ -290,10 +621,12 @@ int TF3SubTemplateScore(const void* templ, const void* image, const std::vector<
   return std::clamp(static_cast<int>(std::floor(255.0 * stv * stv / (static_cast<double>(svv) * stt))), 0, 255);
 }
 
-std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
-                                                   const void* mask, const TRowSpans& spans, const void* image,
-                                                   int maskedOut, float threshold, const std::vector<XYf>* subPoints,
-                                                   bool limits, bool& tooSmall) {
+namespace {
+
+std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings& s, const void* templ, const void* mask,
+                                       const TRowSpans& spans, const void* image, int maskedOut, float threshold,
+                                       const std::vector<XYf>* subPoints, bool limits, bool& tooSmall,
+                                       TCoarseScratch& scratch, const TTF3ImageTables* given, bool keepSums) {
   tooSmall = false;
   std::vector<TTF3Candidate> out;
   if (!IsU8(templ) || !IsU8(mask) || !IsU8(image)) return out;
@@ -304,76 +637,104 @@ std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3Sea
   }
   TScorer scorer(s, templ, mask, spans, maskedOut, image, limits);
   const int rows = R - r + 1, cols = C - c + 1;
-  TArrOwner map(state, NewMatrAlign(state, kravik::t::uint8, rows, cols));
-  if (!map) return out;
   const int lo = static_cast<int>(std::ceil(std::max(0.0f, threshold)));
+  if (lo > 255) return out;  // no score reaches it
   std::vector<std::pair<int, int>> spansUsed;
   const bool fast = static_cast<double>(r) * c * 255.0 * 255.0 < 4294967295.0 && scorer.SolidSpans(spansUsed);
-  TArrOwner sum, sumSq;
-  if (!s.TrueMask && !fast) {
-    sum.Reset(state, IntegralImageD(state, image, {{0, 0}, {R, C}}));
-    sumSq.Reset(state, IntegralImageOfSquaresD(state, image, {{0, 0}, {R, C}}));
-    if (!sum || !sumSq) return out;
-    scorer.UseIntegrals(sum.Get(), sumSq.Get(), {0, 0});
-  }
+  std::vector<uint8_t>& map = scratch.Map;
+  map.resize(static_cast<size_t>(rows) * cols);
+  bool reached = lo <= 0;  // a position at or above the threshold (every one for 0)
+  TArrOwner sum, sumSq;  // integral images of the whole image, for the slow form without true masking
   if (fast) {
-    // row by row: the cross sums of all windows of an output row at once, the window sums
-    // from per-row running sums over each template row's span
+    const TTF3ImageTables* tab = scratch.TablesOf(image, given);
+    if (!tab) return out;
     const std::vector<uint8_t> t = scorer.MaskedTemplate();
-    const int np = (c + 1) / 2;
-    std::vector<uint32_t> pairs(static_cast<size_t>(r) * np);
-    for (int i = 0; i < r; ++i)
-      for (int q = 0; q < np; ++q) {
-        const uint8_t* tp = &t[static_cast<size_t>(i) * c + 2 * q];
-        pairs[static_cast<size_t>(i) * np + q] = tp[0] | (2 * q + 1 < c ? uint32_t(tp[1]) << 16 : 0u);
-      }
-    // running sums per image row, one leading zero: P[y][x] = Σ_{k < x} v
-    const size_t stride = static_cast<size_t>(C) + 1;
-    std::vector<uint32_t> ps(static_cast<size_t>(R) * stride), pq(static_cast<size_t>(R) * stride);
-    for (int y = 0; y < R; ++y) {
-      const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
-      uint32_t* a = &ps[static_cast<size_t>(y) * stride];
-      uint32_t* b = &pq[static_cast<size_t>(y) * stride];
-      a[0] = b[0] = 0;
-      for (int x = 0; x < C; ++x) a[x + 1] = a[x] + src[x], b[x + 1] = b[x] + static_cast<uint32_t>(src[x]) * src[x];
-    }
-    std::vector<uint32_t> acc(static_cast<size_t>(cols)), sy(static_cast<size_t>(cols)), syy(static_cast<size_t>(cols));
-    std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
-    for (int i = 0; i < rows; ++i) {
-      for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
-      kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc.data(), cols);
-      std::fill(sy.begin(), sy.end(), 0u);
-      std::fill(syy.begin(), syy.end(), 0u);
-      for (int k = 0; k < r; ++k) {
-        const auto [a, b] = spansUsed[static_cast<size_t>(k)];
-        if (b <= a) continue;
-        const size_t row = static_cast<size_t>(i + k) * stride;
-        AddDifference(sy.data(), &ps[row + b], &ps[row + a], cols);
-        AddDifference(syy.data(), &pq[row + b], &pq[row + a], cols);
-      }
-      // positions certainly below the candidate threshold stay 0: no blob holds them
-      uint8_t* d = kravik::matrRow<uint8_t>(map.Get(), i);
-      FlagRow(acc.data(), sy.data(), syy.data(), d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+    scratch.Acc.resize(static_cast<size_t>(cols)), scratch.Sy.resize(static_cast<size_t>(cols));
+    scratch.Syy.resize(static_cast<size_t>(cols));
+    uint32_t* acc = scratch.Acc.data();
+    uint32_t* sy = scratch.Sy.data();
+    uint32_t* syy = scratch.Syy.data();
+    // the exact score of the flagged positions of a row; the others stay 0: no blob holds them
+    auto finishRow = [&](uint8_t* d) {
       for (int j = 0; j < cols; ++j)
-        if (d[j])
+        if (d[j]) {
           d[j] = static_cast<uint8_t>(scorer.Quick(static_cast<double>(sy[j]), static_cast<double>(syy[j]),
                                                    static_cast<double>(acc[j]), lo));
+          reached = reached || d[j] >= lo;
+        }
+    };
+    // the wide kernel: signed template bytes, sums within 31 bits
+    if (WideKernel() && tab->Quads && cols >= 16 && static_cast<double>(r) * c * 255.0 * 128.0 < 2147483647.0) {
+      const TQuadTemplate tq(t, c, spansUsed);
+      TMapJob job{tab, &tq, rows, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, map.data()};
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known))
+        job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
+      scratch.Flagged.clear();
+      WideMap(job, scratch.Flagged);
+      for (const TFlagged& f : scratch.Flagged) {
+        uint8_t& d = map[static_cast<size_t>(f.i) * cols + f.j];
+        d = static_cast<uint8_t>(scorer.Quick(f.sy, f.syy, f.acc, lo));
+        reached = reached || d >= lo;
+      }
+    } else {
+      // row by row: the cross sums of all windows of an output row at once, the window sums
+      // from the per-row running sums over each template row's span
+      const int np = (c + 1) / 2;
+      std::vector<uint32_t> pairs(static_cast<size_t>(r) * np);
+      for (int i = 0; i < r; ++i)
+        for (int q = 0; q < np; ++q) {
+          const uint8_t* tp = &t[static_cast<size_t>(i) * c + 2 * q];
+          pairs[static_cast<size_t>(i) * np + q] = tp[0] | (2 * q + 1 < c ? uint32_t(tp[1]) << 16 : 0u);
+        }
+      const uint32_t* ps = tab->Ps.data();
+      const uint32_t* pq = tab->Pq.data();
+      const size_t stride = tab->Stride;
+      std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
+      for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
+        kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc, cols);
+        std::fill_n(sy, cols, 0u);
+        std::fill_n(syy, cols, 0u);
+        for (int k = 0; k < r; ++k) {
+          const auto [a, b] = spansUsed[static_cast<size_t>(k)];
+          if (b <= a) continue;
+          const size_t row = static_cast<size_t>(i + k) * stride;
+          AddDifference(sy, &ps[row + b], &ps[row + a], cols);
+          AddDifference(syy, &pq[row + b], &pq[row + a], cols);
+        }
+        uint8_t* d = &map[static_cast<size_t>(i) * cols];
+        FlagRow(acc, sy, syy, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+        finishRow(d);
+      }
     }
   } else {
+    if (!s.TrueMask) {
+      sum.Reset(state, IntegralImageD(state, image, {{0, 0}, {R, C}}));
+      sumSq.Reset(state, IntegralImageOfSquaresD(state, image, {{0, 0}, {R, C}}));
+      if (!sum || !sumSq) return out;
+      scorer.UseIntegrals(sum.Get(), sumSq.Get(), {0, 0});
+    }
     for (int i = 0; i < rows; ++i) {
-      uint8_t* d = kravik::matrRow<uint8_t>(map.Get(), i);
-      for (int j = 0; j < cols; ++j) d[j] = static_cast<uint8_t>(scorer.Score(i, j).Score);
+      uint8_t* d = &map[static_cast<size_t>(i) * cols];
+      for (int j = 0; j < cols; ++j) {
+        d[j] = static_cast<uint8_t>(scorer.Score(i, j).Score);
+        reached = reached || d[j] >= lo;
+      }
     }
   }
   // candidates: the 8-connected regions at or above the threshold
-  if (lo > 255) return out;
+  if (!reached) return out;
+  TArrOwner scores(state, NewMatrAlign(state, kravik::t::uint8, rows, cols));
+  if (!scores) return out;
+  for (int i = 0; i < rows; ++i)
+    std::memcpy(kravik::matrRow<uint8_t>(scores.Get(), i), &map[static_cast<size_t>(i) * cols], static_cast<size_t>(cols));
   kravik::BlobSpace space;
   if (!kravik::_initBlobSpace(state, &space)) return out;
-  void* blobs = kravik::_imageBlobs(state, map.Get(), lo, 255, 8, &space);
+  void* blobs = kravik::_imageBlobs(state, scores.Get(), lo, 255, 8, &space);
   if (!blobs) return out;
   const auto* b = kravik::vecData<kravik::Blob>(blobs);
   for (int k = 0; k < VecLength(blobs); ++k) {
-    const XYi p = BrightestPixelInBlob(b[k], map.Get());
+    const XYi p = BrightestPixelInBlob(b[k], scores.Get());
     // the sums of the peak again, exactly as the map had them
     TTF3Candidate cand = Values(scorer.Score(p.x, p.y), {static_cast<float>(p.x), static_cast<float>(p.y)}, scorer.N());
     if (limits && subPoints) cand.SubScore = static_cast<float>(TF3SubTemplateScore(templ, image, *subPoints, cand.Position));
@@ -381,6 +742,21 @@ std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3Sea
   }
   kravik::_deleteBlobs(state, blobs);
   return out;
+}
+
+}  // namespace
+
+// Switches the wide correlation kernel on or off (tests compare both); answers the old state.
+bool TF3UseWideKernel(bool on);
+bool TF3UseWideKernel(bool on) { return gWide.exchange(on); }
+
+std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
+                                                   const void* mask, const TRowSpans& spans, const void* image,
+                                                   int maskedOut, float threshold, const std::vector<XYf>* subPoints,
+                                                   bool limits, bool& tooSmall) {
+  TCoarseScratch scratch;
+  return MatchCoarse(state, s, templ, mask, spans, image, maskedOut, threshold, subPoints, limits, tooSmall, scratch,
+                     nullptr, false);
 }
 
 std::vector<TTF3Candidate> TF3RematchTemplate(ArrState state, const TTF3SearchSettings& s,
@@ -517,14 +893,32 @@ TTF3Record TF3PlaceMatch(ArrState state, const TTF3SearchSettings& s, const TTF3
 void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
                  TTF3WorkerOutput& out) {
   out.Results.clear();
+  TCoarseScratch scratch;
+  // whether a later item of this worker searches with a coarse mask of the same spans (then
+  // its window sums are kept for it)
+  std::vector<bool> sharesLater(items.size(), false);
+  {
+    using TKey = std::tuple<const void*, int, int, TRowSpans>;
+    std::set<TKey> seen;
+    for (size_t a = items.size(); a-- > 0;) {
+      const TTF2Prepared* p = items[a]->Level;
+      if (!p || !p->Decimated) continue;
+      TKey key{items[a]->CoarseImage, MatrRows(p->Decimated.Get()), MatrCols(p->Decimated.Get()),
+               s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
+      sharesLater[a] = !seen.insert(std::move(key)).second;
+    }
+  }
+  size_t at = 0;
   for (const TTF3WorkItem* item : items) {
+    const bool keep = sharesLater[at++];
     const TTF2Prepared* L = item->Level;
     if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) continue;
     const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
     bool tooSmall = false;
     std::vector<TTF3Candidate> c =
-        TF3MatchTemplateInImage(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans,
-                                item->CoarseImage, L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall);
+        MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item->CoarseImage,
+                    L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item->CoarseTables,
+                    keep);
     if (tooSmall) out.ErrorText = "Resampled image too small for template";
     if (kravik::_errStr(state)) kravik::_clearErr(state);
     if (c.empty()) continue;

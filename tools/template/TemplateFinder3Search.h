@@ -5,6 +5,7 @@
 // only its arguments and writes only its own outputs, so workers can run side by side.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 namespace zyl {
 
 class TXPolygonList;
+
+// Row sums of a search image, built once per run and read by every item that searches it.
+struct TTF3ImageTables;
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image);
 
 // The settings a worker reads, taken from the tool once per run.
 struct TTF3SearchSettings {
@@ -48,10 +53,14 @@ struct TTF3SearchSettings {
     bool PPMinMatchActive = false;
     float PPMinMatch = 50;
     int EdgeMatchType = 0, EdgeMatchCount = 2;
+    bool KeepPercentDynamic = false;  // keep 50 x found / lines + 50 percent instead
     float KeepPercent = 80;
     bool StopPercentActive = false;
     float StopPercent = 50;
     bool StopIfWorseActive = false, StopIfRMSWorseActive = false;
+    bool StopOnFitActive = false;  // no further regular passes once StopOnFit percent of the lines have an edge
+    float StopOnFit = 80;
+    int PeakCapacity = 0;  // room of the peak list; 0: twice the search image's rows and columns
     bool MaxDDAngleActive = false, MaxDDXActive = false, MaxDDYActive = false;
     float MaxDDAngle = 5, MaxDDX = 3, MaxDDY = 3;
     bool FinalFitActive = true;
@@ -74,6 +83,7 @@ struct TTF3WorkItem {
   Box2f ClipBox{{0, 0}, {0, 0}};
   const TTF2Prepared* Level = nullptr;
   const void* CoarseImage = nullptr;
+  const TTF3ImageTables* CoarseTables = nullptr;  // of CoarseImage, or none
   const void* Image = nullptr;
   bool PolygonFit = false;
   const TXPolygonList* Polygons = nullptr;
