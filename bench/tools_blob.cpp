@@ -1,10 +1,14 @@
 // deps: zyl_tools_blob zyl_checker zyl_kravik
 // MultiIntensity over 100 square regions against a filled mask and cv::mean per region;
 // Blob1 and Blob3 (whole picture) over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
-// OpenCV doing the same job: threshold, connected components with their statistics and the
-// outer and hole contours of every blob.  The check: the same number of blobs and the same
-// total pixel area.
+// OpenCV doing the same job: threshold, connected components with their statistics, the
+// outer and hole contours of every blob and the per-blob measures the tool gives (CvJob).
+// Ours also builds the overlay items of every blob, which OpenCV has no part in.  The check:
+// the same number of blobs and the same total pixel area.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -70,10 +74,19 @@ Rig& R() {
 
 struct CvResult {
   int count = 0;
-  double area = 0;
+  double area = 0;      // pixels of all blobs
+  double measured = 0;  // a sum over the per-blob measures, so that none is optimised away
 };
 
-CvResult CvJob() {
+// What the tools measure beyond the blobs and their contours.
+enum TMeasures { kNone, kBlob1, kBlob3 };
+
+// The blob job as OpenCV does it: threshold, connected components with their statistics and
+// the outer and hole contours of every blob; then what the tool also gives for every blob:
+// contour area and length, hole areas, blob area, centre and mean grey value (kBlob1), and
+// with kBlob3 the principal axes and oriented box of the outer contour and the blobs sorted by
+// contour area.
+CvResult CvJob(TMeasures measures) {
   static cv::Mat bin, labels, stats, centroids;
   cv::threshold(Scene(), bin, 127, 255, cv::THRESH_BINARY);
   const int n = cv::connectedComponentsWithStats(bin, labels, stats, centroids, 8);
@@ -84,6 +97,62 @@ CvResult CvJob() {
   r.count = n - 1;
   for (int i = 1; i < n; ++i) r.area += stats.at<int>(i, cv::CC_STAT_AREA);
   benchmark::DoNotOptimize(contours.data());
+  if (measures == kNone) return r;
+  // mean grey value per component
+  static std::vector<double> sum;
+  sum.assign(static_cast<size_t>(n), 0);
+  for (int y = 0; y < labels.rows; ++y) {
+    const int* l = labels.ptr<int>(y);
+    const uint8_t* g = Scene().ptr<uint8_t>(y);
+    for (int x = 0; x < labels.cols; ++x) sum[static_cast<size_t>(l[x])] += g[x];
+  }
+  for (int i = 1; i < n; ++i) r.measured += sum[static_cast<size_t>(i)] / stats.at<int>(i, cv::CC_STAT_AREA);
+  struct Measure {
+    double area, blobArea, length, major, minor, angle, boxLength, boxWidth;
+    cv::Point2d centre;
+  };
+  std::vector<Measure> all;
+  all.reserve(contours.size());
+  for (size_t i = 0; i < contours.size(); ++i) {
+    if (hierarchy[i][3] >= 0) continue;  // a hole
+    const std::vector<cv::Point>& c = contours[i];
+    const cv::Moments mo = cv::moments(c);
+    Measure m{};
+    m.area = std::abs(mo.m00);
+    m.length = cv::arcLength(c, true);
+    m.blobArea = m.area;
+    for (int h = hierarchy[i][2]; h >= 0; h = hierarchy[static_cast<size_t>(h)][0])
+      m.blobArea -= std::abs(cv::contourArea(contours[static_cast<size_t>(h)]));
+    if (mo.m00 != 0) m.centre = {mo.m10 / mo.m00, mo.m01 / mo.m00};
+    if (measures == kBlob1) {
+      r.measured += m.blobArea + m.length + m.centre.x;
+      continue;
+    }
+    if (mo.m00 != 0) {
+      const double a = mo.mu20 / mo.m00, b = mo.mu11 / mo.m00, d = mo.mu02 / mo.m00;
+      const double root = std::sqrt((a - d) * (a - d) + 4 * b * b);
+      m.major = std::sqrt(2 * (a + d + root));
+      m.minor = std::sqrt(std::max(0.0, 2 * (a + d - root)));
+      m.angle = 0.5 * std::atan2(2 * b, a - d);
+    }
+    const double ca = std::cos(m.angle), sa = std::sin(m.angle);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (const cv::Point& p : c) {
+      const double u = (p.x - m.centre.x) * ca + (p.y - m.centre.y) * sa;
+      const double v = (p.y - m.centre.y) * ca - (p.x - m.centre.x) * sa;
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+    m.boxLength = u1 - u0, m.boxWidth = v1 - v0;
+    all.push_back(m);
+  }
+  if (measures == kBlob1) return r;
+  std::vector<int> order(all.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return all[static_cast<size_t>(a)].area > all[static_cast<size_t>(b)].area; });
+  for (int i : order) {
+    const Measure& m = all[static_cast<size_t>(i)];
+    r.measured += m.blobArea + m.length + m.major + m.minor + m.angle + m.boxLength + m.boxWidth + m.centre.x;
+  }
   return r;
 }
 
@@ -103,11 +172,14 @@ int main(int argc, char** argv) {
     for (auto _ : st) benchmark::DoNotOptimize(Run(R().tool));
   };
   auto cv = [](benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(CvJob().count);
+    for (auto _ : st) benchmark::DoNotOptimize(CvJob(kBlob1).measured);
+  };
+  auto cvMeasured = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(CvJob(kBlob3).measured);
   };
   auto check = []() {
     R().tool->Execute(R().image);
-    const CvResult c = CvJob();
+    const CvResult c = CvJob(kBlob1);
     const double count = R().tool->GetResultFloat("Count");
     const double total = R().tool->GetResultFloat("TotalArea");
     char text[160];
@@ -121,13 +193,20 @@ int main(int argc, char** argv) {
   };
   auto check3 = []() {
     R().blob3->Execute(R().image);
-    const CvResult c = CvJob();
+    const CvResult c = CvJob(kBlob3);
     const double count = R().blob3->GetResultFloat("Count");
+    const double total = R().blob3->GetResultFloat("TotalBlobArea");
     char text[160];
-    std::snprintf(text, sizeof text, "%g blobs (OpenCV %d)", count, c.count);
-    return zylbench::Verdict{count == c.count, text};
+    std::snprintf(text, sizeof text, "%g blobs, blob area %g (OpenCV %d, %g)", count, total, c.count, c.area);
+    return zylbench::Verdict{count == c.count && std::abs(total - c.area) < 0.5, text};
   };
-  zylbench::Pair("Blob3 2048^2 5000 blobs", ours3, cv, check3, false);
+  zylbench::Pair("Blob3 2048^2 5000 blobs", ours3, cvMeasured, check3, false);
+  // the same against OpenCV's blobs and contours alone (the comparison before the measures
+  // were added on its side)
+  auto cvBare = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(CvJob(kNone).count);
+  };
+  zylbench::Pair("Blob3 vs contours only", ours3, cvBare, check3, false);
 
   // MultiIntensity over 100 polygons (10 x 10 squares of 150 x 150) against a filled mask and
   // cv::mean per polygon

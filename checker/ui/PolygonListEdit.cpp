@@ -95,6 +95,33 @@ std::string ShownText(const std::string& text, int kind) {
   return text;
 }
 
+// A points list (or a tuple of points) with every number written with `decimals` decimals,
+// rounded half away from zero as typed in decimal, its bracket kind kept; any other text as
+// it is.
+std::string WithDecimals(const std::string& text, int decimals) {
+  if (decimals < 0) return text;
+  const std::string t = Trimmed(text);
+  if (t.empty() || (t[0] != '{' && t[0] != '[' && t[0] != '(')) return text;
+  const std::string list = IsTupleText(t) ? TupleToList(t, 2) : t;
+  if (list.empty() || !CheckPointsList(list).empty()) return text;
+  const double scale = std::pow(10.0, std::min(decimals, 9));
+  auto number = [&](const std::string& part) {
+    double v = 0;
+    ParseNumber(part, v);
+    return FormatInvariant("%.*f", std::min(decimals, 9), std::round(v * scale) / scale);
+  };
+  std::string r(1, list[0]);
+  for (size_t i = list.find('(', 1); i != std::string::npos; i = list.find('(', i + 1)) {
+    const size_t end = list.find(')', i);
+    const std::string inner = list.substr(i + 1, end - i - 1);
+    const size_t semi = inner.find(';');
+    r += "(" + number(inner.substr(0, semi)) + ";" + number(inner.substr(semi + 1)) + ")";
+    i = end;
+  }
+  r += Closer(list[0]);
+  return r;
+}
+
 }  // namespace
 
 std::string CheckPolygonText(const std::string& text) {
@@ -332,7 +359,7 @@ TStrArrEdit4::TStrArrEdit4(QWidget* parent) : QWidget(parent) {
       UpdateCommands();
       return;
     }
-    polygons_.SetPolygonText(activeIndex_, text);
+    polygons_.SetPolygonText(activeIndex_, WithDecimals(text, decimals_));
     shown_ = memo_->toPlainText();
     Changed();
     RefreshHighlight();
@@ -406,17 +433,26 @@ void TStrArrEdit4::UpdateLayout() {
 bool TStrArrEdit4::Commit() {
   if (activeIndex_ < 0 || activeIndex_ >= polygons_.Count()) return true;
   const QString now = memo_->toPlainText();
-  if (now == shown_) return true;
-  const std::string error = CheckPolygonText(ToText(now));
-  if (!error.empty()) {
-    ShowError(ToQ(error), this);
-    ShowActive();
-    return false;
+  if (now != shown_) {
+    const std::string error = CheckPolygonText(ToText(now));
+    if (!error.empty()) {
+      ShowError(ToQ(error), this);
+      ShowActive();
+      return false;
+    }
+    polygons_.SetPolygonText(activeIndex_, WithDecimals(ToText(now), decimals_));
+    shown_ = now;
+    Changed();
   }
-  polygons_.SetPolygonText(activeIndex_, ToText(now));
-  shown_ = now;
-  Changed();
+  // a typed text with more decimals shows as it was taken
+  if (decimals_ >= 0 && ToText(now) != WithDecimals(ToText(now), decimals_)) ShowActive();
   return true;
+}
+
+void TStrArrEdit4::SetDecimals(int decimals) {
+  Commit();
+  decimals_ = decimals;
+  ShowActive();
 }
 
 void TStrArrEdit4::ItemText(int i) {
@@ -463,7 +499,7 @@ void TStrArrEdit4::Select(int i) {
 void TStrArrEdit4::ShowActive() {
   loading_ = true;
   const std::string text = activeIndex_ >= 0 && activeIndex_ < polygons_.Count()
-                               ? ShownText(polygons_.Item(activeIndex_).Text, 2)
+                               ? WithDecimals(ShownText(polygons_.Item(activeIndex_).Text, 2), decimals_)
                                : std::string();
   shown_ = ToQ(text);
   memo_->setPlainText(shown_);
@@ -668,8 +704,9 @@ void TStrArrEdit4::GridCommand(int result, const std::string& text) {
       const double y = p[1].y + iy * stepY;
       const int at = polygons_.Add();
       polygons_.Item(at).Owner = tool_;
-      polygons_.SetPolygonText(at, FormatInvariant("((%.2f;%.2f)(%.2f;%.2f)(%.2f;%.2f)(%.2f;%.2f))", x, y,
-                                                   x + width, y, x + width, y + height, x, y + height));
+      polygons_.SetPolygonText(at, WithDecimals(FormatInvariant("((%.2f;%.2f)(%.2f;%.2f)(%.2f;%.2f)(%.2f;%.2f))", x, y,
+                                                                x + width, y, x + width, y + height, x, y + height),
+                                                decimals_));
     }
   }
   if (activeIndex_ < 0 && polygons_.Count() > 0) activeIndex_ = 0;
@@ -724,7 +761,7 @@ void TStrArrEdit4::Paste() {
   }
   const int i = activeIndex_;
   const int kind = polygons_.Item(i).CustomTrace.empty() ? defaultKind_ : GetListKind(polygons_.Item(i).Text);
-  polygons_.SetPolygonText(i, ShownText(text, kind));
+  polygons_.SetPolygonText(i, WithDecimals(ShownText(text, kind), decimals_));
   ShowActive();
   Changed();
   RefreshHighlight();

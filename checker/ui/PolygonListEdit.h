@@ -83,6 +83,10 @@ class TStrArrEdit4 : public QWidget {
   int DefaultKind() const { return defaultKind_; }
   void SetDefaultKind(int kind);
   void SetHighlight(bool on);
+  // The points the memo shows, and what it writes into the list, with this many decimals
+  // (negative, the default: as typed or stored).  Result names are not touched.
+  void SetDecimals(int decimals);
+  int Decimals() const { return decimals_; }
 
   void SetNewVisible(bool v);
   void SetDeleteVisible(bool v);
@@ -149,6 +153,7 @@ class TStrArrEdit4 : public QWidget {
   TXPolygonList polygons_;
   int activeIndex_ = -1;
   int defaultKind_ = 2;
+  int decimals_ = -1;
   TCustomCheckerTool* tool_ = nullptr;
   QPointer<TOverlayImageWidget> clipboardImage_;
   bool allowBrowse_ = false;

@@ -126,158 +126,214 @@ void* _endBlobScan(ArrState state, BlobScan* scan) {
 
 namespace {
 
-// One blob's pixels in a mask with a one-pixel border; mask (i, j) is pixel
-// (origin.x + i, origin.y + j).
-struct BlobMask {
-  XYi origin{0, 0};
-  int rows = 0, cols = 0;
-  std::vector<uint8_t>& px = Scratch();
-  static std::vector<uint8_t>& Scratch() {
-    thread_local std::vector<uint8_t> buffer;
-    return buffer;
+// One blob's runs row by row (rows r0 … r1 − 1, each row's runs sorted), to look pixels up.
+struct BlobRows {
+  int r0 = 0, r1 = 0;
+  std::vector<int> off;  // off[k] … off[k + 1] − 1 index the runs of row r0 + k
+  std::vector<BlobSlice> runs;
+  std::vector<int> fill;
+  mutable std::vector<int> hint;  // see RowsView
+
+  bool set(const Blob& b) {
+    if (!b.strips || b.box.max.x <= b.box.min.x || b.box.max.y <= b.box.min.y) return false;
+    r0 = b.box.min.x, r1 = b.box.max.x;
+    const size_t rows = static_cast<size_t>(r1 - r0);
+    off.assign(rows + 1, 0);
+    size_t total = 0;
+    bool inside = true;  // every run in the blob's box
+    forEach(b, [&](int r, const BlobSlice& run) {
+      if (r < r0 || r >= r1 || run.start < b.box.min.y || run.end > b.box.max.y) {
+        inside = false;
+        return;
+      }
+      ++off[static_cast<size_t>(r - r0) + 1], ++total;
+    });
+    if (!inside) return false;
+    for (size_t k = 0; k < rows; ++k) off[k + 1] += off[k];
+    runs.resize(total);
+    fill.assign(off.begin(), off.end() - 1);
+    forEach(b, [&](int r, const BlobSlice& run) { runs[static_cast<size_t>(fill[static_cast<size_t>(r - r0)]++)] = run; });
+    hint.assign(off.begin(), off.end() - 1);
+    for (size_t k = 0; k < rows; ++k)
+      if (off[k + 1] - off[k] > 1)
+        std::sort(runs.begin() + off[k], runs.begin() + off[k + 1],
+                  [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
+    return true;
   }
-  bool at(int i, int j) const {
-    return i >= 0 && j >= 0 && i < rows && j < cols && px[static_cast<size_t>(i) * cols + j] != 0;
+  template <class F>
+  static void forEach(const Blob& b, F&& f) {
+    const BlobStrip* s = b.strips;
+    do {
+      for (int k = 0; k < s->count; ++k) f(s->row + k, s->runs[k]);
+      s = s->next;
+    } while (s && s != b.strips);
+  }
+  bool at(int r, int c) const;
+};
+
+// A blob's boundary loops along pixel edges in image corner coordinates (corner (r, c) is the
+// point (r − 0.5, c − 0.5)); `starts` holds each loop's first index and, at the end, the
+// points' count.
+struct Loops {
+  std::vector<XYi> points;
+  std::vector<size_t> starts;
+  size_t count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  size_t size(size_t k) const { return starts[k + 1] - starts[k]; }
+  const XYi* loop(size_t k) const { return points.data() + starts[k]; }
+};
+
+// A light view of BlobRows for the tracing loop; pair(r, c) has bit 0 set when pixel
+// (r, c − 1) is the blob's, bit 1 when pixel (r, c) is.
+struct RowsView {
+  int r0, r1;
+  const int* off;
+  const BlobSlice* runs;
+  int* hint;  // per row with many runs, the run last looked at
+  explicit RowsView(const BlobRows& b)
+      : r0(b.r0), r1(b.r1), off(b.off.data()), runs(b.runs.data()), hint(b.hint.data()) {}
+  int pair(int r, int c) const {
+    if (r < r0 || r >= r1) return 0;
+    const size_t k = static_cast<size_t>(r - r0);
+    int bits = 0;
+    int i = off[k];
+    const int e = off[k + 1];
+    if (e - i > 8) {
+      // many runs: the first that ends at c or later (ends rise with starts); a loop moves a
+      // step at a time, so mostly the one found before
+      const int b = i;
+      i = hint[k];
+      if (!(i >= b && i < e && runs[i].end >= c && (i == b || runs[i - 1].end < c))) {
+        i = static_cast<int>(std::lower_bound(runs + b, runs + e, c, [](const BlobSlice& u, int col) { return u.end < col; }) - runs);
+        hint[k] = i;
+      }
+    }
+    for (; i < e; ++i) {
+      const BlobSlice& u = runs[i];
+      if (u.end < c) continue;
+      if (u.start < c && c - 1 < u.end) bits |= 1;
+      if (u.start <= c && c < u.end) bits |= 2;
+      if (u.end > c) break;
+    }
+    return bits;
   }
 };
 
-bool FillMask(const Blob& b, BlobMask& m) {
-  if (!b.strips || b.box.max.x <= b.box.min.x || b.box.max.y <= b.box.min.y) return false;
-  m.origin = {b.box.min.x - 1, b.box.min.y - 1};
-  m.rows = b.box.max.x - b.box.min.x + 2;
-  m.cols = b.box.max.y - b.box.min.y + 2;
-  m.px.assign(static_cast<size_t>(m.rows) * m.cols, 0);  // (the mask's buffer is reused)
-  const BlobStrip* s = b.strips;
-  do {
-    for (int k = 0; k < s->count; ++k) {
-      const int i = s->row + k - m.origin.x;
-      const BlobSlice& r = s->runs[k];
-      std::memset(&m.px[static_cast<size_t>(i) * m.cols + (r.start - m.origin.y)], 1,
-                  static_cast<size_t>(r.end - r.start));
+bool BlobRows::at(int r, int c) const { return (RowsView(*this).pair(r, c) & 2) != 0; }
+
+// Follows one loop from corner (r, c) leaving in direction (dr, dc), the blob on the right
+// (clockwise around its pixels on screen), 8-connected: where two pixels touch only
+// diagonally the loop turns left, keeping them in one contour.  Appends the corner of every
+// step, or with !everyStep only those where the direction changes.  Each westward step along
+// the top of a background pixel whose `holeStarts` entry exists marks that entry.  False for a
+// loop that does not close (damaged runs).
+bool FollowLoop(const RowsView px, int r, int c, int dr, int dc, bool everyStep, std::vector<XYi>& pts,
+                const std::vector<XYi>* holeStarts, std::vector<uint8_t>* seen, size_t stepLimit) {
+  const int sr = r, sc = c, sdr = dr, sdc = dc;
+  const size_t first = pts.size();
+  int pdr = 0, pdc = 0;
+  for (size_t steps = 0;; ++steps) {
+    if (steps > stepLimit) return false;
+    if (everyStep || dr != pdr || dc != pdc) pts.push_back(XYi{r, c});
+    if (dc < 0 && holeStarts) {
+      const XYi key{r, c - 1};
+      auto it = std::lower_bound(holeStarts->begin(), holeStarts->end(), key,
+                                 [](const XYi& a, const XYi& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+      if (it != holeStarts->end() && it->x == key.x && it->y == key.y) (*seen)[static_cast<size_t>(it - holeStarts->begin())] = 1;
     }
-    s = s->next;
-  } while (s && s != b.strips);
+    pdr = dr, pdc = dc;
+    r += dr, c += dc;
+    // the pixels around corner (r, c) and the edges that leave it
+    const int above = px.pair(r - 1, c), below = px.pair(r, c);
+    const bool tl = above & 1, tr = above & 2, bl = below & 1, br = below & 2;
+    auto leaves = [&](int a, int b) {
+      if (a == 0) return b > 0 ? br && !tr : tl && !bl;  // east along the top of br, west along the bottom of tl
+      return a > 0 ? bl && !br : tr && !tl;             // south along the right of bl, north along the left of tr
+    };
+    // the left turn of (dr, dc) is (−dc, dr), the right turn (dc, −dr)
+    if (leaves(-pdc, pdr))
+      dr = -pdc, dc = pdr;
+    else if (!leaves(pdr, pdc)) {
+      if (!leaves(pdc, -pdr)) return false;
+      dr = pdc, dc = -pdr;
+    }
+    if (r == sr && c == sc && dr == sdr && dc == sdc) break;
+  }
+  // the start corner may lie on a straight run when the loop closes along it
+  if (!everyStep && pts.size() - first > 2) {
+    const XYi& a = pts.back();
+    const XYi& b = pts[first];
+    const XYi& c2 = pts[first + 1];
+    if ((a.x == b.x && b.x == c2.x) || (a.y == b.y && b.y == c2.y)) pts.erase(pts.begin() + static_cast<std::ptrdiff_t>(first));
+  }
   return true;
 }
 
-// The boundary loops of the mask's pixels along pixel edges (corner (i, j) of the mask is the
-// point (i − 0.5, j − 0.5)), 8-connected foreground: at a corner where two pixels touch only
-// diagonally the loop turns left, keeping them in one contour.  Each loop as its corners
-// (direction changes only), starting at its first corner in raster order.
-std::vector<std::vector<XYi>> TraceLoops(const BlobMask& m, bool everyStep, size_t maxLoops) {
-  // directed edges clockwise around each pixel (rows down, columns right); a corner has at
-  // most two outgoing edges
-  struct Edge {
-    int from, to;  // corner ids i * (cols + 1) + j
-    int8_t dr, dc;
-    bool used;
-  };
-  const int W = m.cols + 1;
-  // scratch kept per thread: blobs come by the thousand
-  thread_local std::vector<Edge> edgesScratch;
-  thread_local std::vector<int> outScratch;
-  std::vector<Edge>& edges = edgesScratch;
-  std::vector<int>& out = outScratch;
-  edges.clear();
-  out.assign(static_cast<size_t>(m.rows + 1) * W * 2, -1);
-  auto add = [&](int r0, int c0, int r1, int c1) {
-    const int from = r0 * W + c0;
-    edges.push_back({from, r1 * W + c1, static_cast<int8_t>(r1 - r0), static_cast<int8_t>(c1 - c0), false});
-    int* slot = &out[static_cast<size_t>(from) * 2];
-    slot[slot[0] < 0 ? 0 : 1] = static_cast<int>(edges.size()) - 1;
-  };
-  // the mask's border is empty, so every foreground pixel has its four neighbours inside
-  const uint8_t* px = m.px.data();
-  const int C = m.cols;
-  for (int i = 1; i + 1 < m.rows; ++i) {
-    const uint8_t* row = px + static_cast<size_t>(i) * C;
-    for (int j = 1; j + 1 < C; ++j) {
-      if (!row[j]) continue;
-      if (!row[j - C]) add(i, j, i, j + 1);          // top, east
-      if (!row[j + 1]) add(i, j + 1, i + 1, j + 1);  // right, south
-      if (!row[j + C]) add(i + 1, j + 1, i + 1, j);  // bottom, west
-      if (!row[j - 1]) add(i + 1, j, i, j);          // left, north
-    }
-  }
-  std::vector<std::vector<XYi>> loops;
-  // edges were made in raster order of their pixel, so the first unused edge starts a loop
-  // at its topmost-leftmost corner
-  for (size_t e0 = 0; e0 < edges.size() && loops.size() < maxLoops; ++e0) {
-    if (edges[e0].used) continue;
-    std::vector<XYi> loop;
-    size_t e = e0;
-    int pdr = 0, pdc = 0;
-    for (;;) {
-      Edge& ed = edges[e];
-      ed.used = true;
-      if (everyStep || ed.dr != pdr || ed.dc != pdc) loop.push_back(XYi{ed.from / W, ed.from % W});
-      pdr = ed.dr, pdc = ed.dc;
-      const int* slot = &out[static_cast<size_t>(ed.to) * 2];
-      size_t next = edges.size();
-      int count = 0;
-      for (int k = 0; k < 2; ++k) {
-        const int c = slot[k];
-        if (c < 0 || (edges[static_cast<size_t>(c)].used && static_cast<size_t>(c) != e0)) continue;
-        ++count;
-        const Edge& cand = edges[static_cast<size_t>(c)];
-        // the left turn of (dr, dc) is (-dc, dr)
-        if (count == 1 || (cand.dr == -ed.dc && cand.dc == ed.dr)) next = static_cast<size_t>(c);
-      }
-      if (next == e0 || next == edges.size()) break;
-      e = next;
-    }
-    // the start corner may lie on a straight run when the loop closes along it
-    if (!everyStep && loop.size() > 2) {
-      const XYi& a = loop.back();
-      const XYi& b = loop[0];
-      const XYi& c = loop[1];
-      if ((a.x == b.x && b.x == c.x) || (a.y == b.y && b.y == c.y)) loop.erase(loop.begin());
-    }
-    loops.push_back(std::move(loop));
-  }
+Loops& LoopScratch() {
+  thread_local Loops loops;
   return loops;
 }
 
-double SignedArea(const std::vector<XYi>& p) {
-  double a = 0;
-  for (size_t i = 0, n = p.size(); i < n; ++i) {
-    const XYi& u = p[i];
-    const XYi& v = p[(i + 1) % n];
-    a += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
+// The loops of contours 0 … last of the blob: the outer loop from the top-left corner of its
+// first pixel eastwards; hole loops in raster order of their first background pixel, each
+// from that pixel's top-right corner westwards.
+bool ContourLoops(ArrState state, const Blob* blob, int last, bool everyStep, Loops& loops, const char* routine) {
+  if (!blob) return fail(state, "%s: no blob", routine), false;
+  if (last < 0 || last > blob->holes) return fail(state, "%s: no contour %d", routine, last), false;
+  struct Scratch {
+    BlobRows px;
+    std::vector<XYi> holeStarts;
+    std::vector<uint8_t> seen;
+  };
+  thread_local Scratch scratch;
+  BlobRows& px = scratch.px;
+  std::vector<XYi>& holeStarts = scratch.holeStarts;
+  std::vector<uint8_t>& seen = scratch.seen;
+  loops.points.clear();
+  loops.starts.clear();
+  try {
+    if (!px.set(*blob) || px.runs.empty()) return fail(state, "%s: empty blob", routine), false;
+    // a loop runs along at most every edge of every pixel
+    size_t stepLimit = 4;
+    for (const BlobSlice& run : px.runs) stepLimit += 4 * static_cast<size_t>(std::max(0, run.end - run.start));
+    // the first background pixel of a hole has the blob above it and to its left
+    holeStarts.clear();
+    if (last > 0)
+      for (int r = px.r0 + 1; r < px.r1; ++r) {
+        const size_t k = static_cast<size_t>(r - px.r0);
+        for (int i = px.off[k]; i + 1 < px.off[k + 1]; ++i) {
+          const int c = px.runs[static_cast<size_t>(i)].end;
+          if (px.at(r - 1, c) && !px.at(r, c)) holeStarts.push_back(XYi{r, c});
+        }
+      }
+    seen.assign(holeStarts.size(), 0);
+    const std::vector<XYi>* marks = last > 0 ? &holeStarts : nullptr;
+    loops.starts.push_back(0);
+    const BlobSlice& firstRun = px.runs[static_cast<size_t>(px.off[0])];
+    if (!FollowLoop(RowsView(px), px.r0, firstRun.start, 0, 1, everyStep, loops.points, marks, &seen, stepLimit))
+      return fail(state, "%s: damaged blob", routine), false;
+    for (size_t h = 0; h < holeStarts.size() && static_cast<int>(loops.starts.size()) <= last; ++h) {
+      if (seen[h]) continue;
+      loops.starts.push_back(loops.points.size());
+      seen[h] = 1;
+      if (!FollowLoop(RowsView(px), holeStarts[h].x, holeStarts[h].y + 1, 0, -1, everyStep, loops.points, marks, &seen, stepLimit))
+        return fail(state, "%s: damaged blob", routine), false;
+    }
+    loops.starts.push_back(loops.points.size());
+  } catch (const std::bad_alloc&) {
+    return fail(state, "%s: out of memory", routine), false;
   }
-  return a / 2;
+  if (static_cast<int>(loops.count()) <= last) return fail(state, "%s: no contour %d", routine, last), false;
+  return true;
 }
 
 // Contour `index` of the blob in image corner coordinates, or false.
 bool Contour(ArrState state, const Blob* blob, int index, bool everyStep, std::vector<XYi>& contour,
              const char* routine) {
-  if (!blob) return fail(state, "%s: no blob", routine), false;
-  if (index < 0 || index > blob->holes) return fail(state, "%s: no contour %d", routine, index), false;
-  BlobMask m;
-  if (!FillMask(*blob, m)) return fail(state, "%s: empty blob", routine), false;
-  std::vector<std::vector<XYi>> loops;
-  try {
-    // the outer loop comes first: contour 0 needs no more
-    loops = TraceLoops(m, everyStep, index == 0 ? 1 : static_cast<size_t>(-1));
-  } catch (const std::bad_alloc&) {
-    return fail(state, "%s: out of memory", routine), false;
-  }
-  // the outer loop is the first one (it starts at the blob's first pixel) and has the
-  // largest extent; holes turn the other way
-  if (loops.empty()) return fail(state, "%s: empty blob", routine), false;
-  const double outerSign = SignedArea(loops[0]) >= 0 ? 1 : -1;
-  int found = 0;
-  for (size_t k = 0; k < loops.size(); ++k) {
-    const bool isOuter = k == 0;
-    if (!isOuter && SignedArea(loops[k]) * outerSign > 0) continue;
-    if (found == index) {
-      contour = std::move(loops[k]);
-      for (XYi& p : contour) p = XYi{p.x + m.origin.x, p.y + m.origin.y};
-      return true;
-    }
-    ++found;
-  }
-  return fail(state, "%s: no contour %d", routine, index), false;
+  Loops& loops = LoopScratch();
+  if (!ContourLoops(state, blob, index, everyStep, loops, routine)) return false;
+  const size_t k = static_cast<size_t>(index);
+  contour.assign(loops.loop(k), loops.loop(k) + loops.size(k));
+  return true;
 }
 
 }  // namespace
@@ -304,6 +360,30 @@ void* _blobPolygon(ArrState state, const Blob* blob, int index) {
   XYf* p = vecData<XYf>(v);
   for (size_t i = 0; i < c.size(); ++i) p[i] = XYf{c[i].x - 0.5f, c[i].y - 0.5f};
   return v;
+}
+
+int _blobPolygons(ArrState state, const Blob* blob, std::vector<XYf>& points, std::vector<int>& starts) {
+  const char* routine = "_blobPolygons";
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return 0;
+  if (!blob) return fail(state, "%s: no blob", routine), 0;
+  Loops& loops = LoopScratch();
+  if (!ContourLoops(state, blob, blob->holes, true, loops, routine)) return 0;
+  try {
+    const size_t total = points.size() + loops.points.size();
+    if (total > static_cast<size_t>(std::numeric_limits<int>::max()))
+      return fail(state, "%s: contours too long", routine), 0;
+    if (total > points.capacity()) points.reserve(std::max(total, 2 * points.capacity()));
+    for (size_t k = 0; k < loops.count(); ++k) {
+      starts.push_back(static_cast<int>(points.size()));
+      const XYi* p = loops.loop(k);
+      for (size_t i = 0, n = loops.size(k); i < n; ++i)
+        points.push_back(XYf{static_cast<float>(p[i].x) - 0.5f, static_cast<float>(p[i].y) - 0.5f});
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(state, "%s: out of memory", routine), 0;
+  }
+  return 1;
 }
 
 void* _blobToVec(ArrState state, const Blob* blob) {

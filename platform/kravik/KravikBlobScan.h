@@ -56,6 +56,12 @@ void* _blobContour(ArrState state, const Blob* blob, int index);
 // The same contour as an "XYf" polygon with a point at every pixel-edge step, so that
 // smoothing works along the outline evenly.
 void* _blobPolygon(ArrState state, const Blob* blob, int index);
+// Every contour of the blob, outer first, then the holes 1 … hole count, each as the points
+// `_blobPolygon` gives for it, from one tracing: the points are appended to `points` and each
+// contour's first index to `starts` (a contour ends where the next starts, the last at the
+// end of `points`).  The buffers are the caller's, to reuse over blobs.  1 on success, 0 on
+// error (nothing useful appended).
+int _blobPolygons(ArrState state, const Blob* blob, std::vector<XYf>& points, std::vector<int>& starts);
 // A "Blob" vector of one element holding a copy of the blob's record (its runs stay where they
 // are: the copy is valid while the set it came from is).
 void* _blobToVec(ArrState state, const Blob* blob);

@@ -180,6 +180,52 @@ TEST_F(PolygonListEditTest, GoodTextsAreTakenWhileTyping) {
   EXPECT_EQ(prompt->Messages().size(), 0);
 }
 
+// With decimals set, what the memo shows and what it writes has that many decimals: a typed
+// value with more shows rounded once taken; a stored text is rounded only for showing; result
+// names stay as they are.
+TEST_F(PolygonListEditTest, DecimalsRoundWhatTheMemoShowsAndWrites) {
+  Fill({"((1.234;2)(3;4.96)(5;6))", "Tool.Result", "((1,25;2)(3;4))"});
+  EXPECT_EQ(edit.Decimals(), -1);
+  EXPECT_EQ(Memo()->toPlainText(), "((1.234;2)(3;4.96)(5;6))");
+  edit.SetDecimals(1);
+  EXPECT_EQ(Memo()->toPlainText(), "((1.2;2.0)(3.0;5.0)(5.0;6.0))");
+  ClickItem(List(), 1);
+  EXPECT_EQ(Memo()->toPlainText(), "Tool.Result");
+  ClickItem(List(), 0);
+  EXPECT_EQ(edit.Polygons().Item(0).Text, "((1.234;2)(3;4.96)(5;6))") << "only viewed";
+  EXPECT_EQ(edit.Polygons().Item(1).Text, "Tool.Result");
+
+  Memo()->selectAll();
+  QTest::keyClicks(Memo(), "((10.26;20,04)(30;-40.07)(50;60.56))");
+  // taken while typing: the list holds the rounded numbers, the memo what was typed
+  EXPECT_EQ(edit.Polygons().Item(0).Text, "((10.3;20.0)(30.0;-40.1)(50.0;60.6))");
+  EXPECT_EQ(Memo()->toPlainText(), "((10.26;20,04)(30;-40.07)(50;60.56))");
+  EXPECT_EQ(edit.GetActiveIndex(), 0);  // commits: the memo shows what was taken
+  EXPECT_EQ(Memo()->toPlainText(), "((10.3;20.0)(30.0;-40.1)(50.0;60.6))");
+  const XYfArr p = edit.Polygons().GetPoints(0);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_FLOAT_EQ(p[0].x, 10.3f);
+  EXPECT_FLOAT_EQ(p[1].y, -40.1f);
+  EXPECT_FLOAT_EQ(p[2].y, 60.6f);
+
+  // a tuple pasted from a script is written as a rounded list of the polygon's kind
+  ClickItem(List(), 2);
+  SetClipboard("((7.77,8.01),(9.05,10.5),(1,2))");
+  Click(edit, "bPaste");
+  EXPECT_EQ(edit.Polygons().Item(2).Text, "((7.8;8.0)(9.1;10.5)(1.0;2.0))");
+  EXPECT_EQ(prompt->Messages().size(), 0);
+
+  // two decimals, then back to texts as they are
+  edit.SetDecimals(2);
+  EXPECT_EQ(Memo()->toPlainText(), "((7.80;8.00)(9.10;10.50)(1.00;2.00))");
+  edit.SetDecimals(-1);
+  Memo()->selectAll();
+  QTest::keyClicks(Memo(), "((1.23456;2)(3;4)(5;6))");
+  EXPECT_EQ(edit.GetActiveIndex(), 2);
+  EXPECT_EQ(edit.Polygons().Item(2).Text, "((1.23456;2)(3;4)(5;6))");
+  EXPECT_EQ(Memo()->toPlainText(), "((1.23456;2)(3;4)(5;6))");
+}
+
 TEST_F(PolygonListEditTest, GridReplaceGivesRectanglesInRowOrder) {
   edit.SetGridVisible(true);
   Fill({"((0;0)(1;0)(1;1))"});

@@ -38,9 +38,8 @@ std::string Indexed(const char* name, int i) { return blob::IndexedName(name, i)
 
 
 struct TMeasured {
-  XYfArr Result;       // smoothed outer contour, result coordinates
-  XYfArr Pixel;        // the same in full-resolution pixels
-  std::vector<XYfArr> Holes;  // counted holes, pixels
+  int Contour = 0;                   // the smoothed outer contour's index in the pass's contour lists
+  int HolesBegin = 0, HolesEnd = 0;  // the counted holes' range in the pass's hole list
   double Area = 0, BlobArea = 0, Perimeter = 0, Circularity = 0;
   double Major = 0, Minor = 0, Angle = 0, AngleDeg = 0, AxisRatio = 0;
   double MinU = 0, MaxU = 0, MinV = 0, MaxV = 0;
@@ -312,55 +311,74 @@ bool TBlob3::Pass(void* image) {
   if (!blobs) return false;
 
   // measures
-  std::vector<TMeasured> kept;
-  double maxContour = 0, maxBlob = 0, totalContour = 0, totalBlob = 0;
+  const int nBlobs = kravik::vecLen(blobs);
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
   // every contour (each blob's outer one, then its holes), smoothed, in full-resolution
-  // pixels; all are mapped to result coordinates in one call, the mapping being pointwise
-  const int nBlobs = kravik::vecLen(blobs);
-  std::vector<XYfArr> pixels;
-  std::vector<size_t> firstContour(static_cast<size_t>(nBlobs) + 1);
-  std::vector<size_t> offset;  // of each contour in `all`
+  // pixels, one after another in `all`; all are mapped to result coordinates in one call, the
+  // mapping being pointwise
   XYfArr all;
-  size_t longest = 0;
-  for (int i = 0; i < nBlobs; ++i) {
-    firstContour[static_cast<size_t>(i)] = pixels.size();
-    for (int k = 0; k <= b[i].holes; ++k) {
-      void* c = kravik::_blobPolygon(state, &b[i], k);
-      // factor 0 gives an unchanged copy: the contour itself serves
-      void* sm = c && SmoothFactor != 0 ? kravik::_polygonSmooth(state, c, SmoothFactor) : c;
-      if (!sm) return false;
-      XYfArr pixel = blob::XYfArrOf(sm);
-      if (m != 1)
-        for (XYf& p : pixel) p = XYf{p.x * m, p.y * m};
-      offset.push_back(all.size());
-      all.insert(all.end(), pixel.begin(), pixel.end());
-      longest = std::max(longest, pixel.size());
-      pixels.push_back(std::move(pixel));
-    }
+  std::vector<int> starts;  // of each contour in `all`, and the end
+  std::vector<int> firstContour(static_cast<size_t>(nBlobs) + 1);
+  {
+    // the outer contour of a blob convex along rows and columns takes 2 (rows + columns) steps
+    size_t steps = 0;
+    for (int i = 0; i < nBlobs; ++i)
+      steps += 2 * static_cast<size_t>(std::max(0, b[i].box.max.x - b[i].box.min.x) + std::max(0, b[i].box.max.y - b[i].box.min.y));
+    all.reserve(steps);
   }
-  firstContour[static_cast<size_t>(nBlobs)] = pixels.size();
-  offset.push_back(all.size());
+  starts.reserve(static_cast<size_t>(nBlobs) * 2 + 1);
+  XYfArr unsmoothed;
+  std::vector<int> unsmoothedStarts;
+  for (int i = 0; i < nBlobs; ++i) {
+    firstContour[static_cast<size_t>(i)] = static_cast<int>(starts.size());
+    const size_t from = all.size();
+    if (SmoothFactor == 0) {
+      // factor 0 gives an unchanged copy: the contours themselves serve
+      if (!kravik::_blobPolygons(state, &b[i], all, starts)) return false;
+    } else {
+      unsmoothed.clear(), unsmoothedStarts.clear();
+      if (!kravik::_blobPolygons(state, &b[i], unsmoothed, unsmoothedStarts)) return false;
+      unsmoothedStarts.push_back(static_cast<int>(unsmoothed.size()));
+      for (size_t k = 0; k + 1 < unsmoothedStarts.size(); ++k) {
+        const XYfArr contour(unsmoothed.begin() + unsmoothedStarts[k], unsmoothed.begin() + unsmoothedStarts[k + 1]);
+        void* c = blob::NewXYfVec(state, contour);
+        void* sm = c ? kravik::_polygonSmooth(state, c, SmoothFactor) : nullptr;
+        if (!sm) return false;
+        starts.push_back(static_cast<int>(all.size()));
+        const XYf* q = kravik::vecData<XYf>(sm);
+        all.insert(all.end(), q, q + kravik::vecLen(sm));
+      }
+    }
+    if (m != 1)
+      for (size_t k = from; k < all.size(); ++k) all[k] = XYf{all[k].x * m, all[k].y * m};
+  }
+  firstContour[static_cast<size_t>(nBlobs)] = static_cast<int>(starts.size());
+  starts.push_back(static_cast<int>(all.size()));
   const XYfArr mapped = PixToResultArr(*this, state, all);
   if (mapped.size() != all.size()) return false;
-  auto resultOf = [&](size_t contour) {
-    return XYfArr(mapped.begin() + static_cast<std::ptrdiff_t>(offset[contour]),
-                  mapped.begin() + static_cast<std::ptrdiff_t>(offset[contour + 1]));
-  };
+  auto sizeOf = [&](int contour) { return starts[static_cast<size_t>(contour) + 1] - starts[static_cast<size_t>(contour)]; };
+  auto resultOf = [&](int contour) { return mapped.data() + starts[static_cast<size_t>(contour)]; };
+  auto pixelOf = [&](int contour) { return all.data() + starts[static_cast<size_t>(contour)]; };
+  auto resultArr = [&](int contour) { return XYfArr(resultOf(contour), resultOf(contour) + sizeOf(contour)); };
+  int longest = 0;
+  for (int k = 0; k + 1 < static_cast<int>(starts.size()); ++k) longest = std::max(longest, sizeOf(k));
   // one polygon vector for the measures, refilled for each contour
-  void* x = kravik::_newVecAlign(state, kravik::t::XYf, 0, static_cast<int>(longest), 0);
+  void* x = kravik::_newVecAlign(state, kravik::t::XYf, 0, longest, 0);
   if (!x) return false;
-  auto measured = [&](const XYfArr& points) {
-    kravik::setVecLen(x, static_cast<int>(points.size()));
-    std::copy(points.begin(), points.end(), kravik::vecData<XYf>(x));
+  auto measured = [&](int contour) {
+    kravik::setVecLen(x, sizeOf(contour));
+    std::copy(resultOf(contour), resultOf(contour) + sizeOf(contour), kravik::vecData<XYf>(x));
     return x;
   };
+  std::vector<TMeasured> kept;
+  kept.reserve(static_cast<size_t>(nBlobs));
+  std::vector<int> keptHoles;  // contours of the counted holes, blob after blob
+  double maxContour = 0, maxBlob = 0, totalContour = 0, totalBlob = 0;
   for (int i = 0; i < nBlobs; ++i) {
     TMeasured mb;
-    const size_t outer = firstContour[static_cast<size_t>(i)];
-    mb.Pixel = std::move(pixels[outer]);
-    mb.Result = resultOf(outer);
-    measured(mb.Result);
+    const int outer = firstContour[static_cast<size_t>(i)];
+    mb.Contour = outer;
+    measured(outer);
     mb.Area = std::fabs(kravik::_polygonArea2f(state, x));
     mb.BlobArea = mb.Area;
     mb.Perimeter = kravik::_polygonPerimeter2f(state, x);
@@ -375,8 +393,15 @@ bool TBlob3::Pass(void* image) {
             const int r = (st->row + k) * m;
             if (r < 0 || r >= imageRows) continue;
             const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
-            for (int c = st->runs[k].start; c < st->runs[k].end; ++c)
-              if (c * m >= 0 && c * m < imageCols) sum += row[c * m], ++n;
+            if (m == 1) {
+              const int c0r = std::max(st->runs[k].start, 0), c1r = std::min(st->runs[k].end, imageCols);
+              uint32_t part = 0;
+              for (int c = c0r; c < c1r; ++c) part += row[c];
+              sum += part, n += std::max(0, c1r - c0r);
+            } else {
+              for (int c = st->runs[k].start; c < st->runs[k].end; ++c)
+                if (c * m >= 0 && c * m < imageCols) sum += row[c * m], ++n;
+            }
           }
           st = st->next;
         } while (st && st != b[i].strips);
@@ -390,25 +415,25 @@ bool TBlob3::Pass(void* image) {
     mb.AngleDeg = mb.Angle * 180 / kPi;
     mb.AxisRatio = mb.Minor != 0 ? mb.Major / mb.Minor : 0;
     const double ca = std::cos(mb.Angle), sa = std::sin(mb.Angle);
-    for (const XYf& p : mb.Result) {
-      const double u = (p.x - mb.Center.x) * ca + (p.y - mb.Center.y) * sa;
-      const double v = (p.y - mb.Center.y) * ca - (p.x - mb.Center.x) * sa;
+    for (const XYf* p = resultOf(outer), *e = p + sizeOf(outer); p != e; ++p) {
+      const double u = (p->x - mb.Center.x) * ca + (p->y - mb.Center.y) * sa;
+      const double v = (p->y - mb.Center.y) * ca - (p->x - mb.Center.x) * sa;
       mb.MinU = std::min(mb.MinU, u), mb.MaxU = std::max(mb.MaxU, u);
       mb.MinV = std::min(mb.MinV, v), mb.MaxV = std::max(mb.MaxV, v);
     }
     double smallest = 0, largest = 0;
+    mb.HolesBegin = mb.HolesEnd = static_cast<int>(keptHoles.size());
     if (b[i].holes > 0) {
       smallest = 3.4e38, largest = 0;
       for (int k = 1; k <= b[i].holes; ++k) {
-        XYfArr& hp = pixels[outer + static_cast<size_t>(k)];
-        const double a = std::fabs(kravik::_polygonArea2f(state, measured(resultOf(outer + static_cast<size_t>(k)))));
+        const double a = std::fabs(kravik::_polygonArea2f(state, measured(outer + k)));
         if ((ActiveSmallHoleFilter && a < SmallHoleFilterArea) || (ActiveLargeHoleFilter && a > LargeHoleFilterArea)) {
           ++mb.Ignored;
           continue;
         }
         smallest = std::min(smallest, a), largest = std::max(largest, a);
         mb.BlobArea -= a;
-        mb.Holes.push_back(std::move(hp));
+        keptHoles.push_back(outer + k);
       }
     }
     mb.Holes_ = static_cast<uint32_t>(b[i].holes) - mb.Ignored;
@@ -428,10 +453,14 @@ bool TBlob3::Pass(void* image) {
                           passes(Limits[lgAngle], mb.AngleDeg, mb.AngleDeg) &&
                           passes(Limits[lgBoxLength], mb.MaxU - mb.MinU, mb.MaxU - mb.MinU) &&
                           passes(Limits[lgBoxWidth], mb.MaxV - mb.MinV, mb.MaxV - mb.MinV);
-    if (!accepted) continue;
+    if (!accepted) {
+      keptHoles.resize(static_cast<size_t>(mb.HolesBegin));
+      continue;
+    }
+    mb.HolesEnd = static_cast<int>(keptHoles.size());
     maxContour = std::max(maxContour, mb.Area), maxBlob = std::max(maxBlob, mb.BlobArea);
     totalContour += mb.Area, totalBlob += mb.BlobArea;
-    kept.push_back(std::move(mb));
+    kept.push_back(mb);
   }
   const int count = static_cast<int>(kept.size());
   SetFloatValue("MaxContourArea", maxContour);
@@ -467,13 +496,14 @@ bool TBlob3::Pass(void* image) {
     default: break;
   }
 
-  if (TOverlay* o = Overlay()) {
+  TOverlay* o = Overlay();
+  if (o) {
     o->vertexStyle = 0;
     o->SetPenStyle(0);
   }
   // the bounding boxes of every blob mapped to pixels in one call (four corners each)
   XYfArr boxes;
-  if (Overlay()) {
+  if (o) {
     boxes.reserve(static_cast<size_t>(count) * 4);
     for (int j = 0; j < count; ++j) {
       const TMeasured& v = kept[static_cast<size_t>(order[static_cast<size_t>(j)])];
@@ -485,14 +515,49 @@ bool TBlob3::Pass(void* image) {
     boxes = ResultToPixArr(*this, state, boxes);
     if (boxes.size() != static_cast<size_t>(count) * 4) return false;
   }
+  // the looks of the items drawn for every blob, taken once
+  struct TLook {
+    const char* name;
+    TItemColor color;
+    bool visible;
+  };
+  auto look = [&](const char* name) { return TLook{name, OverlayItemColor(name), OverlayItemVisible(name)}; };
+  const TLook allContours = look("AllContours"), contourLook = look("Contour"), allCenters = look("AllCenters"),
+              centerLook = look("Center"), majorLook = look("MajorAxis"), minorLook = look("MinorAxis"),
+              boxLook = look("BoundingBox"), holesLook = look("AllHoles"), indexLook = look("Index");
+  // as AddOverlayPolygon: the pen and vertex style in the item's colour, then the polygon
+  auto polygon = [&](const XYf* points, int n, const TLook& l, int penStyle, int vertexKind, int vertexSize) {
+    o->SetPen(penStyle, l.color, 1);
+    o->SetVertexStyle(vertexKind, l.color, vertexSize);
+    if (TOverlayPolygon* p = o->AddPolygon(points, n)) {
+      p->closed = true;
+      p->name = l.name;
+      p->SetVisible(l.visible);
+    }
+  };
+  auto marker = [&](XYf at, const TLook& l) {
+    if (TOverlayPolygon* mk = o->AddMarker(at, 4, l.color, 4)) {
+      mk->name = l.name;
+      mk->SetVisible(l.visible);
+    }
+  };
+  // the centre markers and the axes of all blobs go into one item each
+  XYfArr centerPixels;
+  std::vector<Lin2f> axes[2];
   XYfArr centers;
+  centers.reserve(static_cast<size_t>(count));
+  if (o) {
+    centerPixels.reserve(static_cast<size_t>(count));
+    axes[0].reserve(static_cast<size_t>(count)), axes[1].reserve(static_cast<size_t>(count));
+  }
   for (int j = 0; j < count; ++j) {
     const TMeasured& v = kept[static_cast<size_t>(order[static_cast<size_t>(j)])];
     const int n = j + 1;
     centers.push_back(v.Center);
     if (j < kIndexedBlobs) {
-      SetStringValue(Indexed("Contour", n), XYfArrToStr(v.Result, 1, 5));
-      SetXYArrayValue(Indexed("ContourTuple", n), v.Result);
+      const XYfArr result = resultArr(v.Contour);
+      SetStringValue(Indexed("Contour", n), XYfArrToStr(result, 1, 5));
+      SetXYArrayValue(Indexed("ContourTuple", n), result);
       SetFloatValue(Indexed("ContourArea", n), v.Area);
       SetFloatValue(Indexed("ContourLength", n), v.Perimeter);
       SetFloatValue(Indexed("BlobArea", n), v.BlobArea);
@@ -507,14 +572,16 @@ bool TBlob3::Pass(void* image) {
       SetFloatValue(Indexed("Length", n), v.MaxU - v.MinU);
       SetFloatValue(Indexed("Width", n), v.MaxV - v.MinV);
     }
-    AddOverlayPolygon(v.Pixel, "AllContours", 0, 1, 0, 0, true);
     const XYf cp = ResultToPixPoint(*this, state, v.Center);
-    if (TOverlay* o = Overlay())
-      if (TOverlayPolygon* mk = o->AddMarker(cp, 4, OverlayItemColor("AllCenters"), 4)) NameItem(mk, "AllCenters");
+    if (o) {
+      polygon(pixelOf(v.Contour), sizeOf(v.Contour), allContours, 0, 0, 0);
+      centerPixels.push_back(cp);
+    }
     if (j == 0) {
-      AddOverlayPolygon(v.Pixel, "Contour", 0, 1, 0, 1, true);
-      if (TOverlay* o = Overlay())
-        if (TOverlayPolygon* mk = o->AddMarker(cp, 4, OverlayItemColor("Center"), 4)) NameItem(mk, "Center");
+      if (o) {
+        polygon(pixelOf(v.Contour), sizeOf(v.Contour), contourLook, 0, 0, 1);
+        marker(cp, centerLook);
+      }
       if (RotateChildRef) {
         const Lin2f l = ResultToLocalLine(*this, state, Lin2f{v.Center, {float(std::cos(v.Angle)), float(std::sin(v.Angle))}});
         ChildSystem = MulM33f3(GetReferenceSystem(), TranslationM33f(-l.p.x, -l.p.y),
@@ -524,23 +591,64 @@ bool TBlob3::Pass(void* image) {
         ChildSystem = MulM33f(GetReferenceSystem(), TranslationM33f(-c.x, -c.y));
       }
     }
-    if (TOverlay* o = Overlay()) {
+    if (o) {
       for (int axis = 0; axis < 2; ++axis) {
         const double a = v.Angle + axis * kPi / 2;
         const double len = axis == 0 ? v.Major : v.Minor;
         const Lin2f lp = ResultToPixLine(*this, state,
                                          Lin2f{v.Center, {float(std::cos(a) * len), float(std::sin(a) * len)}});
-        const char* item = axis == 0 ? "MajorAxis" : "MinorAxis";
-        SetItemStyle(item, 0, 1, 14, 3);
-        if (TOverlayPolygon* lm = o->AddLineMarkers(&lp, 1, 0, 1)) NameItem(lm, item);
+        axes[axis].push_back(lp);
       }
-      const auto box = boxes.begin() + static_cast<std::ptrdiff_t>(j) * 4;
-      AddOverlayPolygon(XYfArr(box, box + 4), "BoundingBox", 4, 1, 0, 0, true);
-      for (const XYfArr& h : v.Holes) AddOverlayPolygon(h, "AllHoles", 0, 1, 0, 0, true);
-      AddOverlayText(cp, "Index", "  " + std::to_string(n));
+      polygon(boxes.data() + static_cast<std::ptrdiff_t>(j) * 4, 4, boxLook, 4, 0, 0);
+      for (int h = v.HolesBegin; h < v.HolesEnd; ++h) {
+        const int c = keptHoles[static_cast<size_t>(h)];
+        polygon(pixelOf(c), sizeOf(c), holesLook, 0, 0, 0);
+      }
+      // as AddOverlayText
+      o->SetPen(o->edgeStyle, indexLook.color, o->edgeWidth);
+      o->SetVertexStyle(o->vertexStyle, indexLook.color, o->vertexSize);
+      if (TOverlayText* t = o->AddText(cp, "  " + std::to_string(n))) {
+        t->font = "Arial";
+        t->textSize = 12;
+        t->textStyle = fsBold;
+        t->textColor = indexLook.color;
+        t->textBackColor = indexLook.color;
+        t->name = indexLook.name;
+        t->SetVisible(indexLook.visible);
+      }
       o->vertexStyle = 0;
       o->SetPenStyle(0);
     }
+  }
+  if (o && count > 0) {
+    // markers only: no edges between them
+    if (TOverlayPolygon* mk = o->NewPolygon(count)) {
+      mk->closed = false;
+      mk->edgeStyle = 5;
+      for (int j = 0; j < count; ++j) {
+        TVertex& vx = mk->vertices[static_cast<size_t>(j)];
+        vx.style = 4;
+        vx.color = allCenters.color;
+        vx.size = 4;
+        vx.point = o->ToImage(centerPixels[static_cast<size_t>(j)]);
+      }
+      mk->name = allCenters.name;
+      mk->SetVisible(allCenters.visible);
+    }
+    // from the centre to the end of each axis, kind 14, size 3
+    for (int axis = 0; axis < 2; ++axis) {
+      const TLook& l = axis == 0 ? majorLook : minorLook;
+      o->SetPen(0, l.color, 1);
+      o->SetVertexStyle(14, l.color, 3);
+      if (TOverlayPolygon* lm = o->AddLineMarkers(axes[axis].data(), count, 0, 1)) {
+        lm->closed = false;
+        lm->edgeStyle = 5;
+        lm->name = l.name;
+        lm->SetVisible(l.visible);
+      }
+    }
+    o->vertexStyle = 0;
+    o->SetPenStyle(0);
   }
   SetXYArrayValue("AllCenters", centers);
   DrawAllAxes();

@@ -5,6 +5,10 @@
 #include <exception>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/ImageStats.h"
@@ -169,6 +173,62 @@ void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, vo
   return ScanBlobSet(state, image, roi, window, false, morphology, space);
 }
 
+namespace {
+
+// The runs of the grey values in a window along a stretch of a row, sixteen pixels at a time
+// where the machine allows.
+class TGreyRuns {
+ public:
+  TGreyRuns(const TThresholdWindow& window, bool invert) : invert_(invert) {
+    // grey values lie in 0 … 255: the bounds clamped to 0 … 256 pass the same values
+    lo_ = std::clamp(window.Lo, 0, 256);
+    hi_ = std::clamp(window.Hi, 0, 256);
+    for (int v = 0; v < 256; ++v) pass_[v] = ((lo_ <= v && v < hi_) != invert) ? 1 : 0;
+  }
+  // Writes the runs of [s, e) from dst[k] on; answers the new run count.
+  int Runs(const uint8_t* row, int s, int e, kravik::BlobSlice* dst, int k) const {
+    bool inside = false;
+    int c = s;
+#if defined(__SSE2__)
+    const bool none = hi_ <= lo_;
+    const __m128i lo = _mm_set1_epi8(static_cast<char>(lo_));
+    const __m128i lim = _mm_set1_epi8(static_cast<char>(none ? 0 : hi_ - lo_ - 1));
+    const unsigned inv = invert_ ? 0xFFFFu : 0u;
+    for (; c + 16 <= e; c += 16) {
+      // v − lo ≤ hi − lo − 1, unsigned, is lo ≤ v < hi
+      const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), lo);
+      unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, lim), x)));
+      bits = none ? inv : bits ^ inv;
+      unsigned diff = bits ^ (inside ? 0xFFFFu : 0u);
+      while (diff) {
+        const int t = __builtin_ctz(diff);
+        if (inside)
+          dst[k++].end = c + t;
+        else
+          dst[k].start = c + t;
+        inside = !inside;
+        diff = (bits ^ (inside ? 0xFFFFu : 0u)) & (0xFFFFu & ~((2u << t) - 1));
+      }
+    }
+#endif
+    for (; c < e; ++c) {
+      const bool pass = pass_[row[c]] != 0;
+      if (pass && !inside) dst[k].start = c;
+      if (!pass && inside) dst[k++].end = c;
+      inside = pass;
+    }
+    if (inside) dst[k++].end = e;
+    return k;
+  }
+
+ private:
+  int lo_ = 0, hi_ = 256;
+  bool invert_ = false;
+  uint8_t pass_[256];
+};
+
+}  // namespace
+
 void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThresholdWindow& window, bool invert,
                   const std::string& morphology, kravik::BlobSpace& space) {
   const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
@@ -179,6 +239,7 @@ void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThreshold
   Box2i box;
   if (!kravik::_initBlobRescan(state, roi, &rescan, &box)) return nullptr;
   std::vector<BlobSlice> runs(static_cast<size_t>(std::max(0, box.max.y - box.min.y)) / 2 + 2);
+  const TGreyRuns grey(window, invert);
   kravik::BlobScan scan;
   void* out = kravik::_initBlobScan(state, box.min.x, cols, rows / 10, 8, 0, &scan, &space);
   if (!out) return nullptr;
@@ -190,11 +251,15 @@ void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThreshold
     if (r >= r0 && r < r1) {
       const uint8_t* row = kravik::matrRow<uint8_t>(image, r);
       for (int i = 0; i < n; ++i) {
-        bool inside = false;
         const int s = std::max(runs[static_cast<size_t>(i)].start, c0);
         const int e = std::min(runs[static_cast<size_t>(i)].end, c1);
+        if (!window.Sobel) {
+          k = grey.Runs(row, s, e, dst, k);
+          continue;
+        }
+        bool inside = false;
         for (int c = s; c < e; ++c) {
-          const int v = window.Sobel ? SobelSquared(image, r, c) : row[c];
+          const int v = SobelSquared(image, r, c);
           const bool pass = (window.Lo <= v && v < window.Hi) != invert;
           if (pass && !inside) dst[k].start = c;
           if (!pass && inside) dst[k++].end = c;
@@ -278,9 +343,22 @@ bool ClipLimits(TVisualCheckerTool& tool, int a, int b, int& lo, int& hi) {
 
 bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const Blob& blob, const void* image,
                  int smoothFactor, const std::function<bool(double contourArea)>& accept, TBlobMeasure& out) {
-  void* outer = kravik::_blobPolygon(state, &blob, 0);
-  if (!outer) return false;
-  void* p = kravik::_polygonSmooth(state, outer, smoothFactor);
+  // every contour from one tracing; factor 0 smooths to an unchanged copy, so the contour
+  // itself serves
+  thread_local std::vector<XYf> points;
+  thread_local std::vector<int> starts;
+  points.clear(), starts.clear();
+  if (!kravik::_blobPolygons(state, &blob, points, starts)) return false;
+  starts.push_back(static_cast<int>(points.size()));
+  auto contour = [&](int k) -> void* {
+    const int n = starts[static_cast<size_t>(k) + 1] - starts[static_cast<size_t>(k)];
+    void* v = kravik::_newVecAlign(state, kravik::t::XYf, n, n, 0);
+    if (v && n) std::copy(points.begin() + starts[static_cast<size_t>(k)], points.begin() + starts[static_cast<size_t>(k)] + n,
+                          kravik::vecData<XYf>(v));
+    if (!v || smoothFactor == 0) return v;
+    return kravik::_polygonSmooth(state, v, smoothFactor);
+  };
+  void* p = contour(0);
   if (!p) return false;
   void* q = PixToLocalArr(tool, state, p);
   if (!q) return false;
@@ -301,9 +379,7 @@ bool MeasureBlob(TVisualCheckerTool& tool, ArrState state, const Blob& blob, con
   }
   double holes = 0;
   for (int h = 1; h <= blob.holes; ++h) {
-    void* hp = kravik::_blobPolygon(state, &blob, h);
-    if (!hp) return false;
-    void* hs = kravik::_polygonSmooth(state, hp, smoothFactor);
+    void* hs = contour(h);
     if (!hs) return false;
     void* hl = PixToLocalArr(tool, state, hs);
     if (!hl) return false;

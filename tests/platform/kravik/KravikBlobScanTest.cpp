@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -216,6 +217,168 @@ TEST_F(KravikBlobScanTest, PolygonMeasures) {
   void* idx = _indSortVec(s, v);
   const int32_t* i = vecData<int32_t>(idx);
   EXPECT_EQ(std::vector<int32_t>(i, i + 5), std::vector<int32_t>({4, 1, 3, 2, 0}));
+}
+
+// Dense random pixels: blobs with many holes, pinches where pixels touch only at a corner,
+// and holes that touch each other only at a corner.
+cv::Mat Noise(int seed, int rows, int cols, int percent) {
+  std::mt19937 rng(static_cast<unsigned>(seed));
+  cv::Mat img(rows, cols, CV_8U);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) img.at<uint8_t>(r, c) = static_cast<int>(rng() % 100) < percent ? 255 : 0;
+  return img;
+}
+
+// The contour's points as a closed path of unit steps along rows or columns.
+bool UnitSteps(const XYf* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    const XYf& a = p[i];
+    const XYf& b = p[(i + 1) % n];
+    if (std::fabs(a.x - b.x) + std::fabs(a.y - b.y) != 1) return false;
+  }
+  return n >= 4;
+}
+
+double Area(const XYf* p, int n) {
+  double a = 0;
+  for (int i = 0; i < n; ++i) a += double(p[i].x) * p[(i + 1) % n].y - double(p[(i + 1) % n].x) * p[i].y;
+  return a / 2;
+}
+
+TEST_F(KravikBlobScanTest, AllContoursOfABlobFromOneTracing) {
+  // (seed, percent): sparse, half and dense fill
+  const int cases[][2] = {{1, 35}, {2, 50}, {3, 65}, {4, 80}};
+  for (const auto& k : cases) {
+    const cv::Mat img = Noise(k[0], 40, 56, k[1]);
+    // (the contours follow 8-connected pixels: with 4-connected blobs a "hole" that meets the
+    // outside at a corner is one for the contours, not for the hole count)
+    {
+      const int connectivity = 8;
+      void* blobs = Scan(img, connectivity);
+      ASSERT_TRUE(blobs) << _errStr(s);
+      cv::Mat labels;
+      cv::connectedComponents(img >= 128, labels, connectivity);
+      const Blob* b = vecData<Blob>(blobs);
+      // the buffers are appended to: what they held stays
+      std::vector<XYf> points(3, XYf{-7, -7});
+      std::vector<int> starts(1, 0);
+      for (int i = 0; i < vecLen(blobs); ++i) {
+        const size_t first = starts.size();
+        ASSERT_EQ(_blobPolygons(s, &b[i], points, starts), 1) << _errStr(s);
+        ASSERT_EQ(starts.size() - first, static_cast<size_t>(b[i].holes) + 1);
+        // the parts of what is not the blob (4-connected beside an 8-connected blob, and the
+        // other way round), in an image grown by one pixel: all but the outside one are holes
+        const int label = labels.at<int>(b[i].box.min.x, b[i].strips->runs[0].start);
+        cv::Mat background;
+        cv::copyMakeBorder(labels != label, background, 1, 1, 1, 1, cv::BORDER_CONSTANT, 255);
+        cv::Mat parts;
+        const int n = cv::connectedComponents(background, parts, connectivity == 8 ? 4 : 8);
+        EXPECT_EQ(b[i].holes, n - 2) << "seed " << k[0] << " blob " << i;
+        double area = 0;
+        int earlier = 0;  // pixels of a hole before the one its contour starts at
+        for (size_t c = first; c < starts.size(); ++c) {
+          const int from = starts[c];
+          const int to = c + 1 < starts.size() ? starts[c + 1] : static_cast<int>(points.size());
+          const XYf* p = points.data() + from;
+          ASSERT_TRUE(UnitSteps(p, to - from)) << "seed " << k[0] << " blob " << i << " contour " << c - first;
+          // equal to the contour taken alone
+          void* one = _blobPolygon(s, &b[i], static_cast<int>(c - first));
+          ASSERT_TRUE(one) << _errStr(s);
+          ASSERT_EQ(vecLen(one), to - from);
+          for (int q = 0; q < to - from; ++q) {
+            ASSERT_EQ(vecData<XYf>(one)[q].x, p[q].x);
+            ASSERT_EQ(vecData<XYf>(one)[q].y, p[q].y);
+          }
+          const double a = Area(p, to - from);
+          if (c == first) {
+            EXPECT_LT(a, 0);  // clockwise on screen (rows down, columns right): negative in (x, y)
+            // starts at the top-left corner of the first pixel, eastwards
+            EXPECT_EQ(p[0].x, b[i].box.min.x - 0.5f);
+            EXPECT_EQ(p[0].y, b[i].strips->runs[0].start - 0.5f);
+            EXPECT_EQ(p[1].y, p[0].y + 1);
+          } else {
+            EXPECT_GT(a, 0);
+            // a hole starts at the top-right corner of its first background pixel, westwards,
+            // and holes come in raster order of that pixel
+            const int hr = static_cast<int>(p[0].x + 0.5f), hc = static_cast<int>(p[0].y - 0.5f);
+            EXPECT_EQ(p[1].y, p[0].y - 1);
+            const int part = parts.at<int>(hr + 1, hc + 1);
+            EXPECT_NE(part, 0);
+            for (int r = 0; r <= hr; ++r)
+              for (int cc = 0; cc < (r < hr ? img.cols : hc); ++cc) earlier += parts.at<int>(r + 1, cc + 1) == part;
+            if (c > first + 1) {
+              const XYf& prev = points[static_cast<size_t>(starts[c - 1])];
+              EXPECT_TRUE(prev.x < p[0].x || (prev.x == p[0].x && prev.y < p[0].y));
+            }
+          }
+          area -= a;
+        }
+        EXPECT_EQ(earlier, 0) << "a hole contour did not start at the hole's first pixel";
+        // outer area less the holes: the pixel count
+        EXPECT_DOUBLE_EQ(area, b[i].area) << "seed " << k[0] << " blob " << i;
+      }
+      EXPECT_EQ(points[0].x, -7);
+      EXPECT_EQ(points[2].y, -7);
+      EXPECT_EQ(starts[0], 0);
+    }
+  }
+}
+
+TEST_F(KravikBlobScanTest, ContoursThroughPinchesAndOfLargeBlobs) {
+  struct Case {
+    const char* what;
+    std::vector<cv::Rect> on, off;  // rectangles drawn, then cleared (x column, y row)
+    int holes;
+    int outerSteps;
+    std::vector<int> holeSteps;
+  };
+  const Case cases[] = {
+      {"squares touching at a corner", {{2, 2, 3, 3}, {5, 5, 3, 3}}, {}, 0, 24, {}},
+      {"two holes touching at a corner", {{1, 1, 8, 8}}, {{3, 3, 2, 2}, {5, 5, 2, 2}}, 2, 32, {8, 8}},
+      {"a hole meeting the outside at a corner", {{1, 1, 6, 6}}, {{4, 4, 2, 2}, {6, 6, 1, 1}}, 1, 24, {8}},
+      {"a large rectangle", {{0, 0, 400, 300}}, {}, 0, 1400, {}},
+      {"a frame", {{10, 10, 200, 100}}, {{20, 20, 180, 80}}, 1, 600, {520}},
+  };
+  for (const Case& c : cases) {
+    cv::Mat img = cv::Mat::zeros(310, 410, CV_8U);
+    for (const cv::Rect& r : c.on) cv::rectangle(img, r, 255, cv::FILLED);
+    for (const cv::Rect& r : c.off) cv::rectangle(img, r, 0, cv::FILLED);
+    void* blobs = Scan(img);
+    ASSERT_EQ(vecLen(blobs), 1) << c.what;
+    const Blob& b = vecData<Blob>(blobs)[0];
+    EXPECT_EQ(b.holes, c.holes) << c.what;
+    std::vector<XYf> points;
+    std::vector<int> starts;
+    ASSERT_EQ(_blobPolygons(s, &b, points, starts), 1) << c.what << ": " << _errStr(s);
+    ASSERT_EQ(starts.size(), static_cast<size_t>(c.holes) + 1) << c.what;
+    starts.push_back(static_cast<int>(points.size()));
+    EXPECT_EQ(starts[1] - starts[0], c.outerSteps) << c.what;
+    for (size_t h = 0; h < c.holeSteps.size(); ++h) EXPECT_EQ(starts[h + 2] - starts[h + 1], c.holeSteps[h]) << c.what;
+    double area = 0;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+      EXPECT_TRUE(UnitSteps(points.data() + starts[k], starts[k + 1] - starts[k])) << c.what;
+      area -= Area(points.data() + starts[k], starts[k + 1] - starts[k]);
+    }
+    EXPECT_DOUBLE_EQ(area, cv::countNonZero(img)) << c.what;
+    // the corner contour gives the same outline
+    void* corners = _blobContour(s, &b, 0);
+    ASSERT_TRUE(corners);
+    double cornerArea = 0;
+    const XYi* q = vecData<XYi>(corners);
+    for (int i = 0, n = vecLen(corners); i < n; ++i)
+      cornerArea += double(q[i].x) * q[(i + 1) % n].y - double(q[(i + 1) % n].x) * q[i].y;
+    EXPECT_DOUBLE_EQ(cornerArea / 2, Area(points.data(), starts[1]));
+  }
+  // no blob, or no contour beyond the holes
+  std::vector<XYf> points;
+  std::vector<int> starts;
+  EXPECT_EQ(_blobPolygons(s, nullptr, points, starts), 0);
+  _clearErr(s);
+  Blob empty{};
+  EXPECT_EQ(_blobPolygons(s, &empty, points, starts), 0);
+  _clearErr(s);
+  EXPECT_TRUE(points.empty());
+  EXPECT_TRUE(starts.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
 #include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikBlobScan.h"
 #include "platform/kravik/KravikCalib.h"
+#include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob3.h"
@@ -154,6 +157,70 @@ TEST_F(Blob3Test, BoundingBoxesEncloseEachBlobInTheOverlay) {
   }
 }
 
+// The overlay of a run: per blob its contour, bounding box, holes and index text; the centre
+// markers and the two axes of all blobs in one item each, a vertex per blob in sorted order.
+TEST_F(Blob3Test, OverlayItemsOfEveryBlob) {
+  cv::Mat img(120, 200, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(10, 10, 40, 20), 255, cv::FILLED);  // rows 10 … 29, columns 10 … 49: the largest
+  cv::rectangle(img, cv::Rect(100, 60, 10, 30), 255, cv::FILLED);  // rows 60 … 89, columns 100 … 109
+  cv::rectangle(img, cv::Rect(150, 20, 21, 21), 255, cv::FILLED);  // a square with a hole
+  cv::rectangle(img, cv::Rect(158, 28, 5, 5), 0, cv::FILLED);
+  ASSERT_NE(b->Overlay(), nullptr);
+  ASSERT_TRUE(b->Execute(Image(img)));
+  ASSERT_EQ(R("Count"), 3);
+  TOverlay* o = b->Overlay();
+  std::map<std::string, std::vector<const TOverlayItem*>> items;
+  for (int i = 0; i < o->GetCount(); ++i) items[o->GetItem(i)->name].push_back(o->GetItem(i));
+  EXPECT_EQ(items["AllContours"].size(), 3u);
+  EXPECT_EQ(items["BoundingBox"].size(), 3u);
+  EXPECT_EQ(items["AllHoles"].size(), 1u);
+  EXPECT_EQ(items["Index"].size(), 3u);
+  EXPECT_EQ(items["Contour"].size(), 1u);
+  EXPECT_EQ(items["Center"].size(), 1u);
+  ASSERT_EQ(items["AllCenters"].size(), 1u);
+  ASSERT_EQ(items["MajorAxis"].size(), 1u);
+  ASSERT_EQ(items["MinorAxis"].size(), 1u);
+  const auto* centers = dynamic_cast<const TOverlayPolygon*>(items["AllCenters"][0]);
+  const auto* major = dynamic_cast<const TOverlayPolygon*>(items["MajorAxis"][0]);
+  const auto* minor = dynamic_cast<const TOverlayPolygon*>(items["MinorAxis"][0]);
+  ASSERT_TRUE(centers && major && minor);
+  ASSERT_EQ(centers->vertices.size(), 3u);
+  ASSERT_EQ(major->vertices.size(), 3u);
+  ASSERT_EQ(minor->vertices.size(), 3u);
+  // markers and line markers only: no edge joins the blobs
+  EXPECT_EQ(centers->edgeStyle, 5);
+  EXPECT_EQ(major->edgeStyle, 5);
+  EXPECT_FALSE(centers->closed);
+  EXPECT_TRUE(centers->GetVisible());
+  EXPECT_FALSE(major->GetVisible());  // the axes are hidden unless asked for
+  for (int j = 0; j < 3; ++j) {
+    XYf c;
+    bool valid = false;
+    ASSERT_TRUE(b->GetPointValue("Center[" + std::to_string(j + 1) + "]", c, valid));
+    const TVertex& v = centers->vertices[static_cast<size_t>(j)];
+    EXPECT_EQ(v.style, 4);
+    EXPECT_NEAR(v.point.x, c.x, 1e-4) << j;
+    EXPECT_NEAR(v.point.y, c.y, 1e-4) << j;
+    const TVertex& a = major->vertices[static_cast<size_t>(j)];
+    EXPECT_EQ(a.style, 14);
+    EXPECT_NEAR(a.point.x, c.x, 1e-4) << j;
+    EXPECT_NEAR(std::hypot(a.direction.x, a.direction.y), R("MajorAxis[" + std::to_string(j + 1) + "]"), 1e-3) << j;
+    const TVertex& m = minor->vertices[static_cast<size_t>(j)];
+    EXPECT_NEAR(std::hypot(m.direction.x, m.direction.y), R("MinorAxis[" + std::to_string(j + 1) + "]"), 1e-3) << j;
+    EXPECT_NEAR(a.direction.x * m.direction.x + a.direction.y * m.direction.y, 0, 1e-3) << j;
+  }
+  // the first in order is the largest: its contour is drawn as "Contour" too
+  const auto* first = dynamic_cast<const TOverlayPolygon*>(items["Contour"][0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->vertices.size(), 2u * (40 + 20));
+  EXPECT_EQ(dynamic_cast<const TOverlayText*>(items["Index"][2])->text, "  3");
+  // a run without blobs draws none of them
+  o->Clear();
+  ASSERT_TRUE(b->Execute(Image(cv::Mat(120, 200, CV_8U, cv::Scalar(0)))));
+  for (int i = 0; i < o->GetCount(); ++i)
+    for (const char* name : {"AllCenters", "MajorAxis", "MinorAxis", "AllContours"}) EXPECT_NE(o->GetItem(i)->name, name);
+}
+
 TEST_F(Blob3Test, WindowEdgesAndInvert) {
   cv::Mat img(40, 40, CV_8U, cv::Scalar(100));
   cv::rectangle(img, cv::Rect(10, 10, 10, 10), 255, cv::FILLED);
@@ -222,6 +289,48 @@ TEST_F(Blob3Test, HoleFilterAndLimits) {
   b->ReadConfig(store, "S");
   ASSERT_TRUE(b->Execute(Image(img)));
   EXPECT_EQ(R("Count"), 0);
+}
+
+// Smoothing: the outer contour and the holes are measured smoothed, each as the library
+// smooths that contour alone.
+TEST_F(Blob3Test, SmoothedContoursAndHoles) {
+  cv::Mat img(100, 120, CV_8U, cv::Scalar(0));
+  cv::rectangle(img, cv::Rect(10, 10, 50, 40), 255, cv::FILLED);  // rows 10 … 49, columns 10 … 59
+  cv::rectangle(img, cv::Rect(20, 20, 10, 10), 0, cv::FILLED);
+  cv::rectangle(img, cv::Rect(40, 25, 8, 12), 0, cv::FILLED);
+  cv::circle(img, {90, 70}, 12, 255, cv::FILLED);
+  const int factor = 3;
+  b->SmoothFactor = factor;
+  ASSERT_TRUE(b->Execute(Image(img)));
+  ASSERT_EQ(R("Count"), 2);
+  // the same by hand: the blobs of the image, each contour smoothed on its own
+  kravik::ArrState s = kravik::newArrState(0, 0, 0);
+  kravik::_newArrChain(s);
+  kravik::BlobSpace space;
+  ASSERT_EQ(kravik::_initBlobSpace(s, &space), 1);
+  void* image = kravik::matToArr(s, img, kravik::t::uint8);
+  void* blobs = kravik::_imageBlobs(s, image, 128, 255, 8, &space);
+  ASSERT_EQ(kravik::vecLen(blobs), 2);
+  const kravik::Blob& square = kravik::vecData<kravik::Blob>(blobs)[0];  // first in raster order
+  ASSERT_EQ(square.holes, 2);
+  auto smoothed = [&](int k) { return kravik::_polygonSmooth(s, kravik::_blobPolygon(s, &square, k), factor); };
+  const double outer = std::fabs(kravik::_polygonArea2f(s, smoothed(0)));
+  const double holes = std::fabs(kravik::_polygonArea2f(s, smoothed(1))) + std::fabs(kravik::_polygonArea2f(s, smoothed(2)));
+  EXPECT_LT(outer, 2000);  // smoothing cuts the corners
+  EXPECT_NEAR(R("ContourArea[1]"), outer, 1e-3);
+  EXPECT_NEAR(R("BlobArea[1]"), outer - holes, 1e-3);
+  EXPECT_EQ(R("HoleCount[1]"), 2);
+  XYfArr tuple;
+  bool valid = false;
+  ASSERT_TRUE(b->GetXYArrayValue("ContourTuple[1]", tuple, valid));
+  void* expect = smoothed(0);
+  ASSERT_EQ(tuple.size(), static_cast<size_t>(kravik::vecLen(expect)));
+  for (size_t i = 0; i < tuple.size(); ++i) {
+    EXPECT_NEAR(tuple[i].x, kravik::vecData<XYf>(expect)[i].x, 1e-4) << i;
+    EXPECT_NEAR(tuple[i].y, kravik::vecData<XYf>(expect)[i].y, 1e-4) << i;
+  }
+  kravik::_deleteUnkept(s, 1);
+  kravik::delArrState(s, nullptr);
 }
 
 TEST_F(Blob3Test, ManyBlobsAndSortOrders) {

@@ -130,6 +130,7 @@ TPolygonBlobTool* TPolygonRoiPage::Tool() const { return dynamic_cast<TPolygonBl
 
 void TPolygonRoiPage::ToolToControls(TPolygonBlobTool& tool) {
   StrArrEdit->SetTool(&tool);
+  StrArrEdit->SetDecimals(1);
   StrArrEdit->SetPolygons(&tool.Polygons);
   StrArrEdit->GridText = tool.GridString;
   StrArrEdit->SetCustomTraceEnabled(false);

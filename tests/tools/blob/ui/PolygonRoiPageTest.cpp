@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -124,6 +125,28 @@ TEST_P(PolygonRoiPageTest, SettingsRoundTripThroughTheFrame) {
   // a number edit without a number is refused before anything is written
   E("eR")->setText("abc");
   EXPECT_ANY_THROW(frame->ValidateControls());
+}
+
+TEST_P(PolygonRoiPageTest, PolygonEditorWritesOneDecimal) {
+  tool->Polygons.SetPolygonsText("[(1.26;1)(1;9)(9;9)]");
+  frame->ToolToControls(*tool);
+  EXPECT_EQ(editor->Decimals(), 1);
+  auto* memo = W<QPlainTextEdit>("mSingleVec");
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->toPlainText(), "[(1.3;1.0)(1.0;9.0)(9.0;9.0)]");
+  memo->setFocus();
+  memo->selectAll();
+  QTest::keyClicks(memo, "[(2.04;3.96)(2;30.15)(25.55;30)]");
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  const XYfArr p = tool->Polygons.GetPoints(0);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_FLOAT_EQ(p[0].x, 2.0f);
+  EXPECT_FLOAT_EQ(p[0].y, 4.0f);
+  EXPECT_FLOAT_EQ(p[1].y, 30.2f);
+  EXPECT_FLOAT_EQ(p[2].x, 25.6f);
+  frame->ToolToControls(*tool);
+  EXPECT_EQ(memo->toPlainText(), "[(2.0;4.0)(2.0;30.2)(25.6;30.0)]");
 }
 
 TEST_P(PolygonRoiPageTest, RadioButtonsEnableTheirEdits) {
