@@ -1,8 +1,13 @@
 // The polygon fit of a TemplateFinder3 match: the template's polygons placed at the match in
-// resampled-image pixels and refined by the polygon edge-match engine, then checked against
-// the tool's acceptance limits.
+// resampled-image pixels, trace lines laid across them, one edge found on each, and a
+// transform fitted that moves the outlines onto the edges, pass after pass with the worst
+// edges left out, the stop rules of the tool and an optional final fit within a distance;
+// then the tool's acceptance limits.  Sampling and fitting are the array library's routines,
+// run on the worker's own state.
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikEdgeMatch.h"
 #include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/PolygonMatch.h"
 #include "tools/template/TemplateFinder3Search.h"
@@ -20,133 +26,549 @@ namespace zyl {
 namespace {
 
 constexpr double kRadToDeg = 57.295779513082320877;
+constexpr float kNoDistance = 3.4e38f;  // distance of a trace line without an edge
+constexpr int kMaxTraceLines = 1000000;
 
-std::vector<XYf> PointsOf(const void* a) {
-  std::vector<XYf> out;
-  if (!a || !kravik::isVec(a)) return out;
-  const XYf* p = kravik::vecData<XYf>(a);
-  out.assign(p, p + kravik::vecLen(a));
-  return out;
+// The trace, edge and match settings of one polygon; lengths as configured (incoming-image
+// pixels when the tool counts in those).
+struct TTrace {
+  bool Closed = false, UseCount = false;
+  int Count = 0;
+  float StepLength = 0, Start = 0, Stop = 0, Step = 0;
+  int Width = 0, Base = 0, SmoothCount = 0, Differentiation = 0;
+  bool PercentActive = false;
+  float Percent = 0, Threshold = 0;
+  bool MaxActive = false;
+  float Max = 0;
+  int Polarity = 0, Mode = 0, Select = 0;
+  bool MinMatchActive = false;
+  float MinMatch = 0;
+  bool Excluded = false;
+};
+
+int Truncated(float v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v)), -2147483648.0, 2147483647.0));
 }
 
-std::vector<Lin2f> LinesOf(const void* a) {
-  std::vector<Lin2f> out;
-  if (!a || !kravik::isVec(a)) return out;
-  const Lin2f* p = kravik::vecData<Lin2f>(a);
-  out.assign(p, p + kravik::vecLen(a));
-  return out;
+// A custom trace record (version first) or the tool's keys.
+TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const floatArr& match) {
+  TTrace s;
+  auto at = [](const floatArr& v, size_t i) { return i < v.size() ? v[i] : 0.0f; };
+  auto on = [&](const floatArr& v, size_t i) { return at(v, i) != 0; };
+  auto in = [&](const floatArr& v, size_t i) { return Truncated(at(v, i)); };
+  if (trace.size() > 1) {
+    s.Closed = on(trace, 1), s.UseCount = on(trace, 2), s.Count = in(trace, 3);
+    s.StepLength = at(trace, 4), s.Start = at(trace, 6), s.Stop = at(trace, 7), s.Step = at(trace, 8);
+    s.Width = in(trace, 9), s.Base = in(trace, 10), s.SmoothCount = in(trace, 11), s.Differentiation = in(trace, 12);
+    s.PercentActive = on(trace, 13), s.Percent = at(trace, 14), s.Threshold = at(trace, 15);
+    s.Polarity = in(trace, 16), s.Mode = in(trace, 17), s.Select = in(trace, 18);
+    s.MaxActive = on(trace, 19), s.Max = at(trace, 20);
+  } else {
+    s.Closed = f.ClosedPolygons, s.UseCount = f.UseTraceLineCount, s.Count = f.TraceLines;
+    s.StepLength = f.StepLength, s.Start = f.TraceStart, s.Stop = f.TraceStop, s.Step = f.TraceStep;
+    s.Width = f.TraceWidth, s.Base = f.SmoothBase, s.SmoothCount = f.SmoothCount, s.Differentiation = f.Differentiation;
+    s.PercentActive = f.PThresholdActive, s.Percent = f.PThreshold, s.Threshold = f.EdgeThreshold;
+    s.Polarity = f.Polarity, s.Mode = f.EdgeMode, s.Select = f.EdgeSelect;
+    s.MaxActive = f.MaxThresholdActive, s.Max = f.MaxThreshold;
+  }
+  if (match.size() > 1) {
+    s.MinMatchActive = on(match, 1), s.MinMatch = at(match, 2), s.Excluded = on(match, 3);
+  } else {
+    s.MinMatchActive = f.PPMinMatchActive, s.MinMatch = f.PPMinMatch;
+  }
+  return s;
 }
 
-// A custom trace record (version first) as the engine's per-polygon settings.
-TCustom CustomOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const floatArr& match) {
-  TCustom c;
-  auto at = [](const floatArr& v, size_t i, float def) { return i < v.size() ? v[i] : def; };
-  auto on = [&](const floatArr& v, size_t i, bool def) { return i < v.size() ? v[i] != 0 : def; };
-  auto in = [&](const floatArr& v, size_t i, int def) {
-    return i < v.size() && std::isfinite(v[i]) ? static_cast<int>(std::trunc(v[i])) : def;
+Lin2f Moved(const Lin2f& l, const M33f& m) {
+  const XYf a = TransformXYf(l.p, m), b = TransformXYf({l.p.x + l.d.x, l.p.y + l.d.y}, m);
+  return {a, {b.x - a.x, b.y - a.y}};
+}
+
+XYf At(const Lin2f& l, double t) {
+  return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
+}
+
+// Opens a scope of the worker's state and closes it on every way out.
+class TScope {
+ public:
+  explicit TScope(ArrState s) : state_(s) { kravik::_newArrChain(s); }
+  ~TScope() { kravik::_deleteUnkept(state_, 0); }
+  TScope(const TScope&) = delete;
+  TScope& operator=(const TScope&) = delete;
+
+ private:
+  ArrState state_;
+};
+
+// The worker's error callback silenced for a while (fits that fail are no errors here, and
+// a trace line beside the image has no edge).
+class TQuiet {
+ public:
+  explicit TQuiet(ArrState s) : state_(s), saved_(s->errFunc) { kravik::_setErrFunc(s, IgnoreArrayError); }
+  ~TQuiet() { kravik::_setErrFunc(state_, saved_); }
+  TQuiet(const TQuiet&) = delete;
+  TQuiet& operator=(const TQuiet&) = delete;
+
+ private:
+  ArrState state_;
+  kravik::ArrErrFunc saved_;
+};
+
+struct TPoly {
+  int Index = 0;  // in the polygon list
+  TTrace S;
+  int First = 0, End = 0;  // global trace-line range
+};
+
+// What the last pass leaves in the record.
+struct TPassOut {
+  std::vector<Lin2f> Lines;
+  std::vector<XYf> Kept;
+  bool PolygonsOK = true;
+  int ExcludedLines = 0, ExcludedKept = 0;
+  std::vector<std::vector<float>> Samples;
+  std::vector<std::string> SampleNames;
+  float SampleScale = 1, SampleThreshold = 0;
+  int SampleEdgeMode = 0, SamplePolarity = 0;
+};
+
+class TFitRun {
+ public:
+  TFitRun(ArrState state, const TTF3SearchSettings::TFit& f, const void* image, TTF3Record& record)
+      : st_(state), f_(f), image_(image), rec_(record) {}
+  bool Run(const TXPolygonList& polygons, const M33f& transform, M33f& correction, std::string& error);
+
+ private:
+  enum TScan { scanOK, scanEnd };
+  bool Layout(const std::vector<std::vector<XYf>>& pl, const std::vector<char>& active, const TXPolygonList& polygons);
+  TScan Scan(int V, int L, bool firstPass, TPassOut& out);
+  bool SortAndKeep(bool finalPass, TPassOut& out);
+  void Sample(const TTrace& s, int k, const void* profile, float gain, float threshold, TPassOut& out) const;
+
+  ArrState st_;
+  const TTF3SearchSettings::TFit& f_;
+  const void* image_;
+  TTF3Record& rec_;
+  double a_ = 1;
+  std::vector<TPoly> polys_;
+  std::vector<Lin2f> laid_, work_;  // trace lines as laid out, and as moved
+  std::vector<float> expected_, found_, dist_;
+  std::vector<int> polyOf_;
+  std::vector<int> usedPerPoly_;
+  double sumBaseX_ = 0, sumBaseY_ = 0;
+  int sampleFirst_ = 0, sampleEnd_ = 0;
+  float recordedStep_ = 0;
+  void* distVec_ = nullptr;
+  void* peaks_ = nullptr;
+  void* modelVec_ = nullptr;
+  void* edgeVec_ = nullptr;
+  int K_ = 0, F_ = 0;
+  double Q_ = 0;
+};
+
+bool TFitRun::Layout(const std::vector<std::vector<XYf>>& pl, const std::vector<char>& active,
+                     const TXPolygonList& polygons) {
+  for (size_t g = 0; g < pl.size(); ++g) {
+    if (!active[g]) continue;
+    TPoly poly;
+    poly.Index = static_cast<int>(g);
+    poly.S = TraceOf(f_, polygons.GetCustomTrace(poly.Index), polygons.GetCustomMatch(poly.Index));
+    const TTrace& s = poly.S;
+    const std::vector<XYf>& pts = pl[g];
+    const bool closed = s.Closed && pts.size() > 2;
+    rec_.PolygonClosed[g] = closed ? 1 : 0;
+    const int np = static_cast<int>(pts.size());
+    void* vec = kravik::_newVecAlign(st_, kravik::t::XYf, np, np, 0);
+    if (!vec) return false;
+    std::copy(pts.begin(), pts.end(), kravik::vecData<XYf>(vec));
+    int m = s.Count;
+    if (!s.UseCount) {
+      const double length = closed ? kravik::_polygonPerimeter2f(st_, vec) : kravik::_pathLength2f(st_, vec);
+      if (kravik::_errStr(st_)) return false;
+      const double c = std::floor(length * a_ / s.StepLength) + 1;
+      // a step that is not positive lays the fewest lines, a tiny one never unboundedly many
+      m = std::isfinite(c) && s.StepLength > 0 ? static_cast<int>(std::clamp(c, 2.0, static_cast<double>(kMaxTraceLines)))
+                                               : 2;
+    }
+    m = std::min(m, kMaxTraceLines);
+    void* normals = closed ? kravik::_stepPolygonNormals2f(st_, vec, m) : kravik::_stepPathNormals2f(st_, vec, m);
+    if (!normals || kravik::_errStr(st_)) return false;
+    poly.First = static_cast<int>(laid_.size());
+    const double start = s.Start / a_, stop = s.Stop / a_;
+    for (int k = 0; k < m; ++k) {
+      const Lin2f& q = kravik::vecData<Lin2f>(normals)[k];
+      sumBaseX_ += q.p.x, sumBaseY_ += q.p.y;
+      const XYf p0 = At(q, start), p1 = At(q, stop);
+      laid_.push_back({p0, {p1.x - p0.x, p1.y - p0.y}});
+      expected_.push_back(static_cast<float>(-s.Start / (s.Stop - s.Start)));
+      polyOf_.push_back(static_cast<int>(polys_.size()));
+    }
+    poly.End = static_cast<int>(laid_.size());
+    if (static_cast<int>(g) + 1 == f_.PolygonNumber) sampleFirst_ = poly.First, sampleEnd_ = poly.End;
+    kravik::_delArr(st_, normals);
+    kravik::_delArr(st_, vec);
+    polys_.push_back(poly);
+  }
+  return true;
+}
+
+// Records the profile of line k when the sample chart asks for it.
+void TFitRun::Sample(const TTrace& s, int k, const void* profile, float gain, float threshold, TPassOut& out) const {
+  if (!f_.SampleDialogActive || k < sampleFirst_ || k >= sampleEnd_) return;
+  const int first = sampleFirst_, end = sampleEnd_, middle = (first + end) / 2;
+  std::vector<std::string> captions;
+  if (f_.SampleMode == 0) {
+    if (k == middle) captions.push_back("Middle trace line");
+  } else if (f_.SampleMode == 1) {
+    if (k == first) captions.push_back("First trace line");
+    else if (k == middle) captions.push_back("Middle trace line");
+    else if (k == end - 1) captions.push_back("Last trace line");
+  } else if (f_.SampleMode == 2) {
+    for (int j : f_.Selection)
+      if (j == k - first + 1) captions.push_back("Trace line " + std::to_string(j));
+  }
+  const float* v = kravik::vecData<float>(profile);
+  for (std::string& c : captions) {
+    out.Samples.emplace_back(v, v + kravik::vecLen(profile));
+    out.SampleNames.push_back(std::move(c));
+    out.SampleScale = gain;
+    out.SampleEdgeMode = s.Mode;
+    out.SamplePolarity = s.Polarity;
+    out.SampleThreshold = threshold;
+  }
+}
+
+TFitRun::TScan TFitRun::Scan(int V, int L, bool firstPass, TPassOut& out) {
+  const bool validImage = kravik::isMatr(image_) &&
+                          (kravik::arrType(image_) == kravik::t::uint8 || kravik::arrType(image_) == kravik::t::Float);
+  for (const TPoly& poly : polys_) {
+    const TTrace& s = poly.S;
+    const float sign = s.Polarity == 1 ? -1.0f : (s.Polarity == 2 ? 1.0f : 0.0f);
+    int select = s.Select;
+    if (select == 4) select = V <= (L + 1) / 2 ? 0 : 3;
+    else if (select == 5) select = V <= (L + 1) / 2 ? 1 : 3;
+    const double e = -s.Start / (static_cast<double>(s.Stop) - s.Start);
+    const float width = static_cast<float>(s.Width);
+    for (int k = poly.First; k < poly.End; ++k) {
+      const size_t kk = static_cast<size_t>(k);
+      found_[kk] = std::numeric_limits<float>::quiet_NaN();
+      dist_[kk] = kNoDistance;
+      const Lin2f& line = work_[kk];
+      const double len = std::hypot(static_cast<double>(line.d.x), static_cast<double>(line.d.y));
+      const float f = static_cast<float>(s.Step / (len * a_));
+      if (k == poly.First) {
+        if (firstPass) recordedStep_ = f;
+        else if (std::fabs(f / recordedStep_) < 0.01f) return scanEnd;
+      }
+      float t0 = 0;
+      void* profile = nullptr;
+      if (validImage && f > 0 && std::isfinite(f)) {
+        // a line wholly beside the image has no edge; it does not end the fit
+        TQuiet quiet(st_);
+        profile = kravik::_bilInterpolateClipWideLin2f(st_, image_, line, 0.0f, 1.0f, f, width, &t0);
+        if (!profile) {
+          kravik::_clearErr(st_);
+          continue;
+        }
+      } else if (!std::isfinite(f) && f > 0) {
+        continue;  // a line of no length
+      } else {
+        profile = kravik::_bilInterpolateClipWideLin2f(st_, image_, line, 0.0f, 1.0f, f, width, &t0);
+        if (!profile) return scanEnd;
+      }
+      if (kravik::vecLen(profile) < kravik::minTraceLength(s.Base, s.SmoothCount, s.Differentiation)) {
+        kravik::_delArr(st_, profile);
+        continue;
+      }
+      float o = 0, g = 1;
+      void* sd = kravik::_smooDiff(st_, kravik::_overwrite(st_, profile), s.Base, s.SmoothCount, s.Differentiation, &o, &g);
+      if (sd != profile) kravik::_delArr(st_, profile);
+      if (!sd) return scanEnd;
+      float threshold = s.Threshold;
+      if (s.PercentActive) {
+        const float* v = kravik::vecData<float>(sd);
+        const auto [lo, hi] = std::minmax_element(v, v + kravik::vecLen(sd));
+        float r;
+        if (s.Mode != 0) r = *hi;
+        else if (s.Polarity == 1) r = -*lo;
+        else if (s.Polarity == 2) r = *hi;
+        else r = std::max(-*lo, *hi);
+        threshold = std::max(r * s.Percent / (100 * g), s.Threshold);
+      }
+      Sample(s, k, sd, g, threshold, out);
+      void* peaks = peaks_;
+      if (s.Mode == 0)
+        peaks = s.MaxActive ? kravik::_findPeaks2(st_, sd, threshold * g, s.Max * g, peaks_)
+                            : kravik::_findPeaks(st_, sd, threshold * g, peaks_);
+      else if (s.Mode == 1)
+        peaks = kravik::_findThresholds(st_, sd, threshold * g, peaks_);
+      else
+        kravik::setVecLen(peaks_, 0);
+      kravik::_delArr(st_, sd);
+      if (!peaks) return scanEnd;
+      peaks_ = peaks;
+      bool taken = false;
+      double tTaken = 0, dTaken = 0, largest = 0, nearest = kNoDistance;
+      for (int i = 0; i < kravik::vecLen(peaks_); ++i) {
+        const XYf& q = kravik::vecData<XYf>(peaks_)[i];
+        if (q.y * sign < 0) continue;
+        const double t = (q.x + o) * static_cast<double>(f) + t0;
+        const double d = std::fabs(t - e) * a_;
+        const double strength = std::fabs(q.y);
+        bool take = false;
+        switch (select) {
+          case 0: take = !taken; break;
+          case 1: take = strength > largest; break;
+          case 2: take = true; break;
+          case 3: take = d < nearest; break;
+          default: break;
+        }
+        if (!take) continue;
+        taken = true;
+        tTaken = t, dTaken = d;
+        if (select == 1) largest = strength;
+        if (select == 3) nearest = d;
+      }
+      if (taken) {
+        found_[kk] = static_cast<float>(tTaken);
+        dist_[kk] = static_cast<float>(len * dTaken);
+      }
+    }
+  }
+  return scanOK;
+}
+
+bool TFitRun::SortAndKeep(bool finalPass, TPassOut& out) {
+  const int n = static_cast<int>(work_.size());
+  std::copy(dist_.begin(), dist_.end(), kravik::vecData<float>(distVec_));
+  void* order = kravik::_indSortVec(st_, distVec_);
+  if (!order) return false;
+  const int32_t* idx = kravik::vecData<int32_t>(order);
+  F_ = 0;
+  for (int k = 0; k < n; ++k)
+    if (!std::isnan(found_[static_cast<size_t>(k)])) ++F_;
+  K_ = 0;
+  if (finalPass) {
+    for (int k = 0; k < n; ++k)
+      if (!std::isnan(found_[static_cast<size_t>(k)]) && dist_[static_cast<size_t>(k)] <= f_.FinalFitDist) ++K_;
+  } else if (F_ > 0) {
+    const double keep = f_.KeepPercentDynamic ? 50.0 * F_ / n + 50 : f_.KeepPercent;
+    const double k = std::nearbyint(F_ * keep * 0.01);
+    K_ = std::isfinite(k) ? static_cast<int>(std::clamp(k, 0.0, static_cast<double>(F_))) : 0;
+  }
+  Q_ = 0;
+  std::fill(usedPerPoly_.begin(), usedPerPoly_.end(), 0);
+  Lin2f* model = kravik::vecData<Lin2f>(modelVec_);
+  XYf* edge = kravik::vecData<XYf>(edgeVec_);
+  out.Kept.clear();
+  for (int r = 0; r < K_; ++r) {
+    const size_t k = static_cast<size_t>(idx[r]);
+    const Lin2f& line = work_[k];
+    model[r] = {At(line, expected_[k]), line.d};
+    edge[r] = At(line, found_[k]);
+    out.Kept.push_back(edge[r]);
+    Q_ += static_cast<double>(dist_[k]) * dist_[k];
+    ++usedPerPoly_[static_cast<size_t>(polyOf_[k])];
+  }
+  kravik::setVecLen(modelVec_, K_);
+  kravik::setVecLen(edgeVec_, K_);
+  kravik::_delArr(st_, order);
+  // the per-polygon checks, kept when this pass turns out to be the last
+  out.PolygonsOK = true;
+  out.ExcludedLines = out.ExcludedKept = 0;
+  for (size_t i = 0; i < polys_.size(); ++i) {
+    const TTrace& s = polys_[i].S;
+    const int m = polys_[i].End - polys_[i].First, u = usedPerPoly_[i];
+    if (s.MinMatchActive && static_cast<double>(u) * 100 < static_cast<double>(m) * s.MinMatch) out.PolygonsOK = false;
+    if (s.Excluded) out.ExcludedLines += m, out.ExcludedKept += u;
+  }
+  return true;
+}
+
+bool TFitRun::Run(const TXPolygonList& polygons, const M33f& transform, M33f& correction, std::string& error) {
+  correction = IdentityM33f;
+  // the placed polygons
+  const int n = polygons.Count();
+  if (n == 0) return false;
+  std::vector<std::vector<XYf>> pl(static_cast<size_t>(n));
+  std::vector<char> active(static_cast<size_t>(n), 0);
+  for (int g = 0; g < n; ++g) {
+    if (!polygons.GetActive(g)) continue;
+    const XYfArr pts = polygons.GetPoints(g);
+    if (pts.size() < 2) {
+      error = "MakeWalks: Path description error";
+      return false;
+    }
+    active[static_cast<size_t>(g)] = 1;
+    for (const XYf& q : pts) pl[static_cast<size_t>(g)].push_back(TransformXYf(q, transform));
+  }
+  a_ = f_.A > 0 && std::isfinite(f_.A) ? f_.A : 1.0;
+  rec_.PolygonOrig = pl;
+  rec_.PolygonClosed.assign(static_cast<size_t>(n), 0);
+
+  TScope scope(st_);
+  if (!Layout(pl, active, polygons)) return false;
+  const int N = static_cast<int>(laid_.size());
+  const bool circles = f_.EdgeMatchType == 5;
+  M33f Tc = IdentityM33f, Tmc = IdentityM33f;
+  if (circles && N > 0) {
+    Tc = TranslationM33f(static_cast<float>(sumBaseX_ / N), static_cast<float>(sumBaseY_ / N));
+    Tmc = TranslationM33f(static_cast<float>(-sumBaseX_ / N), static_cast<float>(-sumBaseY_ / N));
+  }
+  M33f C = circles ? Tmc : IdentityM33f;
+  // whatever ends the call, the caller gets the correction accumulated so far
+  auto finish = [&](bool verdict) {
+    correction = circles ? MulM33f(C, Tc) : C;
+    return verdict;
   };
-  const bool t = trace.size() > 1;
-  c.ClosedPolygons = t ? on(trace, 1, false) : f.ClosedPolygons;
-  c.UseTraceLineCount = t ? on(trace, 2, false) : f.UseTraceLineCount;
-  c.TraceLines = t ? in(trace, 3, 0) : f.TraceLines;
-  c.StepLength = (t ? at(trace, 4, 0) : f.StepLength) / f.A;
-  c.TraceStart = (t ? at(trace, 6, 0) : f.TraceStart) / f.A;
-  c.TraceStop = (t ? at(trace, 7, 0) : f.TraceStop) / f.A;
-  c.TraceStep = (t ? at(trace, 8, 0) : f.TraceStep) / f.A;
-  c.TraceWidth = t ? in(trace, 9, 0) : f.TraceWidth;
-  c.Base = t ? in(trace, 10, 0) : f.SmoothBase;
-  c.Count = t ? in(trace, 11, 0) : f.SmoothCount;
-  c.Differentiation = t ? in(trace, 12, 0) : f.Differentiation;
-  c.PThresholdActive = t ? on(trace, 13, false) : f.PThresholdActive;
-  c.PThreshold = t ? at(trace, 14, 0) : f.PThreshold;
-  c.Threshold = t ? at(trace, 15, 0) : f.EdgeThreshold;
-  c.Polarity = static_cast<uint8_t>(t ? in(trace, 16, 0) : f.Polarity);
-  c.EdgeMode = static_cast<uint8_t>(t ? in(trace, 17, 0) : f.EdgeMode);
-  c.EdgeSelect = static_cast<uint8_t>(t ? in(trace, 18, 0) : f.EdgeSelect);
-  c.MaxThresholdActive = t ? on(trace, 19, false) : f.MaxThresholdActive;
-  c.MaxThreshold = t ? at(trace, 20, 0) : f.MaxThreshold;
-  const bool m = match.size() > 1;
-  c.PPMinMatchActive = m ? on(match, 1, false) : f.PPMinMatchActive;
-  c.PPMinMatch = m ? at(match, 2, 0) : f.PPMinMatch;
-  c.ExcludeFromMatch = m ? on(match, 3, false) : false;
-  c.PixStep = true;
-  return c;
-}
+  work_ = laid_;
+  found_.assign(static_cast<size_t>(N), std::numeric_limits<float>::quiet_NaN());
+  dist_.assign(static_cast<size_t>(N), kNoDistance);
+  usedPerPoly_.assign(polys_.size(), 0);
+  const int byImage = kravik::isMatr(image_) ? 2 * (MatrRows(image_) + MatrCols(image_)) : 0;
+  const int capacity = std::max(4, f_.PeakCapacity > 0 ? f_.PeakCapacity : byImage);
+  distVec_ = kravik::_newVecAlign(st_, kravik::t::Float, N, N, 0);
+  peaks_ = kravik::_newVecAlign(st_, kravik::t::XYf, 0, capacity, 0);
+  modelVec_ = kravik::_newVecAlign(st_, kravik::t::Lin2f, 0, N, 0);
+  edgeVec_ = kravik::_newVecAlign(st_, kravik::t::XYf, 0, N, 0);
+  if (!distVec_ || !peaks_ || !modelVec_ || !edgeVec_) return finish(false);
 
-// The trace lines of [first, end) whose profiles go to the sample chart, with their captions.
-std::vector<std::pair<int, std::string>> SampledLines(int mode, const std::vector<int>& selection, int first, int end) {
-  std::vector<std::pair<int, std::string>> out;
-  if (end <= first) return out;
-  const int middle = (first + end) / 2;
-  for (int k = first; k < end; ++k) {
-    if (mode == 0) {
-      if (k == middle) out.emplace_back(k, "Middle trace line");
-    } else if (mode == 1) {
-      if (k == first) out.emplace_back(k, "First trace line");
-      else if (k == middle) out.emplace_back(k, "Middle trace line");
-      else if (k == end - 1) out.emplace_back(k, "Last trace line");
-    } else if (mode == 2) {
-      for (int j : selection)
-        if (j == k - first + 1) out.emplace_back(k, "Trace line " + std::to_string(j));
-    }
-  }
-  return out;
-}
+  M33f S = IdentityM33f;
+  int L = f_.EdgeMatchCount, V = 1;
+  bool W = L < 1 && f_.FinalFitActive, X = false;
+  bool restarted = false, finalDone = false, firstPass = true, fitFlag = true;
+  int prevK = 0;
+  double rms = 0, prevRMS = kNoDistance;
+  TPassOut last;
+  const bool limits = f_.MaxDDXActive || f_.MaxDDYActive || f_.MaxDDAngleActive;
 
-// Samples, smooths and differentiates the chosen trace lines of the last pass as the edge
-// scan does, and records each profile with the threshold in force on it.  A line with no
-// profile (outside the image, too short) records nothing.
-void RecordSamples(ArrState state, const TTF3SearchSettings::TFit& f, const void* image, const TCustom& c,
-                   const std::vector<Lin2f>& lines, int first, int end, TTF3Record& record) {
-  kravik::TraceEdgeSettings es;
-  es.width = static_cast<float>(c.TraceWidth);
-  es.base = c.Base;
-  es.count = c.Count;
-  es.differentiation = c.Differentiation;
-  es.edgeMode = c.EdgeMode;
-  es.polarity = c.Polarity;
-  es.percentActive = c.PThresholdActive;
-  es.percent = c.PThreshold;
-  es.threshold = c.Threshold;
-  es.maximumActive = c.MaxThresholdActive;
-  es.maximum = c.MaxThreshold;
-  if (es.base < 1 || es.count < 0 || es.differentiation < 0) return;
-  const kravik::ArrErrFunc saved = state->errFunc;
-  kravik::_setErrFunc(state, IgnoreArrayError);
-  for (const auto& [k, caption] : SampledLines(f.SampleMode, f.Selection, first, std::min(end, static_cast<int>(lines.size())))) {
-    const Lin2f& line = lines[static_cast<size_t>(k)];
-    const double len = std::hypot(line.d.x, line.d.y);
-    const float step = len > 0 ? static_cast<float>(c.TraceStep / len) : 0.0f;
-    if (!(step > 0) || !std::isfinite(step)) continue;
-    float t0 = 0;
-    void* prof = kravik::_bilInterpolateClipWideLin2f(state, image, line, 0.0f, 1.0f, step, es.width, &t0);
-    if (!prof) {
-      kravik::_clearErr(state);
+  while (V <= L || W) {
+    X = V == L && f_.FinalFitActive && !restarted;
+    if (circles) S = MulM33f3(Tmc, S, Tc);
+    for (Lin2f& l : work_) l = Moved(l, S);
+    TPassOut pass;
+    pass.Lines = work_;
+    if (firstPass) rec_.TraceLinesOrig = work_;
+    if (Scan(V, L, firstPass, pass) == scanEnd || !SortAndKeep(W, pass)) {
+      rec_.TraceLines = last.Lines;
+      return finish(false);
+    }
+    rms = K_ > 0 ? std::sqrt(Q_ / K_) : 0.0;
+    if (firstPass) rec_.MatchedPointsOrig = pass.Kept;
+    last = std::move(pass);
+
+    // a pass worse than the one before: start again with one pass fewer
+    if (!W && ((f_.StopIfWorseActive && K_ < prevK) || (f_.StopIfRMSWorseActive && rms > prevRMS))) {
+      C = circles ? Tmc : IdentityM33f;
+      S = IdentityM33f;
+      L = V - 1, V = 1;
+      W = false, restarted = true, firstPass = true, fitFlag = true;
+      K_ = prevK = 0, Q_ = 0;
+      prevRMS = kNoDistance;
+      work_ = laid_;
       continue;
     }
-    if (kravik::vecLen(prof) < kravik::minTraceLength(es.base, es.count, es.differentiation)) {
-      kravik::_delArr(state, prof);
-      continue;
+    prevK = K_, prevRMS = rms;
+
+    bool stopRules = true;  // the stop-on-fit rule applies to this pass
+    if (!W && f_.StopPercentActive && F_ * 100.0 < static_cast<double>(f_.StopPercent) * N) {
+      L = V, ++V, X = false, fitFlag = false;
+      stopRules = false;
+    } else {
+      // the fit
+      int type = f_.EdgeMatchType;
+      if (type == 4) type = !W && V % 2 == 1 ? 0 : 1;
+      int least = 0;
+      switch (type) {
+        case 0: case 1: case 5: least = 2; break;
+        case 2: least = 3; break;
+        case 3: least = 8; break;
+        default: least = -1; break;
+      }
+      fitFlag = least > 0 && K_ >= least;
+      if (fitFlag) {
+        if (circles) {
+          Lin2f* m = kravik::vecData<Lin2f>(modelVec_);
+          XYf* q = kravik::vecData<XYf>(edgeVec_);
+          for (int r = 0; r < K_; ++r) m[r] = Moved(m[r], Tmc), q[r] = TransformXYf(q[r], Tmc);
+        }
+        M33f fit = IdentityM33f;
+        int ok = 0;
+        {
+          TQuiet quiet(st_);
+          switch (type) {
+            case 0: ok = kravik::_edgeMatch3(fit, st_, modelVec_, edgeVec_, 0, 0); break;
+            case 1: case 5: ok = kravik::_edgeMatch46(fit, st_, modelVec_, edgeVec_, 4); break;
+            case 2: ok = kravik::_edgeMatch46(fit, st_, modelVec_, edgeVec_, 6); break;
+            default: ok = kravik::_edgeMatch8(fit, st_, modelVec_, edgeVec_); break;
+          }
+        }
+        if (!ok || kravik::_errStr(st_)) {
+          kravik::_clearErr(st_);
+          fitFlag = false;
+        } else {
+          S = circles ? TranslationM33f(fit.m[6], fit.m[7]) : fit;
+        }
+      }
+      if (!fitFlag) {
+        // no fit: the regular passes end, and no final pass follows
+        S = IdentityM33f;
+        if (!W) L = V, ++V, X = false;
+      } else if (!W && limits) {
+        const double dx = S.m[6], dy = S.m[7];
+        const double angle = std::atan2(-static_cast<double>(S.m[1]), static_cast<double>(S.m[0])) * kRadToDeg;
+        if ((f_.MaxDDXActive && std::fabs(dx) > f_.MaxDDX) || (f_.MaxDDYActive && std::fabs(dy) > f_.MaxDDY) ||
+            (f_.MaxDDAngleActive && std::fabs(angle) > f_.MaxDDAngle)) {
+          S = IdentityM33f;
+          L = V, ++V, X = f_.FinalFitActive && !restarted, fitFlag = false;
+        }
+      }
+      if (fitFlag || W) {
+        C = MulM33f(C, S);
+        if (!W) {
+          ++V;
+          if (V > L) X = f_.FinalFitActive && !restarted;
+        }
+      }
     }
-    float offset = 0, gain = 1;
-    void* sd = kravik::_smooDiff(state, kravik::_overwrite(state, prof), es.base, es.count, es.differentiation, &offset, &gain);
-    if (sd != prof) kravik::_delArr(state, prof);
-    if (!sd) {
-      kravik::_clearErr(state);
-      continue;
+    if (stopRules && !W && f_.StopOnFitActive && F_ * 100.0 >= static_cast<double>(f_.StopOnFit) * N) {
+      L = V - 1, X = f_.FinalFitActive, fitFlag = true;
     }
-    const float threshold = kravik::traceEdgeThreshold(state, sd, gain, es);
-    const float* v = kravik::vecData<float>(sd);
-    record.Samples.emplace_back(v, v + kravik::vecLen(sd));
-    record.SampleNames.push_back(caption);
-    record.SampleScale = gain;
-    record.SampleEdgeMode = es.edgeMode;
-    record.SamplePolarity = es.polarity;
-    record.SampleThreshold = threshold;
-    kravik::_delArr(state, sd);
-    kravik::_clearErr(state);
+    firstPass = false;
+    if (W) finalDone = true, W = false;
+    else W = X;
   }
-  kravik::_setErrFunc(state, saved);
+
+  rec_.TraceLines = std::move(last.Lines);
+  rec_.MatchedPoints = std::move(last.Kept);
+  rec_.Samples = std::move(last.Samples);
+  rec_.SampleNames = std::move(last.SampleNames);
+  rec_.SampleScale = last.SampleScale;
+  rec_.SampleThreshold = last.SampleThreshold;
+  rec_.SampleEdgeMode = last.SampleEdgeMode;
+  rec_.SamplePolarity = last.SamplePolarity;
+  finish(true);
+  rec_.Polygon.assign(static_cast<size_t>(n), {});
+  for (int g = 0; g < n; ++g)
+    if (active[static_cast<size_t>(g)])
+      for (const XYf& q : pl[static_cast<size_t>(g)]) rec_.Polygon[static_cast<size_t>(g)].push_back(TransformXYf(q, correction));
+  const int counted = N - last.ExcludedLines;
+  rec_.PolygonMatchPercent = counted > 0 ? static_cast<float>((K_ - last.ExcludedKept) * 100.0 / counted) : 0.0f;
+  rec_.PolygonMatchRMS = static_cast<float>(rms);
+  rec_.PolygonMatchIter = std::max(0, L) + (finalDone ? 1 : 0);
+
+  // the acceptance limits on the whole correction
+  const float* c = correction.m;
+  const double tx = c[6], ty = c[7], rho = std::atan2(-c[1], c[0]) * kRadToDeg, distance = std::hypot(tx, ty);
+  bool ok = !firstPass && fitFlag && last.PolygonsOK;
+  if (f_.MinPercentActive && !(rec_.PolygonMatchPercent >= f_.MinPercent)) ok = false;
+  if (f_.MaxRMSActive && !(rms <= f_.MaxRMS)) ok = false;
+  if (f_.MaxDAngleActive && !(std::fabs(rho) <= f_.MaxDAngle)) ok = false;
+  if (f_.MaxDDistActive && !(distance <= f_.MaxDDist)) ok = false;
+  if (f_.MaxDXActive && !(std::fabs(tx) <= f_.MaxDX)) ok = false;
+  if (f_.MaxDYActive && !(std::fabs(ty) <= f_.MaxDY)) ok = false;
+  return ok;
 }
 
 }  // namespace
@@ -154,103 +576,16 @@ void RecordSamples(ArrState state, const TTF3SearchSettings::TFit& f, const void
 bool TF3FitTemplatePolygons(ArrState state, const TTF3SearchSettings& s, const void* image, const TXPolygonList& polygons,
                             const M33f& transform, M33f& correction, TTF3Record& record, std::string& error) {
   correction = IdentityM33f;
-  const int n = polygons.Count();
-  if (n == 0 || !state || !image) return false;
-  const TTF3SearchSettings::TFit& f = s.Fit;
-  // the placed polygons
-  std::vector<std::vector<XYf>> placed(static_cast<size_t>(n));
-  std::vector<void*> arrays;
-  TCustomArr customs;
-  TPolygonMatchParams p;
-  ClearMatchParams(p);
-  p.RefSys = IdentityM33f;
-  p.Image = image;
-  bool anyActive = false;
-  for (int i = 0; i < n; ++i) {
-    customs.push_back(CustomOf(f, polygons.GetCustomTrace(i), polygons.GetCustomMatch(i)));
-    if (!polygons.GetActive(i)) {
-      p.Polygons.push_back(nullptr);
-      p.PolygonActive.push_back(0);
-      continue;
-    }
-    const XYfArr pts = polygons.GetPoints(i);
-    if (pts.size() < 2) {
-      error = "MakeWalks: Path description error";
-      for (void* a : arrays) kravik::_delArr(state, a);
-      return false;
-    }
-    for (const XYf& q : pts) placed[static_cast<size_t>(i)].push_back(TransformXYf(q, transform));
-    void* a = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(pts.size()), static_cast<int>(pts.size()), 0);
-    if (!a) {
-      kravik::_clearErr(state);
-      for (void* b : arrays) kravik::_delArr(state, b);
-      return false;
-    }
-    std::copy(placed[static_cast<size_t>(i)].begin(), placed[static_cast<size_t>(i)].end(), kravik::vecData<XYf>(a));
-    arrays.push_back(a);
-    p.Polygons.push_back(a);
-    p.PolygonActive.push_back(1);
-    anyActive = true;
-  }
-  record.PolygonOrig = placed;
-  record.PolygonClosed.assign(static_cast<size_t>(n), 0);
-  for (int i = 0; i < n; ++i)
-    record.PolygonClosed[static_cast<size_t>(i)] =
-        customs[static_cast<size_t>(i)].ClosedPolygons && placed[static_cast<size_t>(i)].size() > 2 ? 1 : 0;
-  if (!anyActive) return false;
-  p.Customs = &customs;
-  p.ClosedPolygons = f.ClosedPolygons;
-  p.EdgeMatchType = static_cast<uint8_t>(f.EdgeMatchType);
-  p.EdgeMatchCount = f.EdgeMatchCount;
-  p.FinalFitActive = f.FinalFitActive;
-  p.FinalFitPixels = true;
-  p.FinalFitDistance = f.FinalFitDist / f.A;
-  p.KeepPercent = f.KeepPercent;
-  p.StopIfWorseActive = f.StopIfWorseActive || f.StopIfRMSWorseActive;
-  p.MatchSelect = f.StopIfWorseActive ? 0 : 1;
-  p.StopPercentActive = f.StopPercentActive;
-  p.StopPercent = f.StopPercent;
-  p.PolygonNumber = f.PolygonNumber;
-  p.MaxDDXActive = f.MaxDDXActive, p.MaxDDYActive = f.MaxDDYActive, p.MaxDAngleActive = f.MaxDDAngleActive;
-  p.MaxDDX = f.MaxDDX, p.MaxDDY = f.MaxDDY, p.MaxDAngle = f.MaxDDAngle;
-
-  void* tree = MatchPolygonEdges(state, p);
-  for (void* a : arrays) kravik::_delArr(state, a);
-  if (!tree) {
+  if (!state) return false;
+  TFitRun run(state, s.Fit, image, record);
+  try {
+    const bool verdict = run.Run(polygons, transform, correction, error);
+    kravik::_clearErr(state);
+    return verdict;
+  } catch (const std::exception&) {
     kravik::_clearErr(state);
     return false;
   }
-  correction = MatchResultM33(tree, "M33");
-  const bool fitOK = MatchResultInt(tree, "fitOK", 0) != 0;
-  record.PolygonMatchPercent = MatchResultFloat(tree, "percent", 0);
-  record.PolygonMatchRMS = MatchResultFloat(tree, "RMS", 0) * (f.TraceOrigPixels ? f.A : 1.0f);
-  record.PolygonMatchIter = MatchResultInt(tree, "nIterations", 0);
-  record.TraceLinesOrig = LinesOf(MatchResult(tree, "traceLinesOrig"));
-  record.TraceLines = LinesOf(MatchResult(tree, "traceLines"));
-  record.MatchedPointsOrig = PointsOf(MatchResult(tree, "edgePointsOrig"));
-  record.MatchedPoints = PointsOf(MatchResult(tree, "edgePoints"));
-  if (f.SampleDialogActive && f.PolygonNumber >= 1 && f.PolygonNumber <= n &&
-      p.PolygonActive[static_cast<size_t>(f.PolygonNumber - 1)] == 1)
-    RecordSamples(state, f, image, customs[static_cast<size_t>(f.PolygonNumber - 1)], record.TraceLines,
-                  MatchResultInt(tree, "detailFirst", 0), MatchResultInt(tree, "detailLast", 0), record);
-  record.Polygon.assign(static_cast<size_t>(n), {});
-  for (int i = 0; i < n; ++i)
-    if (p.PolygonActive[static_cast<size_t>(i)] == 1)
-      for (const XYf& q : placed[static_cast<size_t>(i)]) record.Polygon[static_cast<size_t>(i)].push_back(TransformXYf(q, correction));
-  kravik::_delArrTree(state, tree);
-  kravik::_clearErr(state);
-
-  // the acceptance limits on the whole correction
-  const float* c = correction.m;
-  const double tx = c[6], ty = c[7], rho = std::atan2(-c[1], c[0]) * kRadToDeg, dist = std::hypot(tx, ty);
-  bool ok = fitOK;
-  if (f.MinPercentActive && !(record.PolygonMatchPercent >= f.MinPercent)) ok = false;
-  if (f.MaxRMSActive && !(record.PolygonMatchRMS <= f.MaxRMS)) ok = false;
-  if (f.MaxDAngleActive && !(std::fabs(rho) <= f.MaxDAngle)) ok = false;
-  if (f.MaxDDistActive && !(dist <= f.MaxDDist)) ok = false;
-  if (f.MaxDXActive && !(std::fabs(tx) <= f.MaxDX)) ok = false;
-  if (f.MaxDYActive && !(std::fabs(ty) <= f.MaxDY)) ok = false;
-  return ok;
 }
 
 }  // namespace zyl
