@@ -1,5 +1,6 @@
 #include "checker/ui/FrameWidgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +23,13 @@ QLineEdit* Edit(QWidget* parent, const QString& name, const QString& hint) {
   auto* e = Named(new QLineEdit(parent), name);
   if (!hint.isEmpty()) e->setToolTip(hint);
   return e;
+}
+
+QAction* Action(QObject* owner, const QString& name, const QString& caption, const QString& hint) {
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(name);
+  if (!hint.isEmpty()) a->setToolTip(hint);
+  return a;
 }
 
 QPushButton* Browse(QWidget* parent, const QString& name) {

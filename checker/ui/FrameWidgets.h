@@ -4,10 +4,12 @@
 
 #include <QString>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -22,6 +24,8 @@ QCheckBox* Check(QWidget* parent, const QString& name, const QString& caption);
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption);
 QGroupBox* Group(QWidget* parent, const QString& name, const QString& caption);
 QLabel* Label(QWidget* parent, const QString& name, const QString& caption);
+// A menu or frame action owned by `owner`; without a hint its tool tip is its caption.
+QAction* Action(QObject* owner, const QString& name, const QString& caption, const QString& hint = {});
 // Two controls side by side in one form row (an edit and its browse button, two edits).
 QWidget* Row(QWidget* parent, QWidget* first, QWidget* second);
 

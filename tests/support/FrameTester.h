@@ -68,6 +68,18 @@ inline void ShowPagesOf(QWidget* w) {
       tabs->setCurrentWidget(p);
 }
 
+// The frame registered for the tool's class, filled from the tool and not shown; none, with a
+// failure, when there is no such frame of class F.
+template <class F>
+std::unique_ptr<F> MakeFrameFor(TCustomCheckerTool& tool) {
+  auto make = CheckerClassList().FindConfigFrameFor(tool);
+  EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
+  std::unique_ptr<F> f(make ? qobject_cast<F*>(make(tool, nullptr)) : nullptr);
+  EXPECT_NE(f, nullptr);
+  if (f) f->ToolToControls(tool);
+  return f;
+}
+
 template <class F>
 class TFrameTester {
  protected:

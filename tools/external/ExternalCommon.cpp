@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "checker/RoiCommands.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
 
 namespace zyl::external {
 
@@ -31,6 +33,32 @@ void WriteLineKey(IXInifile& store, const std::string& section, const std::strin
   const std::string s = Sub(section, key);
   WritePointKey(store, s, "Start", value.p);
   WritePointKey(store, s, "Stop", value.d);
+}
+
+void DefaultValueFlags(bool& initValueOnReset, bool& persistant, bool& transferPaste) {
+  initValueOnReset = false;
+  persistant = true;
+  transferPaste = true;
+}
+
+void ReadValueFlags(IXInifile& store, const std::string& section, bool& initValueOnReset, bool& persistant,
+                    bool& transferPaste) {
+  initValueOnReset = store.ReadBool(section, "InitValueOnReset", initValueOnReset);
+  persistant = store.ReadBool(section, "Persistant", persistant);
+  transferPaste = store.ReadBool(section, "TransferPaste", transferPaste);
+}
+
+void WriteValueFlags(IXInifile& store, const std::string& section, bool initValueOnReset, bool persistant,
+                     bool transferPaste) {
+  store.WriteBool(section, "InitValueOnReset", initValueOnReset);
+  store.WriteBool(section, "Persistant", persistant);
+  store.WriteBool(section, "TransferPaste", transferPaste);
+}
+
+bool RunFramePaste(TZylCmd& cmd, const std::function<void()>& paste) {
+  if (!IsSetRoiCmd(cmd) || !cmd.HasKey("VALUE") || !paste) return false;
+  paste();
+  return true;
 }
 
 M33f SystemAt(const M33f& incoming, XYf p) { return MulM33f(incoming, TranslationM33f(-p.x, -p.y)); }

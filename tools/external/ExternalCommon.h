@@ -2,6 +2,7 @@
 // sub-sections, and the reference systems placed at a value.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "checker/CustomCheckerTool.h"
@@ -9,6 +10,7 @@
 namespace zyl {
 
 class IXInifile;
+class TZylCmd;
 
 namespace external {
 
@@ -18,6 +20,18 @@ XYf ReadPointKey(IXInifile& store, const std::string& section, const std::string
 void WritePointKey(IXInifile& store, const std::string& section, const std::string& key, XYf value);
 Lin2f ReadLineKey(IXInifile& store, const std::string& section, const std::string& key, const Lin2f& def);
 void WriteLineKey(IXInifile& store, const std::string& section, const std::string& key, const Lin2f& value);
+
+// The switches of a value set from outside at their defaults: not reset to the initial value,
+// persistent, pasted values transferred.
+void DefaultValueFlags(bool& initValueOnReset, bool& persistant, bool& transferPaste);
+// The "InitValueOnReset", "Persistant" and "TransferPaste" keys of a value set from outside.
+void ReadValueFlags(IXInifile& store, const std::string& section, bool& initValueOnReset, bool& persistant,
+                    bool& transferPaste);
+void WriteValueFlags(IXInifile& store, const std::string& section, bool initValueOnReset, bool persistant,
+                     bool transferPaste);
+
+// SET ROI with a VALUE key presses the open frame's paste (none while it is closed); true when it did.
+bool RunFramePaste(TZylCmd& cmd, const std::function<void()>& paste);
 
 // M · T(p)⁻¹: a system at p with the incoming axes.
 M33f SystemAt(const M33f& incoming, XYf p);

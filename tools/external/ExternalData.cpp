@@ -83,9 +83,7 @@ void TExternalData::DefineItems() {
   ProvidedReferenceKinds.Kind2D = true;
   Results().SparseParameters = false;
   KeepResults = true;
-  InitValueOnReset = false;
-  Persistant = true;
-  TransferPaste = true;
+  external::DefaultValueFlags(InitValueOnReset, Persistant, TransferPaste);
   items_.Clear();
   ChildRef.clear();
   OnInspectionReset = [this](TChecker*) {
@@ -298,16 +296,13 @@ void TExternalData::WriteConfig(IXInifile& store, const std::string& section) {
   DeleteUnlistedSections(store, data, names);
   WriteSectionIndex(store, section + ".[:XIndex]", names);
   TVisualCheckerTool::WriteConfig(store, section);
-  store.WriteBool(section, "InitValueOnReset", InitValueOnReset);
-  store.WriteBool(section, "Persistant", Persistant);
-  store.WriteBool(section, "TransferPaste", TransferPaste);
+  external::WriteValueFlags(store, section, InitValueOnReset, Persistant, TransferPaste);
   store.WriteString(section, "ChildRef", ChildRef.empty() ? std::string("<None>") : ChildRef);
 }
 
 bool TExternalData::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && OnFramePasteRoi) {
+  if (external::RunFramePaste(cmd, OnFramePasteRoi)) {
     answer.clear();
-    OnFramePasteRoi();
     return true;
   }
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);

@@ -45,9 +45,7 @@ void TExternalLine::DefineItems() {
   TVisualCheckerTool::DefineItems();
   ProvidedReferenceKinds.Kind2D = true;
   KeepResults = true;
-  InitValueOnReset = false;
-  Persistant = true;
-  TransferPaste = true;
+  external::DefaultValueFlags(InitValueOnReset, Persistant, TransferPaste);
   InitialValue = {{10, 10}, {10, 0}};
   LineMode = 1;
   OnInspectionReset = [this](TChecker*) {
@@ -86,9 +84,7 @@ void TExternalLine::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
   // Tools stored before the line modes existed worked on p and v.
   if (store.ValueExists(section, "Persistant") && !store.ValueExists(section, "LineMode")) LineMode = 0;
-  InitValueOnReset = store.ReadBool(section, "InitValueOnReset", InitValueOnReset);
-  Persistant = store.ReadBool(section, "Persistant", Persistant);
-  TransferPaste = store.ReadBool(section, "TransferPaste", TransferPaste);
+  external::ReadValueFlags(store, section, InitValueOnReset, Persistant, TransferPaste);
   InitialValue = external::ReadLineKey(store, section, "InitialValue", InitialValue);
   LineMode = store.ReadInteger(section, "LineMode", LineMode);
   SetValue(Persistant ? external::ReadLineKey(store, section, "Value", InitialValue) : InitialValue);
@@ -97,9 +93,7 @@ void TExternalLine::ReadConfig(IXInifile& store, const std::string& section) {
 
 void TExternalLine::WriteConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::WriteConfig(store, section);
-  store.WriteBool(section, "InitValueOnReset", InitValueOnReset);
-  store.WriteBool(section, "Persistant", Persistant);
-  store.WriteBool(section, "TransferPaste", TransferPaste);
+  external::WriteValueFlags(store, section, InitValueOnReset, Persistant, TransferPaste);
   external::WriteLineKey(store, section, "InitialValue", InitialValue);
   store.WriteInteger(section, "LineMode", LineMode);
   if (Persistant) external::WriteLineKey(store, section, "Value", Value());
@@ -107,10 +101,7 @@ void TExternalLine::WriteConfig(IXInifile& store, const std::string& section) {
 
 bool TExternalLine::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && OnFramePasteRoi) {
-    OnFramePasteRoi();
-    return true;
-  }
+  if (external::RunFramePaste(cmd, OnFramePasteRoi)) return true;
   if (IsGetRoiCmd(cmd) && cmd.GetCount() == 1) {
     double len = 0, angle = 0;
     LineSecondPair(InitialValue, 2, len, angle);

@@ -12,9 +12,7 @@ void TExternalPoint::DefineItems() {
   TVisualCheckerTool::DefineItems();
   ProvidedReferenceKinds.Kind2D = true;
   KeepResults = true;
-  InitValueOnReset = false;
-  Persistant = true;
-  TransferPaste = true;
+  external::DefaultValueFlags(InitValueOnReset, Persistant, TransferPaste);
   InitialValue = {0, 0};
   OnInspectionReset = [this](TChecker*) {
     if (InitValueOnReset) SetValue(InitialValue);
@@ -33,28 +31,21 @@ XYf TExternalPoint::Value(bool* valid) const {
 
 void TExternalPoint::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  InitValueOnReset = store.ReadBool(section, "InitValueOnReset", InitValueOnReset);
-  Persistant = store.ReadBool(section, "Persistant", Persistant);
-  TransferPaste = store.ReadBool(section, "TransferPaste", TransferPaste);
+  external::ReadValueFlags(store, section, InitValueOnReset, Persistant, TransferPaste);
   InitialValue = external::ReadPointKey(store, section, "InitialValue", InitialValue);
   SetValue(Persistant ? external::ReadPointKey(store, section, "Value", InitialValue) : InitialValue);
 }
 
 void TExternalPoint::WriteConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::WriteConfig(store, section);
-  store.WriteBool(section, "InitValueOnReset", InitValueOnReset);
-  store.WriteBool(section, "Persistant", Persistant);
-  store.WriteBool(section, "TransferPaste", TransferPaste);
+  external::WriteValueFlags(store, section, InitValueOnReset, Persistant, TransferPaste);
   external::WritePointKey(store, section, "InitialValue", InitialValue);
   if (Persistant) external::WritePointKey(store, section, "Value", Value());
 }
 
 bool TExternalPoint::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && OnFramePasteRoi) {
-    OnFramePasteRoi();
-    return true;
-  }
+  if (external::RunFramePaste(cmd, OnFramePasteRoi)) return true;
   if (IsGetRoiCmd(cmd) && cmd.GetCount() == 1) return ReplyRoiPoint(cmd, InitialValue.x, InitialValue.y, answer);
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }

@@ -19,6 +19,7 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "scripting/ZylPythonModule.h"
+#include "tools/toolbox/AliasValues.h"
 
 namespace zyl {
 
@@ -235,90 +236,24 @@ void TToolBox::UpdateReferenceSystems() {
 }
 
 void TToolBox::BuildExports() {
-  int pos = -1;
-  for (int i = 0; i < exports_.Count(); ++i) {
-    const TParameterAlias& a = *exports_.GetAlias(i);
-    if (Results().IndexOfKind(a.Name, a.Type) < 0) AddResultOfType(a.Name, a.Name, a.Type, 2, "", true);
-    const int at = Results().IndexOfKind(a.Name, a.Type);
-    if (at >= 0 && (pos < 0 || at < pos)) pos = at;
-  }
-  for (int i = 0; i < exports_.Count() && pos >= 0; ++i) {
-    const TParameterAlias& a = *exports_.GetAlias(i);
-    const int n = ValueTypeComponentCount(a.Type);
-    MoveResult(a.Name, a.Type, pos);
-    if (a.IsMapped()) {
-      if (TCustomCheckerTool* t = InnerList().FindTool(a.MappedToolName())) {
-        const int at = Results().IndexOfKind(a.Name, a.Type);
-        CopyResultDisplaySettings(*t, a.MappedParamName(), a.Name, a.Type);
-        // Alias results stay movable whatever the inner result's flags are.
-        if (at >= 0) MarkUserResultItems(at, n, true);
-      }
-    }
-    pos += n;
-  }
-  for (int i = 0; i < Results().Count(); ++i)
-    Results().GetItem(i)->OnChange = [this](TVectorItem* item) { ExportChanged(item); };
+  BuildAliasResults(*this, exports_, &InnerList(), [this](TVectorItem* item) { ExportChanged(item); });
 }
 
 void TToolBox::ImportAlias(const TParameterAlias& a) {
   if (!a.IsMapped()) return;
   TCustomCheckerTool* t = InnerList().FindTool(a.MappedToolName());
   if (!t) return;
-  const std::string item = a.MappedParamName();
-  const bool convert = t->Reference() && t->ResultReference();
-  bool valid = false;
-  importing_ = true;
-  try {
-    switch (a.Type) {
-      case 0: {
-        double v = 0;
-        if (t->GetFloatValue(item, v, valid)) SetFloatValue(a.Name, v, valid);
-        break;
-      }
-      case 4: {
-        bool v = false;
-        if (t->GetBoolValue(item, v, valid)) SetBoolValue(a.Name, v, valid);
-        break;
-      }
-      case 3: {
-        std::string v;
-        if (t->GetStringValue(item, v, valid)) SetStringValue(a.Name, v, valid);
-        break;
-      }
-      case 1: {
-        XYf p{};
-        if (t->GetPointValue(item, p, valid)) {
-          if (convert) p = LocalToResultPoint(*this, ArrState, ForeignToLocalPoint(*this, ArrState, p, *t));
-          SetPointValue(a.Name, p, valid);
-        }
-        break;
-      }
-      case 2: {
-        Lin2f l{};
-        if (t->GetLineValue(item, l, valid)) {
-          if (convert) l = LocalToResultLine(*this, ArrState, ForeignToLocalLine(*this, ArrState, l, *t));
-          SetLineValue(a.Name, l, valid);
-        }
-        break;
-      }
-      case 5: {
-        XYZf p{};
-        if (t->GetPoint3DValue(item, p, valid)) SetPoint3DValue(a.Name, p, valid);
-        break;
-      }
-      case 6: {
-        Lin3f l{};
-        if (t->GetLine3DValue(item, l, valid)) SetLine3DValue(a.Name, l, valid);
-        break;
-      }
-      default:
-        break;
-    }
-  } catch (...) {
-    importing_ = false;
-    throw;
+  TAliasPlaneMap map;
+  if (t->Reference() && t->ResultReference()) {
+    map.Point = [this, t](const XYf& p) {
+      return LocalToResultPoint(*this, ArrState, ForeignToLocalPoint(*this, ArrState, p, *t));
+    };
+    map.Line = [this, t](const Lin2f& l) {
+      return LocalToResultLine(*this, ArrState, ForeignToLocalLine(*this, ArrState, l, *t));
+    };
   }
-  importing_ = false;
+  const TFlagScope importing(importing_);
+  CopyAliasValue(*this, a, *t, &map);
 }
 
 void TToolBox::ImportAliases() {
@@ -326,23 +261,14 @@ void TToolBox::ImportAliases() {
 }
 
 void TToolBox::ExportChanged(TVectorItem* item) {
-  if (importing_ || !item) return;
-  const TParameterAlias* a = exports_.FindAlias(item->Name());
-  if (!a || !a->IsMapped() || (a->Type != 0 && a->Type != 3 && a->Type != 4)) return;
-  TVectorItem* target = InnerList().FindResultItem(a->Param);
-  if (!target || target == item) return;
-  if (a->Type == 3)
-    target->SetAsText(item->GetAsText());
-  else
-    target->SetValue(item->Value());
+  if (!importing_) WriteBackAliasValue(exports_, item, InnerList());
 }
 
 void TToolBox::ResetValues() {
   if (ResetExported) {
     // Clearing is no value a script set: nothing goes back into the inner results.
-    importing_ = true;
+    const TFlagScope importing(importing_);
     Results().ClearItems();
-    importing_ = false;
   }
   InnerList().ResetAll();
 }

@@ -15,6 +15,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/support/ToolChecks.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "views/Overlay.h"
 
@@ -71,14 +72,7 @@ class EdgeToolsFixture : public ::testing::Test {
     return s;
   }
   // Overlay items of a name.
-  static int CountItems(TVisualCheckerTool& t, const std::string& name) {
-    TOverlay* o = t.Overlay();
-    if (!o) return -1;
-    int n = 0;
-    for (int i = 0; i < o->GetCount(); ++i)
-      if (o->GetItem(i)->name == name) ++n;
-    return n;
-  }
+  static int CountItems(TVisualCheckerTool& t, const std::string& name) { return test::CountOverlayItems(t, name); }
   static void ClearOverlay(TVisualCheckerTool& t) {
     if (TOverlay* o = t.Overlay()) o->Clear();
   }

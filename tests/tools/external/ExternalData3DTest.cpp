@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ExternalFixture.h"
+#include "tests/tools/external/PoseTool.h"
 
 #include "checker/ImageCache.h"
 #include "checker/ToolMapping.h"
@@ -16,21 +17,8 @@
 namespace zyl::externaltest {
 namespace {
 
-// A reference with a fixed camera pose and camera system: pixels (50, 40) + 100 · (x/z, y/z).
-class TPoseTool : public TVisualCheckerTool {
- public:
-  using TVisualCheckerTool::TVisualCheckerTool;
-  std::string ClassName() const override { return "TPoseTool"; }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = true;
-    return true;
-  }
-  M33f GetCameraReferenceSystem() override { return Camera; }
-  M43f Pose = IdentityPoseM43f;
-  M33f Camera = MulM33f(TranslationM33f(-50, -40), ScalingM33f(0.01f, 0.01f));
-};
+using test::TPoseTool;
+using test::Turned;
 
 // Records the scene objects with their points.
 class TRecordingScene : public IToolSceneView {
@@ -76,16 +64,6 @@ class TRecordingScene : public IToolSceneView {
     return static_cast<int>(objs.size());
   }
 };
-
-M43f Turned(float degZ, XYZf t) { return MakeM43f(RotationM33f(degZ * 3.14159265358979 / 180.0), t); }
-
-std::unique_ptr<TExternalDataItem> Item(int type, const std::string& name, const std::string& text) {
-  auto it = std::make_unique<TExternalDataItem>();
-  it->Type = static_cast<uint8_t>(type);
-  it->Name = name;
-  it->InitValue = text;
-  return it;
-}
 
 ::testing::AssertionResult Near3(XYZf a, XYZf b) {
   if (std::fabs(a.x - b.x) <= 1e-4 && std::fabs(a.y - b.y) <= 1e-4 && std::fabs(a.z - b.z) <= 1e-4)

@@ -10,14 +10,6 @@ namespace {
 
 using DataTool = ExternalFixture;
 
-std::unique_ptr<TExternalDataItem> Item(int type, const std::string& name, const std::string& text) {
-  auto it = std::make_unique<TExternalDataItem>();
-  it->Type = static_cast<uint8_t>(type);
-  it->Name = name;
-  it->InitValue = text;
-  return it;
-}
-
 TEST_F(DataTool, ItemTextsOfEveryTypeBecomeResults) {
   auto* d = Add<TExternalData>("D");
   ASSERT_TRUE(d->AddItem(Item(0, "S", "2,5"), true));

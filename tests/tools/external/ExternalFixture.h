@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/Kravik.h"
+#include "tests/support/ToolChecks.h"
+#include "tools/external/ExternalData.h"
 #include "tools/external/ExternalToolsRegistration.h"
 #include "views/Overlay.h"
 
@@ -38,37 +41,17 @@ class ExternalFixture : public ::testing::Test {
   }
   bool Run(TCustomCheckerTool& t) { return list.ExecuteTool(t, image, true); }
 
-  std::string Save() {
-    TVrkXXInifile store("Tools");
-    list.SaveTools(store, "Tools");
-    return store.GetXml();
-  }
+  std::string Save() { return test::SaveToolsXml(list); }
   void Load(const std::string& xml) {
-    TVrkXXInifile store("Tools");
-    store.SetXml(xml);
-    EXPECT_TRUE(list.LoadTools(store, "Tools"));
+    test::LoadToolsXml(list, xml);
   }
   // Runs a command text on the tool; the answer text goes to `answer`.
   static bool Cmd(TCustomCheckerTool& t, const std::string& text, std::string* answer = nullptr) {
-    TZylCmd cmd(text);
-    std::string a;
-    const bool ok = t.ExecuteCmd(cmd, a);
-    if (answer) *answer = a;
-    return ok;
+    return test::RunCmd(t, text, answer);
   }
-  static int CountItems(TVisualCheckerTool& t, const std::string& name) {
-    TOverlay* o = t.Overlay();
-    if (!o) return -1;
-    int n = 0;
-    for (int i = 0; i < o->GetCount(); ++i)
-      if (o->GetItem(i)->name == name) ++n;
-    return n;
-  }
+  static int CountItems(TVisualCheckerTool& t, const std::string& name) { return test::CountOverlayItems(t, name); }
   // The origin of the tool's own system in incoming coordinates.
-  static XYf Origin(const TCustomCheckerTool& t) {
-    const M33f inv = InvertMatrix33(t.ChildSystem);
-    return {inv.m[6], inv.m[7]};
-  }
+  static XYf Origin(const TCustomCheckerTool& t) { return test::OwnOrigin(t); }
   // Where the own system puts a local point of it, in incoming coordinates.
   static XYf FromOwn(const TCustomCheckerTool& t, XYf p) { return TransformXYf(p, InvertMatrix33(t.ChildSystem)); }
   bool HasError(const std::string& part) const {
@@ -82,9 +65,15 @@ class ExternalFixture : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
-inline ::testing::AssertionResult Near(XYf a, XYf b, double tol = 1e-4) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
+// An external data item of a type and name with its initial value text.
+inline std::unique_ptr<TExternalDataItem> Item(int type, const std::string& name, const std::string& text) {
+  auto it = std::make_unique<TExternalDataItem>();
+  it->Type = static_cast<uint8_t>(type);
+  it->Name = name;
+  it->InitValue = text;
+  return it;
 }
+
+inline ::testing::AssertionResult Near(XYf a, XYf b, double tol = 1e-4) { return test::NearXY(a, b, tol); }
 
 }  // namespace zyl::externaltest

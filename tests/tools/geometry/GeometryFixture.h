@@ -15,6 +15,7 @@
 #include "foundation/NamedValues.h"
 #include "foundation/VrkXXInifile.h"
 #include "platform/kravik/Kravik.h"
+#include "tests/support/ToolChecks.h"
 #include "tools/geometry/GeometryToolsRegistration.h"
 #include "views/Overlay.h"
 
@@ -139,30 +140,14 @@ class GeometryFixture : public ::testing::Test {
     }
   }
   // The origin of the tool's own system in incoming coordinates (system = T(−o)·R).
-  static XYf Origin(const TCustomCheckerTool& t) {
-    const M33f inv = InvertMatrix33(t.ChildSystem);
-    return {inv.m[6], inv.m[7]};
-  }
+  static XYf Origin(const TCustomCheckerTool& t) { return test::OwnOrigin(t); }
   static bool IsIdentity(const M33f& m) { return SameM33f(m, IdentityM33f, 1e-6); }
 
-  static int CountItems(TVisualCheckerTool& t, const std::string& name) {
-    TOverlay* o = t.Overlay();
-    if (!o) return -1;
-    int n = 0;
-    for (int i = 0; i < o->GetCount(); ++i)
-      if (o->GetItem(i)->name == name) ++n;
-    return n;
-  }
+  static int CountItems(TVisualCheckerTool& t, const std::string& name) { return test::CountOverlayItems(t, name); }
 
-  std::string Save() {
-    TVrkXXInifile store("Tools");
-    list.SaveTools(store, "Tools");
-    return store.GetXml();
-  }
+  std::string Save() { return test::SaveToolsXml(list); }
   void Load(const std::string& xml) {
-    TVrkXXInifile store("Tools");
-    store.SetXml(xml);
-    EXPECT_TRUE(list.LoadTools(store, "Tools"));
+    test::LoadToolsXml(list, xml);
     src = dynamic_cast<TGeoSource*>(list.FindTool("Src"));
   }
 
@@ -172,9 +157,6 @@ class GeometryFixture : public ::testing::Test {
   std::vector<std::string> errors, warnings;
 };
 
-inline ::testing::AssertionResult Near(XYf a, XYf b, double tol = 1e-4) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
-}
+inline ::testing::AssertionResult Near(XYf a, XYf b, double tol = 1e-4) { return test::NearXY(a, b, tol); }
 
 }  // namespace zyl::geotest

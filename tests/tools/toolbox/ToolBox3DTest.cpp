@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ToolboxFixture.h"
+#include "tests/tools/external/PoseTool.h"
 
 #include "checker/DynVar.h"
 #include "checker/ToolMapping.h"
@@ -16,23 +17,8 @@
 namespace zyl::toolboxtest {
 namespace {
 
-// A reference with a fixed camera pose and camera system: pixels (50, 40) + 100 · (x/z, y/z).
-class TPoseTool : public TVisualCheckerTool {
- public:
-  using TVisualCheckerTool::TVisualCheckerTool;
-  std::string ClassName() const override { return "TPoseTool"; }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = true;
-    return true;
-  }
-  M33f GetCameraReferenceSystem() override { return Camera; }
-  M43f Pose = IdentityPoseM43f;
-  M33f Camera = MulM33f(TranslationM33f(-50, -40), ScalingM33f(0.01f, 0.01f));
-};
-
-M43f Turned(float degZ, XYZf t) { return MakeM43f(RotationM33f(degZ * 3.14159265358979 / 180.0), t); }
+using test::TPoseTool;
+using test::Turned;
 
 XYf Vertex(TVisualCheckerTool& t, const std::string& name) {
   auto* p = dynamic_cast<TOverlayPolygon*>(t.Overlay() ? t.Overlay()->FindItem(name) : nullptr);

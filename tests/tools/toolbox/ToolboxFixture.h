@@ -17,6 +17,7 @@
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/Kravik.h"
+#include "tests/support/ToolChecks.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/external/ExternalToolsRegistration.h"
 #include "tools/toolbox/ToolBox.h"
@@ -61,11 +62,7 @@ class ToolboxFixture : public ::testing::Test {
   bool RunAll() { return list.ExecuteAll(-2); }
 
   static bool Cmd(TCustomCheckerTool& t, const std::string& text, std::string* answer = nullptr) {
-    TZylCmd cmd(text);
-    std::string a;
-    const bool ok = t.ExecuteCmd(cmd, a);
-    if (answer) *answer = a;
-    return ok;
+    return test::RunCmd(t, text, answer);
   }
   static double Float(const TCustomCheckerTool& t, const std::string& name, bool* valid = nullptr) {
     double v = std::nan("");

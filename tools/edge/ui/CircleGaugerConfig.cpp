@@ -17,6 +17,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
 #include "tools/edge/CircleGauger.h"
@@ -154,11 +155,7 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   AddRow(dg, 0, cbActiveRadiusFit, (eRadiusFit = DynEdit(gbRadius, "eRadiusFit", [](T& t) { return t.RadiusFit; }))->parentWidget());
   al->addWidget(gbRadius);
   al->addStretch();
-  const TSampleGroup samples = SampleGroup(adv);
-  QGroupBox* gbSamples = samples.Box;
-  bShowTrace = samples.ShowTrace;
-  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
-  lSelection = samples.SelectionLabel, eSelection = samples.SelectionEdit;
+  QGroupBox* gbSamples = AddSampleGroup(adv).Box;
   ar->addWidget(gbSamples);
   ar->addStretch();
 
@@ -175,10 +172,7 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   cl->addWidget(gbAccept);
   cl->addStretch();
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });

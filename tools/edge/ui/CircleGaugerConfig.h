@@ -9,24 +9,15 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
-class QCheckBox;
 class QComboBox;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace zyl {
 
 class TCircleGauger;
-class TDynVar;
 class TOverlayColorSelector;
-class ISampleChart;
-class TProfileChartAdapter;
 
-class TCircleGaugerConfig : public TCustomCheckerToolConfig {
+class TCircleGaugerConfig : public TCustomCheckerToolConfig, public edgeui::TSampleControls {
   Q_OBJECT
 
  public:
@@ -63,10 +54,6 @@ class TCircleGaugerConfig : public TCustomCheckerToolConfig {
   QRadioButton *rbCOG, *rbFit;
   QLabel *lGoodPoints, *lMaxTries, *lFitTolerance;
   QLineEdit *eGoodPoints, *eMaxTries, *eFitTolerance;
-  QPushButton* bShowTrace;
-  QRadioButton *rbMiddle, *rbEdges, *rbSelection;
-  QLabel* lSelection;
-  QLineEdit* eSelection;
   QCheckBox* cbActiveRadiusFit;
   QLineEdit* eRadiusFit;
   QCheckBox *cbActiveRadiusMinC, *cbActiveDiameterMinC;

@@ -55,6 +55,20 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
   return g;
 }
 
+QWidget* Units(QWidget* parent, const char* name, QRadioButton*& ref, const char* refName, QRadioButton*& pix,
+               const char* pixName, bool stretch) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(name);
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  ref = Radio(w, refName, "Ref.coord.", 0);
+  pix = Radio(w, pixName, "Pixels", 1);
+  l->addWidget(ref);
+  l->addWidget(pix);
+  if (stretch) l->addStretch();
+  return w;
+}
+
 TSampleGroup SampleGroup(QWidget* parent) {
   TSampleGroup g{};
   g.Box = Group(parent, "gbSamples", "Trace line samples dialog");
@@ -71,6 +85,14 @@ TSampleGroup SampleGroup(QWidget* parent) {
   g.Grid->addWidget(g.Selection, 3, 0, 1, 2);
   g.Grid->addWidget(g.SelectionLabel, 4, 0);
   g.Grid->addWidget(g.SelectionEdit, 4, 1);
+  return g;
+}
+
+TSampleGroup TSampleControls::AddSampleGroup(QWidget* parent) {
+  const TSampleGroup g = SampleGroup(parent);
+  bShowTrace = g.ShowTrace;
+  rbMiddle = g.Middle, rbEdges = g.Edges, rbSelection = g.Selection;
+  lSelection = g.SelectionLabel, eSelection = g.SelectionEdit;
   return g;
 }
 

@@ -52,6 +52,10 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption);
 // The left and right column of a page laid out in two.
 std::pair<QVBoxLayout*, QVBoxLayout*> Columns(QWidget* page);
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption);
+// The unit choices "Ref.coord." (tag 0) and "Pixels" (tag 1) side by side in a row widget of
+// that name (the two form their own radio group); `stretch` keeps them at the left.
+QWidget* Units(QWidget* parent, const char* name, QRadioButton*& ref, const char* refName, QRadioButton*& pix,
+               const char* pixName, bool stretch = false);
 // The edit and its browse button, which sit together in one row widget.
 void EnableRow(QLineEdit* e, bool on);
 // A number shown with `decimals` decimals ("." separator); an integer as is.
@@ -72,6 +76,16 @@ struct TSampleGroup {
   QLineEdit* SelectionEdit;
 };
 TSampleGroup SampleGroup(QWidget* parent);
+
+// The sample group's controls as a frame keeps them.
+struct TSampleControls {
+  QPushButton* bShowTrace = nullptr;
+  QRadioButton *rbMiddle = nullptr, *rbEdges = nullptr, *rbSelection = nullptr;
+  QLabel* lSelection = nullptr;
+  QLineEdit* eSelection = nullptr;
+  // Builds the group in `parent` (SampleGroup) and keeps its controls.
+  TSampleGroup AddSampleGroup(QWidget* parent);
+};
 
 // A frame's edits bound to dynamic parameters (numbers and texts) of its tool.
 class TDynEditBindings {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "checker/CheckerClassList.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/edge/ArcialLineFinder.h"
 #include "tools/edge/RadialLineFinder.h"
@@ -126,10 +127,7 @@ TFanLineFinderConfig::TFanLineFinderConfig(QWidget* parent, bool arcial) : TCust
   ar->addWidget(gbEdge);
   ar->addStretch();
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 }
 
 void TFanLineFinderConfig::bPasteROIClick() { PasteLineROI(eCenterX, eCenterY, eRangeA, eSectorA, true); }

@@ -18,6 +18,7 @@
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/NamedValues.h"
 #include "tools/edge/LineFinder.h"
@@ -132,11 +133,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   left->addWidget(gbTraceLines);
   left->addStretch();
 
-  const TSampleGroup samples = SampleGroup(setup);
-  gbSamples = samples.Box;
-  bShowTrace = samples.ShowTrace;
-  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
-  lSelection = samples.SelectionLabel, eSelection = samples.SelectionEdit;
+  gbSamples = AddSampleGroup(setup).Box;
   right->addWidget(gbSamples);
   right->addStretch();
 
@@ -164,14 +161,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   auto* lg = Grid(gbLineFit);
   eFitTolerance = Edit(gbLineFit, "eFitTolerance");
   eGoodCount = Edit(gbLineFit, "eGoodCount");
-  auto* fitUnits = new QWidget(gbLineFit);
-  fitUnits->setObjectName("pFitUnits");
-  auto* fu = new QHBoxLayout(fitUnits);
-  fu->setContentsMargins(0, 0, 0, 0);
-  rbFitRef = Radio(fitUnits, "rbFitRef", "Ref.coord.", 0);
-  rbFitPix = Radio(fitUnits, "rbFitPix", "Pixels", 1);
-  fu->addWidget(rbFitRef);
-  fu->addWidget(rbFitPix);
+  QWidget* fitUnits = Units(gbLineFit, "pFitUnits", rbFitRef, "rbFitRef", rbFitPix, "rbFitPix");
   lg->addWidget(new QLabel("Fit tolerance", gbLineFit), 0, 0);
   lg->addWidget(eFitTolerance, 0, 1);
   lg->addWidget(fitUnits, 1, 0, 1, 2);
@@ -194,14 +184,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   cbMinDist = new QCheckBox("Remove points closer than", gbEdge);
   cbMinDist->setObjectName("cbMinDist");
   eMinDist = Edit(gbEdge, "eMinDist");
-  auto* minDistUnits = new QWidget(gbEdge);
-  minDistUnits->setObjectName("pMinDistUnits");
-  auto* mu = new QHBoxLayout(minDistUnits);
-  mu->setContentsMargins(0, 0, 0, 0);
-  rbMinDistRef = Radio(minDistUnits, "rbMinDistRef", "Ref.coord.", 0);
-  rbMinDistPix = Radio(minDistUnits, "rbMinDistPix", "Pixels", 1);
-  mu->addWidget(rbMinDistRef);
-  mu->addWidget(rbMinDistPix);
+  QWidget* minDistUnits = Units(gbEdge, "pMinDistUnits", rbMinDistRef, "rbMinDistRef", rbMinDistPix, "rbMinDistPix");
   eg->addWidget(cbMinDist, 2, 0);
   eg->addWidget(eMinDist, 2, 1, 1, 2);
   eg->addWidget(minDistUnits, 3, 0, 1, 3);
@@ -288,10 +271,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
                                     nullptr, nullptr, eMaxCount, "eMaxCount"));
   cright->addStretch();
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   for (QRadioButton* r : {rbRectangular, rbCircular, rbRadial})
     connect(r, &QRadioButton::clicked, this, [this, r] { CombModeClick(r->property("Tag").toInt()); });

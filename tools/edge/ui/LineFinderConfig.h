@@ -5,23 +5,15 @@
 #include <memory>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "tools/edge/ui/EdgeConfigUnit.h"
 
-class QCheckBox;
 class QComboBox;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace zyl {
 
 class TOverlayColorSelector;
-class ISampleChart;
-class TProfileChartAdapter;
 
-class TLineFinderConfig : public TCustomCheckerToolConfig {
+class TLineFinderConfig : public TCustomCheckerToolConfig, public edgeui::TSampleControls {
   Q_OBJECT
 
  public:
@@ -57,10 +49,6 @@ class TLineFinderConfig : public TCustomCheckerToolConfig {
   QLabel* lAngle;
   QPushButton *bPasteROI, *bCopyROI;
   QGroupBox* gbSamples;
-  QPushButton* bShowTrace;
-  QRadioButton *rbMiddle, *rbEdges, *rbSelection;
-  QLabel* lSelection;
-  QLineEdit* eSelection;
   QLineEdit *eSmoothBase, *eSmoothCount, *eDifferentiation;
   QComboBox* cbMode;
   QLineEdit *eFitTolerance, *eGoodCount;

@@ -17,6 +17,7 @@
 
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
 #include "foundation/ui/Prompt.h"
@@ -193,15 +194,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   QGroupBox* gbLineFit = Group(adv, "gbLineFit", "Line fit");
   auto* lg = new QGridLayout(gbLineFit);
   AddRow(lg, 0, "Fit tolerance", (eFitTolerance = DynEdit(gbLineFit, "eFitTolerance", [](T& t) { return t.FitTolerance; }))->parentWidget());
-  auto* units = new QWidget(gbLineFit);
-  units->setObjectName("pFitUnits");
-  auto* ul = new QHBoxLayout(units);
-  ul->setContentsMargins(0, 0, 0, 0);
-  rbFitRef = Radio(units, "rbFitRef", "Ref.coord.", 0);
-  rbFitPix = Radio(units, "rbFitPix", "Pixels", 1);
-  ul->addWidget(rbFitRef);
-  ul->addWidget(rbFitPix);
-  lg->addWidget(units, 1, 1);
+  lg->addWidget(Units(gbLineFit, "pFitUnits", rbFitRef, "rbFitRef", rbFitPix, "rbFitPix"), 1, 1);
   AddRow(lg, 2, "Minimum number of points", (eGoodCount = DynEdit(gbLineFit, "eGoodCount", [](T& t) { return t.GoodCount; }))->parentWidget());
   al->addWidget(gbLineFit);
   QGroupBox* gbResults = Group(adv, "gbResults", "Results");
@@ -220,12 +213,9 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   AddRow(sg, 1, "Max search time (sec)", (eMaxTime = DynEdit(gbSearch, "eMaxTime", [](T& t) { return t.MaxTime; }))->parentWidget());
   al->addWidget(gbSearch);
   al->addStretch();
-  const TSampleGroup samples = SampleGroup(adv);
+  const TSampleGroup samples = AddSampleGroup(adv);
   QGroupBox* gbSamples = samples.Box;
   QGridLayout* pg = samples.Grid;
-  bShowTrace = samples.ShowTrace;
-  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
-  eSelection = samples.SelectionEdit;
   sampleOption_ = Check(gbSamples, texts.SampleOptionName, texts.SampleOptionCaption);
   pg->addWidget(sampleOption_, 5, 0, 1, 2);
   ar->addWidget(gbSamples);
@@ -287,10 +277,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   cr->addStretch();
   BuildAfterConstraints();
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });

@@ -14,21 +14,12 @@
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
 class QAbstractButton;
-class QCheckBox;
 class QComboBox;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QVBoxLayout;
 
 namespace zyl {
 
-class TDynVar;
 class TOverlayColorSelector;
-class ISampleChart;
 
 namespace edgeui {
 
@@ -47,7 +38,7 @@ struct TLineFinderTexts {
 void EnableSiblings(QAbstractButton* box);
 
 template <class T>
-class TLineFinderFrame : public TCustomCheckerToolConfig {
+class TLineFinderFrame : public TCustomCheckerToolConfig, public edgeui::TSampleControls {
  public:
   using TVar = std::function<TDynVar*(T&)>;
 
@@ -106,9 +97,6 @@ class TLineFinderFrame : public TCustomCheckerToolConfig {
   QLineEdit *eFitTolerance, *eGoodCount;
   QRadioButton *rbFitRef, *rbFitPix;
   QLineEdit *eRisk, *eMaxTime;
-  QPushButton* bShowTrace;
-  QRadioButton *rbMiddle, *rbEdges, *rbSelection;
-  QLineEdit* eSelection;
   QCheckBox* cbFailIfNone;
   QRadioButton *rbPosAll, *rbPosFirst, *rbPosLast;
   QLineEdit* ePosMax;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "checker/CheckerClassList.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "tools/edge/MultiArcFinder.h"
@@ -34,21 +35,6 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items) {
   c->setObjectName(name);
   c->addItems(items);
   return c;
-}
-
-// A pair of unit choices in one row (the two radio buttons form their own group).
-QWidget* Units(QWidget* parent, const char* name, QRadioButton*& ref, const char* refName, QRadioButton*& pix,
-               const char* pixName) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(name);
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  ref = Radio(w, refName, "Ref.coord.", 0);
-  pix = Radio(w, pixName, "Pixels", 1);
-  l->addWidget(ref);
-  l->addWidget(pix);
-  l->addStretch();
-  return w;
 }
 
 }  // namespace
@@ -98,7 +84,7 @@ TMultiArcFinderConfig::TMultiArcFinderConfig(QWidget* parent) : TCustomCheckerTo
   QGroupBox* gbFit = Group(adv, "gbArcFit", "Arc fit");
   auto* ag = new QGridLayout(gbFit);
   AddRow(ag, 0, "Fit tolerance", eFitTolerance = Edit(gbFit, "eFitTolerance"));
-  ag->addWidget(Units(gbFit, "pFitUnits", rbFitRef, "rbFitRef", rbFitPix, "rbFitPix"), 1, 1);
+  ag->addWidget(Units(gbFit, "pFitUnits", rbFitRef, "rbFitRef", rbFitPix, "rbFitPix", true), 1, 1);
   AddRow(ag, 2, "Goodness (points)", eGoodPoints = Edit(gbFit, "eGoodPoints"));
   al->addWidget(gbFit);
   al->addStretch();
@@ -123,7 +109,7 @@ TMultiArcFinderConfig::TMultiArcFinderConfig(QWidget* parent) : TCustomCheckerTo
   cbRemoveCloseActive = Check(gbEdge, "cbRemoveCloseActive", "Remove points closer than");
   eg->addWidget(cbRemoveCloseActive, 2, 0);
   eg->addWidget(eCloseDistance = Edit(gbEdge, "eCloseDistance"), 2, 1);
-  eg->addWidget(Units(gbEdge, "pCloseUnits", rbCloseRef, "rbCloseRef", rbClosePix, "rbClosePix"), 3, 1);
+  eg->addWidget(Units(gbEdge, "pCloseUnits", rbCloseRef, "rbCloseRef", rbClosePix, "rbClosePix", true), 3, 1);
   ar->addWidget(gbEdge);
   ar->addStretch();
 
@@ -142,10 +128,7 @@ TMultiArcFinderConfig::TMultiArcFinderConfig(QWidget* parent) : TCustomCheckerTo
   cl->addLayout(row);
   cl->addStretch();
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   StrArrEdit->OnApply = [this](TStrArrEdit4*) { StrArrEditApply(); };
   connect(cbRemoveCloseActive, &QCheckBox::clicked, this, [this] { cbRemoveCloseActiveClick(); });

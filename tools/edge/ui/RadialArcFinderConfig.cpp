@@ -18,6 +18,7 @@
 #include "foundation/ArrBinding.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
 #include "tools/edge/RadialArcFinder.h"
@@ -125,15 +126,7 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
   auto* ag = new QGridLayout(gbFit);
   r = 0;
   row(ag, "Fit tolerance", eFitTolerance = DynEdit(gbFit, "eFitTolerance", [](T& t) { return t.FitTolerance; }));
-  auto* units = new QWidget(gbFit);
-  units->setObjectName("pFitUnits");
-  auto* ul = new QHBoxLayout(units);
-  ul->setContentsMargins(0, 0, 0, 0);
-  rbFitRef = Radio(units, "rbFitRef", "Ref.coord.", 0);
-  rbFitPix = Radio(units, "rbFitPix", "Pixels", 1);
-  ul->addWidget(rbFitRef);
-  ul->addWidget(rbFitPix);
-  ag->addWidget(units, r++, 1);
+  ag->addWidget(Units(gbFit, "pFitUnits", rbFitRef, "rbFitRef", rbFitPix, "rbFitPix"), r++, 1);
   row(ag, "Goodness (points)", eGoodPoints = DynEdit(gbFit, "eGoodPoints", [](T& t) { return t.GoodPoints; }));
   al->addWidget(gbFit);
   QGroupBox* gbSearch = Group(adv, "gbArcSearch", "Arc search parameters");
@@ -149,12 +142,9 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
   eRMSFactor = DynEdit(gbSearch, "eRMSFactor", [](T& t) { return t.RMSFactor; });
   AddRow(sg, 3, nullptr, eRMSFactor->parentWidget());
   al->addWidget(gbSearch);
-  const TSampleGroup samples = SampleGroup(adv);
+  const TSampleGroup samples = AddSampleGroup(adv);
   QGroupBox* gbSamples = samples.Box;
   QGridLayout* pg = samples.Grid;
-  bShowTrace = samples.ShowTrace;
-  rbMiddle = samples.Middle, rbEdges = samples.Edges, rbSelection = samples.Selection;
-  lSelection = samples.SelectionLabel, eSelection = samples.SelectionEdit;
   eSelection->setToolTip("Line numbers separated by commas or spaces, or ranges (e.g. 1-3)");
   cbShowFirst = Check(gbSamples, "cbShowFirst", "Show first pass");
   pg->addWidget(cbShowFirst, 5, 0, 1, 2);
@@ -177,14 +167,7 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
   AddRow(eg, 2, Caption(eg, "Edge filter"), cbEdgeFilter);
   cbRemoveCloseActive = Check(gbEdge, "cbRemoveCloseActive", "Remove points closer than");
   AddRow(eg, 3, cbRemoveCloseActive, (eCloseDistance = DynEdit(gbEdge, "eCloseDistance", [](T& t) { return t.CloseDistance; }))->parentWidget());
-  pCloseUnits = new QWidget(gbEdge);
-  pCloseUnits->setObjectName("pCloseUnits");
-  auto* cu = new QHBoxLayout(pCloseUnits);
-  cu->setContentsMargins(0, 0, 0, 0);
-  rbCloseRef = Radio(pCloseUnits, "rbCloseRef", "Ref.coord.", 0);
-  rbClosePix = Radio(pCloseUnits, "rbClosePix", "Pixels", 1);
-  cu->addWidget(rbCloseRef);
-  cu->addWidget(rbClosePix);
+  pCloseUnits = Units(gbEdge, "pCloseUnits", rbCloseRef, "rbCloseRef", rbClosePix, "rbClosePix");
   eg->addWidget(pCloseUnits, 4, 1);
   cbPThresholdActive = Check(gbEdge, "cbPThresholdActive", "Percent threshold");
   AddRow(eg, 5, cbPThresholdActive, (ePThreshold = DynEdit(gbEdge, "ePThreshold", [](T& t) { return t.PThreshold; }))->parentWidget());
@@ -218,10 +201,7 @@ TRadialArcFinderConfig::TRadialArcFinderConfig(QWidget* parent) : TCustomChecker
          [](T& t) { return t.GradientMin; }, eGradientMax, "eGradientMax", [](T& t) { return t.GradientMax; },
          cbGradientInvert, "cbGradientInvert");
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });

@@ -9,24 +9,15 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
-class QCheckBox;
 class QComboBox;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace zyl {
 
 class TRadialArcFinder;
-class TDynVar;
 class TOverlayColorSelector;
-class ISampleChart;
-class TProfileChartAdapter;
 
-class TRadialArcFinderConfig : public TCustomCheckerToolConfig {
+class TRadialArcFinderConfig : public TCustomCheckerToolConfig, public edgeui::TSampleControls {
   Q_OBJECT
 
  public:
@@ -73,10 +64,6 @@ class TRadialArcFinderConfig : public TCustomCheckerToolConfig {
   QRadioButton *rbCloseRef, *rbClosePix;
   QCheckBox *cbPThresholdActive, *cbMaxThresholdActive;
   QLineEdit *ePThreshold, *eMaxThreshold;
-  QPushButton* bShowTrace;
-  QRadioButton *rbMiddle, *rbEdges, *rbSelection;
-  QLabel* lSelection;
-  QLineEdit* eSelection;
   QCheckBox* cbShowFirst;
   QCheckBox *cbRadiusActive, *cbRadiusInvert, *cbGradientActive, *cbGradientInvert;
   QLineEdit *eRadiusMin, *eRadiusMax, *eGradientMin, *eGradientMax;

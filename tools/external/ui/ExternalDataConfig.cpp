@@ -20,10 +20,13 @@
 #include <cmath>
 
 #include "checker/CheckerClassList.h"
+#include "checker/ui/FrameWidgets.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/external/ExternalData.h"
+#include "tools/external/ui/ExternalValueChecks.h"
 
 namespace zyl {
 
@@ -101,12 +104,9 @@ TExternalDataConfig::TExternalDataConfig(QWidget* parent) : TCustomCheckerToolCo
   gbExternal = new QGroupBox("External data", page);
   gbExternal->setObjectName("gbExternal");
   auto* g = new QGridLayout(gbExternal);
-  cbPersistent = new QCheckBox("Make external changes permanent", gbExternal);
-  cbPersistent->setObjectName("cbPersistent");
-  cbInitValueOnReset = new QCheckBox("Set to initial value before inspection", gbExternal);
-  cbInitValueOnReset->setObjectName("cbInitValueOnReset");
-  cbTransferPaste = new QCheckBox("Always transfer pasted values to results", gbExternal);
-  cbTransferPaste->setObjectName("cbTransferPaste");
+  cbPersistent = externalui::PersistentCheck(gbExternal);
+  cbInitValueOnReset = externalui::InitValueOnResetCheck(gbExternal);
+  cbTransferPaste = externalui::TransferPasteCheck(gbExternal);
   g->addWidget(cbPersistent, 0, 0, 1, 2);
   g->addWidget(cbInitValueOnReset, 1, 0, 1, 2);
   g->addWidget(cbTransferPaste, 2, 0, 1, 2);
@@ -122,9 +122,7 @@ TExternalDataConfig::TExternalDataConfig(QWidget* parent) : TCustomCheckerToolCo
   g->addLayout(side, 3, 1);
   pmData = new QMenu(this);
   auto action = [&](const char* name, const QString& caption, const QString& hint = {}) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!hint.isEmpty()) a->setToolTip(hint);
+    QAction* a = frameui::Action(this, name, caption, hint);
     pmData->addAction(a);
     return a;
   };
@@ -180,10 +178,7 @@ TExternalDataConfig::TExternalDataConfig(QWidget* parent) : TCustomCheckerToolCo
   cbChildRef->setObjectName("cbChildRef");
   (new QVBoxLayout(gbChild))->addWidget(cbChildRef);
   lay->addWidget(gbChild);
-  QWidget* vis = AddPage("tsVisualization", "Visualization");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualization", "Visualization"));
 
   connect(aNew, &QAction::triggered, this, [this] { aNewExecute(); });
   connect(aEdit, &QAction::triggered, this, [this] { aEditExecute(); });

@@ -14,6 +14,7 @@
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/StrUtils.h"
 #include "foundation/XBitmap.h"
 #include "foundation/ui/Clipboard.h"
@@ -47,11 +48,8 @@ TExternalDictionaryConfig::TExternalDictionaryConfig(QWidget* parent) : TCustomC
   lvDict->setColumnWidth(0, 60);
   vl->addWidget(lvDict, 1);
   pmDict = new QMenu(this);
-  auto action = [&](const char* name, const QString& caption, const QString& hint) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    a->setToolTip(hint);
-    return a;
+  auto action = [this](const char* name, const QString& caption, const QString& hint) {
+    return frameui::Action(this, name, caption, hint);
   };
   aAdd = action("aAdd", "Add", "add new variant");
   aRename = action("aRename", "Rename", "rename selected variant");

@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/EditValues.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/ui/RadioGroup.h"
 #include "tools/external/ExternalLine.h"
 #include "tools/external/ExternalPoint.h"
+#include "tools/external/ui/ExternalValueChecks.h"
 
 namespace zyl {
 
@@ -33,12 +35,9 @@ TExternalGeomConfig::TExternalGeomConfig(const QString& valueGroup, QWidget* par
   lay->addWidget(gbExternal);
   new QGridLayout(gbValue);
   if (gbValue != gbExternal) new QVBoxLayout(gbExternal);
-  cbPersistent = new QCheckBox("Make external changes permanent", gbExternal);
-  cbPersistent->setObjectName("cbPersistent");
-  cbInitValueOnReset = new QCheckBox("Set to initial value before inspection", gbExternal);
-  cbInitValueOnReset->setObjectName("cbInitValueOnReset");
-  cbTransferPaste = new QCheckBox("Always transfer pasted values to results", gbExternal);
-  cbTransferPaste->setObjectName("cbTransferPaste");
+  cbPersistent = externalui::PersistentCheck(gbExternal);
+  cbInitValueOnReset = externalui::InitValueOnResetCheck(gbExternal);
+  cbTransferPaste = externalui::TransferPasteCheck(gbExternal);
   bPasteROI = Button(gbValue, "bPasteROI", "Paste", "Paste ROI from Clipboard");
   bCopyROI = Button(gbValue, "bCopyROI", "Copy", "Copy ROI to Clipboard");
   bTransfer = Button(gbValue, "bTransfer", ">>", "Transfer initial value to results");
@@ -50,10 +49,7 @@ TExternalGeomConfig::TExternalGeomConfig(const QString& valueGroup, QWidget* par
   (new QVBoxLayout(gbReference))->addWidget(cbReference);
   lay->addWidget(gbReference);
   lay->addStretch();
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
   connect(bTransfer, &QPushButton::clicked, this, [this] { bTransferClick(); });

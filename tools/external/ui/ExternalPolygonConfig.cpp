@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 
 #include "checker/DynVar.h"
+#include "checker/ui/FrameWidgets.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "tools/external/ExternalPolygon.h"
+#include "tools/external/ui/ExternalValueChecks.h"
 
 namespace zyl {
 
@@ -38,10 +41,7 @@ TExternalPolygonConfig::TExternalPolygonConfig(QWidget* parent) : TCustomChecker
   StrArrEdit->OnApply = [this](TStrArrEdit4*) { Changed(); };
   (new QVBoxLayout(gbPolygons))->addWidget(StrArrEdit);
   lay->addWidget(gbPolygons, 1);
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 }
 
 TExternalPolygonConfig::~TExternalPolygonConfig() {
@@ -76,15 +76,10 @@ TExternalPolygon2Config::TExternalPolygon2Config(QWidget* parent) : TExternalPol
   gbBehaviour = new QGroupBox("Behaviour", setup_);
   gbBehaviour->setObjectName("gbBehaviour");
   auto* g = new QGridLayout(gbBehaviour);
-  cbInitValueOnReset = new QCheckBox("Set to initial value before inspection", gbBehaviour);
-  cbInitValueOnReset->setObjectName("cbInitValueOnReset");
-  cbPersistent = new QCheckBox("Make external changes permanent", gbBehaviour);
-  cbPersistent->setObjectName("cbPersistent");
-  auto button = [&](const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, gbBehaviour);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    return b;
+  cbInitValueOnReset = externalui::InitValueOnResetCheck(gbBehaviour);
+  cbPersistent = externalui::PersistentCheck(gbBehaviour);
+  auto button = [this](const char* name, const QString& caption, const QString& hint) {
+    return frameui::Button(gbBehaviour, name, caption, hint);
   };
   bTransfer = button("bTransfer", "Selected >>", "Transfer selected initial values to results");
   bTransferBack = button("bTransferBack", "<< Selected", "Transfer results to selected initial values");

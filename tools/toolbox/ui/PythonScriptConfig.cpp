@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/ui/Prompt.h"
 #include "scripting/ui/PythonEditor.h"
@@ -33,10 +34,7 @@ TPythonScriptConfig::TPythonScriptConfig(QWidget* parent) : TCustomCheckerToolCo
   SB->installEventFilter(this);
   for (QLabel* l : panels_) l->installEventFilter(this);
   lay->addWidget(SB);
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
   connect(Editor->Editor(), &QsciScintilla::modificationChanged, this,
           [this](bool m) { panels_[1]->setText(m ? "Modified" : ""); });
 }

@@ -24,6 +24,7 @@
 #include "checker/ToolPickers.h"
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/ToolListViewFactory.h"
 #include "checker/ui/FrameWidgets.h"
@@ -145,10 +146,7 @@ TToolBoxConfig::TToolBoxConfig(QWidget* parent) : TCustomCheckerToolConfig(paren
   vl->addStretch();
   pcSetup->setCurrentWidget(tsExports);
 
-  QWidget* vis = AddPage("tsVisualisation", "Visualisation");
-  OverlayColorSelector = new TOverlayColorSelector(vis);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  (new QVBoxLayout(vis))->addWidget(OverlayColorSelector);
+  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
 
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });

@@ -27,6 +27,7 @@
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 #include "tools/external/ExternalData.h"
 #include "tools/external/ExternalDictionary.h"
 #include "tools/external/ExternalLine.h"
@@ -51,29 +52,14 @@ class ExternalFrames : public ::testing::Test {
     QApplication::clipboard()->clear();
   }
   std::unique_ptr<TCustomCheckerToolConfig> FrameFor(TCustomCheckerTool& tool) {
-    auto make = CheckerClassList().FindConfigFrameFor(tool);
-    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
-    std::unique_ptr<TCustomCheckerToolConfig> f(qobject_cast<TCustomCheckerToolConfig*>(make(tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    if (f) f->ToolToControls(tool);
-    return f;
+    return test::MakeFrameFor<TCustomCheckerToolConfig>(tool);
   }
   template <class W = QWidget>
   static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::FindIn<W>(f, name);
   }
-  static void Click(QWidget* f, const char* name) {
-    if (auto* b = Find<QPushButton>(f, name)) QTest::mouseClick(b, Qt::LeftButton);
-  }
-  static void Type(QWidget* f, const char* name, const QString& text) {
-    auto* e = Find<QLineEdit>(f, name);
-    if (!e) return;
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-  }
+  static void Click(QWidget* f, const char* name) { test::ClickOn(Find<QPushButton>(f, name)); }
+  static void Type(QWidget* f, const char* name, const QString& text) { test::TypeInto(Find<QLineEdit>(f, name), text); }
   static double Num(QWidget* f, const char* name) {
     auto* e = Find<QLineEdit>(f, name);
     return e ? TextToFloat(e->text()) : -1e9;

@@ -27,6 +27,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "foundation/ui/TagNameSelectDlg.h"
 #include "scripting/ui/PythonEditor.h"
+#include "tests/support/FrameTester.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/ExternalScalar.h"
 #include "tools/external/ExternalPoint.h"
@@ -63,29 +64,14 @@ class ToolboxFrames : public ::testing::Test {
   }
   template <class F>
   std::unique_ptr<F> FrameFor(TCustomCheckerTool& tool) {
-    auto make = CheckerClassList().FindConfigFrameFor(tool);
-    EXPECT_TRUE(static_cast<bool>(make)) << tool.ClassName();
-    std::unique_ptr<F> f(qobject_cast<F*>(make(tool, nullptr)));
-    EXPECT_NE(f, nullptr);
-    if (f) f->ToolToControls(tool);
-    return f;
+    return test::MakeFrameFor<F>(tool);
   }
   template <class W = QWidget>
   static W* Find(QWidget* f, const char* name) {
-    W* w = f->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::FindIn<W>(f, name);
   }
-  static void Click(QWidget* f, const char* name) {
-    if (auto* b = Find<QPushButton>(f, name)) QTest::mouseClick(b, Qt::LeftButton);
-  }
-  static void Type(QWidget* f, const char* name, const QString& text) {
-    auto* e = Find<QLineEdit>(f, name);
-    if (!e) return;
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-  }
+  static void Click(QWidget* f, const char* name) { test::ClickOn(Find<QPushButton>(f, name)); }
+  static void Type(QWidget* f, const char* name, const QString& text) { test::TypeInto(Find<QLineEdit>(f, name), text); }
   static double Num(QWidget* f, const char* name) { return TextToFloat(Find<QLineEdit>(f, name)->text()); }
   static void Apply(TCustomCheckerToolConfig& f) {
     f.ValidateControls();

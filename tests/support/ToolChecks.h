@@ -1,0 +1,61 @@
+// What the tool family tests check alike: overlay items by name, a tool's own system, command
+// texts run on a tool, a tool list saved to and loaded from its stored text, near points.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "checker/Checker.h"
+#include "checker/VisualCheckerTool.h"
+#include "foundation/VectorAlgebra.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/ZylCmd.h"
+#include "views/Overlay.h"
+
+namespace zyl::test {
+
+// The overlay items of a name; -1 without an overlay.
+inline int CountOverlayItems(TVisualCheckerTool& t, const std::string& name) {
+  TOverlay* o = t.Overlay();
+  if (!o) return -1;
+  int n = 0;
+  for (int i = 0; i < o->GetCount(); ++i)
+    if (o->GetItem(i)->name == name) ++n;
+  return n;
+}
+
+// The origin of the tool's own system in incoming coordinates.
+inline XYf OwnOrigin(const TCustomCheckerTool& t) {
+  const M33f inv = InvertMatrix33(t.ChildSystem);
+  return {inv.m[6], inv.m[7]};
+}
+
+// Runs a command text on the tool; the answer text goes to `answer`.
+inline bool RunCmd(TCustomCheckerTool& t, const std::string& text, std::string* answer = nullptr) {
+  TZylCmd cmd(text);
+  std::string a;
+  const bool ok = t.ExecuteCmd(cmd, a);
+  if (answer) *answer = a;
+  return ok;
+}
+
+// The list's tools stored under "Tools", as the stored text; and read back from such a text.
+inline std::string SaveToolsXml(TChecker& list) {
+  TVrkXXInifile store("Tools");
+  list.SaveTools(store, "Tools");
+  return store.GetXml();
+}
+inline void LoadToolsXml(TChecker& list, const std::string& xml) {
+  TVrkXXInifile store("Tools");
+  store.SetXml(xml);
+  EXPECT_TRUE(list.LoadTools(store, "Tools"));
+}
+
+inline ::testing::AssertionResult NearXY(XYf a, XYf b, double tol = 1e-4) {
+  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
+}
+
+}  // namespace zyl::test
