@@ -9,21 +9,17 @@
 #include "platform/kravik/KravikBlobScan.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikBlobScanTest : public ::testing::Test {
+class KravikBlobScanTest : public test::TDrawFixture {
  protected:
   void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
+    TDrawFixture::SetUp();
     ASSERT_EQ(_initBlobSpace(s, &space), 1);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
   }
   // The blobs of the pixels >= 128, found row by row through the scan.
   void* Scan(const cv::Mat& img, int connectivity = 8) {
@@ -47,7 +43,6 @@ class KravikBlobScanTest : public ::testing::Test {
     }
     return _endBlobScan(s, &scan);
   }
-  ArrState s = nullptr;
   BlobSpace space;
 };
 

@@ -8,21 +8,17 @@
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikBlobsTest : public ::testing::Test {
+class KravikBlobsTest : public test::TDrawFixture {
  protected:
   void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
+    TDrawFixture::SetUp();
     ASSERT_EQ(_initBlobSpace(s, &space), 1);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
   }
   void* matFromCv(const cv::Mat& m) { return matToArr(s, m, t::uint8); }
 
@@ -59,7 +55,6 @@ class KravikBlobsTest : public ::testing::Test {
     return m;
   }
 
-  ArrState s = nullptr;
   BlobSpace space;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
@@ -14,20 +15,14 @@ const M33f kIdentity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
 // A projective system: scale, shear, translation and a small perspective term.
 const M33f kProjective{{0.2f, 0.01f, 1e-5f, -0.02f, 0.18f, 2e-5f, -50.0f, 30.0f, 1.0f}};
 
-class KravikCalibTest : public ::testing::Test {
+class KravikCalibTest : public test::TDrawFixture {
  protected:
   void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
+    TDrawFixture::SetUp();
     const float dist[5] = {240, 320, -0.08f, 0.01f, 400};
     calib = _newCalibration(s, kProjective, kIdentity, dist);
     ASSERT_NE(calib, nullptr);
   }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
-  ArrState s = nullptr;
   void* calib = nullptr;
 };
 

@@ -9,27 +9,19 @@
 #include "platform/kravik/KravikDlt.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class DltTest : public ::testing::Test {
+class DltTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
   void* vec(const std::vector<XYf>& p) {
     void* v = _newVecAlign(s, t::XYf, static_cast<int>(p.size()), static_cast<int>(p.size()), 0);
     for (size_t i = 0; i < p.size(); ++i) vecData<XYf>(v)[i] = p[i];
     return v;
   }
-  ArrState s = nullptr;
 };
 
 // local → external, row vectors

@@ -11,22 +11,15 @@
 #include "platform/kravik/KravikDotGrid.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 #include "tests/platform/kravik/DotGridDrawing.h"
 
 using namespace kravik;
 
 namespace {
 
-class DotGridTest : public ::testing::Test {
+class DotGridTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
   void* image(const dotgrid::Scene& sc) {
     std::vector<uint8_t> px = sc.draw();
     void* m = _newMatrAlign(s, t::uint8, sc.height, sc.width, 0);
@@ -75,7 +68,6 @@ class DotGridTest : public ::testing::Test {
     void* c = _calibChild(res, "errorcode");
     return c ? *vecData<int>(c) : 0;
   }
-  ArrState s = nullptr;
 };
 
 // Mild projective tilt, scale about 6 pixels per plate unit.

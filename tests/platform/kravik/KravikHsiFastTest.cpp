@@ -3,21 +3,14 @@
 #include "platform/kravik/KravikColor.h"
 #include "platform/kravik/KravikHsi.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikHsiFastTest : public ::testing::Test {
+class KravikHsiFastTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
   // Pseudo-random colours with every fourth byte.
   void* Image(int rows, int cols) {
     void* img = _newMatrAlign(s, t::RGB, rows, cols, 0);
@@ -29,7 +22,6 @@ class KravikHsiFastTest : public ::testing::Test {
       }
     return img;
   }
-  ArrState s = nullptr;
 };
 
 uint32_t Word(RGB p) { return p.b | (p.g << 8) | (p.r << 16) | (uint32_t(p.a) << 24); }

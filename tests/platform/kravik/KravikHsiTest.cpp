@@ -3,23 +3,13 @@
 #include "platform/kravik/KravikColor.h"
 #include "platform/kravik/KravikHsi.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikHsiTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
-  ArrState s = nullptr;
-};
+using KravikHsiTest = test::TDrawFixture;
 
 uint32_t Word(RGB p) { return p.b | (p.g << 8) | (p.r << 16) | (uint32_t(p.a) << 24); }
 uint32_t Word(HSI p) { return p.h | (p.s << 8) | (p.i << 16) | (uint32_t(p.a) << 24); }

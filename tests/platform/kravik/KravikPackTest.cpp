@@ -7,16 +7,16 @@
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikPack.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class PackTest : public ::testing::Test {
+class PackTest : public test::TDrawFixture {
  protected:
   void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
+    TDrawFixture::SetUp();
     const M33f pin{{0.2f, 0.01f, 1e-5f, -0.02f, 0.18f, 2e-5f, -50, 30, 1}};
     const float dist[5] = {240, 320, -0.08f, 0.01f, 400};
     tree = _newCalibration(s, pin, pin, dist);
@@ -33,10 +33,6 @@ class PackTest : public ::testing::Test {
     vecData<void*>(outer)[0] = _keepArr(s, tree);
     vecData<void*>(outer)[1] = _keepArr(s, inner);
     tree = outer;
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
   }
   void expectSame(void* a, void* b) {
     ASSERT_TRUE(isArr(a) && isArr(b));
@@ -64,7 +60,6 @@ class PackTest : public ::testing::Test {
       EXPECT_EQ(std::memcmp(a, b, vecLen(a) * arrType(a)->size), 0);
     }
   }
-  ArrState s = nullptr;
   void* tree = nullptr;
 };
 

@@ -5,28 +5,20 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "platform/kravik/KravikVec.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikSamplingTest : public ::testing::Test {
+class KravikSamplingTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
   void* floats(int rows, int cols, float (*f)(int, int)) {
     void* m = _newMatrAlign(s, t::Float, rows, cols, 0);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j) matrRow<float>(m, i)[j] = f(i, j);
     return m;
   }
-  ArrState s = nullptr;
 };
 
 TEST_F(KravikSamplingTest, GridPointsHoldRowAndColumn) {

@@ -11,22 +11,14 @@
 #include "platform/kravik/KravikHsi.h"
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
 
 using namespace kravik;
 
 namespace {
 
-class KravikWideTest : public ::testing::Test {
+class KravikWideTest : public test::TDrawFixture {
  protected:
-  void SetUp() override {
-    s = newArrState(0, 0, 0);
-    _newArrChain(s);
-  }
-  void TearDown() override {
-    _deleteUnkept(s, 1);
-    delArrState(s, nullptr);
-  }
-  ArrState s = nullptr;
 };
 
 unsigned Next(unsigned& seed) {

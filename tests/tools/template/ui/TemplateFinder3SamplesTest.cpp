@@ -26,16 +26,7 @@ namespace zyl {
 namespace {
 
 // A bright square of side 30 with its top-left corner at (r, c), blurred, on a dark ground.
-cv::Mat Square(int rows, int cols, double r, double c) {
-  constexpr int k = 8;
-  cv::Mat big(rows * k, cols * k, CV_8U, cv::Scalar(40));
-  cv::rectangle(big, cv::Rect(static_cast<int>(std::lround(c * k)), static_cast<int>(std::lround(r * k)), 30 * k, 30 * k),
-                cv::Scalar(200), cv::FILLED);
-  cv::Mat out;
-  cv::resize(big, out, {cols, rows}, 0, 0, cv::INTER_AREA);
-  cv::GaussianBlur(out, out, {0, 0}, 1.2);
-  return out;
-}
+const auto Square = test::SquareScene;
 
 class TemplateFinder3SamplesTest : public test::TemplateFinder3FrameFixture {
  protected:
