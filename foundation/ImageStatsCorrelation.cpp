@@ -108,6 +108,76 @@ double Stripes(int rows, int minRows) {
 // images; fifty times that).
 constexpr double kDftRelativeError = 1e-6;
 
+// Σ (image − 128)·templ over every window of an 8-bit band, as float: the band cut into tiles
+// whose padded spectra are multiplied by the template's.  The tile size is picked from
+// OpenCV's fast transform lengths by a cost estimate; tiles no larger than 1024 stay in cache,
+// and their overlap (template size − 1) is weighed against their count.
+class TiledCrossCorrelation {
+ public:
+  TiledCrossCorrelation(const cv::Mat& templ, int outRows, int outCols) : tr_(templ.rows), tc_(templ.cols) {
+    double best = -1;
+    for (int h : Lengths(tr_, outRows))
+      for (int w : Lengths(tc_, outCols)) {
+        const double c = Cost(h, w, outRows, outCols);
+        if (best < 0 || c < best) best = c, dh_ = h, dw_ = w;
+      }
+    cv::Mat pad = cv::Mat::zeros(dh_, dw_, CV_32F);
+    templ.copyTo(pad(cv::Rect(0, 0, tc_, tr_)));
+    cv::dft(pad, spectrum_, 0, tr_);
+  }
+
+  // Output rows of one strip of tiles: the windows of band rows from `first`, as many as a tile
+  // holds (fewer at the end).
+  int StripRows() const { return dh_ - tr_ + 1; }
+
+  // res (rows × cols of those windows) receives the sums of the strip starting at `first`.
+  void Strip(const cv::Mat& band, int first, cv::Mat& res) {
+    const int nr = band.rows - tr_ + 1, nc = band.cols - tc_ + 1;
+    const int bh = StripRows(), bw = dw_ - tc_ + 1;
+    const int oh = std::min(bh, nr - first);
+    res.create(oh, nc, CV_32F);
+    // contents past a partial tile reach no kept output (no wrap-around), but must be finite
+    if (buf_.empty()) buf_ = cv::Mat::zeros(dh_, dw_, CV_32F);
+    const int ih = oh + tr_ - 1;
+    for (int x = 0; x < nc; x += bw) {
+      const int ow = std::min(bw, nc - x), iw = ow + tc_ - 1;
+      band(cv::Rect(x, first, iw, ih)).convertTo(buf_(cv::Rect(0, 0, iw, ih)), CV_32F, 1.0, -128.0);
+      cv::dft(buf_, spec_, 0, ih);
+      cv::mulSpectrums(spec_, spectrum_, spec_, 0, true);
+      cv::dft(spec_, out_, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT, oh);
+      out_(cv::Rect(0, 0, ow, oh)).copyTo(res(cv::Rect(x, 0, ow, oh)));
+    }
+  }
+
+ private:
+  static constexpr int kMaxLength = 1024;
+
+  // Fast lengths from twice the template (or the whole extent, if shorter) up to kMaxLength
+  // (or that first one, for a larger template), none past the whole extent.  Multiples of 32
+  // only (besides the whole extent): lengths of mostly odd factors (729, 720, 750) transform
+  // far slower than the operation count says.
+  static std::vector<int> Lengths(int t, int out) {
+    std::vector<int> v;
+    const int whole = cv::getOptimalDFTSize(out + t - 1);
+    const int first = cv::getOptimalDFTSize(std::min(2 * t, out + t - 1));
+    for (int k = first; k <= std::max(kMaxLength, first); k = cv::getOptimalDFTSize(k + 1)) {
+      if (k % 32 == 0 || k >= whole) v.push_back(k);
+      if (k >= whole) break;
+    }
+    if (v.empty()) v.push_back(first);
+    return v;
+  }
+  double Cost(int h, int w, int outRows, int outCols) const {
+    const double tiles = std::ceil(static_cast<double>(outRows) / (h - tr_ + 1)) *
+                         std::ceil(static_cast<double>(outCols) / (w - tc_ + 1));
+    const double area = static_cast<double>(h) * w;
+    return tiles * area * std::log2(area);
+  }
+
+  int tr_, tc_, dh_ = 0, dw_ = 0;
+  cv::Mat spectrum_, buf_, spec_, out_;
+};
+
 }  // namespace
 
 int32_t TemplateCorrelation(const void* image, XYi position, const void* templ, float templateSum,
@@ -204,16 +274,23 @@ void* TemplateCorrelationMap(ArrState state, const void* image, const void* temp
   const double uPerSum = nd * m - static_cast<double>(tsf);
   const cv::Mat img = matView(image);
   cv::parallel_for_(cv::Range(0, nr), [&](const cv::Range& band) {
-    cv::Mat src, res;
-    img.rowRange(band.start, band.end + tr - 1).convertTo(src, CV_32F, 1.0, -128.0);
-    cv::matchTemplate(src, tf, res, cv::TM_CCORR);
+    // one strip of tiles at a time, scored while it is in cache
+    const cv::Mat rows = img.rowRange(band.start, band.end + tr - 1);
+    TiledCrossCorrelation cross(tf, band.end - band.start, nc);
+    cv::Mat res;
+    int stripFirst = band.start, stripEnd = band.start;
     std::vector<uint32_t> s(static_cast<size_t>(nc)), q(static_cast<size_t>(nc));
     std::vector<int> recheck(static_cast<size_t>(nc));
     WindowSums sums(image, tr, tc, band.start);
     for (int r = band.start; r < band.end; ++r) {
+      if (r == stripEnd) {
+        stripFirst = r;
+        cross.Strip(rows, r - band.start, res);
+        stripEnd = r + res.rows;
+      }
       sums.Row(r, s.data(), q.data());
       int32_t* dst = matrRow<int32_t>(out, r);
-      const int k = kernels::ScoreRowApprox(params, res.ptr<float>(r - band.start), uPerSum, uConst, eU, exactFrom,
+      const int k = kernels::ScoreRowApprox(params, res.ptr<float>(r - stripFirst), uPerSum, uConst, eU, exactFrom,
                                             s.data(), q.data(), dst, nc, recheck.data());
       for (int i = 0; i < k; ++i) {
         const int c = recheck[static_cast<size_t>(i)];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 
@@ -81,7 +82,11 @@ void* DecimateRegion(ArrState state, const void* image, Box2i box, int f, int ki
   for (int i = 0; i < rows; ++i) {
     uint8_t* dst = kravik::matrRow<uint8_t>(out, i);
     const int r0 = box.min.x + f * i;
-    if (kind == dkEliminateLines || f == 1) {
+    if (f == 1) {
+      std::memcpy(dst, kravik::matrRow<uint8_t>(image, r0) + box.min.y, static_cast<size_t>(cols));
+      continue;
+    }
+    if (kind == dkEliminateLines) {
       const uint8_t* src = kravik::matrRow<uint8_t>(image, r0) + box.min.y;
       for (int j = 0; j < cols; ++j) dst[j] = src[f * j];
       continue;
@@ -289,16 +294,25 @@ bool ScoreTemplate(ArrState state, const void* region, const void* positions, co
         const int c0 = std::max(0, s->runs[k].start - box.min.y), c1 = std::min(mc, s->runs[k].end - box.min.y);
         const int32_t* score = kravik::matrRow<int32_t>(corr.Get(), r);
         uint8_t* dst = kravik::matrRow<uint8_t>(maps.Score.Get(), r);
-        for (int c = c0; c < c1; ++c) {
-          if (limited) {
-            const float S = static_cast<float>(rectSum(integral.Get(), r, c, R, C));
-            if (limits.MinIntensActive && S < minS) continue;
-            if (limits.MaxIntensActive && S > maxS) continue;
-            const float V = static_cast<float>(rectSum(integralSq.Get(), r, c, R, C));
-            const float D = n * V - S * S;
-            if (limits.MinSTDActive && D < minD) continue;
-            if (limits.MaxSTDActive && D > maxD) continue;
+        if (!limited) {
+          // no window limits: no integral lookups or tests per cell
+          int runBest = 0;
+          for (int c = c0; c < c1; ++c) {
+            const int v = std::min(255, static_cast<int>(static_cast<float>(score[c]) * scale));
+            dst[c] = static_cast<uint8_t>(v);
+            runBest = std::max(runBest, v);
           }
+          best = std::max(best, runBest);
+          continue;
+        }
+        for (int c = c0; c < c1; ++c) {
+          const float S = static_cast<float>(rectSum(integral.Get(), r, c, R, C));
+          if (limits.MinIntensActive && S < minS) continue;
+          if (limits.MaxIntensActive && S > maxS) continue;
+          const float V = static_cast<float>(rectSum(integralSq.Get(), r, c, R, C));
+          const float D = n * V - S * S;
+          if (limits.MinSTDActive && D < minD) continue;
+          if (limits.MaxSTDActive && D > maxD) continue;
           const int v = std::min(255, static_cast<int>(static_cast<float>(score[c]) * scale));
           dst[c] = static_cast<uint8_t>(v);
           best = std::max(best, v);
