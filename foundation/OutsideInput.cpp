@@ -1,0 +1,238 @@
+#include "foundation/OutsideInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "foundation/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace zyl {
+
+namespace {
+
+bool Refuse(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return false;
+}
+
+// Lexical normal form without symbolic links resolved, then with those that exist resolved.
+fs::path Canonical(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : c;
+}
+
+bool IsInside(const fs::path& folder, const fs::path& p) {
+  auto f = folder.begin(), q = p.begin();
+  for (; f != folder.end(); ++f, ++q) {
+    if (f->empty()) continue;  // a trailing separator
+    if (q == p.end() || *f != *q) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::string& path, std::string* why) {
+  const std::string n = NativePath(name);
+  if (n.empty()) return Refuse(why, "Empty file name");
+  if (n.find('\0') != std::string::npos) return Refuse(why, "Bad file name");
+  fs::path rel(n);
+  if (rel.is_absolute()) return Refuse(why, "Absolute path not allowed: " + n);
+  std::error_code ec;
+  fs::path base = folder.empty() ? fs::current_path(ec) : fs::path(NativePath(folder));
+  if (base.is_relative()) base = fs::absolute(base, ec);
+  const fs::path baseC = Canonical(base);
+  const fs::path joined = (base / rel).lexically_normal();
+  if (!IsInside(base.lexically_normal(), joined)) return Refuse(why, "Path outside the configuration folder: " + n);
+  const fs::path joinedC = Canonical(joined);
+  if (!IsInside(baseC, joinedC)) return Refuse(why, "Path outside the configuration folder: " + n);
+  path = joined.string();
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why) {
+  if (fileName.empty()) return Refuse(why, "Empty file name");
+  std::string tmpl = fileName + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return Refuse(why, "Cannot create " + tmpl + ": " + std::strerror(errno));
+  struct stat st;
+  mode_t mode;
+  if (::stat(fileName.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0644 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  int err = ok ? 0 : errno;
+  const char* p = data.data();
+  size_t left = data.size();
+  while (ok && left > 0) {
+    ssize_t w = ::write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      ok = false;
+      err = w < 0 ? errno : EIO;
+      break;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) { ok = false; err = errno; }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    return Refuse(why, "Cannot write " + fileName + ": " + std::strerror(err));
+  }
+  fs::path dir = fs::path(fileName).parent_path();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
+                     std::string* why) {
+  std::ostringstream out;
+  bool ok = false;
+  try {
+    ok = writer(out);
+  } catch (const std::exception& e) {
+    return Refuse(why, "Cannot write " + fileName + ": " + e.what());
+  }
+  if (!ok || !out) return Refuse(why, "Cannot write " + fileName);
+  return WriteFileAtomic(fileName, out.view(), why);
+}
+
+namespace {
+
+// From p up to the root, each entry as it is (links not followed).
+bool ChainWritableByOthers(fs::path p, std::string* why) {
+  const uid_t me = ::geteuid();
+  for (;;) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (why) *why = "Cannot read " + p.string() + ": " + std::strerror(errno);
+      return true;
+    }
+    const bool stickyDir = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+    if (st.st_uid != 0 && st.st_uid != me) {
+      if (why) *why = p.string() + " belongs to another user";
+      return true;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !stickyDir && !S_ISLNK(st.st_mode)) {
+      if (why) *why = p.string() + " may be written by others";
+      return true;
+    }
+    if (!p.has_relative_path()) return false;  // the root
+    p = p.parent_path();
+  }
+}
+
+}  // namespace
+
+bool WritableByOthers(const std::string& path, std::string* why) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
+  const fs::path target = fs::canonical(p, ec);
+  if (ec) {
+    if (why) *why = "Cannot read " + p.string() + ": " + ec.message();
+    return true;
+  }
+  if (ChainWritableByOthers(target, why)) return true;
+  return target != p && ChainWritableByOthers(p.parent_path(), why);
+}
+
+bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std::string& path, std::string* why) {
+  const std::string n = NativePath(name);
+  if (n.empty()) return Refuse(why, "Empty library name");
+  fs::path p(n);
+  if (p.is_relative()) p = fs::path(NativePath(baseFolder)) / p;
+  p = p.lexically_normal();
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return Refuse(why, "Library not found: " + p.string());
+  std::string reason;
+  if (WritableByOthers(p.string(), &reason)) return Refuse(why, "Library refused: " + reason);
+  path = p.string();
+  return true;
+}
+
+std::string PyStringLiteral(std::string_view text) {
+  const bool hasSingle = text.find('\'') != std::string_view::npos;
+  const bool hasDouble = text.find('"') != std::string_view::npos;
+  const char quote = hasSingle && !hasDouble ? '"' : '\'';
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += quote;
+  auto byteEscape = [&](unsigned v) {
+    out += "\\x";
+    out += hex[(v >> 4) & 15];
+    out += hex[v & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '\\') out += "\\\\";
+      else if (c == static_cast<unsigned char>(quote)) { out += '\\'; out += quote; }
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (c < 0x20 || c == 0x7f) byteEscape(c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // one UTF-8 sequence, checked
+    size_t len = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (c >= 0xe0 && c < 0xf0) len = 3;
+    uint32_t cp = len == 2 ? c & 0x1f : len == 3 ? c & 0x0f : c & 0x07;
+    bool valid = len != 0 && i + len <= text.size();
+    for (size_t k = 1; valid && k < len; ++k) {
+      const unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xc0) != 0x80) valid = false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if (valid && ((len == 3 && (cp < 0x800 || (cp >= 0xd800 && cp < 0xe000))) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff))))
+      valid = false;
+    if (!valid) {
+      byteEscape(c);
+      ++i;
+      continue;
+    }
+    if (cp <= 0xa0 || cp == 0xad) {
+      byteEscape(cp);
+    } else if (cp == 0x2028 || cp == 0x2029) {
+      out += cp == 0x2028 ? "\\u2028" : "\\u2029";
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  out += quote;
+  return out;
+}
+
+std::string PyStringTuple(const std::vector<std::string>& items) {
+  std::string out = "(";
+  for (const std::string& s : items) {
+    out += PyStringLiteral(s);
+    out += ',';
+  }
+  out += ')';
+  return out;
+}
+
+}  // namespace zyl

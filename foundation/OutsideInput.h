@@ -1,0 +1,47 @@
+// Outside input, one helper each: paths from configurations, commands and scripts; files the
+// program writes; libraries it loads; texts that scripts read back.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zyl {
+
+// A file name from a configuration, a command or a script, resolved against `folder` (the
+// configuration's folder).  Refused (false, with the reason in `why`) when it is empty, absolute,
+// or when "..", or a symbolic link on the way, takes it outside the folder.  The file itself need
+// not exist.
+bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::string& path,
+                         std::string* why = nullptr);
+
+// Writes `data` to a temporary file beside `fileName`, flushes it and renames it over the target,
+// so a failed write keeps the old file.  A new file gets mode 0644 (less the umask); an existing
+// one keeps its mode.
+bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why = nullptr);
+// The same with a writer: a false answer or a failed stream abandons the write.
+bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
+                     std::string* why = nullptr);
+
+// True when the file, or any folder from it up to the root, belongs to a user other than root and
+// the current one, or may be written by group or world.  A sticky folder (/tmp) is fine: others
+// cannot replace what is in it.  A symbolic link's target and the link's folders are both judged.
+// `why` names the offender.
+bool WritableByOthers(const std::string& path, std::string* why = nullptr);
+
+// A library to load: a relative name is taken against `baseFolder` (the program's folder); an
+// absolute name is kept.  Refused when the file is missing or WritableByOthers.
+bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std::string& path,
+                        std::string* why = nullptr);
+
+// A text as Python's repr() writes a str: single quotes unless the text holds a single quote and
+// no double quote; backslash, quote and control characters escaped; other UTF-8 kept.  Bytes that
+// are not valid UTF-8 are written as \xNN escapes.  ast.literal_eval gives the text back.
+std::string PyStringLiteral(std::string_view text);
+
+// "('a','b',)" — each item a PyStringLiteral followed by a comma; "()" when empty.
+std::string PyStringTuple(const std::vector<std::string>& items);
+
+}  // namespace zyl
