@@ -3,6 +3,10 @@
 #include "checker/CheckerClassList.h"
 #include "tools/edge/ArcialLineFinder.h"
 #include "tools/edge/CircleGauger.h"
+#include "tools/edge/EdgeFinderTool.h"
+#include "tools/edge/LineEdgeCaliperTool.h"
+#include "tools/edge/LineEdgeFaultsTool.h"
+#include "tools/edge/LineEdgeFinderTool.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
 #include "tools/edge/MultiArcFinder.h"
@@ -26,6 +30,10 @@ void RegisterOnce() {
   RegisterCheckerTool(128, ToolClassOf<TSingleLineFinder>(), kAdvanced);
   RegisterCheckerTool(35, ToolClassOf<TRadialArcFinder>(), kEdge);
   RegisterCheckerTool(48, ToolClassOf<TMultiArcFinder>(), kEdge);
+  RegisterCheckerTool(42, ToolClassOf<TEdgeFinderTool>(), kEdge);
+  RegisterCheckerTool(8, ToolClassOf<TLineEdgeFinderTool>(), kEdge);
+  RegisterCheckerTool(16, ToolClassOf<TLineEdgeCaliperTool>(), kEdge);
+  RegisterCheckerTool(17, ToolClassOf<TLineEdgeFaultsTool>(), kEdge);
 }
 
 // Runs when the library is loaded.
@@ -39,7 +47,9 @@ bool RegisterEdgeTools() {
   for (const char* name : {TLineFinder::ToolClassName, TRadialLineFinder::ToolClassName,
                            TLineFinder2::ToolClassName, TArcialLineFinder::ToolClassName,
                            TCircleGauger::ToolClassName, TSingleLineFinder::ToolClassName,
-                           TRadialArcFinder::ToolClassName, TMultiArcFinder::ToolClassName})
+                           TRadialArcFinder::ToolClassName, TMultiArcFinder::ToolClassName,
+                           TEdgeFinderTool::ToolClassName, TLineEdgeFinderTool::ToolClassName,
+                           TLineEdgeCaliperTool::ToolClassName, TLineEdgeFaultsTool::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }
