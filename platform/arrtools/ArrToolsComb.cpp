@@ -17,14 +17,13 @@ constexpr int kMaxTraceLines = 100000;
 constexpr double kMaxSamples = 1000000;
 
 XYf Add(XYf a, XYf b) { return {a.x + b.x, a.y + b.y}; }
+XYf Scale(XYf a, double k) { return {static_cast<float>(a.x * k), static_cast<float>(a.y * k)}; }
 
-// A peak's sub-sample position from the three samples around it, by the vertex of the parabola
-// through their logarithms: exact for a Gaussian-shaped peak, as an anti-aliased edge gives
-// after differentiation.  The position found by the peak finder stays when the samples do not
-// all share the peak's sign.
-float RefinePeak(const std::vector<float>& f, float pos) {
+}  // namespace
+
+float RefinePeak(const float* f, int n, float pos) {
   const long i = std::lround(pos);
-  if (i < 1 || i + 1 >= static_cast<long>(f.size())) return pos;
+  if (!f || i < 1 || i + 1 >= n) return pos;
   const double sign = f[static_cast<size_t>(i)] < 0 ? -1 : 1;
   const double a = sign * f[static_cast<size_t>(i - 1)], b = sign * f[static_cast<size_t>(i)], c = sign * f[static_cast<size_t>(i + 1)];
   if (!(a > 0 && b > 0 && c > 0) || b < a || b < c) return pos;
@@ -34,9 +33,6 @@ float RefinePeak(const std::vector<float>& f, float pos) {
   const double delta = 0.5 * (la - lc) / den;
   return std::fabs(delta) <= 0.5 ? static_cast<float>(static_cast<double>(i) + delta) : pos;
 }
-XYf Scale(XYf a, double k) { return {static_cast<float>(a.x * k), static_cast<float>(a.y * k)}; }
-
-}  // namespace
 
 std::vector<XYf> PixelsOf(const std::vector<TTraceEdge>& edges) {
   std::vector<XYf> out;
@@ -174,7 +170,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
     if (!found) continue;
     for (int k = 0; k < vecLen(found); ++k) {
       XYf e = vecData<XYf>(found)[k];
-      if (p_.Mode == 0) e.x = RefinePeak(l.Filtered, e.x);
+      if (p_.Mode == 0) e.x = RefinePeak(l.Filtered.data(), static_cast<int>(l.Filtered.size()), e.x);
       const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
       TTraceEdge edge;
       edge.Trace = static_cast<int>(i);

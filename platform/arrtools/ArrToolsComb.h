@@ -95,6 +95,12 @@ class TComb {
   std::vector<TTraceLine> lines_;
 };
 
+// A peak's sub-sample position from the three samples of f around it, by the vertex of the
+// parabola through their logarithms: exact for a Gaussian-shaped peak, as an anti-aliased edge
+// gives after differentiation.  `pos` (the peak finder's) stays when the samples do not all
+// share the peak's sign or the vertex leaves the middle sample.
+float RefinePeak(const float* f, int n, float pos);
+
 // The pixel points of a set of edges.
 std::vector<XYf> PixelsOf(const std::vector<TTraceEdge>& edges);
 

@@ -13,6 +13,7 @@
 #include "tools/edge/RadialArcFinder.h"
 #include "tools/edge/RadialLineFinder.h"
 #include "tools/edge/SingleLineFinder.h"
+#include "tools/edge/WidthGauger.h"
 
 namespace zyl {
 
@@ -34,6 +35,7 @@ void RegisterOnce() {
   RegisterCheckerTool(8, ToolClassOf<TLineEdgeFinderTool>(), kEdge);
   RegisterCheckerTool(16, ToolClassOf<TLineEdgeCaliperTool>(), kEdge);
   RegisterCheckerTool(17, ToolClassOf<TLineEdgeFaultsTool>(), kEdge);
+  RegisterCheckerTool(65, ToolClassOf<TWidthGauger>(), kEdge);
 }
 
 // Runs when the library is loaded.
@@ -49,7 +51,8 @@ bool RegisterEdgeTools() {
                            TCircleGauger::ToolClassName, TSingleLineFinder::ToolClassName,
                            TRadialArcFinder::ToolClassName, TMultiArcFinder::ToolClassName,
                            TEdgeFinderTool::ToolClassName, TLineEdgeFinderTool::ToolClassName,
-                           TLineEdgeCaliperTool::ToolClassName, TLineEdgeFaultsTool::ToolClassName})
+                           TLineEdgeCaliperTool::ToolClassName, TLineEdgeFaultsTool::ToolClassName,
+                           TWidthGauger::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }
