@@ -325,6 +325,9 @@ bool TPass::AxesAndBox(const XYf* q, int n, TRecord& r, const XYf& cog) {
     kravik::_clearErr(state_);
     major = minor = theta = 0;
   }
+  // a blob whose second moments are the same in every direction (a square, a disc) has no
+  // axis of its own: its angle is 0 wherever rounding would put it
+  if (major - minor <= 1e-6 * major) theta = 0;
   // the library gives the axes' full lengths
   r.MajorAxis = major / 2, r.MinorAxis = minor / 2;
   theta = fold(theta);

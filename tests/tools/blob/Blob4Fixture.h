@@ -37,7 +37,12 @@ class Blob4Fixture : public ::testing::Test {
     images.push_back(a);
     return a;
   }
-  bool Run(const cv::Mat& m) { return b->Execute(Image(m)); }
+  // As the tool list runs a tool: reset, the overlay cleared, executed.
+  bool Run(const cv::Mat& m) {
+    b->Reset();
+    b->AttachOverlayImage();
+    return b->Execute(Image(m));
+  }
   double R(const std::string& name) const { return b->GetResultFloat(name); }
   double R(const char* name, int i) const { return b->GetResultFloat(std::string(name) + "[" + std::to_string(i) + "]"); }
   // A value by name among the results and the local values; NaN when there is none.
