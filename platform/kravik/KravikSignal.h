@@ -1,0 +1,27 @@
+// Extrema of sampled signals (histograms, profiles) and descending index sorts.
+#pragma once
+
+#include <vector>
+
+#include "platform/kravik/Kravik.h"
+
+namespace kravik {
+
+// The alternating extrema of the signal whose swings exceed the hysteresis: a maximum at
+// position p is written p, a minimum −p.  A maximum counts once the signal has fallen more
+// than `hysteresis` below it (a minimum once it has risen more than that above it); the first
+// extremum is whichever is confirmed first, and the extremum pending at the end is written too.
+// Of equal values a maximum takes the first position; a minimum before a rise the last one,
+// after a fall the first one.  A position 0 followed by a negative entry is a maximum, followed
+// by a positive one (or alone, on a falling signal) a minimum.  A flat signal has none.
+void robustExtrema(const float* values, int n, float hysteresis, std::vector<int>& out);
+// The same on an "int32" or "float" vector, answering an "int32" vector.
+void* _robustExtrema(ArrState state, const void* values, float hysteresis);
+// Whether entry j of robustExtrema's answer is a maximum.
+bool isExtremumMaximum(const std::vector<int>& extrema, size_t j);
+
+// The indices that sort a "float" vector descending (an "int32" vector); equal values keep
+// their order.
+void* _indSortVecRev(ArrState state, const void* values);
+
+}  // namespace kravik
