@@ -71,7 +71,7 @@ bool TColorAnalyzer::Execute(void* image) {
     return false;
   }
   if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("No RGB image");
+    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
     return false;
   }
   kravik::ArrState state = ArrState;
@@ -109,7 +109,9 @@ bool TColorAnalyzer::Analyze(void* image) {
   roi.Center = Center, roi.Size = Size, roi.Angle = Angle, roi.WholeImage = WholeImage;
   float scale = 1;
   M33f T = IdentityM33f;
-  void* roiImage = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, scale, T);
+  void* roiImage = !WholeImage && RegionMissesImage(*this, Center, Size, Angle, size.x, size.y)
+                       ? nullptr
+                       : ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, scale, T);
   if (!roiImage) {
     SetStatusText("ROI outside image");
     return false;

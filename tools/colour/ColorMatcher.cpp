@@ -250,7 +250,7 @@ bool TColorMatcher::Execute(void* image) {
     return false;
   }
   if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("No RGB image");
+    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
     return false;
   }
   kravik::ArrState state = ArrState;

@@ -16,6 +16,7 @@
 #include "platform/kravik/KravikHsi.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/colour/ColorStatistics.h"
+#include "tools/colour/PatchModel.h"
 
 namespace zyl {
 
@@ -147,13 +148,7 @@ bool TColorSegmentor::Execute(void* image) {
       AddOverlayPolygon({c}, "Center", 5, 1, 4, 3, false);
     }
     // a region that misses the image entirely makes nothing (sampling would repeat the border)
-    bool overlaps = true;
-    if (ROI) {
-      const XYfArr corners = LocalToPixXYfArr(*this, state, RectanglePolygon(Center.x, Center.y, Size.x, Size.y));
-      float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-      for (const XYf& p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-      overlaps = x1 > -0.5f && y1 > -0.5f && x0 < kravik::arrRows(image) - 0.5f && y0 < kravik::arrCols(image) - 0.5f;
-    }
+    const bool overlaps = !ROI || !RegionMissesImage(*this, Center, Size, 0, kravik::arrRows(image), kravik::arrCols(image));
     if (ROI && overlaps) {
       TRoiParams roi;
       roi.Center = Center;

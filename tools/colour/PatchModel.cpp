@@ -1,7 +1,9 @@
 #include "tools/colour/PatchModel.h"
 
 #include "checker/VisualCheckerTool.h"
+#include "checker/ToolMapping.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/RegionShapes.h"
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikTypes.h"
@@ -81,6 +83,15 @@ void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels) {
     p->closed = true;
   }
   o->Refresh();
+}
+
+bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols) {
+  const XYfArr corners =
+      LocalToPixXYfArr(tool, tool.ArrState, RotatedRectanglePolygon(center.x, center.y, size.x, size.y, angle));
+  if (corners.empty()) return true;
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const XYf& p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  return !(x1 > -0.5f && y1 > -0.5f && x0 < rows - 0.5f && y0 < cols - 0.5f);
 }
 
 int ComparePatchNames(const std::string& a, const std::string& b) {

@@ -139,6 +139,10 @@ class TVisualCheckerTool;
 // blue, no vertex markers; the old one goes first.
 void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels);
 
+// Whether the rectangle (centre, size, angle in degrees, in the tool's incoming system) lies
+// wholly outside an image of rows × columns pixels.
+bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols);
+
 // Names ignoring case, then exactly (a total order).
 int ComparePatchNames(const std::string& a, const std::string& b);
 
