@@ -1,0 +1,178 @@
+// The colour analyser: divides a region of a colour image (centre, size and angle in the
+// tool's incoming system, or the whole image) into a grid of cells, assigns each cell to the
+// nearest taught colour, forms blobs of neighbouring cells of one colour, measures, filters
+// and sorts them, and publishes per-blob results, counts, a code grid text and a colour report.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checker/CachedResampleTool.h"
+#include "tools/colour/ColorStatistics.h"
+#include "tools/colour/PatchModel.h"
+
+namespace zyl {
+
+namespace coloranalyzer {
+
+class TCMColor;
+
+class TCMColorReference : public TPatchReference {
+ public:
+  TCMColorReference(TCMColor* owner, std::string name) : TPatchReference(std::move(name)), Owner(owner) {}
+  TCMColor* Owner;
+  bool Warning = false;  // closer to another colour than the frame's thresholds allow
+  bool Enabled = true;   // a disabled reference is never matched
+};
+
+class TCMColor : public TPatchClass<TCMColorReference> {
+ public:
+  TCMColor(std::string name, bool enabled, bool active, int32_t code, uint32_t visCol)
+      : TPatchClass(std::move(name)), Enabled(enabled), Active(active), VisCol(visCol) {
+    Code = code;
+  }
+  bool Enabled;     // takes part in classification
+  bool Active;      // its cells form blobs ("generates results")
+  uint32_t VisCol;  // display colour 0x00BBGGRR
+  TCMColorReference* NewReference(const std::string& name) {
+    return Add(std::make_unique<TCMColorReference>(this, name));
+  }
+  bool HasWarning() const;
+  // By name, or by distance (equal distances by name).
+  void SortReferences(bool byName);
+};
+
+class TCMColorList : public TPatchClassList<TCMColor> {
+ public:
+  TCMColor* NewColor(const std::string& name, bool enabled, bool active, int32_t code, uint32_t visCol) {
+    return Add(std::make_unique<TCMColor>(name, enabled, active, code, visCol));
+  }
+  // Every colour's references in the same mode, then the colours: by name, or by distance
+  // (enabled colours with references by their first distance, enabled before disabled, else
+  // by name).
+  void SortColors(bool byName);
+  // The first colour when it is enabled and has references.
+  TCMColor* Best() const;
+  double BestDistance() const;
+  double Separation() const;
+  // A deep copy (pixels, features, flags and distances).
+  void Assign(const TCMColorList& other);
+};
+
+}  // namespace coloranalyzer
+
+// One accepted blob of a run.
+struct TColorBlobResult {
+  std::vector<XYf> Outline, Smoothed;  // tool coordinates
+  std::vector<std::vector<XYf>> Holes;  // counted holes, tool coordinates
+  XYf Center{0, 0};
+  float Major = 0, Minor = 0, Phi = 0;  // axis lengths, angle in radians
+  std::vector<XYf> Box;                 // four corners, pixels
+  std::string ColorName;
+  int32_t Code = 0;
+  uint32_t VisCol = 0;
+  float ContourArea = 0, BlobArea = 0;
+  int32_t HoleCount = 0;
+  float AxisRatio = 0, AngleDeg = 0, Length = 0, Width = 0, Circularity = 0;
+};
+
+// A blob filter: refused below Min (ActiveMin) or above Max (ActiveMax).
+struct TRangeFilter {
+  bool ActiveMin = false, ActiveMax = false;
+  double Min = 0, Max = 0;
+  bool Refuses(double v) const { return (ActiveMin && v < Min) || (ActiveMax && v > Max); }
+};
+
+class TColorAnalyzer : public TCachedResampleTool {
+ public:
+  static constexpr const char* ToolClassName = "TColorAnalyzer";
+  static constexpr const char* ConfigFrameClass = "TColorAnalyzerConfig";
+  static bool ClassUsesColorImage() { return true; }
+  static bool ClassSupportsTemplates() { return true; }
+  static constexpr int kBlobResults = 16;
+
+  using TCachedResampleTool::TCachedResampleTool;
+  ~TColorAnalyzer() override;
+  std::string ClassName() const override { return ToolClassName; }
+
+  void DefineItems() override;
+  void ReadConfig(IXInifile& store, const std::string& section) override;
+  void WriteConfig(IXInifile& store, const std::string& section) override;
+  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  bool Execute(void* image) override;
+
+  // The features of every reference of every enabled colour, from its pixels.
+  void ComputeReferenceFeatures();
+  // One run on an "RGB" matrix (inside the caller's array scope).
+  bool Analyze(void* image);
+
+  // ---- settings ----
+  XYf Center{100, 100};
+  XYf Size{100, 100};
+  bool PasteAngle = true;
+  float Angle = 0;
+  XYf GridSize{10, 10};
+  XYi GridCount{16, 16};
+  bool UseCount = false;
+  float UsePercent = 100;
+  std::string Morph;
+  bool WholeImage = false;
+  bool CodeResult = false;
+  int32_t CodeResultType = 0;  // 0 Raw, 1 Any, 2 Sum
+  bool ColorReport = true;
+  TRangeFilter Distance{false, false, 50, 100};
+  bool SeparationActiveMin = false;
+  double SeparationMin = 10;
+  TRangeFilter HoleFilter{false, false, 50, 500};
+  TRangeFilter ContourArea{false, false, 100, 500};
+  TRangeFilter BlobArea{false, false, 100, 400};
+  TRangeFilter HoleCount{false, false, 0, 2};
+  TRangeFilter AxisRatio{false, false, 1, 2};
+  TRangeFilter AngleFilter{false, false, -20, 20};
+  TRangeFilter BoxLength{false, false, 100, 200};
+  TRangeFilter BoxWidth{false, false, 50, 100};
+  int32_t SmoothFactor = 1;
+  TRangeFilter Circularity{false, false, 0.5, 1};
+  double MidSepThresh = 0;
+  double CloseSepThresh = 0;
+  int32_t SortOrder = 0;  // 0 contour area, 1 x, 2 y, 3 grid x then y, 4 grid y then x
+  bool AscendingContourArea = false;
+  bool AscendingX = true;
+  bool AscendingY = true;
+  float DistThreshold = 10;
+  bool VisOrder = true, VisName = true, VisCode = true;
+  bool ActiveMaxVis = false;
+  int32_t MaxVis = 1;
+  TColorMeasure Measure;
+
+  coloranalyzer::TCMColorList& Colors() { return colors_; }
+  const std::vector<TColorBlobResult>& Blobs() const { return blobs_; }
+  // The code grid of the last run (rows of cell codes).
+  const std::vector<std::vector<int32_t>>& CodeGrid() const { return codeGrid_; }
+  // Drops the sampling grids (the next run or a ROI change builds them again).
+  void FreeGrids();
+  // Rebuilds the resample cache for the last image size (the frame, after its settings).
+  void RebuildCache(bool checkRoiSize);
+
+  // Set by the open configuration frame: a ROI set command pastes there; a command that
+  // changed the colours refreshes it.
+  std::function<void()> OnPasteRoi;
+  std::function<void()> OnColorsChanged;
+
+ private:
+  bool TeachReference(TZylCmd& cmd);
+  void DrawRoiBox(float angle);
+  void ColorsChanged();
+
+  coloranalyzer::TCMColorList colors_;
+  void* rowGrid_ = nullptr;
+  void* colGrid_ = nullptr;
+  M33f roiTransform_ = IdentityM33f;
+  XYi lastImageSize_{0, 0};
+  std::vector<TColorBlobResult> blobs_;
+  std::vector<std::vector<int32_t>> codeGrid_;
+};
+
+}  // namespace zyl

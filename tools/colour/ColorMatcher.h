@@ -1,0 +1,122 @@
+// The colour matcher: measures the HSI and RGB statistics of one rectangular region of the
+// colour image, measures the weighted colour distance of the patch to every taught reference,
+// ranks references that fail a per-feature prefilter last, and reports the best colour with
+// its code and reference, the distance, the separation from the runner-up and a match verdict.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "checker/VisualCheckerTool.h"
+#include "tools/colour/ColorStatistics.h"
+#include "tools/colour/PatchModel.h"
+
+namespace zyl {
+
+namespace colormatcher {
+
+class TCMColor;
+
+class TCMColorReference : public TPatchReference {
+ public:
+  TCMColorReference(TCMColor* owner, std::string name) : TPatchReference(std::move(name)), Owner(owner) {}
+  TCMColor* Owner;
+  bool Accepted = true;  // the prefilter's verdict of the last run
+};
+
+class TCMColor : public TPatchClass<TCMColorReference> {
+ public:
+  using TPatchClass::TPatchClass;
+  TCMColorReference* NewReference(const std::string& name) {
+    return Add(std::make_unique<TCMColorReference>(this, name));
+  }
+  bool HasAcceptedReference() const;
+};
+
+class TCMColorList : public TPatchClassList<TCMColor> {
+ public:
+  TCMColor* NewColor(const std::string& name, int32_t code) {
+    auto c = std::make_unique<TCMColor>(name);
+    c->Code = code;
+    return Add(std::move(c));
+  }
+  // References accepted first, then by distance, then by name; colours with an accepted
+  // reference first, then by their first reference's distance, then by name.
+  void Sort();
+  // The first colour when it holds a reference.
+  TCMColor* Best() const;
+  double BestDistance() const;
+  double Separation() const;
+  void Assign(const TCMColorList& other);
+};
+
+}  // namespace colormatcher
+
+// A pixel box (rows x0 .. x1, columns y0 .. y1, ends exclusive).
+struct TPixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Inside(int rows, int cols) const { return x0 >= 0 && y0 >= 0 && x1 <= rows && y1 <= cols && x1 > x0 && y1 > y0; }
+};
+
+class TColorMatcher : public TVisualCheckerTool {
+ public:
+  static constexpr const char* ToolClassName = "TColorMatcher";
+  static constexpr const char* ConfigFrameClass = "TColorMatcherConfig";
+  static bool ClassUsesColorImage() { return true; }
+  static bool ClassSupportsTemplates() { return true; }
+
+  using TVisualCheckerTool::TVisualCheckerTool;
+  ~TColorMatcher() override;
+  std::string ClassName() const override { return ToolClassName; }
+
+  void DefineItems() override;
+  void ReadConfig(IXInifile& store, const std::string& section) override;
+  void WriteConfig(IXInifile& store, const std::string& section) override;
+  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  bool Execute(void* image) override;
+
+  // Every reference's features from its pixels, and the "Feature[]" text.
+  void UpdateReferenceFeatures();
+  const std::string& FeatureText() const { return featureText_; }
+  // The pixel box a clipboard or command text names: one point is the centre of a box of the
+  // ROI's size, more points their bounding box.  False when the text names none.
+  bool ParseReferenceBox(const std::string& text, TPixelBox& box);
+  // Teaches a reference of a colour from the box of the tool's image view; false when the box
+  // is not inside it.
+  bool TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName, const TPixelBox& box);
+  bool PassesPrefilter(const TColorFeatures& patch, const TColorFeatures& reference) const;
+
+  // ---- settings ----
+  XYf Center{100, 100};
+  XYf Size{100, 100};
+  bool Rotate = false;
+  bool UseMinDistance = false, UseMaxDistance = false, UseMinSeparation = false;
+  double MinDistance = 0, MaxDistance = 0, MinSeparation = 0;
+  TColorFlags ActivePrefilter{};
+  TColorWeights Prefilter{10, 10, 10, 10, 10, 10};
+  TColorMeasure Measure;
+
+  colormatcher::TCMColorList& Colors() { return colors_; }
+  // The patch of the last run ("RGB" matrix of the tool's state), none before.
+  const void* Patch() const { return patch_; }
+
+  // Set by the open frame: told after every run; a ROI set command pastes there; a command
+  // that changed the colours refreshes it.
+  std::function<void()> OnExecuted;
+  std::function<void()> OnPasteRoi;
+  std::function<void()> OnColorsChanged;
+
+ private:
+  bool Measure_(void* image);
+  void DrawRoi();
+  // The pixel scale of the ROI's extents at the centre.
+  double RoiScale();
+
+  colormatcher::TCMColorList colors_;
+  void* patch_ = nullptr;
+  std::string featureText_;
+};
+
+}  // namespace zyl

@@ -1,0 +1,102 @@
+#include "tools/colour/PatchModel.h"
+
+#include "checker/VisualCheckerTool.h"
+#include "checker/ToolMapping.h"
+#include "foundation/AsciiCase.h"
+#include "foundation/RegionShapes.h"
+#include "foundation/XBitmap.h"
+#include "foundation/XInifile.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl {
+
+bool TPatchReference::SetPixels(const void* matrix) {
+  if (!kravik::isMatr(matrix)) return false;
+  std::unique_ptr<TBitmap> b = ArrayToBitmap(matrix);
+  if (!b) return false;
+  SetBitmap(b.get());
+  return true;
+}
+
+void* TPatchReference::PixelsToArray(kravik::ArrState state) const {
+  std::unique_ptr<TBitmap> b = CreateBitmap();
+  return b ? BitmapToArray(state, b.get()) : nullptr;
+}
+
+bool TPatchReference::ComputeFeatures(kravik::ArrState state) {
+  kravik::_newArrChain(state);
+  void* a = PixelsToArray(state);
+  const bool rgb = kravik::isMatr(a) && kravik::arrType(a) == kravik::t::RGB;
+  if (rgb) HueStatistics(state, a, Features);
+  kravik::_deleteUnkept(state, 1);
+  return rgb;
+}
+
+void TPatchReference::CopyPatch(const TPatchReference& o) {
+  PixelFormat = o.PixelFormat;
+  Width = o.Width;
+  Height = o.Height;
+  Pixels = o.Pixels ? std::make_unique<std::vector<uint8_t>>(*o.Pixels) : nullptr;
+  Name = o.Name;
+  Features = o.Features;
+  Created = o.Created;
+  Distance = o.Distance;
+}
+
+std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText) {
+  if (hexText.empty() || hexText.size() % 2 != 0) return nullptr;
+  std::unique_ptr<TBitmap> b;
+  try {
+    b = HexTextToBitmap(hexText);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (!b || b->Empty()) return nullptr;
+  const TPixelFormat f = b->PixelFormat();
+  if (f != pf8bit && f != pf24bit && f != pf32bit) return nullptr;
+  if (b->Width() > kMaxReferenceSide || b->Height() > kMaxReferenceSide ||
+      int64_t(b->Width()) * b->Height() > kMaxReferencePixels)
+    return nullptr;
+  return b;
+}
+
+void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchReference& ref) {
+  std::unique_ptr<TBitmap> b = ref.CreateBitmap();
+  ini.WriteString(section, "Bitmap", b ? BitmapToHexText(*b) : std::string());
+}
+
+bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchReference& ref) {
+  std::unique_ptr<TBitmap> b = DecodeReferenceBitmap(ini.ReadString(section, "Bitmap", ""));
+  if (!b) return false;
+  ref.SetBitmap(b.get());
+  return true;
+}
+
+void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels) {
+  TOverlay* o = tool.Overlay();
+  if (!o) return;
+  o->DeleteItem("PickRect");
+  o->SetVertexStyle(0, 0xFF0000, 1);
+  o->SetPen(2, 0xFF0000, 1);
+  if (TOverlayPolygon* p = o->AddPolygon(pixels)) {
+    p->name = "PickRect";
+    p->closed = true;
+  }
+  o->Refresh();
+}
+
+bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols) {
+  const XYfArr corners =
+      LocalToPixXYfArr(tool, tool.ArrState, RotatedRectanglePolygon(center.x, center.y, size.x, size.y, angle));
+  if (corners.empty()) return true;
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const XYf& p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  return !(x1 > -0.5f && y1 > -0.5f && x0 < rows - 0.5f && y0 < cols - 0.5f);
+}
+
+int ComparePatchNames(const std::string& a, const std::string& b) {
+  if (int c = CompareText(a, b)) return c;
+  return a.compare(b);
+}
+
+}  // namespace zyl

@@ -1,0 +1,149 @@
+// What the taught colour models of the colour tools are built of: a reference is a patch of
+// pixels cut out of an image with its colour features; a class holds named references; a list
+// holds named classes.  Each tool derives its own types with its own fields.  Names are looked
+// up exactly; order comparisons ignore case.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/BitmapSections.h"
+#include "platform/kravik/Kravik.h"
+#include "tools/colour/ColorStatistics.h"
+
+namespace zyl {
+
+class IXInifile;
+
+constexpr double kNoPatchDistance = 2147483647.0;
+
+class TPatchReference : public TBitmapPixels {
+ public:
+  explicit TPatchReference(std::string name) : Name(std::move(name)), Created(NowDateTime()) {}
+  ~TPatchReference() override = default;
+
+  std::string Name;
+  TColorFeatures Features;
+  double Created;  // days since 30 December 1899
+  double Distance = kNoPatchDistance;
+
+  // The pixels of an "RGB" or "uint8" matrix (false for other arrays).
+  bool SetPixels(const void* matrix);
+  // The pixels as a matrix in the state (the caller's scope), none when empty.
+  void* PixelsToArray(kravik::ArrState state) const;
+  bool IsRgb() const { return PixelFormat == pf24bit || PixelFormat == pf32bit; }
+  // The features of the pixels when they are RGB; false (features unchanged) otherwise.
+  bool ComputeFeatures(kravik::ArrState state);
+  void CopyPatch(const TPatchReference& other);
+};
+
+// A stored "Bitmap" text decoded and checked: a bitmap of 8, 24 or 32 bits of a sane size;
+// none for anything else.
+std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText);
+// The reference's pixels as the key "Bitmap" (BMP stream as hexadecimal text), and back; false
+// (reference unchanged) when the stored text does not decode.
+void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchReference& ref);
+bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchReference& ref);
+// Largest side and pixel count a stored reference may have.
+constexpr int kMaxReferenceSide = 8192;
+constexpr int64_t kMaxReferencePixels = int64_t(16) << 20;
+
+template <class Ref>
+class TPatchClass {
+ public:
+  explicit TPatchClass(std::string name) : Name(std::move(name)) {}
+  virtual ~TPatchClass() = default;
+
+  std::string Name;
+  int32_t Code = 0;
+
+  int Count() const { return static_cast<int>(refs_.size()); }
+  Ref* GetReference(int i) const { return refs_.at(static_cast<size_t>(i)).get(); }
+  int IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < refs_.size(); ++i)
+      if (refs_[i]->Name == name) return static_cast<int>(i);
+    return -1;
+  }
+  Ref* Find(const std::string& name) const {
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : GetReference(i);
+  }
+  Ref* Add(std::unique_ptr<Ref> r) {
+    refs_.push_back(std::move(r));
+    return refs_.back().get();
+  }
+  void Delete(int i) {
+    if (i >= 0 && i < Count()) refs_.erase(refs_.begin() + i);
+  }
+  void Clear() { refs_.clear(); }
+  // "%.3d" of the reference count, counted up while a reference has the name.
+  std::string NextReferenceName() const {
+    return zyl::NextReferenceName(Count(), [this](const std::string& n) { return IndexOf(n) >= 0; });
+  }
+  std::vector<std::string> ReferenceNames() const {
+    std::vector<std::string> v;
+    for (const auto& r : refs_) v.push_back(r->Name);
+    return v;
+  }
+  template <class Less>
+  void SortReferences(Less less) {
+    std::stable_sort(refs_.begin(), refs_.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+  }
+
+ protected:
+  std::vector<std::unique_ptr<Ref>> refs_;
+};
+
+template <class Class>
+class TPatchClassList {
+ public:
+  virtual ~TPatchClassList() = default;
+  int Count() const { return static_cast<int>(classes_.size()); }
+  Class* Get(int i) const { return classes_.at(static_cast<size_t>(i)).get(); }
+  int IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < classes_.size(); ++i)
+      if (classes_[i]->Name == name) return static_cast<int>(i);
+    return -1;
+  }
+  Class* Find(const std::string& name) const {
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : Get(i);
+  }
+  Class* Add(std::unique_ptr<Class> c) {
+    classes_.push_back(std::move(c));
+    return classes_.back().get();
+  }
+  void Delete(int i) {
+    if (i >= 0 && i < Count()) classes_.erase(classes_.begin() + i);
+  }
+  void Clear() { classes_.clear(); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> v;
+    for (const auto& c : classes_) v.push_back(c->Name);
+    return v;
+  }
+  template <class Less>
+  void SortClasses(Less less) {
+    std::stable_sort(classes_.begin(), classes_.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+  }
+
+ protected:
+  std::vector<std::unique_ptr<Class>> classes_;
+};
+
+class TVisualCheckerTool;
+// Marks the rectangle of the last pick (pixels) as the overlay item "PickRect": closed, dotted,
+// blue, no vertex markers; the old one goes first.
+void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels);
+
+// Whether the rectangle (centre, size, angle in degrees, in the tool's incoming system) lies
+// wholly outside an image of rows × columns pixels.
+bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols);
+
+// Names ignoring case, then exactly (a total order).
+int ComparePatchNames(const std::string& a, const std::string& b);
+
+}  // namespace zyl
