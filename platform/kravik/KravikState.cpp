@@ -52,6 +52,7 @@ struct StateImpl {
   std::vector<std::pair<size_t, void*>> spare;
   size_t spareBytes = 0;
   bool dying = false;  // set while the state frees everything: nothing is kept then
+  uint64_t random = 0x9E3779B97F4A7C15ull;  // the state's pseudo-random generator
   ~StateImpl() {
     for (auto& [size, block] : spare) std::free(block);
   }
@@ -313,6 +314,11 @@ void* reallocVec(ArrState state, void* a, int capacity) {
   }
   release(a);
   return b;
+}
+
+uint64_t& randomState(ArrState state) {
+  static thread_local uint64_t none = 0x9E3779B97F4A7C15ull;
+  return state && state->impl ? state->impl->random : none;
 }
 
 }  // namespace detail
