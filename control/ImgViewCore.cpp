@@ -294,19 +294,34 @@ TPythonToolDraw* TImgViewCore::ToolDraw() {
 
 // ---- notifications ----
 
+namespace {
+
+// The host's handler of a notification; its failure goes no further than here.
+template <class Handler, class... Args>
+void CallDropping(const Handler& handler, const Args&... args) {
+  if (!handler) return;
+  try {
+    handler(args...);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 void TImgViewCore::FireInfo(const std::string& text) {
-  if (OnInfo) OnInfo(text);
+  CallDropping(OnInfo, text);
   if (OnStatusText) OnStatusText(text);
 }
 void TImgViewCore::FireError(const std::string& text) {
-  if (OnError) OnError(text);
+  CallDropping(OnError, text);
   if (OnStatusText) OnStatusText(text);
 }
-void TImgViewCore::FireCommand(const std::string& text) {
-  if (OnCommand) OnCommand(text);
-}
-void TImgViewCore::FireChanged() {
-  if (OnChanged) OnChanged();
+void TImgViewCore::FireCommand(const std::string& text) { CallDropping(OnCommand, text); }
+void TImgViewCore::FireChanged() { CallDropping(OnChanged); }
+void TImgViewCore::FireCommandEvent(TCommandEvent event, const std::string& text) {
+  const TTextNotify& handler = event == TCommandEvent::Info ? OnInfo : event == TCommandEvent::Error ? OnError : OnCommand;
+  if (handler) handler(text);
+  if (event != TCommandEvent::Command && OnStatusText) OnStatusText(text);
 }
 bool TImgViewCore::ConfirmYesNo(const std::string& text) { return OnConfirm ? OnConfirm(text) : false; }
 

@@ -139,6 +139,7 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   void FireError(const std::string& text) override;
   void FireCommand(const std::string& text) override;
   void FireChanged() override;
+  void FireCommandEvent(TCommandEvent event, const std::string& text) override;
   bool ConfirmYesNo(const std::string& text) override;
   bool ConfigScriptExists(const std::string& name) override;
   void RunConfigScript(const std::string& name) override;

@@ -60,8 +60,9 @@ class TSink final : public IDispatch {
   HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID id, uint16_t, const TDispArgs& a, TVariant*) override {
     Got.push_back(std::to_string(id) + (a.empty() ? "" : " " + a[0].ToText()));
-    return S_OK;
+    return id == FailOn ? ReportError(E_FAIL, "handler broke") : S_OK;
   }
+  DISPID FailOn = 0;  // the event whose handler fails
 
  private:
   TRefCount refs_;
@@ -191,4 +192,17 @@ TEST_F(TControl, TheControlWithoutUserInterfaceHasNoWidget) {
   QWidget* w = reinterpret_cast<QWidget*>(1);
   EXPECT_EQ(embed->GetWidget(nullptr, &w), E_NOTIMPL);
   EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(TControl, AFailingHandlerRaisesItsMessageToTheFrameThatFired) {
+  Connect();
+  sink.FailOn = DISPID_OnInfo;
+  try {
+    frame->OnInfo("x");
+    ADD_FAILURE() << "no failure raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "handler broke");
+  }
+  EXPECT_NO_THROW(frame->OnError("y"));  // the other events still pass
+  EXPECT_EQ(sink.Got, (std::vector<std::string>{"3 x", "4 y"}));
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "control/ZylOstrelTypeLib.h"
 #include "platform/com/ComRegistry.h"
@@ -36,7 +38,75 @@ class TLibrary : public ::testing::Test {
   }
 };
 
+// A host's event sink that records each event and fails the handlers it is told to.
+class TFailingSink final : public IDispatch {
+ public:
+  std::vector<std::string> Got;
+  std::vector<DISPID> FailOn;
+  HRESULT QueryInterface(const IID& iid, IUnknown** out) override {
+    *out = nullptr;
+    if (!(iid == IUnknown::Iid() || iid == IDispatch::Iid() || iid == DIID_IZYLImageEvents())) return E_NOINTERFACE;
+    *out = this;
+    AddRef();
+    return S_OK;
+  }
+  uint32_t AddRef() override { return refs_.Add(); }
+  uint32_t Release() override { return refs_.Drop(); }
+  HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, uint16_t, const TDispArgs& a, TVariant*) override {
+    if (id == DISPID_OnChange) return S_OK;
+    Got.push_back(std::to_string(id) + (a.empty() ? "" : " " + a[0].ToText()));
+    for (DISPID f : FailOn)
+      if (f == id) return ReportError(E_FAIL, "host handler failed");
+    return S_OK;
+  }
+
+ private:
+  TRefCount refs_;
+};
+
 }  // namespace
+
+TEST_F(TLibrary, AFailingHostHandlerOfACommandsEventIsReportedOnce) {
+  IUnknown* unk = nullptr;
+  ASSERT_EQ(CreateInstance(CLSID_ZYLImage(), IID_IZYLImage(), &unk), S_OK);
+  ComPtr<IDispatch> c = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(unk));
+  ComPtr<IConnectionPointContainer> cpc;
+  ASSERT_EQ(QueryInterfaceAs(c.Get(), cpc), S_OK);
+  IConnectionPoint* p = nullptr;
+  ASSERT_EQ(cpc->FindConnectionPoint(DIID_IZYLImageEvents(), &p), S_OK);
+  ComPtr<IConnectionPoint> point = ComPtr<IConnectionPoint>::Attach(p);
+  TFailingSink sink;
+  uint32_t cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  auto execute = [&](const char* command, const char* params) {
+    sink.Got.clear();
+    EXPECT_EQ(c->Invoke(DISPID_ExecuteCmd, DISPATCH_METHOD, {TVariant(command), TVariant(params)}, nullptr), S_OK);
+    return sink.Got;
+  };
+  using L = std::vector<std::string>;
+  const std::string info = std::to_string(DISPID_OnInfo), error = std::to_string(DISPID_OnError),
+                    command = std::to_string(DISPID_OnCommand);
+  struct TCase {
+    std::vector<DISPID> fail;
+    const char *cmd, *params;
+    L expected;
+  } cases[] = {
+      {{}, "Info", "text", {info + " text"}},
+      {{DISPID_OnInfo}, "Info", "text", {info + " text", error + " ExecuteCmd failed Info,text"}},
+      {{DISPID_OnCommand}, "Command", "go", {command + " go", error + " ExecuteCmd failed Command,go"}},
+      // The error handler fails its own report too: tried once, no loop.
+      {{DISPID_OnError}, "Error", "bad", {error + " bad", error + " ExecuteCmd failed Error,bad"}},
+      {{DISPID_OnInfo, DISPID_OnError}, "Info", "x", {info + " x", error + " ExecuteCmd failed Info,x"}},
+  };
+  for (const auto& k : cases) {
+    sink.FailOn = k.fail;
+    EXPECT_EQ(execute(k.cmd, k.params), k.expected) << k.cmd;
+  }
+  sink.FailOn = {};
+  EXPECT_EQ(execute("Info", "still usable"), L{info + " still usable"});
+  point->Unadvise(cookie);
+}
 
 TEST_F(TLibrary, EveryPropertyByIdAndByNameThroughTheRealControl) {
   ComPtr<IDispatch> c;
