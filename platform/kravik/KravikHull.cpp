@@ -101,24 +101,6 @@ void* _convexHull2f(ArrState state, const void* points, float tolerance) {
   return IndexVec(state, idx);
 }
 
-void* _indexedSubVec(ArrState state, const void* vec, const void* indices) {
-  const char* routine = "_indexedSubVec";
-  detail::Trace trace(state, routine);
-  if (!detail::checkArr(state, vec, routine) || !detail::checkVec(state, indices, t::int32, routine)) return nullptr;
-  if (!isVec(vec)) return fail(state, "%s: not a vector", routine);
-  const int n = vecLen(indices), len = vecLen(vec);
-  const int32_t* idx = vecData<int32_t>(indices);
-  for (int i = 0; i < n; ++i)
-    if (idx[i] < 0 || idx[i] >= len) return fail(state, "%s: index %d outside 0 … %d", routine, idx[i], len - 1);
-  void* out = _newVecAlign(state, arrType(vec), n, n, 0);
-  if (!out) return nullptr;
-  const size_t size = elemSize(vec);
-  const char* src = static_cast<const char*>(vec);
-  char* dst = static_cast<char*>(out);
-  for (int i = 0; i < n; ++i) std::memcpy(dst + size * static_cast<size_t>(i), src + size * static_cast<size_t>(idx[i]), size);
-  return out;
-}
-
 bool minAreaRectangle(const XYf* points, int n, XYf corners[4]) {
   std::vector<int> hull;
   convexHullIndices(points, n, 0, hull);

@@ -17,9 +17,7 @@ namespace kravik {
 void convexHullIndices(const XYf* points, int n, double tolerance, std::vector<int>& out);
 void* _convexHull2f(ArrState state, const void* points, float tolerance);
 
-// The elements of a vector at the indices of an "int32" vector, in that order; null (error in
-// the state) for an index outside the vector.
-void* _indexedSubVec(ArrState state, const void* vec, const void* indices);
+// _indexedSubVec (the hull's points from its indices) is in KravikSpace.h.
 
 // The rectangle of least area that holds every point (rotating calipers over the hull): its
 // corners c0 … c3 in order around it, c0 → c1 along one side.  False for points without area

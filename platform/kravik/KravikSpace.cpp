@@ -84,10 +84,11 @@ XYZWf pascal__fitPlane(ArrState state, const void* points, float& rms) {
 void* _indexedSubVec(ArrState state, const void* vec, const void* indices) {
   detail::Trace trace(state, "_indexedSubVec");
   if (!detail::checkArr(state, vec, "_indexedSubVec") || !detail::checkArr(state, indices, "_indexedSubVec")) return nullptr;
-  if (!isVec(vec) || !isVec(indices) || (arrType(indices) != t::Int && arrType(indices) != t::UInt))
+  const TypeDesc it = isVec(indices) ? arrType(indices) : nullptr;
+  if (!isVec(vec) || (it != t::Int && it != t::UInt && it != t::int32 && it != t::uint32))
     return detail::fail(state, "_indexedSubVec: a vector and an int or uint index vector are needed");
   const int n = vecLen(vec), m = vecLen(indices);
-  const bool isSigned = arrType(indices) == t::Int;
+  const bool isSigned = it == t::Int || it == t::int32;
   const size_t es = elemSize(vec);
   for (int i = 0; i < m; ++i) {
     const int64_t k = isSigned ? vecData<int32_t>(indices)[i] : static_cast<int64_t>(vecData<uint32_t>(indices)[i]);

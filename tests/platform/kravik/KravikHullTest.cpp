@@ -11,6 +11,7 @@
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikHull.h"
 #include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikSpace.h"
 #include "platform/kravik/KravikSignal.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/platform/kravik/KravikDrawFixture.h"
