@@ -256,14 +256,22 @@ TEST(BitmapConversion, ArrBitmapFilesUseArrExtensionAndKeepTheCallersName) {
     EXPECT_EQ(c.Name, "Plane");
     EXPECT_TRUE(SameMatrix(m, c.Arr()));
   }
-  // a missing or damaged file is reported, not passed over
-  TArrBitmap c;
-  try {
-    c.LoadFromFile(dir / "absent.bmp");
-    ADD_FAILURE() << "no error for a missing file";
-  } catch (const EBitmapError& e) {
-    EXPECT_NE(std::string(e.what()).find("absent.arr"), std::string::npos) << e.what();
+  // a name as other hosts write it: the file is found under its lower-cased file name
+  b.SaveToFile(dir / "Clouds/lower.arr");
+  for (const char* name : {"Clouds/LOWER.JPG", "Clouds/Lower.arr"}) {
+    TArrBitmap c;
+    c.LoadFromFile(dir / name);
+    EXPECT_FALSE(c.GetEmpty()) << name;
   }
+  {
+    TArrBitmap c;  // only the file name is lower-cased, never the folders
+    c.LoadFromFile(dir / "CLOUDS/lower.arr");
+    EXPECT_TRUE(c.GetEmpty());
+  }
+  // a missing file leaves the bitmap empty; a damaged one is reported
+  TArrBitmap c;
+  c.SetArr(GrayMatrix(GlobalArrState, 2, 2));
+  EXPECT_NO_THROW(c.LoadFromFile(dir / "absent.bmp"));
   EXPECT_TRUE(c.GetEmpty());
   {
     std::ofstream junk(dir / "junk.arr", std::ios::binary);
