@@ -8,6 +8,7 @@
 
 #include "ScriptingTestSupport.h"
 #include "scripting/HostIni.h"
+#include "tests/support/TempDir.h"
 
 namespace zyl {
 namespace {
@@ -32,6 +33,20 @@ TEST(TZylPythonEngineTest, ModulesOfTheSameNameGetNumberedNames) {
   EXPECT_EQ(d->Name(), "ImgView1");
   for (TZylPythonModule* m : {a, c, d}) e.RemoveModule(m, true);
   EXPECT_EQ(e.EvalString("'ImgView' in ZYL_Modules"), "False");
+}
+
+// A module imported after start-up is never taken from the current folder: a planted file of
+// that name there does not run.
+TEST(TZylPythonEngineTest, ModulesAreNotTakenFromTheCurrentFolder) {
+  TZylPythonEngine& e = GetPythonEngine();
+  EXPECT_EQ(e.EvalString("[p for p in __import__('sys').path if p in ('', '.')]"), "[]");
+  test::TTempDir dir;
+  { std::ofstream(dir / "zylplanted.py") << "import sys\nsys.zyl_planted = True\n"; }
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path);
+  e.ExecString("try:\n    import zylplanted\nexcept ImportError:\n    pass\n");
+  fs::current_path(old);
+  EXPECT_EQ(e.EvalString("hasattr(__import__('sys'), 'zyl_planted')"), "False");
 }
 
 TEST(TZylPythonEngineTest, ModuleNameRunsOutAfterNinetyNine) {
