@@ -452,16 +452,10 @@ void TTemplateFinder3::WriteTemplates() {
     v.AddInteger(s, "MaskPixelFormat", 3);
     if (image) {
       WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      // a missing mask is written as all used, so the stored template stays searchable
-      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get())) {
+      // a template without a usable mask (a damaged one read from a document) is kept as it
+      // is: its image stays, it gets no mask and stays unsearched
+      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get()))
         WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-      } else {
-        kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-        TArrOwner full(state, NewU8(state, MatrRows(t.Image.Get()), MatrCols(t.Image.Get())));
-        for (int r = 0; full && r < MatrRows(full.Get()); ++r)
-          std::fill_n(kravik::matrRow<uint8_t>(full.Get(), r), MatrCols(full.Get()), uint8_t{255});
-        WriteTemplateBitmap(*document_, s, "MaskBitmap", full.Get());
-      }
     }
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);

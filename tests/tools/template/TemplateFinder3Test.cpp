@@ -153,6 +153,32 @@ TEST_F(TemplateFinder3Test, MissingTemplateKeysTakeTheirDefaults) {
   EXPECT_FLOAT_EQ(t.Polygons->GetPoints(0)[1].y, 4);
 }
 
+// A stored template whose mask is damaged keeps its image, has no mask and no levels, and
+// saving the set again writes it the same way: no mask is made up for it.
+TEST_F(TemplateFinder3Test, ADamagedMaskStaysMissingThroughASave) {
+  Add(Texture(12, 16, 5), "T", {6, 8});
+  Add(Texture(10, 10, 6), "U", {5, 5});
+  tf->WriteTemplates();
+  IVrk2& v = tf->Document().Vrk();
+  v.SetInteger("Template0", "MaskPixelFormat", 99);
+  tf->SetText("VrkXML", tf->Document().GetXml());
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(tf->ReadTemplates(true)) << pass;
+    ASSERT_EQ(tf->Templates.size(), 2u);
+    const TTF3Template& t = tf->Templates[0];
+    ASSERT_TRUE(t.Image) << pass;
+    EXPECT_EQ(MatrRows(t.Image.Get()), 12);
+    EXPECT_FALSE(t.Mask) << pass;
+    EXPECT_TRUE(t.Levels.empty() || t.Levels[0].empty()) << pass;
+    EXPECT_TRUE(tf->Templates[1].Mask) << pass;
+    tf->WriteTemplates();
+    EXPECT_TRUE(v.PropertyExists("Template0", "Bitmap")) << pass;
+    EXPECT_FALSE(v.PropertyExists("Template0", "MaskBitmap")) << pass;
+    EXPECT_EQ(v.GetInteger("Template0", "Height"), 12) << pass;
+    EXPECT_TRUE(v.PropertyExists("Template1", "MaskBitmap")) << pass;
+  }
+}
+
 TEST_F(TemplateFinder3Test, LevelsFollowTheSteps) {
   Add(Texture(10, 10, 4), "T", {5, 5});
   tf->SetParam("EnableRotate", 1);
