@@ -39,9 +39,16 @@ bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std:
 // A text as Python's repr() writes a str: single quotes unless the text holds a single quote and
 // no double quote; backslash, quote and control characters escaped; other UTF-8 kept.  Bytes that
 // are not valid UTF-8 are written as \xNN escapes.  ast.literal_eval gives the text back.
-std::string PyStringLiteral(std::string_view text);
+// `quote` '"' prefers double quotes the same way (for answers whose plain form is "name").
+std::string PyStringLiteral(std::string_view text, char quote = '\'');
 
 // "('a','b',)" — each item a PyStringLiteral followed by a comma; "()" when empty.
-std::string PyStringTuple(const std::vector<std::string>& items);
+std::string PyStringTuple(const std::vector<std::string>& items, char quote = '\'');
+
+// Reads the quoted string that starts at text[pos] (a ' or a "): backslash escapes as Python
+// reads them (an unknown escape keeps its backslash), and a doubled quote as one quote (the
+// older form of quoted texts).  Code points are written as UTF-8.  `pos` moves past the
+// closing quote, or to the end when there is none (then false).
+bool ReadPyStringLiteral(std::string_view text, size_t& pos, std::string& out);
 
 }  // namespace zyl

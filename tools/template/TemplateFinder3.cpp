@@ -13,6 +13,7 @@
 #include "checker/ToolMapping.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/Paths.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
@@ -734,14 +735,10 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
   if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("DY"), F("DX"), answer);
   if (IsGetCmd(cmd, "TEMPLATENAMES")) {
-    // each name quoted, inner quotes doubled, so the answer reads back as the names
-    answer = "(";
-    for (const TTF3Template& t : Templates) {
-      answer += '"';
-      for (char ch : t.Name) answer += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      answer += "\",";
-    }
-    answer += ")";
+    // each name a Python string literal, so that a script's ast.literal_eval gives the names
+    std::vector<std::string> names;
+    for (const TTF3Template& t : Templates) names.push_back(t.Name);
+    answer = PyStringTuple(names, '"');
     return true;
   }
   if (IsGetCmd(cmd, "TEMPLATECOUNT")) {

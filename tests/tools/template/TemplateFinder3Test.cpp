@@ -25,6 +25,7 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/support/PyLiteralEval.h"
 #include "tests/tools/template/TemplateTestScene.h"
 
 namespace zyl {
@@ -719,7 +720,21 @@ TEST_F(TemplateFinder3Test, TeachListSwitchAndDeleteByCommand) {
   EXPECT_EQ(tf->Templates[2].Stats.TotalBest, 5u);
   EXPECT_EQ(MatrRows(tf->Templates[2].Image.Get()), 20);
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
-  EXPECT_EQ(answer, "(\"\",\"\",\"say \"\"hi\"\"\",)");
+  EXPECT_EQ(answer, "(\"\",\"\",'say \"hi\"',)");  // Python string literals
+  if (test::HavePython3()) {
+    // whatever a name holds, a script's ast.literal_eval gives it back exactly
+    const std::vector<std::string> names = {"say \"hi\"", "ends\\", "a,b", "it's \"both\"", "\xc3\xa9t\xc3\xa9",
+                                            "'); import os #"};
+    for (size_t i = 0; i < 3; ++i) tf->Templates[i].Name = names[i];
+    ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
+    std::vector<std::string> back;
+    ASSERT_TRUE(test::LiteralEvalStrings(answer, back)) << answer;
+    EXPECT_EQ(back, std::vector<std::string>(names.begin(), names.begin() + 3));
+    for (size_t i = 0; i < 3; ++i) tf->Templates[i].Name = names[i + 3];
+    ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
+    ASSERT_TRUE(test::LiteralEvalStrings(answer, back)) << answer;
+    EXPECT_EQ(back, std::vector<std::string>(names.begin() + 3, names.end()));
+  }
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATECOUNT", answer));
   EXPECT_EQ(answer, "3");
   tf->Templates[0].Name = "A";
