@@ -59,51 +59,6 @@ bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::st
   return true;
 }
 
-bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why) {
-  if (fileName.empty()) return Refuse(why, "Empty file name");
-  std::string tmpl = fileName + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return Refuse(why, "Cannot create " + tmpl + ": " + std::strerror(errno));
-  struct stat st;
-  mode_t mode;
-  if (::stat(fileName.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0644 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  int err = ok ? 0 : errno;
-  const char* p = data.data();
-  size_t left = data.size();
-  while (ok && left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      err = w < 0 ? errno : EIO;
-      break;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
-  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) { ok = false; err = errno; }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    return Refuse(why, "Cannot write " + fileName + ": " + std::strerror(err));
-  }
-  fs::path dir = fs::path(fileName).parent_path();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
                      std::string* why) {
   std::ostringstream out;
@@ -115,45 +70,6 @@ bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::
   }
   if (!ok || !out) return Refuse(why, "Cannot write " + fileName);
   return WriteFileAtomic(fileName, out.view(), why);
-}
-
-namespace {
-
-// From p up to the root, each entry as it is (links not followed).
-bool ChainWritableByOthers(fs::path p, std::string* why) {
-  const uid_t me = ::geteuid();
-  for (;;) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) {
-      if (why) *why = "Cannot read " + p.string() + ": " + std::strerror(errno);
-      return true;
-    }
-    const bool stickyDir = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
-    if (st.st_uid != 0 && st.st_uid != me) {
-      if (why) *why = p.string() + " belongs to another user";
-      return true;
-    }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !stickyDir && !S_ISLNK(st.st_mode)) {
-      if (why) *why = p.string() + " may be written by others";
-      return true;
-    }
-    if (!p.has_relative_path()) return false;  // the root
-    p = p.parent_path();
-  }
-}
-
-}  // namespace
-
-bool WritableByOthers(const std::string& path, std::string* why) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
-  const fs::path target = fs::canonical(p, ec);
-  if (ec) {
-    if (why) *why = "Cannot read " + p.string() + ": " + ec.message();
-    return true;
-  }
-  if (ChainWritableByOthers(target, why)) return true;
-  return target != p && ChainWritableByOthers(p.parent_path(), why);
 }
 
 bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std::string& path, std::string* why) {

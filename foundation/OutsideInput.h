@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/SafeFiles.h"
+
 namespace zyl {
 
 // A file name from a configuration, a command or a script, resolved against `folder` (the
@@ -17,19 +19,11 @@ namespace zyl {
 bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::string& path,
                          std::string* why = nullptr);
 
-// Writes `data` to a temporary file beside `fileName`, flushes it and renames it over the target,
-// so a failed write keeps the old file.  A new file gets mode 0644 (less the umask); an existing
-// one keeps its mode.
-bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why = nullptr);
-// The same with a writer: a false answer or a failed stream abandons the write.
+// WriteFileAtomic(fileName, data, why) and WritableByOthers(path, why): platform/files/SafeFiles.h.
+
+// WriteFileAtomic with a writer: a false answer or a failed stream abandons the write.
 bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
                      std::string* why = nullptr);
-
-// True when the file, or any folder from it up to the root, belongs to a user other than root and
-// the current one, or may be written by group or world.  A sticky folder (/tmp) is fine: others
-// cannot replace what is in it.  A symbolic link's target and the link's folders are both judged.
-// `why` names the offender.
-bool WritableByOthers(const std::string& path, std::string* why = nullptr);
 
 // A library to load: a relative name is taken against `baseFolder` (the program's folder); an
 // absolute name is kept.  Refused when the file is missing or WritableByOthers.

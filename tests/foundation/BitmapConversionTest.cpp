@@ -9,6 +9,7 @@
 #include "foundation/ArrBitmap.h"
 #include "foundation/BitmapList.h"
 #include "foundation/XBitmap.h"
+#include "tests/support/FileLimit.h"
 #include "tests/support/TempDir.h"
 
 using namespace zyl;
@@ -279,6 +280,31 @@ TEST(BitmapConversion, ArrBitmapFilesUseArrExtensionAndKeepTheCallersName) {
   }
   EXPECT_THROW(c.LoadFromFile(dir / "junk.arr"), EBitmapError);
   EXPECT_TRUE(c.GetEmpty());
+}
+
+// Saving a bitmap over a file: a write that fails part-way keeps the old picture whole.
+TEST(BitmapConversion, AFailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  for (const char* name : {"pic.bmp", "pic.jpg"}) {
+    const std::string file = dir / name;
+    TXBitmap small("s");
+    small.SetPixelFormat(pf8bit);
+    small.SetSize(4, 3);
+    small.SaveToFile(file);
+    TXBitmap big("b");
+    big.SetPixelFormat(pf24bit);
+    big.SetSize(300, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300 * 3; ++x) static_cast<uint8_t*>(big.ScanLine(y))[x] = static_cast<uint8_t>(x * 7 + y * 13);
+    EXPECT_FALSE(test::SucceedsWithFileLimit(2048, [&] {
+      big.SaveToFile(file);
+      return true;
+    })) << name;
+    TXBitmap back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.Width(), 4) << name;
+    EXPECT_EQ(back.Height(), 3) << name;
+  }
 }
 
 TEST(BitmapConversion, ArrBitmapOwnsItsArrayAndCopiesOnAssign) {

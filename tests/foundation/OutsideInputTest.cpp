@@ -1,17 +1,15 @@
 #include "foundation/OutsideInput.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/FileLimit.h"
 #include "tests/support/PyLiteralEval.h"
 
 namespace fs = std::filesystem;
@@ -87,20 +85,13 @@ TEST_F(OutsideInputTest, AtomicWriteReplacesAndKeepsMode) {
 TEST_F(OutsideInputTest, WriteThatFailsPartWayKeepsTheOldFile) {
   const std::string f = Cfg() + "/big.bin";
   ASSERT_TRUE(WriteFileAtomic(f, std::string_view("old contents")));
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
+  EXPECT_FALSE(zyl::test::SucceedsWithFileLimit(4096, [&] {
     const std::string data(1 << 20, 'x');
-    _exit(WriteFileAtomic(f, std::string_view(data)) ? 0 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+    return WriteFileAtomic(f, std::string_view(data));
+  }));
   EXPECT_EQ(Read(f), "old contents");
+  EXPECT_TRUE(zyl::test::SucceedsWithFileLimit(4096, [&] { return WriteFileAtomic(f, std::string_view("new")); }));
+  EXPECT_EQ(Read(f), "new");
 }
 
 TEST_F(OutsideInputTest, LibrariesThatOthersMayWriteAreRefused) {

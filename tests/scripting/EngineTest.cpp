@@ -8,6 +8,7 @@
 
 #include "ScriptingTestSupport.h"
 #include "scripting/HostIni.h"
+#include "tests/support/FileLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace zyl {
@@ -127,6 +128,19 @@ TEST_F(SettingsFileTest, WriteKeepsOtherSectionsAndReadsBack) {
   EXPECT_TRUE(IniReadString(file, "Python", "More", more));
   EXPECT_EQ(other, "1");
   EXPECT_EQ(more, "2");
+}
+
+// A write that fails part-way keeps the settings file as it was.
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFile) {
+  const std::string before = "[Other]\nKey=1\n\n[Python]\nDllName=libpython3.11.so\n";
+  { std::ofstream(file) << before; }
+  EXPECT_FALSE(test::SucceedsWithFileLimit(64, [&] {
+    TZylPythonEngine::WritePythonDllName(file, std::string(4096, 'x') + ".so");
+    return true;
+  }));
+  std::ifstream in(file);
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(SettingsFileTest, ReadOnlyFileRaisesOnWriteOnly) {

@@ -563,13 +563,8 @@ bool TTemplateFinder3::LoadTemplateFile() {
 }
 
 bool TTemplateFinder3::SaveTemplateFile() {
-  const std::string path = TemplateFilePath();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = S("VrkXML");
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+  // a failed write keeps the file as it was
+  return WriteFileAtomic(TemplateFilePath(), S("VrkXML"));
 }
 
 void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {

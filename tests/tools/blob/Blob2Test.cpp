@@ -16,6 +16,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob2.h"
 #include "tools/blob/BlobToolsRegistration.h"
+#include "tests/support/FileLimit.h"
 
 namespace zyl {
 namespace {
@@ -252,6 +253,15 @@ TEST_F(Blob2Test, SettingsRoundTripAndAMissingPolygonFileStillLoads) {
   ASSERT_TRUE(d->LoadPolygonFile(file.string()));
   EXPECT_EQ(d->Polygons.Count(), 2);
   EXPECT_FALSE(d->LoadPolygonFile(""));
+  // saving over it: a write that fails part-way keeps the old file whole
+  for (int i = 0; i < 400; ++i) d->Polygons.SetPolygonText(d->Polygons.Add(), "[(1.25;2.5)(3.75;4.5)(5.125;6.25)]");
+  EXPECT_FALSE(test::SucceedsWithFileLimit(1024, [&] { return d->SavePolygonFile(file.string()); }));
+  TBlob2* e = dynamic_cast<TBlob2*>(list.AddTool(0, "TBlob2", "B2e"));
+  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  EXPECT_EQ(e->Polygons.Count(), 2);
+  ASSERT_TRUE(test::SucceedsWithFileLimit(1 << 20, [&] { return d->SavePolygonFile(file.string()); }));
+  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  EXPECT_EQ(e->Polygons.Count(), 402);
   std::filesystem::remove(file);
 }
 

@@ -25,6 +25,7 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/support/FileLimit.h"
 #include "tests/support/PyLiteralEval.h"
 #include "tests/tools/template/TemplateTestScene.h"
 
@@ -765,6 +766,13 @@ TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   Add(Texture(10, 10, 82), "two", {5, 5});
   Commit();
   tf->Templates[0].Stats.TotalMatches = 9;
+  { std::ofstream(path) << "old set"; }
+  // a save that fails part-way keeps the old file whole
+  EXPECT_FALSE(test::SucceedsWithFileLimit(512, [&] { return Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + path); }));
+  {
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old set");
+  }
   ASSERT_TRUE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + path));
   EXPECT_EQ(tf->LoadedTemplateFile, path);
   TTemplateFinder3* other = dynamic_cast<TTemplateFinder3*>(list.AddTool(1, "TTemplateFinder3", "TF3b"));
