@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 #include "cameras/GrabDriver.h"
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"

@@ -9,6 +9,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/BmpCodec.h"
 #include "foundation/JpegCodec.h"
+#include "foundation/OutsideInput.h"
 
 namespace zyl {
 
@@ -26,12 +27,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& file, bool& ok) {
   return data;
 }
 
+// A failed write keeps the file as it was.
 bool WriteWholeFile(const std::string& file, const std::vector<uint8_t>& data) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return WriteFileAtomic(file, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::string ExtensionOf(const std::string& name) {

@@ -295,7 +295,9 @@ TZylPythonEngine::TZylPythonEngine(const std::vector<std::string>& args, const s
   }
 
   bool ownInterpreter = !Py_IsInitialized();
-  if (ownInterpreter) py::initialize_interpreter(false);
+  // no program folder or current folder ('') in front of sys.path: a module imported later
+  // must not be taken from wherever the program happens to run
+  if (ownInterpreter) py::initialize_interpreter(false, 0, nullptr, false);
   {
     py::gil_scoped_acquire gil;
     impl_->mainDictObj = py::object(py::module_::import("__main__").attr("__dict__")).release().ptr();

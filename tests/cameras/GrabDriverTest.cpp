@@ -48,6 +48,7 @@ TEST_F(TDLLInterfaceTest, RegistrySharesOneBindingForNamesDifferingInCase) {
   TDLLInterface* b = GetGrabDriver(upper);
   EXPECT_EQ(a, b);
   EXPECT_EQ(GetGrabDrivers().size(), n);
+  EXPECT_TRUE(b->IsDriver());  // loaded on first need
   EXPECT_TRUE(b->Loaded());
 }
 

@@ -4,6 +4,9 @@
   platform <- foundation <- views <- cameras, scripting <- checker <- tools, toolui
            <- control <- testcontainer
 
+Also fails when two headers share a file name: a reader, or a tool that goes by the include
+path, would take one for the other.
+
 A ui/ folder may use everything below its engine folder's layer (ui folders too) and its own
 engine folder.  Engine folders use no Qt Widgets, and only scripting and above link Python.
 Usage: check_layering.py <source dir>
@@ -70,6 +73,7 @@ def allowed(src, dst):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
     problems = []
+    headers = {}  # header file name -> first path seen
     targets = {}  # library target -> folder
     cmake_files = []
     for top in SCAN_DIRS:
@@ -88,6 +92,11 @@ def main():
                     continue
                 if folder is None or not name.endswith((".h", ".hpp", ".cpp", ".cc")):
                     continue
+                if name.endswith((".h", ".hpp")):
+                    if name in headers:
+                        problems.append(f"{rel}: header name also used by {headers[name]}")
+                    else:
+                        headers[name] = rel
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for no, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -122,7 +131,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} upward or forbidden edge(s)")
+        print(f"{len(problems)} upward or forbidden edge(s) or shared header name(s)")
         return 1
     print(f"layering: {len(targets)} libraries, no upward edge")
     return 0

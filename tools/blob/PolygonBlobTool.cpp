@@ -9,6 +9,7 @@
 #include "checker/Checker.h"
 #include "checker/RoiCommands.h"
 #include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/SectionPath.h"
 #include "foundation/TextForms.h"
 #include "foundation/TupleText.h"
@@ -86,10 +87,9 @@ bool TPolygonBlobTool::LoadPolygonFile(const std::string& fileName) {
 
 bool TPolygonBlobTool::SavePolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  out << Polygons.GetPolygonsText();
-  if (!out.flush()) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  // a failed write keeps the file as it was
+  std::string why;
+  if (!WriteFileAtomic(fileName, Polygons.GetPolygonsText(), &why)) throw std::runtime_error(why);
   return true;
 }
 

@@ -1,4 +1,5 @@
-// The abstract per-camera calibrator and the pixel pitch it reports.
+// The cameras' seam for a calibrator: the abstract per-camera calibrator (TCustomCameraCalibrator,
+// built in tools/calib) and the pixel pitch it reports.
 #pragma once
 
 #include <functional>
