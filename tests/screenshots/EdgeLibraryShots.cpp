@@ -50,3 +50,7 @@ ZYL_SCREENSHOT("TLineEdgeCaliperToolConfig_Advanced", [] { return Dialog("TLineE
 ZYL_SCREENSHOT("TLineEdgeFaultsToolConfig", [] { return Dialog("TLineEdgeFaultsTool", 1); });
 ZYL_SCREENSHOT("TLineEdgeFaultsToolConfig_Advanced", [] { return Dialog("TLineEdgeFaultsTool", 2); });
 ZYL_SCREENSHOT("TEdgeFinderToolConfig_Visualisation", [] { return Dialog("TEdgeFinderTool", 3); });
+ZYL_SCREENSHOT("TWidthGaugerConfig", [] { return Dialog("TWidthGauger", 1); });
+ZYL_SCREENSHOT("TWidthGaugerConfig_Advanced", [] { return Dialog("TWidthGauger", 2); });
+ZYL_SCREENSHOT("TWidthGaugerConfig_Constraints", [] { return Dialog("TWidthGauger", 3); });
+ZYL_SCREENSHOT("TAngleConfig", [] { return Dialog("TAngle", 1); });
