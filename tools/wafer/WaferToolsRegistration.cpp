@@ -4,6 +4,8 @@
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/wafer/FindWaferTool.h"
 #include "tools/wafer/WaferEdgeFaultsTool.h"
+#include "tools/wafer/WaferSeparatorTool.h"
+#include "tools/wafer/WaferSurfaceFaultsTool.h"
 
 namespace zyl {
 
@@ -14,6 +16,8 @@ constexpr TToolGroup kWafer = 6;
 void RegisterOnce() {
   RegisterCheckerTool(19, ToolClassOf<TFindWaferTool>(), kWafer);
   RegisterCheckerTool(24, ToolClassOf<TWaferEdgeFaultsTool>(), kWafer);
+  RegisterCheckerTool(22, ToolClassOf<TWaferSeparatorTool>(), kWafer);
+  RegisterCheckerTool(23, ToolClassOf<TWaferSurfaceFaultsTool>(), kWafer);
 }
 
 // Runs when the library is loaded.
@@ -24,7 +28,8 @@ const bool registered = RegisterWaferTools();
 bool RegisterWaferTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  for (const char* name : {TFindWaferTool::ToolClassName, TWaferEdgeFaultsTool::ToolClassName})
+  for (const char* name : {TFindWaferTool::ToolClassName, TWaferEdgeFaultsTool::ToolClassName,
+                           TWaferSeparatorTool::ToolClassName, TWaferSurfaceFaultsTool::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return RegisterEdgeTools();
 }
