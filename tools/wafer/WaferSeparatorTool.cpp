@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <vector>
 
 #include "checker/ToolMapping.h"
@@ -15,29 +14,9 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 #include "tools/wafer/FindWaferTool.h"
+#include "tools/wafer/WaferUnit.h"
 
 namespace zyl {
-
-bool RunWaferFrame(TCustomCheckerTool& tool, const std::function<bool()>& measure) {
-  kravik::ArrState state = tool.ArrState;
-  bool result = false;
-  {
-    ArrScope scope(state);
-    try {
-      result = measure();
-    } catch (const std::exception& e) {
-      result = false;
-      tool.ReportError(std::string("EXCEPTION: ") + e.what());
-    }
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    tool.ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-    result = false;
-  }
-  tool.ReferenceValid = result;
-  return result;
-}
 
 void TWaferSeparatorTool::DefineItems() {
   TVisualCheckerTool::DefineItems();

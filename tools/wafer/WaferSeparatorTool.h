@@ -2,8 +2,6 @@
 // tool, from the largest dark region in a square at that corner.
 #pragma once
 
-#include <functional>
-
 #include "checker/VisualCheckerTool.h"
 
 namespace zyl {
@@ -28,10 +26,5 @@ class TWaferSeparatorTool : public TVisualCheckerTool {
  private:
   bool Measure(void* image, double waferSize);
 };
-
-// The execution frame of the wafer tools that scan the image themselves: an array scope, an
-// exception as "EXCEPTION: %s" and an array-library error as "Kravik ERROR: %s" (cleared), both
-// making the answer false; the answer is also the tool's valid flag.
-bool RunWaferFrame(TCustomCheckerTool& tool, const std::function<bool()>& measure);
 
 }  // namespace zyl

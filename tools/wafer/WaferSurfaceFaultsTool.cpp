@@ -18,7 +18,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 #include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferSeparatorTool.h"
+#include "tools/wafer/WaferUnit.h"
 
 namespace zyl {
 
