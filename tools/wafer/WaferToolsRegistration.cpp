@@ -1,0 +1,42 @@
+#include "tools/wafer/WaferToolsRegistration.h"
+
+#include "checker/CheckerClassList.h"
+#include "tools/edge/EdgeToolsRegistration.h"
+#include "tools/wafer/FindWaferTool.h"
+#include "tools/wafer/WaferEdgeFaultsTool.h"
+#include "tools/wafer/WaferSeparatorTool.h"
+#include "tools/wafer/WaferProfile.h"
+#include "tools/wafer/WaferSurfaceFaultsTool.h"
+#include "tools/wafer/WaferThickness.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr TToolGroup kWafer = 6;
+
+void RegisterOnce() {
+  RegisterCheckerTool(19, ToolClassOf<TFindWaferTool>(), kWafer);
+  RegisterCheckerTool(24, ToolClassOf<TWaferEdgeFaultsTool>(), kWafer);
+  RegisterCheckerTool(22, ToolClassOf<TWaferSeparatorTool>(), kWafer);
+  RegisterCheckerTool(23, ToolClassOf<TWaferSurfaceFaultsTool>(), kWafer);
+  RegisterCheckerTool(132, ToolClassOf<TWaferProfile>(), kWafer);
+  RegisterCheckerTool(133, ToolClassOf<TWaferThickness>(), kWafer);
+}
+
+// Runs when the library is loaded.
+const bool registered = RegisterWaferTools();
+
+}  // namespace
+
+bool RegisterWaferTools() {
+  static const bool once = (RegisterOnce(), true);
+  (void)once;
+  for (const char* name : {TFindWaferTool::ToolClassName, TWaferEdgeFaultsTool::ToolClassName,
+                           TWaferSeparatorTool::ToolClassName, TWaferSurfaceFaultsTool::ToolClassName,
+                           TWaferProfile::ToolClassName, TWaferThickness::ToolClassName})
+    if (!CheckerClassList().FindClass(name)) return false;
+  return RegisterEdgeTools();
+}
+
+}  // namespace zyl
