@@ -29,8 +29,12 @@ void CountGreys(const uint8_t* row, int c0, int c1, uint32_t (&part)[4][256]) {
   for (; c < c1; ++c) ++part[0][row[c]];
 }
 
-// Nearest integer, halves to the even neighbour.
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+// Nearest integer, halves to the even neighbour; held within ±2^20 (the grey-level bounds that
+// use it are clamped to 0 … 256 afterwards), so that no setting overflows the conversion.
+int RoundEven(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, -1048576.0, 1048576.0)));
+}
 
 }  // namespace
 
@@ -275,7 +279,7 @@ bool TPass::ThresholdWindows() {
     }
     case 3:
     case 4: {
-      const int t = std::clamp(percentile(tool_.Percentile->Value()) + tool_.Offset->Value(), 0, 256);
+      const int t = static_cast<int>(std::clamp<int64_t>(int64_t{percentile(tool_.Percentile->Value())} + tool_.Offset->Value(), 0, 256));
       windows_.push_back(type == 3 ? std::pair{0, t} : std::pair{t, 256});
       tool_.SetFloatValue("Threshold", t);
       break;
