@@ -120,10 +120,10 @@ TRecord TPass::ClusterRecord(const std::vector<int>& members) {
   r.ConvexHull = r.Contour;
   const XYf* q = r.Contour.data();
   const int n = static_cast<int>(r.Contour.size());
-  r.ContourArea = r.BlobArea = std::fabs(kravik::_polygonArea2f(state_, Scratch(q, n)));
-  XYf cog{0, 0};
-  kravik::_polygonCenterOfGravity2f(state_, Scratch(q, n), &cog);
-  AxesAndBox(q, n, r, cog);
+  const TShape shape = Shape(q, n);
+  r.ContourArea = r.BlobArea = shape.Area;
+  const XYf cog = shape.Cog;
+  AxesAndBox(q, n, shape, r);
   if (tool_.CenterDefinition->Value() == 0 && r.BoundingBox.size() == 4)
     r.Center = XYf{(r.BoundingBox[0].x + r.BoundingBox[2].x) / 2, (r.BoundingBox[0].y + r.BoundingBox[2].y) / 2};
   else

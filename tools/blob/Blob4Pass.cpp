@@ -17,10 +17,10 @@ bool IsIdentity(const M33f& m) {
 
 }  // namespace
 
-std::vector<float> FeatureVector(const TRecord& r, bool cluster) {
+void FeatureVector(const TRecord& r, bool cluster, std::vector<float>& out) {
   constexpr double kDeg = 180 / 3.14159265358979323846;
   const auto f = [](double v) { return static_cast<float>(v); };
-  return {f(r.ContourArea),
+  out = {f(r.ContourArea),
           f(cluster ? r.ContourArea : r.BlobArea),
           f(cluster ? 0 : r.HoleCount),
           f(cluster ? 0 : r.HoleArea),
