@@ -1,0 +1,73 @@
+// Screenshots of the colour, texture and classification tools' frames and editors.
+#include "Screenshots.h"
+
+#include <QTabWidget>
+
+#include <tuple>
+
+#include "checker/Checker.h"
+#include "toolui/CheckerToolConfigDlg.h"
+#include "tools/colour/Classifier.h"
+#include "tools/colour/ColourToolsRegistration.h"
+#include "tools/colour/ui/ClassificationParameterDialog.h"
+#include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/data/DataToolsRegistration.h"
+#include "tools/data/ExternalScalar.h"
+
+namespace {
+
+using namespace zyl;
+
+// Two measured values and a classifier of three classes over them.
+TChecker& List() {
+  static TChecker* list = [] {
+    RegisterColourTools();
+    RegisterDataTools();
+    RegisterColourToolFrames();
+    auto* l = new TChecker;
+    auto* w = static_cast<TExternalScalar*>(l->AddTool(0, "TExternalScalar", "Width"));
+    auto* h = static_cast<TExternalScalar*>(l->AddTool(1, "TExternalScalar", "Height"));
+    w->SetValue(12.4), h->SetValue(30.2);
+    w->SetState(toolstate::Executed), h->SetState(toolstate::Executed);
+    auto* c = static_cast<TClassifier*>(l->AddTool(2, "TClassifier", "Part"));
+    TClassification& m = c->Model();
+    m.AddParameter("Width")->SetParameter("Width.Value");
+    m.AddParameter("Height")->SetParameter("Height.Value");
+    m.Setup.GetParameter(1)->Convert = true;
+    m.Setup.GetParameter(1)->ConvMeth = 2;
+    m.Setup.MaxDistance.Used = true;
+    m.Setup.MaxDistance.ValueText = "500";
+    m.SetupChanged();
+    int code = 1;
+    for (auto [cls, a, b] : {std::tuple{"Small", 10.0, 25.0}, std::tuple{"Medium", 14.0, 32.0}, std::tuple{"Large", 20.0, 45.0}}) {
+      TClassificationClass* k = m.AddClass(cls);
+      k->Code = code++;
+      for (int r = 0; r < 2; ++r) {
+        TClassReference* ref = k->NewReference(r == 0 ? "000" : "001");
+        ref->Values = {a + r * 0.8, b - r * 1.5};
+        ref->Convert();
+      }
+    }
+    c->Execute(nullptr);
+    c->BuildFeatureText();
+    return l;
+  }();
+  return *list;
+}
+
+QWidget* ClassifierDialog(int page) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Part"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  dlg->resize(860, 520);
+  return dlg;
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TClassifierConfig", [] { return ClassifierDialog(1); });
+ZYL_SCREENSHOT("TClassifierConfig_Classification", [] { return ClassifierDialog(2); });
+ZYL_SCREENSHOT("TClassifierConfig_Features", [] { return ClassifierDialog(3); });
+ZYL_SCREENSHOT("TClassificationParameterDlg", [] {
+  auto& c = static_cast<TClassifier&>(*List().FindTool("Part"));
+  return new TClassificationParameterDlg(nullptr, c.Model().Setup.GetParameter(1), {}, {}, &c.Model(), {});
+});
