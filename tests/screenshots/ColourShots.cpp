@@ -8,9 +8,12 @@
 #include "checker/Checker.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "tools/colour/Classifier.h"
+#include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/HSIFilter.h"
 #include "tools/colour/ColourToolsRegistration.h"
 #include "tools/colour/ui/ClassificationParameterDialog.h"
 #include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/colour/ui/HSIFilterDialog.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/ExternalScalar.h"
 
@@ -50,6 +53,23 @@ TChecker& List() {
     }
     c->Execute(nullptr);
     c->BuildFeatureText();
+    auto* seg = static_cast<TColorSegmentor*>(l->AddTool(3, "TColorSegmentor", "Segment"));
+    seg->ROI = true;
+    seg->Center = {240, 320}, seg->Size = {200, 300};
+    seg->Destination = "Mask";
+    seg->DestSource = 3;
+    THSIFilter* red = seg->Filters().Insert(0);
+    red->Mask = 255;
+    red->GetChannel(0).Active = true, red->GetChannel(0).Min = 240, red->GetChannel(0).Max = 12;
+    red->GetChannel(0).Inv = true;
+    red->GetChannel(1).Active = true, red->GetChannel(1).Min = 80, red->GetChannel(1).Max = 255;
+    THSIFilter* dark = seg->Filters().Insert(1);
+    dark->Mask = 128;
+    dark->GetChannel(2).Active = true, dark->GetChannel(2).Min = 0, dark->GetChannel(2).Max = 40;
+    THSIFilter* off = seg->Filters().Insert(2);
+    off->Active = false;
+    off->MaskLink = w->Results().FindItem("Value");
+    off->GetChannel(1).Active = true, off->GetChannel(1).Max = 30;
     return l;
   }();
   return *list;
@@ -70,4 +90,16 @@ ZYL_SCREENSHOT("TClassifierConfig_Features", [] { return ClassifierDialog(3); })
 ZYL_SCREENSHOT("TClassificationParameterDlg", [] {
   auto& c = static_cast<TClassifier&>(*List().FindTool("Part"));
   return new TClassificationParameterDlg(nullptr, c.Model().Setup.GetParameter(1), {}, {}, &c.Model(), {});
+});
+
+ZYL_SCREENSHOT("TColorSegmentorConfig", [] {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Segment"));
+  dlg->Frame()->PageControl()->setCurrentIndex(1);
+  return dlg;
+});
+ZYL_SCREENSHOT("THSIFilterDlg", [] {
+  auto& seg = static_cast<TColorSegmentor&>(*List().FindTool("Segment"));
+  auto* dlg = new THSIFilterDlg(nullptr);
+  dlg->LoadFilter(seg.Filters().GetFilter(0));
+  return dlg;
 });

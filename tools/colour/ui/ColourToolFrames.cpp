@@ -1,12 +1,17 @@
 #include "checker/CheckerClassList.h"
 #include "tools/colour/Classifier.h"
+#include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/colour/ui/ColorSegmentorConfig.h"
 
 namespace zyl {
 
 bool RegisterColourToolFrames() {
   CheckerClassList().RegisterConfigFrame(TClassifier::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TClassifierConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TColorSegmentor::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TColorSegmentorConfig(parent);
   });
   return true;
 }
