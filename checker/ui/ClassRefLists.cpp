@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,29 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kSwatchRole = Qt::UserRole + 2;
+
+// Cells with a display colour: the colour framed in black inside the cell.
+class TSwatchDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QStyledItemDelegate::paint(p, o, i);
+    const QVariant v = i.data(kSwatchRole);
+    if (!v.isValid()) return;
+    const QRect r = o.rect.adjusted(2, 2, -2, -2);
+    p->save();
+    p->setPen(Qt::black);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(r.adjusted(0, 0, -1, -1));
+    p->fillRect(r.adjusted(1, 1, -1, -1), v.value<QColor>());
+    p->restore();
+  }
+};
+
+void SetSwatch(QTreeWidgetItem* item, const TClassRefRow& row) {
+  if (row.SwatchColumn >= 1 && row.Swatch.isValid()) item->setData(row.SwatchColumn, kSwatchRole, row.Swatch);
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -53,6 +77,7 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& co
   l->setAllColumnsShowFocus(true);
   for (int i = 1; i < columns.size(); ++i) l->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   l->header()->setStretchLastSection(true);
+  l->setItemDelegate(new TSwatchDelegate(l));
   return l;
 }
 
@@ -205,6 +230,7 @@ void TClassRefLists::Fill(QTreeWidget* list, const std::vector<TClassRefRow>& ro
       item->setText(c + 1, rows[i].Cells[c]);
       item->setTextAlignment(c + 1, Qt::AlignRight | Qt::AlignVCenter);
     }
+    SetSwatch(item, rows[i]);
   }
   list->setSortingEnabled(true);
   list->sortByColumn(0, Qt::AscendingOrder);
@@ -247,6 +273,7 @@ void TClassRefLists::RefreshIcons() {
       if (row.Name != NameOf(item)) continue;
       item->setIcon(0, RowIcon(row.Icon));
       for (int c = 0; c < row.Cells.size(); ++c) item->setText(c + 1, row.Cells[c]);
+      SetSwatch(item, row);
     }
   };
   update(Classes, [this](int c) { return model_->ClassRow(c); }, model_->ClassCount());

@@ -6,6 +6,7 @@
 // through IClassRefModel; rows are known by name, so selections survive refills.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,14 @@ namespace zyl {
 enum class TRowIcon { None, Good, Bad, Warning, Inactive, Disabled };
 QIcon RowIcon(TRowIcon kind);
 
-// One row: the name (first column), the further cells and the icon.
+// One row: the name (first column), the further cells and the icon; a display colour, when
+// valid, is drawn framed in the cell of SwatchColumn.
 struct TClassRefRow {
   std::string Name;
   QStringList Cells;
   TRowIcon Icon = TRowIcon::None;
+  QColor Swatch = QColor();
+  int SwatchColumn = -1;
 };
 
 // What the lists show and their commands change.  Indices are the model's own.

@@ -3,11 +3,15 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <tuple>
 
 #include "checker/Checker.h"
 #include "toolui/CheckerToolConfigDlg.h"
+#include "foundation/ArrBinding.h"
+#include "platform/kravik/KravikTypes.h"
 #include "tools/colour/Classifier.h"
+#include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/HSIFilter.h"
 #include "tools/colour/ColourToolsRegistration.h"
@@ -20,6 +24,19 @@
 namespace {
 
 using namespace zyl;
+
+// A patch of one colour (red, green, blue bytes), 12 × 16 pixels with a little noise.
+void Paint(TPatchReference& ref, int r, int g, int b, int seed) {
+  void* m = kravik::_newMatrAlign(GlobalArrState, kravik::t::RGB, 12, 16, 0);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int n = ((x * 7 + y * 13 + seed * 5) % 9) - 4;
+      auto c = [n](int v) { return static_cast<uint8_t>(std::clamp(v + n, 0, 255)); };
+      kravik::matrRow<kravik::RGB>(m, y)[x] = kravik::RGB{c(b), c(g), c(r), 0};
+    }
+  ref.SetPixels(m);
+  kravik::_delArr(GlobalArrState, m);
+}
 
 // Two measured values and a classifier of three classes over them.
 TChecker& List() {
@@ -70,6 +87,18 @@ TChecker& List() {
     off->Active = false;
     off->MaskLink = w->Results().FindItem("Value");
     off->GetChannel(1).Active = true, off->GetChannel(1).Max = 30;
+    auto* ca = static_cast<TColorAnalyzer*>(l->AddTool(4, "TColorAnalyzer", "Colors"));
+    ca->Center = {240, 320}, ca->Size = {200, 300};
+    ca->CodeResult = true;
+    const std::tuple<const char*, int, int, int, uint32_t> colors[] = {
+        {"Red", 200, 40, 30, 0x0000FF}, {"Green", 40, 170, 60, 0x00FF00}, {"Orange", 230, 140, 30, 0x0080FF}};
+    int seed = 0;
+    for (auto [name, r, g, b, vis] : colors) {
+      coloranalyzer::TCMColor* c = ca->Colors().NewColor(name, true, true, seed + 1, vis);
+      for (int k = 0; k < 2; ++k) Paint(*c->NewReference(k == 0 ? "000" : "001"), r + 6 * k, g - 4 * k, b, seed++);
+    }
+    ca->Colors().Find("Orange")->Active = false;
+    ca->ComputeReferenceFeatures();
     return l;
   }();
   return *list;
@@ -103,3 +132,17 @@ ZYL_SCREENSHOT("THSIFilterDlg", [] {
   dlg->LoadFilter(seg.Filters().GetFilter(0));
   return dlg;
 });
+
+namespace {
+QWidget* AnalyzerDialog(int page) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Colors"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  dlg->resize(980, 620);
+  return dlg;
+}
+}  // namespace
+
+ZYL_SCREENSHOT("TColorAnalyzerConfig", [] { return AnalyzerDialog(1); });
+ZYL_SCREENSHOT("TColorAnalyzerConfig_Classify", [] { return AnalyzerDialog(2); });
+ZYL_SCREENSHOT("TColorAnalyzerConfig_Constraints", [] { return AnalyzerDialog(3); });
+ZYL_SCREENSHOT("TColorAnalyzerConfig_Separation", [] { return AnalyzerDialog(4); });

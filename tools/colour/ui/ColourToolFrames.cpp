@@ -1,7 +1,9 @@
 #include "checker/CheckerClassList.h"
 #include "tools/colour/Classifier.h"
+#include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/colour/ui/ColorAnalyzerConfig.h"
 #include "tools/colour/ui/ColorSegmentorConfig.h"
 
 namespace zyl {
@@ -12,6 +14,9 @@ bool RegisterColourToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TColorSegmentor::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TColorSegmentorConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TColorAnalyzer::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TColorAnalyzerConfig(parent);
   });
   return true;
 }
