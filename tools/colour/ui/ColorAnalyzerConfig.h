@@ -1,0 +1,114 @@
+// The colour analyser's configuration frame: colours taught from image picks, the region and
+// grid, classification and blob settings, blob filters and the separation of the taught
+// colours.  Colours and references are edited as a copy that reaches the tool on Apply and OK.
+#pragma once
+
+#include "checker/ui/ClassRefLists.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "tools/colour/ColorAnalyzer.h"
+#include "tools/colour/ui/ColourFramePages.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace zyl {
+
+class TOverlayColorSelector;
+
+class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefModel {
+  Q_OBJECT
+
+ public:
+  explicit TColorAnalyzerConfig(QWidget* parent = nullptr);
+  ~TColorAnalyzerConfig() override;
+
+  bool Sizeable() const override { return true; }
+  void ToolToControls(TCustomCheckerTool& tool) override;
+  void ValidateControls() override;
+  void ControlsToTool() override;
+  void Update() override;
+
+  // The copy the lists edit.
+  coloranalyzer::TCMColorList& EditedColors() { return colors_; }
+  bool Edited() const { return edited_; }
+
+  // Commands and handlers.
+  void AddReference();
+  void SetDisplayColor();
+  void ToggleEnabled();
+  void ToggleActive();
+  void ToggleEnabledRef();
+  void UpdateActions();
+  void BuildSeparation();
+  void EnableControls();
+
+  TClassRefLists* Lists;
+  QLabel* lPaste;
+  TPatchGroup Selected;
+  QComboBox* cbReference;
+  QLineEdit *eGridSizeX, *eGridSizeY, *eGridRows, *eGridCols, *eUsePercent, *eCenterX, *eCenterY, *edX, *edY,
+      *eAngle;
+  QCheckBox *cbUseCount, *cbWholeImage, *cbPasteAngle;
+  QWidget* plROI;
+  QPushButton *bPasteROI, *bCopyROI;
+  TColorMeasureGroup Measure;
+  QCheckBox *cbActiveMinDistance, *cbActiveMaxDistance, *cbActiveMinSeparation;
+  QLineEdit *eMinDistance, *eMaxDistance, *eMinSeparation;
+  QLineEdit* eMorph;
+  QCheckBox *cbActiveMinHoleFilter, *cbActiveMaxHoleFilter;
+  QLineEdit *eMinHoleFilter, *eMaxHoleFilter;
+  QRadioButton* rbSort[5];
+  QCheckBox *cbAscendingContourArea, *cbAscendingX, *cbAscendingY;
+  QLineEdit* eDistThreshold;
+  QCheckBox *cbCodeResult, *cbColorReport;
+  QWidget* plCodeResult;
+  QRadioButton *bRaw, *bAny, *bSum;
+  QCheckBox *cbVisOrder, *cbVisName, *cbVisCode, *cbActiveMaxVis;
+  QLabel* lMaxVis;
+  QLineEdit* eMaxVis;
+  // Blob filters in the order BlobArea, HoleCount, AxisRatio, Angle, BoxLength, BoxWidth,
+  // ContourArea, Circularity.
+  QCheckBox *cbActiveMin[8], *cbActiveMax[8];
+  QLineEdit *eMin[8], *eMax[8];
+  QLineEdit* eSmoothFactor;
+  QTreeWidget* lvSeparation;
+  QLineEdit *eMidSepThresh, *eCloseSepThresh;
+  TOverlayColorSelector* OverlayColorSelector;
+  QAction *aAddColor, *aDelColor, *aAddRef, *aDelRef, *aRenColor, *aRenRef, *aDelAllRef, *aSetCode, *aSetVis,
+      *aSetActive, *aSetEnabled, *aSetEnabledRef;
+
+ private:
+  int ClassCount() const override;
+  TClassRefRow ClassRow(int c) const override;
+  int ReferenceCount(int c) const override;
+  TClassRefRow ReferenceRow(int c, int r) const override;
+  bool AddClass(const std::string& name) override;
+  void DeleteClass(int c) override;
+  void RenameClass(int c, const std::string& name) override;
+  int32_t ClassCode(int c) const override;
+  void SetClassCode(int c, int32_t code) override;
+  void DeleteReference(int c, int r) override;
+  void RenameReference(int c, int r, const std::string& name) override;
+  void DeleteAllReferences(int c) override;
+
+  TColorAnalyzer* Analyzer() const;
+  coloranalyzer::TCMColor* SelectedColor() const;
+  coloranalyzer::TCMColorReference* SelectedRef() const;
+  void ModelEdited();
+  void ShowSelectedReference();
+  void ShowPickPreview();
+  // The size of one cell in the tool's coordinates at a point, from the grid edits.
+  XYf CellSize(XYf at) const;
+  double EditNumber(QLineEdit* e, double fallback) const;
+  void ComputeFeatures();
+
+  coloranalyzer::TCMColorList colors_;
+  bool edited_ = false;
+  bool initialised_ = false;
+};
+
+}  // namespace zyl

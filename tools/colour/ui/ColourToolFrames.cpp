@@ -1,0 +1,28 @@
+#include "checker/CheckerClassList.h"
+#include "tools/colour/Classifier.h"
+#include "tools/colour/ColorAnalyzer.h"
+#include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/colour/ui/ColorAnalyzerConfig.h"
+#include "tools/colour/ui/ColorSegmentorConfig.h"
+
+namespace zyl {
+
+bool RegisterColourToolFrames() {
+  CheckerClassList().RegisterConfigFrame(TClassifier::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TClassifierConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TColorSegmentor::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TColorSegmentorConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TColorAnalyzer::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TColorAnalyzerConfig(parent);
+  });
+  return true;
+}
+
+namespace {
+const bool registered = RegisterColourToolFrames();
+}
+
+}  // namespace zyl
