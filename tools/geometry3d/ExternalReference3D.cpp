@@ -136,7 +136,7 @@ bool TExternalReference3D::Core() {
   const bool answer = Compute(false);
   if (answer) {
     DrawAllAxes();
-    Draw3DAxes(AxisLength->Value(), true);
+    Draw3DAxes(AxisLengths(), true);
   }
   return answer;
 }

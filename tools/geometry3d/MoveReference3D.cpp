@@ -86,7 +86,7 @@ bool TMoveReference3D::Core() {
   SetXYPlaneResult();
   SetAxesResults();
   DrawAllAxes();
-  Draw3DAxes(AxisLength->Value(), true);
+  Draw3DAxes(AxisLengths(), true);
   return true;
 }
 

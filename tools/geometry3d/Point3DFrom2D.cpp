@@ -71,7 +71,7 @@ bool TPoint3DFrom2D::Core() {
   AddOverlayPolygon({pix}, "Point", 5, 0, 4, 5, false);
   AddOverlayText(pix, "Description", FormatNumber("(%.2f %.2f %.2f)", p.x, p.y, p.z));
   DrawAllAxes();
-  Draw3DAxes(AxisLength->Value(), true);
+  Draw3DAxes(AxisLengths(), true);
   return true;
 }
 
