@@ -126,7 +126,7 @@ bool TExternalCoordinates3D::Compute(bool force) {
 bool TExternalCoordinates3D::Core() {
   const bool answer = Compute(false);
   if (answer) {
-    DrawAllAxes();
+    DrawAxes2D(false);
     Draw3DAxes(AxisLengths(), true);
   }
   return answer;

@@ -319,8 +319,8 @@ bool Regular2D(const M33f& m) {
 }
 }  // namespace
 
-void TGeometry3DTool::DrawAxes2D() {
-  if (DrawsInImage() && Regular2D(ChildSystem) && Regular2D(GetReferenceSystem()) &&
+void TGeometry3DTool::DrawAxes2D(bool onlyInImage) {
+  if ((!onlyInImage || DrawsInImage()) && Regular2D(ChildSystem) && Regular2D(GetReferenceSystem()) &&
       Regular2D(GetResultReferenceSystem()))
     DrawAllAxes();
 }

@@ -173,8 +173,9 @@ class TGeometry3DTool : public TVisualCheckerTool {
   // Pen style 5 draws vertex markers only (kind 4); otherwise a polyline without markers.
   void DrawPolyline(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed);
   void DrawText(XYZf p, const std::string& item, const std::string& text);
-  // The 2D child, reference and result axes, when drawing into the image.
-  void DrawAxes2D();
+  // The 2D child, reference and result axes when drawing into the image (or whatever is
+  // drawn into), where those systems have axes: a plane seen edge-on has none.
+  void DrawAxes2D(bool onlyInImage = true);
   // Two lines and their shortest connection `link` (from a to b) with the point p on it:
   // "IntersectLine" (dash-dot, from the end of a nearer to p over the connection to the end
   // of b nearer to p), "Line1", "Line2" and "Point".

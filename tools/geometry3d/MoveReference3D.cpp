@@ -85,7 +85,7 @@ bool TMoveReference3D::Core() {
   PublishPoint("Origin", PoseOrigin(move));
   SetXYPlaneResult();
   SetAxesResults();
-  DrawAllAxes();
+  DrawAxes2D(false);
   Draw3DAxes(AxisLengths(), true);
   return true;
 }

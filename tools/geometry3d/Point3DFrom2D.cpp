@@ -70,7 +70,7 @@ bool TPoint3DFrom2D::Core() {
   SetPoint3DValue("Point", p);
   AddOverlayPolygon({pix}, "Point", 5, 0, 4, 5, false);
   AddOverlayText(pix, "Description", FormatNumber("(%.2f %.2f %.2f)", p.x, p.y, p.z));
-  DrawAllAxes();
+  DrawAxes2D(false);
   Draw3DAxes(AxisLengths(), true);
   return true;
 }
