@@ -135,8 +135,8 @@ bool TExternalReference3D::Compute(bool force) {
 bool TExternalReference3D::Core() {
   const bool answer = Compute(false);
   if (answer) {
-    DrawAllAxes();
-    Draw3DAxes(AxisLength->Value(), true);
+    DrawAxes2D(false);
+    Draw3DAxes(AxisLengths(), true);
   }
   return answer;
 }
@@ -217,7 +217,7 @@ void TNormalizedPinholeReference::DefineItems() {
 
 bool TNormalizedPinholeReference::Core() {
   ChildSystem = GetCameraReferenceSystem();
-  DrawAllAxes();
+  DrawAxes2D(false);
   return true;
 }
 
