@@ -1,5 +1,8 @@
 #include "scripting/ZylPythonModule.h"
 
+#include <array>
+#include <vector>
+
 #include "foundation/DebugPrint.h"
 #include "foundation/MainThread.h"
 #include "scripting/PyHostInternal.h"
@@ -254,15 +257,20 @@ bool Run(TZylPythonModule& m, RunKind kind, const std::string& source, const std
         if (PyDict_DelItem(main, key.ptr()) < 0) throw TakePythonError();
       } else {
         py::object f = py::reinterpret_borrow<py::object>(fn);  // the call may rebind the name
-        std::vector<py::object> values;
-        values.reserve(args->size());
-        std::vector<PyObject*> argv;
-        argv.reserve(args->size());
-        for (const TScriptVariant& v : *args) {
-          values.push_back(VariantToPy(v));
-          argv.push_back(values.back().ptr());
+        // The arguments as references the call borrows: on the stack for the usual few.
+        constexpr size_t kOnStack = 8;
+        const size_t count = args->size();
+        std::array<py::object, kOnStack> few;
+        std::vector<py::object> many(count > kOnStack ? count : 0);
+        py::object* values = count > kOnStack ? many.data() : few.data();
+        std::array<PyObject*, kOnStack> fewPtrs{};
+        std::vector<PyObject*> manyPtrs(count > kOnStack ? count : 0);
+        PyObject** argv = count > kOnStack ? manyPtrs.data() : fewPtrs.data();
+        for (size_t i = 0; i < count; ++i) {
+          values[i] = VariantToPy((*args)[i]);
+          argv[i] = values[i].ptr();
         }
-        py::object r = py::reinterpret_steal<py::object>(PyObject_Vectorcall(f.ptr(), argv.data(), argv.size(), nullptr));
+        py::object r = py::reinterpret_steal<py::object>(PyObject_Vectorcall(f.ptr(), argv, count, nullptr));
         if (!r) throw TakePythonError();
         py::object s = py::reinterpret_steal<py::object>(PyObject_Str(r.ptr()));
         if (!s) throw TakePythonError();
