@@ -54,6 +54,8 @@ void BM_BareGrabToDelivery(benchmark::State& state) {
   };
   TCamera* cam = list.AddNew();
   SetUpCamera(cam);
+  cam->SetBrightness(0.5);  // what the control's camera image applies
+  std::unique_ptr<TXBitmap> shown;  // held until the next frame, then handed back
   for (auto _ : state) {
     int target;
     {
@@ -65,7 +67,10 @@ void BM_BareGrabToDelivery(benchmark::State& state) {
       std::unique_lock lock(m);
       cv.wait(lock, [&] { return done >= target; });
     }
-    benchmark::DoNotOptimize(cam->GetBitmap(true));
+    std::unique_ptr<TXBitmap> frame = cam->GetBitmap(true);
+    benchmark::DoNotOptimize(frame.get());
+    cam->RecycleBitmap(std::move(shown));
+    shown = std::move(frame);
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   list.Clear();

@@ -123,6 +123,21 @@ void TBitmap::Assign(const TBitmap& source) {
   palette_ = source.palette_ ? std::make_unique<TPalette>(*source.palette_) : nullptr;
 }
 
+void TBitmap::TakePixels(TBitmap& source) {
+  if (&source == this) return;
+  std::vector<uint8_t> mine = std::move(pixels_);
+  width_ = source.width_;
+  height_ = source.height_;
+  format_ = source.format_;
+  stride_ = source.stride_;
+  palette_ = source.palette_ ? std::make_unique<TPalette>(*source.palette_) : nullptr;
+  pixels_ = std::move(source.pixels_);
+  if (mine.size() == pixels_.size())
+    source.pixels_ = std::move(mine);
+  else
+    source.pixels_.assign(pixels_.size(), 0);
+}
+
 void TBitmap::AssignTo(TBitmap& dest) const { dest.TBitmap::Assign(*this); }
 
 void TBitmap::LoadFromFile(const std::string& file) {

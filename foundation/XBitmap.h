@@ -88,6 +88,11 @@ class TBitmap {
 
   // Copies pixels, format and palette of `source` (names and other fields in descendants).
   virtual void Assign(const TBitmap& source);
+  // Takes over the pixels of `source` without copying them, with its format, size and a
+  // copy of its palette.  `source` keeps its format, size and palette over the buffer this
+  // bitmap held when that buffer has the same size, else over a cleared one: its pixels are
+  // then stale.
+  void TakePixels(TBitmap& source);
   // Copies this bitmap into `dest`.
   virtual void AssignTo(TBitmap& dest) const;
   // BMP files; errors raise EBitmapError.
