@@ -70,4 +70,9 @@ void* _findEdges(ArrState state, const void* image, const void* traceLines, cons
                  const void* count, const void* diff, const void* reserved1, const void* reserved2,
                  const void* mode, const void* threshold);
 
+// Switches the vector forms of the open-profile routines (sampling, filtering, peaks and
+// crossings; the results are the same to the last bit) on or off, so tests can compare them
+// with the plain forms; answers the previous setting.
+bool setEdgeVectorForms(bool on);
+
 }  // namespace kravik
