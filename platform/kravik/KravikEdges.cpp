@@ -673,6 +673,45 @@ void* _bilInterpolate(ArrState state, const void* image, const void* points) {
   return v;
 }
 
+bool sampleClipWide(const void* image, const Lin2f& line, float t0, float t1, float step, float width,
+                    std::vector<float>& out, float& first) {
+  if (!isMatr(image) || (arrType(image) != t::uint8 && arrType(image) != t::Float)) return false;
+  Image img{image, arrType(image) == t::Float, arrRows(image), arrCols(image)};
+  if (img.rows < 1 || img.cols < 1 || !(step > 0.0f)) return false;
+  float f = t0;
+  if (!wideProfile(img, line, t0, t1, step, width, out, f)) return false;
+  first = f;
+  return true;
+}
+
+bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out) {
+  if (base < 1 || count < 0 || diff < 0 || n < minTraceLength(base, count, diff)) return false;
+  thread_local std::vector<double> work;
+  filterProfile(profile, n, base, count, diff, out, work);
+  return true;
+}
+
+void findPeaksInto(const float* profile, int n, float threshold, float maximum, std::vector<XYf>& out) {
+  peaksOpen(profile, n, std::fabs(threshold), maximum, out);
+}
+
+void findThresholdsInto(const float* profile, int n, float threshold, std::vector<XYf>& out) {
+  crossingsOpen(profile, n, threshold, out);
+}
+
+bool findPeakValuesOf(const float* profile, int n, int maxOn, float maximum, XYf& out) {
+  thread_local std::vector<XYf> all;
+  peaksOpen(profile, n, 0.0f, maxOn ? maximum : HUGE_VALF, all);
+  if (all.empty()) return false;
+  XYf r{0.0f, 0.0f};
+  for (const XYf& q : all) {
+    r.x = std::min(r.x, q.y);
+    r.y = std::max(r.y, q.y);
+  }
+  out = r;
+  return true;
+}
+
 bool setEdgeVectorForms(bool on) { return gVector.exchange(on); }
 
 int minTraceLength(int base, int count, int diff) {
@@ -722,15 +761,7 @@ int _findPeakValues(ArrState state, const void* profile, int maxOn, float maximu
   const float* in;
   int n;
   if (!profileOf(state, profile, "_findPeakValues", in, n)) return 0;
-  const std::vector<XYf> all = peaks(in, n, 0.0f, maxOn ? maximum : HUGE_VALF, false);
-  if (all.empty()) return 0;
-  XYf r{0.0f, 0.0f};
-  for (const XYf& q : all) {
-    r.x = std::min(r.x, q.y);
-    r.y = std::max(r.y, q.y);
-  }
-  out = r;
-  return 1;
+  return findPeakValuesOf(in, n, maxOn, maximum, out) ? 1 : 0;
 }
 
 void* _findEdges(ArrState state, const void* image, const void* traceLines, const void* t0v, const void* t1v,

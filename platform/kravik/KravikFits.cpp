@@ -546,6 +546,85 @@ bool pickPointsInto(const CombColumns& col, const std::vector<char>& used, const
   return c.count >= least;
 }
 
+// The free points of a comb for the quick test of a line: those of trace lines that have just
+// one free point as columns, the trace lines with more as their index ranges.
+struct FreePoints {
+  std::vector<double> x, y;
+  std::vector<int> multi;
+  void Build(const CombColumns& col, const std::vector<char>& used) {
+    x.clear(), y.clear(), multi.clear();
+    const int n = static_cast<int>(col.start.size()) - 1;
+    for (int t = 0; t < n; ++t) {
+      int free = 0, at = -1;
+      for (int k = col.start[static_cast<size_t>(t)]; k < col.start[static_cast<size_t>(t) + 1]; ++k)
+        if (!used[static_cast<size_t>(k)]) ++free, at = k;
+      if (free == 1) x.push_back(col.x[static_cast<size_t>(at)]), y.push_back(col.y[static_cast<size_t>(at)]);
+      else if (free > 1) multi.push_back(t);
+    }
+  }
+};
+
+// Of the single points: how many lie within tol of the line, and the sum of their squared
+// distances in some order (the distances themselves as pickPoints forms them).
+int singleHitsPlain(const FreePoints& f, int from, const Line& l, double tol, double& sq) {
+  int count = 0;
+  for (size_t k = static_cast<size_t>(from); k < f.x.size(); ++k) {
+    const double d = std::fabs(l.a * f.x[k] + l.b * f.y[k] + l.c);
+    if (d <= tol) ++count, sq += d * d;
+  }
+  return count;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Line& l, double tol, double& sq,
+                                                   int& done) {
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc = _mm256_setzero_pd();
+  int count = 0;
+  size_t k = 0;
+  for (; k + 4 <= f.x.size(); k += 4) {
+    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(f.x.data() + k)),
+                                                  _mm256_mul_pd(b, _mm256_loadu_pd(f.y.data() + k))),
+                                    c);
+    const __m256d d = _mm256_andnot_pd(sign, p);
+    const __m256d hit = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+    count += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(hit)));
+    acc = _mm256_add_pd(acc, _mm256_and_pd(hit, _mm256_mul_pd(d, d)));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, acc);
+  sq += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  done = static_cast<int>(k);
+  return count;
+}
+#endif
+
+// The count pickPoints gives the line (exact) and an estimate of its sum of squares with the
+// bound of the estimate's error (another order of the same terms).
+int quickPicks(const FreePoints& f, const CombColumns& col, const std::vector<char>& used, const Line& l, double tol,
+               double& sq, double& bound) {
+  sq = 0;
+  int from = 0, count = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) count = singleHitsAvx2(f, l, tol, sq, from);
+#endif
+  count += singleHitsPlain(f, from, l, tol, sq);
+  for (int t : f.multi) {
+    double best = tol;
+    bool hit = false;
+    for (int k = col.start[static_cast<size_t>(t)]; k < col.start[static_cast<size_t>(t) + 1]; ++k) {
+      if (used[static_cast<size_t>(k)]) continue;
+      const double d = std::fabs(l.a * col.x[static_cast<size_t>(k)] + l.b * col.y[static_cast<size_t>(k)] + l.c);
+      if (d <= best) best = d, hit = true;
+    }
+    if (hit) ++count, sq += best * best;
+  }
+  bound = 4.0 * (count + 4) * 1.2e-16 * sq + 1e-300;
+  return count;
+}
+
 // The longest stretch of picks whose gaps (missing trace lines between two picks) stay within
 // maxGap; the other picks are dropped.  Cyclic combs may wrap.
 void limitGaps(CombLine& c, int maxGap, bool cyclic) {
@@ -631,6 +710,12 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   const int nTrace = vecLen(sets);
   std::vector<CombPoint> pts;
   CombColumns col;
+  size_t total = 0;
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    if (isVec(v)) total += static_cast<size_t>(vecLen(v));
+  }
+  pts.reserve(total), col.x.reserve(total), col.y.reserve(total), col.start.reserve(static_cast<size_t>(nTrace) + 1);
   col.start.push_back(0);
   for (int t = 0; t < nTrace; ++t) {
     const void* v = static_cast<void* const*>(sets)[t];
@@ -668,6 +753,7 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   };
 
   std::vector<char> used(pts.size(), 0);
+  FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng(kSeed);
   while (!timeUp()) {
@@ -679,12 +765,17 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
     const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
     const long pairs = static_cast<long>(n) * (n - 1) / 2;
     CombLine best, c;
+    free.Build(col, used);
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
       Line l;
       if (!lineThrough(a.p, b.p, l)) return;
-      // fewer picks than need or than the best has: nothing to gain
+      // fewer picks than need or than the best has, or as many with no smaller sum of squares:
+      // nothing to gain
+      double est, bound;
+      const int count = quickPicks(free, col, used, l, tolerance, est, bound);
+      if (count < std::max(need, best.count) || (count == best.count && est - bound >= best.sq)) return;
       bool wide;
       if (!pickPointsInto(col, used, l, tolerance, std::max(need, best.count), gapLimit, c, wide, best.count, best.sq))
         return;
