@@ -133,12 +133,20 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
   edges.Positive.Resize(static_cast<size_t>(count));
   std::vector<XYf> pixelPoints;
   pixelPoints.reserve(static_cast<size_t>(count) * 10);
+  // every edge of both signs, unless a selection is set
+  const bool all = Polarity == 3 && !(EgdePosActive && EgdePos != 0) && !(EdgeGradActive && EdgeGrad != 0);
   for (int i = 0; i < count && i < VecLength(found); ++i) {
     const void* list = kravik::vecData<void*>(found)[i];
-    for (const TEdge& e : edge::SelectEdges(EdgesOf(list), Polarity, EgdePosActive, EgdePos, EdgeGradActive, EdgeGrad)) {
+    auto add = [&](const TEdge& e) {
       const XYf pix = AddXYf(lines[i].p, ScaleXYf(lines[i].d, e.Pos));
       AddEdge(edges, static_cast<size_t>(i), PixToLocalPoint(*this, state, pix), pix, e.Value, pixelPoints);
+    };
+    if (all) {
+      for (int k = 0; k < VecLength(list); ++k) add(TEdge{kravik::vecData<XYf>(list)[k].x, kravik::vecData<XYf>(list)[k].y});
+      continue;
     }
+    for (const TEdge& e : edge::SelectEdges(EdgesOf(list), Polarity, EgdePosActive, EgdePos, EdgeGradActive, EdgeGrad))
+      add(e);
   }
   DrawEdgePoints(pixelPoints);
   return FitStage(edges);
