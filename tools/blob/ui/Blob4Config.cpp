@@ -633,6 +633,8 @@ TBlob4* TBlob4Config::Blob4() const { return dynamic_cast<TBlob4*>(Tool()); }
 // ---- binding ------------------------------------------------------------------------------
 
 void TBlob4Config::ToolToControls(TCustomCheckerTool& tool) {
+  // a frame bound to another tool before is that tool's frame no more
+  if (TBlob4* before = Blob4(); before && before != &tool && before->Frame == this) before->Frame = nullptr;
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TBlob4&>(tool);
   t.Frame = this;
