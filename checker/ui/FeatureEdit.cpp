@@ -203,6 +203,33 @@ void TEditReferenceDlg::accept() {
 
 // ---- references from found objects ----
 
+void RunReferenceDialog(QWidget* parent, TFeatureEdit& edit, const std::vector<std::string>& classNames,
+                        const std::string& selected, const TReferenceDialogHooks& hooks) {
+  const bool constraints = edit.cbConstraintsActive->isChecked();
+  const bool activeOnly = edit.cbActiveClassesOnly->isChecked();
+  TSelectReferenceDlg dlg(parent);
+  dlg.OnSelectObject = [&hooks](TSelectReferenceDlg*, int number) {
+    if (hooks.ShowObject) hooks.ShowObject(number);
+  };
+  dlg.OnShowOpts = [&hooks](TSelectReferenceDlg*, int mode) {
+    if (hooks.ShowOptions) hooks.ShowOptions(mode);
+  };
+  dlg.OnGetCount = [&hooks](TSelectReferenceDlg*) { return hooks.Count ? hooks.Count() : 0; };
+  dlg.OnSetReference = [&hooks](TSelectReferenceDlg*, const std::string& name, int index) {
+    if (hooks.SetReference) hooks.SetReference(name, index);
+  };
+  dlg.SetClassNames(classNames);
+  dlg.SelectClass(selected);
+  ExecDialog(dlg);
+  edit.cbConstraintsActive->setChecked(constraints);
+  edit.cbActiveClassesOnly->setChecked(activeOnly);
+}
+
+void ApplyReferenceShowOption(TFeatureEdit& edit, int mode) {
+  edit.cbConstraintsActive->setChecked(mode != 0);
+  edit.cbActiveClassesOnly->setChecked(false);
+}
+
 TSelectReferenceDlg::TSelectReferenceDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("SelectReferenceDlg");
   setWindowTitle("Add references");

@@ -48,6 +48,10 @@ struct TRecord {
   std::string ClassName;
 };
 
+// The axis-aligned rectangle of the record's outline (result coordinates): its corners,
+// extents and area.
+void SetAlignedRect(const XYf* outline, int n, TRecord& r);
+
 // The 20 feature values of a record, in the classifier's order.
 void FeatureVector(const TRecord& r, bool cluster, std::vector<float>& out);
 

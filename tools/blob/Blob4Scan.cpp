@@ -140,24 +140,19 @@ bool TPass::ScanWindow(int low, int high) {
           for (int j = k0; j < k; ++j) dst[j].start += origin_.y, dst[j].end += origin_.y;
           continue;
         }
-        bool inside = false;
-        for (int c = s; c < e; ++c) {
+        // pixel by pixel: the gradient, or every factor-th grey value; outside the image
+        // (or without the gradient's neighbourhood) nothing passes
+        k = blob::PassingRuns(s, e, [&](int c) {
           const int ic = c * factor_ - origin_.y;
-          bool pass = false;
           if (sobel_) {
-            if (ir >= 1 && ir + 1 < rows_ && ic >= 1 && ic + 1 < cols_) {
-              const int v = blob::SobelSquared(image_, ir, ic);
-              pass = (low <= v && v < high) != invert;
-            }
-          } else if (ic >= 0 && ic < cols_) {
-            const int v = row[ic];
-            pass = (low <= v && v < high) != invert;
+            if (ir < 1 || ir + 1 >= rows_ || ic < 1 || ic + 1 >= cols_) return false;
+            const int v = blob::SobelSquared(image_, ir, ic);
+            return (low <= v && v < high) != invert;
           }
-          if (pass && !inside) dst[k].start = c;
-          if (!pass && inside) dst[k++].end = c;
-          inside = pass;
-        }
-        if (inside) dst[k++].end = e;
+          if (ic < 0 || ic >= cols_) return false;
+          const int v = row[ic];
+          return (low <= v && v < high) != invert;
+        }, dst, k);
       }
     }
     kravik::setVecLen(out, k);
@@ -386,17 +381,7 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
   const TContour& outer = contours[0];
   const XYf* q = outer.Result;
   const int n = outer.Count;
-  // the axis-aligned rectangle in result coordinates
-  {
-    XYf mn = q[0], mx = q[0];
-    for (int i = 1; i < n; ++i) {
-      mn.x = std::min(mn.x, q[i].x), mn.y = std::min(mn.y, q[i].y);
-      mx.x = std::max(mx.x, q[i].x), mx.y = std::max(mx.y, q[i].y);
-    }
-    r.AlignedMin = mn, r.AlignedMax = mx;
-    r.AlignedLengthX = mx.x - mn.x, r.AlignedWidthY = mx.y - mn.y;
-    r.AlignedRectArea = r.AlignedLengthX * r.AlignedWidthY;
-  }
+  SetAlignedRect(q, n, r);
   using L = TBlob4;
   if (!Limit(L::lgRectLength, r.AlignedLengthX) || !Limit(L::lgRectWidth, r.AlignedWidthY) ||
       !Limit(L::lgRectArea, r.AlignedRectArea))

@@ -633,6 +633,8 @@ TBlob4* TBlob4Config::Blob4() const { return dynamic_cast<TBlob4*>(Tool()); }
 // ---- binding ------------------------------------------------------------------------------
 
 void TBlob4Config::ToolToControls(TCustomCheckerTool& tool) {
+  // a frame bound to another tool before is that tool's frame no more
+  if (TBlob4* before = Blob4(); before && before != &tool && before->Frame == this) before->Frame = nullptr;
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TBlob4&>(tool);
   t.Frame = this;
@@ -971,20 +973,12 @@ bool TBlob4Config::FeatureEditCanGetReferences() {
 void TBlob4Config::FeatureEditGetReferences(const std::vector<std::string>& classNames, const std::string& selected) {
   TBlob4* t = Blob4();
   if (!t) return;
-  const bool constraints = FeatureEdit->cbConstraintsActive->isChecked();
-  const bool activeOnly = FeatureEdit->cbActiveClassesOnly->isChecked();
-  TSelectReferenceDlg dlg(this);
-  dlg.OnSelectObject = [t](TSelectReferenceDlg*, int number) { t->HighlightBlob(number); };
-  dlg.OnShowOpts = [this](TSelectReferenceDlg*, int mode) { SelectDlgShowOpts(mode); };
-  dlg.OnGetCount = [this](TSelectReferenceDlg*) { return SelectDlgGetCount(); };
-  dlg.OnSetReference = [this](TSelectReferenceDlg*, const std::string& name, int index) {
-    SelectDlgSetReference(name, index);
-  };
-  dlg.SetClassNames(classNames);
-  dlg.SelectClass(selected);
-  ExecDialog(dlg);
-  FeatureEdit->cbConstraintsActive->setChecked(constraints);
-  FeatureEdit->cbActiveClassesOnly->setChecked(activeOnly);
+  TReferenceDialogHooks hooks;
+  hooks.ShowObject = [t](int number) { t->HighlightBlob(number); };
+  hooks.ShowOptions = [this](int mode) { SelectDlgShowOpts(mode); };
+  hooks.Count = [this] { return SelectDlgGetCount(); };
+  hooks.SetReference = [this](const std::string& name, int index) { SelectDlgSetReference(name, index); };
+  RunReferenceDialog(this, *FeatureEdit, classNames, selected, hooks);
   if (TBlob4* still = Blob4()) still->ShowRejectedOnly = false;
   Changed();
 }
@@ -996,8 +990,7 @@ int TBlob4Config::SelectDlgGetCount() {
 }
 
 bool TBlob4Config::SelectDlgShowOpts(int mode) {
-  FeatureEdit->cbConstraintsActive->setChecked(mode != 0);
-  FeatureEdit->cbActiveClassesOnly->setChecked(false);
+  ApplyReferenceShowOption(*FeatureEdit, mode);
   if (TBlob4* t = Blob4()) t->ShowRejectedOnly = mode == 2;
   Changed();
   return true;
