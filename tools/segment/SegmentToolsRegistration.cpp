@@ -2,15 +2,18 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/RectangleSegmentor.h"
 
 namespace zyl {
 
 namespace {
 
 constexpr TToolGroup kBasic = 0;
+constexpr TToolGroup kAdvanced = 5;
 
 void RegisterOnce() {
   RegisterCheckerTool(153, ToolClassOf<TCircleSegmentor>(), kBasic);
+  RegisterCheckerTool(154, ToolClassOf<TRectangleSegmentor>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -21,7 +24,7 @@ const bool registered = RegisterSegmentTools();
 bool RegisterSegmentTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  for (const char* name : {TCircleSegmentor::ToolClassName})
+  for (const char* name : {TCircleSegmentor::ToolClassName, TRectangleSegmentor::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }
