@@ -13,6 +13,7 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/RectangleSegmentor.h"
 #include "tools/segment/SegmentToolsRegistration.h"
 #include "tools/segment/ui/CircleSegmentorConfig.h"
 #include "toolui/CheckerToolConfigDlg.h"
@@ -78,6 +79,26 @@ QWidget* CircleDialog(const char* page, const char* sub = nullptr, const char* s
   return dlg;
 }
 
+// A rectangle segmentor run on a drawn bar.
+QWidget* RectangleDialog(const char* page, const char* sub = nullptr) {
+  static TChecker* list = [] {
+    RegisterSegmentTools();
+    RegisterSegmentToolFrames();
+    auto* l = new TChecker;
+    auto* rs = static_cast<TRectangleSegmentor*>(l->AddTool(0, "TRectangleSegmentor", "Rectangles"));
+    rs->Polygons.SetPolygonText(rs->Polygons.Add(), "[(5;5)(5;115)(95;115)(95;5)]");
+    rs->P.Set("Length", 40);
+    rs->P.Set("Width", 20);
+    rs->P.Set("UseGradientMax", 1);
+    return l;
+  }();
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *list->FindTool("Rectangles"));
+  Show(dlg->Frame()->PageControl(), page);
+  if (sub) Show(Tabs(dlg, "pcPolygonMatch"), sub);
+  dlg->resize(980, 640);
+  return dlg;
+}
+
 }  // namespace
 
 ZYL_SCREENSHOT("TCircleSegmentorConfig", [] { return CircleDialog("tsSetup"); });
@@ -95,3 +116,10 @@ ZYL_SCREENSHOT("TCircleSegmentorConfig_PolygonMatch2",
 ZYL_SCREENSHOT("TCircleSegmentorConfig_Constraints2",
                [] { return CircleDialog("tsPolygonMatch", "tsAdditionalMatch", "tsConstraints2"); });
 ZYL_SCREENSHOT("TCircleSegmentorConfig_Advanced", [] { return CircleDialog("tsAdvanced"); });
+
+ZYL_SCREENSHOT("TRectangleSegmentorConfig", [] { return RectangleDialog("tsConfiguration"); });
+ZYL_SCREENSHOT("TRectangleSegmentorConfig_Gradients", [] { return RectangleDialog("tsGradients"); });
+ZYL_SCREENSHOT("TRectangleSegmentorConfig_Tracelines", [] { return RectangleDialog("tsPM", "tsTraceLines"); });
+ZYL_SCREENSHOT("TRectangleSegmentorConfig_PolygonMatch", [] { return RectangleDialog("tsPM", "TabSheet3"); });
+ZYL_SCREENSHOT("TRectangleSegmentorConfig_Advanced", [] { return RectangleDialog("tsPM", "tsPMAdvanced"); });
+ZYL_SCREENSHOT("TRectangleSegmentorConfig_Constraints", [] { return RectangleDialog("tsConstraints"); });
