@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -43,16 +45,21 @@ cv::Mat DrawBrokenLine(int rows, int cols, double row, double c0, double c1, dou
   return m;
 }
 
-// The points of a "((x,y),(x,y),)" text.
+// The points of a "((x,y),(x,y),)" text (numbers read whatever the locale).
 std::vector<XYf> Centres(const std::string& text) {
-  std::vector<XYf> out;
-  const char* s = text.c_str();
-  float x, y;
-  int n = 0;
-  while (std::sscanf(s, "%*[(,]%f,%f)%n", &x, &y, &n) == 2) {
-    out.push_back({x, y});
-    s += n;
+  std::vector<float> v;
+  for (size_t i = 0; i < text.size();) {
+    if (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-') {
+      float f = 0;
+      const auto r = std::from_chars(text.data() + i, text.data() + text.size(), f);
+      v.push_back(f);
+      i = static_cast<size_t>(r.ptr - text.data());
+    } else {
+      ++i;
+    }
   }
+  std::vector<XYf> out;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) out.push_back({v[i], v[i + 1]});
   return out;
 }
 
