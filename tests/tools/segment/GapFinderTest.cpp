@@ -11,12 +11,9 @@
 
 #include <unistd.h>
 
-#include "cameras/CustomImageSource.h"
-#include "checker/ImageCache.h"
-#include "foundation/BitmapList.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
-#include "foundation/XBitmap.h"
+#include "tests/tools/segment/GapScenes.h"
 #include "tests/tools/segment/SegmentFixture.h"
 #include "tools/segment/PolyLineGapFinder.h"
 #include "views/Overlay.h"
@@ -322,59 +319,24 @@ TEST_F(GapFinderFileTest, SettingsReadBackAndTheFileAtStartupIsReportedWhenItFai
 
 // ---- the polygon adjustment ----
 
-class TNames : public TCustomImageSource {
- public:
-  int GetCount() override { return 1; }
-  std::string GetName(int) override { return "Camera"; }
-};
-
 class GapWizardTest : public GapFinderTest {
  protected:
   void SetUp() override {
     GapFinderTest::SetUp();
-    cache = std::make_unique<TImageCache>(&images);
-    cache->ImageSource = &names;
-    list.SetImageCache(cache.get());
+    scene = std::make_unique<TCachedScene>(list);
   }
   void TearDown() override {
-    list.SetImageCache(nullptr);
-    cache.reset();
+    scene.reset();
     GapFinderTest::TearDown();
   }
-  void Show(const cv::Mat& m) {
-    void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-    images.Clear();
-    images.Add(ArrayToBitmap(a));
-    kravik::_delArr(GlobalArrState, a);
-    cache->SetCount(1);
-    cache->ClearAll();
-  }
+  void Show(const cv::Mat& m) { scene->Show(m); }
   std::string Message() {
     TOverlay* o = gf->Overlay();
     auto* t = o ? dynamic_cast<TOverlayText*>(o->FindItem("message")) : nullptr;
     return t ? t->text : std::string();
   }
-  TNames names;
-  TBitmapList images;
-  std::unique_ptr<TImageCache> cache;
+  std::unique_ptr<TCachedScene> scene;
 };
-
-// An L of a dark line: along row 40 from column 20 to 150, then down column 150 to row 130.
-cv::Mat DrawL(double thickness = 5) {
-  cv::Mat m(170, 200, CV_8U, cv::Scalar(200));
-  const double h = thickness / 2;
-  auto inside = [h](double x, double y) {
-    const bool top = std::fabs(x - 40) <= h && y >= 20 && y <= 150 + h;
-    const bool side = std::fabs(y - 150) <= h && x >= 40 - h && x <= 130;
-    return top || side;
-  };
-  for (int r = 0; r < m.rows; ++r)
-    for (int c = 0; c < m.cols; ++c) {
-      const double k = Coverage(r, c, inside);
-      m.at<uint8_t>(r, c) = static_cast<uint8_t>(std::lround(200 * (1 - k) + 40 * k));
-    }
-  return m;
-}
 
 // The edge-pair mode fits both edges of the line and takes their middle; the centre-line mode
 // (differentiation 2) fits one line through the middles.

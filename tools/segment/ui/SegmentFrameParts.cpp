@@ -181,7 +181,7 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
     QGridLayout* g = Group(frame, b.Page, b.Group);
     QWidget* parent = g->parentWidget();
     const bool sameGroup = previous && std::string(previous->Page) == b.Page && std::string(previous->Group ? previous->Group : "") == (b.Group ? b.Group : "");
-    int row = g->rowCount();
+    int row = g->count() == 0 ? 0 : g->rowCount();  // an empty grid counts one row
     QWidget* w = nullptr;
     const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (b.Kind == 'c') {
@@ -192,7 +192,13 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
       auto* r = frameui::Radio(parent, b.Name, b.Caption);
       r->setAutoExclusive(false);
       if (sameGroup && previous->Kind == 'r' && std::string(previous->Key) == b.Key) {
-        g->addWidget(r, row - 1, 1, 1, 2);
+        g->addWidget(r, row - 1, previous->Items.empty() ? 1 : 2, 1, previous->Items.empty() ? 2 : 1);
+      } else if (!b.Items.empty()) {
+        // a row caption before the radio buttons
+        QLabel* l = frameui::Label(parent, QString::fromStdString(labelName), b.Items[0]);
+        controls_[labelName] = l;
+        g->addWidget(l, row, 0);
+        g->addWidget(r, row, 1);
       } else {
         g->addWidget(r, row, 0);
       }
@@ -226,7 +232,10 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
         controls_[labelName] = l;
         g->addWidget(l, row, 0);
       }
-      g->addWidget(e, row, 1);
+      if (!*b.Caption && !joins)
+        g->addWidget(e, row, 0, 1, 2);
+      else
+        g->addWidget(e, row, 1);
       if (HasBrowse(b.Kind)) {
         QPushButton* browse = frameui::Browse(parent, QString::fromStdString(BrowseName(b.Name)));
         controls_[BrowseName(b.Name)] = browse;

@@ -33,7 +33,8 @@ namespace segmentui {
 // One control of a setting.
 //   Kind: 'f' number edit with a value picker, 'F' without, 'i' / 'I' integer edits, 't' / 'T'
 //   text edits, 'c' check box, 'r' radio button (checked when the setting equals Tag; a logic
-//   setting counts as 0 and 1), 'x' combo box of Items (the setting is the item index).
+//   setting counts as 0 and 1; the first of a key's buttons may carry a row caption as its
+//   one item), 'x' combo box of Items (the setting is the item index).
 //   Group: "gbName:Caption" or "Caption"; a "#n" at its end puts it in column n of the page;
 //   the caption "-" makes a plain panel instead of a group box.
 //   An edit without caption joins the row before it (a check box with its value).
