@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/ToolMapping.h"
@@ -34,6 +35,7 @@ struct TGradient {
   XYf p;      // pixel (row, column)
   XYf d;      // unit gradient
   float a;    // its angle
+  float an;   // the angle of -d
 };
 
 double Dot(XYf a, XYf b) { return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y; }
@@ -215,7 +217,7 @@ void TRectangleRun::Gradients() {
     const double len = std::sqrt(m);
     const XYf d{static_cast<float>(g.x / len), static_cast<float>(g.y / len)};
     const int index = static_cast<int>(grads_.size());
-    grads_.push_back({p, d, GradientAngle(d)});
+    grads_.push_back({p, d, GradientAngle(d), GradientAngle(Neg(d))});
     const int i0 = std::max(0, (r - x0 - M_) / std::max(sx_, 1) - 1), i1 = std::min(nx_ - 1, (r - x0 + M_) / std::max(sx_, 1) + 1);
     const int j0 = std::max(0, (c - y0 - M_) / std::max(sy_, 1) - 1), j1 = std::min(ny_ - 1, (c - y0 + M_) / std::max(sy_, 1) + 1);
     for (int i = i0; i <= i1; ++i)
@@ -333,7 +335,7 @@ void TRectangleRun::SearchCell(TCell& cell, int64_t budget) {
     if (!onePolarity_) {
       const XYf m{(A.p.x + Bp.p.x + C.p.x) / 3, (A.p.y + Bp.p.y + C.p.y) / 3};
       for (TGradient* g : {&A, &Bp, &C})
-        if (Dot(Sub(m, g->p), g->d) < 0) g->d = Neg(g->d), g->a = GradientAngle(g->d);
+        if (Dot(Sub(m, g->p), g->d) < 0) g->d = Neg(g->d), std::swap(g->a, g->an);
     }
     XYf centre;
     float theta = 0;
@@ -341,19 +343,19 @@ void TRectangleRun::SearchCell(TCell& cell, int64_t budget) {
     int inliers[3] = {0, 0, 0};
     double dev[3] = {0, 0, 0};
     const TGradient* X[3] = {&A, &Bp, &C};
-    const float thetaX[3] = {GradientAngle(A.d), GradientAngle(Bp.d), GradientAngle(C.d)};
+    const float thetaX[3] = {A.a, Bp.a, C.a};
     int q = 0;
     for (int gi : cell.Gradients) {
       TGradient g = grads_[static_cast<size_t>(gi)];
       // with both polarities every gradient is turned towards the centre, as the samples are
-      if (!onePolarity_ && Dot(Sub(centre, g.p), g.d) < 0) g.d = Neg(g.d);
+      if (!onePolarity_ && Dot(Sub(centre, g.p), g.d) < 0) g.d = Neg(g.d), std::swap(g.a, g.an);
       bool hit = false;
       for (int k = 0; k < 3; ++k) {
         const bool pass = k < 2 ? GradientPairTest(g, *X[k], sign_, wMin_, wMax_, c_)
                                 : GradientPairTest(g, *X[k], sign_, lMin_, lMax_, c_);
         if (!pass) continue;
         ++inliers[k];
-        dev[k] += std::fabs(GradientAngle(Neg(g.d)) - thetaX[k]);
+        dev[k] += std::fabs(g.an - thetaX[k]);
         hit = true;
       }
       if (hit) ++q;

@@ -133,22 +133,6 @@ void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& p
   return kravik::_endBlobScan(state, &scan);
 }
 
-void VisitBlobPixels(const void* blobs, const std::function<void(int, int)>& visit) {
-  if (!blobs) return;
-  const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
-  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
-    const kravik::BlobStrip* s = b[i].strips;
-    if (!s) continue;
-    do {
-      for (int k = 0; k < s->count; ++k) {
-        const int r = s->row + k;
-        for (int c = s->runs[k].start; c < s->runs[k].end; ++c) visit(r, c);
-      }
-      s = s->next;
-    } while (s && s != b[i].strips);
-  }
-}
-
 TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonList& list, bool wholePicture,
                            XYf lo, XYf hi, kravik::BlobSpace& space, TRoiRegion& region) {
   region = TRoiRegion{};

@@ -12,6 +12,8 @@
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "platform/kravik/Kravik.h"
+#include "platform/kravik/KravikRecords.h"
 
 namespace kravik {
 class BlobSpace;
@@ -81,7 +83,22 @@ void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& p
                           kravik::BlobSpace& space, bool inclusive = true);
 
 // Calls visit(row, column) for every pixel of every blob of the set, run by run.
-void VisitBlobPixels(const void* blobs, const std::function<void(int, int)>& visit);
+template <class Visit>
+void VisitBlobPixels(const void* blobs, Visit&& visit) {
+  if (!blobs) return;
+  const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
+  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
+    const kravik::BlobStrip* s = b[i].strips;
+    if (!s) continue;
+    do {
+      for (int k = 0; k < s->count; ++k) {
+        const int r = s->row + k;
+        for (int c = s->runs[k].start; c < s->runs[k].end; ++c) visit(r, c);
+      }
+      s = s->next;
+    } while (s && s != b[i].strips);
+  }
+}
 
 // Mean and standard deviation of the 8-bit pixels of the blob's runs, columns limited to the
 // image; both 0 for no pixel.  std = sqrt(max(0, n·Q − S²)) / n.
