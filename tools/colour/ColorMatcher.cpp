@@ -374,33 +374,40 @@ bool TColorMatcher::ParseReferenceBox(const std::string& text, TPixelBox& box) {
   return true;
 }
 
-bool TColorMatcher::TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName,
-                                 const TPixelBox& box) {
+bool TColorMatcher::CutBox(const TPixelBox& box, TPatchReference& ref) {
   TBitmap* bitmap = GetImageBitmap(*this);
   if (!bitmap) return false;
   kravik::ArrState state = ArrState;
   kravik::_newArrChain(state);
   bool done = false;
   void* image = BitmapToArray(state, bitmap);
-  if (kravik::isMatr(image) && box.Inside(kravik::arrRows(image), kravik::arrCols(image))) {
-    if (void* cut = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1)) {
-      TCMColor* c = colors_.Find(colorName);
-      if (!c) c = colors_.NewColor(colorName, code);
-      const std::string name = refName.empty() ? c->NextReferenceName() : refName;
-      TCMColorReference* ref = c->Find(name);
-      if (!ref) ref = c->NewReference(name);
-      ref->SetPixels(cut);
-      DrawPickRect(*this, {{float(box.x0), float(box.y0)}, {float(box.x1), float(box.y0)},
-                           {float(box.x1), float(box.y1)}, {float(box.x0), float(box.y1)}});
-      done = true;
-    }
-  }
+  if (kravik::isMatr(image) && box.Inside(kravik::arrRows(image), kravik::arrCols(image)))
+    if (void* cut = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1)) done = ref.SetPixels(cut);
   kravik::_deleteUnkept(state, 1);
-  if (done) {
-    UpdateReferenceFeatures();
-    if (OnColorsChanged) OnColorsChanged();
-  }
   return done;
+}
+
+void TColorMatcher::DrawPickBox(const TPixelBox& box) {
+  DrawPickRect(*this, {{float(box.x0), float(box.y0)}, {float(box.x1), float(box.y0)},
+                       {float(box.x1), float(box.y1)}, {float(box.x0), float(box.y1)}});
+}
+
+bool TColorMatcher::TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName,
+                                 const TPixelBox& box) {
+  TPatchReference patch("");
+  if (!CutBox(box, patch)) return false;
+  TCMColor* c = colors_.Find(colorName);
+  if (!c) c = colors_.NewColor(colorName, code);
+  const std::string name = refName.empty() ? c->NextReferenceName() : refName;
+  TCMColorReference* ref = c->Find(name);
+  if (!ref) ref = c->NewReference(name);
+  const double created = ref->Created;
+  ref->CopyPatch(patch);
+  ref->Name = name, ref->Created = created;
+  DrawPickBox(box);
+  UpdateReferenceFeatures();
+  if (OnColorsChanged) OnColorsChanged();
+  return true;
 }
 
 bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {

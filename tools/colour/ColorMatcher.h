@@ -86,6 +86,11 @@ class TColorMatcher : public TVisualCheckerTool {
   // Teaches a reference of a colour from the box of the tool's image view; false when the box
   // is not inside it.
   bool TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName, const TPixelBox& box);
+  // The pixels of the box of the tool's image view into the reference; false when there is no
+  // view bitmap or the box is not inside it.
+  bool CutBox(const TPixelBox& box, TPatchReference& ref);
+  // Marks the box of the last pick as "PickRect".
+  void DrawPickBox(const TPixelBox& box);
   bool PassesPrefilter(const TColorFeatures& patch, const TColorFeatures& reference) const;
 
   // ---- settings ----

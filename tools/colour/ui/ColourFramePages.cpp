@@ -50,6 +50,7 @@ TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title,
     l->addWidget(g.rbDistance[t], 3 + t, 2, 1, 2);
   }
   l->setColumnStretch(3, 1);
+  l->setRowStretch(kColorFeatureCount + 1, 1);
   return g;
 }
 
