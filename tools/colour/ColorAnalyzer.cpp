@@ -328,10 +328,7 @@ void TColorAnalyzer::ColorsChanged() {
 void TColorAnalyzer::DrawRoiBox(float angle) {
   if (TOverlay* o = Overlay()) {
     o->Clear();
-    if (void* r = NewRotatedRectArray(Center, Size, angle, "ROI")) {
-      AddArrayOverlays(r, 2, 1, 0, 0, true);
-      kravik::_delArr(ArrState, r);
-    }
+    DrawBoxRegion(*this, Center, Size, angle);
     o->Refresh();
   }
   ClearCache();
@@ -411,48 +408,10 @@ bool TColorAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (!WholeImage && (PasteAngle ? ReplyRoiRotatedBox(cmd, Center.x, Center.y, Size.x, Size.y, Angle, answer)
                                  : ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer)))
     return true;
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
-    answer = QuotedNameTuple(colors_.Names());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      answer = QuotedNameTuple(c->ReferenceNames());
-      return true;
-    }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE") &&
       TeachReference(cmd))
     return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      const int r = c->IndexOf(cmd.GetValue("NAME"));
-      if (r >= 0) {
-        c->Delete(r);
-        ColorsChanged();
-        return true;
-      }
-    }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME")) {
-    const int c = colors_.IndexOf(cmd.GetValue("NAME"));
-    if (c >= 0) {
-      colors_.Delete(c);
-      ColorsChanged();
-      return true;
-    }
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
-      colors_.Clear();
-      ColorsChanged();
-      return true;
-    }
-    if (TCMColor* c = cmd.HasKey("COLOR") ? colors_.Find(cmd.GetValue("COLOR")) : nullptr) {
-      c->Clear();
-      ColorsChanged();
-      return true;
-    }
-  }
+  if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
   return TCachedResampleTool::ExecuteCmd(cmd, answer);
 }
 

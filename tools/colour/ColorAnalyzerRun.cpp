@@ -66,29 +66,7 @@ void ForEachBlobPixel(const kravik::Blob& blob, Fn fn) {
 
 bool TColorAnalyzer::Execute(void* image) {
   blobs_.clear();
-  if (!kravik::isMatr(image)) {
-    SetStatusText("Bad image pointer");
-    return false;
-  }
-  if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
-    return false;
-  }
-  kravik::ArrState state = ArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
-    result = Analyze(image);
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-    result = false;
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-  }
-  kravik::_deleteUnkept(state, 1);
-  return result;
+  return RunOnRgbImage(*this, image, false, [this](void* img) { return Analyze(img); });
 }
 
 bool TColorAnalyzer::Analyze(void* image) {

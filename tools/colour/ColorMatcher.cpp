@@ -237,38 +237,10 @@ double TColorMatcher::RoiScale() {
   return (std::fabs(double(b.x) - a.x) / Size.x + std::fabs(double(b.y) - a.y) / Size.y) / 2;
 }
 
-void TColorMatcher::DrawRoi() {
-  if (void* r = NewRotatedRectArray(Center, Size, 0, "ROI")) {
-    AddArrayOverlays(r, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState, r);
-  }
-}
-
 bool TColorMatcher::Execute(void* image) {
-  if (!kravik::isMatr(image)) {
-    SetStatusText("Bad image pointer");
-    return false;
-  }
-  if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
-    return false;
-  }
-  kravik::ArrState state = ArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
-    result = Measure_(image);
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-    result = false;
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-    result = false;
-  }
-  kravik::_deleteUnkept(state, 1);
-  if (OnExecuted) OnExecuted();
+  const bool matrix = kravik::isMatr(image);
+  const bool result = RunOnRgbImage(*this, image, true, [this](void* img) { return Measure_(img); });
+  if (matrix && OnExecuted) OnExecuted();
   return result;
 }
 
@@ -291,7 +263,7 @@ bool TColorMatcher::Measure_(void* image) {
     if (box.Inside(rows, cols)) patch = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1);
   } else {
     AddOverlayPolygon({LocalToPixPoint(*this, state, Center)}, "Center", 5, 1, 4, 3, false);
-    DrawRoi();
+    DrawBoxRegion(*this, Center, Size, 0);
     const int nx = static_cast<int>(RoundEven(Size.x)), ny = static_cast<int>(RoundEven(Size.y));
     if (nx >= 1 && ny >= 1 && int64_t(nx) * ny <= kMaxReferencePixels) {
       patch = kravik::_newMatrAlign(state, kravik::t::RGB, nx, ny, 0);
@@ -416,37 +388,10 @@ bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     OnPasteRoi();
     return true;
   }
-  float x = Center.x, y = Center.y, ex = Size.x, ey = Size.y;
-  bool set = false;
-  if (GetSetCenterPoint(cmd, x, y)) {
-    Center = {x, y};
-    set = true;
-  } else if (GetSetRoiBox(cmd, x, y, ex, ey)) {
-    Center = {x, y}, Size = {ex, ey};
-    set = true;
-  } else if (GetSetRoiPoint(cmd, x, y)) {
-    Center = {x, y};
-    set = true;
-  }
-  if (set) {
-    if (TOverlay* o = Overlay()) {
-      o->Clear();
-      DrawRoi();
-      o->Refresh();
-    }
-    return true;
-  }
+  if (SetBoxRegionByCommand(*this, cmd, Center, Size, true)) return true;
   if (ReplyCenterPoint(cmd, Center.x, Center.y, answer) || ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer))
     return true;
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
-    answer = QuotedNameTuple(colors_.Names());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      answer = QuotedNameTuple(c->ReferenceNames());
-      return true;
-    }
+  if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE")) {
     const std::string color = cmd.GetValue("COLOR"), name = cmd.GetValue("NAME");
     // names taught by command are checked, so the name answers stay script literals
@@ -460,36 +405,6 @@ bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
         if (TOverlay* o = Overlay()) o->Refresh();
         return true;
       }
-    }
-  }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      const int r = c->IndexOf(cmd.GetValue("NAME"));
-      if (r >= 0) {
-        c->Delete(r);
-        if (OnColorsChanged) OnColorsChanged();
-        return true;
-      }
-    }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME")) {
-    const int c = colors_.IndexOf(cmd.GetValue("NAME"));
-    if (c >= 0) {
-      colors_.Delete(c);
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
-    }
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
-      colors_.Clear();
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
-    }
-    if (TCMColor* c = cmd.HasKey("COLOR") ? colors_.Find(cmd.GetValue("COLOR")) : nullptr) {
-      c->Clear();
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
     }
   }
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);

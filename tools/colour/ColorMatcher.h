@@ -115,7 +115,6 @@ class TColorMatcher : public TVisualCheckerTool {
 
  private:
   bool Measure_(void* image);
-  void DrawRoi();
   // The pixel scale of the ROI's extents at the centre.
   double RoiScale();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "foundation/BitmapSections.h"
 #include "platform/kravik/Kravik.h"
+#include "foundation/ZylCmd.h"
 #include "tools/colour/ColorStatistics.h"
 
 namespace zyl {
@@ -143,7 +145,68 @@ void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels);
 // wholly outside an image of rows × columns pixels.
 bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols);
 
+class TCustomCheckerTool;
+// The rectangle drawn as the overlay item "ROI" (dotted, no vertex markers).
+void DrawBoxRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle);
+// SET of an axis-parallel region by command: a box, or one point for the centre (also SET
+// CENTER with a point when `centerCommand`).  The values are set, the overlay is cleared and the
+// region drawn.  True when a command applied.
+bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, XYf& size, bool centerCommand);
+
+// Runs a colour tool's measurement on an "RGB" matrix inside a scope of the tool's array
+// state: "Bad image pointer" as status text for anything else (never a silent false),
+// "EXCEPTION: %s" for an exception, "Kravik ERROR: %s" for an error left in the state (cleared;
+// the run then fails when `errorFails`).
+bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
+
+// The commands on taught colours every colour tool answers: GET COLORNAMES, GET REFERENCENAMES
+// (COLOR), DELETE REFERENCE (COLOR, NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or with
+// CONFIRM=YES for all colours.  False for any other command or a colour or reference that does
+// not exist; `changed` follows every deletion.
+template <class List>
+bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed);
+
 // Names ignoring case, then exactly (a total order).
 int ComparePatchNames(const std::string& a, const std::string& b);
+
+template <class List>
+bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed) {
+  auto done = [&changed] {
+    if (changed) changed();
+    return true;
+  };
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
+    answer = QuotedNameTuple(list.Names());
+    return true;
+  }
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
+    if (auto* c = list.Find(cmd.GetValue("COLOR"))) {
+      answer = QuotedNameTuple(c->ReferenceNames());
+      return true;
+    }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
+    if (auto* c = list.Find(cmd.GetValue("COLOR")))
+      if (const int r = c->IndexOf(cmd.GetValue("NAME")); r >= 0) {
+        c->Delete(r);
+        return done();
+      }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME"))
+    if (const int c = list.IndexOf(cmd.GetValue("NAME")); c >= 0) {
+      list.Delete(c);
+      return done();
+    }
+  if (cmd.IsCommand("DELETEALL")) {
+    // The whole taught model goes only when the command says so.
+    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
+      list.Clear();
+      return done();
+    }
+    if (auto* c = cmd.HasKey("COLOR") ? list.Find(cmd.GetValue("COLOR")) : nullptr) {
+      c->Clear();
+      return done();
+    }
+  }
+  return false;
+}
 
 }  // namespace zyl

@@ -106,16 +106,7 @@ TColorMatcherConfig::TColorMatcherConfig(QWidget* parent) : TCustomCheckerToolCo
   pl->addLayout(left, 1);
   QGroupBox* colors = Group(page, "gbColors", "Colors");
   auto* cl = new QVBoxLayout(colors);
-  Lists = new TClassRefLists(colors, "lvColors", {"Name", "Code"}, "lvReferences", {"Reference", "Created"});
-  Lists->ToolBar->setObjectName("tbColor");
-  Lists->SetModel(this);
-  Lists->ValidName = [](const std::string& n) { return IsValidClassName(n); };
-  Lists->Texts.AddClassCaption = "Add color";
-  Lists->Texts.RenameClassCaption = "Rename color";
-  Lists->Texts.DeleteClassText = "Delete color \"%1\"";
-  Lists->Texts.InvalidName = "Invalid name \"%1\" (may not contain \".,;-')";
-  Lists->Texts.OwnNameUnchanged = false;
-  Lists->Texts.RenameClassStartsEmpty = false;
+  Lists = NewColorLists(colors, {"Name", "Code"}, &rows_);
   cl->addWidget(Lists, 1);
   auto* under = new QHBoxLayout;
   lPaste = Label(colors, "lPaste", "Image pick");
@@ -140,13 +131,7 @@ TColorMatcherConfig::TColorMatcherConfig(QWidget* parent) : TCustomCheckerToolCo
   Lists->AddToToolBar({aAddColor, aDelColor, aAddRef, aDelRef});
   Lists->SetClassMenu("pmColor", {aAddColor, aSetCode, aRenColor, aDelColor, aDelAllRef});
   Lists->SetReferenceMenu("pmReference", {aAddRef, aRenRef, aDelRef, aDelAllRef});
-  connect(aAddColor, &QAction::triggered, Lists, &TClassRefLists::AddClassCmd);
-  connect(aDelColor, &QAction::triggered, Lists, &TClassRefLists::DeleteClassCmd);
-  connect(aRenColor, &QAction::triggered, Lists, &TClassRefLists::RenameClassCmd);
-  connect(aRenRef, &QAction::triggered, Lists, &TClassRefLists::RenameReferenceCmd);
-  connect(aDelRef, &QAction::triggered, Lists, &TClassRefLists::DeleteReferenceCmd);
-  connect(aDelAllRef, &QAction::triggered, Lists, &TClassRefLists::DeleteAllReferencesCmd);
-  connect(aSetCode, &QAction::triggered, Lists, &TClassRefLists::SetCodeCmd);
+  ConnectListCommands(Lists, {aAddColor, aDelColor, aRenColor, aSetCode, aRenRef, aDelRef, aDelAllRef});
   connect(aAddRef, &QAction::triggered, this, &TColorMatcherConfig::AddReference);
   connect(Lists, &TClassRefLists::ClassSelected, this, [this] {
     ShowPatches();
@@ -236,30 +221,17 @@ TColorMatcher* TColorMatcherConfig::Matcher() const { return dynamic_cast<TColor
 
 // ---- the copy as the lists see it ----
 
-int TColorMatcherConfig::ClassCount() const { return colors_.Count(); }
-
-TClassRefRow TColorMatcherConfig::ClassRow(int c) const {
-  const TCMColor* k = colors_.Get(c);
+TClassRefRow TColorMatcherConfig::TRows::ClassRow(int c) const {
+  const TCMColor* k = list_.Get(c);
   return {k->Name, {QString::number(k->Code)}, k->HasAcceptedReference() ? TRowIcon::Good : TRowIcon::Bad};
 }
 
-int TColorMatcherConfig::ReferenceCount(int c) const { return colors_.Get(c)->Count(); }
-
-TClassRefRow TColorMatcherConfig::ReferenceRow(int c, int r) const {
-  const TCMColorReference* ref = colors_.Get(c)->GetReference(r);
+TClassRefRow TColorMatcherConfig::TRows::ReferenceRow(int c, int r) const {
+  const TCMColorReference* ref = list_.Get(c)->GetReference(r);
   return {ref->Name, {DateTimeText(ref->Created)}, ref->Accepted ? TRowIcon::Good : TRowIcon::Bad};
 }
 
-bool TColorMatcherConfig::AddClass(const std::string& name) { return colors_.NewColor(name, 0) != nullptr; }
-void TColorMatcherConfig::DeleteClass(int c) { colors_.Delete(c); }
-void TColorMatcherConfig::RenameClass(int c, const std::string& name) { colors_.Get(c)->Name = name; }
-int32_t TColorMatcherConfig::ClassCode(int c) const { return colors_.Get(c)->Code; }
-void TColorMatcherConfig::SetClassCode(int c, int32_t code) { colors_.Get(c)->Code = code; }
-void TColorMatcherConfig::DeleteReference(int c, int r) { colors_.Get(c)->Delete(r); }
-void TColorMatcherConfig::RenameReference(int c, int r, const std::string& name) {
-  colors_.Get(c)->GetReference(r)->Name = name;
-}
-void TColorMatcherConfig::DeleteAllReferences(int c) { colors_.Get(c)->Clear(); }
+bool TColorMatcherConfig::TRows::AddClass(const std::string& name) { return list_.NewColor(name, 0) != nullptr; }
 
 TCMColor* TColorMatcherConfig::SelectedColor() const {
   const int c = Lists->SelectedClass();

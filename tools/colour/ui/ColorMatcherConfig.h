@@ -8,6 +8,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/PatchListModel.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +21,7 @@ namespace zyl {
 
 class TOverlayColorSelector;
 
-class TColorMatcherConfig : public TCustomCheckerToolConfig, private IClassRefModel {
+class TColorMatcherConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
 
  public:
@@ -59,19 +60,6 @@ class TColorMatcherConfig : public TCustomCheckerToolConfig, private IClassRefMo
       *aShowAll;
 
  private:
-  int ClassCount() const override;
-  TClassRefRow ClassRow(int c) const override;
-  int ReferenceCount(int c) const override;
-  TClassRefRow ReferenceRow(int c, int r) const override;
-  bool AddClass(const std::string& name) override;
-  void DeleteClass(int c) override;
-  void RenameClass(int c, const std::string& name) override;
-  int32_t ClassCode(int c) const override;
-  void SetClassCode(int c, int32_t code) override;
-  void DeleteReference(int c, int r) override;
-  void RenameReference(int c, int r, const std::string& name) override;
-  void DeleteAllReferences(int c) override;
-
   TColorMatcher* Matcher() const;
   colormatcher::TCMColor* SelectedColor() const;
   colormatcher::TCMColorReference* SelectedRef() const;
@@ -80,7 +68,16 @@ class TColorMatcherConfig : public TCustomCheckerToolConfig, private IClassRefMo
   void ShowBest();
   bool ClipboardBox(TPixelBox& box);
 
+  // The rows of the copy.
+  class TRows : public TPatchListModel<colormatcher::TCMColorList> {
+   public:
+    using TPatchListModel::TPatchListModel;
+    TClassRefRow ClassRow(int c) const override;
+    TClassRefRow ReferenceRow(int c, int r) const override;
+    bool AddClass(const std::string& name) override;
+  };
   colormatcher::TCMColorList colors_;
+  TRows rows_{colors_};
   bool edited_ = false;
 };
 

@@ -36,12 +36,8 @@ class ColorMatcherConfigTest : public ::testing::Test,
     ASSERT_TRUE(RegisterColourTools());
     ASSERT_TRUE(RegisterColourToolFrames());
     QApplication::clipboard()->clear();
-    cv::Mat scene = Canvas(100, 100, test::Rgb(220, 30, 30));
-    cv::rectangle(scene, cv::Rect(50, 0, 50, 100), test::Rgb(20, 40, 210), cv::FILLED);
-    image = Image(scene);
-    bitmap = ArrayToBitmap(image);
-    view = std::make_unique<TOverlayImage>(bitmap.get());
-    list.OnGetOverlayImage = [this](TChecker&, int) { return view.get(); };
+    image = Image(test::RedBlueScene(100, 100));
+    shown.Show(list, image);
     cm = dynamic_cast<TColorMatcher*>(list.AddTool(0, "TColorMatcher", "CM"));
     cm->Size = {10, 10};
     ASSERT_TRUE(test::RunCmd(*cm, "SET;OBJECT=REFERENCE;COLOR=Red;CODE=1;VALUE=((50;20))"));
@@ -60,8 +56,7 @@ class ColorMatcherConfigTest : public ::testing::Test,
   TScopedPrompt p;
   TChecker list;
   void* image = nullptr;
-  std::unique_ptr<TBitmap> bitmap;
-  std::unique_ptr<TOverlayImage> view;
+  test::TShownImage shown;
   TColorMatcher* cm = nullptr;
   QTreeWidget *colors = nullptr, *refs = nullptr;
 };
