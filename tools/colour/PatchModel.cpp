@@ -11,7 +11,7 @@
 
 namespace zyl {
 
-bool TPatchReference::SetPixels(const void* matrix) {
+bool TPatchPixels::SetPixels(const void* matrix) {
   if (!kravik::isMatr(matrix)) return false;
   std::unique_ptr<TBitmap> b = ArrayToBitmap(matrix);
   if (!b) return false;
@@ -19,7 +19,7 @@ bool TPatchReference::SetPixels(const void* matrix) {
   return true;
 }
 
-void* TPatchReference::PixelsToArray(kravik::ArrState state) const {
+void* TPatchPixels::PixelsToArray(kravik::ArrState state) const {
   std::unique_ptr<TBitmap> b = CreateBitmap();
   return b ? BitmapToArray(state, b.get()) : nullptr;
 }
@@ -33,13 +33,12 @@ bool TPatchReference::ComputeFeatures(kravik::ArrState state) {
   return rgb;
 }
 
-void TPatchReference::CopyPatch(const TPatchReference& o) {
+void TPatchPixels::CopyPixels(const TPatchPixels& o) {
   PixelFormat = o.PixelFormat;
   Width = o.Width;
   Height = o.Height;
   Pixels = o.Pixels ? std::make_unique<std::vector<uint8_t>>(*o.Pixels) : nullptr;
   Name = o.Name;
-  Features = o.Features;
   Created = o.Created;
   Distance = o.Distance;
 }
@@ -61,12 +60,12 @@ std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText) {
   return b;
 }
 
-void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchReference& ref) {
+void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchPixels& ref) {
   std::unique_ptr<TBitmap> b = ref.CreateBitmap();
   ini.WriteString(section, "Bitmap", b ? BitmapToHexText(*b) : std::string());
 }
 
-bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchReference& ref) {
+bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchPixels& ref) {
   std::unique_ptr<TBitmap> b = DecodeReferenceBitmap(ini.ReadString(section, "Bitmap", ""));
   if (!b) return false;
   ref.SetBitmap(b.get());

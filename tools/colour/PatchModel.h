@@ -22,13 +22,13 @@ class IXInifile;
 
 constexpr double kNoPatchDistance = 2147483647.0;
 
-class TPatchReference : public TBitmapPixels {
+// A taught patch's pixels with its name, creation time and last distance.
+class TPatchPixels : public TBitmapPixels {
  public:
-  explicit TPatchReference(std::string name) : Name(std::move(name)), Created(NowDateTime()) {}
-  ~TPatchReference() override = default;
+  explicit TPatchPixels(std::string name) : Name(std::move(name)), Created(NowDateTime()) {}
+  ~TPatchPixels() override = default;
 
   std::string Name;
-  TColorFeatures Features;
   double Created;  // days since 30 December 1899
   double Distance = kNoPatchDistance;
 
@@ -37,9 +37,21 @@ class TPatchReference : public TBitmapPixels {
   // The pixels as a matrix in the state (the caller's scope), none when empty.
   void* PixelsToArray(kravik::ArrState state) const;
   bool IsRgb() const { return PixelFormat == pf24bit || PixelFormat == pf32bit; }
+  // Pixels, name, creation time and distance of another patch.
+  void CopyPixels(const TPatchPixels& other);
+};
+
+// A colour patch: its HSI statistics.
+class TPatchReference : public TPatchPixels {
+ public:
+  using TPatchPixels::TPatchPixels;
+  TColorFeatures Features;
   // The features of the pixels when they are RGB; false (features unchanged) otherwise.
   bool ComputeFeatures(kravik::ArrState state);
-  void CopyPatch(const TPatchReference& other);
+  void CopyPatch(const TPatchReference& other) {
+    CopyPixels(other);
+    Features = other.Features;
+  }
 };
 
 // A stored "Bitmap" text decoded and checked: a bitmap of 8, 24 or 32 bits of a sane size;
@@ -47,8 +59,8 @@ class TPatchReference : public TBitmapPixels {
 std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText);
 // The reference's pixels as the key "Bitmap" (BMP stream as hexadecimal text), and back; false
 // (reference unchanged) when the stored text does not decode.
-void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchReference& ref);
-bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchReference& ref);
+void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchPixels& ref);
+bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchPixels& ref);
 // Largest side and pixel count a stored reference may have.
 constexpr int kMaxReferenceSide = 8192;
 constexpr int64_t kMaxReferencePixels = int64_t(16) << 20;
@@ -159,49 +171,56 @@ bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, 
 // the run then fails when `errorFails`).
 bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
 
-// The commands on taught colours every colour tool answers: GET COLORNAMES, GET REFERENCENAMES
-// (COLOR), DELETE REFERENCE (COLOR, NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or with
-// CONFIRM=YES for all colours.  False for any other command or a colour or reference that does
-// not exist; `changed` follows every deletion.
+// The commands on taught classes every colour and texture tool answers, for the family word
+// ("COLOR" or "TEXTURE"): GET COLORNAMES, GET REFERENCENAMES (COLOR), DELETE REFERENCE (COLOR,
+// NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or with CONFIRM=YES for all classes.  False
+// for any other command or a class or reference that does not exist; `changed` follows every
+// deletion.
 template <class List>
-bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed);
+bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed,
+                      const std::string& family);
+template <class List>
+bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed) {
+  return ClassListCommand(cmd, list, answer, changed, "COLOR");
+}
 
 // Names ignoring case, then exactly (a total order).
 int ComparePatchNames(const std::string& a, const std::string& b);
 
 template <class List>
-bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed) {
+bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed,
+                      const std::string& family) {
   auto done = [&changed] {
     if (changed) changed();
     return true;
   };
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", family + "NAMES")) {
     answer = QuotedNameTuple(list.Names());
     return true;
   }
   if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (auto* c = list.Find(cmd.GetValue("COLOR"))) {
+    if (auto* c = list.Find(cmd.GetValue(family))) {
       answer = QuotedNameTuple(c->ReferenceNames());
       return true;
     }
   if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (auto* c = list.Find(cmd.GetValue("COLOR")))
+    if (auto* c = list.Find(cmd.GetValue(family)))
       if (const int r = c->IndexOf(cmd.GetValue("NAME")); r >= 0) {
         c->Delete(r);
         return done();
       }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME"))
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", family) && cmd.HasKey("NAME"))
     if (const int c = list.IndexOf(cmd.GetValue("NAME")); c >= 0) {
       list.Delete(c);
       return done();
     }
   if (cmd.IsCommand("DELETEALL")) {
     // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
+    if (!cmd.HasKey(family) && cmd.ValueEquals("CONFIRM", "YES")) {
       list.Clear();
       return done();
     }
-    if (auto* c = cmd.HasKey("COLOR") ? list.Find(cmd.GetValue("COLOR")) : nullptr) {
+    if (auto* c = cmd.HasKey(family) ? list.Find(cmd.GetValue(family)) : nullptr) {
       c->Clear();
       return done();
     }

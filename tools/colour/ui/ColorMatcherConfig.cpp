@@ -378,7 +378,7 @@ void TColorMatcherConfig::AddReference() {
   TPixelBox box;
   const bool fromClipboard = ClipboardBox(box);
   if (fromClipboard) {
-    if (!t->CutBox(box, patch)) return;  // a box outside the image, or no image: nothing
+    if (!CutViewBox(*t, box, patch, false)) return;  // a box outside the image, or no image: nothing
   } else if (!t->Patch() || !patch.SetPixels(t->Patch())) {
     return;
   }
@@ -386,7 +386,7 @@ void TColorMatcherConfig::AddReference() {
   ref->CopyPatch(patch);
   ref->Name = name;
   ref->ComputeFeatures(t->ArrState);
-  if (fromClipboard) t->DrawPickBox(box);
+  if (fromClipboard) DrawPickBox(*t, box);
   edited_ = true;
   Lists->RefreshClasses();
   Lists->RefreshReferences(name);
