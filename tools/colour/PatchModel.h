@@ -22,6 +22,16 @@ class IXInifile;
 
 constexpr double kNoPatchDistance = 2147483647.0;
 
+// The verdict limits of a best distance and its separation: the distance lies at most Max
+// (UseMax) and strictly beyond Min (UseMin); the separation strictly beyond MinSeparation.
+struct TDistanceLimits {
+  bool UseMin = false, UseMax = false, UseMinSeparation = false;
+  double Min = 0, Max = 0, MinSeparation = 0;
+  bool DistancePasses(double d) const { return !(UseMax && d > Max) && (!UseMin || d > Min); }
+  bool SeparationPasses(double sep) const { return !UseMinSeparation || sep > MinSeparation; }
+  bool Pass(double d, double sep) const { return DistancePasses(d) && SeparationPasses(sep); }
+};
+
 // A taught patch's pixels with its name, creation time and last distance.
 class TPatchPixels : public TBitmapPixels {
  public:
