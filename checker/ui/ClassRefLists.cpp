@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ui/Prompt.h"
@@ -234,6 +235,10 @@ void TClassRefLists::Fill(QTreeWidget* list, const std::vector<TClassRefRow>& ro
   }
   list->setSortingEnabled(true);
   list->sortByColumn(0, Qt::AscendingOrder);
+  for (int c = 0; c + 1 < list->columnCount(); ++c) {
+    list->resizeColumnToContents(c);
+    list->setColumnWidth(c, std::max(list->columnWidth(c), 50));
+  }
   QTreeWidgetItem* select = nullptr;
   for (const std::string& want : {keep, prefer}) {
     if (select || want.empty()) continue;

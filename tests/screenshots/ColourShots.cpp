@@ -12,6 +12,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/colour/Classifier.h"
 #include "tools/colour/ColorAnalyzer.h"
+#include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/HSIFilter.h"
 #include "tools/colour/ColourToolsRegistration.h"
@@ -99,6 +100,20 @@ TChecker& List() {
     }
     ca->Colors().Find("Orange")->Active = false;
     ca->ComputeReferenceFeatures();
+    auto* cm = static_cast<TColorMatcher*>(l->AddTool(5, "TColorMatcher", "Shade"));
+    cm->Center = {6, 8}, cm->Size = {12, 16};
+    seed = 0;
+    for (auto [name, r, g, b, vis] : colors) {
+      (void)vis;
+      colormatcher::TCMColor* c = cm->Colors().NewColor(name, seed + 1);
+      for (int k = 0; k < 2; ++k) Paint(*c->NewReference(k == 0 ? "000" : "001"), r + 9 * k, g - 6 * k, b, seed++);
+    }
+    cm->UpdateReferenceFeatures();
+    TPatchReference sample("sample");
+    Paint(sample, 214, 120, 36, 3);
+    void* img = sample.PixelsToArray(GlobalArrState);
+    cm->Execute(img);
+    kravik::_delArr(GlobalArrState, img);
     return l;
   }();
   return *list;
@@ -146,3 +161,16 @@ ZYL_SCREENSHOT("TColorAnalyzerConfig", [] { return AnalyzerDialog(1); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Classify", [] { return AnalyzerDialog(2); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Constraints", [] { return AnalyzerDialog(3); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Separation", [] { return AnalyzerDialog(4); });
+
+namespace {
+QWidget* MatcherDialog(int page) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Shade"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  dlg->resize(980, 600);
+  return dlg;
+}
+}  // namespace
+
+ZYL_SCREENSHOT("TColorMatcherConfig", [] { return MatcherDialog(1); });
+ZYL_SCREENSHOT("TColorMatcherConfig_Classification", [] { return MatcherDialog(2); });
+ZYL_SCREENSHOT("TColorMatcherConfig_Features", [] { return MatcherDialog(3); });

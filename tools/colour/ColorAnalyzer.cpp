@@ -20,50 +20,6 @@ namespace zyl {
 
 namespace coloranalyzer {
 
-bool TCMColor::HasWarning() const {
-  for (const auto& r : refs_)
-    if (r->Enabled && r->Warning) return true;
-  return false;
-}
-
-void TCMColor::SortReferences(bool byName) {
-  TPatchClass::SortReferences([byName](const TCMColorReference& a, const TCMColorReference& b) {
-    if (!byName && a.Distance != b.Distance) return a.Distance < b.Distance;
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-void TCMColorList::SortColors(bool byName) {
-  for (auto& c : classes_) c->SortReferences(byName);
-  SortClasses([byName](const TCMColor& a, const TCMColor& b) {
-    if (!byName) {
-      if (a.Enabled && b.Enabled && a.Count() > 0 && b.Count() > 0) {
-        const double da = a.GetReference(0)->Distance, db = b.GetReference(0)->Distance;
-        if (da != db) return da < db;
-      } else if (a.Enabled != b.Enabled) {
-        return a.Enabled;
-      }
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty()) return nullptr;
-  TCMColor* c = classes_.front().get();
-  return c->Enabled && c->Count() > 0 ? c : nullptr;
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
-
-double TCMColorList::Separation() const {
-  if (Count() < 2 || Get(0)->Count() == 0 || Get(1)->Count() == 0) return 100;
-  return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);
-}
-
 void TCMColorList::Assign(const TCMColorList& o) {
   if (&o == this) return;
   Clear();
@@ -84,37 +40,6 @@ void TCMColorList::Assign(const TCMColorList& o) {
 
 using namespace coloranalyzer;
 
-namespace {
-
-void ReadRange(IXInifile& ini, const std::string& s, TRangeFilter& f) {
-  f.ActiveMin = ini.ReadBool(s, "ActiveMin", f.ActiveMin);
-  f.ActiveMax = ini.ReadBool(s, "ActiveMax", f.ActiveMax);
-  f.Min = ini.ReadFloat(s, "Min", f.Min);
-  f.Max = ini.ReadFloat(s, "Max", f.Max);
-}
-
-void WriteRange(IXInifile& ini, const std::string& s, const TRangeFilter& f) {
-  ini.WriteBool(s, "ActiveMin", f.ActiveMin);
-  ini.WriteBool(s, "ActiveMax", f.ActiveMax);
-  ini.WriteFloat(s, "Min", f.Min);
-  ini.WriteFloat(s, "Max", f.Max);
-}
-
-void ReadIntRange(IXInifile& ini, const std::string& s, TRangeFilter& f) {
-  f.ActiveMin = ini.ReadBool(s, "ActiveMin", f.ActiveMin);
-  f.ActiveMax = ini.ReadBool(s, "ActiveMax", f.ActiveMax);
-  f.Min = ini.ReadInteger(s, "Min", static_cast<int32_t>(f.Min));
-  f.Max = ini.ReadInteger(s, "Max", static_cast<int32_t>(f.Max));
-}
-
-void WriteIntRange(IXInifile& ini, const std::string& s, const TRangeFilter& f) {
-  ini.WriteBool(s, "ActiveMin", f.ActiveMin);
-  ini.WriteBool(s, "ActiveMax", f.ActiveMax);
-  ini.WriteInteger(s, "Min", static_cast<int32_t>(f.Min));
-  ini.WriteInteger(s, "Max", static_cast<int32_t>(f.Max));
-}
-
-}  // namespace
 
 TColorAnalyzer::~TColorAnalyzer() { FreeGrids(); }
 
@@ -198,16 +123,16 @@ void TColorAnalyzer::ReadConfig(IXInifile& ini, const std::string& section) {
   Distance.Max = ini.ReadFloat(sub("Distance"), "Max", Distance.Max);
   SeparationActiveMin = ini.ReadBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   SeparationMin = ini.ReadFloat(sub("Separation"), "Min", SeparationMin);
-  ReadRange(ini, sub("HoleFilter"), HoleFilter);
-  ReadRange(ini, sub("ContourArea"), ContourArea);
-  ReadRange(ini, sub("BlobArea"), BlobArea);
-  ReadIntRange(ini, sub("HoleCount"), HoleCount);
-  ReadRange(ini, sub("AxisRatio"), AxisRatio);
-  ReadRange(ini, sub("Angle"), AngleFilter);
-  ReadRange(ini, sub("BoxLength"), BoxLength);
-  ReadRange(ini, sub("BoxWidth"), BoxWidth);
+  ReadRangeFilter(ini, sub("HoleFilter"), HoleFilter);
+  ReadRangeFilter(ini, sub("ContourArea"), ContourArea);
+  ReadRangeFilter(ini, sub("BlobArea"), BlobArea);
+  ReadRangeFilter(ini, sub("HoleCount"), HoleCount, true);
+  ReadRangeFilter(ini, sub("AxisRatio"), AxisRatio);
+  ReadRangeFilter(ini, sub("Angle"), AngleFilter);
+  ReadRangeFilter(ini, sub("BoxLength"), BoxLength);
+  ReadRangeFilter(ini, sub("BoxWidth"), BoxWidth);
   SmoothFactor = ini.ReadInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
-  ReadRange(ini, sub("Circularity"), Circularity);
+  ReadRangeFilter(ini, sub("Circularity"), Circularity);
   MidSepThresh = ini.ReadFloat(s, "MidSepThresh", MidSepThresh);
   CloseSepThresh = ini.ReadFloat(s, "CloseSepThresh", CloseSepThresh);
   SortOrder = ini.ReadInteger(s, "SortOrder", SortOrder);
@@ -270,16 +195,16 @@ void TColorAnalyzer::WriteConfig(IXInifile& ini, const std::string& section) {
   ini.WriteFloat(sub("Distance"), "Max", Distance.Max);
   ini.WriteBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   ini.WriteFloat(sub("Separation"), "Min", SeparationMin);
-  WriteRange(ini, sub("HoleFilter"), HoleFilter);
-  WriteRange(ini, sub("ContourArea"), ContourArea);
-  WriteRange(ini, sub("BlobArea"), BlobArea);
-  WriteIntRange(ini, sub("HoleCount"), HoleCount);
-  WriteRange(ini, sub("AxisRatio"), AxisRatio);
-  WriteRange(ini, sub("Angle"), AngleFilter);
-  WriteRange(ini, sub("BoxLength"), BoxLength);
-  WriteRange(ini, sub("BoxWidth"), BoxWidth);
+  WriteRangeFilter(ini, sub("HoleFilter"), HoleFilter);
+  WriteRangeFilter(ini, sub("ContourArea"), ContourArea);
+  WriteRangeFilter(ini, sub("BlobArea"), BlobArea);
+  WriteRangeFilter(ini, sub("HoleCount"), HoleCount, true);
+  WriteRangeFilter(ini, sub("AxisRatio"), AxisRatio);
+  WriteRangeFilter(ini, sub("Angle"), AngleFilter);
+  WriteRangeFilter(ini, sub("BoxLength"), BoxLength);
+  WriteRangeFilter(ini, sub("BoxWidth"), BoxWidth);
   ini.WriteInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
-  WriteRange(ini, sub("Circularity"), Circularity);
+  WriteRangeFilter(ini, sub("Circularity"), Circularity);
   ini.WriteFloat(s, "MidSepThresh", MidSepThresh);
   ini.WriteFloat(s, "CloseSepThresh", CloseSepThresh);
   ini.WriteInteger(s, "SortOrder", SortOrder);
@@ -328,10 +253,7 @@ void TColorAnalyzer::ColorsChanged() {
 void TColorAnalyzer::DrawRoiBox(float angle) {
   if (TOverlay* o = Overlay()) {
     o->Clear();
-    if (void* r = NewRotatedRectArray(Center, Size, angle, "ROI")) {
-      AddArrayOverlays(r, 2, 1, 0, 0, true);
-      kravik::_delArr(ArrState, r);
-    }
+    DrawBoxRegion(*this, Center, Size, angle);
     o->Refresh();
   }
   ClearCache();
@@ -411,48 +333,10 @@ bool TColorAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (!WholeImage && (PasteAngle ? ReplyRoiRotatedBox(cmd, Center.x, Center.y, Size.x, Size.y, Angle, answer)
                                  : ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer)))
     return true;
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
-    answer = QuotedNameTuple(colors_.Names());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      answer = QuotedNameTuple(c->ReferenceNames());
-      return true;
-    }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE") &&
       TeachReference(cmd))
     return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      const int r = c->IndexOf(cmd.GetValue("NAME"));
-      if (r >= 0) {
-        c->Delete(r);
-        ColorsChanged();
-        return true;
-      }
-    }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME")) {
-    const int c = colors_.IndexOf(cmd.GetValue("NAME"));
-    if (c >= 0) {
-      colors_.Delete(c);
-      ColorsChanged();
-      return true;
-    }
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
-      colors_.Clear();
-      ColorsChanged();
-      return true;
-    }
-    if (TCMColor* c = cmd.HasKey("COLOR") ? colors_.Find(cmd.GetValue("COLOR")) : nullptr) {
-      c->Clear();
-      ColorsChanged();
-      return true;
-    }
-  }
+  if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
   return TCachedResampleTool::ExecuteCmd(cmd, answer);
 }
 

@@ -12,6 +12,8 @@
 #include "checker/CachedResampleTool.h"
 #include "tools/colour/ColorStatistics.h"
 #include "tools/colour/PatchModel.h"
+#include "tools/colour/GridBlobs.h"
+#include "tools/colour/SwitchedClasses.h"
 
 namespace zyl {
 
@@ -27,36 +29,19 @@ class TCMColorReference : public TPatchReference {
   bool Enabled = true;   // a disabled reference is never matched
 };
 
-class TCMColor : public TPatchClass<TCMColorReference> {
+class TCMColor : public TSwitchedClass<TCMColorReference> {
  public:
-  TCMColor(std::string name, bool enabled, bool active, int32_t code, uint32_t visCol)
-      : TPatchClass(std::move(name)), Enabled(enabled), Active(active), VisCol(visCol) {
-    Code = code;
-  }
-  bool Enabled;     // takes part in classification
-  bool Active;      // its cells form blobs ("generates results")
-  uint32_t VisCol;  // display colour 0x00BBGGRR
+  using TSwitchedClass::TSwitchedClass;
   TCMColorReference* NewReference(const std::string& name) {
     return Add(std::make_unique<TCMColorReference>(this, name));
   }
-  bool HasWarning() const;
-  // By name, or by distance (equal distances by name).
-  void SortReferences(bool byName);
 };
 
-class TCMColorList : public TPatchClassList<TCMColor> {
+class TCMColorList : public TSwitchedClassList<TCMColor> {
  public:
   TCMColor* NewColor(const std::string& name, bool enabled, bool active, int32_t code, uint32_t visCol) {
     return Add(std::make_unique<TCMColor>(name, enabled, active, code, visCol));
   }
-  // Every colour's references in the same mode, then the colours: by name, or by distance
-  // (enabled colours with references by their first distance, enabled before disabled, else
-  // by name).
-  void SortColors(bool byName);
-  // The first colour when it is enabled and has references.
-  TCMColor* Best() const;
-  double BestDistance() const;
-  double Separation() const;
   // A deep copy (pixels, features, flags and distances).
   void Assign(const TCMColorList& other);
 };
@@ -76,13 +61,6 @@ struct TColorBlobResult {
   float ContourArea = 0, BlobArea = 0;
   int32_t HoleCount = 0;
   float AxisRatio = 0, AngleDeg = 0, Length = 0, Width = 0, Circularity = 0;
-};
-
-// A blob filter: refused below Min (ActiveMin) or above Max (ActiveMax).
-struct TRangeFilter {
-  bool ActiveMin = false, ActiveMax = false;
-  double Min = 0, Max = 0;
-  bool Refuses(double v) const { return (ActiveMin && v < Min) || (ActiveMax && v > Max); }
 };
 
 class TColorAnalyzer : public TCachedResampleTool {

@@ -18,6 +18,7 @@
 #include "checker/ImageCache.h"
 #include "foundation/BitmapList.h"
 #include "foundation/XBitmap.h"
+#include "views/OverlayImage.h"
 #include "checker/CustomCheckerTool.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
@@ -45,6 +46,24 @@ inline cv::Mat LoadPhoto(const std::string& name) {
   cv::cvtColor(bgr, bgra, cv::COLOR_BGR2BGRA);
   return bgra;
 }
+
+// Red on the left half, blue on the right half.
+inline cv::Mat RedBlueScene(int rows, int cols) {
+  cv::Mat m(rows, cols, CV_8UC4, Rgb(220, 30, 30));
+  cv::rectangle(m, cv::Rect(cols / 2, 0, cols - cols / 2, rows), Rgb(20, 40, 210), cv::FILLED);
+  return m;
+}
+
+// A picture shown in the image view the tools of a list teach from.
+struct TShownImage {
+  std::unique_ptr<TBitmap> Bitmap;
+  std::unique_ptr<TOverlayImage> View;
+  void Show(TChecker& list, const void* image) {
+    Bitmap = ArrayToBitmap(image);
+    View = std::make_unique<TOverlayImage>(Bitmap.get());
+    list.OnGetOverlayImage = [this](TChecker&, int) { return View.get(); };
+  }
+};
 
 class TColourFixture {
  protected:

@@ -76,16 +76,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   auto* sl = new QHBoxLayout(setup);
   QGroupBox* colors = Group(setup, "gbColors", "Colors");
   auto* cl = new QVBoxLayout(colors);
-  Lists = new TClassRefLists(colors, "lvColors", {"Name", "Code", "Vis"}, "lvReferences", {"Reference", "Created"});
-  Lists->ToolBar->setObjectName("tbColor");
-  Lists->SetModel(this);
-  Lists->ValidName = [](const std::string& n) { return IsValidClassName(n); };
-  Lists->Texts.AddClassCaption = "Add color";
-  Lists->Texts.RenameClassCaption = "Rename color";
-  Lists->Texts.DeleteClassText = "Delete color \"%1\"";
-  Lists->Texts.InvalidName = "Invalid name \"%1\" (may not contain \".,;-')";
-  Lists->Texts.OwnNameUnchanged = false;
-  Lists->Texts.RenameClassStartsEmpty = false;
+  Lists = NewColorLists(colors, {"Name", "Code", "Vis"}, &rows_);
   Lists->Classes->setColumnWidth(0, 90);
   Lists->Classes->setColumnWidth(1, 45);
   cl->addWidget(Lists, 1);
@@ -152,13 +143,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   Lists->AddToToolBar({aAddColor, aDelColor, aAddRef, aDelRef});
   Lists->SetClassMenu("pmColor", {aAddColor, aDelColor, nullptr, aSetEnabled, aSetActive, aSetCode, aSetVis, aRenColor, aDelAllRef});
   Lists->SetReferenceMenu("pmReference", {aSetEnabledRef, nullptr, aAddRef, aRenRef, aDelRef, aDelAllRef});
-  connect(aAddColor, &QAction::triggered, Lists, &TClassRefLists::AddClassCmd);
-  connect(aDelColor, &QAction::triggered, Lists, &TClassRefLists::DeleteClassCmd);
-  connect(aRenColor, &QAction::triggered, Lists, &TClassRefLists::RenameClassCmd);
-  connect(aRenRef, &QAction::triggered, Lists, &TClassRefLists::RenameReferenceCmd);
-  connect(aDelRef, &QAction::triggered, Lists, &TClassRefLists::DeleteReferenceCmd);
-  connect(aDelAllRef, &QAction::triggered, Lists, &TClassRefLists::DeleteAllReferencesCmd);
-  connect(aSetCode, &QAction::triggered, Lists, &TClassRefLists::SetCodeCmd);
+  ConnectListCommands(Lists, {aAddColor, aDelColor, aRenColor, aSetCode, aRenRef, aDelRef, aDelAllRef});
   connect(aAddRef, &QAction::triggered, this, &TColorAnalyzerConfig::AddReference);
   connect(aSetVis, &QAction::triggered, this, &TColorAnalyzerConfig::SetDisplayColor);
   connect(aSetActive, &QAction::triggered, this, &TColorAnalyzerConfig::ToggleActive);
@@ -344,36 +329,25 @@ TColorAnalyzer* TColorAnalyzerConfig::Analyzer() const { return dynamic_cast<TCo
 
 // ---- the copy as the lists see it ----
 
-int TColorAnalyzerConfig::ClassCount() const { return colors_.Count(); }
-
-TClassRefRow TColorAnalyzerConfig::ClassRow(int c) const {
-  const TCMColor* k = colors_.Get(c);
+TClassRefRow TColorAnalyzerConfig::TRows::ClassRow(int c) const {
+  const TCMColor* k = list_.Get(c);
   TRowIcon icon = !k->Enabled ? TRowIcon::Disabled : !k->Active ? TRowIcon::Inactive
                   : k->HasWarning()                             ? TRowIcon::Warning
                                                                 : TRowIcon::Good;
   return {k->Name, {QString::number(k->Code), ""}, icon, FromColorRef(k->VisCol), 2};
 }
 
-int TColorAnalyzerConfig::ReferenceCount(int c) const { return colors_.Get(c)->Count(); }
-
-TClassRefRow TColorAnalyzerConfig::ReferenceRow(int c, int r) const {
-  const TCMColor* k = colors_.Get(c);
+TClassRefRow TColorAnalyzerConfig::TRows::ReferenceRow(int c, int r) const {
+  const TCMColor* k = list_.Get(c);
   const TCMColorReference* ref = k->GetReference(r);
   TRowIcon icon = TRowIcon::Disabled;
   if (k->Enabled && ref->Enabled) icon = !k->Active ? TRowIcon::Inactive : ref->Warning ? TRowIcon::Warning : TRowIcon::Good;
   return {ref->Name, {DateTimeText(ref->Created)}, icon};
 }
 
-bool TColorAnalyzerConfig::AddClass(const std::string& name) { return colors_.NewColor(name, true, true, 1, 0) != nullptr; }
-void TColorAnalyzerConfig::DeleteClass(int c) { colors_.Delete(c); }
-void TColorAnalyzerConfig::RenameClass(int c, const std::string& name) { colors_.Get(c)->Name = name; }
-int32_t TColorAnalyzerConfig::ClassCode(int c) const { return colors_.Get(c)->Code; }
-void TColorAnalyzerConfig::SetClassCode(int c, int32_t code) { colors_.Get(c)->Code = code; }
-void TColorAnalyzerConfig::DeleteReference(int c, int r) { colors_.Get(c)->Delete(r); }
-void TColorAnalyzerConfig::RenameReference(int c, int r, const std::string& name) {
-  colors_.Get(c)->GetReference(r)->Name = name;
+bool TColorAnalyzerConfig::TRows::AddClass(const std::string& name) {
+  return list_.NewColor(name, true, true, 1, 0) != nullptr;
 }
-void TColorAnalyzerConfig::DeleteAllReferences(int c) { colors_.Get(c)->Clear(); }
 
 TCMColor* TColorAnalyzerConfig::SelectedColor() const {
   const int c = Lists->SelectedClass();

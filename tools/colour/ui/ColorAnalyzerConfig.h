@@ -7,6 +7,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/PatchListModel.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,7 +20,7 @@ namespace zyl {
 
 class TOverlayColorSelector;
 
-class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefModel {
+class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
 
  public:
@@ -82,19 +83,6 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefM
       *aSetActive, *aSetEnabled, *aSetEnabledRef;
 
  private:
-  int ClassCount() const override;
-  TClassRefRow ClassRow(int c) const override;
-  int ReferenceCount(int c) const override;
-  TClassRefRow ReferenceRow(int c, int r) const override;
-  bool AddClass(const std::string& name) override;
-  void DeleteClass(int c) override;
-  void RenameClass(int c, const std::string& name) override;
-  int32_t ClassCode(int c) const override;
-  void SetClassCode(int c, int32_t code) override;
-  void DeleteReference(int c, int r) override;
-  void RenameReference(int c, int r, const std::string& name) override;
-  void DeleteAllReferences(int c) override;
-
   TColorAnalyzer* Analyzer() const;
   coloranalyzer::TCMColor* SelectedColor() const;
   coloranalyzer::TCMColorReference* SelectedRef() const;
@@ -106,7 +94,16 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefM
   double EditNumber(QLineEdit* e, double fallback) const;
   void ComputeFeatures();
 
+  // The rows of the copy.
+  class TRows : public TPatchListModel<coloranalyzer::TCMColorList> {
+   public:
+    using TPatchListModel::TPatchListModel;
+    TClassRefRow ClassRow(int c) const override;
+    TClassRefRow ReferenceRow(int c, int r) const override;
+    bool AddClass(const std::string& name) override;
+  };
   coloranalyzer::TCMColorList colors_;
+  TRows rows_{colors_};
   bool edited_ = false;
   bool initialised_ = false;
 };

@@ -1,5 +1,8 @@
 #include "tools/colour/ui/ColourFramePages.h"
 
+#include <QAction>
+#include <QToolBar>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +17,7 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "tools/colour/ui/PatchListModel.h"
 
 namespace zyl {
 
@@ -50,6 +54,7 @@ TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title,
     l->addWidget(g.rbDistance[t], 3 + t, 2, 1, 2);
   }
   l->setColumnStretch(3, 1);
+  l->setRowStretch(kColorFeatureCount + 1, 1);
   return g;
 }
 
@@ -130,6 +135,30 @@ TPatchGroup BuildPatchGroup(QWidget* parent, const QString& title, const char* b
   l->addWidget(g.Width, 1, 3);
   l->setRowStretch(0, 1);
   return g;
+}
+
+TClassRefLists* NewColorLists(QWidget* parent, const QStringList& colorColumns, IClassRefModel* model) {
+  auto* l = new TClassRefLists(parent, "lvColors", colorColumns, "lvReferences", {"Reference", "Created"});
+  l->ToolBar->setObjectName("tbColor");
+  l->SetModel(model);
+  l->ValidName = [](const std::string& n) { return IsValidClassName(n); };
+  l->Texts.AddClassCaption = "Add color";
+  l->Texts.RenameClassCaption = "Rename color";
+  l->Texts.DeleteClassText = "Delete color \"%1\"";
+  l->Texts.InvalidName = "Invalid name \"%1\" (may not contain \".,;-')";
+  l->Texts.OwnNameUnchanged = false;
+  l->Texts.RenameClassStartsEmpty = false;
+  return l;
+}
+
+void ConnectListCommands(TClassRefLists* lists, const TListActions& a) {
+  QObject::connect(a.AddColor, &QAction::triggered, lists, &TClassRefLists::AddClassCmd);
+  QObject::connect(a.DelColor, &QAction::triggered, lists, &TClassRefLists::DeleteClassCmd);
+  QObject::connect(a.RenColor, &QAction::triggered, lists, &TClassRefLists::RenameClassCmd);
+  QObject::connect(a.SetCode, &QAction::triggered, lists, &TClassRefLists::SetCodeCmd);
+  QObject::connect(a.RenRef, &QAction::triggered, lists, &TClassRefLists::RenameReferenceCmd);
+  QObject::connect(a.DelRef, &QAction::triggered, lists, &TClassRefLists::DeleteReferenceCmd);
+  QObject::connect(a.DelAllRef, &QAction::triggered, lists, &TClassRefLists::DeleteAllReferencesCmd);
 }
 
 TPick ParsePick(const std::string& text, bool rotated) {

@@ -1,9 +1,11 @@
 #include "checker/CheckerClassList.h"
 #include "tools/colour/Classifier.h"
 #include "tools/colour/ColorAnalyzer.h"
+#include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/ui/ClassifierConfig.h"
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
+#include "tools/colour/ui/ColorMatcherConfig.h"
 #include "tools/colour/ui/ColorSegmentorConfig.h"
 
 namespace zyl {
@@ -17,6 +19,9 @@ bool RegisterColourToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TColorAnalyzer::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TColorAnalyzerConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TColorMatcher::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TColorMatcherConfig(parent);
   });
   return true;
 }
