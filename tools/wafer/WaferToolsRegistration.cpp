@@ -6,6 +6,8 @@
 #include "tools/wafer/WaferEdgeFaultsTool.h"
 #include "tools/wafer/WaferSeparatorTool.h"
 #include "tools/wafer/WaferProfile.h"
+#include "tools/wafer/WaferSawMark3.h"
+#include "tools/wafer/WaferSawMarkTool.h"
 #include "tools/wafer/WaferSurfaceFaultsTool.h"
 #include "tools/wafer/WaferThickness.h"
 
@@ -20,6 +22,8 @@ void RegisterOnce() {
   RegisterCheckerTool(24, ToolClassOf<TWaferEdgeFaultsTool>(), kWafer);
   RegisterCheckerTool(22, ToolClassOf<TWaferSeparatorTool>(), kWafer);
   RegisterCheckerTool(23, ToolClassOf<TWaferSurfaceFaultsTool>(), kWafer);
+  RegisterCheckerTool(25, ToolClassOf<TWaferSawMarkTool>(), kWafer);
+  RegisterCheckerTool(88, ToolClassOf<TWaferSawMark3>(), kWafer);
   RegisterCheckerTool(132, ToolClassOf<TWaferProfile>(), kWafer);
   RegisterCheckerTool(133, ToolClassOf<TWaferThickness>(), kWafer);
 }
@@ -34,7 +38,8 @@ bool RegisterWaferTools() {
   (void)once;
   for (const char* name : {TFindWaferTool::ToolClassName, TWaferEdgeFaultsTool::ToolClassName,
                            TWaferSeparatorTool::ToolClassName, TWaferSurfaceFaultsTool::ToolClassName,
-                           TWaferProfile::ToolClassName, TWaferThickness::ToolClassName})
+                           TWaferProfile::ToolClassName, TWaferThickness::ToolClassName, TWaferSawMarkTool::ToolClassName,
+                           TWaferSawMark3::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return RegisterEdgeTools();
 }

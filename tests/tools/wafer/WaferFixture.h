@@ -42,6 +42,7 @@ class WaferFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(RegisterWaferTools());
     list.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
+    list.OnWarning = [this](void*, const std::string& t) { errors.push_back(t); };
   }
   void TearDown() override {
     for (void* m : images) kravik::_delArr(GlobalArrState, m);

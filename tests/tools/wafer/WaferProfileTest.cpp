@@ -270,7 +270,7 @@ TEST_F(WaferThicknessTest, ThicknessStatistics) {
   t->Decimate->Constant = true;
   ASSERT_TRUE(t->Execute(nullptr));
   EXPECT_NEAR(R(*t, "TTV"), 0, 1e-9);
-  EXPECT_NEAR(R(*t, "Std"), 0, 1e-9);
+  EXPECT_NEAR(R(*t, "Std"), 0, 1e-12);
   EXPECT_EQ(Text("Profile").size(), 7u);
 }
 
