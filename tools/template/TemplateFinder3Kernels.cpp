@@ -146,7 +146,7 @@ template <int NB>
 inline void Sse2Blocks(const TPairJob& job, int i, int j0, int from, std::vector<TPairFlag>& flagged) {
   __m128i X[NB], S[NB], Q[NB];
   const size_t at = static_cast<size_t>(i) * job.cols + j0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm_setzero_si128();
     if (job.known) {
@@ -165,8 +165,8 @@ inline void Sse2Blocks(const TPairJob& job, int i, int j0, int from, std::vector
     if (!job.known) {
       const uint32_t* ps = job.ps + y * job.stride + j0;
       const uint32_t* pq = job.pq + y * job.stride + j0;
-    #pragma GCC unroll 4
-  for (int b = 0; b < NB; ++b) {
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b) {
         S[b] = _mm_add_epi32(S[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.b + 4 * b)),
                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.a + 4 * b))));
         Q[b] = _mm_add_epi32(Q[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.b + 4 * b)),
@@ -177,12 +177,12 @@ inline void Sse2Blocks(const TPairJob& job, int i, int j0, int from, std::vector
     const uint32_t* w = tp.Pairs.data() + row.off;
     for (int q = 0; q < row.np; ++q) {
       const __m128i wv = _mm_set1_epi32(static_cast<int>(w[q]));
-#pragma GCC unroll 4
+#pragma GCC unroll 8
       for (int b = 0; b < NB; ++b)
         X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 2 * q + 4 * b)), wv));
     }
   }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     if (!job.known && job.sums) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
@@ -226,7 +226,7 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int 
                                                        std::vector<TPairFlag>& flagged) {
   __m256i X[NB], S[NB], Q[NB];
   const size_t at = static_cast<size_t>(i) * job.cols + j0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm256_setzero_si256();
     if (job.known) {
@@ -245,8 +245,8 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int 
     if (!job.known) {
       const uint32_t* ps = job.ps + y * job.stride + j0;
       const uint32_t* pq = job.pq + y * job.stride + j0;
-    #pragma GCC unroll 4
-  for (int b = 0; b < NB; ++b) {
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b) {
         S[b] = _mm256_add_epi32(S[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.b + 8 * b)),
                                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.a + 8 * b))));
         Q[b] = _mm256_add_epi32(Q[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.b + 8 * b)),
@@ -257,13 +257,13 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int 
     const uint32_t* w = tp.Pairs.data() + row.off;
     for (int q = 0; q < row.np; ++q) {
       const __m256i wv = _mm256_set1_epi32(static_cast<int>(w[q]));
-#pragma GCC unroll 4
+#pragma GCC unroll 8
       for (int b = 0; b < NB; ++b)
         X[b] = _mm256_add_epi32(
             X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 2 * q + 8 * b)), wv));
     }
   }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     if (!job.known && job.sums) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
@@ -313,6 +313,7 @@ void Sse2Map(const TPairJob& job, std::vector<TPairFlag>& flagged) {
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
+  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, flagged);
   if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, flagged);
   if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, flagged);
   if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, flagged);
