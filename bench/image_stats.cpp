@@ -34,8 +34,8 @@ cv::Mat MakeImage(int size) {
 }
 
 const cv::Mat& Image(int size) {
-  static const cv::Mat a = MakeImage(2048), b = MakeImage(4096);
-  return size == 2048 ? a : b;
+  static const cv::Mat a = MakeImage(2048), b = MakeImage(4096), c = MakeImage(256);
+  return size == 2048 ? a : size == 256 ? c : b;
 }
 
 const cv::Mat& Mask() {
@@ -52,16 +52,18 @@ struct Arrays {
   ArrState state = newArrState(0, 0, 0);
   void* image2048 = nullptr;
   void* image4096 = nullptr;
+  void* image256 = nullptr;
   void* blobs = nullptr;
   kravik::BlobSpace space;
   Arrays() {
     image2048 = _keepArr(state, matToArr(state, Image(2048), t::uint8));
     image4096 = _keepArr(state, matToArr(state, Image(4096), t::uint8));
+    image256 = _keepArr(state, matToArr(state, Image(256), t::uint8));
     kravik::_initBlobSpace(state, &space);
     void* mask = matToArr(state, Mask(), t::uint8);
     blobs = _keepArr(state, kravik::_imageBlobs(state, mask, 1, 255, 8, &space));
   }
-  void* image(int size) { return size == 2048 ? image2048 : image4096; }
+  void* image(int size) { return size == 2048 ? image2048 : size == 256 ? image256 : image4096; }
 };
 
 Arrays& A() {
@@ -376,6 +378,7 @@ void AddMorphology(bool dilate) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AddIntegral(256);
   AddIntegral(2048);
   AddIntegral(4096);
   AddHistogram();
