@@ -8,6 +8,13 @@
 #include <tuple>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KRAVIK_BLOBS_X86 1
+#endif
+
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -382,6 +389,95 @@ void* labelRuns(ArrState state, const RunRows& rr, int connectivity, BlobWork& w
   return vec;
 }
 
+// The runs of grey values in [lo, hi] of one image row (lo ≤ hi), appended to out.
+void rowRunsPlain(const uint8_t* p, int from, int cols, int lo, int hi, bool inRun, int start,
+                  std::vector<BlobSlice>& out) {
+  for (int c = from; c < cols; ++c) {
+    const bool in = p[c] >= lo && p[c] <= hi;
+    if (in == inRun) continue;
+    if (in)
+      start = c;
+    else
+      out.push_back(BlobSlice{start, c});
+    inRun = in;
+  }
+  if (inRun) out.push_back(BlobSlice{start, cols});
+}
+
+#if KRAVIK_BLOBS_X86
+// The same, 32 pixels at a time: the changes between in and out are the set bits of the
+// mask against itself shifted by one pixel.
+__attribute__((target("avx2"))) void rowRunsAvx2(const uint8_t* p, int cols, int lo, int hi,
+                                                std::vector<BlobSlice>& out) {
+  const __m256i vlo = _mm256_set1_epi8(static_cast<char>(lo)), vhi = _mm256_set1_epi8(static_cast<char>(hi));
+  bool inRun = false;
+  int start = 0, c = 0;
+  for (; c + 32 <= cols; c += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + c));
+    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, vlo), v),
+                                        _mm256_cmpeq_epi8(_mm256_min_epu8(v, vhi), v));
+    const uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(in));
+    if (m == (inRun ? 0xFFFFFFFFu : 0u)) continue;
+    for (uint32_t t = m ^ ((m << 1) | (inRun ? 1u : 0u)); t; t &= t - 1) {
+      const int at = c + __builtin_ctz(t);
+      if (!inRun)
+        start = at;
+      else
+        out.push_back(BlobSlice{start, at});
+      inRun = !inRun;
+    }
+  }
+  rowRunsPlain(p, c, cols, lo, hi, inRun, start, out);
+}
+#endif
+
+void rowRuns(const uint8_t* p, int cols, int lo, int hi, std::vector<BlobSlice>& out) {
+#if KRAVIK_BLOBS_X86
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) return rowRunsAvx2(p, cols, lo, hi, out);
+#endif
+  rowRunsPlain(p, 0, cols, lo, hi, false, 0, out);
+}
+
+// The runs of every row of an image in [lo, hi]; large images in row bands on several
+// threads, joined in row order.
+void imageRuns(const void* image, int lo, int hi, RunRows& rr) {
+  const int rows = arrRows(image), cols = arrCols(image);
+  rr.clear(0);
+  if (lo > hi) {
+    for (int r = 0; r < rows; ++r) rr.endRow();
+    return;
+  }
+  const int threads = cv::getNumThreads();
+  const int bands = static_cast<int64_t>(rows) * cols >= (1 << 19) && threads > 1 ? std::min(rows, 4 * threads) : 1;
+  if (bands == 1) {
+    for (int r = 0; r < rows; ++r) {
+      rowRuns(matrRow<uint8_t>(image, r), cols, lo, hi, rr.runs);
+      rr.endRow();
+    }
+    return;
+  }
+  std::vector<std::vector<BlobSlice>> runs(static_cast<size_t>(bands));
+  std::vector<std::vector<int>> ends(static_cast<size_t>(bands));
+  auto first = [&](int b) { return static_cast<int>(static_cast<int64_t>(rows) * b / bands); };
+  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+    for (int b = range.start; b < range.end; ++b)
+      for (int r = first(b); r < first(b + 1); ++r) {
+        rowRuns(matrRow<uint8_t>(image, r), cols, lo, hi, runs[static_cast<size_t>(b)]);
+        ends[static_cast<size_t>(b)].push_back(static_cast<int>(runs[static_cast<size_t>(b)].size()));
+      }
+  });
+  size_t total = 0;
+  for (const auto& v : runs) total += v.size();
+  rr.runs.reserve(total);
+  rr.off.reserve(static_cast<size_t>(rows) + 1);
+  for (int b = 0; b < bands; ++b) {
+    const int base = static_cast<int>(rr.runs.size());
+    rr.runs.insert(rr.runs.end(), runs[static_cast<size_t>(b)].begin(), runs[static_cast<size_t>(b)].end());
+    for (int e : ends[static_cast<size_t>(b)]) rr.off.push_back(base + e);
+  }
+}
+
 bool checkConnectivity(ArrState state, int connectivity, const char* routine) {
   if (connectivity == 4 || connectivity == 8) return true;
   fail(state, "%s: connectivity must be 4 or 8, not %d", routine, connectivity);
@@ -552,24 +648,7 @@ void* _imageBlobs(ArrState state, const void* image, int lo, int hi, int connect
   if (!w) return nullptr;
   try {
     RunRows& rr = w->a;
-    rr.clear(0);
-    const int rows = arrRows(image), cols = arrCols(image);
-    lo = std::max(lo, 0);
-    hi = std::min(hi, 255);
-    uint8_t lut[256];
-    for (int v = 0; v < 256; ++v) lut[v] = (v >= lo && v <= hi) ? 1 : 0;
-    for (int r = 0; r < rows; ++r) {
-      const uint8_t* p = matrRow<uint8_t>(image, r);
-      int c = 0;
-      while (c < cols) {
-        while (c < cols && !lut[p[c]]) ++c;
-        if (c >= cols) break;
-        const int s = c;
-        while (c < cols && lut[p[c]]) ++c;
-        rr.runs.push_back(BlobSlice{s, c});
-      }
-      rr.endRow();
-    }
+    imageRuns(image, std::max(lo, 0), std::min(hi, 255), rr);
     return labelRuns(state, rr, connectivity, *w, routine);
   } catch (const std::bad_alloc&) {
     return fail(state, "%s: out of memory", routine);

@@ -19,6 +19,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateFinder3Kernels.h"
 
 namespace zyl {
 
@@ -272,6 +273,9 @@ void FlagRow(const uint32_t* __restrict acc, const uint32_t* __restrict sy, cons
 // The wide correlation (AVX-512 with byte dot products) where the processor has it; tests
 // switch it off to compare it with the plain form.
 std::atomic<bool> gWide{true};
+// The widest kernel allowed: 3 the wide one, 2 and 1 the pair kernels (AVX2, SSE2), 0 the
+// row-by-row form.
+std::atomic<int> gLimit{3};
 bool WideKernel() {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool has = [] {
@@ -279,11 +283,13 @@ bool WideKernel() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
   }();
-  return has && gWide.load(std::memory_order_relaxed);
+  return has && gWide.load(std::memory_order_relaxed) && gLimit.load(std::memory_order_relaxed) >= 3;
 #else
   return false;
 #endif
 }
+// The pair kernel to use where the wide one is not (0: none).
+int PairLevel() { return std::min(gLimit.load(std::memory_order_relaxed), tf3::WidestPairLevel()); }
 
 }  // namespace
 
@@ -298,6 +304,7 @@ struct TTF3ImageTables {
   std::vector<uint32_t> Ps, Pq;
   std::vector<uint32_t> QuadStore;
   uint32_t* Quads = nullptr;  // 64-byte aligned in QuadStore; none without the wide kernel
+  tf3::TPairRows Pairs;       // for the pair kernels, where the wide one is not used
   const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
 };
 
@@ -317,6 +324,8 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image) {
     t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
     q.assign(t->QStride + 16, 0u);
   }
+  if (!quads && PairLevel() > 0)
+    t->Pairs.Build(reinterpret_cast<const uint8_t* const*>(static_cast<void* const*>(image)), t->R, t->C);
   for (int y = 0; y < t->R; ++y) {
     const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
     uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
@@ -524,6 +533,7 @@ struct TCoarseScratch {
   std::vector<uint32_t> Acc, Sy, Syy;
   std::vector<uint8_t> Map;
   std::vector<TFlagged> Flagged;
+  std::vector<tf3::TPairFlag> PairFlags;
   // The window sums of earlier items by image and spans: items whose masks have the same
   // spans (a square turned by a quarter, a rectangle by a half) share them.
   struct TKnownSums {
@@ -677,6 +687,22 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
         d = static_cast<uint8_t>(scorer.Quick(f.sy, f.syy, f.acc, lo));
         reached = reached || d >= lo;
       }
+    } else if (PairLevel() > 0 && tab->Pairs.R == R && cols >= 4) {
+      // the pair kernels: two template columns per multiply-add, sums and flags in one pass
+      const tf3::TPairTemplate tp(t.data(), c, spansUsed);
+      tf3::TPairJob job;
+      job.pairs = &tab->Pairs, job.ps = tab->Ps.data(), job.pq = tab->Pq.data(), job.stride = tab->Stride;
+      job.templ = &tp, job.rows = rows, job.cols = cols;
+      job.n = scorer.N(), job.sx = scorer.Sx(), job.vt = scorer.Vt(), job.lim = lo - 0.75, job.map = map.data();
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known))
+        job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
+      scratch.PairFlags.clear();
+      tf3::PairMap(job, PairLevel(), scratch.PairFlags);
+      for (const tf3::TPairFlag& f : scratch.PairFlags) {
+        uint8_t& d = map[static_cast<size_t>(f.i) * cols + f.j];
+        d = static_cast<uint8_t>(scorer.Quick(f.sy, f.syy, f.acc, lo));
+        reached = reached || d >= lo;
+      }
     } else {
       // row by row: the cross sums of all windows of an output row at once, the window sums
       // from the per-row running sums over each template row's span
@@ -750,6 +776,10 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
 // Switches the wide correlation kernel on or off (tests compare both); answers the old state.
 bool TF3UseWideKernel(bool on);
 bool TF3UseWideKernel(bool on) { return gWide.exchange(on); }
+// Caps the correlation kernels (3 all, 2 up to AVX2, 1 up to SSE2, 0 the row-by-row form),
+// so tests can run each form on one machine; answers the previous cap.
+int TF3KernelLimit(int level);
+int TF3KernelLimit(int level) { return gLimit.exchange(level); }
 
 std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
                                                    const void* mask, const TRowSpans& spans, const void* image,

@@ -83,6 +83,31 @@ TEST_F(KravikBlobsTest, ImageBlobsMatchConnectedComponents) {
   }
 }
 
+// Grey images and value bands: rows shorter than, equal to and longer than the 32-pixel
+// blocks of the row scan, runs across block ends and at the row's end, and an image large
+// enough to be scanned in row bands on several threads.
+TEST_F(KravikBlobsTest, ImageBlobsOfAValueBandMatchConnectedComponents) {
+  struct Case {
+    int rows, cols, lo, hi;
+  } cases[] = {{9, 7, 100, 200}, {12, 32, 0, 120}, {11, 33, 130, 255}, {20, 95, 60, 61},
+               {31, 64, 200, 100}, {800, 1001, 90, 170}};
+  cv::RNG rng(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " in " << c.lo << "-" << c.hi);
+    cv::Mat grey(c.rows, c.cols, CV_8U);
+    rng.fill(grey, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(grey, grey, {3, 3}, 0.8);
+    for (int r = 0; r < c.rows; r += 3) grey.row(r).setTo(cv::Scalar(c.lo));  // whole rows in the band
+    void* blobs = _imageBlobs(s, matFromCv(grey), c.lo, c.hi, 8, &space);
+    ASSERT_TRUE(blobs);
+    cv::Mat mask;
+    cv::inRange(grey, cv::Scalar(c.lo), cv::Scalar(c.hi), mask);
+    cv::Mat labels;
+    EXPECT_EQ(vecLen(blobs), cv::connectedComponents(mask, labels, 8) - 1);
+    EXPECT_EQ(cv::countNonZero(paint(blobs, c.rows, c.cols) != mask), 0);
+  }
+}
+
 TEST_F(KravikBlobsTest, HoleCounts) {
   // A ring with one hole, a solid square, and a figure eight with two holes.
   cv::Mat m = cv::Mat::zeros(20, 40, CV_8U);
