@@ -15,7 +15,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -255,6 +257,24 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 QGroupBox* GroupBox(QWidget* parent, const QString& caption) { return new QGroupBox(caption, parent); }
 
+// A page that scrolls only when the screen is too small for it: it asks for the room its
+// content needs (a plain scroll area asks for a fixed few lines).
+class TPageScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint() + QSize(2 * frameWidth() + verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    if (const QScreen* sc = screen()) s = s.boundedTo(sc->availableGeometry().size() * 3 / 4);
+    return s;
+  }
+};
+
+// Number fields as wide as a number, not as the page.
+void SizeNumberEdit(QLineEdit* e) {
+  e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16);
+}
+
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -328,7 +348,7 @@ void TTemplateFinder3Config::BuildPages() {
   std::map<std::string, QVBoxLayout*> pageLayouts;
   auto scrolled = [](QWidget* page) {
     auto* outer = new QVBoxLayout(page);
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new TPageScrollArea(page);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);
     scroll->setWidget(inner);
@@ -465,6 +485,7 @@ void TTemplateFinder3Config::BuildPages() {
     if (!g) {
       QGroupBox* box = GroupBox(page, b.Group);
       g = new QGridLayout(box);
+      g->setColumnStretch(3, 1);  // the room right of the fields
       groups[gkey] = g;
       QVBoxLayout*& pl = pageLayouts[b.Page];
       if (!pl) pl = new QVBoxLayout(page);
@@ -505,8 +526,9 @@ void TTemplateFinder3Config::BuildPages() {
       }
       default: {
         auto* e = new QLineEdit(parent);
+        if (b.Kind == 'f' || b.Kind == 'i') SizeNumberEdit(e);
         if (*b.Caption) g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(e, r, 1);
+        g->addWidget(e, r, 1, Qt::AlignLeft);
         if (b.Kind == 'f' || b.Kind == 'i') {
           auto* browse = new QPushButton("...", parent);
           browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
@@ -557,9 +579,11 @@ void TTemplateFinder3Config::BuildPages() {
     pl->addWidget(mt);
     QGridLayout* area = groups["Setup/Search area"];
     RoiButtons(area->parentWidget(), bPasteROI, bCopyROI);
-    const int r = area->rowCount();
-    area->addWidget(bPasteROI, r, 0);
-    area->addWidget(bCopyROI, r, 1);
+    auto* roiRow = new QHBoxLayout;
+    roiRow->addWidget(bPasteROI);
+    roiRow->addWidget(bCopyROI);
+    roiRow->addStretch(1);
+    area->addLayout(roiRow, area->rowCount(), 0, 1, 4);
     QGridLayout* res = groups["Resampling/Resampling"];
     lPixelSize = label("lPixelSize", "? x ?", res->parentWidget());
     res->addWidget(lPixelSize, res->rowCount(), 0, 1, 3);
