@@ -1,4 +1,4 @@
-#include "tools/template/ui/TemplateFinder3AutoFit.h"
+#include "tools/template/PolylineAutoFit.h"
 
 #include <cmath>
 #include <exception>
@@ -9,9 +9,9 @@
 
 namespace zyl {
 
-TTF3AutoFitSettings AutoFitFromCustomTrace(const TTF3AutoFitSettings& base, const floatArr& r) {
+TPolylineFitSettings AutoFitFromCustomTrace(const TPolylineFitSettings& base, const floatArr& r) {
   if (r.size() < 21) return base;
-  TTF3AutoFitSettings s = base;
+  TPolylineFitSettings s = base;
   auto in = [&](size_t i) { return std::isfinite(r[i]) ? static_cast<int>(std::trunc(r[i])) : 0; };
   s.TraceStep = r[8];
   s.TraceWidth = in(9);
@@ -31,7 +31,7 @@ TTF3AutoFitSettings AutoFitFromCustomTrace(const TTF3AutoFitSettings& base, cons
 namespace {
 
 // One pass: the edge nearest to the middle of each trace line.
-XYfArr FitPass(ArrState state, const void* image, const XYfArr& points, const TTF3AutoFitSettings& s,
+XYfArr FitPass(ArrState state, const void* image, const XYfArr& points, const TPolylineFitSettings& s,
                std::vector<Lin2f>& cut) {
   XYfArr out;
   cut.clear();
@@ -72,23 +72,32 @@ XYfArr FitPass(ArrState state, const void* image, const XYfArr& points, const TT
 
 }  // namespace
 
-XYfArr AutoFitPolyline(ArrState state, const void* image, const XYfArr& points, const TTF3AutoFitSettings& s,
-                       std::vector<Lin2f>* lines, XYfArr* edges) {
+XYfArr AutoFitPolyline(ArrState state, const void* image, const XYfArr& points, const TPolylineFitSettings& s,
+                       std::vector<Lin2f>* lines, XYfArr* edges, int least) {
+  if (lines) lines->clear();
+  if (edges) edges->clear();
   if (!image || points.size() < 2) return {};
-  XYfArr second;
+  XYfArr fitted;
   std::vector<Lin2f> cut;
+  bool second = false;
   try {
     ArrScope scope(state);
-    const XYfArr first = FitPass(state, image, points, s, cut);
-    if (first.size() >= 2) second = FitPass(state, image, first, s, cut);
+    fitted = FitPass(state, image, points, s, cut);
+    if (fitted.size() >= 2) {
+      fitted = FitPass(state, image, fitted, s, cut);
+      second = true;
+    }
   } catch (const std::exception&) {
-    second.clear();
+    fitted.clear();
+    second = false;
   }
   if (kravik::_errStr(state)) kravik::_clearErr(state);
-  if (lines) *lines = cut;
-  if (edges) *edges = second;
-  if (second.size() < 2) return {};
-  return RemoveCollinearPolyline(second, 0.03);
+  if (second) {
+    if (lines) *lines = cut;
+    if (edges) *edges = fitted;
+  }
+  if (fitted.empty() || static_cast<int>(fitted.size()) < least) return {};
+  return RemoveCollinearPolyline(fitted, 0.03);
 }
 
 }  // namespace zyl

@@ -1,0 +1,27 @@
+#include "tools/polygon/PolygonToolsRegistration.h"
+
+#include "checker/CheckerClassList.h"
+#include "tools/polygon/PolygonMatchTool.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr TToolGroup kAdvanced = 5;
+
+void RegisterOnce() { RegisterCheckerTool(62, ToolClassOf<TPolygonMatch>(), kAdvanced); }
+
+// Runs when the library is loaded.
+const bool registered = RegisterPolygonTools();
+
+}  // namespace
+
+bool RegisterPolygonTools() {
+  static const bool once = (RegisterOnce(), true);
+  (void)once;
+  for (const char* name : {TPolygonMatch::ToolClassName})
+    if (!CheckerClassList().FindClass(name)) return false;
+  return true;
+}
+
+}  // namespace zyl
