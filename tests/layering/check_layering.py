@@ -23,6 +23,8 @@ UI_FOLDERS = {"toolui", "control", "testcontainer"}
 # Tool families that build on another family's engine (and their ui/ on its ui/); one way only.
 FAMILY_DEPS = {
     "tools/wafer": {"tools/edge"},
+    "tools/polygon": {"tools/template"},
+    "tools/segment": {"tools/template"},
 }
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]
