@@ -9,6 +9,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/TextForms.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
@@ -83,6 +84,12 @@ void Links(TChecker& l, TCustomCheckerTool& t) {
     ro->Plane = l.FindPlaneItem("Floor", "Plane");
     ro->ItemType->Constant = 1;
     ro->Line = l.FindLineItem("Edge", "Value", true);
+  } else if (auto* ec = dynamic_cast<TExternalCoordinates3D*>(&t)) {
+    ec->Points3D->Constant = "((0;0;0)(100;0;0)(0;100;0)(0;0;50)(100;100;50))";
+    ec->Points2D->Constant = "((12.5;3;0.2)(112.4;3.1;0.3)(12.6;103;0.1)(12.5;3.2;50.3)(112.5;103.1;50.2))";
+    ec->ActivePoints->Constant = "((1)(1)(1)(1)(1))";
+    ec->ImportActive[4] = true;
+    ec->Imports[4] = l.FindPointItem("Hole", "Value", true);
   } else if (auto* mr = dynamic_cast<TMoveReference3D*>(&t)) {
     mr->MoveType->Constant = 1;
     mr->Rotation->Z->Constant = 30;

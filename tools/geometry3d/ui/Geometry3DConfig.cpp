@@ -183,18 +183,25 @@ void TGeometry3DConfig::RefreshPicker(QComboBox* toolCombo) {
     if (p.Tool == toolCombo) RefreshItems(p.Kind(), p.Tool, p.Item, p.Extra);
 }
 
-QLineEdit* TGeometry3DConfig::AddFloat(QWidget* group, const QString& label, const char* edit, const char* browse,
-                                       int decimals, std::function<TDynFloat*(TCustomCheckerTool&)> var, int row,
-                                       int column) {
+QLineEdit* TGeometry3DConfig::AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                         int row, int column, QPushButton*& button) {
   QGridLayout* grid = GridOf(group);
   row = RowOf(grid, row);
   QLineEdit* e = Edit(group, edit);
   e->setMinimumWidth(80);
-  QPushButton* b = browse ? Browse(group, browse) : nullptr;
+  button = browse ? Browse(group, browse) : nullptr;
   if (!label.isEmpty()) AddLabel(group, label, row, column, e);
   grid->addWidget(e, row, column + 1);
-  if (b) grid->addWidget(b, row, column + 2);
-  browses_.emplace_back(e, b);
+  if (button) grid->addWidget(button, row, column + 2);
+  browses_.emplace_back(e, button);
+  return e;
+}
+
+QLineEdit* TGeometry3DConfig::AddFloat(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                       int decimals, std::function<TDynFloat*(TCustomCheckerTool&)> var, int row,
+                                       int column) {
+  QPushButton* b = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
   Bind([e, b, var, decimals](TCustomCheckerTool& t) { DynFloatToEdit(e, b, *var(t), decimals); },
        [e, b, var](TCustomCheckerTool& t) { EditToDynFloat(e, b, *var(t)); },
        [e, var](TCustomCheckerTool& t) { CheckDynFloatEdit(e, *var(t)); });
@@ -203,15 +210,8 @@ QLineEdit* TGeometry3DConfig::AddFloat(QWidget* group, const QString& label, con
 
 QLineEdit* TGeometry3DConfig::AddInt(QWidget* group, const QString& label, const char* edit, const char* browse,
                                      std::function<TDynInt*(TCustomCheckerTool&)> var, int row, int column) {
-  QGridLayout* grid = GridOf(group);
-  row = RowOf(grid, row);
-  QLineEdit* e = Edit(group, edit);
-  e->setMinimumWidth(80);
-  QPushButton* b = browse ? Browse(group, browse) : nullptr;
-  if (!label.isEmpty()) AddLabel(group, label, row, column, e);
-  grid->addWidget(e, row, column + 1);
-  if (b) grid->addWidget(b, row, column + 2);
-  browses_.emplace_back(e, b);
+  QPushButton* b = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
   Bind([e, b, var](TCustomCheckerTool& t) { DynIntToEdit(e, b, *var(t)); },
        [e, b, var](TCustomCheckerTool& t) { EditToDynInt(e, b, *var(t)); },
        [e, var](TCustomCheckerTool& t) { CheckDynIntEdit(e, *var(t)); });
@@ -242,12 +242,8 @@ QCheckBox* TGeometry3DConfig::AddBool(QWidget* group, const char* name, const QS
 
 QLineEdit* TGeometry3DConfig::AddFloatField(QWidget* group, const QString& label, const char* edit, int decimals,
                                             std::function<float&(TCustomCheckerTool&)> field, int row, int column) {
-  QGridLayout* grid = GridOf(group);
-  row = RowOf(grid, row);
-  QLineEdit* e = Edit(group, edit);
-  e->setMinimumWidth(80);
-  AddLabel(group, label, row, column, e);
-  grid->addWidget(e, row, column + 1);
+  QPushButton* none = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, nullptr, row, column, none);
   Bind([e, field, decimals](TCustomCheckerTool& t) { e->setText(FloatText(field(t), decimals)); },
        [e, field](TCustomCheckerTool& t) { field(t) = static_cast<float>(TextToFloat(e->text())); },
        [e](TCustomCheckerTool&) { (void)TextToFloat(e->text()); });

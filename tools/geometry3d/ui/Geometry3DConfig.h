@@ -145,6 +145,9 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   QLabel* AddLabel(QWidget* group, const QString& text, int row, int column, QWidget* buddy);
 
  private:
+  // A row of a label (none for an empty text), an edit and (with a name) a "..." button.
+  QLineEdit* AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse, int row,
+                        int column, QPushButton*& button);
   struct TBinding {
     std::function<void(TCustomCheckerTool&)> Show, Apply, Check;
   };

@@ -108,6 +108,10 @@ void TPointTable3DConfig::BuildPage(QWidget* page, int index) {
     gl->addWidget(s.Active, 0, 4);
     s.MaxDeviation = Label(g, "lMaxDeviation" + n, "Max deviation");
     s.MaxDeviation->setStyleSheet("color: red");
+    // Its place is kept while hidden, so that the pairs' edits line up from group to group.
+    QSizePolicy keep = s.MaxDeviation->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    s.MaxDeviation->setSizePolicy(keep);
     s.MaxDeviation->hide();
     gl->addWidget(s.MaxDeviation, 1, 4);
     if (camera_) {
@@ -238,6 +242,8 @@ void TPointTable3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   for (QTabWidget* tabs : findChildren<QTabWidget*>())
     if (tabs != PageControl()) tabs->setCurrentIndex(0);
   UpdateImportActions();
+  // Filling the frame computes the pose or transform, and marks the pair that deviates most.
+  Compute(t);
   ShowMaxDeviation(t);
   t.OnFrameImport = [this](int page) { ImportPage(page); };
 }

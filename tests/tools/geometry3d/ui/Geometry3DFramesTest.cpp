@@ -158,10 +158,7 @@ TEST_F(Geometry3DFramesTest, EveryFrameHasItsControlsGroupsAndPages) {
     for (const char* name : c.Controls) EXPECT_TRUE(frame->findChild<QObject*>(name)) << name;
     QWidget* setup = Find<QWidget>("tsSetup");
     ASSERT_TRUE(setup);
-    std::vector<std::string> groups;
-    for (QGroupBox* g : setup->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
-      groups.push_back(g->title().toStdString());
-    EXPECT_EQ(groups, std::vector<std::string>(c.Groups.begin(), c.Groups.end()));
+    EXPECT_EQ(test::GroupTitles(setup), std::vector<std::string>(c.Groups.begin(), c.Groups.end()));
     QTabWidget* pages = frame->PageControl();
     EXPECT_EQ(pages->tabText(pages->indexOf(setup)), "Setup");
     QWidget* vis = frame->findChild<QWidget*>("tsVisualisation");
@@ -173,10 +170,7 @@ TEST_F(Geometry3DFramesTest, EveryFrameHasItsControlsGroupsAndPages) {
       EXPECT_TRUE(frame->findChild<TOverlayColorSelector*>("OverlayColorSelector"));
     }
     EXPECT_EQ(!frame->gbResultReference->isHidden(), c.ResultReference);
-    for (QPushButton* b : frame->findChildren<QPushButton*>())
-      if (b->objectName().startsWith("bBrowse")) {
-        EXPECT_EQ(b->text(), "...") << b->objectName().toStdString();
-      }
+    test::ExpectBrowseButtonsLabelled(frame.get());
   }
 }
 
