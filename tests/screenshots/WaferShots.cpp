@@ -7,8 +7,8 @@
 #include "checker/CustomCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "toolui/CheckerToolConfigDlg.h"
-#include "tools/wafer/WaferToolsRegistration.h"
-#include "tools/wafer/ui/WaferToolsConfig.h"
+#include "tools/edge/WaferToolsRegistration.h"
+#include "tools/edge/ui/WaferToolsConfig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/wafer/ui/WaferSawMark3Config.h"
+#include "tools/edge/ui/WaferSawMark3Config.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,8 +25,8 @@
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/ui/WaferConfigUnit.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/ui/WaferConfigUnit.h"
 
 namespace zyl {
 

@@ -1,4 +1,4 @@
-#include "tools/wafer/ui/WaferConfigUnit.h"
+#include "tools/edge/ui/WaferConfigUnit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -12,13 +12,13 @@
 #include "foundation/XBitmap.h"
 #include "checker/ImageCache.h"
 #include "tests/support/TempDir.h"
-#include "tests/tools/wafer/WaferFixture.h"
+#include "tests/tools/edge/WaferFixture.h"
 #include "tools/edge/LineEdgeFinderTool.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/WaferSawMarkTool.h"
-#include "tools/wafer/WaferThickness.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/WaferSawMarkTool.h"
+#include "tools/edge/WaferThickness.h"
 
 namespace zyl::wafertest {
 namespace {

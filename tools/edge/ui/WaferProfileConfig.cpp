@@ -1,4 +1,4 @@
-#include "tools/wafer/ui/WaferProfileConfig.h"
+#include "tools/edge/ui/WaferProfileConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferThickness.h"
-#include "tools/wafer/ui/WaferConfigUnit.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferThickness.h"
+#include "tools/edge/ui/WaferConfigUnit.h"
 
 namespace zyl {
 

@@ -16,11 +16,11 @@
 #include "tests/support/FrameTester.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/edge/ui/EdgeFrameSamples.h"
-#include "tests/tools/wafer/WaferFixture.h"
+#include "tests/tools/edge/WaferFixture.h"
 #include "tools/edge/LineEdgeFinderTool.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/ui/WaferSawMark3Config.h"
-#include "tools/wafer/ui/WaferToolsConfig.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/ui/WaferSawMark3Config.h"
+#include "tools/edge/ui/WaferToolsConfig.h"
 
 namespace zyl::wafertest {
 namespace {

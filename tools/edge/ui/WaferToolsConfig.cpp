@@ -1,4 +1,4 @@
-#include "tools/wafer/ui/WaferToolsConfig.h"
+#include "tools/edge/ui/WaferToolsConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,16 +15,16 @@
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferEdgeFaultsTool.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/WaferSawMarkTool.h"
-#include "tools/wafer/WaferSeparatorTool.h"
-#include "tools/wafer/WaferSurfaceFaultsTool.h"
-#include "tools/wafer/WaferThickness.h"
-#include "tools/wafer/ui/WaferProfileConfig.h"
-#include "tools/wafer/ui/WaferSawMark3Config.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferEdgeFaultsTool.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/WaferSawMarkTool.h"
+#include "tools/edge/WaferSeparatorTool.h"
+#include "tools/edge/WaferSurfaceFaultsTool.h"
+#include "tools/edge/WaferThickness.h"
+#include "tools/edge/ui/WaferProfileConfig.h"
+#include "tools/edge/ui/WaferSawMark3Config.h"
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
 namespace zyl {

@@ -17,8 +17,8 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/ToolChecks.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferToolsRegistration.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferToolsRegistration.h"
 
 namespace zyl::wafertest {
 
