@@ -12,48 +12,19 @@
 #include "foundation/XBitmap.h"
 #include "checker/ImageCache.h"
 #include "tests/support/TempDir.h"
-#include "tests/tools/wafer/WaferFixture.h"
+#include "tests/tools/edge/WaferFixture.h"
 #include "tools/edge/LineEdgeFinderTool.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/WaferSawMarkTool.h"
-#include "tools/wafer/WaferThickness.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/WaferSawMarkTool.h"
+#include "tools/edge/WaferThickness.h"
 
 namespace zyl::wafertest {
 namespace {
 
-// Shadows drawn in 0.1 mm pixels: shade k at `offsets[k]` mm above row `row`, `width` mm wide;
-// a surface of height h(s) (s in mm along the shades from column `col0`) moves shade k by
-// h(s)·(lampDist + offset)/lampHeight towards lower rows.
-struct TShades {
-  double Row = 80, Col0 = 30;
-  std::vector<double> Offsets;
-  double Width = 0.3, LampHeight = 100, LampDist = 225;
-  bool PerShadeDistance = true;
-};
-
 class WaferSawMarkTest : public WaferFixture {
  protected:
-  void* Shades(const TShades& d, const std::function<double(double)>& h, double noise = 0.5, int rows = 120, int cols = 480) {
-    return Draw(rows, cols, [&](double i, double j) {
-      const double x = i * 0.1, s = (j - d.Col0) * 0.1;
-      double v = 200;
-      for (double o : d.Offsets) {
-        const double c = d.Row * 0.1 - o - h(s) * (d.LampDist + (d.PerShadeDistance ? o : 0)) / d.LampHeight;
-        v -= 150 * (Phi((x - c + d.Width / 2) / 0.1) - Phi((x - c - d.Width / 2) / 0.1));
-      }
-      return v;
-    }, noise);
-  }
-  // A tool whose own system the others take as their reference (millimetres of 0.1 mm pixels
-  // about pixel `origin`).
-  TCustomCheckerTool* Millimetres(XYf origin) {
-    auto* ref = Add<TFindWaferTool>("TFindWaferTool", "Mm" + std::to_string(list.Count()));
-    ref->ChildSystem = M33f{{0.1f, 0, 0, 0, 0.1f, 0, -0.1f * origin.x, -0.1f * origin.y, 1}};
-    ref->ReferenceValid = true;
-    return ref;
-  }
   std::string Text(TCustomCheckerTool& t, const std::string& name) {
     std::string s;
     bool valid;

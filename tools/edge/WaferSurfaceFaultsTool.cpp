@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferSurfaceFaultsTool.h"
+#include "tools/edge/WaferSurfaceFaultsTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferUnit.h"
 
 namespace zyl {
 

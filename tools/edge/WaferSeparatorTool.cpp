@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferSeparatorTool.h"
+#include "tools/edge/WaferSeparatorTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferUnit.h"
 
 namespace zyl {
 

@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferEdgeFaultsTool.h"
+#include "tools/edge/WaferEdgeFaultsTool.h"
 
 #include <algorithm>
 #include <string>
@@ -12,7 +12,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 #include "tools/edge/LineEdgeFaultsTool.h"
-#include "tools/wafer/FindWaferTool.h"
+#include "tools/edge/FindWaferTool.h"
 
 namespace zyl {
 

@@ -1,15 +1,15 @@
-#include "tools/wafer/WaferToolsRegistration.h"
+#include "tools/edge/WaferToolsRegistration.h"
 
 #include "checker/CheckerClassList.h"
 #include "tools/edge/EdgeToolsRegistration.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferEdgeFaultsTool.h"
-#include "tools/wafer/WaferSeparatorTool.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferSawMark3.h"
-#include "tools/wafer/WaferSawMarkTool.h"
-#include "tools/wafer/WaferSurfaceFaultsTool.h"
-#include "tools/wafer/WaferThickness.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferEdgeFaultsTool.h"
+#include "tools/edge/WaferSeparatorTool.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferSawMark3.h"
+#include "tools/edge/WaferSawMarkTool.h"
+#include "tools/edge/WaferSurfaceFaultsTool.h"
+#include "tools/edge/WaferThickness.h"
 
 namespace zyl {
 

@@ -6,9 +6,9 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/VrkXXInifile.h"
-#include "tests/tools/wafer/WaferFixture.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferThickness.h"
+#include "tests/tools/edge/WaferFixture.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferThickness.h"
 
 namespace zyl::wafertest {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/wafer/FindWaferTool.h"
+#include "tools/edge/FindWaferTool.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,7 @@
-#include "tools/wafer/WaferProfile.h"
+#include "tools/edge/WaferProfile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/WaferUnit.h"
 
 namespace zyl {
 
@@ -62,16 +63,22 @@ std::vector<double> MedianFilter(const std::vector<double>& values, int window) 
 
 namespace {
 
+// The number at the start of t with "." as the decimal separator whatever the locale (a
+// leading "+" allowed); the count of characters read, 0 when there is none.
+size_t ParseNumber(const std::string& t, double& v) {
+  const size_t sign = !t.empty() && t[0] == '+' ? 1 : 0;
+  if (sign && t.size() > 1 && t[1] == '-') return 0;
+  const auto [end, ec] = std::from_chars(t.data() + sign, t.data() + t.size(), v);
+  return ec == std::errc() ? static_cast<size_t>(end - t.data()) : 0;
+}
+
 double ReadNumber(const std::string& text) {
   size_t a = 0, b = text.size();
   while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
   while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
   const std::string t = text.substr(a, b - a);
-  char* end = nullptr;
-  const double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
-  // "." is the decimal separator whatever the locale: strtod is checked against it
-  if (t.empty() || !end || *end != 0 || t.find(',') != std::string::npos)
-    throw EConvertError("'" + t + "' is not a valid floating point value");
+  double v = 0;
+  if (t.empty() || ParseNumber(t, v) != t.size()) throw EConvertError("'" + t + "' is not a valid floating point value");
   return v;
 }
 
@@ -136,10 +143,8 @@ std::optional<std::vector<double>> ReadNumberList(const std::string& text, size_
     const size_t a = i;
     while (i < text.size() && std::strchr(keep, text[i])) ++i;
     if (i == a) break;
-    char* end = nullptr;
-    const std::string t = text.substr(a, i - a);
-    const double v = std::strtod(t.c_str(), &end);
-    if (end == t.c_str()) continue;  // a run such as "-" or "e" holds no number
+    double v = 0;
+    if (ParseNumber(text.substr(a, i - a), v) == 0) continue;  // a run such as "-" or "e" holds no number
     out.push_back(v);
   }
   if (out.size() < n) return std::nullopt;

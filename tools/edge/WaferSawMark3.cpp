@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferSawMark3.h"
+#include "tools/edge/WaferSawMark3.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@
 #include "platform/arrtools/ArrToolsSawMarks.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeLibraryTool.h"
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/WaferUnit.h"
 
 namespace zyl {
 

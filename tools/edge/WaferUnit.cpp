@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/WaferUnit.h"
 
 #include <exception>
 #include <string>

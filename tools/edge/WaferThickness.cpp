@@ -1,11 +1,11 @@
-#include "tools/wafer/WaferThickness.h"
+#include "tools/edge/WaferThickness.h"
 
 #include <cmath>
 
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
-#include "tools/wafer/WaferProfile.h"
-#include "tools/wafer/WaferUnit.h"
+#include "tools/edge/WaferProfile.h"
+#include "tools/edge/WaferUnit.h"
 
 namespace zyl {
 

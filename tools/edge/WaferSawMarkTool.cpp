@@ -1,4 +1,4 @@
-#include "tools/wafer/WaferSawMarkTool.h"
+#include "tools/edge/WaferSawMarkTool.h"
 
 #include <string>
 

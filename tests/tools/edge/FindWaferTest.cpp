@@ -7,9 +7,9 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
 #include "platform/kravik/KravikCalib.h"
-#include "tests/tools/wafer/WaferFixture.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferEdgeFaultsTool.h"
+#include "tests/tools/edge/WaferFixture.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferEdgeFaultsTool.h"
 #include "views/Overlay.h"
 
 namespace zyl::wafertest {

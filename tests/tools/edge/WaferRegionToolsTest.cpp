@@ -6,10 +6,10 @@
 #include "foundation/VrkXXInifile.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/TempDir.h"
-#include "tests/tools/wafer/WaferFixture.h"
-#include "tools/wafer/FindWaferTool.h"
-#include "tools/wafer/WaferSeparatorTool.h"
-#include "tools/wafer/WaferSurfaceFaultsTool.h"
+#include "tests/tools/edge/WaferFixture.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferSeparatorTool.h"
+#include "tools/edge/WaferSurfaceFaultsTool.h"
 
 namespace zyl::wafertest {
 namespace {

@@ -1,6 +1,7 @@
 // A tool list with wafer tools run headless on drawn wafers: a bright square of known size,
 // centre and rotation in millimetres on a dark ground, seen through the find wafer tool's
-// default transform (0.173 mm a row, 0.178 mm a column from pixel (100, 100)).
+// default transform (0.173 mm a row, 0.178 mm a column from pixel (100, 100)); and bar shades
+// on a wafer surface of known height.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/ToolChecks.h"
-#include "tools/wafer/WaferToolsRegistration.h"
+#include "tools/edge/FindWaferTool.h"
+#include "tools/edge/WaferToolsRegistration.h"
 
 namespace zyl::wafertest {
 
@@ -35,6 +37,16 @@ struct TWafer {
   double Rotation = 0;
   double Lo = 30, Hi = 200;
   std::function<double(double)> Side;
+};
+
+// Shadows drawn in 0.1 mm pixels: shade k at `offsets[k]` mm above row `row`, `width` mm wide;
+// a surface of height h(s) (s in mm along the shades from column `col0`) moves shade k by
+// h(s)·(lampDist + offset)/lampHeight towards lower rows.
+struct TShades {
+  double Row = 80, Col0 = 30;
+  std::vector<double> Offsets;
+  double Width = 0.3, LampHeight = 100, LampDist = 225;
+  bool PerShadeDistance = true;
 };
 
 class WaferFixture : public ::testing::Test {
@@ -79,6 +91,25 @@ class WaferFixture : public ::testing::Test {
   }
   void* DrawWafer(int rows, int cols, const TWafer& w, double noise = 0) {
     return Draw(rows, cols, [&](double i, double j) { return WaferAt(w, i, j); }, noise);
+  }
+  void* Shades(const TShades& d, const std::function<double(double)>& h, double noise = 0.5, int rows = 120, int cols = 480) {
+    return Draw(rows, cols, [&](double i, double j) {
+      const double x = i * 0.1, s = (j - d.Col0) * 0.1;
+      double v = 200;
+      for (double o : d.Offsets) {
+        const double c = d.Row * 0.1 - o - h(s) * (d.LampDist + (d.PerShadeDistance ? o : 0)) / d.LampHeight;
+        v -= 150 * (Phi((x - c + d.Width / 2) / 0.1) - Phi((x - c - d.Width / 2) / 0.1));
+      }
+      return v;
+    }, noise);
+  }
+  // A tool whose own system the others take as their reference (millimetres of 0.1 mm pixels
+  // about pixel `origin`).
+  TCustomCheckerTool* Millimetres(XYf origin) {
+    auto* ref = Add<TFindWaferTool>("TFindWaferTool", "Mm" + std::to_string(list.Count()));
+    ref->ChildSystem = M33f{{0.1f, 0, 0, 0, 0.1f, 0, -0.1f * origin.x, -0.1f * origin.y, 1}};
+    ref->ReferenceValid = true;
+    return ref;
   }
   std::string Status(TCustomCheckerTool& t) {
     std::string s;
