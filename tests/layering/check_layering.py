@@ -22,7 +22,6 @@ LEVELS = {"foundation": 1, "views": 2, "cameras": 3, "scripting": 3, "checker": 
 UI_FOLDERS = {"toolui", "control", "testcontainer"}
 # Tool families that build on another family's engine (and their ui/ on its ui/); one way only.
 FAMILY_DEPS = {
-    "tools/wafer": {"tools/edge"},
     "tools/polygon": {"tools/template"},
     "tools/segment": {"tools/template"},
 }

@@ -4,7 +4,7 @@
 #include "tools/geometry3d/ui/ConstructionConfigs.h"
 #include "tools/geometry3d/ui/PlaneFit3DConfig.h"
 #include "tools/geometry3d/ui/ProjectionConfigs.h"
-#include "tools/geometry3d/ui/ReferenceConfigs.h"
+#include "tools/geometry3d/ui/Reference3DConfigs.h"
 #include "tools/geometry3d/ui/TableConfigs.h"
 
 namespace zyl {

@@ -1,4 +1,4 @@
-#include "tools/geometry3d/ui/ReferenceConfigs.h"
+#include "tools/geometry3d/ui/Reference3DConfigs.h"
 
 #include <QApplication>
 #include <QCheckBox>
