@@ -24,31 +24,9 @@ namespace zyl {
 
 namespace colormatcher {
 
-bool TCMColor::HasAcceptedReference() const {
-  for (const auto& r : refs_)
-    if (r->Accepted) return true;
-  return false;
-}
+bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TCMColorList::Sort() {
-  for (auto& c : classes_)
-    c->SortReferences([](const TCMColorReference& a, const TCMColorReference& b) {
-      if (a.Accepted != b.Accepted) return a.Accepted;
-      if (a.Distance != b.Distance) return a.Distance < b.Distance;
-      return ComparePatchNames(a.Name, b.Name) < 0;
-    });
-  SortClasses([](const TCMColor& a, const TCMColor& b) {
-    const bool aa = a.HasAcceptedReference(), ba = b.HasAcceptedReference();
-    if (aa != ba) return aa;
-    if (aa) {
-      const TCMColorReference* ra = a.GetReference(0);
-      const TCMColorReference* rb = b.GetReference(0);
-      if (ra->Accepted != rb->Accepted) return ra->Accepted;
-      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
+void TCMColorList::Sort() { SortAcceptedFirst(*this); }
 
 TCMColor* TCMColorList::Best() const {
   if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;

@@ -120,11 +120,9 @@ bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, 
   return true;
 }
 
-bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
-  if (!kravik::isMatr(image) || kravik::arrType(image) != kravik::t::RGB) {
-    tool.SetStatusText("Bad image pointer");
-    return false;
-  }
+namespace {
+
+bool RunInScope(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
   kravik::ArrState state = tool.ArrState;
   kravik::_newArrChain(state);
   bool result = false;
@@ -141,6 +139,28 @@ bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const
   }
   kravik::_deleteUnkept(state, 1);
   return result;
+}
+
+}  // namespace
+
+bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
+  if (!kravik::isMatr(image) || kravik::arrType(image) != kravik::t::RGB) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  return RunInScope(tool, image, errorFails, core);
+}
+
+bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
+  if (!kravik::isMatr(image)) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  if (kravik::arrType(image) != kravik::t::RGB && kravik::arrType(image) != kravik::t::uint8) {
+    tool.SetStatusText("Image is neither 8-bit grey nor RGB");
+    return false;
+  }
+  return RunInScope(tool, image, errorFails, core);
 }
 
 int ComparePatchNames(const std::string& a, const std::string& b) {

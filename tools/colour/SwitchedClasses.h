@@ -11,9 +11,6 @@
 
 namespace zyl {
 
-// Distance of a reference that is switched off.
-constexpr double kDisabledDistance = 3.4e38;
-
 template <class Ref>
 class TSwitchedClass : public TPatchClass<Ref> {
  public:
