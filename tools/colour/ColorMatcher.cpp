@@ -94,12 +94,7 @@ void TColorMatcher::ReadConfig(IXInifile& ini, const std::string& s) {
   Center = ReadXYfKey(ini, s, "Center", Center);
   Size = ReadXYfKey(ini, s, "Size", Size);
   Rotate = ini.ReadBool(s, "Rotate", Rotate);
-  UseMinDistance = ini.ReadBool(s, "UseMinDistance", UseMinDistance);
-  UseMaxDistance = ini.ReadBool(s, "UseMaxDistance", UseMaxDistance);
-  UseMinSeparation = ini.ReadBool(s, "UseMinSeparation", UseMinSeparation);
-  MinDistance = ini.ReadFloat(s, "MinDistance", MinDistance);
-  MaxDistance = ini.ReadFloat(s, "MaxDistance", MaxDistance);
-  MinSeparation = ini.ReadFloat(s, "MinSeparation", MinSeparation);
+  ReadDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ActivePrefilter[k] = ini.ReadBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -136,12 +131,7 @@ void TColorMatcher::WriteConfig(IXInifile& ini, const std::string& s) {
   WriteXYfKey(ini, s, "Center", Center);
   WriteXYfKey(ini, s, "Size", Size);
   ini.WriteBool(s, "Rotate", Rotate);
-  ini.WriteBool(s, "UseMinDistance", UseMinDistance);
-  ini.WriteBool(s, "UseMaxDistance", UseMaxDistance);
-  ini.WriteBool(s, "UseMinSeparation", UseMinSeparation);
-  ini.WriteFloat(s, "MinDistance", MinDistance);
-  ini.WriteFloat(s, "MaxDistance", MaxDistance);
-  ini.WriteFloat(s, "MinSeparation", MinSeparation);
+  WriteDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ini.WriteBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -225,12 +215,11 @@ bool TColorMatcher::Measure_(void* image) {
   if (TCMColor* best = colors_.Best()) {
     const TCMColorReference* ref = best->GetReference(0);
     const double d = colors_.BestDistance(), sep = colors_.Separation();
-    const bool distanceOk = !(UseMaxDistance && d > MaxDistance) && (!UseMinDistance || d > MinDistance);
-    const bool separationOk = !UseMinSeparation || sep > MinSeparation;
+
     SetStringValue("Color", best->Name);
     SetFloatValue("Code", best->Code);
     SetStringValue("Reference", ref->Name);
-    SetFloatValue("Match", ref->Accepted && distanceOk && separationOk ? 1 : 0);
+    SetFloatValue("Match", ref->Accepted && Limits.Pass(d, sep) ? 1 : 0);
     SetFloatValue("Distance", d);
     SetFloatValue("Separation", sep);
   }

@@ -43,6 +43,24 @@ void TPatchPixels::CopyPixels(const TPatchPixels& o) {
   Distance = o.Distance;
 }
 
+void ReadDistanceLimits(IXInifile& ini, const std::string& s, const std::string& flag, TDistanceLimits& l) {
+  l.UseMin = ini.ReadBool(s, flag + "MinDistance", l.UseMin);
+  l.UseMax = ini.ReadBool(s, flag + "MaxDistance", l.UseMax);
+  l.UseMinSeparation = ini.ReadBool(s, flag + "MinSeparation", l.UseMinSeparation);
+  l.Min = ini.ReadFloat(s, "MinDistance", l.Min);
+  l.Max = ini.ReadFloat(s, "MaxDistance", l.Max);
+  l.MinSeparation = ini.ReadFloat(s, "MinSeparation", l.MinSeparation);
+}
+
+void WriteDistanceLimits(IXInifile& ini, const std::string& s, const std::string& flag, const TDistanceLimits& l) {
+  ini.WriteBool(s, flag + "MinDistance", l.UseMin);
+  ini.WriteBool(s, flag + "MaxDistance", l.UseMax);
+  ini.WriteBool(s, flag + "MinSeparation", l.UseMinSeparation);
+  ini.WriteFloat(s, "MinDistance", l.Min);
+  ini.WriteFloat(s, "MaxDistance", l.Max);
+  ini.WriteFloat(s, "MinSeparation", l.MinSeparation);
+}
+
 std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText) {
   if (hexText.empty() || hexText.size() % 2 != 0) return nullptr;
   std::unique_ptr<TBitmap> b;

@@ -36,6 +36,11 @@ struct TDistanceLimits {
   bool SeparationPasses(double sep) const { return !UseMinSeparation || sep > MinSeparation; }
   bool Pass(double d, double sep) const { return DistancePasses(d) && SeparationPasses(sep); }
 };
+class IXInifile;
+// The keys <flag>"MinDistance", <flag>"MaxDistance", <flag>"MinSeparation", "MinDistance",
+// "MaxDistance", "MinSeparation" in this order (flag "Use" or "Active").
+void ReadDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, TDistanceLimits& l);
+void WriteDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, const TDistanceLimits& l);
 
 // A taught patch's pixels with its name, creation time and last distance.
 class TPatchPixels : public TBitmapPixels {

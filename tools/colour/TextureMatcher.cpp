@@ -76,12 +76,7 @@ void TTextureMatcher::ReadConfig(IXInifile& ini, const std::string& s) {
   Center = ReadXYfKey(ini, s, "Center", Center);
   Size = ReadXYfKey(ini, s, "Size", Size);
   Rotate = ini.ReadBool(s, "Rotate", Rotate);
-  Limits.UseMin = ini.ReadBool(s, "UseMinDistance", Limits.UseMin);
-  Limits.UseMax = ini.ReadBool(s, "UseMaxDistance", Limits.UseMax);
-  Limits.UseMinSeparation = ini.ReadBool(s, "UseMinSeparation", Limits.UseMinSeparation);
-  Limits.Min = ini.ReadFloat(s, "MinDistance", Limits.Min);
-  Limits.Max = ini.ReadFloat(s, "MaxDistance", Limits.Max);
-  Limits.MinSeparation = ini.ReadFloat(s, "MinSeparation", Limits.MinSeparation);
+  ReadDistanceLimits(ini, s, "Use", Limits);
   Texture.Read(ini, s);
   const std::string ts = SubSection(s, "Texture");
   std::vector<std::string> names;
@@ -110,12 +105,7 @@ void TTextureMatcher::WriteConfig(IXInifile& ini, const std::string& s) {
   WriteXYfKey(ini, s, "Center", Center);
   WriteXYfKey(ini, s, "Size", Size);
   ini.WriteBool(s, "Rotate", Rotate);
-  ini.WriteBool(s, "UseMinDistance", Limits.UseMin);
-  ini.WriteBool(s, "UseMaxDistance", Limits.UseMax);
-  ini.WriteBool(s, "UseMinSeparation", Limits.UseMinSeparation);
-  ini.WriteFloat(s, "MinDistance", Limits.Min);
-  ini.WriteFloat(s, "MaxDistance", Limits.Max);
-  ini.WriteFloat(s, "MinSeparation", Limits.MinSeparation);
+  WriteDistanceLimits(ini, s, "Use", Limits);
   Texture.Write(ini, s);
   const std::string ts = SubSection(s, "Texture");
   for (int i = 0; i < textures_.Count(); ++i) {

@@ -17,6 +17,7 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "tools/colour/ui/MatcherPages.h"
 #include "tools/colour/ui/PatchListModel.h"
 
 namespace zyl {
@@ -138,17 +139,7 @@ TPatchGroup BuildPatchGroup(QWidget* parent, const QString& title, const char* b
 }
 
 TClassRefLists* NewColorLists(QWidget* parent, const QStringList& colorColumns, IClassRefModel* model) {
-  auto* l = new TClassRefLists(parent, "lvColors", colorColumns, "lvReferences", {"Reference", "Created"});
-  l->ToolBar->setObjectName("tbColor");
-  l->SetModel(model);
-  l->ValidName = [](const std::string& n) { return IsValidClassName(n); };
-  l->Texts.AddClassCaption = "Add color";
-  l->Texts.RenameClassCaption = "Rename color";
-  l->Texts.DeleteClassText = "Delete color \"%1\"";
-  l->Texts.InvalidName = "Invalid name \"%1\" (may not contain \".,;-')";
-  l->Texts.OwnNameUnchanged = false;
-  l->Texts.RenameClassStartsEmpty = false;
-  return l;
+  return NewPatchLists(parent, "Color", colorColumns, model);
 }
 
 void ConnectListCommands(TClassRefLists* lists, const TListActions& a) {
