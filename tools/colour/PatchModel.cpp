@@ -33,11 +33,15 @@ bool TPatchReference::ComputeFeatures(kravik::ArrState state) {
   return rgb;
 }
 
-void TPatchPixels::CopyPixels(const TPatchPixels& o) {
+void TPatchPixels::TakePixels(const TPatchPixels& o) {
   PixelFormat = o.PixelFormat;
   Width = o.Width;
   Height = o.Height;
   Pixels = o.Pixels ? std::make_unique<std::vector<uint8_t>>(*o.Pixels) : nullptr;
+}
+
+void TPatchPixels::CopyPixels(const TPatchPixels& o) {
+  TakePixels(o);
   Name = o.Name;
   Created = o.Created;
   Distance = o.Distance;

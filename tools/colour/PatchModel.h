@@ -59,6 +59,8 @@ class TPatchPixels : public TBitmapPixels {
   bool IsRgb() const { return PixelFormat == pf24bit || PixelFormat == pf32bit; }
   // Pixels, name, creation time and distance of another patch.
   void CopyPixels(const TPatchPixels& other);
+  // The pixels alone.
+  void TakePixels(const TPatchPixels& other);
 };
 
 // A colour patch: its HSI statistics.

@@ -1,8 +1,11 @@
 #include "tools/colour/RegionPatch.h"
 
+#include "tools/colour/SwitchedClasses.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolViews.h"
 #include "foundation/GrayBitmap.h"
@@ -108,6 +111,34 @@ bool CutViewBox(TCustomCheckerTool& tool, const TPixelBox& box, TPatchPixels& in
   void* image = BitmapToArray(state, greyBitmap ? greyBitmap.get() : bitmap);
   if (kravik::isMatr(image) && box.Inside(kravik::arrRows(image), kravik::arrCols(image)))
     if (void* cut = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1)) done = into.SetPixels(cut);
+  kravik::_deleteUnkept(state, 1);
+  return done;
+}
+
+bool CutCommandPatch(TVisualCheckerTool& tool, const std::string& value, bool pasteAngle, bool grey, bool rgbOnly,
+                     TPatchPixels& into, std::vector<XYf>& pick) {
+  int kind = 0;
+  const XYfArr points = StrToXYfArrWithKind(value, 0, kind);
+  float cx, cy, ex, ey, angle = 0;
+  const bool rect = pasteAngle ? PolygonToRotatedRectangle(points, cx, cy, ex, ey, angle)
+                               : PolygonToRectangle(points, cx, cy, ex, ey);
+  TBitmap* bitmap = rect ? GetImageBitmap(tool) : nullptr;
+  if (!bitmap) return false;
+  std::unique_ptr<TBitmap> greyBitmap = grey ? ToGrayBitmap(bitmap) : nullptr;
+  kravik::ArrState state = tool.ArrState;
+  bool done = false;
+  kravik::_newArrChain(state);
+  void* image = BitmapToArray(state, greyBitmap ? greyBitmap.get() : bitmap);
+  TRoiParams roi;
+  roi.Center = {cx, cy}, roi.Size = {ex, ey}, roi.Angle = angle;
+  float scale = 1;
+  M33f system = IdentityM33f;
+  void* cut = image ? ExtractRoiImage(tool, state, image, 0, nullptr, nullptr, roi, scale, system) : nullptr;
+  if (kravik::isMatr(cut) && (!rgbOnly || kravik::arrType(cut) == kravik::t::RGB) && into.SetPixels(cut)) {
+    pick = LocalToPixXYfArr(tool, state, RotatedRectanglePolygon(cx, cy, ex, ey, angle));
+    done = true;
+  }
+  if (cut && cut != image) kravik::_delArr(state, cut);
   kravik::_deleteUnkept(state, 1);
   return done;
 }
