@@ -24,11 +24,11 @@ void* TPatchPixels::PixelsToArray(kravik::ArrState state) const {
   return b ? BitmapToArray(state, b.get()) : nullptr;
 }
 
-bool TPatchReference::ComputeFeatures(kravik::ArrState state) {
+bool TPatchReference::ComputeFeatures(kravik::ArrState state, int horizontal, int vertical) {
   kravik::_newArrChain(state);
   void* a = PixelsToArray(state);
   const bool rgb = kravik::isMatr(a) && kravik::arrType(a) == kravik::t::RGB;
-  if (rgb) HueStatistics(state, a, Features);
+  if (rgb) HueStatisticsDecimated(state, a, horizontal, vertical, Features);
   kravik::_deleteUnkept(state, 1);
   return rgb;
 }

@@ -68,8 +68,9 @@ class TPatchReference : public TPatchPixels {
  public:
   using TPatchPixels::TPatchPixels;
   TColorFeatures Features;
-  // The features of the pixels when they are RGB; false (features unchanged) otherwise.
-  bool ComputeFeatures(kravik::ArrState state);
+  // The features of the pixels (every horizontal-th column of every vertical-th row) when they
+  // are RGB; false (features unchanged) otherwise.
+  bool ComputeFeatures(kravik::ArrState state, int horizontal = 1, int vertical = 1);
   void CopyPatch(const TPatchReference& other) {
     CopyPixels(other);
     Features = other.Features;

@@ -42,6 +42,7 @@ void TTextureList::Assign(const TTextureList& o) {
       TTextureReference* d = t->NewReference(s->GetReference(r)->Name);
       d->CopyPatch(*s->GetReference(r));
       d->Accepted = s->GetReference(r)->Accepted;
+      d->Enabled = s->GetReference(r)->Enabled;
     }
   }
 }

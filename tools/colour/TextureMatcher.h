@@ -24,6 +24,7 @@ class TTextureReference : public TTexturePatch {
   TTextureReference(TTexture* owner, std::string name) : TTexturePatch(std::move(name)), Owner(owner) {}
   TTexture* Owner;
   bool Accepted = true;  // the distance limits' verdict of the last run
+  bool Enabled = true;   // a disabled reference is not compared
 };
 
 class TTexture : public TPatchClass<TTextureReference> {

@@ -46,13 +46,11 @@ class TTexturePatch : public TPatchPixels {
  public:
   using TPatchPixels::TPatchPixels;
   TTextureFeatures Features;
-  bool Enabled = true;  // a disabled reference is not compared
   // False (features unchanged) without pixels.
   bool MeasureTexture(const TTextureSettings& settings);
   void CopyPatch(const TTexturePatch& other) {
     CopyPixels(other);
     Features = other.Features;
-    Enabled = other.Enabled;
   }
 };
 
