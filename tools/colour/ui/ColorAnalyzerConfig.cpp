@@ -48,9 +48,6 @@ const char* const kFilterMin[8] = {"Minimum blob area", "Minimum hole count", "M
 const char* const kFilterMax[8] = {"Maximum blob area", "Maximum hole count", "Maximum axis ratio", "Maximum angle",
                                    "Maximum length", "Maximum width", "Maximum contour area", "Maximum circularity"};
 
-QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-uint32_t ToColorRef(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
-
 // One row of a group: check box and edit.
 void CheckEdit(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const char* caption, QLineEdit*& e,
                const char* eName, QWidget* parent) {
@@ -76,21 +73,15 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   auto* sl = new QHBoxLayout(setup);
   QGroupBox* colors = Group(setup, "gbColors", "Colors");
   auto* cl = new QVBoxLayout(colors);
-  Lists = NewColorLists(colors, {"Name", "Code", "Vis"}, &rows_);
-  Lists->Classes->setColumnWidth(0, 90);
-  Lists->Classes->setColumnWidth(1, 45);
-  cl->addWidget(Lists, 1);
-  auto* under = new QHBoxLayout;
-  lPaste = Label(colors, "lPaste", "Image pick");
-  lPaste->setStyleSheet("color: red");
-  lPaste->hide();
-  under->addWidget(lPaste);
-  under->addStretch();
-  cl->addLayout(under);
+  Panel = new TSwitchedClassPanel(colors,
+                                  {"Color", "lvReferences", "pmReference", "lPaste", "pbReference", "HRefBmpLabel",
+                                   "WRefBmpLabel", "aAddColor", "aDelColor", "aAddRef", "aDelRef", "aRenColor",
+                                   "aRenRef", "aDelAllRef", "aSetCode", "aSetVis", "aSetActive", "aSetEnabled",
+                                   "aSetEnabledRef"},
+                                  &rows_);
+  cl->addWidget(Panel, 1);
   sl->addWidget(colors, 3);
   auto* right = new QVBoxLayout;
-  Selected = BuildPatchGroup(setup, "Selected reference", "pbReference", "HRefBmpLabel", "WRefBmpLabel");
-  right->addWidget(Selected.Group);
   QGroupBox* ref = Group(setup, "gbReference", "Reference");
   cbReference = new QComboBox(ref);
   cbReference->setObjectName("cbReference");
@@ -125,41 +116,13 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   rl->addWidget(cbPasteAngle, 5, 0, 1, 2);
   right->addWidget(roi);
   right->addStretch();
-  sl->addLayout(right, 2);
+  ref->setMaximumWidth(380);
+  roi->setMaximumWidth(380);
+  sl->addLayout(right, 1);
 
-  aAddColor = Lists->NewAction("aAddColor", "Add color", "Ctrl+Insert");
-  aDelColor = Lists->NewAction("aDelColor", "Delete color", "Ctrl+Delete");
-  aAddRef = Lists->NewAction("aAddRef", "Add reference", "Shift+Insert");
-  aDelRef = Lists->NewAction("aDelRef", "Delete reference", "Shift+Delete");
-  aRenColor = Lists->NewAction("aRenColor", "Rename color");
-  aRenRef = Lists->NewAction("aRenRef", "Rename reference");
-  aDelAllRef = Lists->NewAction("aDelAllRef", "Delete all references");
-  aSetCode = Lists->NewAction("aSetCode", "Set code");
-  aSetVis = Lists->NewAction("aSetVis", "Set display color");
-  aSetActive = Lists->NewAction("aSetActive", "Active (generates results)");
-  aSetEnabled = Lists->NewAction("aSetEnabled", "Enabled");
-  aSetEnabledRef = Lists->NewAction("aSetEnabledRef", "Enabled");
-  for (QAction* a : {aSetActive, aSetEnabled, aSetEnabledRef}) a->setCheckable(true);
-  Lists->AddToToolBar({aAddColor, aDelColor, aAddRef, aDelRef});
-  Lists->SetClassMenu("pmColor", {aAddColor, aDelColor, nullptr, aSetEnabled, aSetActive, aSetCode, aSetVis, aRenColor, aDelAllRef});
-  Lists->SetReferenceMenu("pmReference", {aSetEnabledRef, nullptr, aAddRef, aRenRef, aDelRef, aDelAllRef});
-  ConnectListCommands(Lists, {aAddColor, aDelColor, aRenColor, aSetCode, aRenRef, aDelRef, aDelAllRef});
-  connect(aAddRef, &QAction::triggered, this, &TColorAnalyzerConfig::AddReference);
-  connect(aSetVis, &QAction::triggered, this, &TColorAnalyzerConfig::SetDisplayColor);
-  connect(aSetActive, &QAction::triggered, this, &TColorAnalyzerConfig::ToggleActive);
-  connect(aSetEnabled, &QAction::triggered, this, &TColorAnalyzerConfig::ToggleEnabled);
-  connect(aSetEnabledRef, &QAction::triggered, this, &TColorAnalyzerConfig::ToggleEnabledRef);
-  connect(Lists, &TClassRefLists::ClassActivated, this, &TColorAnalyzerConfig::SetDisplayColor);
-  connect(Lists, &TClassRefLists::ClassSelected, this, [this] {
-    ShowSelectedReference();
-    UpdateActions();
-  });
-  connect(Lists, &TClassRefLists::ReferenceSelected, this, [this] {
-    ShowSelectedReference();
-    UpdateActions();
-  });
-  connect(Lists, &TClassRefLists::Changed, this, [this] {
-    ShowSelectedReference();
+  connect(Panel, &TSwitchedClassPanel::AddReferenceRequested, this, &TColorAnalyzerConfig::AddReference);
+  connect(Panel, &TSwitchedClassPanel::SelectionChanged, this, &TColorAnalyzerConfig::UpdateActions);
+  connect(Panel, &TSwitchedClassPanel::Edited, this, [this] {
     ModelEdited();
     BuildSeparation();
   });
@@ -274,15 +237,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   auto* pl2 = new QVBoxLayout(separation);
   QGroupBox* sep = Group(separation, "gbSeparation", "Reference separation");
   auto* spl = new QGridLayout(sep);
-  lvSeparation = new QTreeWidget(sep);
-  lvSeparation->setObjectName("lvSeparation");
-  lvSeparation->setHeaderLabels({"Color name", "Max int dist", "Closest col", "Min ext dist", "mid (dB)", "min (dB)"});
-  lvSeparation->setRootIsDecorated(false);
-  lvSeparation->setSortingEnabled(true);
-  lvSeparation->sortByColumn(0, Qt::AscendingOrder);
-  lvSeparation->header()->setStretchLastSection(false);
-  for (int i = 0; i < 6; ++i) lvSeparation->setColumnWidth(i, i == 0 || i == 2 ? 110 : 90);
-  for (int i : {1, 3, 4, 5}) lvSeparation->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+  lvSeparation = NewSeparationList(sep, "lvSeparation", "Color name", "Closest col");
   spl->addWidget(lvSeparation, 0, 0, 1, 2);
   eMidSepThresh = LabelledEdit(spl, 1, 0, "Mid color separation warning threshold", "eMidSepThresh", sep);
   eCloseSepThresh = LabelledEdit(spl, 2, 0, "Closest separation warning threshold", "eCloseSepThresh", sep);
@@ -327,36 +282,14 @@ TColorAnalyzerConfig::~TColorAnalyzerConfig() {
 
 TColorAnalyzer* TColorAnalyzerConfig::Analyzer() const { return dynamic_cast<TColorAnalyzer*>(Tool()); }
 
-// ---- the copy as the lists see it ----
-
-TClassRefRow TColorAnalyzerConfig::TRows::ClassRow(int c) const {
-  const TCMColor* k = list_.Get(c);
-  TRowIcon icon = !k->Enabled ? TRowIcon::Disabled : !k->Active ? TRowIcon::Inactive
-                  : k->HasWarning()                             ? TRowIcon::Warning
-                                                                : TRowIcon::Good;
-  return {k->Name, {QString::number(k->Code), ""}, icon, FromColorRef(k->VisCol), 2};
-}
-
-TClassRefRow TColorAnalyzerConfig::TRows::ReferenceRow(int c, int r) const {
-  const TCMColor* k = list_.Get(c);
-  const TCMColorReference* ref = k->GetReference(r);
-  TRowIcon icon = TRowIcon::Disabled;
-  if (k->Enabled && ref->Enabled) icon = !k->Active ? TRowIcon::Inactive : ref->Warning ? TRowIcon::Warning : TRowIcon::Good;
-  return {ref->Name, {DateTimeText(ref->Created)}, icon};
-}
-
-bool TColorAnalyzerConfig::TRows::AddClass(const std::string& name) {
-  return list_.NewColor(name, true, true, 1, 0) != nullptr;
-}
-
 TCMColor* TColorAnalyzerConfig::SelectedColor() const {
-  const int c = Lists->SelectedClass();
+  const int c = Panel->Lists->SelectedClass();
   return c < 0 ? nullptr : colors_.Get(c);
 }
 
 TCMColorReference* TColorAnalyzerConfig::SelectedRef() const {
   TCMColor* c = SelectedColor();
-  const int r = Lists->SelectedReference();
+  const int r = Panel->Lists->SelectedReference();
   return c && r >= 0 ? c->GetReference(r) : nullptr;
 }
 
@@ -431,12 +364,12 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   t.OnColorsChanged = [this] {
     if (TColorAnalyzer* a = Analyzer()) colors_.Assign(a->Colors());
     edited_ = false;
-    Lists->RefreshClasses();
+    Panel->Lists->RefreshClasses();
     BuildSeparation();
   };
   EnableControls();
-  Lists->RefreshClasses();
-  ShowSelectedReference();
+  Panel->Lists->RefreshClasses();
+  Panel->ShowSelectedReference();
   BuildSeparation();
   initialised_ = true;
   UpdateActions();
@@ -512,7 +445,7 @@ void TColorAnalyzerConfig::Update() {
   TCustomCheckerToolConfig::Update();
   // A run changed the tool's distances and order: shown unless the lists hold edits.
   if (TColorAnalyzer* t = Analyzer(); t && !edited_) colors_.Assign(t->Colors());
-  Lists->RefreshIcons();
+  Panel->Lists->RefreshIcons();
   UpdateActions();
 }
 
@@ -560,18 +493,7 @@ XYf TColorAnalyzerConfig::CellSize(XYf at) const {
 
 void TColorAnalyzerConfig::UpdateActions() {
   TColorAnalyzer* t = Analyzer();
-  const TPick pick = t ? ParsePick(t->PasteText(), false) : TPick{};
-  TCMColor* c = SelectedColor();
-  TCMColorReference* r = SelectedRef();
-  for (QAction* a : {aDelColor, aRenColor, aSetVis, aSetCode, aSetEnabled}) a->setEnabled(c);
-  aSetEnabled->setChecked(c && c->Enabled);
-  aAddRef->setEnabled(c && pick.Ok);
-  lPaste->setVisible(pick.Ok);
-  for (QAction* a : {aDelRef, aRenRef, aSetEnabledRef}) a->setEnabled(r);
-  aSetEnabledRef->setChecked(r && r->Enabled);
-  aDelAllRef->setEnabled(c && c->Count() > 0);
-  aSetActive->setEnabled(c && c->Enabled);
-  aSetActive->setChecked(c && c->Enabled && c->Active);
+  Panel->UpdateActions(t && ParsePick(t->PasteText(), false).Ok);
   ShowPickPreview();
 }
 
@@ -632,50 +554,11 @@ void TColorAnalyzerConfig::AddReference() {
   if (cut && cut != image) kravik::_delArr(state, cut);
   kravik::_deleteUnkept(state, 1);
   if (!added) return;
-  Lists->RefreshClasses();
-  Lists->RefreshReferences(name);
-  ShowSelectedReference();
+  Panel->Lists->RefreshClasses();
+  Panel->Lists->RefreshReferences(name);
+  Panel->ShowSelectedReference();
   ModelEdited();
   BuildSeparation();
-}
-
-void TColorAnalyzerConfig::SetDisplayColor() {
-  TCMColor* c = SelectedColor();
-  if (!c) return;
-  QColorDialog dlg(this);
-  dlg.setObjectName("ColorDialog");
-  dlg.setOption(QColorDialog::DontUseNativeDialog);
-  dlg.setCurrentColor(FromColorRef(c->VisCol));
-  if (ExecDialog(dlg) != QDialog::Accepted) return;
-  c->VisCol = ToColorRef(dlg.currentColor());
-  Lists->RefreshClasses();
-  ModelEdited();
-}
-
-void TColorAnalyzerConfig::ToggleEnabled() {
-  if (TCMColor* c = SelectedColor()) c->Enabled = !c->Enabled;
-  Lists->RefreshIcons();
-  ModelEdited();
-  BuildSeparation();
-}
-
-void TColorAnalyzerConfig::ToggleActive() {
-  if (TCMColor* c = SelectedColor()) c->Active = !c->Active;
-  Lists->RefreshIcons();
-  ModelEdited();
-  BuildSeparation();
-}
-
-void TColorAnalyzerConfig::ToggleEnabledRef() {
-  if (TCMColorReference* r = SelectedRef()) r->Enabled = !r->Enabled;
-  Lists->RefreshIcons();
-  ModelEdited();
-  BuildSeparation();
-}
-
-void TColorAnalyzerConfig::ShowSelectedReference() {
-  TCMColorReference* r = SelectedRef();
-  Selected.Show(r ? r->CreateBitmap() : nullptr);
 }
 
 void TColorAnalyzerConfig::ComputeFeatures() {
@@ -689,76 +572,12 @@ void TColorAnalyzerConfig::ComputeFeatures() {
 void TColorAnalyzerConfig::BuildSeparation() {
   TColorAnalyzer* t = Analyzer();
   ComputeFeatures();
-  lvSeparation->setSortingEnabled(false);
-  lvSeparation->clear();
   const TColorMeasure m = t ? t->Measure : TColorMeasure{};
-  const double midThresh = EditNumber(eMidSepThresh, t ? t->MidSepThresh : 0);
-  const double closeThresh = EditNumber(eCloseSepThresh, t ? t->CloseSepThresh : 0);
-  auto f2 = [](double v) { return QString::asprintf("%.2f", v); };
-  for (int i = 0; i < colors_.Count(); ++i) {
-    TCMColor* c = colors_.Get(i);
-    if (!c->Enabled) continue;
-    auto* item = new QTreeWidgetItem(lvSeparation);
-    item->setText(0, ToQ(c->Name));
-    for (int k = 1; k < 6; ++k) item->setTextAlignment(k, k == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    if (c->Count() == 0) {
-      item->setIcon(0, RowIcon(TRowIcon::None));
-      for (int k = 1; k < 6; ++k) item->setText(k, "--");
-      continue;
-    }
-    TCMColorReference* worst = nullptr;
-    double G = 0, E = 0, H = 0, A = 0;
-    const TCMColor* closest = nullptr;
-    for (int j = 0; j < c->Count(); ++j) {
-      TCMColorReference* rj = c->GetReference(j);
-      rj->Warning = false;
-      if (!rj->Enabled) continue;
-      double sum = 0, mn = 0;
-      int n = 0;
-      for (int k = 0; k < c->Count(); ++k) {
-        const TCMColorReference* rk = c->GetReference(k);
-        if (k == j || !rk->Enabled) continue;
-        const double d = ColorDistance(rj->Features, rk->Features, m);
-        sum += d, mn = n == 0 ? d : std::min(mn, d), ++n;
-      }
-      if (n > 0 && (!worst || sum / n > G)) worst = rj, G = sum / n, E = mn;
-      for (int o = 0; o < colors_.Count(); ++o) {
-        const TCMColor* other = colors_.Get(o);
-        if (other == c || !other->Enabled) continue;
-        double os = 0, omin = 0;
-        int on = 0;
-        for (int k = 0; k < other->Count(); ++k) {
-          if (!other->GetReference(k)->Enabled) continue;
-          const double d = ColorDistance(rj->Features, other->GetReference(k)->Features, m);
-          os += d, omin = on == 0 ? d : std::min(omin, d), ++on;
-        }
-        if (on > 0 && (!closest || os / on < H)) closest = other, H = os / on, A = omin;
-      }
-    }
-    item->setText(1, worst ? f2(G) : "--");
-    item->setText(2, closest ? ToQ(closest->Name) : "--");
-    item->setText(3, closest ? f2(H) : "--");
-    double mid = 100, mnDb = 100;
-    if (worst && closest) {
-      mid = SeparationDb(H, G), mnDb = SeparationDb(A, E);
-      item->setText(4, f2(mid));
-      item->setText(5, f2(mnDb));
-    } else {
-      item->setText(4, "--");
-      item->setText(5, "--");
-    }
-    TRowIcon icon = TRowIcon::Good;
-    if (mid < midThresh && mnDb < closeThresh && worst) {
-      worst->Warning = true;
-      icon = TRowIcon::Warning;
-    } else if (!c->Active) {
-      icon = TRowIcon::Inactive;
-    }
-    item->setIcon(0, RowIcon(icon));
-  }
-  lvSeparation->setSortingEnabled(true);
-  lvSeparation->sortByColumn(0, Qt::AscendingOrder);
-  Lists->RefreshIcons();
+  FillSeparationList(
+      lvSeparation, colors_, [](const TCMColor& c) { return c.Enabled; },
+      [&m](const TCMColorReference& a, const TCMColorReference& b) { return ColorDistance(a.Features, b.Features, m); },
+      EditNumber(eMidSepThresh, t ? t->MidSepThresh : 0), EditNumber(eCloseSepThresh, t ? t->CloseSepThresh : 0));
+  Panel->Lists->RefreshIcons();
   UpdateActions();
 }
 

@@ -8,6 +8,7 @@
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
 #include "tools/colour/ui/PatchListModel.h"
+#include "tools/colour/ui/SwitchedClassPanel.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,17 +40,11 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
 
   // Commands and handlers.
   void AddReference();
-  void SetDisplayColor();
-  void ToggleEnabled();
-  void ToggleActive();
-  void ToggleEnabledRef();
   void UpdateActions();
   void BuildSeparation();
   void EnableControls();
 
-  TClassRefLists* Lists;
-  QLabel* lPaste;
-  TPatchGroup Selected;
+  TSwitchedClassPanel* Panel;
   QComboBox* cbReference;
   QLineEdit *eGridSizeX, *eGridSizeY, *eGridRows, *eGridCols, *eUsePercent, *eCenterX, *eCenterY, *edX, *edY,
       *eAngle;
@@ -79,31 +74,20 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   QTreeWidget* lvSeparation;
   QLineEdit *eMidSepThresh, *eCloseSepThresh;
   TOverlayColorSelector* OverlayColorSelector;
-  QAction *aAddColor, *aDelColor, *aAddRef, *aDelRef, *aRenColor, *aRenRef, *aDelAllRef, *aSetCode, *aSetVis,
-      *aSetActive, *aSetEnabled, *aSetEnabledRef;
 
  private:
   TColorAnalyzer* Analyzer() const;
   coloranalyzer::TCMColor* SelectedColor() const;
   coloranalyzer::TCMColorReference* SelectedRef() const;
   void ModelEdited();
-  void ShowSelectedReference();
   void ShowPickPreview();
   // The size of one cell in the tool's coordinates at a point, from the grid edits.
   XYf CellSize(XYf at) const;
   double EditNumber(QLineEdit* e, double fallback) const;
   void ComputeFeatures();
 
-  // The rows of the copy.
-  class TRows : public TPatchListModel<coloranalyzer::TCMColorList> {
-   public:
-    using TPatchListModel::TPatchListModel;
-    TClassRefRow ClassRow(int c) const override;
-    TClassRefRow ReferenceRow(int c, int r) const override;
-    bool AddClass(const std::string& name) override;
-  };
   coloranalyzer::TCMColorList colors_;
-  TRows rows_{colors_};
+  TSwitchedListModel<coloranalyzer::TCMColorList> rows_{colors_};
   bool edited_ = false;
   bool initialised_ = false;
 };

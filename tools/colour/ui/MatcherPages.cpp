@@ -179,8 +179,8 @@ void SetFeatureCell(QTreeWidgetItem* row, int column, const QString& text) {
 }
 
 TClassRefLists* NewPatchLists(QWidget* parent, const QString& family, const QStringList& classColumns,
-                              IClassRefModel* model) {
-  auto* l = new TClassRefLists(parent, "lv" + family + "s", classColumns, "lvReferences", {"Reference", "Created"});
+                              IClassRefModel* model, const QString& referenceListName) {
+  auto* l = new TClassRefLists(parent, "lv" + family + "s", classColumns, referenceListName, {"Reference", "Created"});
   l->ToolBar->setObjectName("tb" + family);
   l->SetModel(model);
   l->ValidName = [](const std::string& n) { return IsValidClassName(n); };

@@ -68,6 +68,6 @@ void SetFeatureCell(QTreeWidgetItem* row, int column, const QString& text);
 // The class and reference lists of a family ("Color" or "Texture"): "lv<Family>s" with the
 // columns given, "lvReferences", the tool bar "tb<Family>", the names' rule and messages.
 TClassRefLists* NewPatchLists(QWidget* parent, const QString& family, const QStringList& classColumns,
-                              IClassRefModel* model);
+                              IClassRefModel* model, const QString& referenceListName = "lvReferences");
 
 }  // namespace zyl
