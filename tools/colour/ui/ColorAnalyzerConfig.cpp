@@ -1,5 +1,7 @@
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
 
+#include "tools/colour/ui/MatcherPages.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -36,35 +38,6 @@ namespace zyl {
 
 using namespace frameui;
 using namespace coloranalyzer;
-
-namespace {
-
-const char* const kFilterNames[8] = {"BlobArea", "HoleCount", "AxisRatio", "Angle",
-                                     "BoxLength", "BoxWidth", "ContourArea", "Circularity"};
-const char* const kFilterGroups[8] = {"Blob area", "Hole count", "Axis ratio", "Angle", "Length of bounding box",
-                                      "Width of bounding box", "Contour area", "Blob circularity"};
-const char* const kFilterMin[8] = {"Minimum blob area", "Minimum hole count", "Minimum axis ratio", "Minimum angle",
-                                   "Minimum length", "Minimum width", "Minimum contour area", "Minimum circularity"};
-const char* const kFilterMax[8] = {"Maximum blob area", "Maximum hole count", "Maximum axis ratio", "Maximum angle",
-                                   "Maximum length", "Maximum width", "Maximum contour area", "Maximum circularity"};
-
-// One row of a group: check box and edit.
-void CheckEdit(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const char* caption, QLineEdit*& e,
-               const char* eName, QWidget* parent) {
-  cb = Check(parent, cbName, caption);
-  e = Edit(parent, eName);
-  l->addWidget(cb, row, 0);
-  l->addWidget(e, row, 1);
-}
-
-QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const char* caption, const char* name, QWidget* parent) {
-  QLineEdit* e = Edit(parent, name);
-  l->addWidget(new QLabel(caption, parent), row, col);
-  l->addWidget(e, row, col + 1);
-  return e;
-}
-
-}  // namespace
 
 TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   setObjectName("TColorAnalyzerConfig");
@@ -137,9 +110,9 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   fl->addWidget(Measure.Group);
   QGroupBox* cons = Group(features, "gbConstraints", "Constraints");
   auto* col = new QGridLayout(cons);
-  CheckEdit(col, 0, cbActiveMinDistance, "cbActiveMinDistance", "Minimum distance", eMinDistance, "eMinDistance", cons);
-  CheckEdit(col, 1, cbActiveMaxDistance, "cbActiveMaxDistance", "Maximum distance", eMaxDistance, "eMaxDistance", cons);
-  CheckEdit(col, 2, cbActiveMinSeparation, "cbActiveMinSeparation", "Minimum separation", eMinSeparation,
+  CheckEditRow(col, 0, cbActiveMinDistance, "cbActiveMinDistance", "Minimum distance", eMinDistance, "eMinDistance", cons);
+  CheckEditRow(col, 1, cbActiveMaxDistance, "cbActiveMaxDistance", "Maximum distance", eMaxDistance, "eMaxDistance", cons);
+  CheckEditRow(col, 2, cbActiveMinSeparation, "cbActiveMinSeparation", "Minimum separation", eMinSeparation,
             "eMinSeparation", cons);
   fl->addWidget(cons);
   kl->addWidget(features, 0, 0, 3, 1);
@@ -149,32 +122,11 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   bl->addWidget(new QLabel("Morphology", blob), 0, 0);
   bl->addWidget(eMorph, 0, 1);
   bl->addWidget(new QLabel("[e=erode, d=dilate)", blob), 0, 2);
-  QGroupBox* holes = Group(blob, "gbHoleFilter", "Hole filter");
-  auto* hl = new QGridLayout(holes);
-  CheckEdit(hl, 0, cbActiveMinHoleFilter, "cbActiveMinHoleFilter", "Ignore holes smaller than", eMinHoleFilter,
-            "eMinHoleFilter", holes);
-  CheckEdit(hl, 1, cbActiveMaxHoleFilter, "cbActiveMaxHoleFilter", "Ignore holes larger than", eMaxHoleFilter,
-            "eMaxHoleFilter", holes);
-  bl->addWidget(holes, 1, 0, 1, 3);
+  HoleFilter = BuildHoleFilterGroup(blob);
+  bl->addWidget(HoleFilter.Group, 1, 0, 1, 3);
   kl->addWidget(blob, 0, 1);
-  QGroupBox* sort = Group(classify, "gbSort", "Results sorted by");
-  auto* ol = new QGridLayout(sort);
-  const char* sortNames[5] = {"rbSortContourArea", "rbSortX", "rbSortY", "rbSortXY", "rbSortYX"};
-  const char* sortCaptions[5] = {"Contour area", "Strictly by X position", "Strictly by Y position",
-                                 "Grid: X, then Y position", "Grid: Y, then X position"};
-  for (int i = 0; i < 5; ++i) {
-    rbSort[i] = Radio(sort, sortNames[i], sortCaptions[i]);
-    rbSort[i]->setProperty("Tag", i);
-    ol->addWidget(rbSort[i], i, 0);
-  }
-  cbAscendingContourArea = Check(sort, "cbAscendingContourArea", "Ascending area");
-  cbAscendingX = Check(sort, "cbAscendingX", "Ascending X");
-  cbAscendingY = Check(sort, "cbAscendingY", "Ascending Y");
-  ol->addWidget(cbAscendingContourArea, 0, 1);
-  ol->addWidget(cbAscendingX, 1, 1);
-  ol->addWidget(cbAscendingY, 2, 1);
-  eDistThreshold = LabelledEdit(ol, 3, 1, "Grid distance", "eDistThreshold", sort);
-  kl->addWidget(sort, 1, 1);
+  Sort = BuildSortGroup(classify);
+  kl->addWidget(Sort.Group, 1, 1);
   auto* lower = new QHBoxLayout;
   QGroupBox* strings = Group(classify, "gbResultStrings", "Result strings");
   auto* tl = new QVBoxLayout(strings);
@@ -215,15 +167,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   // ---- Constraints ----
   QWidget* constraints = AddPage("tsConstraints", "Constraints");
   auto* gl = new QGridLayout(constraints);
-  for (int i = 0; i < 8; ++i) {
-    QGroupBox* g = Group(constraints, QString("gb") + kFilterNames[i], kFilterGroups[i]);
-    auto* l = new QGridLayout(g);
-    CheckEdit(l, 0, cbActiveMin[i], (std::string("cbActiveMin") + kFilterNames[i]).c_str(), kFilterMin[i], eMin[i],
-              (std::string("eMin") + kFilterNames[i]).c_str(), g);
-    CheckEdit(l, 1, cbActiveMax[i], (std::string("cbActiveMax") + kFilterNames[i]).c_str(), kFilterMax[i], eMax[i],
-              (std::string("eMax") + kFilterNames[i]).c_str(), g);
-    gl->addWidget(g, i / 2, i % 2);
-  }
+  BuildBlobFilterGroups(constraints, gl, Filters);
   auto* smooth = new QHBoxLayout;
   eSmoothFactor = Edit(constraints, "eSmoothFactor");
   smooth->addWidget(new QLabel("Blob smooth factor", constraints));
@@ -326,15 +270,8 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   cbActiveMinSeparation->setChecked(t.SeparationActiveMin);
   eMinSeparation->setText(FloatText(t.SeparationMin, 3));
   eMorph->setText(ToQ(t.Morph));
-  cbActiveMinHoleFilter->setChecked(t.HoleFilter.ActiveMin);
-  cbActiveMaxHoleFilter->setChecked(t.HoleFilter.ActiveMax);
-  eMinHoleFilter->setText(FloatText(t.HoleFilter.Min, 3));
-  eMaxHoleFilter->setText(FloatText(t.HoleFilter.Max, 3));
-  for (int i = 0; i < 5; ++i) rbSort[i]->setChecked(t.SortOrder == i);
-  cbAscendingContourArea->setChecked(t.AscendingContourArea);
-  cbAscendingX->setChecked(t.AscendingX);
-  cbAscendingY->setChecked(t.AscendingY);
-  eDistThreshold->setText(FloatText(t.DistThreshold, 3));
+  HoleFilter.ToControls(t.HoleFilter);
+  Sort.ToControls(t.SortOrder, t.AscendingContourArea, t.AscendingX, t.AscendingY, t.DistThreshold);
   cbCodeResult->setChecked(t.CodeResult);
   bRaw->setChecked(t.CodeResultType == 0);
   bAny->setChecked(t.CodeResultType == 1);
@@ -345,14 +282,9 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   cbVisCode->setChecked(t.VisCode);
   cbActiveMaxVis->setChecked(t.ActiveMaxVis);
   eMaxVis->setText(QString::number(t.MaxVis));
-  TRangeFilter* filters[8] = {&t.BlobArea, &t.HoleCount, &t.AxisRatio, &t.AngleFilter,
-                              &t.BoxLength, &t.BoxWidth, &t.ContourArea, &t.Circularity};
-  for (int i = 0; i < 8; ++i) {
-    cbActiveMin[i]->setChecked(filters[i]->ActiveMin);
-    cbActiveMax[i]->setChecked(filters[i]->ActiveMax);
-    eMin[i]->setText(FloatText(filters[i]->Min, 3));
-    eMax[i]->setText(FloatText(filters[i]->Max, 3));
-  }
+  TRangeFilter* const filters[8] = {&t.BlobArea, &t.HoleCount, &t.AxisRatio, &t.AngleFilter,
+                                    &t.BoxLength, &t.BoxWidth, &t.ContourArea, &t.Circularity};
+  Filters.ToControls(filters);
   eSmoothFactor->setText(QString::number(t.SmoothFactor));
   eMidSepThresh->setText(FloatText(t.MidSepThresh, 3));
   eCloseSepThresh->setText(FloatText(t.CloseSepThresh, 3));
@@ -378,11 +310,12 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
 void TColorAnalyzerConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   for (QLineEdit* e : {eGridSizeX, eGridSizeY, eUsePercent, eCenterX, eCenterY, edX, edY, eAngle, eMinDistance,
-                       eMaxDistance, eMinSeparation, eMinHoleFilter, eMaxHoleFilter, eDistThreshold, eMidSepThresh,
-                       eCloseSepThresh})
+                       eMaxDistance, eMinSeparation, eMidSepThresh, eCloseSepThresh})
     TextToFloat(e->text());
   for (QLineEdit* e : {eGridRows, eGridCols, eMaxVis, eSmoothFactor}) TextToInt(e->text());
-  for (int i = 0; i < 8; ++i) TextToFloat(eMin[i]->text()), TextToFloat(eMax[i]->text());
+  HoleFilter.Validate();
+  Sort.Validate();
+  Filters.Validate();
   Measure.Validate();
 }
 
@@ -410,14 +343,8 @@ void TColorAnalyzerConfig::ControlsToTool() {
   t->SeparationActiveMin = cbActiveMinSeparation->isChecked();
   t->SeparationMin = TextToFloat(eMinSeparation->text());
   t->Morph = ToStd(eMorph->text());
-  t->HoleFilter = {cbActiveMinHoleFilter->isChecked(), cbActiveMaxHoleFilter->isChecked(),
-                   TextToFloat(eMinHoleFilter->text()), TextToFloat(eMaxHoleFilter->text())};
-  for (int i = 0; i < 5; ++i)
-    if (rbSort[i]->isChecked()) t->SortOrder = i;
-  t->AscendingContourArea = cbAscendingContourArea->isChecked();
-  t->AscendingX = cbAscendingX->isChecked();
-  t->AscendingY = cbAscendingY->isChecked();
-  t->DistThreshold = float(TextToFloat(eDistThreshold->text()));
+  t->HoleFilter = HoleFilter.Filter();
+  Sort.ToSettings(t->SortOrder, t->AscendingContourArea, t->AscendingX, t->AscendingY, t->DistThreshold);
   t->CodeResult = cbCodeResult->isChecked();
   t->CodeResultType = bAny->isChecked() ? 1 : bSum->isChecked() ? 2 : 0;
   t->ColorReport = cbColorReport->isChecked();
@@ -426,11 +353,9 @@ void TColorAnalyzerConfig::ControlsToTool() {
   t->VisCode = cbVisCode->isChecked();
   t->ActiveMaxVis = cbActiveMaxVis->isChecked();
   t->MaxVis = TextToInt(eMaxVis->text());
-  TRangeFilter* filters[8] = {&t->BlobArea, &t->HoleCount, &t->AxisRatio, &t->AngleFilter,
-                              &t->BoxLength, &t->BoxWidth, &t->ContourArea, &t->Circularity};
-  for (int i = 0; i < 8; ++i)
-    *filters[i] = {cbActiveMin[i]->isChecked(), cbActiveMax[i]->isChecked(), TextToFloat(eMin[i]->text()),
-                   TextToFloat(eMax[i]->text())};
+  TRangeFilter* const filters[8] = {&t->BlobArea, &t->HoleCount, &t->AxisRatio, &t->AngleFilter,
+                                    &t->BoxLength, &t->BoxWidth, &t->ContourArea, &t->Circularity};
+  Filters.ToFilters(filters);
   t->SmoothFactor = TextToInt(eSmoothFactor->text());
   t->MidSepThresh = TextToFloat(eMidSepThresh->text());
   t->CloseSepThresh = TextToFloat(eCloseSepThresh->text());

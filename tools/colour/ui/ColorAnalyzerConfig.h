@@ -7,6 +7,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/GridFramePages.h"
 #include "tools/colour/ui/PatchListModel.h"
 #include "tools/colour/ui/SwitchedClassPanel.h"
 
@@ -55,21 +56,15 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   QCheckBox *cbActiveMinDistance, *cbActiveMaxDistance, *cbActiveMinSeparation;
   QLineEdit *eMinDistance, *eMaxDistance, *eMinSeparation;
   QLineEdit* eMorph;
-  QCheckBox *cbActiveMinHoleFilter, *cbActiveMaxHoleFilter;
-  QLineEdit *eMinHoleFilter, *eMaxHoleFilter;
-  QRadioButton* rbSort[5];
-  QCheckBox *cbAscendingContourArea, *cbAscendingX, *cbAscendingY;
-  QLineEdit* eDistThreshold;
+  THoleFilterControls HoleFilter;
+  TSortControls Sort;
   QCheckBox *cbCodeResult, *cbColorReport;
   QWidget* plCodeResult;
   QRadioButton *bRaw, *bAny, *bSum;
   QCheckBox *cbVisOrder, *cbVisName, *cbVisCode, *cbActiveMaxVis;
   QLabel* lMaxVis;
   QLineEdit* eMaxVis;
-  // Blob filters in the order BlobArea, HoleCount, AxisRatio, Angle, BoxLength, BoxWidth,
-  // ContourArea, Circularity.
-  QCheckBox *cbActiveMin[8], *cbActiveMax[8];
-  QLineEdit *eMin[8], *eMax[8];
+  TBlobFilterControls Filters;
   QLineEdit* eSmoothFactor;
   QTreeWidget* lvSeparation;
   QLineEdit *eMidSepThresh, *eCloseSepThresh;
