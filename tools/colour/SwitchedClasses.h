@@ -178,6 +178,9 @@ class TVisualCheckerTool;
 // patch.
 bool CutCommandPatch(TVisualCheckerTool& tool, const std::string& value, bool pasteAngle, bool grey, bool rgbOnly,
                      TPatchPixels& into, std::vector<XYf>& pick);
+// The same for a rectangle (tool coordinates, angle in degrees).
+bool CutViewRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle, bool grey, bool rgbOnly,
+                   TPatchPixels& into, std::vector<XYf>& pick);
 
 // SET REFERENCE of a grid analyser: the class named by the command's `family` key (made with the
 // command's "CODE" when new, enabled, active and blue), the reference "NAME" (else the next

@@ -1,5 +1,6 @@
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
 
+#include "tools/colour/SwitchedClasses.h"
 #include "tools/colour/ui/MatcherPages.h"
 
 #include <QAction>
@@ -457,28 +458,13 @@ void TColorAnalyzerConfig::AddReference() {
   TPick pick = ParsePick(t->PasteText(), cbPasteAngle->isChecked());
   if (!pick.Ok) return;
   if (pick.Point) pick.Size = CellSize(pick.Center), pick.Angle = 0;
-  TBitmap* bitmap = GetImageBitmap(*t);
-  if (!bitmap) return;
-  kravik::ArrState state = t->ArrState;
-  kravik::_newArrChain(state);
-  bool added = false;
-  void* image = BitmapToArray(state, bitmap);
-  TRoiParams roi;
-  roi.Center = pick.Center, roi.Size = pick.Size, roi.Angle = pick.Angle;
-  float scale = 1;
-  M33f system = IdentityM33f;
-  void* cut = image ? ExtractRoiImage(*t, state, image, 0, nullptr, nullptr, roi, scale, system) : nullptr;
-  if (kravik::isMatr(cut) && kravik::arrType(cut) == kravik::t::RGB) {
-    TCMColorReference* ref = c->NewReference(name);
-    ref->SetPixels(cut);
-    ref->ComputeFeatures(state);
-    added = true;
-    DrawPickRect(*t, LocalToPixXYfArr(*t, state, RotatedRectanglePolygon(pick.Center.x, pick.Center.y, pick.Size.x,
-                                                                           pick.Size.y, pick.Angle)));
-  }
-  if (cut && cut != image) kravik::_delArr(state, cut);
-  kravik::_deleteUnkept(state, 1);
-  if (!added) return;
+  TPatchPixels patch(name);
+  std::vector<XYf> corners;
+  if (!CutViewRegion(*t, pick.Center, pick.Size, pick.Angle, false, true, patch, corners)) return;
+  TCMColorReference* ref = c->NewReference(name);
+  ref->TakePixels(patch);
+  ref->ComputeFeatures(t->ArrState);
+  DrawPickRect(*t, corners);
   Panel->Lists->RefreshClasses();
   Panel->Lists->RefreshReferences(name);
   Panel->ShowSelectedReference();

@@ -93,14 +93,19 @@ void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, c
   l->addWidget(e, row, 1);
 }
 
-TLimitGroup BuildLimitGroup(QWidget* parent) {
+TLimitGroup BuildLimitGroup(QWidget* parent, const QString& prefix, const QString& flag, const QString& title,
+                            const QString& groupName) {
   TLimitGroup g;
-  g.Group = Group(parent, "gbConstraints", "Constraints");
+  g.Group = Group(parent, groupName, title);
   auto* l = new QGridLayout(g.Group);
-  CheckEditRow(l, 0, g.cbUseMinDistance, "cbUseMinDistance", "Minimum distance", g.eMinDistance, "eMinDistance", g.Group);
-  CheckEditRow(l, 1, g.cbUseMaxDistance, "cbUseMaxDistance", "Maximum distance", g.eMaxDistance, "eMaxDistance", g.Group);
-  CheckEditRow(l, 2, g.cbUseMinSeparation, "cbUseMinSeparation", "Minimum separation", g.eMinSeparation,
-               "eMinSeparation", g.Group);
+  const char* keys[3] = {"MinDistance", "MaxDistance", "MinSeparation"};
+  const char* captions[3] = {"Minimum distance", "Maximum distance", "Minimum separation"};
+  QCheckBox** boxes[3] = {&g.cbUseMinDistance, &g.cbUseMaxDistance, &g.cbUseMinSeparation};
+  QLineEdit** edits[3] = {&g.eMinDistance, &g.eMaxDistance, &g.eMinSeparation};
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray box = ("cb" + prefix + flag + keys[i]).toLatin1(), edit = ("e" + prefix + keys[i]).toLatin1();
+    CheckEditRow(l, i, *boxes[i], box.constData(), captions[i], *edits[i], edit.constData(), g.Group);
+  }
   return g;
 }
 

@@ -49,7 +49,10 @@ struct TLimitGroup {
   void Validate() const;
   void ToLimits(TDistanceLimits& l) const;
 };
-TLimitGroup BuildLimitGroup(QWidget* parent);
+// `prefix` and `flag` name the controls: cb<prefix><flag>MinDistance, e<prefix>MinDistance …
+// ("", "Use" for the matchers); `title` the group.
+TLimitGroup BuildLimitGroup(QWidget* parent, const QString& prefix = "", const QString& flag = "Use",
+                            const QString& title = "Constraints", const QString& groupName = "gbConstraints");
 // A check box with its edit in one row of a grid.
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent);

@@ -32,30 +32,31 @@ void FillModes(QComboBox* combo, const char* (*describe)(int)) {
 
 }  // namespace
 
-TTextureSettingsControls BuildTextureSettings(QWidget* parent) {
+TTextureSettingsControls BuildTextureSettings(QWidget* parent, const QString& prefix, const QString& distanceTitle) {
   TTextureSettingsControls c;
-  c.Decimation = Group(parent, "gbDecimation", "Image decimation");
+  auto name = [&prefix](const char* kind, const char* what) { return QString(kind) + prefix + what; };
+  c.Decimation = Group(parent, name("gb", "Decimation"), "Image decimation");
   auto* dl = new QGridLayout(c.Decimation);
-  c.cbUseDecimation = Check(c.Decimation, "cbUseDecimation", "Active");
-  c.eHorizDecimation = Edit(c.Decimation, "eHorizDecimation");
-  c.eVertDecimation = Edit(c.Decimation, "eVertDecimation");
+  c.cbUseDecimation = Check(c.Decimation, name("cb", "UseDecimation"), "Active");
+  c.eHorizDecimation = Edit(c.Decimation, name("e", "HorizDecimation"));
+  c.eVertDecimation = Edit(c.Decimation, name("e", "VertDecimation"));
   dl->addWidget(c.cbUseDecimation, 0, 0, 1, 2);
   dl->addWidget(new QLabel("Horizontal", c.Decimation), 1, 0);
   dl->addWidget(c.eHorizDecimation, 1, 1);
   dl->addWidget(new QLabel("Vertical", c.Decimation), 2, 0);
   dl->addWidget(c.eVertDecimation, 2, 1);
-  c.Normalizing = Group(parent, "gbNormalizing", "Normalizing");
+  c.Normalizing = Group(parent, name("gb", "Normalizing"), "Normalizing");
   auto* nl = new QHBoxLayout(c.Normalizing);
   c.cbNormalizationMode = new QComboBox(c.Normalizing);
-  c.cbNormalizationMode->setObjectName("cbNormalizationMode");
+  c.cbNormalizationMode->setObjectName(name("cb", "NormalizationMode"));
   FillModes(c.cbNormalizationMode, textureNormalizationModeDescriptions);
   nl->addWidget(new QLabel("Method", c.Normalizing));
   nl->addWidget(c.cbNormalizationMode, 1);
-  c.Distance = Group(parent, "gbFeaturesDistance", "Features distance");
+  c.Distance = Group(parent, name("gb", "FeaturesDistance"), distanceTitle);
   auto* fl = new QVBoxLayout(c.Distance);
   auto* ml = new QHBoxLayout;
   c.cbDistanceMode = new QComboBox(c.Distance);
-  c.cbDistanceMode->setObjectName("cbDistanceMode");
+  c.cbDistanceMode->setObjectName(name("cb", "DistanceMode"));
   FillModes(c.cbDistanceMode, textureDistanceModeDescriptions);
   ml->addWidget(new QLabel("Method", c.Distance));
   ml->addWidget(c.cbDistanceMode, 1);

@@ -39,7 +39,11 @@ struct TTextureSettingsControls {
   void Validate() const;
   void ToSettings(TTextureSettings& s) const;
 };
-TTextureSettingsControls BuildTextureSettings(QWidget* parent);
+// `prefix` goes after the kind of the decimation and mode controls' names (cb<prefix>UseDecimation,
+// e<prefix>HorizDecimation, cb<prefix>NormalizationMode …); `distanceTitle` titles the distance
+// group.
+TTextureSettingsControls BuildTextureSettings(QWidget* parent, const QString& prefix = "",
+                                              const QString& distanceTitle = "Features distance");
 
 class TTextureMatcherConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
