@@ -15,6 +15,7 @@
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/HSIFilter.h"
+#include "tools/colour/TextureMatcher.h"
 #include "tools/colour/ColourToolsRegistration.h"
 #include "tools/colour/ui/ClassificationParameterDialog.h"
 #include "tools/colour/ui/ClassifierConfig.h"
@@ -37,6 +38,20 @@ void Paint(TPatchReference& ref, int r, int g, int b, int seed) {
     }
   ref.SetPixels(m);
   kravik::_delArr(GlobalArrState, m);
+}
+
+// A grey patch of 32 × 32: kind 0 stripes across, 1 checks, 2 fine noise; `seed` shifts it.
+void* TexturePatch(int kind, int seed) {
+  void* m = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 32, 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int n = ((x * 7 + y * 13 + seed * 5) % 9) - 4;
+      const int v = kind == 0 ? ((x + seed) / 2 % 2 ? 190 : 70)
+                    : kind == 1 ? (((x + seed) / 4 + y / 4) % 2 ? 160 : 90)
+                                : 128 + ((x * 37 + y * 91 + seed * 17) % 61) - 30;
+      kravik::matrRow<uint8_t>(m, y)[x] = static_cast<uint8_t>(std::clamp(v + 3 * n, 0, 255));
+    }
+  return m;
 }
 
 // Two measured values and a classifier of three classes over them.
@@ -114,6 +129,22 @@ TChecker& List() {
     void* img = sample.PixelsToArray(GlobalArrState);
     cm->Execute(img);
     kravik::_delArr(GlobalArrState, img);
+    auto* tm = static_cast<TTextureMatcher*>(l->AddTool(6, "TTextureMatcher", "Weave"));
+    tm->Center = {16, 16}, tm->Size = {32, 32};
+    const char* textures[3] = {"Stripes", "Checks", "Noise"};
+    for (int k = 0; k < 3; ++k) {
+      texturematcher::TTexture* t = tm->Textures().NewTexture(textures[k], k + 1);
+      for (int r = 0; r < 2; ++r) {
+        void* p = TexturePatch(k, r * 3);
+        t->NewReference(r == 0 ? "000" : "001")->SetPixels(p);
+        kravik::_delArr(GlobalArrState, p);
+      }
+    }
+    tm->Textures().Find("Noise")->GetReference(1)->Enabled = false;
+    tm->UpdateReferenceTextures();
+    void* weave = TexturePatch(1, 1);
+    tm->Execute(weave);
+    kravik::_delArr(GlobalArrState, weave);
     return l;
   }();
   return *list;
@@ -174,3 +205,16 @@ QWidget* MatcherDialog(int page) {
 ZYL_SCREENSHOT("TColorMatcherConfig", [] { return MatcherDialog(1); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Classification", [] { return MatcherDialog(2); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Features", [] { return MatcherDialog(3); });
+
+namespace {
+QWidget* TextureMatcherDialog(int page) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Weave"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  dlg->resize(980, 600);
+  return dlg;
+}
+}  // namespace
+
+ZYL_SCREENSHOT("TTextureMatcherConfig", [] { return TextureMatcherDialog(1); });
+ZYL_SCREENSHOT("TTextureMatcherConfig_Classification", [] { return TextureMatcherDialog(2); });
+ZYL_SCREENSHOT("TTextureMatcherConfig_Features", [] { return TextureMatcherDialog(3); });

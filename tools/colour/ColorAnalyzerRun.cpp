@@ -30,29 +30,10 @@ bool TColorAnalyzer::Execute(void* image) {
 
 bool TColorAnalyzer::Analyze(void* image) {
   kravik::ArrState state = ArrState;
-  // 1. the region's outline
-  if (!WholeImage)
-    if (void* outline = NewRotatedRectOutline(state, Center, Size, Angle, "ROI")) {
-      AddArrayOverlays(outline, 2, 1, 0, 0, true);
-      kravik::_delArr(state, outline);
-    }
-  // 2. the sampling grids, kept while nothing they depend on changes
-  const XYi size{kravik::arrRows(image), kravik::arrCols(image)};
-  lastImageSize_ = size;
-  if (CacheChanged(size, WholeImage, Center, Size, Angle, GetReferenceSystem(), GetCalibration(*this), {1, 1}))
-    RebuildCache(false);
-  // 3. the ROI image
-  TRoiParams roi;
-  roi.Center = Center, roi.Size = Size, roi.Angle = Angle, roi.WholeImage = WholeImage;
-  float scale = 1;
+  // 1. - 3. the region's outline, the sampling grids and the region image
   M33f T = IdentityM33f;
-  void* roiImage = !WholeImage && RegionMissesImage(*this, Center, Size, Angle, size.x, size.y)
-                       ? nullptr
-                       : ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, scale, T);
-  if (!roiImage) {
-    SetStatusText("ROI outside image");
-    return false;
-  }
+  void* roiImage = SampleRegion(image, T);
+  if (!roiImage) return false;
   struct TFreeAfter {
     kravik::ArrState state;
     void* a;
@@ -60,7 +41,6 @@ bool TColorAnalyzer::Analyze(void* image) {
       if (a) kravik::_delArr(state, a);
     }
   } freeRoi{state, roiImage != image ? roiImage : nullptr};
-  roiTransform_ = T;
   const int rows = kravik::arrRows(roiImage), cols = kravik::arrCols(roiImage);
   // 4. the grid
   TCellGrid grid;

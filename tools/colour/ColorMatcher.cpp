@@ -24,31 +24,9 @@ namespace zyl {
 
 namespace colormatcher {
 
-bool TCMColor::HasAcceptedReference() const {
-  for (const auto& r : refs_)
-    if (r->Accepted) return true;
-  return false;
-}
+bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TCMColorList::Sort() {
-  for (auto& c : classes_)
-    c->SortReferences([](const TCMColorReference& a, const TCMColorReference& b) {
-      if (a.Accepted != b.Accepted) return a.Accepted;
-      if (a.Distance != b.Distance) return a.Distance < b.Distance;
-      return ComparePatchNames(a.Name, b.Name) < 0;
-    });
-  SortClasses([](const TCMColor& a, const TCMColor& b) {
-    const bool aa = a.HasAcceptedReference(), ba = b.HasAcceptedReference();
-    if (aa != ba) return aa;
-    if (aa) {
-      const TCMColorReference* ra = a.GetReference(0);
-      const TCMColorReference* rb = b.GetReference(0);
-      if (ra->Accepted != rb->Accepted) return ra->Accepted;
-      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
+void TCMColorList::Sort() { SortAcceptedFirst(*this); }
 
 TCMColor* TCMColorList::Best() const {
   if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
@@ -116,12 +94,7 @@ void TColorMatcher::ReadConfig(IXInifile& ini, const std::string& s) {
   Center = ReadXYfKey(ini, s, "Center", Center);
   Size = ReadXYfKey(ini, s, "Size", Size);
   Rotate = ini.ReadBool(s, "Rotate", Rotate);
-  UseMinDistance = ini.ReadBool(s, "UseMinDistance", UseMinDistance);
-  UseMaxDistance = ini.ReadBool(s, "UseMaxDistance", UseMaxDistance);
-  UseMinSeparation = ini.ReadBool(s, "UseMinSeparation", UseMinSeparation);
-  MinDistance = ini.ReadFloat(s, "MinDistance", MinDistance);
-  MaxDistance = ini.ReadFloat(s, "MaxDistance", MaxDistance);
-  MinSeparation = ini.ReadFloat(s, "MinSeparation", MinSeparation);
+  ReadDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ActivePrefilter[k] = ini.ReadBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -158,12 +131,7 @@ void TColorMatcher::WriteConfig(IXInifile& ini, const std::string& s) {
   WriteXYfKey(ini, s, "Center", Center);
   WriteXYfKey(ini, s, "Size", Size);
   ini.WriteBool(s, "Rotate", Rotate);
-  ini.WriteBool(s, "UseMinDistance", UseMinDistance);
-  ini.WriteBool(s, "UseMaxDistance", UseMaxDistance);
-  ini.WriteBool(s, "UseMinSeparation", UseMinSeparation);
-  ini.WriteFloat(s, "MinDistance", MinDistance);
-  ini.WriteFloat(s, "MaxDistance", MaxDistance);
-  ini.WriteFloat(s, "MinSeparation", MinSeparation);
+  WriteDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ini.WriteBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -247,12 +215,11 @@ bool TColorMatcher::Measure_(void* image) {
   if (TCMColor* best = colors_.Best()) {
     const TCMColorReference* ref = best->GetReference(0);
     const double d = colors_.BestDistance(), sep = colors_.Separation();
-    const bool distanceOk = !(UseMaxDistance && d > MaxDistance) && (!UseMinDistance || d > MinDistance);
-    const bool separationOk = !UseMinSeparation || sep > MinSeparation;
+
     SetStringValue("Color", best->Name);
     SetFloatValue("Code", best->Code);
     SetStringValue("Reference", ref->Name);
-    SetFloatValue("Match", ref->Accepted && distanceOk && separationOk ? 1 : 0);
+    SetFloatValue("Match", ref->Accepted && Limits.Pass(d, sep) ? 1 : 0);
     SetFloatValue("Distance", d);
     SetFloatValue("Separation", sep);
   }

@@ -87,8 +87,7 @@ class TColorMatcher : public TVisualCheckerTool {
   XYf Center{100, 100};
   XYf Size{100, 100};
   bool Rotate = false;
-  bool UseMinDistance = false, UseMaxDistance = false, UseMinSeparation = false;
-  double MinDistance = 0, MaxDistance = 0, MinSeparation = 0;
+  TDistanceLimits Limits;
   TColorFlags ActivePrefilter{};
   TColorWeights Prefilter{10, 10, 10, 10, 10, 10};
   TColorMeasure Measure;

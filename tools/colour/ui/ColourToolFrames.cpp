@@ -3,10 +3,12 @@
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/TextureMatcher.h"
 #include "tools/colour/ui/ClassifierConfig.h"
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
 #include "tools/colour/ui/ColorMatcherConfig.h"
 #include "tools/colour/ui/ColorSegmentorConfig.h"
+#include "tools/colour/ui/TextureMatcherConfig.h"
 
 namespace zyl {
 
@@ -22,6 +24,9 @@ bool RegisterColourToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TColorMatcher::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TColorMatcherConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TTextureMatcher::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TTextureMatcherConfig(parent);
   });
   return true;
 }
