@@ -939,33 +939,40 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
     }
   }
   size_t at = 0;
-  for (const TTF3WorkItem* item : items) {
-    const bool keep = sharesLater[at++];
+  // one item; its last error is left in `error`
+  auto run = [&](const TTF3WorkItem* item, bool keep, std::string& error) {
     const TTF2Prepared* L = item->Level;
-    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) continue;
+    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) return;
     const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
     bool tooSmall = false;
     std::vector<TTF3Candidate> c =
         MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item->CoarseImage,
                     L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item->CoarseTables,
                     keep);
-    if (tooSmall) out.ErrorText = "Resampled image too small for template";
+    if (tooSmall) error = "Resampled image too small for template";
     if (kravik::_errStr(state)) kravik::_clearErr(state);
-    if (c.empty()) continue;
+    if (c.empty()) return;
     out.InitialCount += static_cast<int>(c.size());
     if (s.DecimateFactor != 1) {
       c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
                              L->FullMasked, s.RawThreshold, sub);
-      if (c.empty()) continue;
+      if (c.empty()) return;
     }
     int k = 0;
     for (const TTF3Candidate& cand : c) {
-      std::string error;
-      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &error);
-      if (!error.empty()) out.ErrorText = error;
+      std::string e;
+      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &e);
+      if (!e.empty()) error = e;
       r.Order = item->Order, r.Sub = k++;
       out.Results.push_back(r);
     }
+  };
+  for (const TTF3WorkItem* item : items) {
+    std::string error;
+    run(item, sharesLater[at++], error);
+    if (error.empty()) continue;
+    out.ErrorText = error;
+    out.ItemErrors.emplace_back(item->Order, error);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
@@ -180,6 +181,7 @@ struct TTF3WorkerOutput {
   std::vector<TTF3Record> Results;
   int InitialCount = 0;
   std::string ErrorText;
+  std::vector<std::pair<int, std::string>> ItemErrors;  // (item order, the item's last error)
 };
 void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
                  TTF3WorkerOutput& out);

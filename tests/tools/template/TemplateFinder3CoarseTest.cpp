@@ -22,7 +22,7 @@ namespace zyl {
 
 bool TF3UseWideKernel(bool on);
 int TF3KernelLimit(int level);
-void* TF3DecimateImage(kravik::ArrState state, const void* m, int f);
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads = 1);
 
 namespace {
 
@@ -197,6 +197,17 @@ TEST(TemplateFinder3Coarse, SearchImageDecimationEqualsTheTemplates) {
     for (int r = 0; r < MatrRows(a.Get()); ++r)
       for (int c = 0; c < MatrCols(a.Get()); ++c)
         ASSERT_EQ(kravik::matrRow<uint8_t>(a.Get(), r)[c], kravik::matrRow<uint8_t>(b.Get(), r)[c]) << f << " " << r << "," << c;
+  }
+  // a large image in row stripes on several threads: the same pixels
+  {
+    void* large = Arr(Noise(1030, 1100, 6, 0.7));
+    for (int f : {2, 3, 4}) {
+      TArrOwner one(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 1));
+      TArrOwner many(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 8));
+      ASSERT_TRUE(one && many);
+      EXPECT_EQ(cv::countNonZero(MatOf(one.Get()) != MatOf(many.Get())), 0) << f;
+    }
+    kravik::_delArr(GlobalArrState, large);
   }
   // a block mean, by hand
   TArrOwner d(GlobalArrState, TF3DecimateImage(GlobalArrState, image, 3));
