@@ -306,16 +306,5 @@ int main(int argc, char** argv) {
   zylbench::Pair("TemplateFinder3 2048^2, 128^2, any angle, 0.9-1.1", ours3, cv3, check3);
   // runs of 50 to 300 ms: several per repetition, more repetitions than the default, and a
   // warm-up, so that a shared machine's noise shows in the spread, not in the medians
-  std::vector<std::string> args(argv, argv + argc);
-  auto given = [&](const std::string& flag) {
-    for (const std::string& a : args)
-      if (a.rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=9");
-  if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.5");
-  if (!given("--benchmark_min_warmup_time")) args.push_back("--benchmark_min_warmup_time=0.2");
-  std::vector<char*> cargs;
-  for (std::string& a : args) cargs.push_back(a.data());
-  return zylbench::Main(static_cast<int>(cargs.size()), cargs.data(), "Template finders against OpenCV");
+  return zylbench::Main(argc, argv, "Template finders against OpenCV", {9, 0.5, 0.2});
 }
