@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -130,7 +131,19 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
   TArrOwner kept;
   if (r == image) {
     void* copy = kravik::_cloneArr(state, image);
-    if (copy) kravik::_copyArrData(state, image, copy);
+    if (copy) {
+      // large images row stripe by row stripe on the run's threads
+      const size_t bytes = static_cast<size_t>(MatrCols(image)) * kravik::elemSize(image);
+      const int threads = TF3ThreadCount(I("NThreads"), 1 << 20);
+      auto rows = [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y)
+          std::memcpy(kravik::matrRow<uint8_t>(copy, y), kravik::matrRow<uint8_t>(image, y), bytes);
+      };
+      if (threads > 1 && bytes * static_cast<size_t>(MatrRows(image)) >= (size_t(1) << 21))
+        cv::parallel_for_(cv::Range(0, MatrRows(image)), rows, std::min(threads, MatrRows(image)));
+      else
+        rows(cv::Range(0, MatrRows(image)));
+    }
     kept.Reset(state, copy);
   } else {
     kept.Reset(state, r);
@@ -286,7 +299,8 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   const int W = static_cast<int>(items.size());
   if (W <= 0) return false;
   // the coarse image's row sums, once for all items
-  const std::shared_ptr<const TTF3ImageTables> coarseTables = TF3MakeImageTables(coarseImage);
+  const std::shared_ptr<const TTF3ImageTables> coarseTables =
+      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20));
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;

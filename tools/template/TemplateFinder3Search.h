@@ -18,9 +18,10 @@ namespace zyl {
 
 class TXPolygonList;
 
-// Row sums of a search image, built once per run and read by every item that searches it.
+// Row sums of a search image, built once per run and read by every item that searches it;
+// large images in row stripes on up to `threads` threads.
 struct TTF3ImageTables;
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image);
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1);
 
 // The settings a worker reads, taken from the tool once per run.
 struct TTF3SearchSettings {
