@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core/utility.hpp>
@@ -25,6 +26,10 @@
 #include "tools/template/TemplateFinder.h"
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
+
+namespace zyl {
+int TF3KernelLimit(int level);
+}
 
 namespace {
 
@@ -304,6 +309,21 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{same, text};
   };
   zylbench::Pair("TemplateFinder3 2048^2, 128^2, any angle, 0.9-1.1", ours3, cv3, check3);
+  // the same with the kernel forms capped: SSE2 pair kernel, row-by-row form
+  for (const auto& [level, name] : {std::pair{1, "SSE2"}, std::pair{0, "row by row"}}) {
+    auto capped = [level = level, ours3](benchmark::State& st) {
+      const int old = TF3KernelLimit(level);
+      ours3(st);
+      TF3KernelLimit(old);
+    };
+    auto check = [level = level, check3]() {
+      const int old = TF3KernelLimit(level);
+      const zylbench::Verdict v = check3();
+      TF3KernelLimit(old);
+      return v;
+    };
+    zylbench::Pair(std::string("TemplateFinder3 as above, ") + name, capped, cv3, check);
+  }
   // runs of 50 to 300 ms: several per repetition, more repetitions than the default, and a
   // warm-up, so that a shared machine's noise shows in the spread, not in the medians
   return zylbench::Main(argc, argv, "Template finders against OpenCV", {9, 0.5, 0.2});
