@@ -563,15 +563,5 @@ int main(int argc, char** argv) {
     if (PhotoCase(file, size, angle, c)) AddCase(std::move(c));
   }
   // runs of a tenth of a second to several seconds: few, long repetitions
-  std::vector<std::string> args(argv, argv + argc);
-  auto given = [&](const std::string& flag) {
-    for (const std::string& a : args)
-      if (a.rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=5");
-  if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.2");
-  std::vector<char*> cargs;
-  for (std::string& a : args) cargs.push_back(a.data());
-  return zylbench::Main(static_cast<int>(cargs.size()), cargs.data(), "TemplateFinder3 against a pyramid NCC matcher");
+  return zylbench::Main(argc, argv, "TemplateFinder3 against a pyramid NCC matcher", {5, 0.2});
 }

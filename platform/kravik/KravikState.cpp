@@ -139,15 +139,16 @@ void* takeSpare(StateImpl* s, size_t size) {
 }
 
 // Releases an array's memory; the caller has unlinked it (its owner, when it has one, is
-// still set).
-void release(void* a) {
+// still set).  The block goes to the owner's spares, or to `keeper`'s for an array taken out
+// of every state (held by an object that frees it itself).
+void release(void* a, StateImpl* keeper = nullptr) {
   ArrayHeader* h = arrHeader(a);
   if (h->word[hwOwnTag]) std::free(reinterpret_cast<void*>(h->word[hwOwnTag]));
   h->word[hwMagic] = 0;
   Node* n = nodeOf(a);
   void* block = n->block;
   const size_t size = n->size;
-  if (!keepSpare(n->owner, block, size)) std::free(block);
+  if (!keepSpare(n->owner ? n->owner : keeper, block, size)) std::free(block);
   gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -543,7 +544,7 @@ void _delArr(ArrState state, void* a) {
     std::lock_guard<std::mutex> lock(owner->mu);
     unlink(n);
   }
-  release(a);
+  release(a, state->impl);
 }
 
 void _delArrTree(ArrState state, void* a) {
