@@ -461,6 +461,23 @@ void* _newMatrAlign(ArrState state, TypeDesc type, int rows, int cols, int) {
   return a;
 }
 
+void* _wrapMatr(ArrState state, TypeDesc type, int rows, int cols, void* data) {
+  if (!checkState(state)) return nullptr;
+  if (!type) return fail(state, "_wrapMatr: no element type");
+  if (rows < 0 || cols < 0) return fail(state, "_wrapMatr: negative size %d x %d", rows, cols);
+  if (!data && rows > 0 && cols > 0) return fail(state, "_wrapMatr: no rows");
+  const size_t step = static_cast<size_t>(cols) * type->size;
+  if (rows > 0 && step > std::numeric_limits<size_t>::max() / 2 / static_cast<size_t>(rows))
+    return fail(state, "_wrapMatr: size too large (%d x %d %s)", rows, cols, type->name);
+  void* a = allocate(state, type, true, static_cast<size_t>(rows), static_cast<size_t>(cols),
+                     roundUp(static_cast<size_t>(rows) * sizeof(void*), kAlign));
+  if (!a) return fail(state, "_wrapMatr: out of memory (%d x %d %s)", rows, cols, type->name);
+  arrHeader(a)->word[hwStep] = step;
+  void** rp = static_cast<void**>(a);
+  for (int r = 0; r < rows; ++r) rp[r] = static_cast<char*>(data) + step * static_cast<size_t>(r);
+  return a;
+}
+
 void* _setArr(ArrState state, void* a, int value) {
   if (!checkArr(state, a, "_setArr")) return nullptr;
   if (isMatr(a)) {
