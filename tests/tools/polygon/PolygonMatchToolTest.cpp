@@ -181,9 +181,9 @@ TEST_F(PolygonMatchToolTest, AMatchBelowTheLimitsIsNotAccepted) {
   EXPECT_FALSE(Valid(*pm, "FitPercent"));
   EXPECT_LT(R(*pm, "FitPercent"), 99);
   EXPECT_TRUE(SameM33f(pm->ChildSystem, before, 1e-6));
-  EXPECT_EQ(Items(*pm, "NonAcceptedPolygon.1"), 1);
-  EXPECT_EQ(Items(*pm, "MatchedPolygon.1"), 0);
-  EXPECT_EQ(Items(*pm, "Description (invalid)"), 1);
+  EXPECT_EQ(CountItems(*pm, "NonAcceptedPolygon.1"), 1);
+  EXPECT_EQ(CountItems(*pm, "MatchedPolygon.1"), 0);
+  EXPECT_EQ(CountItems(*pm, "Description (invalid)"), 1);
   // the match items are hidden, the original polygon is not
   ASSERT_TRUE(Item(*pm, "TraceLines"));
   EXPECT_FALSE(Item(*pm, "TraceLines")->GetVisible());
@@ -220,8 +220,8 @@ TEST_F(PolygonMatchToolTest, DescriptionAndStringResults) {
   const std::string d = pm->Description;
   EXPECT_NE(d.find("%, ("), std::string::npos) << d;
   EXPECT_NE(d.find("\xC2\xB0, ("), std::string::npos) << d;
-  EXPECT_EQ(Items(*pm, "Description"), 1);
-  EXPECT_EQ(Items(*pm, "Center"), 1);
+  EXPECT_EQ(CountItems(*pm, "Description"), 1);
+  EXPECT_EQ(CountItems(*pm, "Center"), 1);
   XYfArr arr;
   bool valid = false;
   auto* points = dynamic_cast<TXYfArrArrVectorItem*>(pm->Results().FindItem("FittedPoints"));
@@ -370,13 +370,13 @@ TEST_F(PolygonMatchSettingsTest, AdjustPolygonSnapsTheClipboardLineAndSnapToMode
   ASSERT_EQ(fit.size(), 2u);
   for (const XYf& p : fit) EXPECT_NEAR(p.x, 50, 0.1);  // the top side
   EXPECT_EQ(pm->AdjustedPolygon.size(), 2u);
-  EXPECT_GT(Items(*pm, "tracelines"), 0);
-  EXPECT_EQ(Items(*pm, "edgepoints"), Items(*pm, "tracelines"));
+  EXPECT_GT(CountItems(*pm, "tracelines"), 0);
+  EXPECT_EQ(CountItems(*pm, "edgepoints"), CountItems(*pm, "tracelines"));
   // one point is no line: nothing changes
   pm->CopyText("{(53;60)}");
   EXPECT_TRUE(Cmd(*pm, "ClipboardWizard"));
   EXPECT_EQ(pm->PasteText(), "{(53;60)}");
-  EXPECT_EQ(Items(*pm, "tracelines"), 0);
+  EXPECT_EQ(CountItems(*pm, "tracelines"), 0);
 
   // the model placed 2 pixels off, matched, then replaced by the match
   pm->Polygons().SetPolygonText(pm->Polygons().Add(), PointsText(Apply(square, TranslationM33f(2, 1))));

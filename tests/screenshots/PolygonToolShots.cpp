@@ -1,0 +1,61 @@
+// Screenshots of the polygon matching and polyline fault tools' frames in the tool
+// configuration dialog.
+#include "Screenshots.h"
+
+#include <QTabWidget>
+
+#include <string>
+
+#include "checker/Checker.h"
+#include "checker/PolygonList.h"
+#include "tools/polygon/PolygonToolBase.h"
+#include "tools/polygon/PolygonToolsRegistration.h"
+#include "tools/polygon/ui/PolygonFrameBase.h"
+#include "toolui/CheckerToolConfigDlg.h"
+
+namespace {
+
+using namespace zyl;
+
+// One tool of each class with two polygons: a closed square and an open line.
+TChecker& List() {
+  static TChecker* list = [] {
+    RegisterPolygonTools();
+    RegisterPolygonFrames();
+    auto* l = new TChecker;
+    int i = 0;
+    for (const char* cls : {"TPolygonMatch"}) {
+      auto* t = dynamic_cast<TPolygonToolBase*>(l->AddTool(i++, cls, std::string(cls + 1)));
+      if (!t) continue;
+      t->Polygons().SetPolygonText(t->Polygons().Add(), "[(100;100)(100;300)(300;300)(300;100)]");
+      t->Polygons().SetPolygonText(t->Polygons().Add(), "{(350;100)(350;300)}");
+    }
+    return l;
+  }();
+  return *list;
+}
+
+// The dialog of the tool on a page (and inner page) of its frame.
+QWidget* Dialog(const char* tool, const char* page, const char* inner = nullptr, const char* innerTabs = nullptr) {
+  TCustomCheckerTool* t = List().FindTool(tool);
+  if (!t) return nullptr;
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *t);
+  QTabWidget* pages = dlg->Frame()->PageControl();
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->objectName() == page) pages->setCurrentIndex(i);
+  if (inner && innerTabs)
+    if (auto* sub = dlg->findChild<QTabWidget*>(innerTabs))
+      for (int i = 0; i < sub->count(); ++i)
+        if (sub->widget(i)->objectName() == inner) sub->setCurrentIndex(i);
+  dlg->resize(1000, 700);
+  return dlg;
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TPolygonMatchConfig", [] { return Dialog("PolygonMatch", "tsSetup"); });
+ZYL_SCREENSHOT("TPolygonMatchConfig_Advanced", [] { return Dialog("PolygonMatch", "tsAdvanced"); });
+ZYL_SCREENSHOT("TPolygonMatchConfig_Advanced2", [] { return Dialog("PolygonMatch", "tsAdvanced2"); });
+ZYL_SCREENSHOT("TPolygonMatchConfig_Polygons", [] { return Dialog("PolygonMatch", "tsPolygons"); });
+ZYL_SCREENSHOT("TPolygonMatchConfig_AddPolygon",
+               [] { return Dialog("PolygonMatch", "tsPolygons", "tsAddpolygon", "pcPolygons"); });
