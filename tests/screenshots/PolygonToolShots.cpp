@@ -24,7 +24,7 @@ TChecker& List() {
     RegisterPolygonFrames();
     auto* l = new TChecker;
     int i = 0;
-    for (const char* cls : {"TPolygonMatch"}) {
+    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2"}) {
       auto* t = dynamic_cast<TPolygonToolBase*>(l->AddTool(i++, cls, std::string(cls + 1)));
       if (!t) continue;
       t->Polygons().SetPolygonText(t->Polygons().Add(), "[(100;100)(100;300)(300;300)(300;100)]");
@@ -59,3 +59,8 @@ ZYL_SCREENSHOT("TPolygonMatchConfig_Advanced2", [] { return Dialog("PolygonMatch
 ZYL_SCREENSHOT("TPolygonMatchConfig_Polygons", [] { return Dialog("PolygonMatch", "tsPolygons"); });
 ZYL_SCREENSHOT("TPolygonMatchConfig_AddPolygon",
                [] { return Dialog("PolygonMatch", "tsPolygons", "tsAddpolygon", "pcPolygons"); });
+ZYL_SCREENSHOT("TPolygonMatch2Config", [] { return Dialog("PolygonMatch2", "tsSetup"); });
+ZYL_SCREENSHOT("TPolygonMatch2Config_Match", [] { return Dialog("PolygonMatch2", "tsAdvanced", "tsMatch", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolygonMatch2Config_Search",
+               [] { return Dialog("PolygonMatch2", "tsAdvanced", "tsInitialsearch", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolygonMatch2Config_Polygons", [] { return Dialog("PolygonMatch2", "tsPolygons"); });

@@ -1,6 +1,7 @@
 #include "tools/polygon/PolygonToolsRegistration.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/polygon/PolygonMatch2.h"
 #include "tools/polygon/PolygonMatchTool.h"
 
 namespace zyl {
@@ -9,7 +10,10 @@ namespace {
 
 constexpr TToolGroup kAdvanced = 5;
 
-void RegisterOnce() { RegisterCheckerTool(62, ToolClassOf<TPolygonMatch>(), kAdvanced); }
+void RegisterOnce() {
+  RegisterCheckerTool(62, ToolClassOf<TPolygonMatch>(), kAdvanced);
+  RegisterCheckerTool(84, ToolClassOf<TPolygonMatch2>(), kAdvanced);
+}
 
 // Runs when the library is loaded.
 const bool registered = RegisterPolygonTools();
@@ -19,7 +23,7 @@ const bool registered = RegisterPolygonTools();
 bool RegisterPolygonTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  for (const char* name : {TPolygonMatch::ToolClassName})
+  for (const char* name : {TPolygonMatch::ToolClassName, TPolygonMatch2::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

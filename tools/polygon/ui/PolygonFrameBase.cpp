@@ -206,7 +206,8 @@ void TPolygonFrameBase::BuildBindings() {
     QWidget* w = nullptr;
     QWidget* parent = g->parentWidget();
     const bool afterCheck = previous && previous->Kind == 'c' && std::string(previous->Group) == b.Group &&
-                            std::string(previous->Page) == b.Page && !*b.Caption;
+                            std::string(previous->Page) == b.Page && !*b.Caption &&
+                            (b.Kind == 'f' || b.Kind == 'i' || b.Kind == 't');
     int r = afterCheck ? g->rowCount() - 1 : g->rowCount();
     if (std::string(b.Group) == kRowGroup) {
       // one row: each control and its label after the last
@@ -458,7 +459,37 @@ void TPolygonFrameBase::EnableAll() {
     if (QCheckBox* a = CheckOf("cbAutoFit")) bDefaultTrace->setEnabled(a->isChecked());
   if (bPasteXYA)
     if (QWidget* x = Control(OriginXEdit)) bPasteXYA->setEnabled(x->isEnabled());
+  // the search page's buttons follow their groups' switches
+  QCheckBox* positions = CheckOf("cbEnablePositions") ? CheckOf("cbEnablePositions") : CheckOf("cbEnablePosition");
+  if (positions) {
+    const bool on = positions->isChecked() && positions->isEnabled();
+    for (QPushButton* b : {bPastePositions, bCopyPositions, bMakeGrid})
+      if (b) b->setEnabled(on);
+  }
+  if (QCheckBox* automatic = CheckOf("cbAutoCenter")) {
+    const bool on = automatic->isEnabled();
+    if (bGetCenter) bGetCenter->setEnabled(on && automatic->isChecked());
+    for (QPushButton* b : {bPasteCenter, bCopyCenter})
+      if (b) b->setEnabled(on && !automatic->isChecked());
+  }
+  // the simplification serves either string result
+  if (CheckOf("cbContourSimplify")) {
+    const bool strings = CheckOf("cbFittedPointsString")->isChecked() || CheckOf("cbFittedModelString")->isChecked();
+    for (const char* n : {"cbContourSimplify", "eContourTolerance", "lContourTolerance", "bBrowseContourTolerance"})
+      if (QWidget* w = Control(n)) w->setEnabled(strings);
+  }
   EnableOwn();
+}
+
+void TPolygonFrameBase::FillCenterPolygonCombo() {
+  QComboBox* c = ComboOf("cbPolygonList");
+  if (!c || !StrArrEdit) return;
+  const int n = StrArrEdit->Polygons().Count();
+  const int selected = c->currentIndex();
+  QSignalBlocker block(c);
+  c->clear();
+  for (int i = 1; i <= n; ++i) c->addItem(QString::number(i));
+  if (n > 0) c->setCurrentIndex(std::clamp(selected, 0, n - 1));
 }
 
 // ---- the binding cycle -----------------------------------------------------------------------
@@ -835,6 +866,83 @@ void TPolygonFrameBase::AdjustedPolygonMessage() {
   // as the clipboard gives it back, so that its change does not start another fit
   XYfArr back;
   if (t->PasteRoi(back)) t->AdjustedPolygon = back;
+}
+
+// ---- the search page ----------------------------------------------------------------------------
+
+void TPolygonFrameBase::BuildSearchButtons(const std::string& page, const std::string& centerXKey,
+                                          const std::string& centerYKey) {
+  centerXKey_ = centerXKey, centerYKey_ = centerYKey;
+  auto row = [](QGridLayout* g, std::initializer_list<QPushButton*> buttons) {
+    auto* l = new QHBoxLayout;
+    for (QPushButton* b : buttons) l->addWidget(b);
+    l->addStretch();
+    g->addLayout(l, g->rowCount(), 0, 1, 3);
+  };
+  auto button = [this](QGridLayout* g, const char* name, const char* caption, const char* hint) {
+    auto* b = new QPushButton(caption, g->parentWidget());
+    b->setObjectName(name);
+    if (*hint) b->setToolTip(hint);
+    return b;
+  };
+  if (QGridLayout* g = GroupLayout(page, "Positions")) {
+    bPastePositions = button(g, "bPastePositions", "Paste", "Paste positions from Clipboard");
+    bCopyPositions = button(g, "bCopyPositions", "Copy", "Copy positions to Clipboard");
+    row(g, {bPastePositions, bCopyPositions});
+    connect(bPastePositions, &QPushButton::clicked, this, [this] { PastePositionsClick(); });
+    connect(bCopyPositions, &QPushButton::clicked, this, [this] { CopyPositionsClick(); });
+  }
+  if (QGridLayout* g = GroupLayout(page, "Regular grid")) {
+    bMakeGrid = button(g, "bMakeGrid", "Make grid", "");
+    row(g, {bMakeGrid});
+  }
+  if (QGridLayout* g = GroupLayout(page, "Rotation/scale center")) {
+    bGetCenter = button(g, "bGetCenter", "Get current", "");
+    bPasteCenter = button(g, "bPasteCenter", "Paste", "Paste position from Clipboard");
+    bCopyCenter = button(g, "bCopyCenter", "Copy", "Copy position to Clipboard");
+    row(g, {bGetCenter, bPasteCenter, bCopyCenter});
+    connect(bGetCenter, &QPushButton::clicked, this, [this] { GetCenterClick(); });
+    connect(bPasteCenter, &QPushButton::clicked, this, [this] { PasteCenterClick(); });
+    connect(bCopyCenter, &QPushButton::clicked, this, [this] { CopyCenterClick(); });
+  }
+}
+
+void TPolygonFrameBase::WritePositions(const XYfArr& points) {
+  if (auto* m = findChild<QPlainTextEdit*>("mPositions")) m->setPlainText(ToQ(XYfArrToStr(points, lkParen, 5)));
+}
+
+void TPolygonFrameBase::PastePositionsClick() {
+  if (auto* m = findChild<QPlainTextEdit*>("mPositions")) m->setPlainText(ToQ(PasteText()));
+  ClearClipboard();
+}
+
+void TPolygonFrameBase::CopyPositionsClick() {
+  if (auto* m = findChild<QPlainTextEdit*>("mPositions")) CopyText(ToStd(m->toPlainText()));
+}
+
+void TPolygonFrameBase::GetCenterClick() {
+  Changed();
+  TPolygonToolBase* t = PolygonTool();
+  if (!t) return;
+  EditOf("eCenterX")->setText(FloatText(t->F(centerXKey_), 3));
+  EditOf("eCenterY")->setText(FloatText(t->F(centerYKey_), 3));
+}
+
+void TPolygonFrameBase::PasteCenterClick() {
+  TPolygonToolBase* t = PolygonTool();
+  XYfArr p;
+  if (!t || !t->PasteRoi(p) || p.size() != 1) return;
+  EditOf("eCenterX")->setText(FloatText(p[0].x, 3));
+  EditOf("eCenterY")->setText(FloatText(p[0].y, 3));
+  ClearClipboard();
+}
+
+void TPolygonFrameBase::CopyCenterClick() {
+  TPolygonToolBase* t = PolygonTool();
+  if (!t) return;
+  const float x = static_cast<float>(TextToFloat(EditOf("eCenterX")->text()));
+  const float y = static_cast<float>(TextToFloat(EditOf("eCenterY")->text()));
+  t->CopyRoiPoints({{x, y}}, lkParen);
 }
 
 // ---- custom records ----------------------------------------------------------------------------

@@ -103,6 +103,9 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   QPushButton *bLoad = nullptr, *bSave = nullptr, *bBrowsePath = nullptr, *bShowTrace = nullptr;
   QPushButton *bSnapToModel = nullptr, *bDefaultTrace = nullptr, *bCopyPolygon = nullptr, *bAddPolygon = nullptr;
   QPushButton* bPasteXYA = nullptr;
+  // The search page's buttons (the matching tools with a search).
+  QPushButton *bPastePositions = nullptr, *bCopyPositions = nullptr, *bMakeGrid = nullptr;
+  QPushButton *bGetCenter = nullptr, *bPasteCenter = nullptr, *bCopyCenter = nullptr;
 
   // ---- handlers, public so that hosts and tests drive them like the user ----
   void LoadClick();
@@ -120,7 +123,18 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   void ClipboardChanged();
   // The tool's adjusted polygon to the clipboard (as an open line).
   void AdjustedPolygonMessage();
+  // The search page: the positions memo from and to the clipboard, the centre the last run
+  // used, the centre from and to the clipboard.
+  void PastePositionsClick();
+  void CopyPositionsClick();
+  void GetCenterClick();
+  void PasteCenterClick();
+  void CopyCenterClick();
+  // The grid's points (x varying slowest) into the positions memo.
+  void WritePositions(const XYfArr& points);
   void EnableAll();
+  // Refills the base point's polygon combo with "1" … n, keeping the selection in range.
+  void FillCenterPolygonCombo();
   bool IsPolygonsPage() const;
   bool IsAddPolygonPage() const;
   QDialog* SampleDlg() const;
@@ -138,10 +152,13 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   virtual void ValidateOwn(TPolygonToolBase&) {}
   virtual void StoreOwn(TPolygonToolBase&) {}
   virtual void EnableOwn() {}
-  // The editor's polygon list changed.
-  virtual void PolygonsChanged() {}
+  // The editor's polygon list changed: the base point's polygon combo follows.
+  virtual void PolygonsChanged() { FillCenterPolygonCombo(); }
   // Names of the base point's edits for the paste button.
   std::string OriginXEdit = "eOriginX", OriginYEdit = "eOriginY", RotationEdit = "eRotation";
+  // The search page's buttons in its groups "Positions", "Regular grid" and "Rotation/scale
+  // center"; the centre's keys.
+  void BuildSearchButtons(const std::string& page, const std::string& centerXKey, const std::string& centerYKey);
 
  private:
   void BuildBindings();
@@ -162,6 +179,7 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   std::unique_ptr<ISampleChart> sample_;
   std::unique_ptr<IPolygonSampleChart> chart_;
   bool loading_ = false;
+  std::string centerXKey_, centerYKey_;
 };
 
 // Registers the frames of the polygon tools (once); true when done.

@@ -13,19 +13,9 @@ class TPolygonMatchConfig : public TPolygonFrameBase {
  public:
   explicit TPolygonMatchConfig(QWidget* parent = nullptr);
 
-  // Refills the base point's polygon combo with "1" … n, keeping the selection in range.
-  void FillCenterPolygonCombo();
-
  protected:
   void LoadOwn(TPolygonToolBase& t) override;
   void StoreOwn(TPolygonToolBase& t) override;
-  void EnableOwn() override;
-  void PolygonsChanged() override { FillCenterPolygonCombo(); }
 };
-
-// The rows the first and third matching frame share: edge detection, trace lines, the
-// per-polygon minimum, the result acceptance, the samples, the description, the string
-// results and the polygon pages.
-std::vector<TPolygonBinding> SharedMatchBindings(const char* centerGroupPage, const char* polygonItems);
 
 }  // namespace zyl
