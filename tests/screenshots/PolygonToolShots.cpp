@@ -2,6 +2,7 @@
 // configuration dialog.
 #include "Screenshots.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 
 #include <string>
@@ -24,7 +25,7 @@ TChecker& List() {
     RegisterPolygonFrames();
     auto* l = new TChecker;
     int i = 0;
-    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2"}) {
+    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3"}) {
       auto* t = dynamic_cast<TPolygonToolBase*>(l->AddTool(i++, cls, std::string(cls + 1)));
       if (!t) continue;
       t->Polygons().SetPolygonText(t->Polygons().Add(), "[(100;100)(100;300)(300;300)(300;100)]");
@@ -47,7 +48,7 @@ QWidget* Dialog(const char* tool, const char* page, const char* inner = nullptr,
     if (auto* sub = dlg->findChild<QTabWidget*>(innerTabs))
       for (int i = 0; i < sub->count(); ++i)
         if (sub->widget(i)->objectName() == inner) sub->setCurrentIndex(i);
-  dlg->resize(1000, 700);
+  dlg->resize(1000, 780);
   return dlg;
 }
 
@@ -64,3 +65,14 @@ ZYL_SCREENSHOT("TPolygonMatch2Config_Match", [] { return Dialog("PolygonMatch2",
 ZYL_SCREENSHOT("TPolygonMatch2Config_Search",
                [] { return Dialog("PolygonMatch2", "tsAdvanced", "tsInitialsearch", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolygonMatch2Config_Polygons", [] { return Dialog("PolygonMatch2", "tsPolygons"); });
+ZYL_SCREENSHOT("TPolygonMatch3Config", [] { return Dialog("PolygonMatch3", "tsSetup"); });
+ZYL_SCREENSHOT("TPolygonMatch3Config_Match", [] { return Dialog("PolygonMatch3", "tsAdvanced", "tsMatch", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolygonMatch3Config_Search", [] {
+  QWidget* dlg = Dialog("PolygonMatch3", "tsAdvanced", "tsSearch", "pcAdvanced");
+  // the search on, with separate scale factors
+  for (const char* n : {"cbEnableSearch", "cbSplitScale", "cbEnableScaleX"})
+    if (auto* c = dlg->findChild<QCheckBox*>(n)) c->setChecked(true);
+  return dlg;
+});
+ZYL_SCREENSHOT("TPolygonMatch3Config_Advanced2", [] { return Dialog("PolygonMatch3", "tsAdvanced2"); });
+ZYL_SCREENSHOT("TPolygonMatch3Config_Polygons", [] { return Dialog("PolygonMatch3", "tsPolygons"); });

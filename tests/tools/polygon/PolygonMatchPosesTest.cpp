@@ -96,7 +96,7 @@ TEST_P(PolygonMatchPosesTest, FindsKnownPosesOfDrawnOutlines) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, PolygonMatchPosesTest, ::testing::Values("TPolygonMatch", "TPolygonMatch2"));
+INSTANTIATE_TEST_SUITE_P(Tools, PolygonMatchPosesTest, ::testing::Values("TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3"));
 
 }  // namespace
 }  // namespace zyl

@@ -1,8 +1,10 @@
 #include "checker/CheckerClassList.h"
 #include "tools/polygon/PolygonMatch2.h"
+#include "tools/polygon/PolygonMatch3.h"
 #include "tools/polygon/PolygonMatchTool.h"
 #include "tools/polygon/ui/PolygonFrameBase.h"
 #include "tools/polygon/ui/PolygonMatch2Config.h"
+#include "tools/polygon/ui/PolygonMatch3Config.h"
 #include "tools/polygon/ui/PolygonMatchConfig.h"
 
 namespace zyl {
@@ -11,6 +13,7 @@ bool RegisterPolygonFrames() {
   static const bool once = [] {
     RegisterConfigFrameOf<TPolygonMatchConfig>(TPolygonMatch::ConfigFrameClass);
     RegisterConfigFrameOf<TPolygonMatch2Config>(TPolygonMatch2::ConfigFrameClass);
+    RegisterConfigFrameOf<TPolygonMatch3Config>(TPolygonMatch3::ConfigFrameClass);
     return true;
   }();
   return once;
