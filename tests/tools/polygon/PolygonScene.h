@@ -163,7 +163,7 @@ class PolygonToolFixture : public ::testing::Test {
     t.GetPointValue(name, p, valid);
     return p;
   }
-  static std::string Text(TCustomCheckerTool& t, const std::string& name) {
+  static std::string TextResult(TCustomCheckerTool& t, const std::string& name) {
     std::string s;
     bool valid = false;
     t.GetStringValue(name, s, valid);
@@ -181,7 +181,7 @@ class PolygonToolFixture : public ::testing::Test {
       if (e.find(text) != std::string::npos) return true;
     return false;
   }
-  static int Items(TVisualCheckerTool& t, const std::string& name) {
+  static int CountItems(TVisualCheckerTool& t, const std::string& name) {
     int n = 0;
     TOverlay* o = t.Overlay();
     for (int i = 0; o && i < o->GetCount(); ++i) n += o->GetItem(i)->name == name;

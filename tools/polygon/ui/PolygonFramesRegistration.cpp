@@ -1,0 +1,27 @@
+#include "checker/CheckerClassList.h"
+#include "tools/polygon/PolygonMatch2.h"
+#include "tools/polygon/PolygonMatch3.h"
+#include "tools/polygon/PolygonMatchTool.h"
+#include "tools/polygon/ui/PolygonFrameBase.h"
+#include "tools/polygon/ui/PolygonMatch2Config.h"
+#include "tools/polygon/ui/PolygonMatch3Config.h"
+#include "tools/polygon/ui/PolygonMatchConfig.h"
+
+namespace zyl {
+
+bool RegisterPolygonFrames() {
+  static const bool once = [] {
+    RegisterConfigFrameOf<TPolygonMatchConfig>(TPolygonMatch::ConfigFrameClass);
+    RegisterConfigFrameOf<TPolygonMatch2Config>(TPolygonMatch2::ConfigFrameClass);
+    RegisterConfigFrameOf<TPolygonMatch3Config>(TPolygonMatch3::ConfigFrameClass);
+    return true;
+  }();
+  return once;
+}
+
+namespace {
+// Runs when the library is loaded.
+const bool registered = RegisterPolygonFrames();
+}  // namespace
+
+}  // namespace zyl
