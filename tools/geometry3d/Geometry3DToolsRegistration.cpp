@@ -11,6 +11,7 @@
 #include "tools/geometry3d/ExternalReference3D.h"
 #include "tools/geometry3d/GlobalPosition3D.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
+#include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/MoveLine3D.h"
 #include "tools/geometry3d/MovePoint3D.h"
 #include "tools/geometry3d/MoveReference3D.h"
@@ -75,6 +76,7 @@ void RegisterOnce() {
   Enter<TChangePointReference3D>(119, kReference);
   Enter<TChangeLineReference3D>(120, kReference);
   Enter<TPlaneFit3D>(121, k3D);
+  Enter<TLocate3D>(97, k3D);
 }
 
 // Runs when the library is loaded.
