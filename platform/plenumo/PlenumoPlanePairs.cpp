@@ -234,6 +234,12 @@ const char* SimulPlaneFinder(ArrState state, const void* cloud, const void* temp
         if (across < acrossBaseMin + acrossScaleMin * a || across > acrossBaseMax + acrossScaleMax * a) continue;
         TFrame f;
         if (!FrameOf(p1, n1, p2, f)) continue;
+        // Slide the origin in the reference plane, across the crease, until the template's
+        // search point lies on the search plane through p2.
+        const V3 g = f.R.row(2).transpose();
+        const double gn = g.dot(n2);
+        if (std::fabs(gn) < 1e-3) continue;
+        f.o -= ((f.Map(E(tp[1])) - p2).dot(n2) / gn) * g;
         if (!CountMatch(scene, tp, tn, quick, f, quickLim, nullptr).Passes(quickLim, static_cast<int>(quick.size())))
           continue;
         TCount c = CountMatch(scene, tp, tn, allIdx, f, lim, nullptr);

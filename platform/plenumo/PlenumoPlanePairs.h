@@ -14,9 +14,11 @@
 //       scalarMin ≤ n1·n2 ≤ scalarMax,
 //       alongMin ≤ a ≤ alongMax with a = (p2 − p1)·n1, and
 //       acrossBaseMin + acrossScaleMin·a ≤ |(p2 − p1) − a·n1| ≤ acrossBaseMax + acrossScaleMax·a.
-//  2. A pair gives the pose that the template's normalisation would give it: origin p1, x
-//     axis −n1, y axis along (p2 − p1) × (−n1), z axis completing the frame; the pose maps
-//     template coordinates into the cloud's.
+//  2. A pair gives the pose that the template's normalisation would give it: x axis −n1, y
+//     axis along (p2 − p1) × (−n1), z axis completing the frame, origin p1 slid along the z
+//     axis (in the reference plane, towards the search plane) until template point 1 lies on
+//     the plane through p2 with normal n2; the pose maps template coordinates into the
+//     cloud's.
 //  3. Each template point t (normal m) is placed by the pose and compared with its nearest
 //     searchable cloud point c (normal n); with s = (t − c)·n and the lateral offset
 //     l = |(t − c) − s·n|: l > ε is "no data"; otherwise |s| ≤ ε with m·n ≥ scalarUncertainty
