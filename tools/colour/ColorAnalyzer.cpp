@@ -31,16 +31,7 @@ void TColorAnalyzer::DefineItems() {
   AddTextResult("CodeResult", "Grid code result");
   for (int k = 1; k <= kBlobResults; ++k) {
     AddTextResult(IndexedName("Color", k), IndexedName("Color", k));
-    AddFloatResult(IndexedName("Code", k), IndexedName("Code", k), 0, "");
-    AddFloatResult(IndexedName("ContourArea", k), IndexedName("Contour area", k), 2, "");
-    AddFloatResult(IndexedName("BlobArea", k), IndexedName("Blob area", k), 2, "");
-    AddFloatResult(IndexedName("HoleCount", k), IndexedName("Hole count", k), 0, "");
-    AddPointResult(IndexedName("CenterOfGravity", k), IndexedName("Center of gravity", k), 2, "");
-    AddFloatResult(IndexedName("AxisRatio", k), IndexedName("Axis ratio", k), 2, "");
-    AddFloatResult(IndexedName("Angle", k), IndexedName("Angle", k), 2, "");
-    AddFloatResult(IndexedName("Length", k), IndexedName("Length", k), 2, "");
-    AddFloatResult(IndexedName("Width", k), IndexedName("Width", k), 2, "");
-    AddFloatResult(IndexedName("Circularity", k), IndexedName("Circularity", k), 2, "");
+    DeclareBlobShapeResults(*this, k);
   }
   OverlayItems().AddItem("ROI", true, 0xFF0000);
   OverlayItems().AddItem("Grid", false, 0xFF0000);

@@ -26,18 +26,6 @@ namespace colormatcher {
 
 bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TCMColorList::Sort() { SortAcceptedFirst(*this); }
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
-
 double TCMColorList::Separation() const {
   if (Count() < 2 || !Get(0)->HasAcceptedReference() || !Get(1)->HasAcceptedReference()) return 100;
   return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);

@@ -212,6 +212,34 @@ std::vector<int> OrderBlobs(const std::vector<XYf>& centers, const std::vector<d
   return order;
 }
 
+void DeclareBlobShapeResults(TCustomCheckerTool& t, int k) {
+  auto n = [k](const char* name) { return TCustomCheckerTool::IndexedName(name, k); };
+  t.AddFloatResult(n("Code"), n("Code"), 0, "");
+  t.AddFloatResult(n("ContourArea"), n("Contour area"), 2, "");
+  t.AddFloatResult(n("BlobArea"), n("Blob area"), 2, "");
+  t.AddFloatResult(n("HoleCount"), n("Hole count"), 0, "");
+  t.AddPointResult(n("CenterOfGravity"), n("Center of gravity"), 2, "");
+  t.AddFloatResult(n("AxisRatio"), n("Axis ratio"), 2, "");
+  t.AddFloatResult(n("Angle"), n("Angle"), 2, "");
+  t.AddFloatResult(n("Length"), n("Length"), 2, "");
+  t.AddFloatResult(n("Width"), n("Width"), 2, "");
+  t.AddFloatResult(n("Circularity"), n("Circularity"), 2, "");
+}
+
+void SetBlobShapeResults(TCustomCheckerTool& t, int k, const TBlobShapeValues& v) {
+  auto n = [k](const char* name) { return TCustomCheckerTool::IndexedName(name, k); };
+  t.SetFloatValue(n("Code"), v.Code);
+  t.SetFloatValue(n("ContourArea"), v.ContourArea);
+  t.SetFloatValue(n("BlobArea"), v.BlobArea);
+  t.SetFloatValue(n("HoleCount"), v.HoleCount);
+  t.SetPointValue(n("CenterOfGravity"), v.Center);
+  t.SetFloatValue(n("AxisRatio"), v.AxisRatio);
+  t.SetFloatValue(n("Angle"), v.Angle);
+  t.SetFloatValue(n("Length"), v.Length);
+  t.SetFloatValue(n("Width"), v.Width);
+  t.SetFloatValue(n("Circularity"), v.Circularity);
+}
+
 std::string CodeGridText(const std::vector<std::vector<int32_t>>& grid) {
   std::string text = "(";
   for (const auto& row : grid) {

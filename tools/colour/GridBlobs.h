@@ -85,6 +85,19 @@ TBlobShape MeasureBlobShape(kravik::ArrState state, const std::vector<XYf>& cont
 std::vector<int> OrderBlobs(const std::vector<XYf>& centers, const std::vector<double>& areas, int sortOrder,
                             bool ascendingArea, bool ascendingX, bool ascendingY, float rowTolerance);
 
+// The shape results of blob k (from 1) under their indexed names: "Code", "ContourArea",
+// "BlobArea", "HoleCount", "CenterOfGravity", "AxisRatio", "Angle", "Length", "Width",
+// "Circularity"; and their values.
+void DeclareBlobShapeResults(TCustomCheckerTool& tool, int k);
+struct TBlobShapeValues {
+  int32_t Code = 0;
+  double ContourArea = 0, BlobArea = 0;
+  int32_t HoleCount = 0;
+  XYf Center{0, 0};
+  double AxisRatio = 0, Angle = 0, Length = 0, Width = 0, Circularity = 0;
+};
+void SetBlobShapeResults(TCustomCheckerTool& tool, int k, const TBlobShapeValues& v);
+
 // "((1,2,),(3,4,),)" of rows of cell codes.
 std::string CodeGridText(const std::vector<std::vector<int32_t>>& grid);
 

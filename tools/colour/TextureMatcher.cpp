@@ -15,18 +15,6 @@ namespace texturematcher {
 
 bool TTexture::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TTextureList::Sort() { SortAcceptedFirst(*this); }
-
-TTexture* TTextureList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TTextureList::BestDistance() const {
-  TTexture* t = Best();
-  return t ? t->GetReference(0)->Distance : kNoPatchDistance;
-}
-
 double TTextureList::Separation() const {
   if (Count() < 2 || Get(0)->Count() == 0 || Get(1)->Count() == 0) return 100;
   return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);

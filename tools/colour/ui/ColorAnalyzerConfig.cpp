@@ -376,17 +376,8 @@ void TColorAnalyzerConfig::Update() {
 }
 
 void TColorAnalyzerConfig::EnableControls() {
-  const bool region = !cbWholeImage->isChecked();
-  for (QWidget* w : plROI->findChildren<QWidget*>()) w->setEnabled(region);
-  cbPasteAngle->setEnabled(true);
-  const bool count = cbUseCount->isChecked();
-  for (QLineEdit* e : {eGridSizeX, eGridSizeY}) e->setVisible(!count);
-  for (QLineEdit* e : {eGridRows, eGridCols}) e->setVisible(count);
-  for (QLabel* l : findChildren<QLabel*>()) {
-    const QString t = l->text();
-    if (t == "Grid-X (pix)" || t == "Grid-Y (pix)") l->setVisible(!count);
-    if (t == "Grid rows" || t == "Grid cols") l->setVisible(count);
-  }
+  EnableRegionAndGrid(this, plROI, cbPasteAngle, cbWholeImage->isChecked(), cbUseCount->isChecked(), eGridSizeX,
+                      eGridSizeY, eGridRows, eGridCols);
   plCodeResult->setEnabled(cbCodeResult->isChecked());
   lMaxVis->setEnabled(cbActiveMaxVis->isChecked());
   eMaxVis->setEnabled(cbActiveMaxVis->isChecked());

@@ -30,6 +30,19 @@ const char* const kFilterMax[8] = {"Maximum blob area", "Maximum hole count", "M
 
 }  // namespace
 
+void EnableRegionAndGrid(QWidget* frame, QWidget* regionPanel, QCheckBox* pasteAngle, bool wholeImage, bool useCount,
+                         QLineEdit* sizeX, QLineEdit* sizeY, QLineEdit* rows, QLineEdit* cols) {
+  for (QWidget* w : regionPanel->findChildren<QWidget*>()) w->setEnabled(!wholeImage);
+  pasteAngle->setEnabled(true);
+  for (QLineEdit* e : {sizeX, sizeY}) e->setVisible(!useCount);
+  for (QLineEdit* e : {rows, cols}) e->setVisible(useCount);
+  for (QLabel* l : frame->findChildren<QLabel*>()) {
+    const QString t = l->text();
+    if (t == "Grid-X (pix)" || t == "Grid-Y (pix)") l->setVisible(!useCount);
+    if (t == "Grid rows" || t == "Grid cols") l->setVisible(useCount);
+  }
+}
+
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent) {
   QLineEdit* e = Edit(parent, name);
   l->addWidget(new QLabel(caption, parent), row, col);

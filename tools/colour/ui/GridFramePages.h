@@ -15,6 +15,11 @@ class QWidget;
 
 namespace zyl {
 
+// The region edits off for the whole image ("Paste angle" stays on), and either the cell size
+// edits or the row and column edits shown, with their labels.
+void EnableRegionAndGrid(QWidget* frame, QWidget* regionPanel, QCheckBox* pasteAngle, bool wholeImage, bool useCount,
+                         QLineEdit* sizeX, QLineEdit* sizeY, QLineEdit* rows, QLineEdit* cols);
+
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent);
 
 // Groups "Blob area", "Hole count", "Axis ratio", "Angle", "Length of bounding box", "Width of
