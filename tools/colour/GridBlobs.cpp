@@ -7,6 +7,7 @@
 
 #include "checker/CheckerUtils.h"
 #include "checker/ToolMapping.h"
+#include "foundation/OrderedSections.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikBlobScan.h"
 #include "platform/kravik/KravikPolygons.h"
@@ -48,6 +49,26 @@ void WriteRangeFilter(IXInifile& ini, const std::string& s, const TRangeFilter& 
     ini.WriteFloat(s, "Min", f.Min);
     ini.WriteFloat(s, "Max", f.Max);
   }
+}
+
+namespace {
+
+template <class Fn>
+void ForEachFilterSection(const std::string& section, const TBlobFilterSet& f, Fn fn) {
+  const std::pair<const char*, TRangeFilter*> items[8] = {
+      {"HoleFilter", f.Hole},    {"ContourArea", f.ContourArea}, {"BlobArea", f.BlobArea},   {"HoleCount", f.HoleCount},
+      {"AxisRatio", f.AxisRatio}, {"Angle", f.Angle},            {"BoxLength", f.BoxLength}, {"BoxWidth", f.BoxWidth}};
+  for (const auto& [name, filter] : items) fn(SubSection(section, name), *filter, filter == f.HoleCount);
+}
+
+}  // namespace
+
+void ReadBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f) {
+  ForEachFilterSection(section, f, [&](const std::string& s, TRangeFilter& r, bool ints) { ReadRangeFilter(ini, s, r, ints); });
+}
+
+void WriteBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f) {
+  ForEachFilterSection(section, f, [&](const std::string& s, TRangeFilter& r, bool ints) { WriteRangeFilter(ini, s, r, ints); });
 }
 
 bool LayCellGrid(TCellGrid& g, int rows, int cols, bool useCount, XYi count, XYf cellSize, float percent) {

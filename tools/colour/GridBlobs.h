@@ -25,6 +25,14 @@ class IXInifile;
 void ReadRangeFilter(IXInifile& ini, const std::string& section, TRangeFilter& f, bool integers = false);
 void WriteRangeFilter(IXInifile& ini, const std::string& section, const TRangeFilter& f, bool integers = false);
 
+// The filter sections below a tool's section, in this order: "HoleFilter", "ContourArea",
+// "BlobArea", "HoleCount" (integer limits), "AxisRatio", "Angle", "BoxLength", "BoxWidth".
+struct TBlobFilterSet {
+  TRangeFilter *Hole, *ContourArea, *BlobArea, *HoleCount, *AxisRatio, *Angle, *BoxLength, *BoxWidth;
+};
+void ReadBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f);
+void WriteBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f);
+
 // The grid over a region image of rows × columns: by count (rows and columns of cells) or by
 // cell size; cells smaller than a pixel are raised to one.
 struct TCellGrid {

@@ -201,19 +201,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   connect(cbActiveMaxVis, &QCheckBox::clicked, this, [this] { EnableControls(); });
   for (QLineEdit* e : {eGridSizeX, eGridSizeY, eGridRows, eGridCols})
     connect(e, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    const bool ok = cbPasteAngle->isChecked() ? PasteRotatedBoxROI(eCenterX, eCenterY, edX, edY, eAngle, 0, true)
-                                              : PasteBoxROI(eCenterX, eCenterY, edX, edY, true);
-    (void)ok;
-  });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    if (cbPasteAngle->isChecked())
-      CopyRotatedBoxROI(eCenterX, eCenterY, edX, edY, eAngle, 0);
-    else
-      CopyBoxROI(eCenterX, eCenterY, edX, edY);
-  });
+  ConnectRegionCopyPaste(this, bPasteROI, bCopyROI, cbWholeImage, cbPasteAngle, eCenterX, eCenterY, edX, edY, eAngle);
   SubscribeClipboardChange(this, [this](const void*) { UpdateActions(); }, &colors_);
 }
 

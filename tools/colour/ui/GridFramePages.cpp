@@ -5,10 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <string>
 
+#include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "tools/colour/ui/MatcherPages.h"
@@ -41,6 +43,25 @@ void EnableRegionAndGrid(QWidget* frame, QWidget* regionPanel, QCheckBox* pasteA
     if (t == "Grid-X (pix)" || t == "Grid-Y (pix)") l->setVisible(!useCount);
     if (t == "Grid rows" || t == "Grid cols") l->setVisible(useCount);
   }
+}
+
+void ConnectRegionCopyPaste(TCustomCheckerToolConfig* frame, QPushButton* paste, QPushButton* copy, QCheckBox* wholeImage,
+                            QCheckBox* pasteAngle, QLineEdit* cx, QLineEdit* cy, QLineEdit* sx, QLineEdit* sy,
+                            QLineEdit* angle) {
+  QObject::connect(paste, &QPushButton::clicked, frame, [=] {
+    if (wholeImage->isChecked()) return;
+    if (pasteAngle->isChecked())
+      frame->PasteRotatedBoxROI(cx, cy, sx, sy, angle, 0, true);
+    else
+      frame->PasteBoxROI(cx, cy, sx, sy, true);
+  });
+  QObject::connect(copy, &QPushButton::clicked, frame, [=] {
+    if (wholeImage->isChecked()) return;
+    if (pasteAngle->isChecked())
+      frame->CopyRotatedBoxROI(cx, cy, sx, sy, angle, 0);
+    else
+      frame->CopyBoxROI(cx, cy, sx, sy);
+  });
 }
 
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent) {

@@ -383,20 +383,7 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
     connect(e, &QLineEdit::textChanged, this, [this] { UpdateTeachActions(); });
   for (QTabWidget* w : {pcConfig, pcSeparation})
     connect(w, &QTabWidget::currentChanged, this, [this] { UpdateTeachActions(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    if (cbPasteAngle->isChecked())
-      PasteRotatedBoxROI(eCenterX, eCenterY, eSizeX, eSizeY, eAngle, 0, true);
-    else
-      PasteBoxROI(eCenterX, eCenterY, eSizeX, eSizeY, true);
-  });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    if (cbPasteAngle->isChecked())
-      CopyRotatedBoxROI(eCenterX, eCenterY, eSizeX, eSizeY, eAngle, 0);
-    else
-      CopyBoxROI(eCenterX, eCenterY, eSizeX, eSizeY);
-  });
+  ConnectRegionCopyPaste(this, bPasteROI, bCopyROI, cbWholeImage, cbPasteAngle, eCenterX, eCenterY, eSizeX, eSizeY, eAngle);
   SubscribeClipboardChange(this, [this](const void*) { UpdateTeachActions(); }, &colors_);
 }
 
