@@ -31,16 +31,7 @@ void TColorAnalyzer::DefineItems() {
   AddTextResult("CodeResult", "Grid code result");
   for (int k = 1; k <= kBlobResults; ++k) {
     AddTextResult(IndexedName("Color", k), IndexedName("Color", k));
-    AddFloatResult(IndexedName("Code", k), IndexedName("Code", k), 0, "");
-    AddFloatResult(IndexedName("ContourArea", k), IndexedName("Contour area", k), 2, "");
-    AddFloatResult(IndexedName("BlobArea", k), IndexedName("Blob area", k), 2, "");
-    AddFloatResult(IndexedName("HoleCount", k), IndexedName("Hole count", k), 0, "");
-    AddPointResult(IndexedName("CenterOfGravity", k), IndexedName("Center of gravity", k), 2, "");
-    AddFloatResult(IndexedName("AxisRatio", k), IndexedName("Axis ratio", k), 2, "");
-    AddFloatResult(IndexedName("Angle", k), IndexedName("Angle", k), 2, "");
-    AddFloatResult(IndexedName("Length", k), IndexedName("Length", k), 2, "");
-    AddFloatResult(IndexedName("Width", k), IndexedName("Width", k), 2, "");
-    AddFloatResult(IndexedName("Circularity", k), IndexedName("Circularity", k), 2, "");
+    DeclareBlobShapeResults(*this, k);
   }
   OverlayItems().AddItem("ROI", true, 0xFF0000);
   OverlayItems().AddItem("Grid", false, 0xFF0000);
@@ -76,14 +67,7 @@ void TColorAnalyzer::ReadConfig(IXInifile& ini, const std::string& section) {
   Distance.Max = ini.ReadFloat(sub("Distance"), "Max", Distance.Max);
   SeparationActiveMin = ini.ReadBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   SeparationMin = ini.ReadFloat(sub("Separation"), "Min", SeparationMin);
-  ReadRangeFilter(ini, sub("HoleFilter"), HoleFilter);
-  ReadRangeFilter(ini, sub("ContourArea"), ContourArea);
-  ReadRangeFilter(ini, sub("BlobArea"), BlobArea);
-  ReadRangeFilter(ini, sub("HoleCount"), HoleCount, true);
-  ReadRangeFilter(ini, sub("AxisRatio"), AxisRatio);
-  ReadRangeFilter(ini, sub("Angle"), AngleFilter);
-  ReadRangeFilter(ini, sub("BoxLength"), BoxLength);
-  ReadRangeFilter(ini, sub("BoxWidth"), BoxWidth);
+  ReadBlobFilterSections(ini, s, {&HoleFilter, &ContourArea, &BlobArea, &HoleCount, &AxisRatio, &AngleFilter, &BoxLength, &BoxWidth});
   SmoothFactor = ini.ReadInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
   ReadRangeFilter(ini, sub("Circularity"), Circularity);
   MidSepThresh = ini.ReadFloat(s, "MidSepThresh", MidSepThresh);
@@ -126,14 +110,7 @@ void TColorAnalyzer::WriteConfig(IXInifile& ini, const std::string& section) {
   ini.WriteFloat(sub("Distance"), "Max", Distance.Max);
   ini.WriteBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   ini.WriteFloat(sub("Separation"), "Min", SeparationMin);
-  WriteRangeFilter(ini, sub("HoleFilter"), HoleFilter);
-  WriteRangeFilter(ini, sub("ContourArea"), ContourArea);
-  WriteRangeFilter(ini, sub("BlobArea"), BlobArea);
-  WriteRangeFilter(ini, sub("HoleCount"), HoleCount, true);
-  WriteRangeFilter(ini, sub("AxisRatio"), AxisRatio);
-  WriteRangeFilter(ini, sub("Angle"), AngleFilter);
-  WriteRangeFilter(ini, sub("BoxLength"), BoxLength);
-  WriteRangeFilter(ini, sub("BoxWidth"), BoxWidth);
+  WriteBlobFilterSections(ini, s, {&HoleFilter, &ContourArea, &BlobArea, &HoleCount, &AxisRatio, &AngleFilter, &BoxLength, &BoxWidth});
   ini.WriteInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
   WriteRangeFilter(ini, sub("Circularity"), Circularity);
   ini.WriteFloat(s, "MidSepThresh", MidSepThresh);

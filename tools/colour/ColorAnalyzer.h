@@ -20,21 +20,11 @@ namespace zyl {
 namespace coloranalyzer {
 
 class TCMColor;
-
-class TCMColorReference : public TPatchReference {
- public:
-  TCMColorReference(TCMColor* owner, std::string name) : TPatchReference(std::move(name)), Owner(owner) {}
-  TCMColor* Owner;
-  bool Warning = false;  // closer to another colour than the frame's thresholds allow
-  bool Enabled = true;   // a disabled reference is never matched
-};
+using TCMColorReference = TSwitchedReference<TPatchReference, TCMColor>;
 
 class TCMColor : public TSwitchedClass<TCMColorReference> {
  public:
   using TSwitchedClass::TSwitchedClass;
-  TCMColorReference* NewReference(const std::string& name) {
-    return Add(std::make_unique<TCMColorReference>(this, name));
-  }
 };
 
 class TCMColorList : public TSwitchedClassList<TCMColor> {

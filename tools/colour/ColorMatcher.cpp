@@ -26,18 +26,6 @@ namespace colormatcher {
 
 bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TCMColorList::Sort() { SortAcceptedFirst(*this); }
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
-
 double TCMColorList::Separation() const {
   if (Count() < 2 || !Get(0)->HasAcceptedReference() || !Get(1)->HasAcceptedReference()) return 100;
   return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);
@@ -257,29 +245,11 @@ bool TColorMatcher::TeachFromBox(const std::string& colorName, int32_t code, con
 
 bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnPasteRoi) {
-    OnPasteRoi();
-    return true;
-  }
-  if (SetBoxRegionByCommand(*this, cmd, Center, Size, true)) return true;
-  if (ReplyCenterPoint(cmd, Center.x, Center.y, answer) || ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer))
-    return true;
+  if (MatcherRegionCommand(*this, cmd, answer, Center, Size, OnPasteRoi)) return true;
   if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
-  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE")) {
-    const std::string color = cmd.GetValue("COLOR"), name = cmd.GetValue("NAME");
-    // names taught by command are checked, so the name answers stay script literals
-    if (!IsValidClassName(color) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
-      SetStatusText("Invalid name");
-    } else {
-      int32_t code = 0;
-      if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
-      TPixelBox box;
-      if (ParseReferenceBox(cmd.GetValue("VALUE"), box) && TeachFromBox(color, code, name, box)) {
-        if (TOverlay* o = Overlay()) o->Refresh();
-        return true;
-      }
-    }
-  }
+  if (MatcherTeachCommand(*this, cmd, "COLOR", Size, [this](const std::string& c, int32_t code, const std::string& n,
+                                                          const TPixelBox& box) { return TeachFromBox(c, code, n, box); }))
+    return true;
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 

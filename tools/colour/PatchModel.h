@@ -171,6 +171,22 @@ class TPatchClassList {
   std::vector<std::unique_ptr<Class>> classes_;
 };
 
+// A matcher's classes: references accepted first (SortAcceptedFirst), the best class the first
+// when it holds references.
+template <class Class>
+class TMatcherClassList : public TPatchClassList<Class> {
+ public:
+  void Sort();
+  Class* Best() const {
+    if (this->classes_.empty() || this->classes_.front()->Count() == 0) return nullptr;
+    return this->classes_.front().get();
+  }
+  double BestDistance() const {
+    Class* c = Best();
+    return c ? c->GetReference(0)->Distance : kNoPatchDistance;
+  }
+};
+
 class TVisualCheckerTool;
 // Marks the rectangle of the last pick (pixels) as the overlay item "PickRect": closed, dotted,
 // blue, no vertex markers; the old one goes first.
@@ -279,6 +295,11 @@ bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::
     }
   }
   return false;
+}
+
+template <class Class>
+void TMatcherClassList<Class>::Sort() {
+  SortAcceptedFirst(*this);
 }
 
 }  // namespace zyl

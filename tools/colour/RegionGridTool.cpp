@@ -56,6 +56,14 @@ void* TRegionGridTool::SampleRegion(void* image, M33f& roiToLocal) {
   return roiImage;
 }
 
+TSampledRegion::TSampledRegion(TRegionGridTool& tool, void* image) : state_(tool.ArrState), image_(image) {
+  roi_ = tool.SampleRegion(image, ToLocal);
+}
+
+TSampledRegion::~TSampledRegion() {
+  if (roi_ && roi_ != image_) kravik::_delArr(state_, roi_);
+}
+
 void TRegionGridTool::DrawRegionBox(float angle) {
   if (TOverlay* o = Overlay()) {
     o->Clear();

@@ -43,4 +43,22 @@ class TRegionGridTool : public TCachedResampleTool {
   XYi lastImageSize_{0, 0};
 };
 
+// The region of one run (SampleRegion), freed with this.
+class TSampledRegion {
+ public:
+  TSampledRegion(TRegionGridTool& tool, void* image);
+  ~TSampledRegion();
+  TSampledRegion(const TSampledRegion&) = delete;
+  TSampledRegion& operator=(const TSampledRegion&) = delete;
+  // The region image, none when the region missed the image.
+  void* Image() const { return roi_; }
+  // Region image points to the tool's coordinates.
+  M33f ToLocal = IdentityM33f;
+
+ private:
+  kravik::ArrState state_;
+  void* image_;
+  void* roi_;
+};
+
 }  // namespace zyl

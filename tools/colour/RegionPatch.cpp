@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "checker/RoiCommands.h"
 #include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolViews.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/RegionShapes.h"
+#include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 #include "foundation/XBitmap.h"
 #include "platform/kravik/KravikSampling.h"
@@ -146,6 +148,34 @@ bool CutCommandPatch(TVisualCheckerTool& tool, const std::string& value, bool pa
   const bool rect = pasteAngle ? PolygonToRotatedRectangle(points, cx, cy, ex, ey, angle)
                                : PolygonToRectangle(points, cx, cy, ex, ey);
   return rect && CutViewRegion(tool, {cx, cy}, {ex, ey}, angle, grey, rgbOnly, into, pick);
+}
+
+bool MatcherRegionCommand(TVisualCheckerTool& tool, TZylCmd& cmd, std::string& answer, XYf& center, XYf& size,
+                          const std::function<void()>& onPaste) {
+  if (IsSetRoiCmd(cmd) && onPaste) {
+    onPaste();
+    return true;
+  }
+  if (SetBoxRegionByCommand(tool, cmd, center, size, true)) return true;
+  return ReplyCenterPoint(cmd, center.x, center.y, answer) || ReplyRoiBox(cmd, center.x, center.y, size.x, size.y, answer);
+}
+
+bool MatcherTeachCommand(TVisualCheckerTool& tool, TZylCmd& cmd, const std::string& family, XYf regionSize,
+                         const std::function<bool(const std::string&, int32_t, const std::string&, const TPixelBox&)>& teach) {
+  if (!(cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey(family) && cmd.HasKey("VALUE")))
+    return false;
+  const std::string className = cmd.GetValue(family), name = cmd.GetValue("NAME");
+  // names taught by command are checked, so the name answers stay script literals
+  if (!IsValidClassName(className) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
+    tool.SetStatusText("Invalid name");
+    return false;
+  }
+  int32_t code = 0;
+  if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
+  TPixelBox box;
+  if (!ParseReferenceBox(tool, cmd.GetValue("VALUE"), regionSize, box) || !teach(className, code, name, box)) return false;
+  if (TOverlay* o = tool.Overlay()) o->Refresh();
+  return true;
 }
 
 void DrawPickBox(TVisualCheckerTool& tool, const TPixelBox& box) {

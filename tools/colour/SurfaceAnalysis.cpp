@@ -61,16 +61,10 @@ bool TSurfaceAnalyzer::Execute(void* image) {
 bool TSurfaceAnalyzer::AnalyzeSurface(void* image) {
   kravik::ArrState state = ArrState;
   // 1. - 3. the region's outline, the sampling grids and the region image
-  M33f T = IdentityM33f;
-  void* roiImage = SampleRegion(image, T);
+  TSampledRegion region(*this, image);
+  void* roiImage = region.Image();
   if (!roiImage) return false;
-  struct TFreeAfter {
-    kravik::ArrState state;
-    void* a;
-    ~TFreeAfter() {
-      if (a) kravik::_delArr(state, a);
-    }
-  } freeRoi{state, roiImage != image ? roiImage : nullptr};
+  const M33f T = region.ToLocal;
   roiToReference_ = T;
   const int rows = kravik::arrRows(roiImage), cols = kravik::arrCols(roiImage);
   const bool rgb = kravik::arrType(roiImage) == kravik::t::RGB;
@@ -361,16 +355,8 @@ bool TSurfaceAnalyzer::AnalyzeSurface(void* image) {
     SetStringValue(IndexedName("ColorName", k), r.ColorName);
     SetStringValue(IndexedName("TextureName", k), r.TextureName);
     SetStringValue(IndexedName("ClassName", k), r.ClassName);
-    SetFloatValue(IndexedName("Code", k), r.Code);
-    SetFloatValue(IndexedName("ContourArea", k), r.ContourArea);
-    SetFloatValue(IndexedName("BlobArea", k), r.BlobArea);
-    SetFloatValue(IndexedName("HoleCount", k), r.HoleCount);
-    SetPointValue(IndexedName("CenterOfGravity", k), r.CenterOfGravity);
-    SetFloatValue(IndexedName("AxisRatio", k), r.AxisRatio);
-    SetFloatValue(IndexedName("Angle", k), r.Angle);
-    SetFloatValue(IndexedName("Length", k), r.Length);
-    SetFloatValue(IndexedName("Width", k), r.Width);
-    SetFloatValue(IndexedName("Circularity", k), r.Circularity);
+    SetBlobShapeResults(*this, k, {r.Code, r.ContourArea, r.BlobArea, r.HoleCount, r.CenterOfGravity, r.AxisRatio,
+                                   r.Angle, r.Length, r.Width, r.Circularity});
   }
   // 15. - 16. counts and the code grid
   SetFloatValue("GridCount", double(n) * m);

@@ -30,21 +30,11 @@ using TCMColor = coloranalyzer::TCMColor;
 using TCMColorList = coloranalyzer::TCMColorList;
 
 class TTexture;
-
-class TTextureReference : public TTexturePatch {
- public:
-  TTextureReference(TTexture* owner, std::string name) : TTexturePatch(std::move(name)), Owner(owner) {}
-  TTexture* Owner;
-  bool Warning = false;  // closer to another texture than the frame's thresholds allow
-  bool Enabled = true;   // a disabled reference is never compared
-};
+using TTextureReference = TSwitchedReference<TTexturePatch, TTexture>;
 
 class TTexture : public TSwitchedClass<TTextureReference> {
  public:
   using TSwitchedClass::TSwitchedClass;
-  TTextureReference* NewReference(const std::string& name) {
-    return Add(std::make_unique<TTextureReference>(this, name));
-  }
 };
 
 class TTextureList : public TSwitchedClassList<TTexture> {};

@@ -17,9 +17,23 @@
 
 namespace zyl {
 
+// A reference of a switchable class: its class, the frame's separation warning, its switch.
+template <class Base, class OwnerT>
+class TSwitchedReference : public Base {
+ public:
+  using OwnerType = OwnerT;
+  TSwitchedReference(OwnerT* owner, std::string name) : Base(std::move(name)), Owner(owner) {}
+  OwnerT* Owner;
+  bool Warning = false;  // closer to another class than the frame's thresholds allow
+  bool Enabled = true;   // a disabled reference is never compared
+};
+
 template <class Ref>
 class TSwitchedClass : public TPatchClass<Ref> {
  public:
+  Ref* NewReference(const std::string& name) {
+    return this->Add(std::make_unique<Ref>(static_cast<typename Ref::OwnerType*>(this), name));
+  }
   TSwitchedClass(std::string name, bool enabled, bool active, int32_t code, uint32_t visCol)
       : TPatchClass<Ref>(std::move(name)), Enabled(enabled), Active(active), VisCol(visCol) {
     this->Code = code;

@@ -15,18 +15,6 @@ namespace texturematcher {
 
 bool TTexture::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
-void TTextureList::Sort() { SortAcceptedFirst(*this); }
-
-TTexture* TTextureList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TTextureList::BestDistance() const {
-  TTexture* t = Best();
-  return t ? t->GetReference(0)->Distance : kNoPatchDistance;
-}
-
 double TTextureList::Separation() const {
   if (Count() < 2 || Get(0)->Count() == 0 || Get(1)->Count() == 0) return 100;
   return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);
@@ -214,29 +202,11 @@ bool TTextureMatcher::TeachFromBox(const std::string& textureName, int32_t code,
 
 bool TTextureMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnPasteRoi) {
-    OnPasteRoi();
-    return true;
-  }
-  if (SetBoxRegionByCommand(*this, cmd, Center, Size, true)) return true;
-  if (ReplyCenterPoint(cmd, Center.x, Center.y, answer) || ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer))
-    return true;
+  if (MatcherRegionCommand(*this, cmd, answer, Center, Size, OnPasteRoi)) return true;
   if (ClassListCommand(cmd, textures_, answer, OnTexturesChanged, "TEXTURE")) return true;
-  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("TEXTURE") && cmd.HasKey("VALUE")) {
-    const std::string texture = cmd.GetValue("TEXTURE"), name = cmd.GetValue("NAME");
-    // names taught by command are checked, so the name answers stay script literals
-    if (!IsValidClassName(texture) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
-      SetStatusText("Invalid name");
-    } else {
-      int32_t code = 0;
-      if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
-      TPixelBox box;
-      if (ParseReferenceBox(cmd.GetValue("VALUE"), box) && TeachFromBox(texture, code, name, box)) {
-        if (TOverlay* o = Overlay()) o->Refresh();
-        return true;
-      }
-    }
-  }
+  if (MatcherTeachCommand(*this, cmd, "TEXTURE", Size, [this](const std::string& c, int32_t code, const std::string& n,
+                                                          const TPixelBox& box) { return TeachFromBox(c, code, n, box); }))
+    return true;
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 

@@ -36,19 +36,13 @@ class TTexture : public TPatchClass<TTextureReference> {
   bool HasAcceptedReference() const;
 };
 
-class TTextureList : public TPatchClassList<TTexture> {
+class TTextureList : public TMatcherClassList<TTexture> {
  public:
   TTexture* NewTexture(const std::string& name, int32_t code) {
     auto t = std::make_unique<TTexture>(name);
     t->Code = code;
     return Add(std::move(t));
   }
-  // References accepted first, then by distance, then by name; textures with an accepted
-  // reference first, then by their first reference's acceptance and distance, then by name.
-  void Sort();
-  // The first texture when it holds a reference.
-  TTexture* Best() const;
-  double BestDistance() const;
   // Of the first two textures; 100 when either holds no reference.
   double Separation() const;
   void Assign(const TTextureList& other);

@@ -89,6 +89,13 @@ TEST_F(SurfaceAnalyzerTest, TexturesTaughtOnOneCellEachClassifyTheirRegions) {
   EXPECT_EQ(R(sa, "DominantValue"), 1);
   EXPECT_EQ(R(sa, "DominantValue2"), 1);
   EXPECT_EQ(R(sa, "DominantSeparation"), 0);
+  // one label only: separation 100
+  sa->Textures().Find("Grass")->Active = false;
+  sa->Textures().Find("Gravel")->Active = false;
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(R(sa, "BlobCount"), 1);
+  EXPECT_EQ(Text(sa, "DominantClass"), "Brick");
+  EXPECT_EQ(R(sa, "DominantSeparation"), 100);
   // texture only on a grey image; colour only classifies nothing
   sa->ClassificationType = 0;
   ASSERT_TRUE(Run());

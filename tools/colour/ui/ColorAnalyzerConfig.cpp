@@ -201,19 +201,7 @@ TColorAnalyzerConfig::TColorAnalyzerConfig(QWidget* parent) : TCustomCheckerTool
   connect(cbActiveMaxVis, &QCheckBox::clicked, this, [this] { EnableControls(); });
   for (QLineEdit* e : {eGridSizeX, eGridSizeY, eGridRows, eGridCols})
     connect(e, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    const bool ok = cbPasteAngle->isChecked() ? PasteRotatedBoxROI(eCenterX, eCenterY, edX, edY, eAngle, 0, true)
-                                              : PasteBoxROI(eCenterX, eCenterY, edX, edY, true);
-    (void)ok;
-  });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] {
-    if (cbWholeImage->isChecked()) return;
-    if (cbPasteAngle->isChecked())
-      CopyRotatedBoxROI(eCenterX, eCenterY, edX, edY, eAngle, 0);
-    else
-      CopyBoxROI(eCenterX, eCenterY, edX, edY);
-  });
+  ConnectRegionCopyPaste(this, bPasteROI, bCopyROI, cbWholeImage, cbPasteAngle, eCenterX, eCenterY, edX, edY, eAngle);
   SubscribeClipboardChange(this, [this](const void*) { UpdateActions(); }, &colors_);
 }
 
@@ -376,17 +364,8 @@ void TColorAnalyzerConfig::Update() {
 }
 
 void TColorAnalyzerConfig::EnableControls() {
-  const bool region = !cbWholeImage->isChecked();
-  for (QWidget* w : plROI->findChildren<QWidget*>()) w->setEnabled(region);
-  cbPasteAngle->setEnabled(true);
-  const bool count = cbUseCount->isChecked();
-  for (QLineEdit* e : {eGridSizeX, eGridSizeY}) e->setVisible(!count);
-  for (QLineEdit* e : {eGridRows, eGridCols}) e->setVisible(count);
-  for (QLabel* l : findChildren<QLabel*>()) {
-    const QString t = l->text();
-    if (t == "Grid-X (pix)" || t == "Grid-Y (pix)") l->setVisible(!count);
-    if (t == "Grid rows" || t == "Grid cols") l->setVisible(count);
-  }
+  EnableRegionAndGrid(this, plROI, cbPasteAngle, cbWholeImage->isChecked(), cbUseCount->isChecked(), eGridSizeX,
+                      eGridSizeY, eGridRows, eGridCols);
   plCodeResult->setEnabled(cbCodeResult->isChecked());
   lMaxVis->setEnabled(cbActiveMaxVis->isChecked());
   eMaxVis->setEnabled(cbActiveMaxVis->isChecked());

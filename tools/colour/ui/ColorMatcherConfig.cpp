@@ -167,11 +167,7 @@ void TColorMatcherConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TColorMatcher&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
-  SetEditSingle(eCenterX, t.Center.x);
-  SetEditSingle(eCenterY, t.Center.y);
-  SetEditSingle(edX, t.Size.x);
-  SetEditSingle(edY, t.Size.y);
-  cbRotate->setChecked(t.Rotate);
+  Region.ToControls(t.Center, t.Size, t.Rotate);
   for (int k = 0; k < kColorFeatureCount; ++k) {
     cbPrefilter[k]->setChecked(t.ActivePrefilter[static_cast<size_t>(k)]);
     ePrefilter[k]->setText(FloatText(t.Prefilter[static_cast<size_t>(k)], 3));
@@ -198,7 +194,7 @@ void TColorMatcherConfig::ToolToControls(TCustomCheckerTool& tool) {
 
 void TColorMatcherConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
-  for (QLineEdit* e : {eCenterX, eCenterY, edX, edY}) TextToFloat(e->text());
+  Region.Validate();
   Limits.Validate();
   for (QLineEdit* e : ePrefilter) TextToFloat(e->text());
   Measure.Validate();
@@ -209,9 +205,7 @@ void TColorMatcherConfig::ControlsToTool() {
   TColorMatcher* t = Matcher();
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
-  t->Center = {GetEditSingle(eCenterX), GetEditSingle(eCenterY)};
-  t->Size = {GetEditSingle(edX), GetEditSingle(edY)};
-  t->Rotate = cbRotate->isChecked();
+  Region.ToSettings(t->Center, t->Size, t->Rotate);
   for (int k = 0; k < kColorFeatureCount; ++k) {
     t->ActivePrefilter[static_cast<size_t>(k)] = cbPrefilter[k]->isChecked();
     t->Prefilter[static_cast<size_t>(k)] = TextToFloat(ePrefilter[k]->text());
@@ -232,24 +226,13 @@ void TColorMatcherConfig::Update() {
   if (!edited_) colors_.Assign(t->Colors());
   ShowBest();
   Lists->RefreshIcons();
-  if (cbShowBestRef->isChecked()) {
-    TCMColor* best = colors_.Best();
-    Lists->SelectClass(best ? best->Name : std::string());
-    Lists->RefreshReferences();
-    Lists->SelectReference(best ? best->GetReference(0)->Name : std::string());
-  }
+  if (cbShowBestRef->isChecked()) SelectBestOf(Lists, colors_);
   ShowPatches();
   FillFeatures();
   UpdateActions();
 }
 
-void TColorMatcherConfig::ShowBest() {
-  if (TCMColor* best = colors_.Best())
-    Lists->ShowBest(QString("%1.%2").arg(ToQ(best->Name), ToQ(best->GetReference(0)->Name)),
-                    QString::asprintf("%.3f", colors_.BestDistance()), QString::asprintf("%.1f", colors_.Separation()));
-  else
-    Lists->ShowBest({}, {}, {});
-}
+void TColorMatcherConfig::ShowBest() { ShowBestOf(Lists, colors_); }
 
 void TColorMatcherConfig::ShowPatches() {
   TColorMatcher* t = Matcher();

@@ -3,11 +3,13 @@
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/SurfaceAnalyzer.h"
 #include "tools/colour/TextureMatcher.h"
 #include "tools/colour/ui/ClassifierConfig.h"
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
 #include "tools/colour/ui/ColorMatcherConfig.h"
 #include "tools/colour/ui/ColorSegmentorConfig.h"
+#include "tools/colour/ui/SurfaceAnalyzerConfig.h"
 #include "tools/colour/ui/TextureMatcherConfig.h"
 
 namespace zyl {
@@ -27,6 +29,9 @@ bool RegisterColourToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TTextureMatcher::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TTextureMatcherConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TSurfaceAnalyzer::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TSurfaceAnalyzerConfig(parent);
   });
   return true;
 }

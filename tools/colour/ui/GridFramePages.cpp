@@ -5,10 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <string>
 
+#include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "tools/colour/ui/MatcherPages.h"
@@ -29,6 +31,38 @@ const char* const kFilterMax[8] = {"Maximum blob area", "Maximum hole count", "M
                                    "Maximum length", "Maximum width", "Maximum contour area", "Maximum circularity"};
 
 }  // namespace
+
+void EnableRegionAndGrid(QWidget* frame, QWidget* regionPanel, QCheckBox* pasteAngle, bool wholeImage, bool useCount,
+                         QLineEdit* sizeX, QLineEdit* sizeY, QLineEdit* rows, QLineEdit* cols) {
+  for (QWidget* w : regionPanel->findChildren<QWidget*>()) w->setEnabled(!wholeImage);
+  pasteAngle->setEnabled(true);
+  for (QLineEdit* e : {sizeX, sizeY}) e->setVisible(!useCount);
+  for (QLineEdit* e : {rows, cols}) e->setVisible(useCount);
+  for (QLabel* l : frame->findChildren<QLabel*>()) {
+    const QString t = l->text();
+    if (t == "Grid-X (pix)" || t == "Grid-Y (pix)") l->setVisible(!useCount);
+    if (t == "Grid rows" || t == "Grid cols") l->setVisible(useCount);
+  }
+}
+
+void ConnectRegionCopyPaste(TCustomCheckerToolConfig* frame, QPushButton* paste, QPushButton* copy, QCheckBox* wholeImage,
+                            QCheckBox* pasteAngle, QLineEdit* cx, QLineEdit* cy, QLineEdit* sx, QLineEdit* sy,
+                            QLineEdit* angle) {
+  QObject::connect(paste, &QPushButton::clicked, frame, [=] {
+    if (wholeImage->isChecked()) return;
+    if (pasteAngle->isChecked())
+      frame->PasteRotatedBoxROI(cx, cy, sx, sy, angle, 0, true);
+    else
+      frame->PasteBoxROI(cx, cy, sx, sy, true);
+  });
+  QObject::connect(copy, &QPushButton::clicked, frame, [=] {
+    if (wholeImage->isChecked()) return;
+    if (pasteAngle->isChecked())
+      frame->CopyRotatedBoxROI(cx, cy, sx, sy, angle, 0);
+    else
+      frame->CopyBoxROI(cx, cy, sx, sy);
+  });
+}
 
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent) {
   QLineEdit* e = Edit(parent, name);

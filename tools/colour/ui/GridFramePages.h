@@ -10,10 +10,23 @@ class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
 namespace zyl {
+
+// The region edits off for the whole image ("Paste angle" stays on), and either the cell size
+// edits or the row and column edits shown, with their labels.
+void EnableRegionAndGrid(QWidget* frame, QWidget* regionPanel, QCheckBox* pasteAngle, bool wholeImage, bool useCount,
+                         QLineEdit* sizeX, QLineEdit* sizeY, QLineEdit* rows, QLineEdit* cols);
+
+class TCustomCheckerToolConfig;
+// The region's paste and copy buttons: nothing with the whole image; with "Paste angle" the
+// rotated box of centre, size and angle, else the box of centre and size.
+void ConnectRegionCopyPaste(TCustomCheckerToolConfig* frame, QPushButton* paste, QPushButton* copy, QCheckBox* wholeImage,
+                            QCheckBox* pasteAngle, QLineEdit* cx, QLineEdit* cy, QLineEdit* sx, QLineEdit* sy,
+                            QLineEdit* angle);
 
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent);
 

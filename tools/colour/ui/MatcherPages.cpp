@@ -85,6 +85,24 @@ TMatcherRegion BuildMatcherRegion(QWidget* page) {
   return m;
 }
 
+void TMatcherRegion::ToControls(XYf center, XYf size, bool rotate) {
+  SetEditSingle(eCenterX, center.x);
+  SetEditSingle(eCenterY, center.y);
+  SetEditSingle(edX, size.x);
+  SetEditSingle(edY, size.y);
+  cbRotate->setChecked(rotate);
+}
+
+void TMatcherRegion::Validate() const {
+  for (QLineEdit* e : {eCenterX, eCenterY, edX, edY}) TextToFloat(e->text());
+}
+
+void TMatcherRegion::ToSettings(XYf& center, XYf& size, bool& rotate) const {
+  center = {GetEditSingle(eCenterX), GetEditSingle(eCenterY)};
+  size = {GetEditSingle(edX), GetEditSingle(edY)};
+  rotate = cbRotate->isChecked();
+}
+
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent) {
   cb = Check(parent, cbName, caption);

@@ -35,8 +35,30 @@ struct TMatcherRegion {
   QPushButton *bPasteROI = nullptr, *bCopyROI = nullptr;
   QCheckBox* cbRotate = nullptr;
   TPatchGroup Current, Selected;
+  void ToControls(XYf center, XYf size, bool rotate);
+  // Raises the conversion error of an edit that is no number.
+  void Validate() const;
+  void ToSettings(XYf& center, XYf& size, bool& rotate) const;
 };
 TMatcherRegion BuildMatcherRegion(QWidget* page);
+
+// The status panels of a matcher's best class ("%s.%s", "%.3f", "%.1f"; empty without one), and
+// the best class and reference selected.
+template <class List>
+void ShowBestOf(TClassRefLists* lists, const List& list) {
+  if (auto* best = list.Best())
+    lists->ShowBest(QString::fromStdString(best->Name + "." + best->GetReference(0)->Name),
+                    QString::asprintf("%.3f", list.BestDistance()), QString::asprintf("%.1f", list.Separation()));
+  else
+    lists->ShowBest({}, {}, {});
+}
+template <class List>
+void SelectBestOf(TClassRefLists* lists, const List& list) {
+  auto* best = list.Best();
+  lists->SelectClass(best ? best->Name : std::string());
+  lists->RefreshReferences();
+  lists->SelectReference(best ? best->GetReference(0)->Name : std::string());
+}
 
 // Group "Constraints": cbUseMinDistance / eMinDistance "Minimum distance", cbUseMaxDistance /
 // eMaxDistance "Maximum distance", cbUseMinSeparation / eMinSeparation "Minimum separation".

@@ -232,11 +232,7 @@ void TTextureMatcherConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TTextureMatcher&>(tool);
   FillReferenceCombo(tool, 1, Region.cbReference);
-  SetEditSingle(Region.eCenterX, t.Center.x);
-  SetEditSingle(Region.eCenterY, t.Center.y);
-  SetEditSingle(Region.edX, t.Size.x);
-  SetEditSingle(Region.edY, t.Size.y);
-  Region.cbRotate->setChecked(t.Rotate);
+  Region.ToControls(t.Center, t.Size, t.Rotate);
   Limits.ToControls(t.Limits);
   Settings.ToControls(t.Texture);
   OverlayColorSelector->SetShowGraphics(t.Visible);
@@ -259,7 +255,7 @@ void TTextureMatcherConfig::ToolToControls(TCustomCheckerTool& tool) {
 
 void TTextureMatcherConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
-  for (QLineEdit* e : {Region.eCenterX, Region.eCenterY, Region.edX, Region.edY}) TextToFloat(e->text());
+  Region.Validate();
   Limits.Validate();
   Settings.Validate();
 }
@@ -269,9 +265,7 @@ void TTextureMatcherConfig::ControlsToTool() {
   TTextureMatcher* t = Matcher();
   if (!t) return;
   ApplyReferenceCombo(*t, Region.cbReference);
-  t->Center = {GetEditSingle(Region.eCenterX), GetEditSingle(Region.eCenterY)};
-  t->Size = {GetEditSingle(Region.edX), GetEditSingle(Region.edY)};
-  t->Rotate = Region.cbRotate->isChecked();
+  Region.ToSettings(t->Center, t->Size, t->Rotate);
   Limits.ToLimits(t->Limits);
   Settings.ToSettings(t->Texture);
   t->Visible = OverlayColorSelector->GetShowGraphics();
@@ -288,24 +282,13 @@ void TTextureMatcherConfig::Update() {
   if (!edited_) textures_.Assign(t->Textures());
   ShowBest();
   Lists->RefreshIcons();
-  if (cbShowBestRef->isChecked()) {
-    TTexture* best = textures_.Best();
-    Lists->SelectClass(best ? best->Name : std::string());
-    Lists->RefreshReferences();
-    Lists->SelectReference(best ? best->GetReference(0)->Name : std::string());
-  }
+  if (cbShowBestRef->isChecked()) SelectBestOf(Lists, textures_);
   ShowPatches();
   FillFeatures();
   UpdateActions();
 }
 
-void TTextureMatcherConfig::ShowBest() {
-  if (TTexture* best = textures_.Best())
-    Lists->ShowBest(QString("%1.%2").arg(ToQ(best->Name), ToQ(best->GetReference(0)->Name)),
-                    QString::asprintf("%.3f", textures_.BestDistance()), QString::asprintf("%.1f", textures_.Separation()));
-  else
-    Lists->ShowBest({}, {}, {});
-}
+void TTextureMatcherConfig::ShowBest() { ShowBestOf(Lists, textures_); }
 
 void TTextureMatcherConfig::ShowPatches() {
   TTextureMatcher* t = Matcher();
