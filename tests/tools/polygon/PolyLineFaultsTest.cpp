@@ -101,15 +101,6 @@ TEST(PolyLineProfile, WindowsAndTrendFilter) {
   EXPECT_NEAR(step[0], 0.5f * step[1], 1e-5);
 }
 
-// A bright area below row 50 whose edge bulges up by 5 over columns 59..71 (a bump), sinks by
-// 4 over 109..119 (a dent) and is gone over 139..151 (a gap); the path runs along row 50.
-cv::Mat EdgeScene() {
-  const std::vector<XYf> bright = {{50, -5},  {50, 59},  {45, 59},  {45, 71},  {50, 71},  {50, 109}, {54, 109},
-                                   {54, 119}, {50, 119}, {50, 205}, {100, 205}, {100, -5}};
-  const std::vector<XYf> hole = {{30, 139}, {30, 151}, {75, 151}, {75, 139}};
-  return Draw(100, 200, {bright}, {hole});
-}
-
 class PolyLineEdgeFaults2Test : public PolygonToolFixture {
  protected:
   void SetUp() override {
@@ -120,7 +111,7 @@ class PolyLineEdgeFaults2Test : public PolygonToolFixture {
                                                                     {"Base", 1}, {"Count", 0}, {"Differentiation", 2}})
       tool->SetParam(k, v);
     tool->Polygons().SetPolygonText(tool->Polygons().Add(), "{(50;20)(50;180)}");
-    image = SetPicture(EdgeScene());
+    image = SetPicture(FaultScene());
   }
   double Fault(const char* name, int i) { return R(*tool, TCustomCheckerTool::IndexedName(name, i)); }
 
@@ -198,7 +189,7 @@ TEST_F(PolyLineEdgeFaults2Test, ShortGapsInterpolateAndDistantEdgesMayCountAsGap
   EXPECT_EQ(R(*tool, "MissingPoints"), 0);
   EXPECT_EQ(R(*tool, "Gaps"), 0);
   // the bump as a gap: beyond the depth only while that rule is on
-  image = SetPicture(EdgeScene());
+  image = SetPicture(FaultScene());
   tool->SetParam("Gaps.Depth.Value", 4.5);
   ASSERT_TRUE(Run(*tool, image));
   EXPECT_EQ(R(*tool, "Gaps"), 1);
