@@ -144,7 +144,7 @@ TEST_P(PolygonCommandsTest, PolygonFileStaysInsideTheConfigurationFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, PolygonCommandsTest, ::testing::Values("TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3",
-                                                                  "TPolyLineEdgeFaults2"));
+                                                                  "TPolyLineEdgeFaults2", "TPolyLineEdgeFaults"));
 
 }  // namespace
 }  // namespace zyl
