@@ -9,6 +9,7 @@
 
 #include "checker/Checker.h"
 #include "checker/PolygonList.h"
+#include "tools/polygon/PolyLineEdgeFaults.h"
 #include "tools/polygon/PolyLineEdgeFaults2.h"
 #include "tools/polygon/PolygonToolBase.h"
 #include "tools/polygon/PolygonToolsRegistration.h"
@@ -26,7 +27,7 @@ TChecker& List() {
     RegisterPolygonFrames();
     auto* l = new TChecker;
     int i = 0;
-    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3", "TPolyLineEdgeFaults2"}) {
+    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3", "TPolyLineEdgeFaults2", "TPolyLineEdgeFaults"}) {
       auto* t = dynamic_cast<TPolygonToolBase*>(l->AddTool(i++, cls, std::string(cls + 1)));
       if (!t) continue;
       t->Polygons().SetPolygonText(t->Polygons().Add(), "[(100;100)(100;300)(300;300)(300;100)]");
@@ -89,3 +90,9 @@ ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Advanced2",
                [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsAdvanced2", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Classification",
                [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsFeatureclassification", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig", [] {
+  if (auto* t = dynamic_cast<TPolyLineEdgeFaults*>(List().FindTool("PolyLineEdgeFaults"))) t->OffsetIsZero = false;
+  return Dialog("PolyLineEdgeFaults", "tsSetup");
+});
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig_Advanced", [] { return Dialog("PolyLineEdgeFaults", "tsAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig_Polygons", [] { return Dialog("PolyLineEdgeFaults", "tsPolygons"); });
