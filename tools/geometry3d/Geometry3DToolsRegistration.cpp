@@ -6,6 +6,7 @@
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
 #include "tools/geometry3d/ChangeReference3D.h"
+#include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
@@ -77,6 +78,7 @@ void RegisterOnce() {
   Enter<TChangeLineReference3D>(120, kReference);
   Enter<TPlaneFit3D>(121, k3D);
   Enter<TLocate3D>(97, k3D);
+  Enter<TCombine3D>(161, k3D);
 }
 
 // Runs when the library is loaded.
