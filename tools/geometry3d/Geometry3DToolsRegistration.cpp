@@ -5,6 +5,7 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/CameraPose3D.h"
 #include "tools/geometry3d/ChangeReference3D.h"
 #include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/ExternalCoordinates3D.h"
@@ -79,6 +80,8 @@ void RegisterOnce() {
   Enter<TPlaneFit3D>(121, k3D);
   Enter<TLocate3D>(97, k3D);
   Enter<TCombine3D>(161, k3D);
+  Enter<TCameraPose3D>(148, k3D);
+  Enter<TMonoPose3D>(149, k3D);
 }
 
 // Runs when the library is loaded.
