@@ -19,6 +19,7 @@ class TDynInt;
 class TCameraPose3D : public TGeometry3DTool {
  public:
   static constexpr const char* ToolClassName = "TCameraPose3D";
+  static constexpr const char* ConfigFrameClass = "TCameraPose3DConfig";
   static constexpr int kPairs = 12;
   using TGeometry3DTool::TGeometry3DTool;
   std::string ClassName() const override { return ToolClassName; }
@@ -63,6 +64,7 @@ class TCameraPose3D : public TGeometry3DTool {
 class TMonoPose3D : public TCameraPose3D {
  public:
   static constexpr const char* ToolClassName = "TMonoPose3D";
+  static constexpr const char* ConfigFrameClass = "TMonoPose3DConfig";
   using TCameraPose3D::TCameraPose3D;
   std::string ClassName() const override { return ToolClassName; }
   void DefineItems() override;

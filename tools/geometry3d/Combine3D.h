@@ -30,6 +30,7 @@ M43f LandmarkTransform(const std::vector<XYZf>& source, const std::vector<XYZf>&
 class TCombine3D : public TGeometry3DTool {
  public:
   static constexpr const char* ToolClassName = "TCombine3D";
+  static constexpr const char* ConfigFrameClass = "TCombine3DConfig";
   // The most model points of one object, and the most search steps of one execution.
   static constexpr int kMaxModelPoints = 64;
   static constexpr uint64_t kMaxSearchSteps = 1000000;

@@ -1,0 +1,82 @@
+// Screenshots of the multi-camera location, object matching, camera pose and calibration
+// frames in the tool configuration dialog, over a list of two cameras, point tools and a
+// text tool.
+#include "Screenshots.h"
+
+#include <QTabWidget>
+
+#include "checker/Checker.h"
+#include "checker/DynVar.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "foundation/TextForms.h"
+#include "tools/geometry3d/CameraPose3D.h"
+#include "tools/geometry3d/Combine3D.h"
+#include "tools/geometry3d/ExternalPoint3D.h"
+#include "tools/geometry3d/ExternalReference3D.h"
+#include "tools/geometry3d/Geometry3DToolsRegistration.h"
+#include "tools/geometry3d/Locate3D.h"
+#include "tools/geometry3d/ui/Geometry3DToolFrames.h"
+#include "toolui/CheckerToolConfigDlg.h"
+
+namespace {
+
+using namespace zyl;
+
+TChecker& List() {
+  static TChecker* list = [] {
+    RegisterGeometry3DTools();
+    RegisterGeometry3DToolFrames();
+    auto* l = new TChecker;
+    for (const char* name : {"Camera1", "Camera2"}) {
+      auto* cam = static_cast<TExternalReference3D*>(l->AddTool(l->Count(), "TExternalReference3D", name));
+      XYZfArr p3;
+      XYfArr p2;
+      for (int i = 0; i < 8; ++i) {
+        p3.push_back({float(20 * (i % 3)), float(15 * (i / 3)), float(5 * (i % 2))});
+        p2.push_back({float(100 + 40 * (i % 3)), float(80 + 30 * (i / 3))});
+      }
+      cam->Points3D->Constant = XYZfArrToStr(p3, 2, 5);
+      cam->Points2D->Constant = XYfArrToStr(p2, 2, 5);
+      cam->ActivePoints->Constant = FloatArrToStr(floatArr(8, 1), 2, 5);
+    }
+    l->GetTool(1)->ImageIndex = 1;
+    l->AddTool(l->Count(), "TExternalPoint3D", "Hole");
+    return l;
+  }();
+  return *list;
+}
+
+QWidget* Dialog(const char* cls, int page, void (*fill)(TChecker&, TCustomCheckerTool&) = nullptr) {
+  TChecker& l = List();
+  TCustomCheckerTool* t = l.FindTool(cls);
+  if (!t) {
+    t = l.AddTool(l.Count(), cls, cls);
+    if (!t) return nullptr;
+    if (fill) fill(l, *t);
+  }
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *t);
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  return dlg;
+}
+
+void Fill(TChecker& l, TCustomCheckerTool& t) {
+  if (auto* lo = dynamic_cast<TLocate3D*>(&t)) {
+    lo->Cameras[0] = l.FindTool("Camera1");
+    lo->Cameras[1] = l.FindTool("Camera2");
+    lo->AutoMatch->Constant = true;
+    lo->UpdateOwnReference();
+  } else if (auto* c = dynamic_cast<TCombine3D*>(&t)) {
+    c->SetReference(l.FindTool("Camera1"));
+    c->MinPointCount->Constant = 3;
+  } else if (auto* p = dynamic_cast<TCameraPose3D*>(&t)) {
+    p->SetReference(l.FindTool("Camera1"));
+    p->PointActive[0]->Constant = true;
+    p->ObjectPoint[0]->X->Constant = 12.5f;
+  }
+}
+
+}  // namespace
+
+ZYL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill); });
+ZYL_SCREENSHOT("TLocate3DConfig_Advanced", [] { return Dialog("TLocate3D", 2, Fill); });
+ZYL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });
