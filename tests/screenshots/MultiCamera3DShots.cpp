@@ -80,3 +80,7 @@ void Fill(TChecker& l, TCustomCheckerTool& t) {
 ZYL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill); });
 ZYL_SCREENSHOT("TLocate3DConfig_Advanced", [] { return Dialog("TLocate3D", 2, Fill); });
 ZYL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });
+ZYL_SCREENSHOT("TCameraPose3DConfig", [] { return Dialog("TCameraPose3D", 1, Fill); });
+ZYL_SCREENSHOT("TMonoPose3DConfig", [] { return Dialog("TMonoPose3D", 1, Fill); });
+ZYL_SCREENSHOT("TMonoPose3DConfig_Advanced", [] { return Dialog("TMonoPose3D", 2, Fill); });
+ZYL_SCREENSHOT("TMonoPose3DConfig_Constraints", [] { return Dialog("TMonoPose3D", 3, Fill); });

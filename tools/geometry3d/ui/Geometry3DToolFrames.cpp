@@ -3,6 +3,7 @@
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/ui/ConstructionConfigs.h"
 #include "tools/geometry3d/ui/MultiCameraConfigs.h"
+#include "tools/geometry3d/ui/PoseConfigs.h"
 #include "tools/geometry3d/ui/PlaneFit3DConfig.h"
 #include "tools/geometry3d/ui/ProjectionConfigs.h"
 #include "tools/geometry3d/ui/Reference3DConfigs.h"
@@ -40,6 +41,8 @@ bool RegisterGeometry3DToolFrames() {
     RegisterConfigFrameOf<TPlaneFit3DConfig>("TPlaneFit3DConfig");
     RegisterConfigFrameOf<TLocate3DConfig>("TLocate3DConfig");
     RegisterConfigFrameOf<TCombine3DConfig>("TCombine3DConfig");
+    RegisterConfigFrameOf<TCameraPose3DConfig>("TCameraPose3DConfig");
+    RegisterConfigFrameOf<TMonoPose3DConfig>("TMonoPose3DConfig");
     return true;
   }();
   return done;
