@@ -5,6 +5,7 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/Calibrator3D.h"
 #include "tools/geometry3d/CameraPose3D.h"
 #include "tools/geometry3d/ChangeReference3D.h"
 #include "tools/geometry3d/Combine3D.h"
@@ -82,6 +83,7 @@ void RegisterOnce() {
   Enter<TCombine3D>(161, k3D);
   Enter<TCameraPose3D>(148, k3D);
   Enter<TMonoPose3D>(149, k3D);
+  Enter<TCalibrator3D>(155, kReference);
 }
 
 // Runs when the library is loaded.
