@@ -9,6 +9,8 @@
 #include "checker/DynVar.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/TextForms.h"
+#include "tools/geometry3d/CalibrationGrid.h"
+#include "tools/geometry3d/Calibrator3D.h"
 #include "tools/geometry3d/CameraPose3D.h"
 #include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
@@ -17,6 +19,7 @@
 #include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/ui/Geometry3DToolFrames.h"
 #include "toolui/CheckerToolConfigDlg.h"
+#include "tools/geometry3d/GridTargetImages.h"
 
 namespace {
 
@@ -68,6 +71,26 @@ void Fill(TChecker& l, TCustomCheckerTool& t) {
   } else if (auto* c = dynamic_cast<TCombine3D*>(&t)) {
     c->SetReference(l.FindTool("Camera1"));
     c->MinPointCount->Constant = 3;
+  } else if (auto* cal = dynamic_cast<TCalibrator3D*>(&t)) {
+    // Two views of a grid target, their corners found.
+    using namespace zyl::geo3dtest;
+    TGridTarget target;
+    TGridCamera camera;
+    cal->GridSizeOdd->Constant = target.Square;
+    cal->GridSizeEven->Constant = target.Gap;
+    for (XYZf tilt : {XYZf{18, -12, 5}, XYZf{-10, 20, 0}}) {
+      const M43f pose = TGridCamera::Pose(target, tilt, 620);
+      auto e = std::make_unique<TSaveData>();
+      e->Image = camera.Render(GlobalArrState, target, pose);
+      kravik::_unchainArr(GlobalArrState, e->Image);
+      const double X = target.Width(), Y = target.Height();
+      geo3d::OrderPickedCorners({camera.Pixel(pose, 0, 0), camera.Pixel(pose, X, 0), camera.Pixel(pose, X, Y),
+                                 camera.Pixel(pose, 0, Y)},
+                                e->P);
+      e->Picked = true;
+      geo3d::ComputeGrid(GlobalArrState, *e, geo3d::SettingsOf(*cal));
+      cal->Images.Items.push_back(std::move(e));
+    }
   } else if (auto* p = dynamic_cast<TCameraPose3D*>(&t)) {
     p->SetReference(l.FindTool("Camera1"));
     p->PointActive[0]->Constant = true;
@@ -84,3 +107,6 @@ ZYL_SCREENSHOT("TCameraPose3DConfig", [] { return Dialog("TCameraPose3D", 1, Fil
 ZYL_SCREENSHOT("TMonoPose3DConfig", [] { return Dialog("TMonoPose3D", 1, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Advanced", [] { return Dialog("TMonoPose3D", 2, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Constraints", [] { return Dialog("TMonoPose3D", 3, Fill); });
+ZYL_SCREENSHOT("TCalibrator3DConfig", [] { return Dialog("TCalibrator3D", 1, Fill); });
+ZYL_SCREENSHOT("TCalibrator3DConfig_Advanced", [] { return Dialog("TCalibrator3D", 2, Fill); });
+ZYL_SCREENSHOT("TCalibrator3DConfig_Tracelines", [] { return Dialog("TCalibrator3D", 3, Fill); });

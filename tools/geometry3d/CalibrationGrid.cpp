@@ -49,16 +49,32 @@ bool Meet(const Lin2f& a, const Lin2f& b, XYf& p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-TEdgeSettings CountSettings(const TCalibrator3D& t) {
-  return {t.RThreshold->Value(), t.RPThreshold->Value(), t.RPThresholdActive->Value(), t.RSmoothBase->Value(),
-          t.RSmoothCount->Value(), t.RLineWidth->Value(), t.RFitTolerance->Value(), t.RGoodCount->Value()};
-}
-TEdgeSettings CornerSettings(const TCalibrator3D& t) {
-  return {t.CThreshold->Value(), t.CPThreshold->Value(), t.CPThresholdActive->Value(), t.CSmoothBase->Value(),
-          t.CSmoothCount->Value(), t.CLineWidth->Value(), t.CFitTolerance->Value(), t.CGoodCount->Value()};
-}
-
 }  // namespace
+
+TCalibSettings SettingsOf(const TCalibrator3D& t) {
+  TCalibSettings s;
+  s.GridSizeOdd = t.GridSizeOdd->Value();
+  s.GridSizeEven = t.GridSizeEven->Value();
+  s.Unit = t.Unit->Value();
+  s.FocalModelIndex = t.FocalModelIndex->Value();
+  s.DistortModelIndex = t.DistortModelIndex->Value();
+  s.FocalDist = t.FocalDist->Value();
+  s.Iris = t.Iris->Value();
+  s.CCDPix = t.CCDPix->Value();
+  s.RTraceStart = t.RTraceStart->Value();
+  s.RTraceEnd = t.RTraceEnd->Value();
+  s.RTraceLineCount = t.RTraceLineCount->Value();
+  s.RTraceLineElongation = t.RTraceLineElongation->Value();
+  s.RSampleStep = t.RSampleStep->Value();
+  s.CSize = t.CSize->Value();
+  s.CTraceLineDist = t.CTraceLineDist->Value();
+  s.CSampleStep = t.CSampleStep->Value();
+  s.R = {t.RThreshold->Value(), t.RPThreshold->Value(), t.RPThresholdActive->Value(), t.RSmoothBase->Value(),
+         t.RSmoothCount->Value(), t.RLineWidth->Value(), t.RFitTolerance->Value(), t.RGoodCount->Value()};
+  s.C = {t.CThreshold->Value(), t.CPThreshold->Value(), t.CPThresholdActive->Value(), t.CSmoothBase->Value(),
+         t.CSmoothCount->Value(), t.CLineWidth->Value(), t.CFitTolerance->Value(), t.CGoodCount->Value()};
+  return s;
+}
 
 bool OrderPickedCorners(const std::vector<XYf>& points, XYf out[4]) {
   if (points.size() != 4) return false;
@@ -121,7 +137,7 @@ std::vector<float> GridPositions(int n, float odd, float even) {
   return p;
 }
 
-TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
+TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibSettings& t) {
   TGridOutcome out;
   e.HasCorners = false;
   e.Qs.clear();
@@ -129,9 +145,12 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
   e.Good = false;
   e.NRows = e.NCols = 0;
   if (!e.Picked || !e.Image) return out;
-  const TEdgeSettings rs = CountSettings(t), cs = CornerSettings(t);
-  const int lineCount = t.RTraceLineCount->Value();
-  if (lineCount < 2 || lineCount > 10000 || !(t.CSize->Value() > 0) || !(t.CTraceLineDist->Value() > 0)) {
+  const TEdgeSettings& rs = t.R;
+  const TEdgeSettings& cs = t.C;
+  const int lineCount = t.RTraceLineCount;
+  // Counts and steps are checked before they size anything.
+  if (lineCount < 2 || lineCount > 10000 || !(t.CSize > 0) || !(t.CTraceLineDist > 0) || t.CSize / t.CTraceLineDist > 10000 ||
+      !(t.RSampleStep > 0) || !(t.CSampleStep > 0) || !(t.RTraceEnd > t.RTraceStart)) {
     out.Status = "Failed counting squares";
     return out;
   }
@@ -141,11 +160,11 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
     const XYf A = e.P[s], B = e.P[(s + 1) % 4];
     const float L = DistXYf(A, B);
     const XYf spine = PerpXYf(UnitXYf(SubXYf(A, B)));
-    const float step = (t.RTraceEnd->Value() - t.RTraceStart->Value()) / static_cast<float>(lineCount - 1);
-    const float elong = t.RTraceLineElongation->Value();
-    std::vector<Lin2f> traces = Comb(state, A, spine, t.RTraceStart->Value(), t.RTraceEnd->Value() + step / 2, step);
+    const float step = (t.RTraceEnd - t.RTraceStart) / static_cast<float>(lineCount - 1);
+    const float elong = t.RTraceLineElongation;
+    std::vector<Lin2f> traces = Comb(state, A, spine, t.RTraceStart, t.RTraceEnd + step / 2, step);
     for (Lin2f& l : traces) l = SubLin2f(l, -elong, L + elong);
-    const std::vector<std::vector<XYf>> edges = TraceEdges(state, e.Image, traces, rs, t.RSampleStep->Value() / (L + 2 * elong));
+    const std::vector<std::vector<XYf>> edges = TraceEdges(state, e.Image, traces, rs, t.RSampleStep / (L + 2 * elong));
     const std::vector<Lin2f> lines = FindLines(state, edges, rs, NegXYf(spine));
     count[s] = static_cast<int>(lines.size());
     out.TraceLines.insert(out.TraceLines.end(), traces.begin(), traces.end());
@@ -162,6 +181,9 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
     nearest[s] = lines[lo];
     farthest[s] = lines[hi];
   }
+  out.CountingTraceLines = out.TraceLines.size();
+  out.CountingLines = out.Lines.size();
+  out.CountingEdgePoints = out.EdgePoints.size();
   if (!(count[0] == count[2] && count[0] > 0 && count[1] == count[3] && count[1] > 0)) {
     out.Status = "Failed counting squares";
     return out;
@@ -174,8 +196,8 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
     out.Status = "Failed counting squares";
     return out;
   }
-  const std::vector<float> xs = GridPositions(e.NRows, t.GridSizeOdd->Value(), t.GridSizeEven->Value());
-  const std::vector<float> ys = GridPositions(e.NCols, t.GridSizeOdd->Value(), t.GridSizeEven->Value());
+  const std::vector<float> xs = GridPositions(e.NRows, t.GridSizeOdd, t.GridSizeEven);
+  const std::vector<float> ys = GridPositions(e.NCols, t.GridSizeOdd, t.GridSizeEven);
   const float X = xs.back(), Y = ys.back();
   void* target = NewVecAlign(state, kravik::t::XYf, 4);
   void* image = NewVecAlign(state, kravik::t::XYf, 4);
@@ -193,7 +215,7 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
   for (float x : xs)
     for (float y : ys) predicted.push_back(TransformXYf({x, y}, H));
   out.RawPoints = predicted;
-  const float size = t.CSize->Value(), dist = t.CTraceLineDist->Value();
+  const float size = t.CSize, dist = t.CTraceLineDist;
   const auto at = [&](int r, int c) { return predicted[static_cast<size_t>(r) * e.NCols + c]; };
   for (int r = 0; r < e.NRows; ++r)
     for (int c = 0; c < e.NCols; ++c) {
@@ -206,7 +228,7 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
       for (int k = 0; k < 2 && ok; ++k) {
         std::vector<Lin2f> traces = Comb(state, AddXYf(p, dirs[k]), NegXYf(dirs[k]), -size / 2, size / 2 + dist / 2, dist);
         for (Lin2f& l : traces) l = SubLin2f(l, -size / 2, size / 2);
-        const auto edges = TraceEdges(state, e.Image, traces, cs, t.CSampleStep->Value() / size);
+        const auto edges = TraceEdges(state, e.Image, traces, cs, t.CSampleStep / size);
         const std::vector<Lin2f> lines = FindLines(state, edges, cs, dirs[k]);
         out.TraceLines.insert(out.TraceLines.end(), traces.begin(), traces.end());
         for (const auto& v : edges) out.EdgePoints.insert(out.EdgePoints.end(), v.begin(), v.end());
@@ -226,7 +248,7 @@ TGridOutcome ComputeGrid(ArrState state, TSaveData& e, const TCalibrator3D& t) {
   return out;
 }
 
-bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCalibrator3D& t, TCalibrationRun& run) {
+bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCalibSettings& t, TCalibrationRun& run) {
   run = TCalibrationRun{};
   std::vector<const TSaveData*> active;
   int reference = -1;
@@ -240,8 +262,8 @@ bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCali
   if (active.empty() || reference < 0) return false;
   int R = 0, C = 0;
   for (const TSaveData* e : active) R = std::max(R, e->NRows), C = std::max(C, e->NCols);
-  const std::vector<float> xs = GridPositions(R, t.GridSizeOdd->Value(), t.GridSizeEven->Value());
-  const std::vector<float> ys = GridPositions(C, t.GridSizeOdd->Value(), t.GridSizeEven->Value());
+  const std::vector<float> xs = GridPositions(R, t.GridSizeOdd, t.GridSizeEven);
+  const std::vector<float> ys = GridPositions(C, t.GridSizeOdd, t.GridSizeEven);
   const auto five = [](double v) { return std::round(v * 1e5) / 1e5; };
   TCamCalInput in;
   for (float x : xs)
@@ -264,7 +286,7 @@ bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCali
     in.Points.push_back(std::move(q));
     in.Indices.push_back(std::move(qi));
   }
-  in.Model = FocalModelText(t.FocalModelIndex->Value()) + DistortModelText(t.DistortModelIndex->Value());
+  in.Model = FocalModelText(t.FocalModelIndex) + DistortModelText(t.DistortModelIndex);
   in.Rows = MatrRows(active.back()->Image);
   in.Columns = MatrCols(active.back()->Image);
   const TCamCalResult r = RunCamCal(in, 11);
@@ -275,8 +297,8 @@ bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCali
   lens.Range = r.DistortedRange;
   run.PixelSize = {static_cast<float>(r.PixelSize.x), static_cast<float>(r.PixelSize.y)};
   lens.Tolerance = 0.01f * std::min(std::fabs(run.PixelSize.x), std::fabs(run.PixelSize.y));
-  lens.FocalModel = FocalModelText(t.FocalModelIndex->Value());
-  lens.DistortModel = DistortModelText(t.DistortModelIndex->Value());
+  lens.FocalModel = FocalModelText(t.FocalModelIndex);
+  lens.DistortModel = DistortModelText(t.DistortModelIndex);
   for (size_t k = 0; k < r.Poses.size(); ++k) {
     const M43f pose = M43dToM43f(r.Poses[k]);
     Pose3f p;
@@ -285,10 +307,10 @@ bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCali
     p.t = AddXYZf(XYZfMulM33f({origins[k].x, origins[k].y, 0}, p.r), {pose.m[9], pose.m[10], pose.m[11]});
     lens.Poses.push_back(p);
   }
-  lens.FocalDist = t.FocalDist->Value();
-  lens.Iris = t.Iris->Value();
-  lens.Unit = t.Unit->Value();
-  lens.CCDPix = t.CCDPix->Value();
+  lens.FocalDist = t.FocalDist;
+  lens.Iris = t.Iris;
+  lens.Unit = t.Unit;
+  lens.CCDPix = t.CCDPix;
   lens.ReferenceIndex = reference;
   run.Calibration = NewLensCalibration(GlobalArrState, lens);
   run.Rms = static_cast<float>(r.Rms);

@@ -28,6 +28,19 @@ struct TEdgeSettings {
 std::vector<std::vector<XYf>> TraceEdges(ArrState state, const void* image, const std::vector<Lin2f>& traces,
                                          const TEdgeSettings& s, float step);
 
+// What the grid search and the calibration run read of the tool's settings.
+struct TCalibSettings {
+  float GridSizeOdd = 40, GridSizeEven = 40;
+  std::string Unit = "mm";
+  int FocalModelIndex = 0, DistortModelIndex = 0;
+  float FocalDist = 0, Iris = 0, CCDPix = 7;
+  float RTraceStart = -10, RTraceEnd = 10, RTraceLineElongation = 10, RSampleStep = 1;
+  int RTraceLineCount = 21;
+  float CSize = 21, CTraceLineDist = 1, CSampleStep = 1;
+  TEdgeSettings R, C;
+};
+TCalibSettings SettingsOf(const TCalibrator3D& tool);
+
 // The positions along one target axis of n grid lines whose spacings alternate, the first odd.
 std::vector<float> GridPositions(int n, float odd, float even);
 
@@ -36,9 +49,11 @@ struct TGridOutcome {
   std::string Status;  // empty when the entry is good
   std::vector<Lin2f> TraceLines, Lines;
   std::vector<XYf> EdgePoints, RawPoints;
+  // The first ones of each list come from counting, the rest from the corners.
+  size_t CountingTraceLines = 0, CountingLines = 0, CountingEdgePoints = 0;
 };
 // Counts, predicts and refines the grid of a picked entry (nrows, ncols, qs, qi, good).
-TGridOutcome ComputeGrid(ArrState state, TSaveData& entry, const TCalibrator3D& settings);
+TGridOutcome ComputeGrid(ArrState state, TSaveData& entry, const TCalibSettings& settings);
 
 // A calibration run over the active entries: the calibration array (process-wide state) and
 // the values the tool takes when the run is applied.
@@ -52,6 +67,7 @@ struct TCalibrationRun {
 };
 // Raises for errors of the calibration program; answers false (nothing run) when an active
 // entry lacks its corners or its image, or when the reference image is not an active entry.
-bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCalibrator3D& settings, TCalibrationRun& run);
+bool RunCalibration(const TSaveDataList& images, int referenceImage, const TCalibSettings& settings,
+                    TCalibrationRun& run);
 
 }  // namespace zyl::geo3d

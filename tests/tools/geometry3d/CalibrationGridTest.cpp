@@ -56,7 +56,7 @@ TEST_F(CalibrationGridTest, PickedCornersComeInOneOrderWhateverTheirInputOrder) 
 TEST_F(CalibrationGridTest, EveryCornerOfATiltedViewIsFoundWhereTheCameraPutIt) {
   const M43f pose = TGridCamera::Pose(target, {18, -12, 5}, 620);
   auto e = View(pose);
-  const TGridOutcome out = ComputeGrid(GlobalArrState, *e, *tool);
+  const TGridOutcome out = ComputeGrid(GlobalArrState, *e, SettingsOf(*tool));
   EXPECT_EQ(out.Status, "");
   EXPECT_EQ(e->NRows, 2 * target.SquaresX);
   EXPECT_EQ(e->NCols, 2 * target.SquaresY);
@@ -82,7 +82,7 @@ TEST_F(CalibrationGridTest, SidesThatCountDifferentlyOrTooFewCornersFail) {
   auto e = View(pose);
   // The third corner half way down the far side: opposite sides cross different counts.
   e->P[2] = camera.Pixel(pose, target.Width(), target.Height() / 2);
-  TGridOutcome out = ComputeGrid(GlobalArrState, *e, *tool);
+  TGridOutcome out = ComputeGrid(GlobalArrState, *e, SettingsOf(*tool));
   EXPECT_EQ(out.Status, "Failed counting squares");
   EXPECT_TRUE(e->Picked);
   EXPECT_FALSE(e->Good);
@@ -91,7 +91,7 @@ TEST_F(CalibrationGridTest, SidesThatCountDifferentlyOrTooFewCornersFail) {
   for (int r = 0; r < MatrRows(f->Image); ++r)
     for (int c = 300; c < 420; ++c) matrRow<uint8_t>(f->Image, r)[c] = 220;
   f->P[0] = e->P[0];
-  out = ComputeGrid(GlobalArrState, *f, *tool);
+  out = ComputeGrid(GlobalArrState, *f, SettingsOf(*tool));
   if (f->HasCorners) {
     EXPECT_EQ(f->Good, static_cast<int>(f->Qs.size()) >= f->NRows * f->NCols * 8 / 10);
     EXPECT_FALSE(f->Good);
@@ -111,11 +111,11 @@ TEST_F(CalibrationGridTest, CalibrationOverFourViewsAgreesWithCalibrateCamera) {
   const XYZf tilts[4] = {{22, 0, 0}, {0, 22, 3}, {-16, 16, 0}, {12, -20, 6}};
   for (XYZf t : tilts) {
     images.Items.push_back(View(TGridCamera::Pose(target, t, 620)));
-    ASSERT_EQ(ComputeGrid(GlobalArrState, *images.Items.back(), *tool).Status, "");
+    ASSERT_EQ(ComputeGrid(GlobalArrState, *images.Items.back(), SettingsOf(*tool)).Status, "");
   }
   images.Items[2]->OrigIx = 13;
   TCalibrationRun run;
-  ASSERT_TRUE(RunCalibration(images, 2, *tool, run));
+  ASSERT_TRUE(RunCalibration(images, 2, SettingsOf(*tool), run));
   const double* F = vecData<double>(vecData<void*>(run.Calibration)[1]);
   const double* D = vecData<double>(vecData<void*>(run.Calibration)[2]);
   // OpenCV on the same corners.
@@ -167,7 +167,7 @@ TEST_F(CalibrationGridTest, CalibrationOverFourViewsAgreesWithCalibrateCamera) {
   kravik::_delArrTree(GlobalArrState, run.Calibration);
   // An active entry without corners: nothing runs.
   images.Items.push_back(std::make_unique<TSaveData>());
-  EXPECT_FALSE(RunCalibration(images, 2, *tool, run));
+  EXPECT_FALSE(RunCalibration(images, 2, SettingsOf(*tool), run));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/geometry3d/ui/Geometry3DToolFrames.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/geometry3d/ui/Calibrator3DConfig.h"
 #include "tools/geometry3d/ui/ConstructionConfigs.h"
 #include "tools/geometry3d/ui/MultiCameraConfigs.h"
 #include "tools/geometry3d/ui/PoseConfigs.h"
@@ -43,6 +44,7 @@ bool RegisterGeometry3DToolFrames() {
     RegisterConfigFrameOf<TCombine3DConfig>("TCombine3DConfig");
     RegisterConfigFrameOf<TCameraPose3DConfig>("TCameraPose3DConfig");
     RegisterConfigFrameOf<TMonoPose3DConfig>("TMonoPose3DConfig");
+    RegisterConfigFrameOf<TCalibrator3DConfig>("TCalibrator3DConfig");
     return true;
   }();
   return done;
