@@ -545,7 +545,8 @@ void* TCustomCheckerTool::GetCalibration() {
   for (int guard = 0; root->reference_ && guard < 10000; ++guard) root = root->reference_;
   if (root->reference_) return nullptr;  // a reference loop has no root
   if (root != this) return root->GetCalibration();
-  if (calibration_) return kravik::isCalibration(calibration_) ? calibration_ : nullptr;
+  if (calibration_)
+    return kravik::isCalibration(calibration_) || kravik::isLensCalibration(calibration_) ? calibration_ : nullptr;
   if (TCustomToolBox* box = GetToolBox()) return box->GetCalibration();
   return nullptr;
 }
