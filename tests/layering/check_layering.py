@@ -25,6 +25,7 @@ FAMILY_DEPS = {
     "tools/wafer": {"tools/edge"},
     "tools/polygon": {"tools/template"},
     "tools/segment": {"tools/template"},
+    "tools/pointcloud": {"tools/geometry3d"},
 }
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]
