@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "cameras/CustomImageSource.h"
 #include "tools/geometry3d/Geometry3DFixture.h"
 #include "tools/pointcloud/PointCloudToolsRegistration.h"
 
@@ -11,12 +12,51 @@ namespace zyl::pc3dtest {
 
 using namespace zyl::geo3dtest;
 
+// Image names: "out" for the slots given, "cloud" for the others.
+class TNamedSlots : public TCustomImageSource {
+ public:
+  explicit TNamedSlots(TBitmapList& images) : images_(images) {}
+  int GetCount() override { return images_.Count(); }
+  std::string GetName(int i) override {
+    for (const auto& [slot, name] : named)
+      if (slot == i) return name;
+    return "cloud";
+  }
+  std::vector<std::pair<int, std::string>> named;
+
+ private:
+  TBitmapList& images_;
+};
+
 class PointCloudFixture : public Geometry3DFixture {
  protected:
   void SetUp() override {
     Geometry3DFixture::SetUp();
     ASSERT_TRUE(RegisterPointCloudTools());
+    cache.ImageSource = &slots;
   }
+  void TearDown() override {
+    cache.ImageSource = nullptr;
+    Geometry3DFixture::TearDown();
+  }
+  // An image slot of that name (empty, a plain bitmap).
+  void AddSlot(const std::string& name) {
+    slots.named.push_back({images.Count(), name});
+    images.Add(std::make_unique<TXBitmap>(name));
+    cache.SetCount(images.Count());
+    list.SetImageCache(&cache);
+  }
+  // The array of the named image (its own for an array bitmap, else its pixels as a matrix
+  // of the global state), null when none.
+  void* ImageArray(const std::string& name) {
+    TBitmap* b = list.FindImage(name);
+    if (!b) return nullptr;
+    if (auto* x = dynamic_cast<TXBitmap*>(b); x && x->Arr()) return x->Arr();
+    void* m = BitmapToArray(GlobalArrState, b);
+    if (m) pixels.emplace_back(m, [](void* a) { kravik::_delArr(GlobalArrState, a); });
+    return m;
+  }
+  std::vector<std::unique_ptr<void, void (*)(void*)>> pixels;
   // An ordered cloud of the function's points (fourth value 1, fifth 0).
   template <class Fn>
   void UseOrdered(int rows, int cols, Fn fn) {
@@ -35,6 +75,8 @@ class PointCloudFixture : public Geometry3DFixture {
     UseCloudArray(v);
   }
   // The points of a scene item (all its objects).
+  TNamedSlots slots{images};
+
   std::vector<XYZf> ScenePointsOf(const std::string& name) {
     std::vector<XYZf> out;
     for (const auto* o : scene.Named(name)) out.insert(out.end(), o->points.begin(), o->points.end());
