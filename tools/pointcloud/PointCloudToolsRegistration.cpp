@@ -7,6 +7,7 @@
 #include "tools/pointcloud/ConnectedComponents3D.h"
 #include "tools/pointcloud/CylinderFit3D.h"
 #include "tools/pointcloud/Difference3D.h"
+#include "tools/pointcloud/ExtractMap3D.h"
 #include "tools/pointcloud/ImagePicker3D.h"
 #include "tools/pointcloud/PCA3D.h"
 #include "tools/pointcloud/SphereFit3D.h"
@@ -31,6 +32,8 @@ void Enter(int id) {
 
 void RegisterOnce() {
   Enter<TCylinderFit3D>(112);
+  Enter<TExtractMap3D>(122);
+  Enter<TMapTo3D>(125);
   Enter<TPCA3D>(140);
   Enter<TSphereFit3D>(141);
   Enter<TTemplateMatch3D>(144);
