@@ -109,9 +109,9 @@ TRoi3DParams TPointCloud3DTool::RoiParams(const TRoi3DSettings& roi, const TRoiP
   p.RadiusMax = roi.Radii->Value().y;
   p.Length = roi.Length->Value();
   p.SphereRadius = roi.Radius ? roi.Radius->Value() : 0;
-  p.UseValueRange = contrast && roi.ActiveContrast->Value();
-  p.ValueMin = roi.MinContrast->Value();
-  p.ValueMax = roi.MaxContrast->Value();
+  p.UseValueRange = contrast && roi.ActiveContrast && roi.ActiveContrast->Value();
+  p.ValueMin = roi.MinContrast ? roi.MinContrast->Value() : 0;
+  p.ValueMax = roi.MaxContrast ? roi.MaxContrast->Value() : 0;
   p.Pose = poses.GlobalToRoi;
   p.Step = roi.Decimation ? roi.Decimation->Value() : 1;
   return p;

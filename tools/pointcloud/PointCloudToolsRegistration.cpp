@@ -9,6 +9,7 @@
 #include "tools/pointcloud/Difference3D.h"
 #include "tools/pointcloud/ExtractMap3D.h"
 #include "tools/pointcloud/ImagePicker3D.h"
+#include "tools/pointcloud/MaMa3D.h"
 #include "tools/pointcloud/PCA3D.h"
 #include "tools/pointcloud/SphereFit3D.h"
 #include "tools/pointcloud/TemplateMatch3D.h"
@@ -40,6 +41,7 @@ void RegisterOnce() {
   Enter<TImagePicker3D>(145);
   Enter<TConnectedComponents3D>(146);
   Enter<TDifference3D>(151);
+  Enter<TMaMa3D>(152);
 }
 
 // Runs when the library is loaded.
