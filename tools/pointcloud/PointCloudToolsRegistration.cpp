@@ -5,6 +5,7 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/pointcloud/ConnectedComponents3D.h"
+#include "tools/pointcloud/CreatePointCloud3D.h"
 #include "tools/pointcloud/CylinderFit3D.h"
 #include "tools/pointcloud/Difference3D.h"
 #include "tools/pointcloud/ExtractMap3D.h"
@@ -32,6 +33,7 @@ void Enter(int id) {
 }
 
 void RegisterOnce() {
+  Enter<TCreatePointCloud3D>(109);
   Enter<TCylinderFit3D>(112);
   Enter<TExtractMap3D>(122);
   Enter<TMapTo3D>(125);

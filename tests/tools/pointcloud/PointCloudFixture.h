@@ -39,10 +39,10 @@ class PointCloudFixture : public Geometry3DFixture {
     cache.ImageSource = nullptr;
     Geometry3DFixture::TearDown();
   }
-  // An image slot of that name (empty, a plain bitmap).
-  void AddSlot(const std::string& name) {
+  // An image slot of that name (a plain bitmap, or none when empty).
+  void AddSlot(const std::string& name, bool empty = false) {
     slots.named.push_back({images.Count(), name});
-    images.Add(std::make_unique<TXBitmap>(name));
+    images.Add(empty ? std::unique_ptr<TBitmap>() : std::make_unique<TXBitmap>(name));
     cache.SetCount(images.Count());
     list.SetImageCache(&cache);
   }
