@@ -183,7 +183,9 @@ TEST_F(CreatePointCloud3DTest, StereoCloudLiesOnTheDrawnSurfaces) {
               sloped.empty() ? 0.0 : sloped.back());
   EXPECT_LT(level[level.size() / 2], 0.15);
   EXPECT_LT(level[level.size() * 9 / 10], 0.3);
-  if (!sloped.empty()) EXPECT_LT(sloped.back(), 1.5);
+  if (!sloped.empty()) {
+    EXPECT_LT(sloped.back(), 1.5);
+  }
   // Some on the ball, some on the floor.
   int onBall = 0;
   for (int i = 0; i < VecLength(c); ++i) onBall += vecData<XYZWVf>(c)[i].z > 0.5f;
