@@ -170,6 +170,34 @@ TEST_F(KravikBlobsTest, DilateAndErodeMatchOpenCv) {
   EXPECT_EQ(blobSetPixelCount(_dilateBlobs(s, gone, 3, 8, &space)), 0);
 }
 
+// A large set (its steps run in row bands on several threads) dilates and erodes as OpenCV
+// does, its labels as OpenCV counts them.
+TEST_F(KravikBlobsTest, LargeSetsDilateAndErodeAsOpenCvDoes) {
+  const int pad = 4;
+  cv::Mat mask = RandomMask(700, 650, 9, 45);
+  void* blobs = _imageBlobs(s, matFromCv(mask), 1, 255, 8, &space);
+  ASSERT_TRUE(blobs);
+  cv::Mat padded;
+  cv::copyMakeBorder(mask, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, 0);
+  for (int conn : {4, 8})
+    for (int n : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "connectivity " << conn << " n " << n);
+      const cv::Mat kernel = cv::getStructuringElement(conn == 8 ? cv::MORPH_RECT : cv::MORPH_CROSS, {3, 3});
+      cv::Mat dil, ero, labels;
+      cv::dilate(padded, dil, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
+      cv::erode(padded, ero, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
+      void* d = _dilateBlobs(s, blobs, n, conn, &space);
+      void* e = _erodeBlobs(s, blobs, n, conn, &space);
+      ASSERT_TRUE(d && e);
+      EXPECT_EQ(cv::countNonZero(paint(d, padded.rows, padded.cols, pad, pad) != dil), 0);
+      EXPECT_EQ(cv::countNonZero(paint(e, padded.rows, padded.cols, pad, pad) != ero), 0);
+      EXPECT_EQ(vecLen(d), cv::connectedComponents(dil, labels, conn) - 1);
+      EXPECT_EQ(vecLen(e), cv::connectedComponents(ero, labels, conn) - 1);
+      _deleteBlobs(s, d);
+      _deleteBlobs(s, e);
+    }
+}
+
 TEST_F(KravikBlobsTest, PolygonBlobCoversPixelCentres) {
   // Corners (0,0)-(10,10): rows and columns 0 … 9.
   void* square = _newVecAlign(s, t::XYf, 4, 4, 0);
