@@ -252,16 +252,16 @@ bool collectRuns(const void* blobs, RunRows& out, std::vector<BlobSlice>& tmp) {
     if (p > count[static_cast<size_t>(row - lo)] && tmp[p - 1].start > r.start) sorted = false;
     tmp[static_cast<size_t>(p++)] = r;
   });
-  out.clear(static_cast<int>(lo));
-  out.runs.reserve(tmp.size());
-  for (int k = 0; k < rows; ++k) {
-    BlobSlice* b = tmp.data() + count[k];
-    BlobSlice* e = tmp.data() + count[k + 1];
-    if (!sorted) std::sort(b, e, [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
-    const size_t rowStart = out.runs.size();
-    for (BlobSlice* r = b; r != e; ++r) pushMerged(out.runs, rowStart, r->start, r->end);
-    out.endRow();
-  }
+  // each row sorted in its own part of tmp and merged (large sets in row bands)
+  std::vector<BlobSlice> unused;
+  bandedRows(out, static_cast<int>(lo), rows, tmp.size(), unused,
+             [&](int k, std::vector<BlobSlice>& runs, std::vector<BlobSlice>&) {
+               BlobSlice* b = tmp.data() + count[static_cast<size_t>(k)];
+               BlobSlice* e = tmp.data() + count[static_cast<size_t>(k) + 1];
+               if (!sorted) std::sort(b, e, [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
+               const size_t rowStart = runs.size();
+               for (BlobSlice* r = b; r != e; ++r) pushMerged(runs, rowStart, r->start, r->end);
+             });
   return true;
 }
 
