@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ui/Prompt.h"
@@ -234,6 +235,10 @@ void TClassRefLists::Fill(QTreeWidget* list, const std::vector<TClassRefRow>& ro
   }
   list->setSortingEnabled(true);
   list->sortByColumn(0, Qt::AscendingOrder);
+  for (int c = 0; c + 1 < list->columnCount(); ++c) {
+    list->resizeColumnToContents(c);
+    list->setColumnWidth(c, std::max(list->columnWidth(c), 50));
+  }
   QTreeWidgetItem* select = nullptr;
   for (const std::string& want : {keep, prefer}) {
     if (select || want.empty()) continue;
@@ -407,7 +412,9 @@ void TClassRefLists::RenameReferenceCmd() {
 void TClassRefLists::DeleteReferenceCmd() {
   const int c = SelectedClass(), r = SelectedReference();
   if (!model_ || r < 0) return;
-  if (!AskYesNo(QString("Delete reference \"%1\"").arg(Q(SelectedReferenceName())), this)) return;
+  const QString ask = Texts.DeleteReferenceText.contains("%1") ? Texts.DeleteReferenceText.arg(Q(SelectedReferenceName()))
+                                                                 : Texts.DeleteReferenceText;
+  if (!AskYesNo(ask, this)) return;
   const int row = References->indexOfTopLevelItem(References->currentItem());
   model_->DeleteReference(c, r);
   References->setCurrentItem(nullptr);

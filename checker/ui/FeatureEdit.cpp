@@ -130,9 +130,10 @@ TFeatureDetailsDlg::TFeatureDetailsDlg(QWidget* parent) : QDialog(parent) {
   row->addWidget(cbStatic_);
   row->addWidget(eStaticValue_);
   l->addLayout(row);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("bOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("bCancel");
+  // Plain OK and Cancel, as in every other dialog (standard buttons would carry icons).
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("bOK");
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
   l->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -178,9 +179,10 @@ TEditReferenceDlg::TEditReferenceDlg(QWidget* owner, const std::vector<float>& v
     grid->addWidget(e, int(i), 1);
     edits_.push_back(e);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("bOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("bCancel");
+  // Plain OK and Cancel, as in every other dialog (standard buttons would carry icons).
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("bOK");
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
   l->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -192,4 +192,15 @@ void simplifyClosedIndices(const XYf* p, int n, double tolerance, std::vector<in
     if (keep[static_cast<size_t>(i)]) out.push_back(i);
 }
 
+void* _polygonSimplify2f(ArrState state, const void* polygon, float tolerance) {
+  const char* routine = "_polygonSimplify2f";
+  detail::Trace trace(state, routine);
+  int n;
+  const XYf* p = PointsOf(state, polygon, n, routine);
+  if (!p) return nullptr;
+  std::vector<int> idx;
+  simplifyClosedIndices(p, n, tolerance, idx);
+  return IndexVec(state, idx);
+}
+
 }  // namespace kravik

@@ -1,7 +1,6 @@
 #include "tools/geometry3d/ExternalCoordinates3D.h"
 
 #include <cmath>
-#include <exception>
 
 #include "checker/DynVar.h"
 #include "checker/ToolMapping.h"
@@ -101,21 +100,13 @@ void TExternalCoordinates3D::Fit() {
 
 bool TExternalCoordinates3D::Compute(bool force) {
   if (!DynParamsValid()) return InvalidInput();
-  {
-    ArrScope scope(ArrState);
-    if (force) {
-      try {
-        Fit();
-      } catch (const std::exception& e) {
-        ReportError(std::string("EXCEPTION: ") + e.what());
-      }
-    }
-    if (ArrState)
-      if (const char* err = kravik::_errStr(ArrState)) {
-        ReportError(std::string("Kravik ERROR: ") + err);
-        kravik::_clearErr(ArrState);
-      }
-  }
+  RunReported(
+      *this,
+      [this, force] {
+        if (force) Fit();
+        return true;
+      },
+      true);
   if (TransformValid) {
     ChildReference3D = MulM43f(Transform, GetReference3D());
     UpdateReferenceFrom3D(*this, false);

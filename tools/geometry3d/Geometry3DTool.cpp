@@ -43,6 +43,26 @@ float PlaneSide(XYZf p, XYZWf e) {
                             static_cast<double>(p.z) * e.z + e.w);
 }
 
+bool RunReported(TCustomCheckerTool& tool, const std::function<bool()>& body, bool scope, bool errorFails) {
+  kravik::ArrState state = tool.ArrState;
+  if (scope && state) kravik::_newArrChain(state);
+  bool ok = false;
+  try {
+    ok = body();
+  } catch (const std::exception& e) {
+    ok = false;
+    tool.ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (state)
+    if (const char* err = kravik::_errStr(state)) {
+      tool.ReportError(std::string("Kravik ERROR: ") + err);
+      kravik::_clearErr(state);
+      if (errorFails) ok = false;
+    }
+  if (scope && state) DeleteUnkept(state, 1);
+  return ok;
+}
+
 }  // namespace geo3d
 
 using namespace geo3d;
@@ -175,22 +195,7 @@ bool TGeometry3DTool::Execute(void* image) {
   ReferenceValid = false;
   image_ = image;
   if (TCheckerToolOverlay* o = Overlay()) o->Clear();
-  bool ok = false;
-  {
-    ArrScope scope(ArrState);
-    try {
-      ok = Core();
-    } catch (const std::exception& e) {
-      ok = false;
-      ReportError(std::string("EXCEPTION: ") + e.what());
-    }
-    if (ArrState)
-      if (const char* err = kravik::_errStr(ArrState)) {
-        ReportError(std::string("Kravik ERROR: ") + err);
-        kravik::_clearErr(ArrState);
-        if (ArrayErrorFails) ok = false;
-      }
-  }
+  bool ok = RunReported(*this, [this] { return Core(); }, true, ArrayErrorFails);
   image_ = nullptr;
   if (ok && !KeepResults && !ResultsFinite()) {
     // A value that is not a number never stands as a valid result.

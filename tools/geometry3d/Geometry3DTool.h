@@ -79,6 +79,12 @@ M33f PoseRotation(const M43f& p);
 // (x, y, z, 1)·plane: the side of a point.
 float PlaneSide(XYZf p, XYZWf plane);
 
+// Runs the body as every 3D tool's execution does: an exception is reported as
+// "EXCEPTION: %s" and answers false, an error left in the tool's array state is reported as
+// "Kravik ERROR: %s" and cleared (and answers false with errorFails); with scope, the body's
+// arrays are freed when it ends.
+bool RunReported(TCustomCheckerTool& tool, const std::function<bool()>& body, bool scope, bool errorFails = false);
+
 }  // namespace geo3d
 
 class TGeometry3DTool : public TVisualCheckerTool {

@@ -5,12 +5,16 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/Calibrator3D.h"
+#include "tools/geometry3d/CameraPose3D.h"
 #include "tools/geometry3d/ChangeReference3D.h"
+#include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
 #include "tools/geometry3d/GlobalPosition3D.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
+#include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/MoveLine3D.h"
 #include "tools/geometry3d/MovePoint3D.h"
 #include "tools/geometry3d/MoveReference3D.h"
@@ -75,6 +79,11 @@ void RegisterOnce() {
   Enter<TChangePointReference3D>(119, kReference);
   Enter<TChangeLineReference3D>(120, kReference);
   Enter<TPlaneFit3D>(121, k3D);
+  Enter<TLocate3D>(97, k3D);
+  Enter<TCombine3D>(161, k3D);
+  Enter<TCameraPose3D>(148, k3D);
+  Enter<TMonoPose3D>(149, k3D);
+  Enter<TCalibrator3D>(155, kReference);
 }
 
 // Runs when the library is loaded.

@@ -163,6 +163,16 @@ TEST_F(CameraReferenceTest, PairListRules) {
   EXPECT_EQ(cam->MaxDeviationSlot, 11);
 }
 
+// Lists longer than the frame's 18 pairs (written by a script) are used whole, in time and
+// space linear in their length.
+TEST_F(CameraReferenceTest, LongListsAreUsedWhole) {
+  TExternalReference3D* cam = AddCamera();
+  SetPairs(*cam, World(3000, 14));
+  ASSERT_TRUE(cam->Compute(true)) << Status(*cam);
+  EXPECT_EQ(Result(*cam, "Number of points"), 3000);
+  EXPECT_LT(Result(*cam, "RMS"), 0.01);
+}
+
 TEST_F(CameraReferenceTest, DegeneratePairsAreReported) {
   TExternalReference3D* cam = AddCamera();
   std::vector<cv::Point3d> w = World(12, 8, 0);  // all on the plane z = 0

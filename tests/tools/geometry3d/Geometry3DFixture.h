@@ -119,11 +119,7 @@ class Geometry3DFixture : public ::testing::Test {
     list.SetImageCache(nullptr);
     SetToolSceneViewProvider(nullptr);
     kravik::_delArr(GlobalArrState, image);
-    // No run may leave an array-library fault or an exception behind.
-    for (const std::string& e : errors)
-      EXPECT_TRUE(e.find("KRAVIK") == std::string::npos && e.find("Kravik") == std::string::npos &&
-                  e.find("EXCEPTION") == std::string::npos && e.find("ERROR EXECUTING") == std::string::npos)
-          << e;
+    test::ExpectNoFaults(errors);
   }
   void Hook(TChecker& l) {
     l.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
@@ -199,12 +195,7 @@ class Geometry3DFixture : public ::testing::Test {
   }
   static int CountItems(TVisualCheckerTool& t, const std::string& name) { return test::CountOverlayItems(t, name); }
 
-  static std::string Status(TCustomCheckerTool& t) {
-    std::string s;
-    bool valid;
-    t.GetStringValue("StatusText", s, valid);
-    return s;
-  }
+  static std::string Status(TCustomCheckerTool& t) { return test::StatusText(t); }
   static XYZf Point(TCustomCheckerTool& t, const std::string& name, bool* valid = nullptr) {
     XYZf p{kNaN, kNaN, kNaN};
     bool v = false;

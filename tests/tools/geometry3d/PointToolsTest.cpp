@@ -23,18 +23,37 @@ class PointToolsTest : public Geometry3DFixture {
   std::mt19937 rng{17};
   std::uniform_real_distribution<float> u{-20, 20};
   XYZf RandomPoint() { return {u(rng), u(rng), u(rng)}; }
+  // The tools with their usual links: lines L1 and L2, point P1, plane E1.
+  TPointFromLines3D* AddClosest() {
+    auto* t = AddTool<TPointFromLines3D>("PL");
+    t->Line1 = LineRef("L1");
+    t->Line2 = LineRef("L2");
+    return t;
+  }
+  TNearestPointOnLine3D* AddLineFoot() {
+    auto* t = AddTool<TNearestPointOnLine3D>("NL");
+    t->Point = PointRef("P1");
+    t->Line = LineRef("L1");
+    return t;
+  }
+  TNearestPointOnPlane3D* AddPlaneFoot() {
+    auto* t = AddTool<TNearestPointOnPlane3D>("NP");
+    t->Point = PointRef("P1");
+    t->Plane = PlaneRef("E1");
+    return t;
+  }
+  TPlaneLineIntersect3D* AddMeeting() {
+    auto* t = AddTool<TPlaneLineIntersect3D>("LI");
+    t->Plane = PlaneRef("E1");
+    t->Line = LineRef("L1");
+    return t;
+  }
 };
 
 TEST_F(PointToolsTest, RandomInputsAgreeWithEigen) {
-  auto* pl = AddTool<TPointFromLines3D>("PL");
-  pl->Line1 = LineRef("L1");
-  pl->Line2 = LineRef("L2");
-  auto* nl = AddTool<TNearestPointOnLine3D>("NL");
-  nl->Point = PointRef("P1");
-  nl->Line = LineRef("L1");
-  auto* np = AddTool<TNearestPointOnPlane3D>("NP");
-  np->Point = PointRef("P1");
-  np->Plane = PlaneRef("E1");
+  auto* pl = AddClosest();
+  auto* nl = AddLineFoot();
+  auto* np = AddPlaneFoot();
   auto* po = AddTool<TPointOnLine3D>("PO");
   po->Line = LineRef("L2");
   po->Position->Constant = 0.3f;
@@ -42,9 +61,7 @@ TEST_F(PointToolsTest, RandomInputsAgreeWithEigen) {
   pu->Line = LineRef("L2");
   pu->Position->Constant = 7;
   pu->Unit->Constant = 1;
-  auto* li = AddTool<TPlaneLineIntersect3D>("LI");
-  li->Plane = PlaneRef("E1");
-  li->Line = LineRef("L1");
+  auto* li = AddMeeting();
   for (int k = 0; k < 30; ++k) {
     SCOPED_TRACE(k);
     src->L1 = {RandomPoint(), RandomPoint()};
@@ -92,17 +109,11 @@ TEST_F(PointToolsTest, RandomInputsAgreeWithEigen) {
 }
 
 TEST_F(PointToolsTest, DegenerateInputsGiveTheirTextsAndNoResults) {
-  auto* pl = AddTool<TPointFromLines3D>("PL");
-  pl->Line1 = LineRef("L1");
-  pl->Line2 = LineRef("L2");
+  auto* pl = AddClosest();
   auto* po = AddTool<TPointOnLine3D>("PO");
   po->Line = LineRef("L1");
-  auto* li = AddTool<TPlaneLineIntersect3D>("LI");
-  li->Plane = PlaneRef("E1");
-  li->Line = LineRef("L1");
-  auto* np = AddTool<TNearestPointOnPlane3D>("NP");
-  np->Point = PointRef("P1");
-  np->Plane = PlaneRef("E1");
+  auto* li = AddMeeting();
+  auto* np = AddPlaneFoot();
   const std::string invalid = "Invalid input parameter";
   struct Case {
     const char* what;
@@ -138,9 +149,7 @@ TEST_F(PointToolsTest, DegenerateInputsGiveTheirTextsAndNoResults) {
   }
   // A source that failed: texts where the tool asks for its inputs, silence for the foot on
   // a line, which does not test its parameters.
-  auto* nl = AddTool<TNearestPointOnLine3D>("NL");
-  nl->Point = PointRef("P1");
-  nl->Line = LineRef("L1");
+  auto* nl = AddLineFoot();
   src->Runs = false;
   Run();
   EXPECT_EQ(Status(*pl), invalid);
@@ -149,15 +158,9 @@ TEST_F(PointToolsTest, DegenerateInputsGiveTheirTextsAndNoResults) {
 }
 
 TEST_F(PointToolsTest, EdgeCasesOfTheFeetAndTheClosestPoint) {
-  auto* pl = AddTool<TPointFromLines3D>("PL");
-  pl->Line1 = LineRef("L1");
-  pl->Line2 = LineRef("L2");
-  auto* nl = AddTool<TNearestPointOnLine3D>("NL");
-  nl->Point = PointRef("P1");
-  nl->Line = LineRef("L1");
-  auto* np = AddTool<TNearestPointOnPlane3D>("NP");
-  np->Point = PointRef("P1");
-  np->Plane = PlaneRef("E1");
+  auto* pl = AddClosest();
+  auto* nl = AddLineFoot();
+  auto* np = AddPlaneFoot();
   np->RotateChildRef->Constant = true;
   // Intersecting lines: their crossing, distance 0; a point behind the start of L1.
   src->L1 = {{0, 0, 0}, {2, 0, 0}};
@@ -201,9 +204,7 @@ TEST_F(PointToolsTest, DrawnWhereTheCameraSeesThem) {
   src->Pose = PoseOf({10, -5, 20}, {3, -2, 400});
   src->L1 = {{-40, -20, 410}, {60, 30, -5}};
   src->P[0] = {25, 15, 390};
-  auto* nl = AddTool<TNearestPointOnLine3D>("NL");
-  nl->Point = PointRef("P1");
-  nl->Line = LineRef("L1");
+  auto* nl = AddLineFoot();
   for (bool withReference : {true, false}) {
     SCOPED_TRACE(withReference);
     nl->SetReference(withReference ? src : nullptr);
@@ -230,9 +231,7 @@ TEST_F(PointToolsTest, PointCloudGetsSceneItems) {
   UseCloud({{0, 0, 0}, {1, 1, 1}});
   src->L1 = {{0, 0, 0}, {4, 0, 0}};
   src->L2 = {{2, -1, 1}, {0, 3, 0}};
-  auto* pl = AddTool<TPointFromLines3D>("PL");
-  pl->Line1 = LineRef("L1");
-  pl->Line2 = LineRef("L2");
+  auto* pl = AddClosest();
   Run();
   ASSERT_TRUE(pl->ReferenceValid) << Status(*pl);
   ASSERT_EQ(scene.Named("PL.Point").size(), 1u);

@@ -7,6 +7,9 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/GridFramePages.h"
+#include "tools/colour/ui/PatchListModel.h"
+#include "tools/colour/ui/SwitchedClassPanel.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,7 +22,7 @@ namespace zyl {
 
 class TOverlayColorSelector;
 
-class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefModel {
+class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
 
  public:
@@ -38,17 +41,11 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefM
 
   // Commands and handlers.
   void AddReference();
-  void SetDisplayColor();
-  void ToggleEnabled();
-  void ToggleActive();
-  void ToggleEnabledRef();
   void UpdateActions();
   void BuildSeparation();
   void EnableControls();
 
-  TClassRefLists* Lists;
-  QLabel* lPaste;
-  TPatchGroup Selected;
+  TSwitchedClassPanel* Panel;
   QComboBox* cbReference;
   QLineEdit *eGridSizeX, *eGridSizeY, *eGridRows, *eGridCols, *eUsePercent, *eCenterX, *eCenterY, *edX, *edY,
       *eAngle;
@@ -59,47 +56,25 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefM
   QCheckBox *cbActiveMinDistance, *cbActiveMaxDistance, *cbActiveMinSeparation;
   QLineEdit *eMinDistance, *eMaxDistance, *eMinSeparation;
   QLineEdit* eMorph;
-  QCheckBox *cbActiveMinHoleFilter, *cbActiveMaxHoleFilter;
-  QLineEdit *eMinHoleFilter, *eMaxHoleFilter;
-  QRadioButton* rbSort[5];
-  QCheckBox *cbAscendingContourArea, *cbAscendingX, *cbAscendingY;
-  QLineEdit* eDistThreshold;
+  THoleFilterControls HoleFilter;
+  TSortControls Sort;
   QCheckBox *cbCodeResult, *cbColorReport;
   QWidget* plCodeResult;
   QRadioButton *bRaw, *bAny, *bSum;
   QCheckBox *cbVisOrder, *cbVisName, *cbVisCode, *cbActiveMaxVis;
   QLabel* lMaxVis;
   QLineEdit* eMaxVis;
-  // Blob filters in the order BlobArea, HoleCount, AxisRatio, Angle, BoxLength, BoxWidth,
-  // ContourArea, Circularity.
-  QCheckBox *cbActiveMin[8], *cbActiveMax[8];
-  QLineEdit *eMin[8], *eMax[8];
+  TBlobFilterControls Filters;
   QLineEdit* eSmoothFactor;
   QTreeWidget* lvSeparation;
   QLineEdit *eMidSepThresh, *eCloseSepThresh;
   TOverlayColorSelector* OverlayColorSelector;
-  QAction *aAddColor, *aDelColor, *aAddRef, *aDelRef, *aRenColor, *aRenRef, *aDelAllRef, *aSetCode, *aSetVis,
-      *aSetActive, *aSetEnabled, *aSetEnabledRef;
 
  private:
-  int ClassCount() const override;
-  TClassRefRow ClassRow(int c) const override;
-  int ReferenceCount(int c) const override;
-  TClassRefRow ReferenceRow(int c, int r) const override;
-  bool AddClass(const std::string& name) override;
-  void DeleteClass(int c) override;
-  void RenameClass(int c, const std::string& name) override;
-  int32_t ClassCode(int c) const override;
-  void SetClassCode(int c, int32_t code) override;
-  void DeleteReference(int c, int r) override;
-  void RenameReference(int c, int r, const std::string& name) override;
-  void DeleteAllReferences(int c) override;
-
   TColorAnalyzer* Analyzer() const;
   coloranalyzer::TCMColor* SelectedColor() const;
   coloranalyzer::TCMColorReference* SelectedRef() const;
   void ModelEdited();
-  void ShowSelectedReference();
   void ShowPickPreview();
   // The size of one cell in the tool's coordinates at a point, from the grid edits.
   XYf CellSize(XYf at) const;
@@ -107,6 +82,7 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig, private IClassRefM
   void ComputeFeatures();
 
   coloranalyzer::TCMColorList colors_;
+  TSwitchedListModel<coloranalyzer::TCMColorList> rows_{colors_};
   bool edited_ = false;
   bool initialised_ = false;
 };

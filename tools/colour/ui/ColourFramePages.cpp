@@ -1,5 +1,8 @@
 #include "tools/colour/ui/ColourFramePages.h"
 
+#include <QAction>
+#include <QToolBar>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +17,8 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "tools/colour/ui/MatcherPages.h"
+#include "tools/colour/ui/PatchListModel.h"
 
 namespace zyl {
 
@@ -22,18 +27,20 @@ using namespace frameui;
 namespace {
 const char* const kUseNames[kColorFeatureCount] = {"cbH", "cbS", "cbI", "cbHH", "cbSS", "cbII"};
 const char* const kWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "eHHW", "eSSW", "eIIW"};
+const char* const kStdUseNames[kColorFeatureCount] = {"cbH", "cbS", "cbI", "cbHStd", "cbSStd", "cbIStd"};
+const char* const kStdWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "eHStdW", "eSStdW", "eIStdW"};
 const char* const kCaptions[kColorFeatureCount] = {"H", "S", "I", "H Std", "S Std", "I Std"};
 }  // namespace
 
 TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title, const QString& type0,
-                                          const QString& type1) {
+                                          const QString& type1, bool stdNames) {
   TColorMeasureGroup g;
   g.Group = Group(parent, "gbDistance", title);
   auto* l = new QGridLayout(g.Group);
   l->addWidget(new QLabel("Weighting factor", g.Group), 0, 1);
   for (int k = 0; k < kColorFeatureCount; ++k) {
-    g.cbUse[k] = Check(g.Group, kUseNames[k], kCaptions[k]);
-    g.eWeight[k] = Edit(g.Group, kWeightNames[k]);
+    g.cbUse[k] = Check(g.Group, (stdNames ? kStdUseNames : kUseNames)[k], kCaptions[k]);
+    g.eWeight[k] = Edit(g.Group, (stdNames ? kStdWeightNames : kWeightNames)[k]);
     g.eWeight[k]->setMaximumWidth(70);
     l->addWidget(g.cbUse[k], k + 1, 0);
     l->addWidget(g.eWeight[k], k + 1, 1);
@@ -50,6 +57,7 @@ TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title,
     l->addWidget(g.rbDistance[t], 3 + t, 2, 1, 2);
   }
   l->setColumnStretch(3, 1);
+  l->setRowStretch(kColorFeatureCount + 1, 1);
   return g;
 }
 
@@ -130,6 +138,20 @@ TPatchGroup BuildPatchGroup(QWidget* parent, const QString& title, const char* b
   l->addWidget(g.Width, 1, 3);
   l->setRowStretch(0, 1);
   return g;
+}
+
+TClassRefLists* NewColorLists(QWidget* parent, const QStringList& colorColumns, IClassRefModel* model) {
+  return NewPatchLists(parent, "Color", colorColumns, model);
+}
+
+void ConnectListCommands(TClassRefLists* lists, const TListActions& a) {
+  QObject::connect(a.AddColor, &QAction::triggered, lists, &TClassRefLists::AddClassCmd);
+  QObject::connect(a.DelColor, &QAction::triggered, lists, &TClassRefLists::DeleteClassCmd);
+  QObject::connect(a.RenColor, &QAction::triggered, lists, &TClassRefLists::RenameClassCmd);
+  QObject::connect(a.SetCode, &QAction::triggered, lists, &TClassRefLists::SetCodeCmd);
+  QObject::connect(a.RenRef, &QAction::triggered, lists, &TClassRefLists::RenameReferenceCmd);
+  QObject::connect(a.DelRef, &QAction::triggered, lists, &TClassRefLists::DeleteReferenceCmd);
+  QObject::connect(a.DelAllRef, &QAction::triggered, lists, &TClassRefLists::DeleteAllReferencesCmd);
 }
 
 TPick ParsePick(const std::string& text, bool rotated) {

@@ -20,9 +20,12 @@
 
 namespace zyl {
 
-TEdgeFamilyConfig::TEdgeFamilyConfig(QWidget* parent, bool baseLine) : TCustomCheckerToolConfig(parent), baseLine_(baseLine) {
+TEdgeFamilyConfig::TEdgeFamilyConfig(QWidget* parent, bool baseLine, bool advanced)
+    : TCustomCheckerToolConfig(parent), baseLine_(baseLine) {
   setup_ = AddPage("tsSetup", "Setup");
-  advanced_ = AddPage("tsAdvanced", "Advanced");
+  // a frame without an Advanced page still has its columns, on a page of its own not shown
+  advanced_ = advanced ? AddPage("tsAdvanced", "Advanced") : new QWidget(this);
+  if (!advanced) advanced_->hide();
   std::tie(setupLeft_, setupRight_) = edgeui::Columns(setup_);
   std::tie(advLeft_, advRight_) = edgeui::Columns(advanced_);
   QGroupBox* ref = Group(setupLeft_, "gbReference", "Reference");

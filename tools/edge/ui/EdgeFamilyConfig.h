@@ -24,8 +24,9 @@ class TEdgeFamilyConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
 
  public:
-  // With a base line: the line frame "Baseline" on the Setup page.
-  TEdgeFamilyConfig(QWidget* parent, bool baseLine);
+  // With a base line: the line frame "Baseline" on the Setup page; without `advanced` the
+  // frame has no "Advanced" page.
+  TEdgeFamilyConfig(QWidget* parent, bool baseLine, bool advanced = true);
   ~TEdgeFamilyConfig() override;
 
   void ToolToControls(TCustomCheckerTool& tool) override;

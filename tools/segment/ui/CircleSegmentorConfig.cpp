@@ -27,7 +27,7 @@
 #include "foundation/TextForms.h"
 #include "foundation/ui/Clipboard.h"
 #include "tools/segment/CircleSegmentor.h"
-#include "tools/template/ui/TemplateFinder3AutoFit.h"
+#include "tools/template/PolylineAutoFit.h"
 #include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -733,7 +733,7 @@ bool TCircleSegmentorConfig::ClipboardWizard() {
     PaintBox2->Invalidate();
     return false;
   }
-  TTF3AutoFitSettings s;
+  TPolylineFitSettings s;
   try {
     s.StepLength = static_cast<float>(TextToFloat(K.Edit("eWStepLength")->text()));
     s.TraceStart = static_cast<float>(TextToFloat(K.Edit("eWTraceStart")->text()));

@@ -36,11 +36,7 @@ class ColorAnalyzerConfigTest : public ::testing::Test,
     ASSERT_TRUE(RegisterColourTools());
     ASSERT_TRUE(RegisterColourToolFrames());
     QApplication::clipboard()->clear();
-    cv::Mat scene = Canvas(100, 100, test::Rgb(220, 30, 30));
-    cv::rectangle(scene, cv::Rect(50, 0, 50, 100), test::Rgb(20, 40, 210), cv::FILLED);
-    bitmap = ArrayToBitmap(Image(scene));
-    view = std::make_unique<TOverlayImage>(bitmap.get());
-    list.OnGetOverlayImage = [this](TChecker&, int) { return view.get(); };
+    shown.Show(list, Image(test::RedBlueScene(100, 100)));
     ca = dynamic_cast<TColorAnalyzer*>(list.AddTool(0, "TColorAnalyzer", "CA"));
     ca->PasteAngle = false;
     for (const char* v : {"COLOR=Red;VALUE=((20;20),(20;30),(30;30),(30;20))",
@@ -58,8 +54,7 @@ class ColorAnalyzerConfigTest : public ::testing::Test,
   }
   TScopedPrompt p;
   TChecker list;
-  std::unique_ptr<TBitmap> bitmap;
-  std::unique_ptr<TOverlayImage> view;
+  test::TShownImage shown;
   TColorAnalyzer* ca = nullptr;
   QTreeWidget *colors = nullptr, *refs = nullptr;
 };
