@@ -173,7 +173,8 @@ TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonLi
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(region.Blobs);
   for (int i = 0; i < kravik::vecLen(region.Blobs); ++i) {
     for (int h = 0; h <= b[i].holes; ++h) {
-      void* contour = kravik::_blobBorderPolygon(state, &b[i], h);
+      // the outline through the border pixels' centres; holes along their pixel edges
+      void* contour = h == 0 ? kravik::_blobBorderPolygon(state, &b[i], 0) : kravik::_blobPolygon(state, &b[i], h);
       if (!contour || kravik::_errStr(state)) return TRoiOutcome::ArrayError;
       const std::vector<XYf> corners = RemoveCollinearPolygon(PointsOf(contour), 1e-6);
       tool.AddOverlayPolygon(corners, h == 0 ? "ROI" : "ROIHoles", 2, 1, 0, 0, true);
