@@ -317,9 +317,8 @@ void TCircleRun::Samples() {
                                             I("CannyAperture"), 0))
       throw std::runtime_error(err);
     const double lo2 = gMin * gMin, hi2 = gMax * gMax;
-    segment::VisitBlobPixels(roi_.Blobs, [&](int r, int c) {
-      if (!(0 < r && r < rows_ - 2 && 0 < c && c < cols_ - 2)) return;
-      if (kravik::matrRow<uint8_t>(edges, r)[c] == 0 || !keeps(r, c)) return;
+    segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 1, rows_ - 2, 1, cols_ - 2, [&](int r, int c) {
+      if (!keeps(r, c)) return;
       const XYf g = kravik::bilGradientU8(image_, static_cast<float>(r), static_cast<float>(c));
       const double m = Sq(g);
       if (lo2 <= m && m <= hi2) addSample({static_cast<float>(r), static_cast<float>(c)}, g, vis);

@@ -302,8 +302,7 @@ void TRectangleRun::Gradients() {
   int64_t accepted = 0;
   std::vector<Lin2f> drawn;
   const int x0 = roi_.Box.min.x, y0 = roi_.Box.min.y;
-  segment::VisitBlobPixels(roi_.Blobs, [&](int r, int c) {
-    if (r < 0 || r >= rows_ || c < 0 || c >= cols_ || kravik::matrRow<uint8_t>(edges, r)[c] == 0) return;
+  segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 0, rows_, 0, cols_, [&](int r, int c) {
     const XYf g = kravik::bilGradientU8(image_, static_cast<float>(r), static_cast<float>(c));
     const double m = Dot(g, g);
     if (!(lo2 <= m && m <= hi2) || m == 0) return;
