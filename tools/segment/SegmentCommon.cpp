@@ -241,10 +241,22 @@ void PolygonIntensityStats(ArrState state, const void* image, const std::vector<
 // ---- small routines ----
 
 void PairFromNumber(int64_t k, int n, int& i1, int& i2) {
-  // row i holds the pairs (i, i + 1 … n − 1): n − 1 − i of them
-  int i = 0;
-  while (i < n - 1 && k >= n - 1 - i) k -= n - 1 - i, ++i;
-  i1 = i;
+  // row i holds the pairs (i, i + 1 … n − 1): n − 1 − i of them, rows before it S(i)
+  const int64_t m = n;
+  auto before = [m](int64_t i) { return i * (2 * m - i - 1) / 2; };
+  int64_t i = 0;
+  if (n >= 2 && k >= 0 && k < before(m - 1)) {
+    // the root of S(i) = k, then exact steps to the row holding k
+    const double b = 2.0 * static_cast<double>(m) - 1;
+    i = static_cast<int64_t>(std::floor((b - std::sqrt(std::max(0.0, b * b - 8.0 * static_cast<double>(k)))) / 2));
+    i = std::clamp<int64_t>(i, 0, m - 2);
+    while (i > 0 && before(i) > k) --i;
+    while (i < m - 2 && before(i + 1) <= k) ++i;
+    k -= before(i);
+  } else {
+    while (i < m - 1 && k >= m - 1 - i) k -= m - 1 - i, ++i;
+  }
+  i1 = static_cast<int>(i);
   i2 = static_cast<int>(i + 1 + k);
 }
 
