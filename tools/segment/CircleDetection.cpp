@@ -793,11 +793,9 @@ std::vector<int> TCircleRun::SortOrder() const {
   const int order = I("SortOrder");
   const bool reverse = B("ReverseSort");
   if (order == 5 || order == 6) {
-    std::vector<XYf> pts;
-    for (const TCircleResult& r : results_) pts.push_back(order == 5 ? r.Center : XYf{r.Center.y, r.Center.x});
-    const bool ascFirst = order == 5 ? B("AscendingX") : B("AscendingY");
-    const bool ascSecond = order == 5 ? B("AscendingY") : B("AscendingX");
-    return segment::GridSort(pts, ascFirst, ascSecond, order == 5 ? F("DistThresholdX") : F("DistThresholdY"), reverse);
+    std::vector<XYf> centres;
+    for (const TCircleResult& r : results_) centres.push_back(r.Center);
+    return segment::GridOrder(t_.P, centres, order == 5);
   }
   std::vector<float> keys;
   for (const TCircleResult& r : results_) {

@@ -636,11 +636,9 @@ std::vector<int> TRectangleRun::SortOrder() const {
   const int order = I("SortOrder");
   const bool reverse = B("ReverseSort");
   if (order == 6 || order == 7) {
-    std::vector<XYf> pts;
-    for (const TRectangleResult& r : results_) pts.push_back(order == 6 ? r.Center : XYf{r.Center.y, r.Center.x});
-    const bool first = order == 6 ? B("AscendingX") : B("AscendingY");
-    const bool second = order == 6 ? B("AscendingY") : B("AscendingX");
-    return segment::GridSort(pts, first, second, order == 6 ? F("DistThresholdX") : F("DistThresholdY"), reverse);
+    std::vector<XYf> centres;
+    for (const TRectangleResult& r : results_) centres.push_back(r.Center);
+    return segment::GridOrder(t_.P, centres, order == 6);
   }
   std::vector<float> keys;
   for (const TRectangleResult& r : results_) {

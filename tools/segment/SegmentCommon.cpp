@@ -278,6 +278,15 @@ std::vector<int> GridSort(std::vector<XYf> points, bool ascendingX, bool ascendi
   return idx;
 }
 
+std::vector<int> GridOrder(const TKeyedParams& settings, const std::vector<XYf>& centres, bool xThenY) {
+  std::vector<XYf> pts;
+  pts.reserve(centres.size());
+  for (const XYf& c : centres) pts.push_back(xThenY ? c : XYf{c.y, c.x});
+  const bool ascX = settings.B("AscendingX"), ascY = settings.B("AscendingY");
+  return GridSort(std::move(pts), xThenY ? ascX : ascY, xThenY ? ascY : ascX,
+                  settings.F(xThenY ? "DistThresholdX" : "DistThresholdY"), settings.B("ReverseSort"));
+}
+
 std::string JoinDescription(const std::vector<std::string>& parts) {
   std::string s = "  ";
   for (size_t i = 0; i < parts.size(); ++i) s += (i ? ", " : "") + parts[i];

@@ -16,6 +16,7 @@
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikRecords.h"
+#include "tools/segment/SegmentParams.h"
 
 namespace kravik {
 class BlobSpace;
@@ -152,6 +153,9 @@ std::vector<int> IndexSort(const std::vector<float>& keys, bool reverse);
 // The grid orders: (x, y) points, x (then y) negated when not ascending, ordered by x with
 // runs closer than `tolerance` ordered by y; reversed with `reverse`.
 std::vector<int> GridSort(std::vector<XYf> points, bool ascendingX, bool ascendingY, float tolerance, bool reverse);
+// The grid order of the centres by the settings "AscendingX", "AscendingY", "ReverseSort" and
+// "DistThresholdX" (x then y) or "DistThresholdY" (y then x).
+std::vector<int> GridOrder(const TKeyedParams& settings, const std::vector<XYf>& centres, bool xThenY);
 // The description texts of the overlays: two blanks, then the parts joined by ", ".
 std::string JoinDescription(const std::vector<std::string>& parts);
 // An angle in degrees brought into (−180, 180].
