@@ -270,33 +270,16 @@ void TCircleSegmentorConfig::BuildPages() {
   BuildModelPage(modelArea);
 
   // the coordinate system group before the table's ROI group
-  QGroupBox* coords = frameui::Group(setup, "gbReference", "Coordinate system");
-  auto* cg = new QGridLayout(coords);
-  cg->addWidget(frameui::Label(coords, "lReference", "Reference"), 0, 0);
-  cbReference = new QComboBox(coords);
-  cbReference->setObjectName("cbReference");
-  cbReference->setToolTip("reference for baseline");
-  cg->addWidget(cbReference, 0, 1);
-  cg->setColumnStretch(1, 1);
-  setup->layout()->addWidget(coords);
+  cbReference = segmentui::AddReferenceGroup(setup);
 
   static const std::vector<TKeyBinding> table = Bindings();
   K.Build(*this, table, pages);
   // the ROI editor fills its group
   QGridLayout* roi = K.GroupLayout("Setup", "ROI");
-  StrArrEdit = new TStrArrEdit4(roi->parentWidget());
-  StrArrEdit->setObjectName("StrArrEdit");
-  StrArrEdit->SetAllowBrowse(true);
-  StrArrEdit->SetDecimals(1);
-  StrArrEdit->SetGridEnabled(false);
-  StrArrEdit->SetDefaultTraceEnabled(false);
-  StrArrEdit->SetCustomTraceEnabled(false);
-  StrArrEdit->SetDefaultMatchEnabled(false);
-  StrArrEdit->SetCustomMatchEnabled(false);
+  StrArrEdit = segmentui::AddRoiEditor(roi);
   StrArrEdit->OnApply = [this](TStrArrEdit4*) { Changed(); };
-  roi->addWidget(StrArrEdit, roi->rowCount(), 0, 1, 3);
   roi->setRowStretch(roi->rowCount() - 1, 1);
-  if (auto* column = K.PageColumn("Setup")) column->setStretchFactor(roi->parentWidget(), 1);
+  K.FillColumn("Setup", roi->parentWidget());
   // the nominal diameter between the limits
   QGridLayout* diam = K.GroupLayout("CirclePolygonMatch", "Diameters");
   const int r = diam->rowCount();

@@ -112,30 +112,14 @@ TRectangleSegmentorConfig::TRectangleSegmentorConfig(QWidget* parent) : TCustomC
   pages["PolygonMatch"] = segmentui::SubPage(pcPolygonMatch, "TabSheet3", "Polygon match");
   pages["Advanced"] = segmentui::SubPage(pcPolygonMatch, "tsPMAdvanced", "Advanced");
 
-  QGroupBox* ref = frameui::Group(setup, "gbReference", "Coordinate system");
-  auto* rg = new QGridLayout(ref);
-  rg->addWidget(frameui::Label(ref, "lReference", "Reference"), 0, 0);
-  cbReference = new QComboBox(ref);
-  cbReference->setObjectName("cbReference");
-  cbReference->setToolTip("reference for baseline");
-  rg->addWidget(cbReference, 0, 1);
-  rg->setColumnStretch(1, 1);
-  setup->layout()->addWidget(ref);
+  cbReference = segmentui::AddReferenceGroup(setup);
 
   static const std::vector<TKeyBinding> table = Bindings();
   K.Build(*this, table, pages);
   QGridLayout* roi = K.GroupLayout("Setup", "ROI");
-  StrArrEdit = new TStrArrEdit4(roi->parentWidget());
-  StrArrEdit->setObjectName("StrArrEdit");
-  StrArrEdit->SetAllowBrowse(true);
-  StrArrEdit->SetDecimals(1);
-  StrArrEdit->SetGridEnabled(false);
-  StrArrEdit->SetCustomTraceEnabled(false);
-  StrArrEdit->SetCustomMatchEnabled(false);
-  StrArrEdit->SetDefaultTraceEnabled(false);
-  StrArrEdit->SetDefaultMatchEnabled(false);
+  StrArrEdit = segmentui::AddRoiEditor(roi);
   StrArrEdit->OnChange = [this](TStrArrEdit4*) { PolygonsChanged(); };
-  roi->addWidget(StrArrEdit, roi->rowCount(), 0, 1, 3);
+  K.FillColumn("Setup", roi->parentWidget());
   // the polarity chosen on the trace lines page, shown with the search settings
   QGridLayout* search = K.GroupLayout("Gradients", "Search settings");
   const int r = search->rowCount();

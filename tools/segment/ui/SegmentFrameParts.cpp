@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 
@@ -20,6 +21,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/FrameWidgets.h"
+#include "checker/ui/PolygonListEdit.h"
 #include "tools/segment/SegmentParams.h"
 
 namespace zyl::segmentui {
@@ -126,6 +128,33 @@ QWidget* SubPage(QWidget* tabs, const char* name, const char* caption) {
   new QVBoxLayout(w);
   if (t) t->addTab(w, caption);
   return w;
+}
+
+QComboBox* AddReferenceGroup(QWidget* page) {
+  QGroupBox* group = frameui::Group(page, "gbReference", "Coordinate system");
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(frameui::Label(group, "lReference", "Reference"), 0, 0);
+  auto* combo = new QComboBox(group);
+  combo->setObjectName("cbReference");
+  combo->setToolTip("reference for baseline");
+  grid->addWidget(combo, 0, 1);
+  grid->setColumnStretch(1, 1);
+  page->layout()->addWidget(group);
+  return combo;
+}
+
+TStrArrEdit4* AddRoiEditor(QGridLayout* roi) {
+  auto* edit = new TStrArrEdit4(roi->parentWidget());
+  edit->setObjectName("StrArrEdit");
+  edit->SetAllowBrowse(true);
+  edit->SetDecimals(1);
+  edit->SetGridEnabled(false);
+  edit->SetDefaultTraceEnabled(false);
+  edit->SetCustomTraceEnabled(false);
+  edit->SetDefaultMatchEnabled(false);
+  edit->SetCustomMatchEnabled(false);
+  roi->addWidget(edit, roi->rowCount(), 0, 1, 3);
+  return edit;
 }
 
 QVBoxLayout* TKeyControls::PageColumn(const std::string& page, int column) const {
@@ -270,7 +299,15 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
 
 void TKeyControls::Finish() {
   for (auto& [page, cols] : columns_)
-    for (QVBoxLayout* c : cols) c->addStretch(1);
+    for (QVBoxLayout* c : cols)
+      if (std::find(filled_.begin(), filled_.end(), c) == filled_.end()) c->addStretch(1);
+}
+
+void TKeyControls::FillColumn(const std::string& page, QWidget* group) {
+  QVBoxLayout* column = PageColumn(page);
+  if (!column) return;
+  column->setStretchFactor(group, 1);
+  filled_.push_back(column);
 }
 
 QWidget* TKeyControls::Control(const std::string& name) const {

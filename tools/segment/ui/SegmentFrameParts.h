@@ -23,6 +23,7 @@ class QWidget;
 namespace zyl {
 
 class TCustomCheckerToolConfig;
+class TStrArrEdit4;
 
 namespace segment {
 class TKeyedParams;
@@ -59,8 +60,10 @@ class TKeyControls {
   // QVBoxLayout or none yet); browse buttons open the frame's value picker.
   void Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBinding> table,
              const std::map<std::string, QWidget*>& pages);
-  // Ends every page's columns with a stretch.
+  // Ends every page's columns with a stretch, but for the columns a group fills.
   void Finish();
+  // The group takes the free height of its page's first column.
+  void FillColumn(const std::string& page, QWidget* group);
 
   QWidget* Control(const std::string& name) const;
   QLineEdit* Edit(const std::string& name) const;
@@ -89,6 +92,7 @@ class TKeyControls {
   std::map<std::string, QWidget*> pages_;
   std::map<std::string, QGridLayout*> groups_;
   std::map<std::string, std::vector<QVBoxLayout*>> columns_;
+  std::vector<QVBoxLayout*> filled_;
 };
 
 // The item lists of the edge settings.
@@ -105,6 +109,11 @@ std::vector<TKeyBinding> FitBindings(const char* page, const std::string& suffix
 
 // A page of a tab widget with a vertical layout, named and captioned.
 QWidget* SubPage(QWidget* tabs, const char* name, const char* caption);
+// The "Coordinate system" group at the end of the page's layout: its reference combo.
+QComboBox* AddReferenceGroup(QWidget* page);
+// The ROI polygon editor of a segmentor at the end of the grid, without the trace, match and
+// grid commands.
+TStrArrEdit4* AddRoiEditor(QGridLayout* roi);
 
 }  // namespace segmentui
 }  // namespace zyl
