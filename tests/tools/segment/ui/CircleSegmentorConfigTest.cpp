@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -136,6 +137,58 @@ TEST_F(CircleSegmentorConfigTest, TheNominalDiameterIsTheMeanOfTheLimits) {
   EXPECT_EQ(Text("eNomDiameter"), "34.25");
   Type("eMinDiameter", "CS.Diameter[1]");
   EXPECT_EQ(Text("eNomDiameter"), "?");
+}
+
+TEST_F(CircleSegmentorConfigTest, CopyButtonsAndTheDefaultRecordsOfModelPolygons) {
+  // "Get default": the wizard's step and trace range from the circle match's edits, as typed
+  ShowModels();
+  Click("bPM2PickNew");  // a model, so that its panels take input
+  ShowPage("eStepLength");
+  Click("cbUseTraceLineCount");  // the step length takes input
+  Type("eStepLength", "7.5");
+  Type("eTraceStart", "-6");
+  Type("eTraceStop", "CS.Diameter[1]");
+  ShowModels();
+  // the polygon editors have a button of that name too
+  test::ClickOn(Find<QPushButton>("bDefaultTrace", Find<QWidget>("plAutofit")));
+  EXPECT_EQ(Text("eWStepLength"), "7.5");
+  EXPECT_EQ(Text("eWTraceStart"), "-6");
+  EXPECT_EQ(Text("eWTraceStop"), "CS.Diameter[1]");
+  // "Copy values from circle match": edits, switches and lists into their suffix-2 twins
+  Type("eSmoothBase", "5");
+  Click("cbPThresholdActive");
+  Type("ePThreshold", "35");
+  ASSERT_TRUE(Choose("cbPolarity", "Dark to light"));
+  ASSERT_TRUE(Choose("cbEdgeSelect", "Last"));
+  ShowPage("bInitialValues2");
+  Click("bInitialValues2");
+  EXPECT_EQ(Text("eTraceStart2"), "-6");
+  EXPECT_EQ(Text("eSmoothBase2"), "5");
+  EXPECT_TRUE(Find<QCheckBox>("cbPThresholdActive2")->isChecked());
+  EXPECT_TRUE(Find<QWidget>("ePThreshold2")->isEnabled());
+  EXPECT_EQ(Text("lThreshold2"), "Min threshold");
+  EXPECT_EQ(Text("ePThreshold2"), "35");
+  EXPECT_EQ(Text("cbPolarity2"), "Dark to light");
+  EXPECT_EQ(Text("cbEdgeSelect2"), "Last");
+  // the per-polygon minimum match is not a circle match setting and stays
+  EXPECT_FALSE(Find<QCheckBox>("cbPPMinMatchActive2")->isChecked());
+  // the default records of a model polygon's own settings hold the tool's suffix-2 values
+  for (const auto& [k, v] : std::vector<std::pair<const char*, double>>{
+           {"TraceLines2", 33}, {"TraceStart2", -4}, {"Polarity2", 2}, {"MaxThresholdActive2", 1}, {"MaxThreshold2", 120},
+           {"PPMinMatchActive2", 1}, {"PPMinMatch2", 70}})
+    cs->P.Set(k, v);
+  ShowModels();
+  Click("cbClosedPolygons2");  // the shown model is drawn closed
+  const floatArr trace = StrToFloatArr(frame->DefaultTraceText());
+  ASSERT_EQ(trace.size(), 21u);
+  EXPECT_EQ(trace[0], 4);
+  EXPECT_EQ(trace[1], 1);
+  EXPECT_EQ(trace[3], 33);
+  EXPECT_EQ(trace[6], -4);
+  EXPECT_EQ(trace[16], 2);
+  EXPECT_EQ(trace[19], 1);
+  EXPECT_EQ(trace[20], 120);
+  EXPECT_EQ(StrToFloatArr(frame->DefaultMatchText()), (floatArr{4, 1, 70, 0}));
 }
 
 TEST_F(CircleSegmentorConfigTest, ModelsArePickedReplacedAndDeleted) {
