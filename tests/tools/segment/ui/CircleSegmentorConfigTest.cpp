@@ -191,6 +191,26 @@ TEST_F(CircleSegmentorConfigTest, CopyButtonsAndTheDefaultRecordsOfModelPolygons
   EXPECT_EQ(StrToFloatArr(frame->DefaultMatchText()), (floatArr{4, 1, 70, 0}));
 }
 
+TEST_F(CircleSegmentorConfigTest, TheModelPictureShowsThePolygonsAndTheHighlightedOne) {
+  ShowModels();
+  TOverlay& o = frame->PolygonOverlay();
+  Click("bPM2PickNew");
+  ASSERT_EQ(frame->Slots().size(), 1u);
+  ASSERT_NE(o.FindItem("Polygons.1"), nullptr);  // the picked circle
+  auto* polygon = dynamic_cast<TOverlayPolygon*>(o.FindItem("Polygons.1"));
+  ASSERT_TRUE(polygon);
+  EXPECT_FALSE(polygon->closed);
+  // the selected polygon highlighted, drawn closed as the model's switch says
+  QWidget* editor = Find<QWidget>("StrArrEdit2");
+  Click("cbClosedPolygons2");
+  test::ClickOn(Find<QCheckBox>("cbHighlight", editor));
+  auto* highlight = dynamic_cast<TOverlayPolygon*>(o.FindItem("Highlight"));
+  ASSERT_TRUE(highlight);
+  EXPECT_TRUE(highlight->closed);
+  test::ClickOn(Find<QCheckBox>("cbHighlight", editor));
+  EXPECT_EQ(o.FindItem("Highlight"), nullptr);
+}
+
 TEST_F(CircleSegmentorConfigTest, ModelsArePickedReplacedAndDeleted) {
   ShowModels();
   // a picture of 60 x 40 about the first circle: its offset is its middle
