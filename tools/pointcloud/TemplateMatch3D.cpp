@@ -9,6 +9,7 @@
 #include "checker/DynVar.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
+#include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
@@ -82,11 +83,9 @@ void* ReadArrTemplate(ArrState state, const std::string& path) {
 bool WriteXyzTemplate(const void* points, const std::string& path, std::string* why) {
   if (!IsMatrixArray(points) || ArrElemType(points) != kravik::t::XYZWVf) return false;
   return WriteFileAtomic(path, [points](std::ostream& out) {
-    char buf[96];
     for (int i = 0; i < MatrCols(points); ++i) {
       const XYZWVf& p = matrRow<XYZWVf>(points, 0)[i];
-      std::snprintf(buf, sizeof buf, "%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
-      out << buf;
+      out << FormatInvariant("%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
     }
     return true;
   }, why);
