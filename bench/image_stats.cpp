@@ -34,8 +34,8 @@ cv::Mat MakeImage(int size) {
 }
 
 const cv::Mat& Image(int size) {
-  static const cv::Mat a = MakeImage(2048), b = MakeImage(4096);
-  return size == 2048 ? a : b;
+  static const cv::Mat a = MakeImage(2048), b = MakeImage(4096), c = MakeImage(256);
+  return size == 2048 ? a : size == 256 ? c : b;
 }
 
 const cv::Mat& Mask() {
@@ -52,16 +52,18 @@ struct Arrays {
   ArrState state = newArrState(0, 0, 0);
   void* image2048 = nullptr;
   void* image4096 = nullptr;
+  void* image256 = nullptr;
   void* blobs = nullptr;
   kravik::BlobSpace space;
   Arrays() {
     image2048 = _keepArr(state, matToArr(state, Image(2048), t::uint8));
     image4096 = _keepArr(state, matToArr(state, Image(4096), t::uint8));
+    image256 = _keepArr(state, matToArr(state, Image(256), t::uint8));
     kravik::_initBlobSpace(state, &space);
     void* mask = matToArr(state, Mask(), t::uint8);
     blobs = _keepArr(state, kravik::_imageBlobs(state, mask, 1, 255, 8, &space));
   }
-  void* image(int size) { return size == 2048 ? image2048 : image4096; }
+  void* image(int size) { return size == 2048 ? image2048 : size == 256 ? image256 : image4096; }
 };
 
 Arrays& A() {
@@ -315,7 +317,23 @@ void AddCorrelationAt(int ts) {
   zylbench::Pair(topic, ours, cv, check, false);
 }
 
-// ---- blob morphology (one thread: ours is sequential) ----
+// ---- blob morphology, from blobs and from a mask ----
+
+// The pixels of a blob list as a mask of the test mask's size.
+cv::Mat Painted(const void* blobs) {
+  cv::Mat mine(Mask().size(), CV_8U, cv::Scalar(0));
+  for (int i = 0; i < VecLength(blobs); ++i) {
+    const BlobStrip* first = static_cast<const Blob*>(blobs)[i].strips;
+    for (const BlobStrip* s = first; s;) {
+      for (int k = 0; k < s->count; ++k)
+        for (int c = std::max(0, s->runs[k].start); c < std::min(mine.cols, s->runs[k].end); ++c)
+          if (s->row + k >= 0 && s->row + k < mine.rows) mine.at<uint8_t>(s->row + k, c) = 255;
+      s = s->next;
+      if (s == first) break;
+    }
+  }
+  return mine;
+}
 
 void AddMorphology(bool dilate) {
   auto ours = [dilate](benchmark::State& st) {
@@ -346,18 +364,7 @@ void AddMorphology(bool dilate) {
     void* r = dilate ? kravik::_dilateBlobs(a.state, a.blobs, 1, 8, &a.space)
                      : kravik::_erodeBlobs(a.state, a.blobs, 1, 8, &a.space);
     // Our blobs painted into a mask, against OpenCV's mask.
-    cv::Mat mine(Mask().size(), CV_8U, cv::Scalar(0));
-    const int n = VecLength(r);
-    for (int i = 0; i < n; ++i) {
-      const BlobStrip* first = static_cast<const Blob*>(r)[i].strips;
-      for (const BlobStrip* s = first; s;) {
-        for (int k = 0; k < s->count; ++k)
-          for (int c = std::max(0, s->runs[k].start); c < std::min(mine.cols, s->runs[k].end); ++c)
-            if (s->row + k >= 0 && s->row + k < mine.rows) mine.at<uint8_t>(s->row + k, c) = 255;
-        s = s->next;
-        if (s == first) break;
-      }
-    }
+    const cv::Mat mine = Painted(r);
     kravik::_deleteBlobs(a.state, r);
     const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::Mat out;
@@ -370,12 +377,59 @@ void AddMorphology(bool dilate) {
     std::snprintf(note, sizeof note, differ ? "%d pixels differ" : "same pixel set", differ);
     return Verdict{differ == 0, note};
   };
-  zylbench::Pair(dilate ? "blob dilation + labels" : "blob erosion + labels", ours, cv, check, false);
+  zylbench::Pair(dilate ? "blob dilation + labels" : "blob erosion + labels", ours, cv, check);
+}
+
+// The same from the mask: its blobs found, then dilated, against cv::dilate and the labels.
+void AddMaskDilation() {
+  auto ours = [](benchmark::State& st) {
+    Arrays& a = A();
+    void* mask = _keepArr(a.state, matToArr(a.state, Mask(), t::uint8));
+    for (auto _ : st) {
+      void* blobs = kravik::_imageBlobs(a.state, mask, 1, 255, 8, &a.space);
+      void* r = kravik::_dilateBlobs(a.state, blobs, 1, 8, &a.space);
+      benchmark::DoNotOptimize(r);
+      kravik::_deleteBlobs(a.state, blobs);
+      kravik::_deleteBlobs(a.state, r);
+    }
+    _delArr(a.state, mask);
+  };
+  auto cv = [](benchmark::State& st) {
+    const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat out, labels, stats, centroids;
+    for (auto _ : st) {
+      cv::dilate(Mask(), out, k);
+      const int n = cv::connectedComponentsWithStats(out, labels, stats, centroids, 8, CV_32S);
+      benchmark::DoNotOptimize(n);
+      benchmark::DoNotOptimize(labels.data);
+    }
+  };
+  auto check = []() {
+    Arrays& a = A();
+    ArrScope scope(a.state);
+    void* mask = matToArr(a.state, Mask(), t::uint8);
+    void* blobs = kravik::_imageBlobs(a.state, mask, 1, 255, 8, &a.space);
+    void* r = kravik::_dilateBlobs(a.state, blobs, 1, 8, &a.space);
+    const int ours = VecLength(r);
+    const cv::Mat mine = Painted(r);
+    kravik::_deleteBlobs(a.state, blobs);
+    kravik::_deleteBlobs(a.state, r);
+    const cv::Mat k = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat out, labels, stats, centroids;
+    cv::dilate(Mask(), out, k);
+    const int theirs = cv::connectedComponentsWithStats(out, labels, stats, centroids, 8, CV_32S) - 1;
+    const int differ = cv::countNonZero(mine != out);
+    char note[96];
+    std::snprintf(note, sizeof note, "%d blobs (OpenCV %d), %d pixels differ", ours, theirs, differ);
+    return Verdict{ours == theirs && differ == 0, note};
+  };
+  zylbench::Pair("blob dilation from a mask", ours, cv, check);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  AddIntegral(256);
   AddIntegral(2048);
   AddIntegral(4096);
   AddHistogram();
@@ -384,5 +438,6 @@ int main(int argc, char** argv) {
   for (int ts : {16, 128}) AddCorrelationAt(ts);
   AddMorphology(true);
   AddMorphology(false);
+  AddMaskDilation();
   return zylbench::Main(argc, argv, "image statistics, 8-bit");
 }

@@ -68,6 +68,17 @@ function(zyl_ui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Z_DEPS} Qt6::Widgets PRIVATE ${Z_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY ZYL_UI_LIBS ${name})
+  # The Qt Widgets headers are parsed once for all ui libraries: an object library without
+  # an export macro precompiles them (a header made with a library's export macro is
+  # refused by every other library) and each ui library reuses it.
+  if(ZYL_PCH)
+    if(NOT TARGET zyl_ui_pch)
+      add_library(zyl_ui_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/UiPrecompiled.cpp)
+      target_link_libraries(zyl_ui_pch PRIVATE Qt6::Widgets)
+      target_precompile_headers(zyl_ui_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/UiPrecompiled.h)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zyl_ui_pch)
+  endif()
 endfunction()
 
 # zyl_sanitized_test(<name> SANITIZE <list> LIB_DIRS <folders> [DEPS ...] [SOURCES ...]
@@ -111,4 +122,5 @@ function(zyl_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_options(${name} PRIVATE -O2)
+  target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

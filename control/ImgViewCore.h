@@ -253,6 +253,9 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   void InsertConfigScripts();
   void SetPythonPath();
   int ViewIndexOf(const std::string& caption) const;
+  // SetImage, answering the bitmap the view showed before (or `bitmap` when no view has
+  // that caption).
+  std::unique_ptr<TXBitmap> PlaceImage(const std::string& name, std::unique_ptr<TXBitmap> bitmap);
   // Attaches the grab container's slots to the image cache as its image list.
   void AttachImageList();
   void DetachImageList();

@@ -66,9 +66,13 @@ void FillIntegralD(const void* image, const Box2i& box, void* out, bool squares)
 void FillIntegralInt(const void* image, const Box2i& box, void* out, bool squares) {
   const int rows = box.max.x - box.min.x, cols = box.max.y - box.min.y;
   auto band = [&](int r0, int r1) {
-    for (int i = r0; i < r1; ++i)
-      kernels::IntegralRow(matrRow<uint8_t>(image, box.min.x + i) + box.min.y,
-                           i > r0 ? matrRow<uint32_t>(out, i - 1) : nullptr, matrRow<uint32_t>(out, i), cols,
+    auto src = [&](int i) { return matrRow<uint8_t>(image, box.min.x + i) + box.min.y; };
+    int i = r0;
+    for (; i + 2 <= r1; i += 2)
+      kernels::IntegralRows2(src(i), src(i + 1), i > r0 ? matrRow<uint32_t>(out, i - 1) : nullptr,
+                             matrRow<uint32_t>(out, i), matrRow<uint32_t>(out, i + 1), cols, squares);
+    for (; i < r1; ++i)
+      kernels::IntegralRow(src(i), i > r0 ? matrRow<uint32_t>(out, i - 1) : nullptr, matrRow<uint32_t>(out, i), cols,
                            squares);
   };
   const int threads = cv::getNumThreads();
@@ -288,6 +292,12 @@ bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
   }
   HistogramOfCounts(info, lo, hi);
   return true;
+}
+
+void HistogramFromCounts(const int32_t* counts, int lo, int hi, HistogramInfo& info) {
+  ClearHistogram(info, lo, hi);
+  std::copy(counts, counts + 256, info.Counts);
+  HistogramOfCounts(info, lo, hi);
 }
 
 int HistogramPercentile(const HistogramInfo& info, double percent) {

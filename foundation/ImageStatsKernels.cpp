@@ -280,6 +280,66 @@ __attribute__((target("avx2"))) void IntegralRowAvx2(const uint8_t* src, const u
   }
 }
 
+// Prefix sums of the sixteen 16-bit lanes (values small enough not to wrap).
+__attribute__((target("avx2"))) inline __m256i Prefix16(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_slli_si256(x, 2));
+  x = _mm256_add_epi16(x, _mm256_slli_si256(x, 4));
+  x = _mm256_add_epi16(x, _mm256_slli_si256(x, 8));
+  __m256i t = _mm256_permute2x128_si256(x, x, 0x08);  // the low half's sums under the high half
+  t = _mm256_shufflehi_epi16(t, 0xFF);
+  return _mm256_add_epi16(x, _mm256_unpackhi_epi64(t, t));
+}
+
+// The running sums of 16 pixels as two sets of eight 32-bit lanes, without carry: sums from
+// 16-bit prefixes (16 · 255 fits), squares from 32-bit ones.
+__attribute__((target("avx2"))) inline void Runs16(const uint8_t* src, bool squares, __m256i& lo, __m256i& hi) {
+  __m256i w = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+  if (!squares) {
+    w = Prefix16(w);
+    lo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(w));
+    hi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1));
+    return;
+  }
+  w = _mm256_mullo_epi16(w, w);
+  lo = Prefix8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(w)));
+  hi = Prefix8(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(w, 1)));
+  hi = _mm256_add_epi32(hi, _mm256_permutevar8x32_epi32(lo, _mm256_set1_epi32(7)));
+}
+
+// Two rows side by side: their carries run as two chains that do not wait on each other, and
+// the second row adds the first row's results from registers.
+__attribute__((target("avx2"))) void IntegralRows2Avx2(const uint8_t* s0, const uint8_t* s1, const uint32_t* up,
+                                                       uint32_t* o0, uint32_t* o1, int n, bool squares) {
+  __m256i c0 = _mm256_setzero_si256(), c1 = c0;
+  const __m256i last = _mm256_set1_epi32(7);
+  int j = 0;
+  for (; j + 16 <= n; j += 16) {
+    __m256i a0, b0, a1, b1;
+    Runs16(s0 + j, squares, a0, b0);
+    Runs16(s1 + j, squares, a1, b1);
+    a0 = _mm256_add_epi32(a0, c0), b0 = _mm256_add_epi32(b0, c0);
+    a1 = _mm256_add_epi32(a1, c1), b1 = _mm256_add_epi32(b1, c1);
+    c0 = _mm256_permutevar8x32_epi32(b0, last);
+    c1 = _mm256_permutevar8x32_epi32(b1, last);
+    if (up) {
+      a0 = _mm256_add_epi32(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + j)));
+      b0 = _mm256_add_epi32(b0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + j + 8)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o0 + j), a0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o0 + j + 8), b0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o1 + j), _mm256_add_epi32(a1, a0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o1 + j + 8), _mm256_add_epi32(b1, b0));
+  }
+  uint32_t r0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(c0)), r1 = static_cast<uint32_t>(_mm256_cvtsi256_si32(c1));
+  for (; j < n; ++j) {
+    const uint32_t v0 = s0[j], v1 = s1[j];
+    r0 += squares ? v0 * v0 : v0;
+    r1 += squares ? v1 * v1 : v1;
+    o0[j] = up ? r0 + up[j] : r0;
+    o1[j] = r1 + o0[j];
+  }
+}
+
 __attribute__((target("avx512f,avx512bw"))) void IntegralRowAvx512(const uint8_t* src, const uint32_t* up,
                                                                    uint32_t* out, int n, bool squares) {
   const __m512i z = _mm512_setzero_si512(), last = _mm512_set1_epi32(15);
@@ -466,6 +526,15 @@ void IntegralRow(const uint8_t* src, const uint32_t* up, uint32_t* out, int n, b
   if (cpu().avx2) return IntegralRowAvx2(src, up, out, n, squares);
 #endif
   IntegralRowPlain(src, up, out, n, squares);
+}
+
+void IntegralRows2(const uint8_t* src0, const uint8_t* src1, const uint32_t* up, uint32_t* out0, uint32_t* out1,
+                   int n, bool squares) {
+#if ZYL_X86
+  if (cpu().avx2 && !cpu().avx512bw) return IntegralRows2Avx2(src0, src1, up, out0, out1, n, squares);
+#endif
+  IntegralRow(src0, up, out0, n, squares);
+  IntegralRow(src1, out0, out1, n, squares);
 }
 
 void AddRow(uint32_t* row, const uint32_t* add, int n) {

@@ -66,6 +66,11 @@ void CrossSumRow(const uint8_t* const* rows, int tr, int tc, const uint8_t* temp
 // up may be null (first row).
 void IntegralRow(const uint8_t* src, const uint32_t* up, uint32_t* out, int n, bool squares);
 
+// Two consecutive rows of an integral table: out0[j] = up[j] + Σ_{k ≤ j} f(src0[k]) and
+// out1[j] = out0[j] + Σ_{k ≤ j} f(src1[k]), wrapping; up may be null (first row).
+void IntegralRows2(const uint8_t* src0, const uint8_t* src1, const uint32_t* up, uint32_t* out0, uint32_t* out1,
+                   int n, bool squares);
+
 // row[j] += add[j], wrapping.
 void AddRow(uint32_t* row, const uint32_t* add, int n);
 

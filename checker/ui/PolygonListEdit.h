@@ -48,10 +48,14 @@ class TRegularGridDlg : public QDialog {
   QLineEdit* Edit(const char* name);
 };
 
+// The line frame: group "Orientation" with the line's X and Y (its centre in centre mode, else
+// its start), length and angle, and the ROI paste and copy buttons its owner handles.
 class TLin2fConfig : public QWidget {
   Q_OBJECT
  public:
   explicit TLin2fConfig(QWidget* parent = nullptr);
+  QPushButton* bPasteROI = nullptr;
+  QPushButton* bCopyROI = nullptr;
   bool CenterMode() const { return centerMode_; }
   void SetCenterMode(bool on);
   void SetLine(const Lin2f& line);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/kravik/KravikBlobSets.h"
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -371,23 +372,13 @@ void* _blobBorderPolygon(ArrState state, const Blob* blob, int index) {
   const char* routine = "_blobBorderPolygon";
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
-  std::vector<XYi> c;
-  if (!Contour(state, blob, index, true, c, routine)) return nullptr;
-  // each pixel-edge step from corner (r, c) has the blob's pixel on its left: east along the
-  // bottom of (r − 1, c), south along the left of (r, c), west along the top of (r, c − 1),
-  // north along the right of (r − 1, c − 1); a pixel met by consecutive steps counts once
-  std::vector<XYi> chain;
-  chain.reserve(c.size());
-  for (size_t i = 0; i < c.size(); ++i) {
-    const XYi a = c[i], b = c[(i + 1) % c.size()];
-    const XYi px = b.y > a.y ? XYi{a.x - 1, a.y} : b.x > a.x ? XYi{a.x, a.y} : b.y < a.y ? XYi{a.x, a.y - 1} : XYi{a.x - 1, a.y - 1};
-    if (chain.empty() || chain.back().x != px.x || chain.back().y != px.y) chain.push_back(px);
-  }
-  while (chain.size() > 1 && chain.back().x == chain.front().x && chain.back().y == chain.front().y) chain.pop_back();
+  if (!blob) return fail(state, "%s: no blob", routine);
+  if (index != 0) return fail(state, "%s: only the outer contour (0) has a border chain", routine);
+  std::vector<XYf> chain;
+  if (!blobCentreContour(state, *blob, chain)) return nullptr;
   void* v = _newVecAlign(state, t::XYf, static_cast<int>(chain.size()), static_cast<int>(chain.size()), 0);
   if (!v) return nullptr;
-  XYf* p = vecData<XYf>(v);
-  for (size_t i = 0; i < chain.size(); ++i) p[i] = XYf{static_cast<float>(chain[i].x), static_cast<float>(chain[i].y)};
+  std::copy(chain.begin(), chain.end(), vecData<XYf>(v));
   return v;
 }
 

@@ -184,7 +184,8 @@ double _dlt43(ArrState state, const void* points3D, const void* points2D, M43d& 
     }
   }
   cv::Mat w, U, Vt;
-  cv::SVD::compute(A, w, U, Vt, cv::SVD::FULL_UV);
+  // Thin: the right singular vectors are all that is needed, whatever the number of pairs.
+  cv::SVD::compute(A, w, U, Vt);
   // A second vanishing singular value leaves the camera undetermined (coplanar or collinear
   // points, repeated pairs).
   const double s0 = w.at<double>(0), s10 = w.at<double>(10);

@@ -1,8 +1,15 @@
 #include "platform/kravik/KravikEdges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_EDGES_X86 1
+#endif
 
 #include "platform/kravik/KravikInternal.h"
 
@@ -112,6 +119,148 @@ std::vector<double> smoothDiff(const float* in, int n, int base, int count, int 
   return s;
 }
 
+// ---- the vector forms of the open (not cyclic) profile routines ----
+// They give the plain forms' results to the last bit; tests switch them off to compare.
+
+std::atomic<bool> gVector{true};
+
+bool vectorOn() { return gVector.load(std::memory_order_relaxed); }
+
+// The processor has AVX2 and the vector forms are on.
+bool avx2On() {
+#if ZYL_EDGES_X86
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has && vectorOn();
+#else
+  return false;
+#endif
+}
+
+// Whether every sum the running mean of `base` samples forms is exact in double, so that any
+// order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
+// multiples of 2^(E − 23)) and no sum reaches 2^(E + 30).
+bool exactWindowSums(const float* in, int n, int base) {
+  float lo = HUGE_VALF, hi = 0.0f;
+  bool bad = false;
+  int i = 0;
+#if ZYL_EDGES_X86
+  const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(HUGE_VALF), zero = _mm_setzero_ps();
+  __m128 vlo = inf, vhi = zero, vbad = zero;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = _mm_andnot_ps(sign, _mm_loadu_ps(in + i));
+    vbad = _mm_or_ps(vbad, _mm_cmpnlt_ps(a, inf));  // NaN and infinities
+    const __m128 nz = _mm_cmpneq_ps(a, zero);
+    vlo = _mm_min_ps(vlo, _mm_or_ps(_mm_and_ps(nz, a), _mm_andnot_ps(nz, inf)));
+    vhi = _mm_max_ps(vhi, a);
+  }
+  alignas(16) float l[4], h[4];
+  _mm_store_ps(l, vlo);
+  _mm_store_ps(h, vhi);
+  for (int k = 0; k < 4; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+  bad = _mm_movemask_ps(vbad) != 0;
+#endif
+  for (; i < n; ++i) {
+    const float a = std::fabs(in[i]);
+    if (!(a < HUGE_VALF)) bad = true;
+    if (a != 0.0f) lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+  if (bad) return false;
+  if (hi == 0.0f) return true;
+  return static_cast<double>(hi) * std::max(base, 2) < static_cast<double>(lo) * 0x1p29;
+}
+
+// One running mean of `base` (every sum exact), then the difference over `diff` samples, in
+// double as the plain form; out gets n − base + 1 − diff values.  The loops vectorise; the
+// wrappers below compile them for the processor's widths (chosen at run time, no resolver).
+inline __attribute__((always_inline)) void meanDiffBody(const float* __restrict in, int n, int base, int diff,
+                                                        double* __restrict w, float* __restrict out) {
+  const int m = n - base + 1;
+  for (int i = 0; i < m; ++i) w[i] = 0.0 + static_cast<double>(in[i]);  // +0 for −0, as the running sum
+  for (int j = 1; j < base; ++j)
+    for (int i = 0; i < m; ++i) w[i] += static_cast<double>(in[i + j]);
+  if ((base & (base - 1)) == 0) {
+    const double f = 1.0 / base;  // exact: dividing by a power of two scales
+    for (int i = 0; i < m; ++i) w[i] *= f;
+  } else {
+    const double b = base;
+    for (int i = 0; i < m; ++i) w[i] /= b;
+  }
+  if (diff > 0)
+    for (int i = 0; i < m - diff; ++i) out[i] = static_cast<float>(w[i + diff] - w[i]);
+  else
+    for (int i = 0; i < m; ++i) out[i] = static_cast<float>(w[i]);
+}
+
+// The difference alone (no smoothing), in double as the plain form.
+inline __attribute__((always_inline)) void differenceBody(const float* __restrict in, int n, int diff,
+                                                          float* __restrict out) {
+  for (int i = 0; i < n - diff; ++i)
+    out[i] = static_cast<float>(static_cast<double>(in[i + diff]) - static_cast<double>(in[i]));
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZYL_VECTORISE __attribute__((optimize("tree-vectorize")))
+#else
+#define ZYL_VECTORISE
+#endif
+ZYL_VECTORISE void meanDiffPlain(const float* in, int n, int base, int diff, double* w, float* out) {
+  meanDiffBody(in, n, base, diff, w, out);
+}
+ZYL_VECTORISE void differencePlain(const float* in, int n, int diff, float* out) { differenceBody(in, n, diff, out); }
+#if ZYL_EDGES_X86
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
+                                                                float* out) {
+  meanDiffBody(in, n, base, diff, w, out);
+}
+ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* in, int n, int diff, float* out) {
+  differenceBody(in, n, diff, out);
+}
+#endif
+#undef ZYL_VECTORISE
+
+void meanDiff(const float* in, int n, int base, int diff, double* w, float* out) {
+#if ZYL_EDGES_X86
+  if (avx2On()) return meanDiffAvx2(in, n, base, diff, w, out);
+#endif
+  meanDiffPlain(in, n, base, diff, w, out);
+}
+
+void differenceOnly(const float* in, int n, int diff, float* out) {
+#if ZYL_EDGES_X86
+  if (avx2On()) return differenceAvx2(in, n, diff, out);
+#endif
+  differencePlain(in, n, diff, out);
+}
+
+// The open profile smoothed and differentiated into `out` (as smoothDiff, then to float);
+// `work` is scratch.  The profile holds at least minTraceLength samples.
+void filterProfile(const float* in, int n, int base, int count, int diff, std::vector<float>& out,
+                   std::vector<double>& work) {
+  const bool smooth = count > 0 && base > 1;
+  if (vectorOn() && (count == 0 || base == 1)) {
+    const int d = std::max(diff, 0);
+    out.resize(static_cast<size_t>(n - d));
+    if (d > 0)
+      differenceOnly(in, n, d, out.data());
+    else
+      std::copy(in, in + n, out.begin());
+    return;
+  }
+  if (vectorOn() && smooth && count == 1 && exactWindowSums(in, n, base)) {
+    const int m = n - base + 1;
+    work.resize(static_cast<size_t>(m));
+    out.resize(static_cast<size_t>(m - std::max(diff, 0)));
+    meanDiff(in, n, base, std::max(diff, 0), work.data(), out.data());
+    return;
+  }
+  const std::vector<double> s = smoothDiff(in, n, base, count, diff, false);
+  out.assign(s.begin(), s.end());
+}
+
 void* smooDiff(ArrState state, const void* profile, int base, int count, int diff, float* offset, float* gain,
                bool cyclic, const char* routine) {
   detail::Trace trace(state, routine);
@@ -124,9 +273,15 @@ void* smooDiff(ArrState state, const void* profile, int base, int count, int dif
   if (cyclic ? n < 1 : n < minTraceLength(base, count, diff))
     return fail(state, "%s: profile of %d samples is shorter than the filter needs (%d)", routine, n,
                 minTraceLength(base, count, diff));
-  std::vector<double> s = smoothDiff(in, n, base, count, diff, cyclic);
   if (offset) *offset = 0.5f * static_cast<float>(count * (base - 1) + diff);
   if (gain) *gain = diff > 0 ? static_cast<float>(diff) : 1.0f;
+  if (!cyclic) {
+    thread_local std::vector<float> f;
+    thread_local std::vector<double> work;
+    filterProfile(in, n, base, count, diff, f, work);
+    return floatVec(state, f);
+  }
+  std::vector<double> s = smoothDiff(in, n, base, count, diff, cyclic);
   void* out = _newVecAlign(state, t::Float, static_cast<int>(s.size()), static_cast<int>(s.size()), 0);
   if (!out) return nullptr;
   for (size_t i = 0; i < s.size(); ++i) vecData<float>(out)[i] = static_cast<float>(s[i]);
@@ -225,6 +380,84 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
   return out;
 }
 
+// The open form of peaks into `out`: candidates (magnitude at or above the threshold) are
+// found four at a time, each then tested as the plain form tests it.
+void peaksOpen(const float* p, int n, float threshold, float maximum, std::vector<XYf>& out) {
+  out.clear();
+  if (!vectorOn() || std::isnan(threshold)) {
+    out = peaks(p, n, threshold, maximum, false);
+    return;
+  }
+  if (n < 3) return;
+  int next = 1;  // the first index the plain loop still visits
+  auto visit = [&](int i) {
+    if (i < next) return;
+    const float v = p[i];
+    const float sign = v >= 0 ? 1.0f : -1.0f;
+    const float mag = sign * v;
+    if (mag < threshold || mag <= 0.0f) return;
+    if (!(sign * p[i - 1] < mag)) return;
+    int j = i;
+    while (j + 1 < n && sign * p[j + 1] == mag) ++j;
+    if (j + 1 >= n || !(sign * p[j + 1] < mag)) return;
+    float pos, val;
+    if (j == i) {
+      float dx;
+      parabola(p[i - 1], v, p[i + 1], dx, val);
+      pos = static_cast<float>(i) + dx;
+    } else {
+      pos = 0.5f * static_cast<float>(i + j);
+      val = v;
+    }
+    if (std::fabs(val) > maximum) return;
+    out.push_back(XYf{pos, val});
+    next = j + 1;
+  };
+  const int last = n - 1;
+  int i = 1;
+#if ZYL_EDGES_X86
+  const __m128 sign = _mm_set1_ps(-0.0f), th = _mm_set1_ps(threshold), zero = _mm_setzero_ps();
+  for (; i + 4 <= last; i += 4) {
+    const __m128 a = _mm_andnot_ps(sign, _mm_loadu_ps(p + i));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(a, th), _mm_cmpgt_ps(a, zero))));
+    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+  }
+#endif
+  for (; i < last; ++i) visit(i);
+}
+
+// The open form of crossings into `out`, candidates found four at a time.
+void crossingsOpen(const float* p, int n, float threshold, std::vector<XYf>& out) {
+  out.clear();
+  if (!vectorOn()) {
+    out = crossings(p, n, threshold, false);
+    return;
+  }
+  const float th = std::fabs(threshold);
+  auto visit = [&](int i) {
+    const float a = p[i], b = p[i + 1];
+    for (float level : {th, -th}) {
+      const bool up = a < level && b >= level, down = a >= level && b < level;
+      if (!up && !down) continue;
+      out.push_back(XYf{static_cast<float>(i) + (level - a) / (b - a), up ? th : -th});
+    }
+  };
+  const int m = n - 1;
+  int i = 0;
+#if ZYL_EDGES_X86
+  const __m128 hi = _mm_set1_ps(th), lo = _mm_set1_ps(-th);
+  for (; i + 4 <= m; i += 4) {
+    const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 1);
+    const __m128 c = _mm_or_ps(_mm_xor_ps(_mm_cmplt_ps(a, hi), _mm_cmplt_ps(b, hi)),
+                               _mm_xor_ps(_mm_cmplt_ps(a, lo), _mm_cmplt_ps(b, lo)));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(c));
+    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+  }
+#endif
+  for (; i < m; ++i) visit(i);
+  std::sort(out.begin(), out.end(), [](const XYf& a, const XYf& b) { return a.x < b.x; });
+}
+
 void* peakRoutine(ArrState state, const void* profile, float threshold, float maximum, bool cyclic,
                   const char* routine) {
   detail::Trace trace(state, routine);
@@ -232,7 +465,10 @@ void* peakRoutine(ArrState state, const void* profile, float threshold, float ma
   const float* in;
   int n;
   if (!profileOf(state, profile, routine, in, n)) return nullptr;
-  return pointVec(state, peaks(in, n, std::fabs(threshold), maximum, cyclic));
+  if (cyclic) return pointVec(state, peaks(in, n, std::fabs(threshold), maximum, cyclic));
+  thread_local std::vector<XYf> found;
+  peaksOpen(in, n, std::fabs(threshold), maximum, found);
+  return pointVec(state, found);
 }
 
 void* thresholdRoutine(ArrState state, const void* profile, float threshold, bool cyclic, const char* routine) {
@@ -241,7 +477,90 @@ void* thresholdRoutine(ArrState state, const void* profile, float threshold, boo
   const float* in;
   int n;
   if (!profileOf(state, profile, routine, in, n)) return nullptr;
-  return pointVec(state, crossings(in, n, threshold, cyclic));
+  if (cyclic) return pointVec(state, crossings(in, n, threshold, cyclic));
+  thread_local std::vector<XYf> found;
+  crossingsOpen(in, n, threshold, found);
+  return pointVec(state, found);
+}
+
+#if ZYL_EDGES_X86
+// Samples 0 … 8k − 1 of a one-pixel-wide line over a "uint8" image with rows `stride` bytes
+// apart from `base`, every position at least a pixel before the last row and column: the
+// plain form's operations, eight positions at once.  Answers how many it sampled.
+__attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, const Lin2f& line, float t0,
+                                               float step, int n, float* out, bool alongRow) {
+  const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
+  const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
+  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step), eight = _mm256_set1_ps(8.0f);
+  const __m256i st = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
+  const int* rowA = reinterpret_cast<const int*>(base);
+  const int* rowB = reinterpret_cast<const int*>(base + stride);
+  __m256 idx = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, idx = _mm256_add_ps(idx, eight)) {
+    const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
+    const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
+    const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+    const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
+    const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, st), c0);
+    __m256i a, b;
+    const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
+    if (alongRow && std::abs(cLast - cFirst) <= 14) {
+      // one row: the pixels of all eight lie in sixteen bytes from the leftmost, picked by
+      // byte shuffles (pixel at the low byte of each lane, its right neighbour at the next)
+      const int c = std::min(cFirst, cLast);
+      const uint8_t* p = base + static_cast<size_t>(_mm256_cvtsi256_si32(r0)) * static_cast<size_t>(stride) + c;
+      const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)));
+      const __m256i at = _mm256_sub_epi32(c0, _mm256_set1_epi32(c));  // 0 … 14
+      const __m256i k0 = _mm256_add_epi32(_mm256_or_si256(at, _mm256_slli_epi32(at, 8)),
+                                          _mm256_set1_epi32(static_cast<int>(0x80800100u)));
+      a = _mm256_shuffle_epi8(ra, k0), b = _mm256_shuffle_epi8(rb, k0);
+    } else {
+      a = _mm256_i32gather_epi32(rowA, off, 1), b = _mm256_i32gather_epi32(rowB, off, 1);
+    }
+    const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
+    const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
+    const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
+    const __m256 b1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, 8), low));
+    const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
+    const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
+    _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+  }
+  return i;
+}
+#endif
+
+// The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
+// inside, by the vector form where it may read four bytes at every position; answers how
+// many it sampled (0: the plain form samples them all).
+int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int n, float* out) {
+#if ZYL_EDGES_X86
+  if (n < 8 || !avx2On()) return 0;
+  // positions are monotonic along the line: its ends bound them
+  const float tl = t0 + static_cast<float>(n - 1) * step;
+  const float xa = line.p.x + t0 * line.d.x, xb = line.p.x + tl * line.d.x;
+  const float ya = line.p.y + t0 * line.d.y, yb = line.p.y + tl * line.d.y;
+  const float xMax = std::max(xa, xb), yMax = std::max(ya, yb);
+  if (!(xMax < static_cast<float>(img.rows - 1) && yMax < static_cast<float>(img.cols - 1))) return 0;
+  const int rMin = static_cast<int>(std::min(xa, xb)), rMax = static_cast<int>(xMax) + 1;
+  const int cMax = static_cast<int>(yMax);
+  const size_t stride = matrStep(img.m);
+  const uint8_t* base = matrRow<uint8_t>(img.m, 0);
+  if (stride > static_cast<size_t>(1 << 30) / static_cast<size_t>(img.rows)) return 0;
+  // the four bytes read at the last position stay inside the image
+  if (static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 4 > static_cast<size_t>(img.rows) * stride)
+    return 0;
+  for (int r = rMin; r <= rMax; ++r)
+    if (matrRow<uint8_t>(img.m, r) != base + static_cast<size_t>(r) * stride) return 0;
+  // a line along one row may read sixteen bytes from any of its columns
+  const bool alongRow = line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl) &&
+                        static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride;
+  return gatherAvx2(base, static_cast<int>(stride), line, t0, step, n, out, alongRow);
+#else
+  (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out;
+  return 0;
+#endif
 }
 
 // The samples of one trace line, averaged across `width`, clipped to the image.
@@ -260,7 +579,7 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
     if (img.inside(line.p.x + t0 * line.d.x, line.p.y + t0 * line.d.y) &&
         img.inside(line.p.x + tl * line.d.x, line.p.y + tl * line.d.y)) {
       out.resize(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
+      for (int i = gatherSamples(img, line, t0, step, n, out.data()); i < n; ++i) {
         const float t = t0 + static_cast<float>(i) * step;
         const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
         const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
@@ -372,6 +691,47 @@ void* _bilInterpolate(ArrState state, const void* image, const void* points) {
   return v;
 }
 
+bool sampleClipWide(const void* image, const Lin2f& line, float t0, float t1, float step, float width,
+                    std::vector<float>& out, float& first) {
+  if (!isMatr(image) || (arrType(image) != t::uint8 && arrType(image) != t::Float)) return false;
+  Image img{image, arrType(image) == t::Float, arrRows(image), arrCols(image)};
+  if (img.rows < 1 || img.cols < 1 || !(step > 0.0f)) return false;
+  float f = t0;
+  if (!wideProfile(img, line, t0, t1, step, width, out, f)) return false;
+  first = f;
+  return true;
+}
+
+bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out) {
+  if (base < 1 || count < 0 || diff < 0 || n < minTraceLength(base, count, diff)) return false;
+  thread_local std::vector<double> work;
+  filterProfile(profile, n, base, count, diff, out, work);
+  return true;
+}
+
+void findPeaksInto(const float* profile, int n, float threshold, float maximum, std::vector<XYf>& out) {
+  peaksOpen(profile, n, std::fabs(threshold), maximum, out);
+}
+
+void findThresholdsInto(const float* profile, int n, float threshold, std::vector<XYf>& out) {
+  crossingsOpen(profile, n, threshold, out);
+}
+
+bool findPeakValuesOf(const float* profile, int n, int maxOn, float maximum, XYf& out) {
+  thread_local std::vector<XYf> all;
+  peaksOpen(profile, n, 0.0f, maxOn ? maximum : HUGE_VALF, all);
+  if (all.empty()) return false;
+  XYf r{0.0f, 0.0f};
+  for (const XYf& q : all) {
+    r.x = std::min(r.x, q.y);
+    r.y = std::max(r.y, q.y);
+  }
+  out = r;
+  return true;
+}
+
+bool setEdgeVectorForms(bool on) { return gVector.exchange(on); }
+
 int minTraceLength(int base, int count, int diff) {
   return std::max(0, count) * std::max(0, base - 1) + std::max(0, diff) + 1;
 }
@@ -419,15 +779,7 @@ int _findPeakValues(ArrState state, const void* profile, int maxOn, float maximu
   const float* in;
   int n;
   if (!profileOf(state, profile, "_findPeakValues", in, n)) return 0;
-  const std::vector<XYf> all = peaks(in, n, 0.0f, maxOn ? maximum : HUGE_VALF, false);
-  if (all.empty()) return 0;
-  XYf r{0.0f, 0.0f};
-  for (const XYf& q : all) {
-    r.x = std::min(r.x, q.y);
-    r.y = std::max(r.y, q.y);
-  }
-  out = r;
-  return 1;
+  return findPeakValuesOf(in, n, maxOn, maximum, out) ? 1 : 0;
 }
 
 void* _findEdges(ArrState state, const void* image, const void* traceLines, const void* t0v, const void* t1v,
@@ -450,21 +802,24 @@ void* _findEdges(ArrState state, const void* image, const void* traceLines, cons
   const int n = vecLen(traceLines);
   void* out = _newVecAlign(state, t::arr, n, n, 0);
   if (!out) return nullptr;
-  std::vector<float> prof;
+  std::vector<float> prof, f;
+  std::vector<double> work;
+  std::vector<XYf> found, edges;
+  const float offset = 0.5f * static_cast<float>(ic * (ib - 1) + id);
+  const float gain = id > 0 ? static_cast<float>(id) : 1.0f;
+  const float th = std::fabs(threshold) * gain;
   for (int k = 0; k < n; ++k) {
     const Lin2f& line = vecData<Lin2f>(traceLines)[k];
     float first = t0;
-    std::vector<XYf> edges;
+    edges.clear();
     if (!wideProfile(img, line, t0, t1, step, width, prof, first))
       return fail(state, "_findEdges: trace line %d lies outside the image", k);
     if (static_cast<int>(prof.size()) >= minTraceLength(ib, ic, id)) {
-      std::vector<double> s = smoothDiff(prof.data(), static_cast<int>(prof.size()), ib, ic, id, false);
-      const float offset = 0.5f * static_cast<float>(ic * (ib - 1) + id);
-      const float gain = id > 0 ? static_cast<float>(id) : 1.0f;
-      std::vector<float> f(s.begin(), s.end());
-      const float th = std::fabs(threshold) * gain;
-      const std::vector<XYf> found = im == 0 ? peaks(f.data(), static_cast<int>(f.size()), th, HUGE_VALF, false)
-                                             : crossings(f.data(), static_cast<int>(f.size()), th, false);
+      filterProfile(prof.data(), static_cast<int>(prof.size()), ib, ic, id, f, work);
+      if (im == 0)
+        peaksOpen(f.data(), static_cast<int>(f.size()), th, HUGE_VALF, found);
+      else
+        crossingsOpen(f.data(), static_cast<int>(f.size()), th, found);
       for (const XYf& q : found) edges.push_back(XYf{first + (q.x + offset) * step, q.y / gain});
     }
     void* child = pointVec(state, edges);

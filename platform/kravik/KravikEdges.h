@@ -4,6 +4,8 @@
 // samples.  Results are allocated in the state's open scope; errors are left in the state.
 #pragma once
 
+#include <vector>
+
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikRecords.h"
 
@@ -69,5 +71,24 @@ void* _findEdges(ArrState state, const void* image, const void* traceLines, cons
                  const void* t1, const void* step, const void* width, const void* base,
                  const void* count, const void* diff, const void* reserved1, const void* reserved2,
                  const void* mode, const void* threshold);
+
+// The open-profile routines over the caller's buffers, for callers that search many trace
+// lines one by one: the results equal those of the array routines above to the last bit.
+// Each answers false where its array routine fails (nothing is recorded then).
+// As _bilInterpolateClipWideLin2f:
+bool sampleClipWide(const void* image, const Lin2f& line, float t0, float t1, float step, float width,
+                    std::vector<float>& out, float& first);
+// As _smooDiff (offset and gain as it gives them):
+bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out);
+// As _findPeaks2 (maximum HUGE_VALF: _findPeaks) and _findThresholds:
+void findPeaksInto(const float* profile, int n, float threshold, float maximum, std::vector<XYf>& out);
+void findThresholdsInto(const float* profile, int n, float threshold, std::vector<XYf>& out);
+// As _findPeakValues:
+bool findPeakValuesOf(const float* profile, int n, int maxOn, float maximum, XYf& out);
+
+// Switches the vector forms of the open-profile routines (sampling, filtering, peaks and
+// crossings; the results are the same to the last bit) on or off, so tests can compare them
+// with the plain forms; answers the previous setting.
+bool setEdgeVectorForms(bool on);
 
 }  // namespace kravik

@@ -1,12 +1,17 @@
 #include "platform/kravik/KravikFits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/kravik/KravikInternal.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kravik {
 
@@ -15,6 +20,8 @@ using detail::fail;
 namespace {
 
 constexpr unsigned kSeed = 0x5eed1234u;
+
+std::atomic<bool> fitQuick{true};
 constexpr long kTryCap = 100000;
 constexpr double kPiHalf() { return 1.57079632679489661923; }
 
@@ -116,13 +123,17 @@ bool circleThrough(const P& p, const P& q, const P& s, Circle& c) {
 }
 
 // Geometric least squares (Gauss-Newton from the start circle) on the chosen points.
+// `Exact` takes the distances as hypot gives them (the reference), else as the square root of
+// the sum of squares (within a unit in the last place of them; the fit moves by far less than
+// a millionth of a pixel).
+template <bool Exact>
 bool refineCircle(const std::vector<P>& pts, const std::vector<int>& idx, Circle& c) {
   if (idx.size() < 3) return false;
   for (int it = 0; it < 20; ++it) {
     double jtj[3][3] = {}, jtr[3] = {};
     for (int i : idx) {
       const P& p = pts[static_cast<size_t>(i)];
-      const double dx = p.x - c.x, dy = p.y - c.y, rho = std::hypot(dx, dy);
+      const double dx = p.x - c.x, dy = p.y - c.y, rho = Exact ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy);
       if (rho < 1e-12) continue;
       const double res = rho - c.r;
       const double j[3] = {-dx / rho, -dy / rho, -1.0};
@@ -151,6 +162,141 @@ bool refineCircle(const std::vector<P>& pts, const std::vector<int>& idx, Circle
     if (std::fabs(delta[0]) + std::fabs(delta[1]) + std::fabs(delta[2]) < 1e-10) break;
   }
   return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.r) && c.r > 0;
+}
+
+// Points as coordinate columns, for the counting pass of the circle search, and the bit sets
+// of the last pass: points surely inside the ring and points rounding could decide.
+struct Columns {
+  std::vector<double> x, y;
+  std::vector<uint64_t> in, maybe;
+  explicit Columns(const std::vector<P>& pts)
+      : x(pts.size()), y(pts.size()), in((pts.size() + 63) / 64), maybe((pts.size() + 63) / 64) {
+    for (size_t i = 0; i < pts.size(); ++i) x[i] = pts[i].x, y[i] = pts[i].y;
+  }
+};
+
+// The ring's squared bounds: a point lies surely outside when its squared distance from the
+// centre exceeds outHi or stays below outLo, surely inside when it lies within [inLo, inHi];
+// the margin between them is far above every rounding of the distances.
+struct Ring {
+  double cx, cy, outHi, outLo, inHi, inLo;
+};
+
+void ringBitsPlain(const Columns& col, int from, int n, const Ring& g, uint64_t* in, uint64_t* maybe) {
+  for (int i = from; i < n; ++i) {
+    const double dx = col.x[static_cast<size_t>(i)] - g.cx, dy = col.y[static_cast<size_t>(i)] - g.cy;
+    const double q = dx * dx + dy * dy;
+    const bool out = q > g.outHi || q < g.outLo, inside = q <= g.inHi && q >= g.inLo;
+    const uint64_t bit = uint64_t(1) << (i & 63);
+    if (inside) in[i >> 6] |= bit;
+    else if (!out) maybe[i >> 6] |= bit;
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four points at a time; answers how many it did (a multiple of 4).
+__attribute__((target("avx2"))) int ringBitsAvx2(const Columns& col, int n, const Ring& g, uint64_t* in,
+                                                 uint64_t* maybe) {
+  const __m256d cx = _mm256_set1_pd(g.cx), cy = _mm256_set1_pd(g.cy);
+  const __m256d outHi = _mm256_set1_pd(g.outHi), outLo = _mm256_set1_pd(g.outLo);
+  const __m256d inHi = _mm256_set1_pd(g.inHi), inLo = _mm256_set1_pd(g.inLo);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(col.x.data() + i), cx);
+    const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(col.y.data() + i), cy);
+    const __m256d q = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d out = _mm256_or_pd(_mm256_cmp_pd(q, outHi, _CMP_GT_OQ), _mm256_cmp_pd(q, outLo, _CMP_LT_OQ));
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(q, inHi, _CMP_LE_OQ), _mm256_cmp_pd(q, inLo, _CMP_GE_OQ));
+    const uint64_t a = static_cast<uint64_t>(_mm256_movemask_pd(inside));
+    const uint64_t b = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(_mm256_or_pd(out, inside),
+                                                                                  _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))));
+    in[i >> 6] |= a << (i & 63);
+    maybe[i >> 6] |= b << (i & 63);
+  }
+  return i;
+}
+#endif
+
+// Fills the column bit sets for the circle; false when its numbers are not finite (then the
+// exact distances must decide every point).
+bool ringBits(Columns& col, const Circle& c, double tol) {
+  const double lo = c.r - tol, hi = c.r + tol, margin = 1e-9 * (std::fabs(c.r) + tol) + 1e-200;
+  Ring g{c.x, c.y, (hi + margin) * (hi + margin), lo - margin > 0 ? (lo - margin) * (lo - margin) : -1.0,
+         hi - margin > 0 ? (hi - margin) * (hi - margin) : -1.0, lo + margin > 0 ? (lo + margin) * (lo + margin) : 0.0};
+  if (!(std::isfinite(g.outHi) && std::isfinite(g.inLo) && std::isfinite(c.x) && std::isfinite(c.y))) return false;
+  std::fill(col.in.begin(), col.in.end(), 0);
+  std::fill(col.maybe.begin(), col.maybe.end(), 0);
+  const int n = static_cast<int>(col.x.size());
+  int from = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) from = ringBitsAvx2(col, n, g, col.in.data(), col.maybe.data());
+#endif
+  ringBitsPlain(col, from, n, g, col.in.data(), col.maybe.data());
+  return true;
+}
+
+// The number of points within tol of the circle, as inliersOf counts them.
+int countOnCircle(Columns& col, const std::vector<P>& pts, const Circle& c, double tol) {
+  if (!ringBits(col, c, tol)) {
+    double sq;
+    return static_cast<int>(inliersOf(pts, c, tol, sq).size());
+  }
+  int count = 0;
+  for (size_t w = 0; w < col.in.size(); ++w) {
+    count += __builtin_popcountll(col.in[w]);
+    for (uint64_t m = col.maybe[w]; m; m &= m - 1)
+      count += c.dist(pts[w * 64 + static_cast<size_t>(__builtin_ctzll(m))]) <= tol;
+  }
+  return count;
+}
+
+// The indices of the points within tol of the circle, as inliersOf gives them.
+std::vector<int> onCircle(Columns& col, const std::vector<P>& pts, const Circle& c, double tol) {
+  if (!ringBits(col, c, tol)) {
+    double sq;
+    return inliersOf(pts, c, tol, sq);
+  }
+  std::vector<int> idx;
+  idx.reserve(pts.size());
+  for (size_t w = 0; w < col.in.size(); ++w) {
+    uint64_t m = col.in[w];
+    for (uint64_t a = col.maybe[w]; a; a &= a - 1) {
+      const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(a));
+      if (c.dist(pts[i]) <= tol) m |= uint64_t(1) << (i & 63);
+    }
+    for (; m; m &= m - 1) idx.push_back(static_cast<int>(w * 64 + static_cast<size_t>(__builtin_ctzll(m))));
+  }
+  return idx;
+}
+
+// Σ dist² over the chosen points in their order, as inliersOf sums them.
+double sqOf(const std::vector<P>& pts, const Circle& c, const std::vector<int>& idx) {
+  double sq = 0;
+  for (int i : idx) {
+    const double d = c.dist(pts[static_cast<size_t>(i)]);
+    sq += d * d;
+  }
+  return sq;
+}
+
+// The same sum from square roots, in another order; `bound` receives how far it may lie
+// from sqOf (each distance within 10⁻¹⁵ of its size of hypot's, each sum within n units in
+// the last place, the whole four times over).
+double sqEstimate(const std::vector<P>& pts, const Circle& c, const std::vector<int>& idx, double& bound) {
+  double s[4] = {0, 0, 0, 0}, big = 0;
+  size_t k = 0;
+  for (int i : idx) {
+    const P& p = pts[static_cast<size_t>(i)];
+    const double dx = p.x - c.x, dy = p.y - c.y, rho = std::sqrt(dx * dx + dy * dy), d = std::fabs(rho - c.r);
+    s[k++ & 3] += d * d;
+    big = std::max(big, rho + std::fabs(c.r));
+  }
+  const double sum = (s[0] + s[1]) + (s[2] + s[3]);
+  const double n = static_cast<double>(idx.size());
+  const double e = 1e-15 * big;  // how far one distance may lie from hypot's
+  bound = 4 * (2 * e * std::sqrt(n * sum) + n * e * e + 4 * n * 2.3e-16 * sum) + 1e-300;
+  return sum;
 }
 
 double rmsOf(double sq, size_t n) { return n ? std::sqrt(sq / static_cast<double>(n)) : 0.0; }
@@ -226,6 +372,8 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   return 1;
 }
 
+bool setCircleFitQuick(bool on) { return fitQuick.exchange(on); }
+
 int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLimitsOn, float minRadius,
                  float maxRadius, int riskMode, float risk, int maxTries, int matchMode, int /*reserved*/,
                  float tolerance, Cir2f& circle, void** indices, float* rms) {
@@ -254,12 +402,46 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   size_t bestCount = 0;
   double bestSq = 0;
   bool done = false;
-  auto consider = [&](const Circle& c) {
-    if (!radiusOk(c)) return;
+  const bool quick = fitQuick.load(std::memory_order_relaxed);
+  Columns columns(pts);
+  // the best circle's sum of squares: known exactly, or within [lo, hi], or not yet known
+  bool bestExact = true, bestBounded = true;
+  double bestLo = 0, bestHi = 0;
+  auto plain = [&](const Circle& c) {
     double sq;
     const std::vector<int> in = inliersOf(pts, c, tolerance, sq);
     if (in.size() > bestCount || (in.size() == bestCount && sq < bestSq)) best = c, bestCount = in.size(), bestSq = sq;
     if (matchMode == cmFirst && static_cast<int>(in.size()) >= need) done = true;
+  };
+  // the same choice from the count first, the sums of squares only where they decide, and
+  // those from square roots unless they are too close to call
+  auto consider = [&](const Circle& c) {
+    if (!radiusOk(c)) return;
+    if (!quick) return plain(c);
+    const size_t count = static_cast<size_t>(countOnCircle(columns, pts, c, tolerance));
+    if (count > bestCount) {
+      best = c, bestCount = count, bestExact = bestBounded = false;
+    } else if (count == bestCount && bestCount > 0) {
+      const std::vector<int> in = onCircle(columns, pts, c, tolerance);
+      double b;
+      const double est = sqEstimate(pts, c, in, b);
+      if (!bestExact && !bestBounded) {
+        double bb;
+        const double e = sqEstimate(pts, best, onCircle(columns, pts, best, tolerance), bb);
+        bestLo = e - bb, bestHi = e + bb, bestBounded = true;
+      }
+      const double lo = bestExact ? bestSq : bestLo, hi = bestExact ? bestSq : bestHi;
+      if (est - b >= hi) {
+        // not smaller
+      } else if (est + b < lo) {
+        best = c, bestLo = est - b, bestHi = est + b, bestExact = false, bestBounded = true;
+      } else {
+        if (!bestExact) bestSq = sqOf(pts, best, onCircle(columns, pts, best, tolerance)), bestExact = true;
+        const double sq = sqOf(pts, c, in);
+        if (sq < bestSq) best = c, bestSq = sq;
+      }
+    }
+    if (matchMode == cmFirst && static_cast<int>(count) >= need) done = true;
   };
   const long triples = static_cast<long>(n) * (n - 1) * (n - 2) / 6;
   if (triples <= tries) {
@@ -284,17 +466,19 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   if (static_cast<int>(bestCount) < need) return none();
 
   double sq;
-  std::vector<int> in = inliersOf(pts, best, tolerance, sq);
+  std::vector<int> in = quick ? onCircle(columns, pts, best, tolerance) : inliersOf(pts, best, tolerance, sq);
   for (int it = 0; it < 5; ++it) {
     Circle c = best;
-    if (!refineCircle(pts, in, c) || !radiusOk(c)) break;
+    if (!(quick ? refineCircle<false>(pts, in, c) : refineCircle<true>(pts, in, c)) || !radiusOk(c)) break;
     double sq2;
-    std::vector<int> in2 = inliersOf(pts, c, tolerance, sq2);
+    std::vector<int> in2 = quick ? onCircle(columns, pts, c, tolerance) : inliersOf(pts, c, tolerance, sq2);
     if (static_cast<int>(in2.size()) < need) break;
     const bool same = in2 == in;
-    best = c, in.swap(in2), sq = sq2;
+    best = c, in.swap(in2);
+    if (!quick) sq = sq2;
     if (same) break;
   }
+  if (quick) sq = sqOf(pts, best, in);
   circle = Cir2f{static_cast<float>(best.x), static_cast<float>(best.y), static_cast<float>(best.r)};
   if (rms) *rms = static_cast<float>(rmsOf(sq, in.size()));
   if (indices) *indices = indexVec(state, in);
@@ -322,22 +506,123 @@ struct CombLine {
   double sq = 0;
 };
 
-// Per trace line the nearest free point within tol of the line.
-CombLine pickPoints(const std::vector<CombPoint>& pts, const std::vector<std::vector<int>>& byTrace,
-                    const std::vector<char>& used, const Line& l, double tol) {
-  CombLine c;
+// The points of all trace lines as columns, trace line t's at start[t] … start[t + 1] − 1.
+struct CombColumns {
+  std::vector<double> x, y;
+  std::vector<int> start;
+};
+
+// Per trace line the nearest free point within tol of the line, into c.  Answers false (c
+// unfinished) as soon as fewer than `least` trace lines can have one, or when c can neither
+// hold more than `rivalCount` picks nor a smaller sum of squares than `rivalSq` (it would not
+// beat that rival); `wide` tells whether two neighbouring picks lie more than maxGap trace
+// lines apart.
+bool pickPointsInto(const CombColumns& col, const std::vector<char>& used, const Line& l, double tol, int least,
+                    int maxGap, CombLine& c, bool& wide, int rivalCount = -1, double rivalSq = 0) {
+  const int n = static_cast<int>(col.start.size()) - 1;
   c.line = l;
-  c.pick.assign(byTrace.size(), -1);
-  for (size_t t = 0; t < byTrace.size(); ++t) {
+  c.pick.assign(static_cast<size_t>(n), -1);
+  c.count = 0;
+  c.sq = 0;
+  wide = false;
+  int last = -1;
+  for (int t = 0; t < n; ++t) {
+    if (c.count + (n - t) < least) return false;
+    if (c.count + (n - t) <= rivalCount && c.sq >= rivalSq) return false;
     double bestD = tol;
-    for (int k : byTrace[t]) {
+    int pick = -1;
+    for (int k = col.start[static_cast<size_t>(t)]; k < col.start[static_cast<size_t>(t) + 1]; ++k) {
       if (used[static_cast<size_t>(k)]) continue;
-      const double d = l.dist(pts[static_cast<size_t>(k)].p);
-      if (d <= bestD) bestD = d, c.pick[t] = k;
+      const double d = std::fabs(l.a * col.x[static_cast<size_t>(k)] + l.b * col.y[static_cast<size_t>(k)] + l.c);
+      if (d <= bestD) bestD = d, pick = k;
     }
-    if (c.pick[t] >= 0) ++c.count, c.sq += bestD * bestD;
+    if (pick >= 0) {
+      c.pick[static_cast<size_t>(t)] = pick;
+      ++c.count, c.sq += bestD * bestD;
+      if (last >= 0 && t - last - 1 > maxGap) wide = true;
+      last = t;
+    }
   }
-  return c;
+  return c.count >= least;
+}
+
+// The free points of a comb for the quick test of a line: those of trace lines that have just
+// one free point as columns, the trace lines with more as their index ranges.
+struct FreePoints {
+  std::vector<double> x, y;
+  std::vector<int> multi;
+  void Build(const CombColumns& col, const std::vector<char>& used) {
+    x.clear(), y.clear(), multi.clear();
+    const int n = static_cast<int>(col.start.size()) - 1;
+    for (int t = 0; t < n; ++t) {
+      int free = 0, at = -1;
+      for (int k = col.start[static_cast<size_t>(t)]; k < col.start[static_cast<size_t>(t) + 1]; ++k)
+        if (!used[static_cast<size_t>(k)]) ++free, at = k;
+      if (free == 1) x.push_back(col.x[static_cast<size_t>(at)]), y.push_back(col.y[static_cast<size_t>(at)]);
+      else if (free > 1) multi.push_back(t);
+    }
+  }
+};
+
+// Of the single points: how many lie within tol of the line, and the sum of their squared
+// distances in some order (the distances themselves as pickPoints forms them).
+int singleHitsPlain(const FreePoints& f, int from, const Line& l, double tol, double& sq) {
+  int count = 0;
+  for (size_t k = static_cast<size_t>(from); k < f.x.size(); ++k) {
+    const double d = std::fabs(l.a * f.x[k] + l.b * f.y[k] + l.c);
+    if (d <= tol) ++count, sq += d * d;
+  }
+  return count;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Line& l, double tol, double& sq,
+                                                   int& done) {
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc = _mm256_setzero_pd();
+  int count = 0;
+  size_t k = 0;
+  for (; k + 4 <= f.x.size(); k += 4) {
+    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(f.x.data() + k)),
+                                                  _mm256_mul_pd(b, _mm256_loadu_pd(f.y.data() + k))),
+                                    c);
+    const __m256d d = _mm256_andnot_pd(sign, p);
+    const __m256d hit = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+    count += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(hit)));
+    acc = _mm256_add_pd(acc, _mm256_and_pd(hit, _mm256_mul_pd(d, d)));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, acc);
+  sq += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  done = static_cast<int>(k);
+  return count;
+}
+#endif
+
+// The count pickPoints gives the line (exact) and an estimate of its sum of squares with the
+// bound of the estimate's error (another order of the same terms).
+int quickPicks(const FreePoints& f, const CombColumns& col, const std::vector<char>& used, const Line& l, double tol,
+               double& sq, double& bound) {
+  sq = 0;
+  int from = 0, count = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) count = singleHitsAvx2(f, l, tol, sq, from);
+#endif
+  count += singleHitsPlain(f, from, l, tol, sq);
+  for (int t : f.multi) {
+    double best = tol;
+    bool hit = false;
+    for (int k = col.start[static_cast<size_t>(t)]; k < col.start[static_cast<size_t>(t) + 1]; ++k) {
+      if (used[static_cast<size_t>(k)]) continue;
+      const double d = std::fabs(l.a * col.x[static_cast<size_t>(k)] + l.b * col.y[static_cast<size_t>(k)] + l.c);
+      if (d <= best) best = d, hit = true;
+    }
+    if (hit) ++count, sq += best * best;
+  }
+  bound = 4.0 * (count + 4) * 1.2e-16 * sq + 1e-300;
+  return count;
 }
 
 // The longest stretch of picks whose gaps (missing trace lines between two picks) stay within
@@ -424,14 +709,23 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   if (!(tolerance > 0.0f)) return fail(state, "_combLineFinder: tolerance must be positive");
   const int nTrace = vecLen(sets);
   std::vector<CombPoint> pts;
-  std::vector<std::vector<int>> byTrace(static_cast<size_t>(nTrace));
+  CombColumns col;
+  size_t total = 0;
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    if (isVec(v)) total += static_cast<size_t>(vecLen(v));
+  }
+  pts.reserve(total), col.x.reserve(total), col.y.reserve(total), col.start.reserve(static_cast<size_t>(nTrace) + 1);
+  col.start.push_back(0);
   for (int t = 0; t < nTrace; ++t) {
     const void* v = static_cast<void* const*>(sets)[t];
     if (!isVec(v) || arrType(v) != t::XYf) return fail(state, "_combLineFinder: set %d is no \"XYf\" vector", t);
     for (int k = 0; k < vecLen(v); ++k) {
-      byTrace[static_cast<size_t>(t)].push_back(static_cast<int>(pts.size()));
       pts.push_back(CombPoint{P{vecData<XYf>(v)[k].x, vecData<XYf>(v)[k].y}, t, k});
+      col.x.push_back(pts.back().p.x);
+      col.y.push_back(pts.back().p.y);
     }
+    col.start.push_back(static_cast<int>(pts.size()));
   }
   const int need = std::max(2, goodCount);
   const int gapLimit = std::max(0, maxGap);
@@ -459,6 +753,7 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   };
 
   std::vector<char> used(pts.size(), 0);
+  FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng(kSeed);
   while (!timeUp()) {
@@ -469,17 +764,24 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
     const int n = static_cast<int>(freeIdx.size());
     const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
     const long pairs = static_cast<long>(n) * (n - 1) / 2;
-    CombLine best;
+    CombLine best, c;
+    free.Build(col, used);
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
       Line l;
       if (!lineThrough(a.p, b.p, l)) return;
-      CombLine c = pickPoints(pts, byTrace, used, l, tolerance);
-      if (c.count < need || c.count < best.count) return;
-      limitGaps(c, gapLimit, cyclic != 0);
+      // fewer picks than need or than the best has, or as many with no smaller sum of squares:
+      // nothing to gain
+      double est, bound;
+      const int count = quickPicks(free, col, used, l, tolerance, est, bound);
+      if (count < std::max(need, best.count) || (count == best.count && est - bound >= best.sq)) return;
+      bool wide;
+      if (!pickPointsInto(col, used, l, tolerance, std::max(need, best.count), gapLimit, c, wide, best.count, best.sq))
+        return;
+      if (wide) limitGaps(c, gapLimit, cyclic != 0);
       if (c.count < need || !angleOk(c)) return;
-      if (c.count > best.count || (c.count == best.count && c.sq < best.sq)) best = std::move(c);
+      if (c.count > best.count || (c.count == best.count && c.sq < best.sq)) std::swap(best, c);
     };
     if (pairs <= tries) {
       for (int x = 0; x < n && !timeUp(); ++x)
@@ -500,8 +802,10 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
         if (id >= 0) all.push_back(static_cast<int>(ps.size())), ps.push_back(pts[static_cast<size_t>(id)].p);
       Line l;
       if (!tlsLine(ps, all, l)) break;
-      CombLine c = pickPoints(pts, byTrace, used, l, tolerance);
-      limitGaps(c, gapLimit, cyclic != 0);
+      CombLine c;
+      bool wide;
+      pickPointsInto(col, used, l, tolerance, 0, gapLimit, c, wide);
+      if (wide) limitGaps(c, gapLimit, cyclic != 0);
       if (c.count < need || !angleOk(c)) break;
       const bool same = c.pick == best.pick;
       best = std::move(c);

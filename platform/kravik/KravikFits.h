@@ -31,6 +31,11 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
                  float maxRadius, int riskMode, float risk, int maxTries, int matchMode, int reserved,
                  float tolerance, Cir2f& circle, void** indices, float* rms);
 
+// Switches robustFitCir's quick form on or off (tests compare both; answers the previous
+// setting): the same tries, counts and choices, the refinement with square roots where the
+// reference takes hypot, so the circle may move by far less than 10⁻⁶ pixel.
+bool setCircleFitQuick(bool on);
+
 }  // namespace kravik
 
 namespace kravik {

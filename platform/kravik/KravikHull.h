@@ -30,6 +30,7 @@ void* _minEnclosingRectangle2f(ArrState state, const void* points);
 // (Douglas-Peucker, split first at the two points farthest apart), ascending.  At most two
 // points for an outline that lies within the tolerance of one line; all for fewer than three.
 void simplifyClosedIndices(const XYf* points, int n, double tolerance, std::vector<int>& out);
+// The same as an "int32" index vector.
 void* _polygonSimplify2f(ArrState state, const void* polygon, float tolerance);
 
 // The angle of a vector in radians, atan2(y, x).

@@ -1,9 +1,8 @@
-// Extrema of sampled signals (histograms, profiles) and descending index sorts.
+// Extrema of sampled signals (histograms, profiles).
 #pragma once
 
+#include <cstddef>
 #include <vector>
-
-#include "platform/kravik/Kravik.h"
 
 namespace kravik {
 
@@ -15,13 +14,7 @@ namespace kravik {
 // after a fall the first one.  A position 0 followed by a negative entry is a maximum, followed
 // by a positive one (or alone, on a falling signal) a minimum.  A flat signal has none.
 void robustExtrema(const float* values, int n, float hysteresis, std::vector<int>& out);
-// The same on an "int32" or "float" vector, answering an "int32" vector.
-void* _robustExtrema(ArrState state, const void* values, float hysteresis);
 // Whether entry j of robustExtrema's answer is a maximum.
 bool isExtremumMaximum(const std::vector<int>& extrema, size_t j);
-
-// The indices that sort a "float" vector descending (an "int32" vector); equal values keep
-// their order.
-void* _indSortVecRev(ArrState state, const void* values);
 
 }  // namespace kravik

@@ -51,10 +51,16 @@ struct StateImpl {
   std::mutex spareMu;
   std::vector<std::pair<size_t, void*>> spare;
   size_t spareBytes = 0;
+  // Small blocks by size class (bytes / 64): routines make and free many small vectors, and
+  // aligned allocation of each costs more than the work on it.
+  std::vector<std::vector<void*>> small;
+  size_t smallBytes = 0;
   bool dying = false;  // set while the state frees everything: nothing is kept then
   uint64_t random = 0x9E3779B97F4A7C15ull;  // the state's pseudo-random generator
   ~StateImpl() {
     for (auto& [size, block] : spare) std::free(block);
+    for (auto& blocks : small)
+      for (void* block : blocks) std::free(block);
   }
 };
 
@@ -83,12 +89,26 @@ void unlink(Node* n) {
   n->chain = nullptr;
 }
 
-constexpr size_t kSpareMin = size_t(256) << 10;  // smaller blocks stay with malloc
+constexpr size_t kSpareMin = size_t(256) << 10;  // blocks between the small ones and this stay with malloc
 constexpr size_t kSpareBytes = size_t(32) << 20;  // per state
 constexpr size_t kSpareBlocks = 8;
 
+constexpr size_t kSmallMax = 4096;                 // blocks up to this size are kept by class
+constexpr size_t kSmallPerClass = 1024;
+constexpr size_t kSmallBytes = size_t(4) << 20;  // per state
+
 // Keeps the block as a spare of its state; false when it is not kept.
 bool keepSpare(StateImpl* s, void* block, size_t size) {
+  if (s && size <= kSmallMax) {
+    std::lock_guard<std::mutex> lock(s->spareMu);
+    if (s->dying || s->smallBytes + size > kSmallBytes) return false;
+    if (s->small.empty()) s->small.resize(kSmallMax / kAlign + 1);
+    std::vector<void*>& blocks = s->small[size / kAlign];
+    if (blocks.size() >= kSmallPerClass) return false;
+    blocks.push_back(block);
+    s->smallBytes += size;
+    return true;
+  }
   if (!s || size < kSpareMin) return false;
   std::lock_guard<std::mutex> lock(s->spareMu);
   if (s->dying || s->spare.size() >= kSpareBlocks || s->spareBytes + size > kSpareBytes) return false;
@@ -98,6 +118,14 @@ bool keepSpare(StateImpl* s, void* block, size_t size) {
 }
 
 void* takeSpare(StateImpl* s, size_t size) {
+  if (size <= kSmallMax) {
+    std::lock_guard<std::mutex> lock(s->spareMu);
+    if (s->small.empty() || s->small[size / kAlign].empty()) return nullptr;
+    void* block = s->small[size / kAlign].back();
+    s->small[size / kAlign].pop_back();
+    s->smallBytes -= size;
+    return block;
+  }
   if (size < kSpareMin) return nullptr;
   std::lock_guard<std::mutex> lock(s->spareMu);
   for (size_t i = s->spare.size(); i-- > 0;)
@@ -111,15 +139,16 @@ void* takeSpare(StateImpl* s, size_t size) {
 }
 
 // Releases an array's memory; the caller has unlinked it (its owner, when it has one, is
-// still set).
-void release(void* a) {
+// still set).  The block goes to the owner's spares, or to `keeper`'s for an array taken out
+// of every state (held by an object that frees it itself).
+void release(void* a, StateImpl* keeper = nullptr) {
   ArrayHeader* h = arrHeader(a);
   if (h->word[hwOwnTag]) std::free(reinterpret_cast<void*>(h->word[hwOwnTag]));
   h->word[hwMagic] = 0;
   Node* n = nodeOf(a);
   void* block = n->block;
   const size_t size = n->size;
-  if (!keepSpare(n->owner, block, size)) std::free(block);
+  if (!keepSpare(n->owner ? n->owner : keeper, block, size)) std::free(block);
   gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -432,6 +461,23 @@ void* _newMatrAlign(ArrState state, TypeDesc type, int rows, int cols, int) {
   return a;
 }
 
+void* _wrapMatr(ArrState state, TypeDesc type, int rows, int cols, void* data) {
+  if (!checkState(state)) return nullptr;
+  if (!type) return fail(state, "_wrapMatr: no element type");
+  if (rows < 0 || cols < 0) return fail(state, "_wrapMatr: negative size %d x %d", rows, cols);
+  if (!data && rows > 0 && cols > 0) return fail(state, "_wrapMatr: no rows");
+  const size_t step = static_cast<size_t>(cols) * type->size;
+  if (rows > 0 && step > std::numeric_limits<size_t>::max() / 2 / static_cast<size_t>(rows))
+    return fail(state, "_wrapMatr: size too large (%d x %d %s)", rows, cols, type->name);
+  void* a = allocate(state, type, true, static_cast<size_t>(rows), static_cast<size_t>(cols),
+                     roundUp(static_cast<size_t>(rows) * sizeof(void*), kAlign));
+  if (!a) return fail(state, "_wrapMatr: out of memory (%d x %d %s)", rows, cols, type->name);
+  arrHeader(a)->word[hwStep] = step;
+  void** rp = static_cast<void**>(a);
+  for (int r = 0; r < rows; ++r) rp[r] = static_cast<char*>(data) + step * static_cast<size_t>(r);
+  return a;
+}
+
 void* _setArr(ArrState state, void* a, int value) {
   if (!checkArr(state, a, "_setArr")) return nullptr;
   if (isMatr(a)) {
@@ -515,7 +561,7 @@ void _delArr(ArrState state, void* a) {
     std::lock_guard<std::mutex> lock(owner->mu);
     unlink(n);
   }
-  release(a);
+  release(a, state->impl);
 }
 
 void _delArrTree(ArrState state, void* a) {

@@ -9,6 +9,7 @@ path, would take one for the other.
 
 A ui/ folder may use everything below its engine folder's layer (ui folders too) and its own
 engine folder.  Engine folders use no Qt Widgets, and only scripting and above link Python.
+Tool families are one layer; FAMILY_DEPS names the few that build on another family.
 Usage: check_layering.py <source dir>
 """
 import os
@@ -19,6 +20,12 @@ LEVELS = {"foundation": 1, "views": 2, "cameras": 3, "scripting": 3, "checker": 
           "tools": 5, "toolui": 5, "control": 6, "testcontainer": 7}
 # Folders that are widget code as a whole.
 UI_FOLDERS = {"toolui", "control", "testcontainer"}
+# Tool families that build on another family's engine (and their ui/ on its ui/); one way only.
+FAMILY_DEPS = {
+    "tools/polygon": {"tools/template"},
+    "tools/segment": {"tools/template", "tools/blob"},
+    "tools/pointcloud": {"tools/geometry3d"},
+}
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]
 WIDGET_INCLUDE = re.compile(r"^Q(Widget|Dialog|MainWindow|Application|AbstractButton|PushButton|"
@@ -66,6 +73,8 @@ def allowed(src, dst):
     if dui and not sui:
         return False
     if level(src) == 0 and level(dst) == 0:
+        return True
+    if dbase in FAMILY_DEPS.get(sbase, ()):
         return True
     return level(dst) < level(src)
 

@@ -11,6 +11,7 @@
 #include "control/ZylOstrelTypeLib.h"
 #include "platform/com/ComRegistry.h"
 #include "platform/com/ConnectionPoint.h"
+#include "tests/support/RecordingEventSink.h"
 
 using namespace zyl::com;
 using namespace zyl::ostrel;
@@ -38,33 +39,6 @@ class TLibrary : public ::testing::Test {
   }
 };
 
-// A host's event sink that records each event and fails the handlers it is told to.
-class TFailingSink final : public IDispatch {
- public:
-  std::vector<std::string> Got;
-  std::vector<DISPID> FailOn;
-  HRESULT QueryInterface(const IID& iid, IUnknown** out) override {
-    *out = nullptr;
-    if (!(iid == IUnknown::Iid() || iid == IDispatch::Iid() || iid == DIID_IZYLImageEvents())) return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  uint32_t AddRef() override { return refs_.Add(); }
-  uint32_t Release() override { return refs_.Drop(); }
-  HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, uint16_t, const TDispArgs& a, TVariant*) override {
-    if (id == DISPID_OnChange) return S_OK;
-    Got.push_back(std::to_string(id) + (a.empty() ? "" : " " + a[0].ToText()));
-    for (DISPID f : FailOn)
-      if (f == id) return ReportError(E_FAIL, "host handler failed");
-    return S_OK;
-  }
-
- private:
-  TRefCount refs_;
-};
-
 }  // namespace
 
 TEST_F(TLibrary, AFailingHostHandlerOfACommandsEventIsReportedOnce) {
@@ -76,7 +50,8 @@ TEST_F(TLibrary, AFailingHostHandlerOfACommandsEventIsReportedOnce) {
   IConnectionPoint* p = nullptr;
   ASSERT_EQ(cpc->FindConnectionPoint(DIID_IZYLImageEvents(), &p), S_OK);
   ComPtr<IConnectionPoint> point = ComPtr<IConnectionPoint>::Attach(p);
-  TFailingSink sink;
+  zyl::test::TRecordingEventSink sink;
+  sink.SkipChange = true;
   uint32_t cookie = 0;
   ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
   auto execute = [&](const char* command, const char* params) {

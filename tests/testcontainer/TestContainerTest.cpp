@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -143,6 +144,20 @@ TEST_F(TContainer, StartsTheControlOnTheDefaultFileAndListsTheLoad) {
   EXPECT_TRUE(frame->isVisible());
 }
 
+TEST_F(TContainer, OpensWideEnoughForItsPathsWithinTheScreen) {
+  struct TCase {
+    QSize hint, screen, expected;
+  } cases[] = {
+      {{619, 720}, {1920, 1050}, {1280, 875}},  // a full-HD screen: room for the texts
+      {{619, 720}, {1024, 740}, {682, 720}},    // small: the layout's own size
+      {{619, 720}, {600, 700}, {600, 700}},     // smaller still: the screen
+  };
+  for (const auto& k : cases) EXPECT_EQ(ContainerOpeningSize(k.hint, k.screen), k.expected) << k.screen.width();
+  OpenSample();
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(dlg->size(), ContainerOpeningSize(dlg->sizeHint(), screen));
+}
+
 TEST_F(TContainer, EventLinesCountUpNewestOnTopAndClearRestarts) {
   Open();
   Click("bClear");
@@ -274,12 +289,12 @@ TEST_F(TContainer, TheConsoleOpensShowsPrintsAndRunsItsCommandLineUnderTheModalC
     QTest::mouseClick(toggle, Qt::LeftButton);
     QWidget* console = Window("TConsoleForm");
     ASSERT_NE(console, nullptr);
+    // The frame that showed it is the command line's target: the line shows at once.
+    auto* line = console->findChild<QComboBox*>("ComboBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, 5000));
     auto* memo = console->findChild<QPlainTextEdit*>("Memo");
     Execute("Script", "print('from a script')");
     EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().contains("from a script"); }, 5000));
-    // The frame that showed it is the command line's target.
-    auto* line = console->findChild<QComboBox*>("ComboBox");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, 5000));
     line->setFocus();
     Type(console, "print(6*7)");
     QTest::keyClick(console->windowHandle(), Qt::Key_Return);

@@ -1,6 +1,7 @@
 // Blob4's search area and thresholds: the scan geometry, the search-area polygons and their
 // pixel set, the interpolated image, the search area's histogram and the threshold windows.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,8 +21,20 @@ namespace zyl::blob4 {
 
 namespace {
 
-// Nearest integer, halves to the even neighbour.
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+// Counts the grey values of row[c0 … c1) in four tables by turn, so that equal neighbours do
+// not wait on each other's count.
+void CountGreys(const uint8_t* row, int c0, int c1, uint32_t (&part)[4][256]) {
+  int c = c0;
+  for (; c + 4 <= c1; c += 4) ++part[0][row[c]], ++part[1][row[c + 1]], ++part[2][row[c + 2]], ++part[3][row[c + 3]];
+  for (; c < c1; ++c) ++part[0][row[c]];
+}
+
+// Nearest integer, halves to the even neighbour; held within ±2^20 (the grey-level bounds that
+// use it are clamped to 0 … 256 afterwards), so that no setting overflows the conversion.
+int RoundEven(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, -1048576.0, 1048576.0)));
+}
 
 }  // namespace
 
@@ -203,11 +216,9 @@ bool TPass::InterpolateImage() {
 }
 
 void TPass::SearchHistogram() {
-  const int64_t n = kravik::blobSetPixelCount(searchSet_);
-  void* values = kravik::_newMatrAlign(state_, kravik::t::uint8, 1, static_cast<int>(std::max<int64_t>(n, 1)), 0);
-  if (!values) return;
-  uint8_t* v = kravik::matrRow<uint8_t>(values, 0);
-  int64_t k = 0;
+  // the grey values of the search area's pixels, counted run by run (a search area holds fewer
+  // than 2^32 pixels: the interpolated image is limited to 2^28)
+  uint32_t part[4][256] = {};
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(searchSet_);
   for (int i = 0; i < kravik::vecLen(searchSet_); ++i) {
     const kravik::BlobStrip* s = b[i].strips;
@@ -215,17 +226,27 @@ void TPass::SearchHistogram() {
     do {
       for (int j = 0; j < s->count; ++j) {
         const int r = (s->row + j) * factor_ - origin_.x;
-        const uint8_t* row = kravik::matrRow<uint8_t>(image_, std::clamp(r, 0, rows_ - 1));
-        for (int c = s->runs[j].start; c < s->runs[j].end && k < n; ++c)
-          v[k++] = row[std::clamp(c * factor_ - origin_.y, 0, cols_ - 1)];
+        if (r < 0 || r >= rows_) continue;
+        const uint8_t* row = kravik::matrRow<uint8_t>(image_, r);
+        const kravik::BlobSlice& run = s->runs[j];
+        if (factor_ == 1) {
+          CountGreys(row, std::max(run.start - origin_.y, 0), std::min(run.end - origin_.y, cols_), part);
+        } else {
+          for (int c = run.start; c < run.end; ++c)
+            if (const int ic = c * factor_ - origin_.y; ic >= 0 && ic < cols_) ++part[0][row[ic]];
+        }
       }
       s = s->next;
     } while (s && s != b[i].strips);
   }
-  if (n == 0) kravik::setVecLen(values, 0);
-  histogramImage_ = n > 0 ? values : nullptr;
-  ComputeHistogram(n > 0 ? values : nullptr, 0, 255, histogram_);
-  if (tool_.IntensityCalc->Value() && n > 0) {
+  int32_t narrow[256];
+  for (int g = 0; g < 256; ++g) {
+    const uint64_t n = uint64_t{part[0][g]} + part[1][g] + part[2][g] + part[3][g];
+    if (n > INT32_MAX) throw std::runtime_error("Search area too large");
+    narrow[g] = static_cast<int32_t>(n);
+  }
+  HistogramFromCounts(narrow, 0, 255, histogram_);
+  if (tool_.IntensityCalc->Value() && histogram_.Total > 0) {
     tool_.SetFloatValue("ROIIntensity", histogram_.Mean);
     tool_.SetFloatValue("ROIMin", histogram_.MinValue);
     tool_.SetFloatValue("ROIMax", histogram_.MaxValue);
@@ -248,16 +269,17 @@ bool TPass::ThresholdWindows() {
     }
     case 1:
     case 2: {
-      const int t = histogramImage_ ? OtsuThreshold(histogramImage_, !tool_.Bimodal->Value(),
-                                                    tool_.ThresholdPosition->Value())
-                                    : 0;
+      // Otsu's threshold of the search area's histogram
+      const int t = histogram_.Total > 0
+                        ? OtsuThresholdOfHistogram(histogram_, !tool_.Bimodal->Value(), tool_.ThresholdPosition->Value())
+                        : 0;
       windows_.push_back(type == 1 ? std::pair{0, std::min(t + 1, 256)} : std::pair{t, 256});
       tool_.SetFloatValue("Threshold", t);
       break;
     }
     case 3:
     case 4: {
-      const int t = std::clamp(percentile(tool_.Percentile->Value()) + tool_.Offset->Value(), 0, 256);
+      const int t = static_cast<int>(std::clamp<int64_t>(int64_t{percentile(tool_.Percentile->Value())} + tool_.Offset->Value(), 0, 256));
       windows_.push_back(type == 3 ? std::pair{0, t} : std::pair{t, 256});
       tool_.SetFloatValue("Threshold", t);
       break;

@@ -29,7 +29,8 @@ double TPass::ClassWeight(const TRecord& r) const {
 
 bool TPass::BlobGate(TRecord& r) {
   TFeatureList& f = tool_.Features();
-  f.Classify(FeatureVector(r, false));
+  FeatureVector(r, false, features_);
+  f.Classify(features_);
   // normally the blobs the classifier refuses go; while the reference dialog shows the
   // rejected ones, the accepted ones go instead
   if (f.IsAccepted() == tool_.ShowRejectedOnly) return false;
@@ -39,7 +40,8 @@ bool TPass::BlobGate(TRecord& r) {
 
 void TPass::ClassifyCluster(TRecord& r) {
   TFeatureList& f = tool_.Features();
-  f.Classify(FeatureVector(r, true));
+  FeatureVector(r, true, features_);
+  f.Classify(features_);
   TakeClass(r, ClassWeight(r));
   if (f.IsAccepted() == tool_.ShowRejectedOnly) r.Valid = false;
 }

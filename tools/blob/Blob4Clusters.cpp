@@ -120,10 +120,10 @@ TRecord TPass::ClusterRecord(const std::vector<int>& members) {
   r.ConvexHull = r.Contour;
   const XYf* q = r.Contour.data();
   const int n = static_cast<int>(r.Contour.size());
-  r.ContourArea = r.BlobArea = std::fabs(kravik::_polygonArea2f(state_, Scratch(q, n)));
-  XYf cog{0, 0};
-  kravik::_polygonCenterOfGravity2f(state_, Scratch(q, n), &cog);
-  AxesAndBox(q, n, r, cog);
+  const TShape shape = Shape(q, n);
+  r.ContourArea = r.BlobArea = shape.Area;
+  const XYf cog = shape.Cog;
+  AxesAndBox(q, n, shape, r);
   if (tool_.CenterDefinition->Value() == 0 && r.BoundingBox.size() == 4)
     r.Center = XYf{(r.BoundingBox[0].x + r.BoundingBox[2].x) / 2, (r.BoundingBox[0].y + r.BoundingBox[2].y) / 2};
   else
@@ -133,14 +133,7 @@ TRecord TPass::ClusterRecord(const std::vector<int>& members) {
   r.ContourLength = n > 1 ? kravik::_polygonPerimeter2f(state_, Scratch(q, n)) : 0;
   r.Circularity = r.ContourLength != 0 ? r.ContourArea * 4 * 3.14159265358979323846 / (r.ContourLength * r.ContourLength) : 0;
   r.AxisRatio = r.MinorAxis != 0 ? r.MajorAxis / r.MinorAxis : 0;
-  XYf mn = n ? q[0] : XYf{0, 0}, mx = mn;
-  for (int i = 1; i < n; ++i) {
-    mn.x = std::min(mn.x, q[i].x), mn.y = std::min(mn.y, q[i].y);
-    mx.x = std::max(mx.x, q[i].x), mx.y = std::max(mx.y, q[i].y);
-  }
-  r.AlignedMin = mn, r.AlignedMax = mx;
-  r.AlignedLengthX = mx.x - mn.x, r.AlignedWidthY = mx.y - mn.y;
-  r.AlignedRectArea = r.AlignedLengthX * r.AlignedWidthY;
+  SetAlignedRect(q, n, r);
   if (tool_.IntensityCalc->Value() && hull.size() >= 3) {
     // the pixels whose centres lie inside the hull, in scan coordinates
     XYfArr scan(hull.size());

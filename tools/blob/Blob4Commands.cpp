@@ -73,7 +73,9 @@ std::string TBlob4::GetLocals() {
   doc.WriteBool("", "WholePicture", WholePicture->Value());
   doc.WriteString("", "Pathfile", Pathfile->Constant);
   doc.WriteBool("", "ReadFileAtStartup", ReadFileAtStartup->Value());
-  doc.WriteString("", "PolygonList", Polygons.SaveToText());
+  // the polygon list as the sub-section of its document: held as a text, its escaped markup
+  // would not pass through a command's VALUE
+  doc.SetSectionXml("PolygonList", Polygons.SaveToText());
   doc.WriteString("", "ROIMorph", ROIMorph->Constant);
   return doc.GetXml();
 }
@@ -96,7 +98,9 @@ bool TBlob4::SetLocals(const std::string& xml, std::string& why) {
   const bool whole = doc.ReadBool("", "WholePicture", WholePicture->Value());
   const std::string path = doc.ReadString("", "Pathfile", Pathfile->Constant);
   const bool atStartup = doc.ReadBool("", "ReadFileAtStartup", ReadFileAtStartup->Value());
-  const std::string polygons = doc.ReadString("", "PolygonList", Polygons.SaveToText());
+  // the list as a sub-section, or as the text other writers may have stored
+  const std::string polygons = doc.SectionExists("PolygonList") ? doc.GetSectionXml("PolygonList")
+                                                                 : doc.ReadString("", "PolygonList", Polygons.SaveToText());
   const std::string roiMorph = doc.ReadString("", "ROIMorph", ROIMorph->Constant);
   std::string resolved;
   if (!path.empty() && !ResolveInsideFolder(Checker().BasePath, path, resolved, &why)) {

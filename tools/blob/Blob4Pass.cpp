@@ -1,5 +1,6 @@
 #include "tools/blob/Blob4Pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "checker/ToolMapping.h"
@@ -17,10 +18,21 @@ bool IsIdentity(const M33f& m) {
 
 }  // namespace
 
-std::vector<float> FeatureVector(const TRecord& r, bool cluster) {
+void SetAlignedRect(const XYf* q, int n, TRecord& r) {
+  XYf mn = n > 0 ? q[0] : XYf{0, 0}, mx = mn;
+  for (int i = 1; i < n; ++i) {
+    mn.x = std::min(mn.x, q[i].x), mn.y = std::min(mn.y, q[i].y);
+    mx.x = std::max(mx.x, q[i].x), mx.y = std::max(mx.y, q[i].y);
+  }
+  r.AlignedMin = mn, r.AlignedMax = mx;
+  r.AlignedLengthX = mx.x - mn.x, r.AlignedWidthY = mx.y - mn.y;
+  r.AlignedRectArea = r.AlignedLengthX * r.AlignedWidthY;
+}
+
+void FeatureVector(const TRecord& r, bool cluster, std::vector<float>& out) {
   constexpr double kDeg = 180 / 3.14159265358979323846;
   const auto f = [](double v) { return static_cast<float>(v); };
-  return {f(r.ContourArea),
+  out = {f(r.ContourArea),
           f(cluster ? r.ContourArea : r.BlobArea),
           f(cluster ? 0 : r.HoleCount),
           f(cluster ? 0 : r.HoleArea),

@@ -48,8 +48,12 @@ struct TRecord {
   std::string ClassName;
 };
 
+// The axis-aligned rectangle of the record's outline (result coordinates): its corners,
+// extents and area.
+void SetAlignedRect(const XYf* outline, int n, TRecord& r);
+
 // The 20 feature values of a record, in the classifier's order.
-std::vector<float> FeatureVector(const TRecord& r, bool cluster);
+void FeatureVector(const TRecord& r, bool cluster, std::vector<float>& out);
 
 class TPass {
  public:
@@ -89,7 +93,16 @@ class TPass {
   bool Limit(int group, double low, double high) const;
   // Minimum, maximum, mean and deviation of the grey values of the blobs' pixels.
   void GreyStatistics(const kravik::Blob* blobs, int count, TRecord& r) const;
-  bool AxesAndBox(const XYf* contour, int n, TRecord& r, const XYf& cog);
+  // The area moments of a contour: its area, centre of gravity and principal axes (full
+  // lengths, the major axis' angle in radians).
+  struct TShape {
+    double Area = 0;
+    XYf Cog{0, 0};
+    double Major = 0, Minor = 0, Theta = 0;
+  };
+  TShape Shape(const XYf* contour, int n);
+  // Length, width, axes, angle and bounding rectangle by BoundingBoxMode.
+  void AxesAndBox(const XYf* contour, int n, const TShape& shape, TRecord& r);
   // The points in the pass's one polygon vector (for the library's polygon measures).
   void* Scratch(const XYf* p, int n);
   // ---- proximity and clusters ----
@@ -134,7 +147,6 @@ class TPass {
   void* searchSet_ = nullptr;
   double searchArea_ = 0;
   HistogramInfo histogram_{};
-  void* histogramImage_ = nullptr;  // the search area's grey values as one row
   // thresholds
   std::vector<std::pair<int, int>> windows_;
   // blobs
@@ -144,6 +156,7 @@ class TPass {
   bool constraintsDisabled_ = false;
   std::vector<TRecord> records_;
   void* scratch_ = nullptr;
+  std::vector<float> features_;  // the feature vector being classified
   double maxContour_ = 0, maxBlob_ = 0, totalContour_ = 0, totalBlob_ = 0;
   bool clusterTimeout_ = false;
   double maxClustered_ = 0;

@@ -159,6 +159,7 @@ void TPass::Draw(const std::vector<int>& order) {
                            ? std::min(order.size(), static_cast<size_t>(std::max(0, t.LimitVisCount->Value())))
                            : order.size();
   if (o && drawn > 0) {
+    // the looks of the items, taken once
     struct TLook {
       const char* name;
       TItemColor color;
@@ -168,83 +169,117 @@ void TPass::Draw(const std::vector<int>& order) {
     const TLook allContours = look("AllContours"), contour = look("Contour"), allCenters = look("AllCenters"),
                 center = look("Center"), major = look("MajorAxis"), minor = look("MinorAxis"), hull = look("ConvexHull"),
                 box = look("BoundingBox"), aligned = look("AlignedRect"), holes = look("AllHoles"),
-                description = look("Description"), invalid = look("Description (invalid)");
-    auto polygon = [&](const XYfArr& points, const TLook& l, const std::string& name, int penStyle, int width) {
+                description = look("Description"), invalid = look("Description (invalid)"), index = look("Index");
+    auto polygon = [&](const XYf* points, size_t n, const TLook& l, const std::string& name, int penStyle, int width) {
       o->SetPen(penStyle, l.color, width);
       o->SetVertexStyle(0, l.color, width);
-      if (TOverlayPolygon* p = o->AddPolygon(points)) {
+      if (TOverlayPolygon* p = o->AddPolygon(points, static_cast<int>(n))) {
         p->closed = true;
         p->name = name;
         p->SetVisible(l.visible);
       }
     };
-    auto marker = [&](XYf at, const TLook& l) {
-      if (TOverlayPolygon* m = o->AddMarker(at, 4, l.color, 4)) {
-        m->name = l.name;
-        m->SetVisible(l.visible);
+    auto text = [&](XYf at, const TLook& l, const std::string& name, const std::string& value, TItemColor color) {
+      if (TOverlayText* x = o->AddText(at, value)) {
+        x->font = "Arial";
+        x->textSize = 12;
+        x->textStyle = fsBold;
+        x->textColor = x->textBackColor = color;  // a transparent background
+        x->name = name;
+        x->SetVisible(l.visible);
       }
     };
-    // the drawn blobs' result points in pixels, in one mapping: centres, then the rectangles
+    // the drawn blobs' result points in pixels, in one mapping: the centres, the rectangles,
+    // the hulls and the axis-aligned rectangles' corners
     XYfArr points;
     for (size_t w = 0; w < drawn; ++w) {
       const TRecord& r = records_[static_cast<size_t>(order[w])];
       points.push_back(r.Center);
       points.insert(points.end(), r.BoundingBox.begin(), r.BoundingBox.end());
-      points.insert(points.end(), r.ConvexHull.begin(), r.ConvexHull.end());
+      if (!r.Clustered) points.insert(points.end(), r.ConvexHull.begin(), r.ConvexHull.end());
     }
     const XYfArr pixels = ToPixels(points);
+    if (pixels.size() != points.size()) return;
+    XYfArr centrePixels;
+    std::vector<Lin2f> axes[2];
+    centrePixels.reserve(drawn), axes[0].reserve(drawn), axes[1].reserve(drawn);
     size_t at = 0;
-    for (size_t w = 0; w < drawn && pixels.size() == points.size(); ++w) {
+    char buf[64];
+    for (size_t w = 0; w < drawn; ++w) {
       const TRecord& r = records_[static_cast<size_t>(order[w])];
       const int i = static_cast<int>(w) + 1;
       const std::string n = std::to_string(i);
       const XYf cp = pixels[at++];
-      const XYfArr pixelBox(pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                            pixels.begin() + static_cast<std::ptrdiff_t>(at + r.BoundingBox.size()));
+      const XYf* pixelBox = pixels.data() + at;
       at += r.BoundingBox.size();
-      const XYfArr pixelHull = r.Clustered ? r.PixelContour
-                                           : XYfArr(pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                                                    pixels.begin() + static_cast<std::ptrdiff_t>(at + r.ConvexHull.size()));
-      at += r.ConvexHull.size();
-      polygon(r.PixelContour, allContours, "AllContours." + n, 0, 1);
-      marker(cp, allCenters);
-      std::string text;
-      char buf[64];
-      if (t.ShowIndex->Value()) text += std::to_string(i) + ":";
-      if (t.ShowName->Value()) text += r.ClassName;
-      if (t.ShowDistance->Value()) std::snprintf(buf, sizeof buf, " %.2f", r.ClassDistance), text += buf;
-      if (t.ShowSeparation->Value()) std::snprintf(buf, sizeof buf, " %.2fdB", r.Separation), text += buf;
-      const TLook& d = r.LimitsViolated ? invalid : description;
-      const TItemColor color = !r.LimitsViolated && r.ClassColor != kNoClassColor ? r.ClassColor : d.color;
-      t.AddOverlayTextColor(cp, d.name, std::string(d.name) + "." + n, text, color);
+      const XYf* pixelHull = r.Clustered ? r.PixelContour.data() : pixels.data() + at;
+      const size_t hullSize = r.Clustered ? r.PixelContour.size() : r.ConvexHull.size();
+      if (!r.Clustered) at += r.ConvexHull.size();
+      polygon(r.PixelContour.data(), r.PixelContour.size(), allContours, "AllContours." + n, 0, 1);
+      centrePixels.push_back(cp);
+      // the description: number, class, distance and separation as chosen
+      std::string d;
+      if (t.ShowIndex->Value()) d += n + ":";
+      if (t.ShowName->Value()) d += r.ClassName;
+      if (t.ShowDistance->Value()) std::snprintf(buf, sizeof buf, " %.2f", r.ClassDistance), d += buf;
+      if (t.ShowSeparation->Value()) std::snprintf(buf, sizeof buf, " %.2fdB", r.Separation), d += buf;
+      const TLook& dl = r.LimitsViolated ? invalid : description;
+      text(cp, dl, std::string(dl.name) + "." + n, d,
+           !r.LimitsViolated && r.ClassColor != kNoClassColor ? r.ClassColor : dl.color);
       if (w == 0) {
-        polygon(r.PixelContour, contour, contour.name, 0, 1);
-        marker(cp, center);
+        polygon(r.PixelContour.data(), r.PixelContour.size(), contour, contour.name, 0, 1);
+        if (TOverlayPolygon* m = o->AddMarker(cp, 4, center.color, 4)) {
+          m->name = center.name;
+          m->SetVisible(center.visible);
+        }
       }
       for (int axis = 0; axis < 2; ++axis) {
         const double a = r.Angle + axis * kPi / 2, len = axis == 0 ? r.MajorAxis : r.MinorAxis;
         const Lin2f line{r.Center, {static_cast<float>(std::cos(a) * len), static_cast<float>(std::sin(a) * len)}};
-        const Lin2f lp = identity_ ? line : ResultToPixLine(t, state_, line);
-        const TLook& l = axis == 0 ? major : minor;
-        if (TOverlayPolygon* m = o->AddLineMarker(lp, 14, 0, 1, l.color, 3)) {
-          m->name = l.name;
-          m->SetVisible(l.visible);
-        }
+        axes[axis].push_back(identity_ ? line : ResultToPixLine(t, state_, line));
       }
-      if (!pixelHull.empty()) polygon(pixelHull, hull, "ConvexHull." + n, 0, 1);
-      if (pixelBox.size() == 4) polygon(pixelBox, box, "BoundingBox." + n, 4, 1);
-      {
-        // the axis-aligned rectangle, outlined in pixels
-        const XYf a = identity_ ? r.AlignedMin : ResultToLocalPoint(t, state_, r.AlignedMin);
-        const XYf b = identity_ ? r.AlignedMax : ResultToLocalPoint(t, state_, r.AlignedMax);
+      if (hullSize > 0) polygon(pixelHull, hullSize, hull, "ConvexHull." + n, 0, 1);
+      if (r.BoundingBox.size() == 4) polygon(pixelBox, 4, box, "BoundingBox." + n, 4, 1);
+      // the axis-aligned rectangle, outlined in pixels
+      if (identity_) {
+        const XYf c[4] = {r.AlignedMin, {r.AlignedMax.x, r.AlignedMin.y}, r.AlignedMax, {r.AlignedMin.x, r.AlignedMax.y}};
+        polygon(c, 4, aligned, "AlignedRect." + n, 3, 1);
+      } else {
+        const XYf a = ResultToLocalPoint(t, state_, r.AlignedMin), b = ResultToLocalPoint(t, state_, r.AlignedMax);
         if (void* outline = t.NewRotatedRectOutline(state_, XYf{(a.x + b.x) / 2, (a.y + b.y) / 2},
                                                     XYf{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}, 0, "AlignedRect")) {
-          polygon(blob::XYfArrOf(outline), aligned, "AlignedRect." + n, 3, 1);
+          const XYfArr p = blob::XYfArrOf(outline);
+          polygon(p.data(), p.size(), aligned, "AlignedRect." + n, 3, 1);
           kravik::_delArr(state_, outline);
         }
       }
-      for (const XYfArr& h : r.HolePolygons) polygon(h, holes, holes.name, 0, 1);
-      t.AddOverlayText(cp, "Index", "  " + n);
+      for (const XYfArr& h : r.HolePolygons) polygon(h.data(), h.size(), holes, holes.name, 0, 1);
+      text(cp, index, index.name, "  " + n, index.color);
+    }
+    // the centre markers and the half axes of all blobs, one item each
+    if (TOverlayPolygon* mk = o->NewPolygon(static_cast<int>(drawn))) {
+      mk->closed = false;
+      mk->edgeStyle = 5;
+      for (size_t w = 0; w < drawn; ++w) {
+        TVertex& v = mk->vertices[w];
+        v.style = 4;
+        v.color = allCenters.color;
+        v.size = 4;
+        v.point = o->ToImage(centrePixels[w]);
+      }
+      mk->name = allCenters.name;
+      mk->SetVisible(allCenters.visible);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+      const TLook& l = axis == 0 ? major : minor;
+      o->SetPen(5, l.color, 1);
+      o->SetVertexStyle(14, l.color, 3);
+      if (TOverlayPolygon* lm = o->AddLineMarkers(axes[axis].data(), static_cast<int>(drawn), 0, 1)) {
+        lm->closed = false;
+        lm->edgeStyle = 5;
+        lm->name = l.name;
+        lm->SetVisible(l.visible);
+      }
     }
     o->vertexStyle = 0;
     o->SetPenStyle(0);

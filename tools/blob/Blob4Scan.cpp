@@ -64,6 +64,25 @@ bool TouchesBorder(const Blob& b, const std::vector<int>& off, const std::vector
   return false;
 }
 
+// The outline without the points that lie on a straight run between their neighbours (a
+// contour along pixel edges has one at every step): the same outline with fewer vertices.
+void DropStraightPoints(const XYf* p, int n, XYfArr& out) {
+  out.clear();
+  if (n < 3) {
+    out.assign(p, p + n);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const XYf& a = p[(i + n - 1) % n];
+    const XYf& b = p[i];
+    const XYf& c = p[(i + 1) % n];
+    const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    // kept where the outline turns or goes back (a one-pixel spur)
+    if (ux * vy - uy * vx != 0 || ux * vx + uy * vy < 0) out.push_back(b);
+  }
+  if (out.empty()) out.push_back(p[0]);
+}
+
 // Smooths points [from, from + n) in place through the array library's smoothing.
 bool SmoothInPlace(kravik::ArrState state, XYfArr& points, size_t from, int n, int factor) {
   if (factor == 0 || n < 3) return true;
@@ -121,24 +140,19 @@ bool TPass::ScanWindow(int low, int high) {
           for (int j = k0; j < k; ++j) dst[j].start += origin_.y, dst[j].end += origin_.y;
           continue;
         }
-        bool inside = false;
-        for (int c = s; c < e; ++c) {
+        // pixel by pixel: the gradient, or every factor-th grey value; outside the image
+        // (or without the gradient's neighbourhood) nothing passes
+        k = blob::PassingRuns(s, e, [&](int c) {
           const int ic = c * factor_ - origin_.y;
-          bool pass = false;
           if (sobel_) {
-            if (ir >= 1 && ir + 1 < rows_ && ic >= 1 && ic + 1 < cols_) {
-              const int v = blob::SobelSquared(image_, ir, ic);
-              pass = (low <= v && v < high) != invert;
-            }
-          } else if (ic >= 0 && ic < cols_) {
-            const int v = row[ic];
-            pass = (low <= v && v < high) != invert;
+            if (ir < 1 || ir + 1 >= rows_ || ic < 1 || ic + 1 >= cols_) return false;
+            const int v = blob::SobelSquared(image_, ir, ic);
+            return (low <= v && v < high) != invert;
           }
-          if (pass && !inside) dst[k].start = c;
-          if (!pass && inside) dst[k++].end = c;
-          inside = pass;
-        }
-        if (inside) dst[k++].end = e;
+          if (ic < 0 || ic >= cols_) return false;
+          const int v = row[ic];
+          return (low <= v && v < high) != invert;
+        }, dst, k);
       }
     }
     kravik::setVecLen(out, k);
@@ -180,9 +194,11 @@ bool TPass::MeasureBlobs() {
   const int smooth = tool_.SmoothFactor->Value();
   // every blob's contours (outer, then holes) and its outline through the boundary pixels'
   // centres, in image pixels, one after another; mapped to result coordinates at once
-  XYfArr pix, centres;
-  std::vector<int> starts;
-  std::vector<int> firstContour(n + 1), centreStart(n + 1);
+  // the buffers keep their room from run to run
+  thread_local XYfArr pix, centres;
+  thread_local std::vector<int> starts, firstContour, centreStart;
+  pix.clear(), centres.clear(), starts.clear();
+  firstContour.assign(n + 1, 0), centreStart.assign(n + 1, 0);
   {
     size_t steps = 0;
     for (const Blob& b : blobs_)
@@ -216,24 +232,28 @@ bool TPass::MeasureBlobs() {
   firstContour[n] = static_cast<int>(starts.size());
   starts.push_back(static_cast<int>(pix.size()));
   centreStart[n] = static_cast<int>(centres.size());
-  const XYfArr res = ToResult(pix), resCentres = ToResult(centres);
-  if (res.size() != pix.size() || resCentres.size() != centres.size()) return false;
+  // without a mapping the pixels are the result coordinates
+  const XYfArr mapped = identity_ ? XYfArr{} : ToResult(pix), mappedCentres = identity_ ? XYfArr{} : ToResult(centres);
+  if (!identity_ && (mapped.size() != pix.size() || mappedCentres.size() != centres.size())) return false;
+  const XYf* res = identity_ ? pix.data() : mapped.data();
+  const XYf* resCentres = identity_ ? centres.data() : mappedCentres.data();
   const bool byContour = tool_.ClusterBlobs->Value() && !tool_.ClusterByCenter->Value();
   const XYfArr local = byContour ? PixToLocalXYfArr(tool_, state_, pix) : XYfArr{};
   if (byContour && local.size() != pix.size()) return false;
   int longest = 0;
   for (size_t k = 0; k + 1 < starts.size(); ++k) longest = std::max(longest, starts[k + 1] - starts[k]);
-  if (!Scratch(nullptr, 0) || !Scratch(pix.data(), longest)) return false;
+  if (!Scratch(pix.data(), longest)) return false;
+  std::vector<TContour> contours;
   for (size_t i = 0; i < n; ++i) {
     const int k0 = firstContour[static_cast<size_t>(i)];
-    std::vector<TContour> contours;
+    contours.clear();
     for (int k = k0; k < firstContour[i + 1]; ++k)
-      contours.push_back(TContour{pix.data() + starts[static_cast<size_t>(k)], res.data() + starts[static_cast<size_t>(k)],
+      contours.push_back(TContour{pix.data() + starts[static_cast<size_t>(k)], res + starts[static_cast<size_t>(k)],
                                   starts[static_cast<size_t>(k) + 1] - starts[static_cast<size_t>(k)]});
     const XYf* localOuter = byContour ? local.data() + starts[static_cast<size_t>(k0)] : nullptr;
     TRecord r;
     const int nc = centreStart[i + 1] - centreStart[i];
-    if (MeasureBlob(blobs_[i], contours, resCentres.data() + centreStart[i], nc, localOuter, r))
+    if (MeasureBlob(blobs_[i], contours, resCentres + centreStart[i], nc, localOuter, r))
       records_.push_back(std::move(r));
     if (kravik::_errStr(state_)) return false;
   }
@@ -292,7 +312,19 @@ void TPass::GreyStatistics(const Blob* blobs, int count, TRecord& r) const {
   }
 }
 
-bool TPass::AxesAndBox(const XYf* q, int n, TRecord& r, const XYf& cog) {
+TPass::TShape TPass::Shape(const XYf* q, int n) {
+  TShape s;
+  void* v = Scratch(q, n);
+  if (!v) return s;
+  if (!kravik::_polygonAxes2f(state_, v, &s.Cog, &s.Area, &s.Major, &s.Minor, &s.Theta)) {
+    // no area: the mean of the points
+    s = TShape{};
+    kravik::_polygonCenterOfGravity2f(state_, v, &s.Cog);
+  }
+  return s;
+}
+
+void TPass::AxesAndBox(const XYf* q, int n, const TShape& shape, TRecord& r) {
   const double nominal = tool_.BlobAngle->Value() * kPi / 180;
   auto fold = [&](double theta) {
     if (!tool_.ActiveBlobAngle->Value()) return theta;
@@ -305,7 +337,7 @@ bool TPass::AxesAndBox(const XYf* q, int n, TRecord& r, const XYf& cog) {
     XYf c[4];
     if (r.ConvexHull.empty() || !kravik::minAreaRectangle(r.ConvexHull.data(), static_cast<int>(r.ConvexHull.size()), c)) {
       r.Length = r.Width = r.Angle = r.MajorAxis = r.MinorAxis = 0;
-      return true;
+      return;
     }
     r.Length = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
     r.Width = std::hypot(c[2].x - c[1].x, c[2].y - c[1].y);
@@ -317,14 +349,11 @@ bool TPass::AxesAndBox(const XYf* q, int n, TRecord& r, const XYf& cog) {
     r.Angle = fold(theta);
     r.MajorAxis = r.Length / 2, r.MinorAxis = r.Width / 2;
     r.BoundingBox.assign(c, c + 4);
-    return true;
+    return;
   }
-  XYf centre{0, 0};
-  double area = 0, major = 0, minor = 0, theta = 0;
-  if (!kravik::_polygonAxes2f(state_, Scratch(q, n), &centre, &area, &major, &minor, &theta)) {
-    kravik::_clearErr(state_);
-    major = minor = theta = 0;
-  }
+  const XYf cog = shape.Cog;
+  const double major = shape.Major, minor = shape.Minor;
+  double theta = shape.Theta;
   // a blob whose second moments are the same in every direction (a square, a disc) has no
   // axis of its own: its angle is 0 wherever rounding would put it
   if (major - minor <= 1e-6 * major) theta = 0;
@@ -345,7 +374,6 @@ bool TPass::AxesAndBox(const XYf* q, int n, TRecord& r, const XYf& cog) {
   for (int k = 0; k < 4; ++k)
     r.BoundingBox[static_cast<size_t>(k)] = XYf{static_cast<float>(ts[k] * ca - us[k] * sa + cog.x),
                                                 static_cast<float>(ts[k] * sa + us[k] * ca + cog.y)};
-  return true;
 }
 
 bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, const XYf* centres, int nc,
@@ -353,22 +381,14 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
   const TContour& outer = contours[0];
   const XYf* q = outer.Result;
   const int n = outer.Count;
-  // the axis-aligned rectangle in result coordinates
-  {
-    XYf mn = q[0], mx = q[0];
-    for (int i = 1; i < n; ++i) {
-      mn.x = std::min(mn.x, q[i].x), mn.y = std::min(mn.y, q[i].y);
-      mx.x = std::max(mx.x, q[i].x), mx.y = std::max(mx.y, q[i].y);
-    }
-    r.AlignedMin = mn, r.AlignedMax = mx;
-    r.AlignedLengthX = mx.x - mn.x, r.AlignedWidthY = mx.y - mn.y;
-    r.AlignedRectArea = r.AlignedLengthX * r.AlignedWidthY;
-  }
+  SetAlignedRect(q, n, r);
   using L = TBlob4;
   if (!Limit(L::lgRectLength, r.AlignedLengthX) || !Limit(L::lgRectWidth, r.AlignedWidthY) ||
       !Limit(L::lgRectArea, r.AlignedRectArea))
     return false;
-  r.ContourArea = std::fabs(kravik::_polygonArea2f(state_, Scratch(q, n)));
+  // area, centre of gravity and axes from one pass over the contour
+  const TShape shape = Shape(q, n);
+  r.ContourArea = shape.Area;
   if (!Limit(L::lgContourArea, r.ContourArea)) return false;
   // the perimeter runs through the boundary pixels' centres
   r.ContourLength = Perimeter(centres, nc);
@@ -403,7 +423,8 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
       ++r.IgnoredHoles;
       continue;
     }
-    r.HolePolygons.emplace_back(c.Pixel, c.Pixel + c.Count);
+    r.HolePolygons.emplace_back();
+    DropStraightPoints(c.Pixel, c.Count, r.HolePolygons.back());
     r.HoleAreas.push_back(a);
     smallest = std::min(smallest, a), largest = std::max(largest, a);
     r.BlobArea -= a;
@@ -434,9 +455,8 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
     for (size_t k = 0; k < idx.size(); ++k) hc[k] = centres[idx[k]];
     hullPerimeter = Perimeter(hc.data(), static_cast<int>(hc.size()));
   }
-  XYf cog{0, 0};
-  kravik::_polygonCenterOfGravity2f(state_, Scratch(q, n), &cog);
-  if (!AxesAndBox(q, n, r, cog)) return false;
+  const XYf cog = shape.Cog;
+  AxesAndBox(q, n, shape, r);
   if (!Limit(L::lgBoxLength, r.Length) || !Limit(L::lgBoxWidth, r.Width) || !Limit(L::lgBoxArea, r.Length * r.Width))
     return false;
   r.AxisRatio = r.MinorAxis != 0 ? r.MajorAxis / r.MinorAxis : 0;
@@ -460,8 +480,9 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
     r.ClusterContour.clear();
     for (int k : idx) r.ClusterContour.push_back(localOuter[k]);
   }
-  r.Contour.assign(q, q + n);
-  r.PixelContour.assign(outer.Pixel, outer.Pixel + n);
+  // the outline in result coordinates for what reports or compares it
+  if (tool_.ContourStrings->Value() || tool_.ClusterBlobs->Value()) r.Contour.assign(q, q + n);
+  DropStraightPoints(outer.Pixel, n, r.PixelContour);
   return true;
 }
 

@@ -243,15 +243,10 @@ void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThreshold
           k = grey.Runs(row, s, e, dst, k);
           continue;
         }
-        bool inside = false;
-        for (int c = s; c < e; ++c) {
+        k = PassingRuns(s, e, [&](int c) {
           const int v = SobelSquared(image, r, c);
-          const bool pass = (window.Lo <= v && v < window.Hi) != invert;
-          if (pass && !inside) dst[k].start = c;
-          if (!pass && inside) dst[k++].end = c;
-          inside = pass;
-        }
-        if (inside) dst[k++].end = e;
+          return (window.Lo <= v && v < window.Hi) != invert;
+        }, dst, k);
       }
     }
     kravik::setVecLen(out, k);

@@ -53,6 +53,21 @@ struct TThresholdWindow {
 };
 TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobel);
 
+// The runs of the columns [s, e) whose pixels pass (pass(c) true), written from dst[k] on;
+// answers the new run count.
+template <class Pass>
+int PassingRuns(int s, int e, Pass pass, kravik::BlobSlice* dst, int k) {
+  bool inside = false;
+  for (int c = s; c < e; ++c) {
+    const bool p = pass(c);
+    if (p && !inside) dst[k].start = c;
+    if (!p && inside) dst[k++].end = c;
+    inside = p;
+  }
+  if (inside) dst[k++].end = e;
+  return k;
+}
+
 // The runs of the grey values inside a window (lo <= v < hi, or outside it when inverted)
 // along a stretch of a row, sixteen pixels at a time where the machine allows.
 class TGreyRuns {

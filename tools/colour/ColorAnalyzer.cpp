@@ -18,114 +18,10 @@
 
 namespace zyl {
 
-namespace coloranalyzer {
-
-bool TCMColor::HasWarning() const {
-  for (const auto& r : refs_)
-    if (r->Enabled && r->Warning) return true;
-  return false;
-}
-
-void TCMColor::SortReferences(bool byName) {
-  TPatchClass::SortReferences([byName](const TCMColorReference& a, const TCMColorReference& b) {
-    if (!byName && a.Distance != b.Distance) return a.Distance < b.Distance;
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-void TCMColorList::SortColors(bool byName) {
-  for (auto& c : classes_) c->SortReferences(byName);
-  SortClasses([byName](const TCMColor& a, const TCMColor& b) {
-    if (!byName) {
-      if (a.Enabled && b.Enabled && a.Count() > 0 && b.Count() > 0) {
-        const double da = a.GetReference(0)->Distance, db = b.GetReference(0)->Distance;
-        if (da != db) return da < db;
-      } else if (a.Enabled != b.Enabled) {
-        return a.Enabled;
-      }
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty()) return nullptr;
-  TCMColor* c = classes_.front().get();
-  return c->Enabled && c->Count() > 0 ? c : nullptr;
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
-
-double TCMColorList::Separation() const {
-  if (Count() < 2 || Get(0)->Count() == 0 || Get(1)->Count() == 0) return 100;
-  return SeparationDb(Get(1)->GetReference(0)->Distance, Get(0)->GetReference(0)->Distance);
-}
-
-void TCMColorList::Assign(const TCMColorList& o) {
-  if (&o == this) return;
-  Clear();
-  for (int i = 0; i < o.Count(); ++i) {
-    const TCMColor* s = o.Get(i);
-    TCMColor* c = NewColor(s->Name, s->Enabled, s->Active, s->Code, s->VisCol);
-    for (int r = 0; r < s->Count(); ++r) {
-      const TCMColorReference* sr = s->GetReference(r);
-      TCMColorReference* d = c->NewReference(sr->Name);
-      d->CopyPatch(*sr);
-      d->Warning = sr->Warning;
-      d->Enabled = sr->Enabled;
-    }
-  }
-}
-
-}  // namespace coloranalyzer
-
 using namespace coloranalyzer;
 
-namespace {
-
-void ReadRange(IXInifile& ini, const std::string& s, TRangeFilter& f) {
-  f.ActiveMin = ini.ReadBool(s, "ActiveMin", f.ActiveMin);
-  f.ActiveMax = ini.ReadBool(s, "ActiveMax", f.ActiveMax);
-  f.Min = ini.ReadFloat(s, "Min", f.Min);
-  f.Max = ini.ReadFloat(s, "Max", f.Max);
-}
-
-void WriteRange(IXInifile& ini, const std::string& s, const TRangeFilter& f) {
-  ini.WriteBool(s, "ActiveMin", f.ActiveMin);
-  ini.WriteBool(s, "ActiveMax", f.ActiveMax);
-  ini.WriteFloat(s, "Min", f.Min);
-  ini.WriteFloat(s, "Max", f.Max);
-}
-
-void ReadIntRange(IXInifile& ini, const std::string& s, TRangeFilter& f) {
-  f.ActiveMin = ini.ReadBool(s, "ActiveMin", f.ActiveMin);
-  f.ActiveMax = ini.ReadBool(s, "ActiveMax", f.ActiveMax);
-  f.Min = ini.ReadInteger(s, "Min", static_cast<int32_t>(f.Min));
-  f.Max = ini.ReadInteger(s, "Max", static_cast<int32_t>(f.Max));
-}
-
-void WriteIntRange(IXInifile& ini, const std::string& s, const TRangeFilter& f) {
-  ini.WriteBool(s, "ActiveMin", f.ActiveMin);
-  ini.WriteBool(s, "ActiveMax", f.ActiveMax);
-  ini.WriteInteger(s, "Min", static_cast<int32_t>(f.Min));
-  ini.WriteInteger(s, "Max", static_cast<int32_t>(f.Max));
-}
-
-}  // namespace
-
-TColorAnalyzer::~TColorAnalyzer() { FreeGrids(); }
-
-void TColorAnalyzer::FreeGrids() {
-  if (rowGrid_) kravik::_delArr(ArrState, rowGrid_);
-  if (colGrid_) kravik::_delArr(ArrState, colGrid_);
-  rowGrid_ = colGrid_ = nullptr;
-}
-
 void TColorAnalyzer::DefineItems() {
-  TCachedResampleTool::DefineItems();
+  TRegionGridTool::DefineItems();
   AddFloatResult("GridCount", "Number of grid rectangles", 0, "");
   AddFloatResult("Rows", "Rows", 0, "");
   AddFloatResult("Cols", "Columns", 0, "");
@@ -135,16 +31,7 @@ void TColorAnalyzer::DefineItems() {
   AddTextResult("CodeResult", "Grid code result");
   for (int k = 1; k <= kBlobResults; ++k) {
     AddTextResult(IndexedName("Color", k), IndexedName("Color", k));
-    AddFloatResult(IndexedName("Code", k), IndexedName("Code", k), 0, "");
-    AddFloatResult(IndexedName("ContourArea", k), IndexedName("Contour area", k), 2, "");
-    AddFloatResult(IndexedName("BlobArea", k), IndexedName("Blob area", k), 2, "");
-    AddFloatResult(IndexedName("HoleCount", k), IndexedName("Hole count", k), 0, "");
-    AddPointResult(IndexedName("CenterOfGravity", k), IndexedName("Center of gravity", k), 2, "");
-    AddFloatResult(IndexedName("AxisRatio", k), IndexedName("Axis ratio", k), 2, "");
-    AddFloatResult(IndexedName("Angle", k), IndexedName("Angle", k), 2, "");
-    AddFloatResult(IndexedName("Length", k), IndexedName("Length", k), 2, "");
-    AddFloatResult(IndexedName("Width", k), IndexedName("Width", k), 2, "");
-    AddFloatResult(IndexedName("Circularity", k), IndexedName("Circularity", k), 2, "");
+    DeclareBlobShapeResults(*this, k);
   }
   OverlayItems().AddItem("ROI", true, 0xFF0000);
   OverlayItems().AddItem("Grid", false, 0xFF0000);
@@ -155,26 +42,8 @@ void TColorAnalyzer::DefineItems() {
   OverlayItems().AddItem("BlobDescription", true, 0);
 }
 
-void TColorAnalyzer::RebuildCache(bool checkRoiSize) {
-  if (lastImageSize_.x <= 0 || lastImageSize_.y <= 0) return;
-  FreeGrids();
-  if (checkRoiSize && !(Size.x > 0 && Size.y > 0)) return;
-  TRoiParams roi;
-  roi.Center = Center, roi.Size = Size, roi.Angle = Angle, roi.WholeImage = WholeImage;
-  TRoiGrid grid;
-  if (ComputeRoiGrid(*this, ArrState, lastImageSize_, roi, true, grid)) {
-    if (grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(ArrState, grid.RowGrid);
-      kravik::_unchainArr(ArrState, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    roiTransform_ = grid.System;
-  }
-  StoreCache(lastImageSize_, WholeImage, Center, Size, Angle, GetReferenceSystem(), GetCalibration(*this), {1, 1});
-}
-
 void TColorAnalyzer::ReadConfig(IXInifile& ini, const std::string& section) {
-  TCachedResampleTool::ReadConfig(ini, section);
+  TRegionGridTool::ReadConfig(ini, section);
   colors_.Clear();
   const std::string& s = section;
   auto sub = [&s](const char* n) { return SubSection(s, n); };
@@ -198,16 +67,9 @@ void TColorAnalyzer::ReadConfig(IXInifile& ini, const std::string& section) {
   Distance.Max = ini.ReadFloat(sub("Distance"), "Max", Distance.Max);
   SeparationActiveMin = ini.ReadBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   SeparationMin = ini.ReadFloat(sub("Separation"), "Min", SeparationMin);
-  ReadRange(ini, sub("HoleFilter"), HoleFilter);
-  ReadRange(ini, sub("ContourArea"), ContourArea);
-  ReadRange(ini, sub("BlobArea"), BlobArea);
-  ReadIntRange(ini, sub("HoleCount"), HoleCount);
-  ReadRange(ini, sub("AxisRatio"), AxisRatio);
-  ReadRange(ini, sub("Angle"), AngleFilter);
-  ReadRange(ini, sub("BoxLength"), BoxLength);
-  ReadRange(ini, sub("BoxWidth"), BoxWidth);
+  ReadBlobFilterSections(ini, s, {&HoleFilter, &ContourArea, &BlobArea, &HoleCount, &AxisRatio, &AngleFilter, &BoxLength, &BoxWidth});
   SmoothFactor = ini.ReadInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
-  ReadRange(ini, sub("Circularity"), Circularity);
+  ReadRangeFilter(ini, sub("Circularity"), Circularity);
   MidSepThresh = ini.ReadFloat(s, "MidSepThresh", MidSepThresh);
   CloseSepThresh = ini.ReadFloat(s, "CloseSepThresh", CloseSepThresh);
   SortOrder = ini.ReadInteger(s, "SortOrder", SortOrder);
@@ -221,34 +83,12 @@ void TColorAnalyzer::ReadConfig(IXInifile& ini, const std::string& section) {
   ActiveMaxVis = ini.ReadBool(s, "ActiveMaxVis", ActiveMaxVis);
   MaxVis = ini.ReadInteger(s, "MaxVis", MaxVis);
   ReadColorMeasure(ini, s, Measure, Measure.MeasureType);
-  const std::string colorSection = sub("Color");
-  std::vector<std::string> names;
-  ini.ReadSections(colorSection, names);
-  for (const std::string& name : names) {
-    if (colors_.IndexOf(name) >= 0) continue;
-    const std::string cs = SubSection(colorSection, name);
-    const bool enabled = ini.ValueExists(cs, "Enabled") ? ini.ReadBool(cs, "Enabled", true) : true;
-    auto color = std::make_unique<TCMColor>(name, enabled, ini.ReadBool(cs, "Active", true),
-                                            ini.ReadInteger(cs, "Code", 0),
-                                            static_cast<uint32_t>(ini.ReadInteger(cs, "VisCol", 0xFF0000)));
-    std::vector<std::string> refs;
-    ini.ReadSections(cs, refs);
-    for (const std::string& rn : refs) {
-      if (color->IndexOf(rn) >= 0) continue;
-      const std::string rs = SubSection(cs, rn);
-      auto ref = std::make_unique<TCMColorReference>(color.get(), rn);
-      if (!ReadPatchBitmap(ini, rs, *ref)) continue;
-      ref->Created = ini.ReadDateTime(rs, "Created", ref->Created);
-      ref->Enabled = ini.ReadBool(rs, "Enabled", true);
-      color->Add(std::move(ref));
-    }
-    colors_.Add(std::move(color));
-  }
+  colors_.Read(ini, sub("Color"));
   ComputeReferenceFeatures();
 }
 
 void TColorAnalyzer::WriteConfig(IXInifile& ini, const std::string& section) {
-  TCachedResampleTool::WriteConfig(ini, section);
+  TRegionGridTool::WriteConfig(ini, section);
   const std::string& s = section;
   auto sub = [&s](const char* n) { return SubSection(s, n); };
   WriteXYfKey(ini, s, "Center", Center);
@@ -270,16 +110,9 @@ void TColorAnalyzer::WriteConfig(IXInifile& ini, const std::string& section) {
   ini.WriteFloat(sub("Distance"), "Max", Distance.Max);
   ini.WriteBool(sub("Separation"), "ActiveMin", SeparationActiveMin);
   ini.WriteFloat(sub("Separation"), "Min", SeparationMin);
-  WriteRange(ini, sub("HoleFilter"), HoleFilter);
-  WriteRange(ini, sub("ContourArea"), ContourArea);
-  WriteRange(ini, sub("BlobArea"), BlobArea);
-  WriteIntRange(ini, sub("HoleCount"), HoleCount);
-  WriteRange(ini, sub("AxisRatio"), AxisRatio);
-  WriteRange(ini, sub("Angle"), AngleFilter);
-  WriteRange(ini, sub("BoxLength"), BoxLength);
-  WriteRange(ini, sub("BoxWidth"), BoxWidth);
+  WriteBlobFilterSections(ini, s, {&HoleFilter, &ContourArea, &BlobArea, &HoleCount, &AxisRatio, &AngleFilter, &BoxLength, &BoxWidth});
   ini.WriteInteger(sub("Circularity"), "SmoothFactor", SmoothFactor);
-  WriteRange(ini, sub("Circularity"), Circularity);
+  WriteRangeFilter(ini, sub("Circularity"), Circularity);
   ini.WriteFloat(s, "MidSepThresh", MidSepThresh);
   ini.WriteFloat(s, "CloseSepThresh", CloseSepThresh);
   ini.WriteInteger(s, "SortOrder", SortOrder);
@@ -293,24 +126,7 @@ void TColorAnalyzer::WriteConfig(IXInifile& ini, const std::string& section) {
   ini.WriteBool(s, "ActiveMaxVis", ActiveMaxVis);
   ini.WriteInteger(s, "MaxVis", MaxVis);
   WriteColorMeasure(ini, s, Measure);
-  const std::string colorSection = sub("Color");
-  for (int i = 0; i < colors_.Count(); ++i) {
-    const TCMColor* c = colors_.Get(i);
-    const std::string cs = SubSection(colorSection, c->Name);
-    ini.WriteBool(cs, "Enabled", c->Enabled);
-    ini.WriteBool(cs, "Active", c->Active);
-    ini.WriteInteger(cs, "Code", c->Code);
-    ini.WriteInteger(cs, "VisCol", static_cast<int32_t>(c->VisCol));
-    for (int r = 0; r < c->Count(); ++r) {
-      const TCMColorReference* ref = c->GetReference(r);
-      const std::string rs = SubSection(cs, ref->Name);
-      ini.WriteDateTime(rs, "Created", ref->Created);
-      ini.WriteBool(rs, "Enabled", ref->Enabled);
-      WritePatchBitmap(ini, rs, *ref);
-    }
-    DeleteUnlistedSections(ini, cs, c->ReferenceNames());
-  }
-  DeleteUnlistedSections(ini, colorSection, colors_.Names());
+  colors_.Write(ini, sub("Color"));
 }
 
 void TColorAnalyzer::ComputeReferenceFeatures() {
@@ -325,64 +141,11 @@ void TColorAnalyzer::ColorsChanged() {
   if (OnColorsChanged) OnColorsChanged();
 }
 
-void TColorAnalyzer::DrawRoiBox(float angle) {
-  if (TOverlay* o = Overlay()) {
-    o->Clear();
-    if (void* r = NewRotatedRectArray(Center, Size, angle, "ROI")) {
-      AddArrayOverlays(r, 2, 1, 0, 0, true);
-      kravik::_delArr(ArrState, r);
-    }
-    o->Refresh();
-  }
-  ClearCache();
-}
-
 bool TColorAnalyzer::TeachReference(TZylCmd& cmd) {
-  const std::string colorName = cmd.GetValue("COLOR");
-  const bool named = cmd.HasKey("NAME");
-  const std::string refName = cmd.GetValue("NAME");
-  // names taught by command are checked, so the name answers stay script literals
-  if (!IsValidClassName(colorName) || (named && !IsValidClassName(refName))) {
-    SetStatusText("Invalid name");
-    return false;
-  }
-  int kind = 0;
-  const XYfArr points = StrToXYfArrWithKind(cmd.GetValue("VALUE"), 0, kind);
-  float cx, cy, ex, ey, angle = 0;
-  const bool rect = PasteAngle ? PolygonToRotatedRectangle(points, cx, cy, ex, ey, angle)
-                               : PolygonToRectangle(points, cx, cy, ex, ey);
-  TBitmap* bitmap = rect ? GetImageBitmap(*this) : nullptr;
-  if (!bitmap) return false;
-  kravik::ArrState state = ArrState;
-  bool done = false;
-  kravik::_newArrChain(state);
-  void* image = BitmapToArray(state, bitmap);
-  TRoiParams roi;
-  roi.Center = {cx, cy}, roi.Size = {ex, ey}, roi.Angle = angle;
-  float scale = 1;
-  M33f system = IdentityM33f;
-  void* cut = image ? ExtractRoiImage(*this, state, image, 0, nullptr, nullptr, roi, scale, system) : nullptr;
-  if (kravik::isMatr(cut) && kravik::arrType(cut) == kravik::t::RGB) {
-    TCMColor* color = colors_.Find(colorName);
-    if (!color) {
-      int32_t code = 0;
-      if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
-      color = colors_.NewColor(colorName, true, true, code, 0xFF0000);
-    }
-    const std::string name = named ? refName : color->NextReferenceName();
-    TCMColorReference* ref = color->Find(name);
-    if (!ref) ref = color->NewReference(name);
-    ref->SetPixels(cut);
-    DrawPickRect(*this, LocalToPixXYfArr(*this, state, RotatedRectanglePolygon(cx, cy, ex, ey, angle)));
-    done = true;
-  }
-  if (cut && cut != image) kravik::_delArr(state, cut);
-  kravik::_deleteUnkept(state, 1);
-  if (done) {
-    ComputeReferenceFeatures();
-    ColorsChanged();
-  }
-  return done;
+  if (!TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_)) return false;
+  ComputeReferenceFeatures();
+  ColorsChanged();
+  return true;
 }
 
 bool TColorAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
@@ -400,60 +163,22 @@ bool TColorAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   float cx = Center.x, cy = Center.y, ex = Size.x, ey = Size.y;
   if ((!WholeImage && !PasteAngle && GetSetRoiBox(cmd, cx, cy, ex, ey)) || GetSetRoiPoint(cmd, cx, cy)) {
     Center = {cx, cy}, Size = {ex, ey};
-    DrawRoiBox(0);
+    DrawRegionBox(0);
     return true;
   }
   if (!WholeImage && PasteAngle && GetSetRoiRotatedBox(cmd, cx, cy, ex, ey, a)) {
     Center = {cx, cy}, Size = {ex, ey}, Angle = a;
-    DrawRoiBox(Angle);
+    DrawRegionBox(Angle);
     return true;
   }
   if (!WholeImage && (PasteAngle ? ReplyRoiRotatedBox(cmd, Center.x, Center.y, Size.x, Size.y, Angle, answer)
                                  : ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer)))
     return true;
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
-    answer = QuotedNameTuple(colors_.Names());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      answer = QuotedNameTuple(c->ReferenceNames());
-      return true;
-    }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE") &&
       TeachReference(cmd))
     return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      const int r = c->IndexOf(cmd.GetValue("NAME"));
-      if (r >= 0) {
-        c->Delete(r);
-        ColorsChanged();
-        return true;
-      }
-    }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME")) {
-    const int c = colors_.IndexOf(cmd.GetValue("NAME"));
-    if (c >= 0) {
-      colors_.Delete(c);
-      ColorsChanged();
-      return true;
-    }
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
-      colors_.Clear();
-      ColorsChanged();
-      return true;
-    }
-    if (TCMColor* c = cmd.HasKey("COLOR") ? colors_.Find(cmd.GetValue("COLOR")) : nullptr) {
-      c->Clear();
-      ColorsChanged();
-      return true;
-    }
-  }
-  return TCachedResampleTool::ExecuteCmd(cmd, answer);
+  if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
+  return TRegionGridTool::ExecuteCmd(cmd, answer);
 }
 
 }  // namespace zyl

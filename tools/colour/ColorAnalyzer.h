@@ -9,56 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "checker/CachedResampleTool.h"
+#include "tools/colour/RegionGridTool.h"
 #include "tools/colour/ColorStatistics.h"
 #include "tools/colour/PatchModel.h"
+#include "tools/colour/GridBlobs.h"
+#include "tools/colour/SwitchedClasses.h"
 
 namespace zyl {
 
 namespace coloranalyzer {
 
 class TCMColor;
+using TCMColorReference = TSwitchedReference<TPatchReference, TCMColor>;
 
-class TCMColorReference : public TPatchReference {
+class TCMColor : public TSwitchedClass<TCMColorReference> {
  public:
-  TCMColorReference(TCMColor* owner, std::string name) : TPatchReference(std::move(name)), Owner(owner) {}
-  TCMColor* Owner;
-  bool Warning = false;  // closer to another colour than the frame's thresholds allow
-  bool Enabled = true;   // a disabled reference is never matched
+  using TSwitchedClass::TSwitchedClass;
 };
 
-class TCMColor : public TPatchClass<TCMColorReference> {
- public:
-  TCMColor(std::string name, bool enabled, bool active, int32_t code, uint32_t visCol)
-      : TPatchClass(std::move(name)), Enabled(enabled), Active(active), VisCol(visCol) {
-    Code = code;
-  }
-  bool Enabled;     // takes part in classification
-  bool Active;      // its cells form blobs ("generates results")
-  uint32_t VisCol;  // display colour 0x00BBGGRR
-  TCMColorReference* NewReference(const std::string& name) {
-    return Add(std::make_unique<TCMColorReference>(this, name));
-  }
-  bool HasWarning() const;
-  // By name, or by distance (equal distances by name).
-  void SortReferences(bool byName);
-};
-
-class TCMColorList : public TPatchClassList<TCMColor> {
+class TCMColorList : public TSwitchedClassList<TCMColor> {
  public:
   TCMColor* NewColor(const std::string& name, bool enabled, bool active, int32_t code, uint32_t visCol) {
-    return Add(std::make_unique<TCMColor>(name, enabled, active, code, visCol));
+    return NewClass(name, enabled, active, code, visCol);
   }
-  // Every colour's references in the same mode, then the colours: by name, or by distance
-  // (enabled colours with references by their first distance, enabled before disabled, else
-  // by name).
-  void SortColors(bool byName);
-  // The first colour when it is enabled and has references.
-  TCMColor* Best() const;
-  double BestDistance() const;
-  double Separation() const;
-  // A deep copy (pixels, features, flags and distances).
-  void Assign(const TCMColorList& other);
 };
 
 }  // namespace coloranalyzer
@@ -78,14 +51,7 @@ struct TColorBlobResult {
   float AxisRatio = 0, AngleDeg = 0, Length = 0, Width = 0, Circularity = 0;
 };
 
-// A blob filter: refused below Min (ActiveMin) or above Max (ActiveMax).
-struct TRangeFilter {
-  bool ActiveMin = false, ActiveMax = false;
-  double Min = 0, Max = 0;
-  bool Refuses(double v) const { return (ActiveMin && v < Min) || (ActiveMax && v > Max); }
-};
-
-class TColorAnalyzer : public TCachedResampleTool {
+class TColorAnalyzer : public TRegionGridTool {
  public:
   static constexpr const char* ToolClassName = "TColorAnalyzer";
   static constexpr const char* ConfigFrameClass = "TColorAnalyzerConfig";
@@ -93,8 +59,7 @@ class TColorAnalyzer : public TCachedResampleTool {
   static bool ClassSupportsTemplates() { return true; }
   static constexpr int kBlobResults = 16;
 
-  using TCachedResampleTool::TCachedResampleTool;
-  ~TColorAnalyzer() override;
+  using TRegionGridTool::TRegionGridTool;
   std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
@@ -109,16 +74,11 @@ class TColorAnalyzer : public TCachedResampleTool {
   bool Analyze(void* image);
 
   // ---- settings ----
-  XYf Center{100, 100};
-  XYf Size{100, 100};
-  bool PasteAngle = true;
-  float Angle = 0;
   XYf GridSize{10, 10};
   XYi GridCount{16, 16};
   bool UseCount = false;
   float UsePercent = 100;
   std::string Morph;
-  bool WholeImage = false;
   bool CodeResult = false;
   int32_t CodeResultType = 0;  // 0 Raw, 1 Any, 2 Sum
   bool ColorReport = true;
@@ -151,10 +111,6 @@ class TColorAnalyzer : public TCachedResampleTool {
   const std::vector<TColorBlobResult>& Blobs() const { return blobs_; }
   // The code grid of the last run (rows of cell codes).
   const std::vector<std::vector<int32_t>>& CodeGrid() const { return codeGrid_; }
-  // Drops the sampling grids (the next run or a ROI change builds them again).
-  void FreeGrids();
-  // Rebuilds the resample cache for the last image size (the frame, after its settings).
-  void RebuildCache(bool checkRoiSize);
 
   // Set by the open configuration frame: a ROI set command pastes there; a command that
   // changed the colours refreshes it.
@@ -163,14 +119,9 @@ class TColorAnalyzer : public TCachedResampleTool {
 
  private:
   bool TeachReference(TZylCmd& cmd);
-  void DrawRoiBox(float angle);
   void ColorsChanged();
 
   coloranalyzer::TCMColorList colors_;
-  void* rowGrid_ = nullptr;
-  void* colGrid_ = nullptr;
-  M33f roiTransform_ = IdentityM33f;
-  XYi lastImageSize_{0, 0};
   std::vector<TColorBlobResult> blobs_;
   std::vector<std::vector<int32_t>> codeGrid_;
 };

@@ -23,132 +23,33 @@ namespace zyl {
 
 using namespace coloranalyzer;
 
-namespace {
-
-constexpr double kDisabledDistance = 3.4e38;
-
-void* XYfVec(kravik::ArrState state, const XYf* p, size_t n) {
-  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(n), static_cast<int>(n), 0);
-  if (v && n) std::memcpy(v, p, n * sizeof(XYf));
-  return v;
-}
-
-std::vector<XYf> Mapped(const XYf* p, size_t n, const M33f& m) {
-  std::vector<XYf> out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = TransformXYf(p[i], m);
-  return out;
-}
-
-double PolygonArea(const std::vector<XYf>& p) {
-  double a = 0;
-  for (size_t i = 0, n = p.size(); i < n; ++i) {
-    const XYf& u = p[i];
-    const XYf& v = p[(i + 1) % n];
-    a += double(u.x) * v.y - double(v.x) * u.y;
-  }
-  return a / 2;
-}
-
-// Calls fn(row, column) for every pixel of the blob's runs.
-template <class Fn>
-void ForEachBlobPixel(const kravik::Blob& blob, Fn fn) {
-  kravik::BlobStrip* first = blob.strips;
-  if (!first) return;
-  kravik::BlobStrip* s = first;
-  do {
-    for (int k = 0; k < s->count; ++k)
-      for (int c = s->runs[k].start; c < s->runs[k].end; ++c) fn(s->row + k, c);
-    s = s->next;
-  } while (s && s != first);
-}
-
-}  // namespace
-
 bool TColorAnalyzer::Execute(void* image) {
   blobs_.clear();
-  if (!kravik::isMatr(image)) {
-    SetStatusText("Bad image pointer");
-    return false;
-  }
-  if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
-    return false;
-  }
-  kravik::ArrState state = ArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
-    result = Analyze(image);
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-    result = false;
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-  }
-  kravik::_deleteUnkept(state, 1);
-  return result;
+  return RunOnRgbImage(*this, image, false, [this](void* img) { return Analyze(img); });
 }
 
 bool TColorAnalyzer::Analyze(void* image) {
   kravik::ArrState state = ArrState;
-  // 1. the region's outline
-  if (!WholeImage)
-    if (void* outline = NewRotatedRectOutline(state, Center, Size, Angle, "ROI")) {
-      AddArrayOverlays(outline, 2, 1, 0, 0, true);
-      kravik::_delArr(state, outline);
-    }
-  // 2. the sampling grids, kept while nothing they depend on changes
-  const XYi size{kravik::arrRows(image), kravik::arrCols(image)};
-  lastImageSize_ = size;
-  if (CacheChanged(size, WholeImage, Center, Size, Angle, GetReferenceSystem(), GetCalibration(*this), {1, 1}))
-    RebuildCache(false);
-  // 3. the ROI image
-  TRoiParams roi;
-  roi.Center = Center, roi.Size = Size, roi.Angle = Angle, roi.WholeImage = WholeImage;
-  float scale = 1;
-  M33f T = IdentityM33f;
-  void* roiImage = !WholeImage && RegionMissesImage(*this, Center, Size, Angle, size.x, size.y)
-                       ? nullptr
-                       : ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, scale, T);
-  if (!roiImage) {
-    SetStatusText("ROI outside image");
-    return false;
-  }
-  struct TFreeAfter {
-    kravik::ArrState state;
-    void* a;
-    ~TFreeAfter() {
-      if (a) kravik::_delArr(state, a);
-    }
-  } freeRoi{state, roiImage != image ? roiImage : nullptr};
-  roiTransform_ = T;
+  // 1. - 3. the region's outline, the sampling grids and the region image
+  TSampledRegion region(*this, image);
+  void* roiImage = region.Image();
+  if (!roiImage) return false;
+  const M33f T = region.ToLocal;
   const int rows = kravik::arrRows(roiImage), cols = kravik::arrCols(roiImage);
   // 4. the grid
-  float h, w;
-  int n, m;
-  if (UseCount) {
-    if (GridCount.x < 1 || GridCount.y < 1 || GridCount.x > rows || GridCount.y > cols) {
-      SetStatusText("Invalid grid count");
-      return false;
-    }
-    h = std::max(1.0f, static_cast<float>(rows) / GridCount.x);
-    w = std::max(1.0f, static_cast<float>(cols) / GridCount.y);
-    n = GridCount.x, m = GridCount.y;
-  } else {
-    h = std::max(1.0f, GridSize.x);
-    w = std::max(1.0f, GridSize.y);
-    n = static_cast<int>(rows / h), m = static_cast<int>(cols / w);
+  TCellGrid grid;
+  if (!LayCellGrid(grid, rows, cols, UseCount, GridCount, GridSize, UsePercent)) {
+    SetStatusText("Invalid grid count");
+    return false;
   }
+  const int n = grid.Rows, m = grid.Cols;
   // 5. the area one cell covers in the tool's coordinates
-  const double cellArea = std::fabs(double(h) * w * (double(T.m[0]) * T.m[4] - double(T.m[1]) * T.m[3]));
+  const double cellArea =
+      std::fabs(double(grid.CellRows) * grid.CellCols * (double(T.m[0]) * T.m[4] - double(T.m[1]) * T.m[3]));
   // 6. the grid transform, code grid and masks
-  const M33f G = MulM33f3(TranslationM33f(0.5f, 0.5f), ScalingM33f(h, w), TranslationM33f(-0.5f, -0.5f));
-  const M33f GT = MulM33f(G, T);
-  const M33f gridLines = MulM33f(TranslationM33f(-0.5f, -0.5f), T);
+  const M33f GT = MulM33f(grid.GridToRoi, T);
   codeGrid_.assign(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(m), 0));
-  colors_.SortColors(true);
+  colors_.Sort(true);
   std::unordered_map<const TCMColor*, void*> masks;
   for (int c = 0; c < colors_.Count(); ++c) {
     void* mask = kravik::_newMatrAlign(state, kravik::t::uint8, std::max(n, 1), std::max(m, 1), 0);
@@ -156,68 +57,22 @@ bool TColorAnalyzer::Analyze(void* image) {
     kravik::_setArr(state, mask, 0);
     masks[colors_.Get(c)] = mask;
   }
-  // 7. the measured ranges
-  const float P = UsePercent;
-  auto ranges = [P](int count, float step, int limit, std::vector<float>& s, std::vector<float>& e) {
-    s.resize(static_cast<size_t>(count)), e.resize(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) {
-      s[static_cast<size_t>(k)] = std::max(0.0f, k * step + (100 - P) * (step * 0.5f) / 100);
-      e[static_cast<size_t>(k)] = std::min(static_cast<float>(limit), step * P / 100 + s[static_cast<size_t>(k)]);
-    }
-  };
-  std::vector<float> rs, re, cs, ce;
-  ranges(n, h, rows, rs, re);
-  ranges(m, w, cols, cs, ce);
+  TDistanceLimits limits;
+  limits.UseMin = Distance.ActiveMin, limits.UseMax = Distance.ActiveMax, limits.UseMinSeparation = SeparationActiveMin;
+  limits.Min = Distance.Min, limits.Max = Distance.Max, limits.MinSeparation = SeparationMin;
   void *hp = nullptr, *sp = nullptr, *ip = nullptr;
   if (!kravik::_rgb2hsiPlanes(state, roiImage, hp, sp, ip)) throw std::runtime_error("HSI conversion failed");
   // 8. every cell
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) {
-      const bool lastRow = i == n - 1, lastCol = j == m - 1;
-      const float r0 = rs[static_cast<size_t>(i)], r1 = re[static_cast<size_t>(i)];
-      const float c0 = cs[static_cast<size_t>(j)], c1 = ce[static_cast<size_t>(j)];
-      std::vector<XYf> line;
-      bool closed = true;
-      if (P != 100) {
-        line = {{r0, c0}, {r1, c0}, {r1, c1}, {r0, c1}};
-      } else if (lastRow) {
-        line = {{r0, c1}, {r0, c0}, {r1, c0}, {r1, c1}};
-        closed = lastCol;
-      } else if (lastCol) {
-        line = {{r1, c1}, {r0, c1}, {r0, c0}, {r1, c0}};
-        closed = false;
-      } else {
-        line = {{r0, c1}, {r0, c0}, {r1, c0}};
-        closed = false;
-      }
-      for (XYf& p : line) p = TransformXYf(p, gridLines);
-      AddOverlayPolygon(LocalToPixXYfArr(*this, state, line), "Grid", 2, 1, 0, 0, closed);
-
+      DrawGridCell(*this, grid, i, j, UsePercent, T);
       TColorFeatures f;
-      const int br0 = static_cast<int>(RoundEven(r0)), bc0 = static_cast<int>(RoundEven(c0));
-      const int br1 = std::min(rows, static_cast<int>(RoundEven(r1))), bc1 = std::min(cols, static_cast<int>(RoundEven(c1)));
+      int br0, bc0, br1, bc1;
+      CellBox(grid, i, j, rows, cols, br0, bc0, br1, bc1);
       HueStatisticsOfPlanes(hp, sp, ip, br0, bc0, br1, bc1, f);
-      for (int c = 0; c < colors_.Count(); ++c) {
-        TCMColor* col = colors_.Get(c);
-        if (!col->Enabled) continue;
-        for (int r = 0; r < col->Count(); ++r) {
-          TCMColorReference* ref = col->GetReference(r);
-          ref->Distance = ref->Enabled ? ColorDistance(f, ref->Features, Measure) : kDisabledDistance;
-        }
-      }
-      colors_.SortColors(false);
-      TCMColor* best = colors_.Best();
-      bool pass = best != nullptr;
-      if (best) {
-        const double bd = colors_.BestDistance();
-        if (Distance.ActiveMax && bd > Distance.Max)
-          pass = false;
-        else if (Distance.ActiveMin && !(bd > Distance.Min))
-          pass = false;
-        if (SeparationActiveMin && !(colors_.Separation() > SeparationMin)) pass = false;
-      }
-      colors_.SortColors(true);
-      if (pass) {
+      if (const TCMColorReference* won = colors_.Classify(
+              [&](const TCMColorReference& ref) { return ColorDistance(f, ref.Features, Measure); }, limits)) {
+        TCMColor* best = won->Owner;
         codeGrid_[static_cast<size_t>(i)][static_cast<size_t>(j)] = best->Code;
         kravik::matrRow<uint8_t>(masks[best], i)[j] = 1;
       }
@@ -231,9 +86,6 @@ bool TColorAnalyzer::Analyze(void* image) {
   if (!kravik::_initBlobSpace(state, &space)) throw std::runtime_error("no blob space");
   std::string report = "(";
   int foundColors = 0;
-  const int smooth = std::clamp(SmoothFactor, 0, 1000);
-  std::vector<XYf> points;
-  std::vector<int> starts;
   for (int c = 0; c < colors_.Count(); ++c) {
     TCMColor* col = colors_.Get(c);
     if (!col->Active) continue;
@@ -244,57 +96,25 @@ bool TColorAnalyzer::Analyze(void* image) {
     const int nb = blobs ? kravik::vecLen(blobs) : 0;
     for (int b = 0; b < nb; ++b) {
       const kravik::Blob& blob = kravik::vecData<kravik::Blob>(blobs)[b];
-      points.clear(), starts.clear();
-      if (!kravik::_blobPolygons(state, &blob, points, starts) || starts.empty()) continue;
-      auto contour = [&](size_t k) {
-        const size_t s0 = static_cast<size_t>(starts[k]);
-        const size_t s1 = k + 1 < starts.size() ? static_cast<size_t>(starts[k + 1]) : points.size();
-        return std::pair<const XYf*, size_t>{points.data() + s0, s1 - s0};
-      };
+      const std::vector<std::vector<XYf>> contours = BlobContours(state, blob);
+      if (contours.empty()) continue;
       TColorBlobResult res;
-      auto [p0, n0] = contour(0);
-      res.Outline = Mapped(p0, n0, GT);
-      void* outlineVec = XYfVec(state, res.Outline.data(), res.Outline.size());
-      XYf center{0, 0};
-      kravik::_polygonCenterOfGravity2f(state, outlineVec, &center);
-      const double A = std::fabs(PolygonArea(res.Outline));
-      double area = 0, major = 0, minor = 0, phi = 0;
-      XYf axc{0, 0};
-      kravik::_polygonAxes2f(state, outlineVec, &axc, &area, &major, &minor, &phi);
-      kravik::_delArr(state, outlineVec);
-      res.Center = center;
-      res.Major = static_cast<float>(major), res.Minor = static_cast<float>(minor), res.Phi = static_cast<float>(phi);
-      res.AxisRatio = minor != 0 ? static_cast<float>(major / minor) : 0;
-      res.AngleDeg = static_cast<float>(phi * 57.29577951308232);
-      void* raw = XYfVec(state, p0, n0);
-      void* smoothVec = kravik::_polygonSmooth(state, raw, smooth);
-      kravik::_delArr(state, raw);
-      if (smoothVec) {
-        res.Smoothed = Mapped(kravik::vecData<XYf>(smoothVec), static_cast<size_t>(kravik::vecLen(smoothVec)), GT);
-        kravik::_delArr(state, smoothVec);
-      }
-      double perim = 0;
-      for (size_t k = 0; k < res.Smoothed.size(); ++k) {
-        const XYf& u = res.Smoothed[k];
-        const XYf& v = res.Smoothed[(k + 1) % res.Smoothed.size()];
-        perim += std::hypot(double(v.x) - u.x, double(v.y) - u.y);
-      }
-      res.Circularity = perim > 0 ? static_cast<float>(std::fabs(PolygonArea(res.Smoothed)) * 12.566370614359172 / (perim * perim)) : 0;
-      const double cp = std::cos(phi), sn = std::sin(phi);
-      double aMin = 0, aMax = 0, cMin = 0, cMax = 0;
-      for (const XYf& p : res.Outline) {
-        const double along = (p.x - center.x) * cp + (p.y - center.y) * sn;
-        const double across = (p.y - center.y) * cp - (p.x - center.x) * sn;
-        aMin = std::min(aMin, along), aMax = std::max(aMax, along);
-        cMin = std::min(cMin, across), cMax = std::max(cMax, across);
-      }
-      res.Length = static_cast<float>(aMax - aMin);
-      res.Width = static_cast<float>(cMax - cMin);
+      res.Outline = MappedPolygon(contours[0], GT);
+      const TBlobShape shape = MeasureBlobShape(state, res.Outline);
+      const double A = shape.Area;
+      res.Center = shape.Center;
+      res.Major = static_cast<float>(shape.Major), res.Minor = static_cast<float>(shape.Minor);
+      res.Phi = static_cast<float>(shape.Phi);
+      res.AxisRatio = static_cast<float>(shape.AxisRatio);
+      res.AngleDeg = static_cast<float>(shape.AngleDeg);
+      res.Smoothed = MappedPolygon(SmoothedPolygon(state, contours[0], SmoothFactor), GT);
+      res.Circularity = static_cast<float>(zyl::Circularity(std::fabs(PolygonArea(res.Smoothed)), PolygonPerimeter(res.Smoothed)));
+      res.Length = static_cast<float>(shape.Length);
+      res.Width = static_cast<float>(shape.Width);
       double B = A;
       int H = 0;
-      for (size_t k = 1; k < starts.size(); ++k) {
-        auto [hpnt, hn] = contour(k);
-        std::vector<XYf> hole = Mapped(hpnt, hn, GT);
+      for (size_t k = 1; k < contours.size(); ++k) {
+        std::vector<XYf> hole = MappedPolygon(contours[k], GT);
         const double ha = std::fabs(PolygonArea(hole));
         if ((!HoleFilter.ActiveMin || ha >= HoleFilter.Min) && (!HoleFilter.ActiveMax || ha <= HoleFilter.Max)) {
           B -= ha;
@@ -310,10 +130,7 @@ bool TColorAnalyzer::Analyze(void* image) {
       areaSum += B;
       res.ContourArea = static_cast<float>(A), res.BlobArea = static_cast<float>(B), res.HoleCount = H;
       res.ColorName = col->Name, res.Code = col->Code, res.VisCol = col->VisCol;
-      std::vector<XYf> box = {{float(aMin), float(cMin)}, {float(aMax), float(cMin)}, {float(aMax), float(cMax)}, {float(aMin), float(cMax)}};
-      for (XYf& q : box)
-        q = XYf{static_cast<float>(q.x * cp - q.y * sn + center.x), static_cast<float>(q.x * sn + q.y * cp + center.y)};
-      res.Box = LocalToPixXYfArr(*this, state, box);
+      res.Box = LocalToPixXYfArr(*this, state, shape.Box);
       if (blobCodes)
         ForEachBlobPixel(blob, [&](int r, int cc) {
           if (r < 0 || r >= n || cc < 0 || cc >= m) return;
@@ -332,28 +149,11 @@ bool TColorAnalyzer::Analyze(void* image) {
     }
   }
   // 12. the order of the accepted blobs
-  std::vector<int> order(blobs_.size());
-  std::iota(order.begin(), order.end(), 0);
-  if (!blobs_.empty()) {
-    auto sortBy = [&](auto key) {
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(blobs_[size_t(a)]) < key(blobs_[size_t(b)]); });
-    };
-    const float sx = AscendingX ? 1.0f : -1.0f, sy = AscendingY ? 1.0f : -1.0f;
-    switch (SortOrder) {
-      case 0: sortBy([&](const TColorBlobResult& r) { return AscendingContourArea ? r.ContourArea : -r.ContourArea; }); break;
-      case 1: sortBy([&](const TColorBlobResult& r) { return sx * r.Center.x; }); break;
-      case 2: sortBy([&](const TColorBlobResult& r) { return sy * r.Center.y; }); break;
-      case 3:
-      case 4: {
-        std::vector<XYf> keys;
-        for (const auto& r : blobs_)
-          keys.push_back(SortOrder == 3 ? XYf{sx * r.Center.x, sy * r.Center.y} : XYf{sy * r.Center.y, sx * r.Center.x});
-        order = SortPointIndicesXY(keys, DistThreshold);
-        break;
-      }
-      default: break;
-    }
-  }
+  std::vector<XYf> centers;
+  std::vector<double> areas;
+  for (const auto& r : blobs_) centers.push_back(r.Center), areas.push_back(r.ContourArea);
+  const std::vector<int> order =
+      OrderBlobs(centers, areas, SortOrder, AscendingContourArea, AscendingX, AscendingY, DistThreshold);
   // 13. drawing
   TOverlay* o = Overlay();
   for (size_t q = 0; q < order.size() && o; ++q) {
@@ -393,16 +193,8 @@ bool TColorAnalyzer::Analyze(void* image) {
     const TColorBlobResult& r = blobs_[static_cast<size_t>(order[q])];
     const int k = static_cast<int>(q) + 1;
     SetStringValue(IndexedName("Color", k), r.ColorName);
-    SetFloatValue(IndexedName("Code", k), r.Code);
-    SetFloatValue(IndexedName("ContourArea", k), r.ContourArea);
-    SetFloatValue(IndexedName("BlobArea", k), r.BlobArea);
-    SetFloatValue(IndexedName("HoleCount", k), r.HoleCount);
-    SetPointValue(IndexedName("CenterOfGravity", k), r.Center);
-    SetFloatValue(IndexedName("AxisRatio", k), r.AxisRatio);
-    SetFloatValue(IndexedName("Angle", k), r.AngleDeg);
-    SetFloatValue(IndexedName("Length", k), r.Length);
-    SetFloatValue(IndexedName("Width", k), r.Width);
-    SetFloatValue(IndexedName("Circularity", k), r.Circularity);
+    SetBlobShapeResults(*this, k, {r.Code, r.ContourArea, r.BlobArea, r.HoleCount, r.Center, r.AxisRatio, r.AngleDeg,
+                                   r.Length, r.Width, r.Circularity});
   }
   std::vector<TColorBlobResult> sorted;
   for (int i : order) sorted.push_back(std::move(blobs_[static_cast<size_t>(i)]));
@@ -414,15 +206,7 @@ bool TColorAnalyzer::Analyze(void* image) {
   SetFloatValue("Cols", m);
   SetFloatValue("FoundColors", foundColors);
   SetFloatValue("BlobCount", static_cast<double>(blobs_.size()));
-  if (CodeResult) {
-    std::string text = "(";
-    for (const auto& row : codeGrid_) {
-      text += "(";
-      for (int32_t v : row) text += std::to_string(v) + ",";
-      text += "),";
-    }
-    SetStringValue("CodeResult", text + ")");
-  }
+  if (CodeResult) SetStringValue("CodeResult", CodeGridText(codeGrid_));
   return true;
 }
 

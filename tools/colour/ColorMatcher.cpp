@@ -24,41 +24,7 @@ namespace zyl {
 
 namespace colormatcher {
 
-bool TCMColor::HasAcceptedReference() const {
-  for (const auto& r : refs_)
-    if (r->Accepted) return true;
-  return false;
-}
-
-void TCMColorList::Sort() {
-  for (auto& c : classes_)
-    c->SortReferences([](const TCMColorReference& a, const TCMColorReference& b) {
-      if (a.Accepted != b.Accepted) return a.Accepted;
-      if (a.Distance != b.Distance) return a.Distance < b.Distance;
-      return ComparePatchNames(a.Name, b.Name) < 0;
-    });
-  SortClasses([](const TCMColor& a, const TCMColor& b) {
-    const bool aa = a.HasAcceptedReference(), ba = b.HasAcceptedReference();
-    if (aa != ba) return aa;
-    if (aa) {
-      const TCMColorReference* ra = a.GetReference(0);
-      const TCMColorReference* rb = b.GetReference(0);
-      if (ra->Accepted != rb->Accepted) return ra->Accepted;
-      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
+bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
 double TCMColorList::Separation() const {
   if (Count() < 2 || !Get(0)->HasAcceptedReference() || !Get(1)->HasAcceptedReference()) return 100;
@@ -86,23 +52,6 @@ using namespace colormatcher;
 namespace {
 
 const char* const kRgbNames[6] = {"R", "G", "B", "Std R", "Std G", "Std B"};
-
-// Bilinear samples of an "RGB" image at clamped positions, rounded.
-kravik::RGB Bilinear(const void* image, float x, float y) {
-  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
-  const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, rows - 1);
-  const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, cols - 1);
-  const int x1 = std::min(x0 + 1, rows - 1), y1 = std::min(y0 + 1, cols - 1);
-  const float fx = x - x0, fy = y - y0;
-  const kravik::RGB* r0 = kravik::matrRow<kravik::RGB>(image, x0);
-  const kravik::RGB* r1 = kravik::matrRow<kravik::RGB>(image, x1);
-  auto mix = [&](uint8_t kravik::RGB::*ch) {
-    const float top = r0[y0].*ch + (r0[y1].*ch - r0[y0].*ch) * fy;
-    const float bottom = r1[y0].*ch + (r1[y1].*ch - r1[y0].*ch) * fy;
-    return static_cast<uint8_t>(std::clamp(std::nearbyint(top + (bottom - top) * fx), 0.0f, 255.0f));
-  };
-  return kravik::RGB{mix(&kravik::RGB::b), mix(&kravik::RGB::g), mix(&kravik::RGB::r), 0};
-}
 
 }  // namespace
 
@@ -133,12 +82,7 @@ void TColorMatcher::ReadConfig(IXInifile& ini, const std::string& s) {
   Center = ReadXYfKey(ini, s, "Center", Center);
   Size = ReadXYfKey(ini, s, "Size", Size);
   Rotate = ini.ReadBool(s, "Rotate", Rotate);
-  UseMinDistance = ini.ReadBool(s, "UseMinDistance", UseMinDistance);
-  UseMaxDistance = ini.ReadBool(s, "UseMaxDistance", UseMaxDistance);
-  UseMinSeparation = ini.ReadBool(s, "UseMinSeparation", UseMinSeparation);
-  MinDistance = ini.ReadFloat(s, "MinDistance", MinDistance);
-  MaxDistance = ini.ReadFloat(s, "MaxDistance", MaxDistance);
-  MinSeparation = ini.ReadFloat(s, "MinSeparation", MinSeparation);
+  ReadDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ActivePrefilter[k] = ini.ReadBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -175,12 +119,7 @@ void TColorMatcher::WriteConfig(IXInifile& ini, const std::string& s) {
   WriteXYfKey(ini, s, "Center", Center);
   WriteXYfKey(ini, s, "Size", Size);
   ini.WriteBool(s, "Rotate", Rotate);
-  ini.WriteBool(s, "UseMinDistance", UseMinDistance);
-  ini.WriteBool(s, "UseMaxDistance", UseMaxDistance);
-  ini.WriteBool(s, "UseMinSeparation", UseMinSeparation);
-  ini.WriteFloat(s, "MinDistance", MinDistance);
-  ini.WriteFloat(s, "MaxDistance", MaxDistance);
-  ini.WriteFloat(s, "MinSeparation", MinSeparation);
+  WriteDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ini.WriteBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -229,46 +168,10 @@ bool TColorMatcher::PassesPrefilter(const TColorFeatures& patch, const TColorFea
   return true;
 }
 
-double TColorMatcher::RoiScale() {
-  kravik::ArrState state = ArrState;
-  const XYf a = LocalToPixPoint(*this, state, XYf{Center.x - Size.x / 2, Center.y - Size.y / 2});
-  const XYf b = LocalToPixPoint(*this, state, XYf{Center.x + Size.x / 2, Center.y + Size.y / 2});
-  if (!(Size.x > 0) || !(Size.y > 0)) return 0;
-  return (std::fabs(double(b.x) - a.x) / Size.x + std::fabs(double(b.y) - a.y) / Size.y) / 2;
-}
-
-void TColorMatcher::DrawRoi() {
-  if (void* r = NewRotatedRectArray(Center, Size, 0, "ROI")) {
-    AddArrayOverlays(r, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState, r);
-  }
-}
-
 bool TColorMatcher::Execute(void* image) {
-  if (!kravik::isMatr(image)) {
-    SetStatusText("Bad image pointer");
-    return false;
-  }
-  if (kravik::arrType(image) != kravik::t::RGB) {
-    SetStatusText("Bad image pointer");  // not silently: the colour tools need RGB
-    return false;
-  }
-  kravik::ArrState state = ArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
-    result = Measure_(image);
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-    result = false;
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-    result = false;
-  }
-  kravik::_deleteUnkept(state, 1);
-  if (OnExecuted) OnExecuted();
+  const bool matrix = kravik::isMatr(image);
+  const bool result = RunOnRgbImage(*this, image, true, [this](void* img) { return Measure_(img); });
+  if (matrix && OnExecuted) OnExecuted();
   return result;
 }
 
@@ -276,37 +179,7 @@ bool TColorMatcher::Measure_(void* image) {
   kravik::ArrState state = ArrState;
   if (patch_) kravik::_delArr(state, patch_);
   patch_ = nullptr;
-  const int rows = kravik::arrRows(image), cols = kravik::arrCols(image);
-  void* patch = nullptr;
-  if (!Rotate) {
-    const XYf c = LocalToPixPoint(*this, state, Center);
-    const int r = static_cast<int>(RoundEven(c.x)), cc = static_cast<int>(RoundEven(c.y));
-    AddOverlayPolygon({XYf{float(r), float(cc)}}, "Center", 5, 1, 4, 3, false);
-    const double s = RoiScale();
-    const int w = static_cast<int>(RoundEven(Size.x * s)), h = static_cast<int>(RoundEven(Size.y * s));
-    const TPixelBox box{r - w / 2, cc - h / 2, r - w / 2 + w, cc - h / 2 + h};
-    const std::vector<XYf> corners{{float(box.x0), float(box.y0)}, {float(box.x1), float(box.y0)},
-                                   {float(box.x1), float(box.y1)}, {float(box.x0), float(box.y1)}};
-    AddOverlayPolygon(corners, "ROI", 2, 1, 0, 0, true);
-    if (box.Inside(rows, cols)) patch = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1);
-  } else {
-    AddOverlayPolygon({LocalToPixPoint(*this, state, Center)}, "Center", 5, 1, 4, 3, false);
-    DrawRoi();
-    const int nx = static_cast<int>(RoundEven(Size.x)), ny = static_cast<int>(RoundEven(Size.y));
-    if (nx >= 1 && ny >= 1 && int64_t(nx) * ny <= kMaxReferencePixels) {
-      patch = kravik::_newMatrAlign(state, kravik::t::RGB, nx, ny, 0);
-      const float maxR = static_cast<float>(rows - 1), maxC = static_cast<float>(cols - 1);
-      for (int u = 0; u < nx && patch; ++u) {
-        XYfArr local(static_cast<size_t>(ny));
-        for (int v = 0; v < ny; ++v)
-          local[static_cast<size_t>(v)] = XYf{Center.x + (float(u) / nx - 0.5f) * Size.x, Center.y + (float(v) / ny - 0.5f) * Size.y};
-        const XYfArr pix = LocalToPixXYfArr(*this, state, local);
-        kravik::RGB* out = kravik::matrRow<kravik::RGB>(patch, u);
-        for (int v = 0; v < ny && v < static_cast<int>(pix.size()); ++v)
-          out[v] = Bilinear(image, std::clamp(pix[size_t(v)].x, 0.0f, maxR), std::clamp(pix[size_t(v)].y, 0.0f, maxC));
-      }
-    }
-  }
+  void* patch = CutRegionPatch(*this, image, Center, Size, Rotate);
   if (!patch) {
     SetStatusText("ROI outside image");
     return false;
@@ -330,12 +203,11 @@ bool TColorMatcher::Measure_(void* image) {
   if (TCMColor* best = colors_.Best()) {
     const TCMColorReference* ref = best->GetReference(0);
     const double d = colors_.BestDistance(), sep = colors_.Separation();
-    const bool distanceOk = !(UseMaxDistance && d > MaxDistance) && (!UseMinDistance || d > MinDistance);
-    const bool separationOk = !UseMinSeparation || sep > MinSeparation;
+
     SetStringValue("Color", best->Name);
     SetFloatValue("Code", best->Code);
     SetStringValue("Reference", ref->Name);
-    SetFloatValue("Match", ref->Accepted && distanceOk && separationOk ? 1 : 0);
+    SetFloatValue("Match", ref->Accepted && Limits.Pass(d, sep) ? 1 : 0);
     SetFloatValue("Distance", d);
     SetFloatValue("Separation", sep);
   }
@@ -353,138 +225,31 @@ bool TColorMatcher::Measure_(void* image) {
   return true;
 }
 
-bool TColorMatcher::ParseReferenceBox(const std::string& text, TPixelBox& box) {
-  int kind = 0;
-  const XYfArr local = StrToXYfArrWithKind(text, 0, kind);
-  if (local.empty()) return false;
-  kravik::ArrState state = ArrState;
-  const XYfArr pix = LocalToPixXYfArrIn(*this, state, local, GetReferenceSystem());
-  int cx, cy, w, h;
-  if (pix.size() == 1) {
-    const double s = RoiScale();
-    cx = static_cast<int>(RoundEven(pix[0].x)), cy = static_cast<int>(RoundEven(pix[0].y));
-    w = static_cast<int>(RoundEven(Size.x * s)), h = static_cast<int>(RoundEven(Size.y * s));
-  } else {
-    float fx, fy, ex, ey;
-    if (!PolygonToRectangle(pix, fx, fy, ex, ey)) return false;
-    cx = static_cast<int>(RoundEven(fx)), cy = static_cast<int>(RoundEven(fy));
-    w = static_cast<int>(RoundEven(ex)), h = static_cast<int>(RoundEven(ey));
-  }
-  box = TPixelBox{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
-  return true;
-}
-
 bool TColorMatcher::TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName,
                                  const TPixelBox& box) {
-  TBitmap* bitmap = GetImageBitmap(*this);
-  if (!bitmap) return false;
-  kravik::ArrState state = ArrState;
-  kravik::_newArrChain(state);
-  bool done = false;
-  void* image = BitmapToArray(state, bitmap);
-  if (kravik::isMatr(image) && box.Inside(kravik::arrRows(image), kravik::arrCols(image))) {
-    if (void* cut = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1)) {
-      TCMColor* c = colors_.Find(colorName);
-      if (!c) c = colors_.NewColor(colorName, code);
-      const std::string name = refName.empty() ? c->NextReferenceName() : refName;
-      TCMColorReference* ref = c->Find(name);
-      if (!ref) ref = c->NewReference(name);
-      ref->SetPixels(cut);
-      DrawPickRect(*this, {{float(box.x0), float(box.y0)}, {float(box.x1), float(box.y0)},
-                           {float(box.x1), float(box.y1)}, {float(box.x0), float(box.y1)}});
-      done = true;
-    }
-  }
-  kravik::_deleteUnkept(state, 1);
-  if (done) {
-    UpdateReferenceFeatures();
-    if (OnColorsChanged) OnColorsChanged();
-  }
-  return done;
+  TPatchReference patch("");
+  if (!CutViewBox(*this, box, patch, false)) return false;
+  TCMColor* c = colors_.Find(colorName);
+  if (!c) c = colors_.NewColor(colorName, code);
+  const std::string name = refName.empty() ? c->NextReferenceName() : refName;
+  TCMColorReference* ref = c->Find(name);
+  if (!ref) ref = c->NewReference(name);
+  const double created = ref->Created;
+  ref->CopyPatch(patch);
+  ref->Name = name, ref->Created = created;
+  DrawPickBox(*this, box);
+  UpdateReferenceFeatures();
+  if (OnColorsChanged) OnColorsChanged();
+  return true;
 }
 
 bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnPasteRoi) {
-    OnPasteRoi();
+  if (MatcherRegionCommand(*this, cmd, answer, Center, Size, OnPasteRoi)) return true;
+  if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
+  if (MatcherTeachCommand(*this, cmd, "COLOR", Size, [this](const std::string& c, int32_t code, const std::string& n,
+                                                          const TPixelBox& box) { return TeachFromBox(c, code, n, box); }))
     return true;
-  }
-  float x = Center.x, y = Center.y, ex = Size.x, ey = Size.y;
-  bool set = false;
-  if (GetSetCenterPoint(cmd, x, y)) {
-    Center = {x, y};
-    set = true;
-  } else if (GetSetRoiBox(cmd, x, y, ex, ey)) {
-    Center = {x, y}, Size = {ex, ey};
-    set = true;
-  } else if (GetSetRoiPoint(cmd, x, y)) {
-    Center = {x, y};
-    set = true;
-  }
-  if (set) {
-    if (TOverlay* o = Overlay()) {
-      o->Clear();
-      DrawRoi();
-      o->Refresh();
-    }
-    return true;
-  }
-  if (ReplyCenterPoint(cmd, Center.x, Center.y, answer) || ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer))
-    return true;
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "COLORNAMES")) {
-    answer = QuotedNameTuple(colors_.Names());
-    return true;
-  }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      answer = QuotedNameTuple(c->ReferenceNames());
-      return true;
-    }
-  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE")) {
-    const std::string color = cmd.GetValue("COLOR"), name = cmd.GetValue("NAME");
-    // names taught by command are checked, so the name answers stay script literals
-    if (!IsValidClassName(color) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
-      SetStatusText("Invalid name");
-    } else {
-      int32_t code = 0;
-      if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
-      TPixelBox box;
-      if (ParseReferenceBox(cmd.GetValue("VALUE"), box) && TeachFromBox(color, code, name, box)) {
-        if (TOverlay* o = Overlay()) o->Refresh();
-        return true;
-      }
-    }
-  }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
-    if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) {
-      const int r = c->IndexOf(cmd.GetValue("NAME"));
-      if (r >= 0) {
-        c->Delete(r);
-        if (OnColorsChanged) OnColorsChanged();
-        return true;
-      }
-    }
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "COLOR") && cmd.HasKey("NAME")) {
-    const int c = colors_.IndexOf(cmd.GetValue("NAME"));
-    if (c >= 0) {
-      colors_.Delete(c);
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
-    }
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("COLOR") && cmd.ValueEquals("CONFIRM", "YES")) {
-      colors_.Clear();
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
-    }
-    if (TCMColor* c = cmd.HasKey("COLOR") ? colors_.Find(cmd.GetValue("COLOR")) : nullptr) {
-      c->Clear();
-      if (OnColorsChanged) OnColorsChanged();
-      return true;
-    }
-  }
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 

@@ -12,6 +12,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "tools/colour/ColorStatistics.h"
 #include "tools/colour/PatchModel.h"
+#include "tools/colour/RegionPatch.h"
 
 namespace zyl {
 
@@ -35,30 +36,19 @@ class TCMColor : public TPatchClass<TCMColorReference> {
   bool HasAcceptedReference() const;
 };
 
-class TCMColorList : public TPatchClassList<TCMColor> {
+class TCMColorList : public TMatcherClassList<TCMColor> {
  public:
   TCMColor* NewColor(const std::string& name, int32_t code) {
     auto c = std::make_unique<TCMColor>(name);
     c->Code = code;
     return Add(std::move(c));
   }
-  // References accepted first, then by distance, then by name; colours with an accepted
-  // reference first, then by their first reference's distance, then by name.
-  void Sort();
-  // The first colour when it holds a reference.
-  TCMColor* Best() const;
-  double BestDistance() const;
+  // Of the first two colours; 100 when either has no accepted reference.
   double Separation() const;
   void Assign(const TCMColorList& other);
 };
 
 }  // namespace colormatcher
-
-// A pixel box (rows x0 .. x1, columns y0 .. y1, ends exclusive).
-struct TPixelBox {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Inside(int rows, int cols) const { return x0 >= 0 && y0 >= 0 && x1 <= rows && y1 <= cols && x1 > x0 && y1 > y0; }
-};
 
 class TColorMatcher : public TVisualCheckerTool {
  public:
@@ -82,7 +72,7 @@ class TColorMatcher : public TVisualCheckerTool {
   const std::string& FeatureText() const { return featureText_; }
   // The pixel box a clipboard or command text names: one point is the centre of a box of the
   // ROI's size, more points their bounding box.  False when the text names none.
-  bool ParseReferenceBox(const std::string& text, TPixelBox& box);
+  bool ParseReferenceBox(const std::string& text, TPixelBox& box) { return zyl::ParseReferenceBox(*this, text, Size, box); }
   // Teaches a reference of a colour from the box of the tool's image view; false when the box
   // is not inside it.
   bool TeachFromBox(const std::string& colorName, int32_t code, const std::string& refName, const TPixelBox& box);
@@ -92,8 +82,7 @@ class TColorMatcher : public TVisualCheckerTool {
   XYf Center{100, 100};
   XYf Size{100, 100};
   bool Rotate = false;
-  bool UseMinDistance = false, UseMaxDistance = false, UseMinSeparation = false;
-  double MinDistance = 0, MaxDistance = 0, MinSeparation = 0;
+  TDistanceLimits Limits;
   TColorFlags ActivePrefilter{};
   TColorWeights Prefilter{10, 10, 10, 10, 10, 10};
   TColorMeasure Measure;
@@ -110,9 +99,6 @@ class TColorMatcher : public TVisualCheckerTool {
 
  private:
   bool Measure_(void* image);
-  void DrawRoi();
-  // The pixel scale of the ROI's extents at the centre.
-  double RoiScale();
 
   colormatcher::TCMColorList colors_;
   void* patch_ = nullptr;

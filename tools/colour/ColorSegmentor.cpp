@@ -124,13 +124,6 @@ int TColorSegmentor::ApplyFilter(const THSIFilter& filter, void* target, const v
   return count;
 }
 
-void TColorSegmentor::DrawRoi() {
-  if (void* r = NewRotatedRectArray(Center, Size, 0, "ROI")) {
-    AddArrayOverlays(r, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState, r);
-  }
-}
-
 bool TColorSegmentor::Execute(void* image) {
   kravik::ArrState state = ArrState;
   bool result = false;
@@ -143,7 +136,7 @@ bool TColorSegmentor::Execute(void* image) {
   void* work = nullptr;
   try {
     if (ROI) {
-      DrawRoi();
+      DrawBoxRegion(*this, Center, Size, 0);
       const XYf c = LocalToPixPoint(*this, state, Center);
       AddOverlayPolygon({c}, "Center", 5, 1, 4, 3, false);
     }
@@ -209,23 +202,7 @@ bool TColorSegmentor::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     OnPasteRoi();
     return true;
   }
-  float cx = Center.x, cy = Center.y, ex = Size.x, ey = Size.y;
-  bool set = false;
-  if (GetSetRoiBox(cmd, cx, cy, ex, ey)) {
-    Center = {cx, cy}, Size = {ex, ey};
-    set = true;
-  } else if (GetSetRoiPoint(cmd, cx, cy)) {
-    Center = {cx, cy};
-    set = true;
-  }
-  if (set) {
-    if (TOverlay* o = Overlay()) {
-      o->Clear();
-      DrawRoi();
-      o->Refresh();
-    }
-    return true;
-  }
+  if (SetBoxRegionByCommand(*this, cmd, Center, Size, false)) return true;
   if (ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer)) return true;
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }

@@ -48,7 +48,6 @@ class TColorSegmentor : public TVisualCheckerTool {
   std::function<void()> OnPasteRoi;
 
  private:
-  void DrawRoi();
   std::unique_ptr<THSIFilterList> filters_;
 };
 

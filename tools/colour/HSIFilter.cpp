@@ -197,6 +197,12 @@ void THSIFilterList::Save(IXInifile& ini, const std::string& section) const {
   DeleteUnlistedSections(ini, section, names);
 }
 
+void THSIFilterList::Assign(const THSIFilterList& o) {
+  if (&o == this) return;
+  filters_.clear();
+  for (int i = 0; i < o.Count(); ++i) Insert(Count())->Assign(*o.GetFilter(i));
+}
+
 std::string FilterToClipboardText(const THSIFilter& filter) {
   TVrkXInifile doc("HSIFilter");
   filter.Save(doc, "");

@@ -102,6 +102,8 @@ class THSIFilterList {
   void ForgetItems(const std::vector<const TVectorItem*>& items);
   void Load(IXInifile& ini, const std::string& section);
   void Save(IXInifile& ini, const std::string& section) const;
+  // The filters of another list (links included).
+  void Assign(const THSIFilterList& other);
 
  private:
   TCustomCheckerTool* tool_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "foundation/BitmapSections.h"
 #include "platform/kravik/Kravik.h"
+#include "foundation/ZylCmd.h"
 #include "tools/colour/ColorStatistics.h"
 
 namespace zyl {
@@ -19,14 +21,34 @@ namespace zyl {
 class IXInifile;
 
 constexpr double kNoPatchDistance = 2147483647.0;
+// Distance of a reference that is switched off.
+constexpr double kDisabledDistance = 3.4e38;
 
-class TPatchReference : public TBitmapPixels {
+// Names ignoring case, then exactly (a total order).
+int ComparePatchNames(const std::string& a, const std::string& b);
+
+// The verdict limits of a best distance and its separation: the distance lies at most Max
+// (UseMax) and strictly beyond Min (UseMin); the separation strictly beyond MinSeparation.
+struct TDistanceLimits {
+  bool UseMin = false, UseMax = false, UseMinSeparation = false;
+  double Min = 0, Max = 0, MinSeparation = 0;
+  bool DistancePasses(double d) const { return !(UseMax && d > Max) && (!UseMin || d > Min); }
+  bool SeparationPasses(double sep) const { return !UseMinSeparation || sep > MinSeparation; }
+  bool Pass(double d, double sep) const { return DistancePasses(d) && SeparationPasses(sep); }
+};
+class IXInifile;
+// The keys <flag>"MinDistance", <flag>"MaxDistance", <flag>"MinSeparation", "MinDistance",
+// "MaxDistance", "MinSeparation" in this order (flag "Use" or "Active").
+void ReadDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, TDistanceLimits& l);
+void WriteDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, const TDistanceLimits& l);
+
+// A taught patch's pixels with its name, creation time and last distance.
+class TPatchPixels : public TBitmapPixels {
  public:
-  explicit TPatchReference(std::string name) : Name(std::move(name)), Created(NowDateTime()) {}
-  ~TPatchReference() override = default;
+  explicit TPatchPixels(std::string name) : Name(std::move(name)), Created(NowDateTime()) {}
+  ~TPatchPixels() override = default;
 
   std::string Name;
-  TColorFeatures Features;
   double Created;  // days since 30 December 1899
   double Distance = kNoPatchDistance;
 
@@ -35,9 +57,24 @@ class TPatchReference : public TBitmapPixels {
   // The pixels as a matrix in the state (the caller's scope), none when empty.
   void* PixelsToArray(kravik::ArrState state) const;
   bool IsRgb() const { return PixelFormat == pf24bit || PixelFormat == pf32bit; }
-  // The features of the pixels when they are RGB; false (features unchanged) otherwise.
-  bool ComputeFeatures(kravik::ArrState state);
-  void CopyPatch(const TPatchReference& other);
+  // Pixels, name, creation time and distance of another patch.
+  void CopyPixels(const TPatchPixels& other);
+  // The pixels alone.
+  void TakePixels(const TPatchPixels& other);
+};
+
+// A colour patch: its HSI statistics.
+class TPatchReference : public TPatchPixels {
+ public:
+  using TPatchPixels::TPatchPixels;
+  TColorFeatures Features;
+  // The features of the pixels (every horizontal-th column of every vertical-th row) when they
+  // are RGB; false (features unchanged) otherwise.
+  bool ComputeFeatures(kravik::ArrState state, int horizontal = 1, int vertical = 1);
+  void CopyPatch(const TPatchReference& other) {
+    CopyPixels(other);
+    Features = other.Features;
+  }
 };
 
 // A stored "Bitmap" text decoded and checked: a bitmap of 8, 24 or 32 bits of a sane size;
@@ -45,8 +82,8 @@ class TPatchReference : public TBitmapPixels {
 std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText);
 // The reference's pixels as the key "Bitmap" (BMP stream as hexadecimal text), and back; false
 // (reference unchanged) when the stored text does not decode.
-void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchReference& ref);
-bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchReference& ref);
+void WritePatchBitmap(IXInifile& ini, const std::string& section, const TPatchPixels& ref);
+bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchPixels& ref);
 // Largest side and pixel count a stored reference may have.
 constexpr int kMaxReferenceSide = 8192;
 constexpr int64_t kMaxReferencePixels = int64_t(16) << 20;
@@ -134,6 +171,22 @@ class TPatchClassList {
   std::vector<std::unique_ptr<Class>> classes_;
 };
 
+// A matcher's classes: references accepted first (SortAcceptedFirst), the best class the first
+// when it holds references.
+template <class Class>
+class TMatcherClassList : public TPatchClassList<Class> {
+ public:
+  void Sort();
+  Class* Best() const {
+    if (this->classes_.empty() || this->classes_.front()->Count() == 0) return nullptr;
+    return this->classes_.front().get();
+  }
+  double BestDistance() const {
+    Class* c = Best();
+    return c ? c->GetReference(0)->Distance : kNoPatchDistance;
+  }
+};
+
 class TVisualCheckerTool;
 // Marks the rectangle of the last pick (pixels) as the overlay item "PickRect": closed, dotted,
 // blue, no vertex markers; the old one goes first.
@@ -143,7 +196,110 @@ void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels);
 // wholly outside an image of rows × columns pixels.
 bool RegionMissesImage(TVisualCheckerTool& tool, XYf center, XYf size, float angle, int rows, int cols);
 
-// Names ignoring case, then exactly (a total order).
-int ComparePatchNames(const std::string& a, const std::string& b);
+class TCustomCheckerTool;
+// The rectangle drawn as the overlay item "ROI" (dotted, no vertex markers).
+void DrawBoxRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle);
+// SET of an axis-parallel region by command: a box, or one point for the centre (also SET
+// CENTER with a point when `centerCommand`).  The values are set, the overlay is cleared and the
+// region drawn.  True when a command applied.
+bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, XYf& size, bool centerCommand);
+
+// Runs a colour tool's measurement on an "RGB" matrix inside a scope of the tool's array
+// state: "Bad image pointer" as status text for anything else (never a silent false),
+// "EXCEPTION: %s" for an exception, "Kravik ERROR: %s" for an error left in the state (cleared;
+// the run then fails when `errorFails`).
+bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
+// The same for a tool of "uint8" or "RGB" matrices: other matrices get the status text
+// "Image is neither 8-bit grey nor RGB".
+bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
+
+// References accepted first, then by distance, then by name; classes with an accepted reference
+// first, then by their first reference's acceptance and distance, then by name.
+template <class Class>
+bool HasAcceptedReference(const Class& c) {
+  for (int r = 0; r < c.Count(); ++r)
+    if (c.GetReference(r)->Accepted) return true;
+  return false;
+}
+template <class List>
+void SortAcceptedFirst(List& list) {
+  for (int i = 0; i < list.Count(); ++i)
+    list.Get(i)->SortReferences([](const auto& a, const auto& b) {
+      if (a.Accepted != b.Accepted) return a.Accepted;
+      if (a.Distance != b.Distance) return a.Distance < b.Distance;
+      return ComparePatchNames(a.Name, b.Name) < 0;
+    });
+  list.SortClasses([](const auto& a, const auto& b) {
+    const bool aa = HasAcceptedReference(a), ba = HasAcceptedReference(b);
+    if (aa != ba) return aa;
+    if (aa) {
+      const auto* ra = a.GetReference(0);
+      const auto* rb = b.GetReference(0);
+      if (ra->Accepted != rb->Accepted) return ra->Accepted;
+      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
+    }
+    return ComparePatchNames(a.Name, b.Name) < 0;
+  });
+}
+
+// The commands on taught classes every colour and texture tool answers, for the family word
+// ("COLOR" or "TEXTURE"): GET COLORNAMES, GET REFERENCENAMES (COLOR), DELETE REFERENCE (COLOR,
+// NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or with CONFIRM=YES for all classes.  False
+// for any other command or a class or reference that does not exist; `changed` follows every
+// deletion.
+template <class List>
+bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed,
+                      const std::string& family);
+template <class List>
+bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed) {
+  return ClassListCommand(cmd, list, answer, changed, "COLOR");
+}
+
+
+template <class List>
+bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed,
+                      const std::string& family) {
+  auto done = [&changed] {
+    if (changed) changed();
+    return true;
+  };
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", family + "NAMES")) {
+    answer = QuotedNameTuple(list.Names());
+    return true;
+  }
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES"))
+    if (auto* c = list.Find(cmd.GetValue(family))) {
+      answer = QuotedNameTuple(c->ReferenceNames());
+      return true;
+    }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("NAME"))
+    if (auto* c = list.Find(cmd.GetValue(family)))
+      if (const int r = c->IndexOf(cmd.GetValue("NAME")); r >= 0) {
+        c->Delete(r);
+        return done();
+      }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", family) && cmd.HasKey("NAME"))
+    if (const int c = list.IndexOf(cmd.GetValue("NAME")); c >= 0) {
+      list.Delete(c);
+      return done();
+    }
+  if (cmd.IsCommand("DELETEALL")) {
+    // The whole taught model goes only when the command says so.
+    if (!cmd.HasKey(family) && cmd.ValueEquals("CONFIRM", "YES")) {
+      list.Clear();
+      return done();
+    }
+    if (auto* c = cmd.HasKey(family) ? list.Find(cmd.GetValue(family)) : nullptr) {
+      c->Clear();
+      return done();
+    }
+  }
+  return false;
+}
+
+template <class Class>
+void TMatcherClassList<Class>::Sort() {
+  SortAcceptedFirst(*this);
+}
 
 }  // namespace zyl

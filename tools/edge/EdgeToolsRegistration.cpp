@@ -1,6 +1,7 @@
 #include "tools/edge/EdgeToolsRegistration.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/edge/AngleTool.h"
 #include "tools/edge/ArcialLineFinder.h"
 #include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeFinderTool.h"
@@ -19,6 +20,7 @@ namespace zyl {
 
 namespace {
 
+constexpr TToolGroup kGeometry = 2;
 constexpr TToolGroup kEdge = 3;
 constexpr TToolGroup kAdvanced = 5;
 
@@ -36,6 +38,7 @@ void RegisterOnce() {
   RegisterCheckerTool(16, ToolClassOf<TLineEdgeCaliperTool>(), kEdge);
   RegisterCheckerTool(17, ToolClassOf<TLineEdgeFaultsTool>(), kEdge);
   RegisterCheckerTool(65, ToolClassOf<TWidthGauger>(), kEdge);
+  RegisterCheckerTool(51, ToolClassOf<TAngle>(), kGeometry);
 }
 
 // Runs when the library is loaded.
@@ -52,7 +55,7 @@ bool RegisterEdgeTools() {
                            TRadialArcFinder::ToolClassName, TMultiArcFinder::ToolClassName,
                            TEdgeFinderTool::ToolClassName, TLineEdgeFinderTool::ToolClassName,
                            TLineEdgeCaliperTool::ToolClassName, TLineEdgeFaultsTool::ToolClassName,
-                           TWidthGauger::ToolClassName})
+                           TWidthGauger::ToolClassName, TAngle::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

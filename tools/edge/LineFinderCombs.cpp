@@ -93,7 +93,9 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
     SetStatusText("Trace lines of zero length");
     return TEdgeOutcome::Failed;
   }
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = Length / midLen;
   edges.BaseDirection = u;
   const float f = SampleStep / midLen;
@@ -133,12 +135,20 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
   edges.Positive.Resize(static_cast<size_t>(count));
   std::vector<XYf> pixelPoints;
   pixelPoints.reserve(static_cast<size_t>(count) * 10);
+  // every edge of both signs, unless a selection is set
+  const bool all = Polarity == 3 && !(EgdePosActive && EgdePos != 0) && !(EdgeGradActive && EdgeGrad != 0);
   for (int i = 0; i < count && i < VecLength(found); ++i) {
     const void* list = kravik::vecData<void*>(found)[i];
-    for (const TEdge& e : edge::SelectEdges(EdgesOf(list), Polarity, EgdePosActive, EgdePos, EdgeGradActive, EdgeGrad)) {
+    auto add = [&](const TEdge& e) {
       const XYf pix = AddXYf(lines[i].p, ScaleXYf(lines[i].d, e.Pos));
       AddEdge(edges, static_cast<size_t>(i), PixToLocalPoint(*this, state, pix), pix, e.Value, pixelPoints);
+    };
+    if (all) {
+      for (int k = 0; k < VecLength(list); ++k) add(TEdge{kravik::vecData<XYf>(list)[k].x, kravik::vecData<XYf>(list)[k].y});
+      continue;
     }
+    for (const TEdge& e : edge::SelectEdges(EdgesOf(list), Polarity, EgdePosActive, EgdePos, EdgeGradActive, EdgeGrad))
+      add(e);
   }
   DrawEdgePoints(pixelPoints);
   return FitStage(edges);
@@ -177,7 +187,9 @@ TEdgeOutcome TLineFinder::ExecuteCircularComb(void* image) {
   }
   const XYf c = LocalToPixPoint(*this, state, Center);
   const float unit = DistXYf(c, LocalToPixPoint(*this, state, AddXYf(Center, XYf{1, 0})));
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = unit > 0 ? 1.0 / unit : 1.0;
   edges.Negative.Resize(static_cast<size_t>(n));
   edges.Positive.Resize(static_cast<size_t>(n));
@@ -278,7 +290,9 @@ TEdgeOutcome TLineFinder::ExecuteRadialComb(void* image) {
   }
   const XYf c = LocalToPixPoint(*this, state, Center);
   const float unit = DistXYf(c, LocalToPixPoint(*this, state, AddXYf(Center, XYf{1, 0})));
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = unit > 0 ? 1.0 / unit : 1.0;
   edges.Negative.Resize(static_cast<size_t>(n));
   edges.Positive.Resize(static_cast<size_t>(n));

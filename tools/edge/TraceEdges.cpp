@@ -25,41 +25,42 @@ std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel&
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift) {
   TTraceEdges out;
+  // the profile routines over buffers of this thread, no arrays per trace line
+  thread_local std::vector<float> samples, prof, g;
+  thread_local std::vector<XYf> found;
   float t0 = 0;
-  void* samples =
-      kravik::_bilInterpolateClipWideLin2f(state, image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), &t0);
-  if (!samples) {
-    kravik::_clearErr(state);  // a trace line wholly outside the image has no profile
-    return out;
-  }
+  if (!kravik::sampleClipWide(image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), samples, t0))
+    return out;  // a trace line wholly outside the image has no profile
   int minLen = kravik::minTraceLength(p.SmoothBase, p.SmoothCount, p.Differentiation) + 1;
   if (p.EdgeMode == 2) minLen += static_cast<int>(curve.size());
-  if (VecLength(samples) < minLen) return out;
-  float o = 0, q = 1;
-  void* f = kravik::_smooDiff(state, samples, p.SmoothBase, p.SmoothCount, p.Differentiation, &o, &q);
-  if (!f) return out;
-  std::vector<float> prof(kravik::vecData<float>(f), kravik::vecData<float>(f) + VecLength(f));
-  std::vector<float> g;
-  float o2 = 0;
-  const bool gated = p.EdgeMode == 0 && (p.Gate.x > 0 || p.Gate.y > 0);
-  if (gated) {
-    float q2 = 1;
-    if (void* s = kravik::_smooDiff(state, samples, p.SmoothBase, p.SmoothCount, 0, &o2, &q2))
-      g.assign(kravik::vecData<float>(s), kravik::vecData<float>(s) + VecLength(s));
+  const int n = static_cast<int>(samples.size());
+  if (n < minLen) return out;
+  if (!kravik::smoothDiffInto(samples.data(), n, p.SmoothBase, p.SmoothCount, p.Differentiation, prof)) {
+    // a bad filter: the routine on arrays records the error
+    if (void* v = NewTypedVec(state, kravik::t::Float, samples.data(), n))
+      kravik::_smooDiff(state, v, p.SmoothBase, p.SmoothCount, p.Differentiation, nullptr, nullptr);
+    return out;
   }
+  float o = 0.5f * static_cast<float>(p.SmoothCount * (p.SmoothBase - 1) + p.Differentiation);
+  float q = p.Differentiation > 0 ? static_cast<float>(p.Differentiation) : 1.0f;
+  const float o2 = 0.5f * static_cast<float>(p.SmoothCount * (p.SmoothBase - 1));
+  const bool gated = p.EdgeMode == 0 && (p.Gate.x > 0 || p.Gate.y > 0);
+  g.clear();
+  if (gated) kravik::smoothDiffInto(samples.data(), n, p.SmoothBase, p.SmoothCount, 0, g);
+  std::vector<float> correlated;
   if (p.EdgeMode == 2) {
-    prof = CorrelateWithCurve(curve, prof, p.Correlation);
+    correlated = CorrelateWithCurve(curve, prof, p.Correlation);
     o = 0;
     q = 1;
   }
-  if (prof.empty()) return out;
-  void* pv = NewTypedVec(state, kravik::t::Float, prof.data(), static_cast<int>(prof.size()));
-  if (!pv) return out;
+  const std::vector<float>& profile = p.EdgeMode == 2 ? correlated : prof;
+  if (profile.empty()) return out;
+  const int m = static_cast<int>(profile.size());
   const bool maxOn = p.MaxThresholdActive && p.EdgeMode == 0;
   double threshold = p.Threshold;
   if (p.PThresholdActive) {
     XYf peaks{0, 0};
-    if (kravik::_findPeakValues(state, pv, maxOn ? 1 : 0, static_cast<float>(p.MaxThreshold * q), peaks)) {
+    if (kravik::findPeakValuesOf(profile.data(), m, maxOn ? 1 : 0, static_cast<float>(p.MaxThreshold * q), peaks)) {
       const double vmin = peaks.x, vmax = peaks.y;
       const double strongest = p.EdgeMode == 1   ? vmax
                                : p.Polarity == 1 ? -vmin
@@ -70,16 +71,14 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
     }
   }
   const float th = static_cast<float>(threshold * q);
-  void* found = p.EdgeMode == 1 ? kravik::_findThresholds(state, pv, th)
-                : maxOn         ? kravik::_findPeaks2(state, pv, th, static_cast<float>(p.MaxThreshold * q))
-                                : kravik::_findPeaks(state, pv, th);
+  if (p.EdgeMode == 1)
+    kravik::findThresholdsInto(profile.data(), m, th, found);
+  else
+    kravik::findPeaksInto(profile.data(), m, th, maxOn ? static_cast<float>(p.MaxThreshold * q) : HUGE_VALF, found);
   out.HasProfile = true;
-  out.Profile = std::move(prof);
   out.Scale = q;
   out.Threshold = threshold;
-  if (!found) return out;
-  for (int i = 0; i < VecLength(found); ++i) {
-    const XYf e = kravik::vecData<XYf>(found)[i];
+  for (const XYf& e : found) {
     if (gated && !g.empty()) {
       // the smoothed grey value at the input sample of the edge
       const int c = std::clamp(static_cast<int>(std::floor(e.x + (o - o2))), 0, static_cast<int>(g.size()) - 1);
@@ -88,6 +87,7 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
     }
     out.Edges.push_back(TEdge{static_cast<float>(t0 + step * (o + shift + e.x)), static_cast<float>(e.y / q)});
   }
+  if (p.KeepProfile) out.Profile = profile;
   return out;
 }
 

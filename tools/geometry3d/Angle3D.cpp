@@ -1,6 +1,5 @@
 #include "tools/geometry3d/Angle3D.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "checker/DynVar.h"
@@ -66,9 +65,9 @@ bool TAngle3D::Core() {
   const XYZf u1 = UnitXYZf(L1.d), u2 = UnitXYZf(L2.d);
   // A zero direction has no angle.
   if (DotXYZf(u1, u1) == 0 || DotXYZf(u2, u2) == 0) return InvalidInput();
-  // Rounding may carry the cosine of parallel directions beyond ±1.
-  const float c = std::clamp(DotXYZf(u1, u2), -1.0f, 1.0f);
-  const double a = std::atan2(std::sqrt(std::max(0.0, 1.0 - double(c) * c)), double(c));
+  // From sine and cosine: exact for parallel directions, where the cosine alone rounds.
+  const XYZf s = CrossXYZf(u1, u2);
+  const double a = std::atan2(std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z), double(DotXYZf(u1, u2)));
   const double pi = 3.14159265358979323846;
   const double acute = a <= pi / 2 ? a : pi - a;
   SetFloatValue("VectorAngle", a * kRadToDeg);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "checker/DynVar.h"
 #include "checker/ToolMapping.h"
@@ -98,45 +97,39 @@ void TExternalReference3D::WriteSecondEntries(const std::vector<std::string>& en
 bool TExternalReference3D::Compute(bool force) {
   if (!DynParamsValid()) return InvalidInput();
   bool answer = false;
-  {
-    ArrScope scope(ArrState);
-    XYZf t{0, 0, 0}, angles{0, 0, 0};
-    if (GlobalPosition) {
-      bool valid = false;
-      GlobalPosition->GetPoint3DValue("Translation", t, valid);
-      GlobalPosition->GetPoint3DValue("Rotation", angles, valid);
-    }
-    const bool changed = force || !computed_ || !SameXYZf(t, lastT_, 0) || !SameXYZf(angles, lastAngles_, 0);
-    lastT_ = t;
-    lastAngles_ = angles;
-    computed_ = true;
-    if (!changed) {
-      ChildSystem = lastSystem_;
-      ChildReference3D = lastPose_;
-      answer = lastAnswer_;
-    } else {
-      try {
-        answer = Solve();
-      } catch (const std::exception& e) {
-        ReportError(std::string("EXCEPTION: ") + e.what());
-        answer = false;
-      }
-      lastAnswer_ = answer;
-    }
-    if (ArrState)
-      if (const char* err = kravik::_errStr(ArrState)) {
-        ReportError(std::string("Kravik ERROR: ") + err);
-        kravik::_clearErr(ArrState);
-      }
-  }
+  RunReported(
+      *this,
+      [&] {
+        XYZf t{0, 0, 0}, angles{0, 0, 0};
+        if (GlobalPosition) {
+          bool valid = false;
+          GlobalPosition->GetPoint3DValue("Translation", t, valid);
+          GlobalPosition->GetPoint3DValue("Rotation", angles, valid);
+        }
+        const bool changed = force || !computed_ || !SameXYZf(t, lastT_, 0) || !SameXYZf(angles, lastAngles_, 0);
+        lastT_ = t;
+        lastAngles_ = angles;
+        computed_ = true;
+        if (!changed) {
+          ChildSystem = lastSystem_;
+          ChildReference3D = lastPose_;
+          answer = lastAnswer_;
+          return true;
+        }
+        // An exception leaves the answer false, and so the cached one.
+        lastAnswer_ = false;
+        answer = lastAnswer_ = Solve();
+        return true;
+      },
+      true);
   return answer;
 }
 
 bool TExternalReference3D::Core() {
   const bool answer = Compute(false);
   if (answer) {
-    DrawAllAxes();
-    Draw3DAxes(AxisLength->Value(), true);
+    DrawAxes2D(false);
+    Draw3DAxes(AxisLengths(), true);
   }
   return answer;
 }
@@ -217,7 +210,7 @@ void TNormalizedPinholeReference::DefineItems() {
 
 bool TNormalizedPinholeReference::Core() {
   ChildSystem = GetCameraReferenceSystem();
-  DrawAllAxes();
+  DrawAxes2D(false);
   return true;
 }
 

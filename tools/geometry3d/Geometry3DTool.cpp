@@ -43,6 +43,26 @@ float PlaneSide(XYZf p, XYZWf e) {
                             static_cast<double>(p.z) * e.z + e.w);
 }
 
+bool RunReported(TCustomCheckerTool& tool, const std::function<bool()>& body, bool scope, bool errorFails) {
+  kravik::ArrState state = tool.ArrState;
+  if (scope && state) kravik::_newArrChain(state);
+  bool ok = false;
+  try {
+    ok = body();
+  } catch (const std::exception& e) {
+    ok = false;
+    tool.ReportError(std::string("EXCEPTION: ") + e.what());
+  }
+  if (state)
+    if (const char* err = kravik::_errStr(state)) {
+      tool.ReportError(std::string("Kravik ERROR: ") + err);
+      kravik::_clearErr(state);
+      if (errorFails) ok = false;
+    }
+  if (scope && state) DeleteUnkept(state, 1);
+  return ok;
+}
+
 }  // namespace geo3d
 
 using namespace geo3d;
@@ -71,6 +91,8 @@ void TGeometry3DTool::TrackTool(TCustomCheckerTool*& tool) {
 }
 
 void TGeometry3DTool::DeclareAxisLength() { AxisLength = AddDynXYZf({30, 30, 30}, "AxisLength", true); }
+
+XYZf TGeometry3DTool::AxisLengths() const { return AxisLength ? AxisLength->Value() : XYZf{30, 30, 30}; }
 
 void TGeometry3DTool::DeclareFrameResults() {
   AddXYPlaneResult();
@@ -169,25 +191,12 @@ void TGeometry3DTool::ForgetItems(const std::vector<const TVectorItem*>& items) 
 
 // ---- execution -----------------------------------------------------------------------------
 
-bool TGeometry3DTool::Execute(void*) {
+bool TGeometry3DTool::Execute(void* image) {
   ReferenceValid = false;
+  image_ = image;
   if (TCheckerToolOverlay* o = Overlay()) o->Clear();
-  bool ok = false;
-  {
-    ArrScope scope(ArrState);
-    try {
-      ok = Core();
-    } catch (const std::exception& e) {
-      ok = false;
-      ReportError(std::string("EXCEPTION: ") + e.what());
-    }
-    if (ArrState)
-      if (const char* err = kravik::_errStr(ArrState)) {
-        ReportError(std::string("Kravik ERROR: ") + err);
-        kravik::_clearErr(ArrState);
-        if (ArrayErrorFails) ok = false;
-      }
-  }
+  bool ok = RunReported(*this, [this] { return Core(); }, true, ArrayErrorFails);
+  image_ = nullptr;
   if (ok && !KeepResults && !ResultsFinite()) {
     // A value that is not a number never stands as a valid result.
     Results().ClearItems();
@@ -248,7 +257,7 @@ bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
 }
 
 void TGeometry3DTool::FinishFrame(bool axesInImage) {
-  if (axesInImage || ArrayImage) Draw3DAxes(AxisLength ? AxisLength->Value() : XYZf{30, 30, 30}, true);
+  if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
   SetXYPlaneResult();
   SetAxesResults();
 }
@@ -315,8 +324,8 @@ bool Regular2D(const M33f& m) {
 }
 }  // namespace
 
-void TGeometry3DTool::DrawAxes2D() {
-  if (DrawsInImage() && Regular2D(ChildSystem) && Regular2D(GetReferenceSystem()) &&
+void TGeometry3DTool::DrawAxes2D(bool onlyInImage) {
+  if ((!onlyInImage || DrawsInImage()) && Regular2D(ChildSystem) && Regular2D(GetReferenceSystem()) &&
       Regular2D(GetResultReferenceSystem()))
     DrawAllAxes();
 }
@@ -334,20 +343,22 @@ void TGeometry3DTool::DrawLinePair(const Lin3f& a, const Lin3f& b, const Lin3f& 
   DrawAxes2D();
 }
 
-void TGeometry3DTool::ScenePoints(const std::vector<XYZf>& points, const std::string& item) {
-  SceneItem(points, item, 5, false);
+void TGeometry3DTool::ScenePoints(const std::vector<XYZf>& points, const std::string& item, bool global) {
+  SceneItem(points, item, 5, false, global);
 }
 
-void TGeometry3DTool::ScenePolyline(const std::vector<XYZf>& points, const std::string& item, bool closed) {
-  SceneItem(points, item, 0, closed);
+void TGeometry3DTool::ScenePolyline(const std::vector<XYZf>& points, const std::string& item, bool closed,
+                                    bool global) {
+  SceneItem(points, item, 0, closed, global);
 }
 
-void TGeometry3DTool::SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed) {
+void TGeometry3DTool::SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed,
+                                bool global) {
   if (!ArrayImage || points.empty()) return;
   // In the run's array scope: the scene keeps its own copy.
   void* a = NewTaggedVec(ArrState, kravik::t::XYZf, static_cast<int>(points.size()), item);
   if (!a) return;
-  const M43f pose = GetReference3D();
+  const M43f pose = global ? IdentityPoseM43f : GetReference3D();
   XYZf* d = vecData<XYZf>(a);
   for (size_t i = 0; i < points.size(); ++i) d[i] = TransformXYZfM43f(points[i], pose);
   AddSceneItem(a, penStyle, 1, 0, 0, closed);

@@ -79,6 +79,12 @@ M33f PoseRotation(const M43f& p);
 // (x, y, z, 1)·plane: the side of a point.
 float PlaneSide(XYZf p, XYZWf plane);
 
+// Runs the body as every 3D tool's execution does: an exception is reported as
+// "EXCEPTION: %s" and answers false, an error left in the tool's array state is reported as
+// "Kravik ERROR: %s" and cleared (and answers false with errorFails); with scope, the body's
+// arrays are freed when it ends.
+bool RunReported(TCustomCheckerTool& tool, const std::function<bool()>& body, bool scope, bool errorFails = false);
+
 }  // namespace geo3d
 
 class TGeometry3DTool : public TVisualCheckerTool {
@@ -118,6 +124,8 @@ class TGeometry3DTool : public TVisualCheckerTool {
   // A tool reference kept by name: DependsOn follows it and it is cleared when its tool goes.
   void TrackTool(TCustomCheckerTool*& tool);
   void DeclareAxisLength();
+  // The lengths of "AxisLength" ((30, 30, 30) for a tool without).
+  XYZf AxisLengths() const;
   void DeclareFrameResults();
   // ChildAxes, ReferenceAxes, ResultAxes (2D) and the six 3D axis items, reference included.
   void DeclareAxisItems(bool childAxes2D = false, bool referenceAxes3D = false, bool childAxes3D = false);
@@ -171,17 +179,22 @@ class TGeometry3DTool : public TVisualCheckerTool {
   // Pen style 5 draws vertex markers only (kind 4); otherwise a polyline without markers.
   void DrawPolyline(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed);
   void DrawText(XYZf p, const std::string& item, const std::string& text);
-  // The 2D child, reference and result axes, when drawing into the image.
-  void DrawAxes2D();
+  // The 2D child, reference and result axes when drawing into the image (or whatever is
+  // drawn into), where those systems have axes: a plane seen edge-on has none.
+  void DrawAxes2D(bool onlyInImage = true);
   // Two lines and their shortest connection `link` (from a to b) with the point p on it:
   // "IntersectLine" (dash-dot, from the end of a nearer to p over the connection to the end
   // of b nearer to p), "Line1", "Line2" and "Point".
   void DrawLinePair(const Lin3f& a, const Lin3f& b, const Lin3f& link, XYZf p);
   // The start or the end of a line, whichever is nearer to p (the end on a tie).
   static XYZf NearerEnd(const Lin3f& l, XYZf p);
-  // Into the scene of a point cloud only, in global coordinates: kind 5 points, else a polyline.
-  void ScenePoints(const std::vector<XYZf>& points, const std::string& item);
-  void ScenePolyline(const std::vector<XYZf>& points, const std::string& item, bool closed);
+  // Into the scene of a point cloud only, from the incoming frame (or, global, as they are)
+  // to global coordinates: kind 5 points, else a polyline.
+  void ScenePoints(const std::vector<XYZf>& points, const std::string& item, bool global = false);
+  void ScenePolyline(const std::vector<XYZf>& points, const std::string& item, bool closed, bool global = false);
+
+  // The image handed to the run in progress (none outside a run).
+  void* InputImage() const { return image_; }
 
   // An array error fails the run (tools whose wrapper says so).
   bool ArrayErrorFails = false;
@@ -195,8 +208,9 @@ class TGeometry3DTool : public TVisualCheckerTool {
     std::function<bool()> Counts;
     TLinkKind Current() const { return KindNow ? KindNow() : Kind; }
   };
-  void SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed);
+  void SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed, bool global);
   bool ResultsFinite() const;
+  void* image_ = nullptr;
   std::vector<TStoredLink> links_;
   std::vector<TCustomCheckerTool**> tools_;
 };

@@ -5,21 +5,29 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/Calibrator3D.h"
+#include "tools/geometry3d/CameraPose3D.h"
+#include "tools/geometry3d/ChangeReference3D.h"
+#include "tools/geometry3d/Combine3D.h"
+#include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
 #include "tools/geometry3d/GlobalPosition3D.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
+#include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/MoveLine3D.h"
 #include "tools/geometry3d/MovePoint3D.h"
 #include "tools/geometry3d/MoveReference3D.h"
 #include "tools/geometry3d/NearestPointOnLine3D.h"
 #include "tools/geometry3d/NearestPointOnPlane3D.h"
+#include "tools/geometry3d/PlaneFit3D.h"
 #include "tools/geometry3d/PlaneLineIntersect3D.h"
 #include "tools/geometry3d/PlanePlaneIntersect3D.h"
 #include "tools/geometry3d/Point2DFrom3D.h"
 #include "tools/geometry3d/Point3DFrom2D.h"
 #include "tools/geometry3d/PointFromLines3D.h"
 #include "tools/geometry3d/PointOnLine3D.h"
+#include "tools/geometry3d/ReferenceDiff3D.h"
 #include "tools/geometry3d/ReferenceFromLines3D.h"
 #include "tools/geometry3d/ReferenceFromPoints3D.h"
 #include "tools/geometry3d/ReferenceOnPlane3D.h"
@@ -66,6 +74,16 @@ void RegisterOnce() {
   Enter<TMoveReference3D>(107, kReference);
   Enter<TExternalReference3D>(95, kReference);
   Enter<TNormalizedPinholeReference>(150, k3D);
+  Enter<TExternalCoordinates3D>(157, kReference);
+  Enter<TReferenceDiff3D>(126, kReference);
+  Enter<TChangePointReference3D>(119, kReference);
+  Enter<TChangeLineReference3D>(120, kReference);
+  Enter<TPlaneFit3D>(121, k3D);
+  Enter<TLocate3D>(97, k3D);
+  Enter<TCombine3D>(161, k3D);
+  Enter<TCameraPose3D>(148, k3D);
+  Enter<TMonoPose3D>(149, k3D);
+  Enter<TCalibrator3D>(155, kReference);
 }
 
 // Runs when the library is loaded.

@@ -1,9 +1,7 @@
 #include "tools/geometry3d/GlobalPosition3D.h"
 
-#include <exception>
-
 #include "checker/DynVar.h"
-#include "platform/kravik/Kravik.h"
+#include "tools/geometry3d/Geometry3DTool.h"
 
 namespace zyl {
 
@@ -55,19 +53,8 @@ bool TGlobalPosition3D::SetResults() {
 }
 
 bool TGlobalPosition3D::Execute(void*) {
-  bool ok = false;
-  try {
-    ok = SetResults();
-  } catch (const std::exception& e) {
-    ReportError(std::string("EXCEPTION: ") + e.what());
-  }
-  if (ArrState)
-    if (const char* err = kravik::_errStr(ArrState)) {
-      ReportError(std::string("Kravik ERROR: ") + err);
-      kravik::_clearErr(ArrState);
-    }
-  ReferenceValid = ok;
-  return ok;
+  ReferenceValid = geo3d::RunReported(*this, [this] { return SetResults(); }, false);
+  return ReferenceValid;
 }
 
 }  // namespace zyl

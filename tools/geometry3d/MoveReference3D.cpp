@@ -85,8 +85,8 @@ bool TMoveReference3D::Core() {
   PublishPoint("Origin", PoseOrigin(move));
   SetXYPlaneResult();
   SetAxesResults();
-  DrawAllAxes();
-  Draw3DAxes(AxisLength->Value(), true);
+  DrawAxes2D(false);
+  Draw3DAxes(AxisLengths(), true);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <opencv2/core.hpp>
+
 #include "foundation/LinesPlanes.h"
 #include "platform/kravik/KravikSpace.h"
 
@@ -96,6 +98,57 @@ bool AcceptPlaneCandidate(XYZWf e, const TPlaneCandidateTest& t) {
   return !t.UseDirection || MeasurePlane(e, t).AngleDeviation <= t.MaxAngleDeviation;
 }
 
+namespace {
+
+// The points within the distance of a plane, counted and their squared distances summed over
+// fixed blocks (in parallel for large sets) and added in block order, so the sums are the
+// same whatever the number of threads.
+constexpr int kBlock = 1 << 15;
+
+struct TBlockSum {
+  int Count;
+  double Sum;
+};
+
+TBlockSum CountInliers(const XYZf* p, int n, XYZWf e, float distance, std::vector<TBlockSum>& blocks) {
+  const int nb = (n + kBlock - 1) / kBlock;
+  blocks.resize(static_cast<size_t>(nb));
+  auto run = [&](int b) {
+    const int k0 = b * kBlock, k1 = std::min(n, k0 + kBlock);
+    // Eight independent lanes, added in a fixed order: vector code that sums the same way
+    // every time.
+    constexpr int kLanes = 8;
+    float sum[kLanes] = {}, count[kLanes] = {};
+    int k = k0;
+    for (; k + kLanes <= k1; k += kLanes)
+      for (int j = 0; j < kLanes; ++j) {
+        const XYZf& q = p[k + j];
+        const float d = std::fabs(e.x * q.x + e.y * q.y + e.z * q.z + e.w);
+        const float in = d <= distance ? 1.0f : 0.0f;
+        count[j] += in;
+        sum[j] += in * d * d;
+      }
+    double total = 0, m = 0;
+    for (int j = 0; j < kLanes; ++j) total += sum[j], m += count[j];
+    for (; k < k1; ++k) {
+      const float d = std::fabs(e.x * p[k].x + e.y * p[k].y + e.z * p[k].z + e.w);
+      if (d <= distance) m += 1, total += static_cast<double>(d) * d;
+    }
+    blocks[static_cast<size_t>(b)] = {static_cast<int>(m), total};
+  };
+  if (nb > 1)
+    cv::parallel_for_(cv::Range(0, nb), [&](const cv::Range& r) {
+      for (int b = r.start; b < r.end; ++b) run(b);
+    });
+  else
+    run(0);
+  TBlockSum total{0, 0};
+  for (const TBlockSum& b : blocks) total.Count += b.Count, total.Sum += b.Sum;
+  return total;
+}
+
+}  // namespace
+
 void* FitPlaneRansac(ArrState state, const void* points, int maxTries, int minInliers, float inlierDistance,
                      float rmsWeight, const TPlaneCandidateTest& test) {
   TTemps temps(state);
@@ -103,12 +156,13 @@ void* FitPlaneRansac(ArrState state, const void* points, int maxTries, int minIn
   const int n = VecLength(points);
   if (n < 4) return nullptr;
   const XYZf* p = vecData<XYZf>(points);
-  void* current = temps.Add(NewVecAlign(state, kravik::t::UInt, n));
+  // The best sample's inliers, written when a sample improves (most do not).
   void* best = temps.Add(NewVecAlign(state, kravik::t::UInt, n));
-  if (!current || !best) return nullptr;
+  if (!best) return nullptr;
   float bestWeight = kNoWeight, deltaWeight = 0;
   XYZWf bestSample{0, 0, 0, 0};
   int bestCount = 0, ok = 0, bad = 0, better = 0;
+  std::vector<TBlockSum> blocks;
   kravik::_setRandSeed(state, 10);
   for (int tr = 0; tr < maxTries; ++tr) {
     const int i0 = kravik::_randomu(state, n);
@@ -121,32 +175,26 @@ void* FitPlaneRansac(ArrState state, const void* points, int maxTries, int minIn
       ++bad;
       continue;
     }
-    uint32_t* idx = vecData<uint32_t>(current);
-    int m = 0;
-    double sum = 0;
-    for (int k = 0; k < n; ++k) {
-      const float d = std::fabs(e.x * p[k].x + e.y * p[k].y + e.z * p[k].z + e.w);
-      if (d <= inlierDistance) {
-        idx[m++] = static_cast<uint32_t>(k);
-        sum += static_cast<double>(d) * d;
-      }
-    }
+    const TBlockSum in = CountInliers(p, n, e, inlierDistance, blocks);
+    const int m = in.Count;
     if (m < minInliers || m == 0) {
       ++bad;
       continue;
     }
     ++ok;
-    const float rms = static_cast<float>(std::sqrt(sum / m));
+    const float rms = static_cast<float>(std::sqrt(in.Sum / m));
     const float weight = rms * rmsWeight + (static_cast<float>(minInliers) / m) * (1 - rmsWeight);
     if (weight < bestWeight) {
       ++better;
-      SetVecLength(current, m);
       deltaWeight = bestWeight - weight;
       bestWeight = weight;
       bestCount = m;
       bestSample = e;
-      std::swap(current, best);
-      SetVecLength(current, n);
+      uint32_t* idx = vecData<uint32_t>(best);
+      int j = 0;
+      for (int k = 0; k < n; ++k)
+        if (std::fabs(e.x * p[k].x + e.y * p[k].y + e.z * p[k].z + e.w) <= inlierDistance) idx[j++] = static_cast<uint32_t>(k);
+      SetVecLength(best, j);
     }
   }
   if (bestCount < 4) return nullptr;

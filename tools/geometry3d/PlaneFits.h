@@ -49,7 +49,8 @@ bool AcceptPlaneCandidate(XYZWf plane, const TPlaneCandidateTest& test);
 // passes the test and holds at least `minInliers` points within `inlierDistance`; samples
 // are ranked by weight = RMS·ω + (minInliers / inliers)·(1 − ω), the lowest first, an earlier
 // one winning a tie.  The best sample's inliers are fitted by least squares, the normal kept
-// on the sample's side; that plane must pass the test too.  Null for fewer than four points, no counting sample or a best sample
+// on the sample's side; that plane must pass the test too.  The distances of large sets are
+// evaluated in parallel, with the same result on any number of threads.  Null for fewer than four points, no counting sample or a best sample
 // of fewer than four points.
 void* FitPlaneRansac(ArrState state, const void* points, int maxTries, int minInliers, float inlierDistance,
                      float rmsWeight, const TPlaneCandidateTest& test);

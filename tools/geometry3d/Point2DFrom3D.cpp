@@ -30,7 +30,7 @@ bool TPoint2DFrom3D::Core() {
   SetPointValue("2DPoint", LocalToResultPoint(*this, ArrState, q));
   ChildSystem = MulM33f(GetReferenceSystem(), TranslationM33f(-q.x, -q.y));
   AddOverlayPolygon({LocalToPixPoint(*this, ArrState, q)}, "2DPoint", 5, 1, 4, 3, false);
-  DrawAllAxes();
+  DrawAxes2D(false);
   return true;
 }
 

@@ -70,8 +70,8 @@ bool TPoint3DFrom2D::Core() {
   SetPoint3DValue("Point", p);
   AddOverlayPolygon({pix}, "Point", 5, 0, 4, 5, false);
   AddOverlayText(pix, "Description", FormatNumber("(%.2f %.2f %.2f)", p.x, p.y, p.z));
-  DrawAllAxes();
-  Draw3DAxes(AxisLength->Value(), true);
+  DrawAxes2D(false);
+  Draw3DAxes(AxisLengths(), true);
   return true;
 }
 

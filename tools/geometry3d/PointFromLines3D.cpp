@@ -32,12 +32,14 @@ bool TPointFromLines3D::Core() {
   Lin3f link{};
   if (kravik::_linIntersectLin3f(ArrState, a, b, params, link) <= 0.001f) return false;
   const XYZf p = PointOnLin3f(link, 0.5);
-  if (!SetOwnFrameAt(p)) return InvalidInput();
+  if (!SetOwnFrame(FrameRotation(a, b), p)) return InvalidInput();
   PublishPoint("Point", p);
   SetFloatValue("MinDist", LengthXYZf(link.d));
   DrawLinePair(a, b, link, p);
   FinishFrame();
   return true;
 }
+
+M33f TPointFromLines3D::FrameRotation(const Lin3f&, const Lin3f&) const { return IdentityM33f; }
 
 }  // namespace zyl

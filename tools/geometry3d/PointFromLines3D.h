@@ -18,6 +18,8 @@ class TPointFromLines3D : public TGeometry3DTool {
 
  protected:
   bool Core() override;
+  // The rotation of the frame at the point: the incoming axes.
+  virtual M33f FrameRotation(const Lin3f& a, const Lin3f& b) const;
 };
 
 }  // namespace zyl

@@ -1,44 +1,17 @@
 #include "tools/geometry3d/ReferenceFromLines3D.h"
 
-#include "foundation/LinesPlanes.h"
-#include "platform/kravik/KravikSpace.h"
-
 namespace zyl {
 
 using namespace geo3d;
 
 void TReferenceFromLines3D::DefineItems() {
-  TGeometry3DTool::DefineItems();
-  SetReferenceKinds({true, true}, {true, true});
-  Link(Line1, TLinkKind::Line3D, "Tool1", "Result1");
-  Link(Line2, TLinkKind::Line3D, "Tool2", "Result2");
-  DeclareAxisLength();
-  OverlayItems().AddItem("Line1", true, kLime);
-  OverlayItems().AddItem("Line2", true, kLime);
-  OverlayItems().AddItem("IntersectLine", true, kBlue);
-  OverlayItems().AddItem("Point", true, kYellow);
-  AddPoint3DResult("Point", "Point", 2, "");
-  AddFloatResult("MinDist", "Minimum distance", 2, "");
-  DeclareFrameResults();
-  DeclareAxisItems(false, false, true);
+  TPointFromLines3D::DefineItems();
+  for (const char* axis : {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}) OverlayItems().SetItemVisible(axis, true);
 }
 
-bool TReferenceFromLines3D::Core() {
-  if (!DynParamsValid() || !Ready(Line1) || !Ready(Line2)) return InvalidInput();
-  Lin3f a{}, b{};
-  if (!FetchLine(Line1, a) || !FetchLine(Line2, b)) return InvalidInput();
-  if (a.d.x == b.d.x && a.d.y == b.d.y && a.d.z == b.d.z) return InvalidInput();
-  XYf params{};
-  Lin3f link{};
-  if (kravik::_linIntersectLin3f(ArrState, a, b, params, link) <= 0.001f) return false;
-  const XYZf o = PointOnLin3f(link, 0.5);
+M33f TReferenceFromLines3D::FrameRotation(const Lin3f& a, const Lin3f& b) const {
   const XYZf X = UnitXYZf(a.d), Z = UnitXYZf(CrossXYZf(X, b.d)), Y = CrossXYZf(Z, X);
-  if (!SetOwnFrame(AxesRows(X, Y, Z), o)) return InvalidInput();
-  PublishPoint("Point", o);
-  SetFloatValue("MinDist", LengthXYZf(link.d));
-  DrawLinePair(a, b, link, o);
-  FinishFrame();
-  return true;
+  return AxesRows(X, Y, Z);
 }
 
 }  // namespace zyl

@@ -1,23 +1,22 @@
 // A 3D reference where two 3D lines come closest: X along the first line, Z perpendicular
-// to both.
+// to both; the point, the distance and the drawing are those of the point from two lines.
 #pragma once
 
-#include "tools/geometry3d/Geometry3DTool.h"
+#include "tools/geometry3d/PointFromLines3D.h"
 
 namespace zyl {
 
-class TReferenceFromLines3D : public TGeometry3DTool {
+class TReferenceFromLines3D : public TPointFromLines3D {
  public:
   static constexpr const char* ToolClassName = "TReferenceFromLines3D";
   static constexpr const char* ConfigFrameClass = "TReferenceFromLines3DConfig";
-  using TGeometry3DTool::TGeometry3DTool;
+  using TPointFromLines3D::TPointFromLines3D;
   std::string ClassName() const override { return ToolClassName; }
+  // The child 3D axes are shown.
   void DefineItems() override;
 
-  TVectorPointItem Line1, Line2;
-
  protected:
-  bool Core() override;
+  M33f FrameRotation(const Lin3f& a, const Lin3f& b) const override;
 };
 
 }  // namespace zyl

@@ -111,7 +111,7 @@ bool TReferenceFromPoints3D::Core() {
   SetFloatValue("ValidPoints", static_cast<double>(collected.size()));
   SetFloatValue("AcceptedPoints", static_cast<double>(accepted.size()));
   DrawAxes2D();
-  Draw3DAxes(AxisLength->Value(), true);
+  Draw3DAxes(AxisLengths(), true);
   return !ActiveMaxFitRMS->Value() || MaxFitRMS->Value() >= fit.Rms;
 }
 

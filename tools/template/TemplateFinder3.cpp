@@ -759,7 +759,17 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     TemplatesChanged(true);
     return true;
   }
-  if (cmd.IsCommand("LOAD") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
+                       cmd.HasKey("NAME");
+  if (fileCmd) {
+    // a file named by a command stays inside the configuration's folder
+    std::string path, why;
+    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
+      ReportError(why);
+      return false;
+    }
+  }
+  if (fileCmd && cmd.IsCommand("LOAD")) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile.clear();
     if (LoadTemplateFile()) {
@@ -768,7 +778,7 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
     return TCachedResampleTool::ExecuteCmd(cmd, answer);
   }
-  if (cmd.IsCommand("SAVE") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+  if (fileCmd) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile = S("TemplateFile");
     WriteTemplates();

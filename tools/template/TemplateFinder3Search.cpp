@@ -13,12 +13,15 @@
 #include <immintrin.h>
 #endif
 
+#include <opencv2/core.hpp>
+
 #include "foundation/ImageStats.h"
 #include "foundation/ImageStatsKernels.h"
 #include "foundation/TargetClones.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateFinder3Kernels.h"
 
 namespace zyl {
 
@@ -272,6 +275,9 @@ void FlagRow(const uint32_t* __restrict acc, const uint32_t* __restrict sy, cons
 // The wide correlation (AVX-512 with byte dot products) where the processor has it; tests
 // switch it off to compare it with the plain form.
 std::atomic<bool> gWide{true};
+// The widest kernel allowed: 3 the wide one, 2 and 1 the pair kernels (AVX2, SSE2), 0 the
+// row-by-row form.
+std::atomic<int> gLimit{3};
 bool WideKernel() {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool has = [] {
@@ -279,11 +285,13 @@ bool WideKernel() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
   }();
-  return has && gWide.load(std::memory_order_relaxed);
+  return has && gWide.load(std::memory_order_relaxed) && gLimit.load(std::memory_order_relaxed) >= 3;
 #else
   return false;
 #endif
 }
+// The pair kernel to use where the wide one is not (0: none).
+int PairLevel() { return std::min(gLimit.load(std::memory_order_relaxed), tf3::WidestPairLevel()); }
 
 }  // namespace
 
@@ -298,39 +306,48 @@ struct TTF3ImageTables {
   std::vector<uint32_t> Ps, Pq;
   std::vector<uint32_t> QuadStore;
   uint32_t* Quads = nullptr;  // 64-byte aligned in QuadStore; none without the wide kernel
+  tf3::TPairRows Pairs;       // for the pair kernels, where the wide one is not used
   const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
 };
 
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image) {
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads) {
   if (!IsU8(image)) return nullptr;
   auto t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
   t->Stride = static_cast<size_t>(t->C) + 1;
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
   t->Pq.resize(static_cast<size_t>(t->R) * t->Stride);
-  const bool quads = WideKernel();
-  std::vector<uint32_t> q;
+  const bool quads = WideKernel(), pairs = !quads && PairLevel() > 0;
   if (quads) {
     t->QStride = (static_cast<size_t>(t->C) + 31) / 16 * 16;
     t->QuadStore.assign(static_cast<size_t>(t->R) * 4 * t->QStride + 16, 0u);
     const uintptr_t at = reinterpret_cast<uintptr_t>(t->QuadStore.data());
     t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
-    q.assign(t->QStride + 16, 0u);
   }
-  for (int y = 0; y < t->R; ++y) {
-    const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
-    uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
-    uint32_t* b = &t->Pq[static_cast<size_t>(y) * t->Stride];
-    a[0] = b[0] = 0;
-    kernels::IntegralRow(src, nullptr, a + 1, t->C, false);
-    kernels::IntegralRow(src, nullptr, b + 1, t->C, true);
-    if (quads) {
-      uint32_t w = 0;
-      for (int x = t->C - 1; x >= 0; --x) q[static_cast<size_t>(x)] = w = (w << 8) | src[x];
-      for (int m = 0; m < 4; ++m)
-        std::copy_n(q.begin() + 4 * m, t->QStride, t->Quads + (4 * static_cast<size_t>(y) + static_cast<size_t>(m)) * t->QStride);
+  if (pairs) t->Pairs.Resize(t->R, t->C);
+  // every row on its own: large images in row stripes on several threads
+  auto stripe = [&](const cv::Range& range) {
+    std::vector<uint32_t> q(quads ? t->QStride + 16 : 0, 0u);
+    for (int y = range.start; y < range.end; ++y) {
+      const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
+      uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
+      uint32_t* b = &t->Pq[static_cast<size_t>(y) * t->Stride];
+      a[0] = b[0] = 0;
+      kernels::IntegralRow(src, nullptr, a + 1, t->C, false);
+      kernels::IntegralRow(src, nullptr, b + 1, t->C, true);
+      if (pairs) t->Pairs.FillRow(y, src);
+      if (quads) {
+        uint32_t w = 0;
+        for (int x = t->C - 1; x >= 0; --x) q[static_cast<size_t>(x)] = w = (w << 8) | src[x];
+        for (int m = 0; m < 4; ++m)
+          std::copy_n(q.begin() + 4 * m, t->QStride, t->Quads + (4 * static_cast<size_t>(y) + static_cast<size_t>(m)) * t->QStride);
+      }
     }
-  }
+  };
+  if (threads > 1 && static_cast<int64_t>(t->R) * t->C >= (1 << 16))
+    cv::parallel_for_(cv::Range(0, t->R), stripe, std::min(threads, t->R));
+  else
+    stripe(cv::Range(0, t->R));
   return t;
 }
 
@@ -524,6 +541,7 @@ struct TCoarseScratch {
   std::vector<uint32_t> Acc, Sy, Syy;
   std::vector<uint8_t> Map;
   std::vector<TFlagged> Flagged;
+  std::vector<tf3::TPairFlag> PairFlags;
   // The window sums of earlier items by image and spans: items whose masks have the same
   // spans (a square turned by a quarter, a rectangle by a half) share them.
   struct TKnownSums {
@@ -677,6 +695,22 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
         d = static_cast<uint8_t>(scorer.Quick(f.sy, f.syy, f.acc, lo));
         reached = reached || d >= lo;
       }
+    } else if (PairLevel() > 0 && tab->Pairs.R == R && cols >= 4) {
+      // the pair kernels: two template columns per multiply-add, sums and flags in one pass
+      const tf3::TPairTemplate tp(t.data(), c, spansUsed);
+      tf3::TPairJob job;
+      job.pairs = &tab->Pairs, job.ps = tab->Ps.data(), job.pq = tab->Pq.data(), job.stride = tab->Stride;
+      job.templ = &tp, job.rows = rows, job.cols = cols;
+      job.n = scorer.N(), job.sx = scorer.Sx(), job.vt = scorer.Vt(), job.lim = lo - 0.75, job.map = map.data();
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known))
+        job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
+      scratch.PairFlags.clear();
+      tf3::PairMap(job, PairLevel(), scratch.PairFlags);
+      for (const tf3::TPairFlag& f : scratch.PairFlags) {
+        uint8_t& d = map[static_cast<size_t>(f.i) * cols + f.j];
+        d = static_cast<uint8_t>(scorer.Quick(f.sy, f.syy, f.acc, lo));
+        reached = reached || d >= lo;
+      }
     } else {
       // row by row: the cross sums of all windows of an output row at once, the window sums
       // from the per-row running sums over each template row's span
@@ -750,6 +784,10 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
 // Switches the wide correlation kernel on or off (tests compare both); answers the old state.
 bool TF3UseWideKernel(bool on);
 bool TF3UseWideKernel(bool on) { return gWide.exchange(on); }
+// Caps the correlation kernels (3 all, 2 up to AVX2, 1 up to SSE2, 0 the row-by-row form),
+// so tests can run each form on one machine; answers the previous cap.
+int TF3KernelLimit(int level);
+int TF3KernelLimit(int level) { return gLimit.exchange(level); }
 
 std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3SearchSettings& s, const void* templ,
                                                    const void* mask, const TRowSpans& spans, const void* image,
@@ -910,33 +948,40 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
     }
   }
   size_t at = 0;
-  for (const TTF3WorkItem* item : items) {
-    const bool keep = sharesLater[at++];
+  // one item; its last error is left in `error`
+  auto run = [&](const TTF3WorkItem* item, bool keep, std::string& error) {
     const TTF2Prepared* L = item->Level;
-    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) continue;
+    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) return;
     const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
     bool tooSmall = false;
     std::vector<TTF3Candidate> c =
         MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item->CoarseImage,
                     L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item->CoarseTables,
                     keep);
-    if (tooSmall) out.ErrorText = "Resampled image too small for template";
+    if (tooSmall) error = "Resampled image too small for template";
     if (kravik::_errStr(state)) kravik::_clearErr(state);
-    if (c.empty()) continue;
+    if (c.empty()) return;
     out.InitialCount += static_cast<int>(c.size());
     if (s.DecimateFactor != 1) {
       c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
                              L->FullMasked, s.RawThreshold, sub);
-      if (c.empty()) continue;
+      if (c.empty()) return;
     }
     int k = 0;
     for (const TTF3Candidate& cand : c) {
-      std::string error;
-      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &error);
-      if (!error.empty()) out.ErrorText = error;
+      std::string e;
+      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &e);
+      if (!e.empty()) error = e;
       r.Order = item->Order, r.Sub = k++;
       out.Results.push_back(r);
     }
+  };
+  for (const TTF3WorkItem* item : items) {
+    std::string error;
+    run(item, sharesLater[at++], error);
+    if (error.empty()) continue;
+    out.ErrorText = error;
+    out.ItemErrors.emplace_back(item->Order, error);
   }
 }
 

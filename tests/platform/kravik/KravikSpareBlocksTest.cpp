@@ -1,7 +1,9 @@
 // Large freed blocks are kept by their state for the next array of the same size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <thread>
 
 #include "platform/kravik/Kravik.h"
@@ -61,6 +63,33 @@ TEST_F(SpareFixture, SmallBlocksAndOtherStatesAreNotShared) {
   // a spare block used from another thread's state stays consistent
   std::thread worker([&] { EXPECT_EQ(RoundTrip(t::uint8, 1024, 1024), big); });
   worker.join();
+}
+
+// Small vectors by the hundred (one per trace line) come back from the state's own blocks,
+// each a fresh array; another state keeps its own.
+TEST_F(SpareFixture, SmallBlocksAreReusedByTheirStateAsFreshArrays) {
+  std::vector<const void*> first;
+  _newArrChain(s);
+  for (int i = 0; i < 300; ++i) first.push_back(_newVecAlign(s, t::XYf, 7, 7, 0));
+  _deleteUnkept(s, 1);
+  _newArrChain(s);
+  int reused = 0;
+  for (int i = 0; i < 300; ++i) {
+    void* v = _newVecAlign(s, t::Float, 10, 14, 0);  // another type, the same block size
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(arrType(v), t::Float);
+    EXPECT_EQ(vecLen(v), 10);
+    EXPECT_EQ(vecCap(v), 14);
+    reused += std::find(first.begin(), first.end(), static_cast<const void*>(v)) != first.end();
+  }
+  EXPECT_EQ(reused, 300);
+  ArrState other = newArrState(0, 0, 0);
+  _newArrChain(other);
+  void* v = _newVecAlign(other, t::XYf, 7, 7, 0);
+  EXPECT_EQ(std::find(first.begin(), first.end(), static_cast<const void*>(v)), first.end());
+  _deleteUnkept(other, 1);
+  delArrState(other, nullptr);
+  _deleteUnkept(s, 1);
 }
 
 TEST_F(SpareFixture, TheSparesHaveABound) {

@@ -45,6 +45,7 @@ TEST_F(Blob4Search, FixedWindowsOnTheRamp) {
       {100, 200, true, true, 100, 201, 2, 16 * 100},  // outside: 0 … 99 and 201 … 255
       {300, 400, false, false, 256, 256, 0, 0},       // clamped: an empty window
       {-20, 255, true, false, 0, 256, 1, 16 * 256},
+      {-1e30f, 1e30f, true, false, 0, 256, 1, 16 * 256},  // no overflow on the way
   };
   const cv::Mat ramp = Ramp();
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <opencv2/calib3d.hpp>
 
 #include <cmath>
 #include <limits>
@@ -15,15 +16,21 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
+#include "checker/ImageCache.h"
 #include "checker/ToolMapping.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/ArrBitmap.h"
+#include "foundation/LinesPlanes.h"
+#include "foundation/BitmapList.h"
 #include "foundation/Poses.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/Kravik.h"
+#include "tests/support/RecordingScene.h"
 #include "tests/support/ToolChecks.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
 #include "views/Overlay.h"
+#include "views/OverlayImage.h"
 
 namespace zyl::geo3dtest {
 
@@ -108,12 +115,11 @@ class Geometry3DFixture : public ::testing::Test {
     src = Add<TSource3D>(TSource3D::ToolClassName, "Src");
   }
   void TearDown() override {
+    list.Clear();
+    list.SetImageCache(nullptr);
+    SetToolSceneViewProvider(nullptr);
     kravik::_delArr(GlobalArrState, image);
-    // No run may leave an array-library fault or an exception behind.
-    for (const std::string& e : errors)
-      EXPECT_TRUE(e.find("KRAVIK") == std::string::npos && e.find("Kravik") == std::string::npos &&
-                  e.find("EXCEPTION") == std::string::npos && e.find("ERROR EXECUTING") == std::string::npos)
-          << e;
+    test::ExpectNoFaults(errors);
   }
   void Hook(TChecker& l) {
     l.OnError = [this](void*, const std::string& t) { errors.push_back(t); };
@@ -135,18 +141,61 @@ class Geometry3DFixture : public ::testing::Test {
   TVectorPointItem LineRef(const char* n, const char* tool = "Src") { return list.FindLineItem(tool, n, true); }
   TVectorPointItem PlaneRef(const char* n, const char* tool = "Src") { return list.FindPlaneItem(tool, n); }
 
-  // Every tool in order through the list's execution, on the test image.
+  // Every tool in order through the list's execution, on the test image (the cloud once
+  // UseCloud made one).
   void Run() {
-    for (int i = 0; i < list.Count(); ++i) list.ExecuteTool(*list.GetTool(i), image, true);
+    for (int i = 0; i < list.Count(); ++i) Run(*list.GetTool(i));
   }
-  bool Run(TCustomCheckerTool& t) { return list.ExecuteTool(t, image, true); }
+  bool Run(TCustomCheckerTool& t) { return list.ExecuteTool(t, cloud ? cloud : image, true); }
 
-  static std::string Status(TCustomCheckerTool& t) {
-    std::string s;
-    bool valid;
-    t.GetStringValue("StatusText", s, valid);
-    return s;
+  // The list's image 0 becomes a point cloud (an "XYZf" vector, or the array given), whose
+  // 3D scene the recording scene stands for.
+  void UseCloud(const std::vector<XYZf>& points) {
+    void* a = NewVecAlign(GlobalArrState, kravik::t::XYZf, static_cast<int>(points.size()));
+    std::copy(points.begin(), points.end(), vecData<XYZf>(a));
+    UseCloudArray(a);
   }
+  void UseCloudArray(void* a) {
+    kravik::_unchainArr(GlobalArrState, a);
+    cloud = a;
+    images.Add(CreateArrBitmap("cloud", a));
+    cache.SetCount(images.Count());
+    list.SetImageCache(&cache);
+    list.OnGetOverlayImage = [this](TChecker&, int) { return &view; };
+    SetToolSceneViewProvider([this](TOverlayImage* v) -> IToolSceneView* { return v == &view ? &scene : nullptr; });
+  }
+
+  // Where the source's camera shows a point of the source's frame, by OpenCV.
+  XYf ProjectCv(XYZf p) const {
+    const float* m = src->Pose.m;
+    // Row vectors: c = p·R + t; OpenCV turns column vectors, by Rᵀ.
+    cv::Matx33d R(m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]);
+    cv::Mat rvec;
+    cv::Rodrigues(R, rvec);
+    const cv::Matx33d K(500, 0, 320, 0, 500, 240, 0, 0, 1);
+    std::vector<cv::Point3d> in{{p.x, p.y, p.z}};
+    std::vector<cv::Point2d> out;
+    cv::projectPoints(in, rvec, cv::Vec3d(m[9], m[10], m[11]), K, cv::noArray(), out);
+    return {static_cast<float>(out[0].x), static_cast<float>(out[0].y)};
+  }
+  // The overlay polygons of a name.
+  static std::vector<TOverlayPolygon*> Polygons(TVisualCheckerTool& t, const std::string& name) {
+    std::vector<TOverlayPolygon*> out;
+    TOverlay* o = t.Overlay();
+    for (int i = 0; o && i < o->GetCount(); ++i)
+      if (auto* p = dynamic_cast<TOverlayPolygon*>(o->GetItem(i)); p && p->name == name) out.push_back(p);
+    return out;
+  }
+  // The vertices of the overlay polygons of a name (pixels).
+  static std::vector<XYf> Vertices(TVisualCheckerTool& t, const std::string& name) {
+    std::vector<XYf> out;
+    for (TOverlayPolygon* p : Polygons(t, name))
+      for (const TVertex& v : p->vertices) out.push_back(v.point);
+    return out;
+  }
+  static int CountItems(TVisualCheckerTool& t, const std::string& name) { return test::CountOverlayItems(t, name); }
+
+  static std::string Status(TCustomCheckerTool& t) { return test::StatusText(t); }
   static XYZf Point(TCustomCheckerTool& t, const std::string& name, bool* valid = nullptr) {
     XYZf p{kNaN, kNaN, kNaN};
     bool v = false;
@@ -199,6 +248,11 @@ class Geometry3DFixture : public ::testing::Test {
   TChecker list;
   TSource3D* src = nullptr;
   void* image = nullptr;
+  void* cloud = nullptr;  // owned by its bitmap
+  TBitmapList images;
+  TImageCache cache{&images};
+  TOverlayImage view;
+  test::TRecordingScene scene;
   std::vector<std::string> errors, warnings;
 };
 

@@ -21,7 +21,8 @@
 namespace zyl {
 
 bool TF3UseWideKernel(bool on);
-void* TF3DecimateImage(kravik::ArrState state, const void* m, int f);
+int TF3KernelLimit(int level);
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads = 1);
 
 namespace {
 
@@ -49,7 +50,11 @@ cv::Mat MatOf(const void* a) {
 // Restores the kernel switch at the end of a test.
 struct TWideSwitch {
   bool old = TF3UseWideKernel(true);
-  ~TWideSwitch() { TF3UseWideKernel(old); }
+  int limit = TF3KernelLimit(3);
+  ~TWideSwitch() {
+    TF3UseWideKernel(old);
+    TF3KernelLimit(limit);
+  }
 };
 
 struct TCoarseCase {
@@ -60,17 +65,20 @@ struct TCoarseCase {
   float threshold;
 };
 
+// Image widths give score maps narrower than one block, within one strip, exactly one strip
+// and several strips with an overlapping last one.
+const TCoarseCase kCoarseCases[] = {
+    {16, 16, 0, 100, 60, 70, true, true, 60},     {16, 16, 37, 100, 90, 200, true, true, 40},
+    {17, 13, 123, 110, 80, 76, true, true, 100},  {12, 12, 0, 100, 30, 20, true, true, 50},
+    {16, 16, 45, 100, 70, 150, false, true, 50},  {15, 15, 200, 90, 50, 100, true, false, 0},
+    {16, 16, 10, 100, 64, 143, true, false, 120}, {40, 36, 300, 100, 160, 230, true, true, 70},
+    {9, 30, 90, 100, 40, 100, false, false, 30},   {16, 16, 0, 100, 40, 21, true, true, 60},
+    {16, 16, 0, 100, 40, 18, true, true, 60},
+};
+
 TEST(TemplateFinder3Coarse, WideAndPlainFormsFindTheSameCandidates) {
   TWideSwitch keep;
-  // image widths give score maps narrower than one block, within one strip, exactly one
-  // strip and several strips with an overlapping last one
-  const TCoarseCase cases[] = {
-      {16, 16, 0, 100, 60, 70, true, true, 60},     {16, 16, 37, 100, 90, 200, true, true, 40},
-      {17, 13, 123, 110, 80, 76, true, true, 100},  {12, 12, 0, 100, 30, 20, true, true, 50},
-      {16, 16, 45, 100, 70, 150, false, true, 50},  {15, 15, 200, 90, 50, 100, true, false, 0},
-      {16, 16, 10, 100, 64, 143, true, false, 120}, {40, 36, 300, 100, 160, 230, true, true, 70},
-      {9, 30, 90, 100, 40, 100, false, false, 30},
-  };
+  const auto& cases = kCoarseCases;
   int several = 0;
   for (const TCoarseCase& c : cases) {
     const std::string label = std::to_string(c.tr) + "x" + std::to_string(c.tc) + " at " + std::to_string(c.angle) +
@@ -126,6 +134,55 @@ TEST(TemplateFinder3Coarse, WideAndPlainFormsFindTheSameCandidates) {
   EXPECT_GE(several, 3);  // the cases do reach blobs of several candidates
 }
 
+// Every kernel form the processor has (the wide one, the pair kernels over AVX2 and SSE2, the
+// row-by-row form) gives the same candidates with the same values, whatever the map's width
+// against the forms' blocks, with true masks of turned templates and without.
+TEST(TemplateFinder3Coarse, EveryKernelFormFindsTheSameCandidates) {
+  TWideSwitch keep;
+  for (const TCoarseCase& c : kCoarseCases) {
+    const cv::Mat t = Noise(c.tr, c.tc, c.tc * 5 + 2, 1.2);
+    void* templ = Arr(t);
+    void* mask = Arr(cv::Mat(c.tr, c.tc, CV_8U, cv::Scalar(255)));
+    const TTF2PreparedSet set = PrepareTF2Template(GlobalArrState, templ, mask, {c.size}, {c.angle}, 1, false, {});
+    ASSERT_EQ(set.size(), 1u);
+    const TTF2Prepared& p = set[0][0];
+    cv::Mat scene = Noise(c.rows, c.cols, c.tr * 11 + c.cols, 1.5);
+    const cv::Mat level = MatOf(p.Full.Get());
+    level.copyTo(scene(cv::Rect(c.cols - level.cols, 0, level.cols, level.rows)));
+    void* image = Arr(scene);
+    TTF3SearchSettings s;
+    s.TrueMask = c.trueMask;
+    s.MinStdRatioActive = c.ratio;
+    std::vector<TTF3Candidate> first;
+    for (int limit : {3, 2, 1, 0}) {
+      TF3KernelLimit(limit);
+      bool tooSmall = false;
+      const std::vector<TTF3Candidate> got = TF3MatchTemplateInImage(
+          GlobalArrState, s, p.Full.Get(), p.FullMask.Get(), p.FullSpans, image, p.FullMasked, c.threshold, nullptr, true,
+          tooSmall);
+      const std::string label = std::to_string(c.tr) + "x" + std::to_string(c.tc) + " at " + std::to_string(c.angle) +
+                                " on " + std::to_string(c.rows) + "x" + std::to_string(c.cols) + ", forms up to " +
+                                std::to_string(limit);
+      if (limit == 3) {
+        first = got;
+        ASSERT_FALSE(first.empty()) << label;
+        continue;
+      }
+      ASSERT_EQ(got.size(), first.size()) << label;
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].Position.x, first[k].Position.x) << label << " #" << k;
+        EXPECT_EQ(got[k].Position.y, first[k].Position.y) << label << " #" << k;
+        EXPECT_EQ(got[k].Score, first[k].Score) << label << " #" << k;
+        EXPECT_EQ(got[k].Intensity, first[k].Intensity) << label << " #" << k;
+        EXPECT_EQ(got[k].STD, first[k].STD) << label << " #" << k;
+      }
+    }
+    kravik::_delArr(GlobalArrState, image);
+    kravik::_delArr(GlobalArrState, templ);
+    kravik::_delArr(GlobalArrState, mask);
+  }
+}
+
 TEST(TemplateFinder3Coarse, SearchImageDecimationEqualsTheTemplates) {
   const cv::Mat picture = Noise(67, 83, 5, 0.7);
   void* image = Arr(picture);
@@ -140,6 +197,17 @@ TEST(TemplateFinder3Coarse, SearchImageDecimationEqualsTheTemplates) {
     for (int r = 0; r < MatrRows(a.Get()); ++r)
       for (int c = 0; c < MatrCols(a.Get()); ++c)
         ASSERT_EQ(kravik::matrRow<uint8_t>(a.Get(), r)[c], kravik::matrRow<uint8_t>(b.Get(), r)[c]) << f << " " << r << "," << c;
+  }
+  // a large image in row stripes on several threads: the same pixels
+  {
+    void* large = Arr(Noise(1030, 1100, 6, 0.7));
+    for (int f : {2, 3, 4}) {
+      TArrOwner one(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 1));
+      TArrOwner many(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 8));
+      ASSERT_TRUE(one && many);
+      EXPECT_EQ(cv::countNonZero(MatOf(one.Get()) != MatOf(many.Get())), 0) << f;
+    }
+    kravik::_delArr(GlobalArrState, large);
   }
   // a block mean, by hand
   TArrOwner d(GlobalArrState, TF3DecimateImage(GlobalArrState, image, 3));
@@ -156,6 +224,7 @@ struct TMatch {
 };
 
 TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount) {
+  // every kernel form: the wide one, the pair kernels (AVX2, SSE2) and the row-by-row form
   TWideSwitch keep;
   RegisterTemplateTools();
   TChecker list;
@@ -186,9 +255,11 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
   patch.copyTo(scene(cv::Rect(30, 180, 90, 90)));
   void* image = Arr(scene);
   std::vector<TMatch> first;
-  for (bool wide : {true, false})
+  for (int form : {3, 2, 1, 0})
     for (int threads : {1, 0}) {
+      const bool wide = form == 3;
       TF3UseWideKernel(wide);
+      TF3KernelLimit(form);
       tf->SetParam("NThreads", threads);
       tf->Reset();
       tf->Execute(image);
@@ -204,7 +275,7 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
         m.push_back({p.x, p.y, static_cast<float>(tf->GetResultFloat("Score[" + std::to_string(k) + "]")),
                      static_cast<float>(tf->GetResultFloat("Angle[" + std::to_string(k) + "]"))});
       }
-      const std::string label = std::string(wide ? "wide" : "plain") + ", threads " + std::to_string(threads);
+      const std::string label = "forms up to " + std::to_string(form) + ", threads " + std::to_string(threads);
       if (first.empty()) {
         first = m;
         ASSERT_GE(first.size(), 3u) << label;
@@ -223,6 +294,45 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
   bool found = false;
   for (const TMatch& m : first) found = found || (std::abs(m.x - (180 + 21 + 24)) < 0.6f && std::abs(m.y - (30 + 21 + 24)) < 0.6f);
   EXPECT_TRUE(found);
+  kravik::_delArr(GlobalArrState, image);
+}
+
+// A large search image is copied and its coarse tables built in row stripes when the run has
+// several threads: the matches stay the same.
+TEST(TemplateFinder3Coarse, LargeImagesGiveTheSameMatchesOnOneThreadOrMany) {
+  RegisterTemplateTools();
+  TChecker list;
+  auto* tf = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
+  ASSERT_TRUE(tf);
+  tf->SetParam("WholePicture", 1);
+  tf->SetParam("DecimateFactor", 4);
+  tf->SetParam("Threshold", 150);
+  cv::Mat scene = Noise(1500, 1600, 31, 2.0);
+  const cv::Mat t = scene(cv::Rect(900, 700, 40, 40)).clone();
+  t.copyTo(scene(cv::Rect(200, 1100, 40, 40)));
+  TTF3Template& rec = tf->AddTemplate("t");
+  rec.Center = {20, 20};
+  rec.Image.Reset(GlobalArrState, Arr(t));
+  rec.Mask.Reset(GlobalArrState, Arr(cv::Mat(40, 40, CV_8U, cv::Scalar(255))));
+  tf->WriteTemplates();
+  tf->ReadTemplates(true);
+  void* image = Arr(scene);
+  std::vector<std::vector<float>> runs;
+  for (int threads : {1, 4}) {
+    tf->SetParam("NThreads", threads);
+    tf->Reset();
+    tf->Execute(image);
+    std::vector<float> m{static_cast<float>(tf->GetResultFloat("InitialCount"))};
+    for (int k = 1; k <= static_cast<int>(tf->GetResultFloat("Count")); ++k) {
+      XYf p{0, 0};
+      bool valid = false;
+      tf->GetPointValue("MatchCenter[" + std::to_string(k) + "]", p, valid);
+      m.insert(m.end(), {p.x, p.y, static_cast<float>(tf->GetResultFloat("Score[" + std::to_string(k) + "]"))});
+    }
+    runs.push_back(m);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  ASSERT_GE(runs[0].size(), 7u);  // both copies
   kravik::_delArr(GlobalArrState, image);
 }
 

@@ -762,21 +762,24 @@ TEST_F(TemplateFinder3Test, TeachListSwitchAndDeleteByCommand) {
 
 TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   const std::string path = TempPath("set.xml"), bad = TempPath("bad.xml"), missing = TempPath("none.xml");
+  // files named by commands are taken inside the configuration's folder
+  list.BasePath = std::filesystem::temp_directory_path().string();
+  auto name = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
   Add(Texture(14, 18, 81), "one", {7, 9});
   Add(Texture(10, 10, 82), "two", {5, 5});
   Commit();
   tf->Templates[0].Stats.TotalMatches = 9;
   { std::ofstream(path) << "old set"; }
   // a save that fails part-way keeps the old file whole
-  EXPECT_FALSE(test::SucceedsWithFileLimit(512, [&] { return Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + path); }));
+  EXPECT_FALSE(test::SucceedsWithFileLimit(512, [&] { return Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + name(path)); }));
   {
     std::ifstream in(path);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old set");
   }
-  ASSERT_TRUE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + path));
-  EXPECT_EQ(tf->LoadedTemplateFile, path);
+  ASSERT_TRUE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + name(path)));
+  EXPECT_EQ(tf->LoadedTemplateFile, name(path));
   TTemplateFinder3* other = dynamic_cast<TTemplateFinder3*>(list.AddTool(1, "TTemplateFinder3", "TF3b"));
-  TZylCmd load("LOAD;OBJECT=TEMPLATEFILE;NAME=" + path);
+  TZylCmd load("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(path));
   std::string answer;
   ASSERT_TRUE(other->ExecuteCmd(load, answer));
   ASSERT_EQ(other->Templates.size(), 2u);
@@ -785,13 +788,21 @@ TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   EXPECT_TRUE(other->LoadedTemplateFile.empty());
   { std::ofstream(bad) << "<not a template document"; }
   errors.clear();
-  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + bad));
+  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(bad)));
   EXPECT_TRUE(HasError("Error in configured XML string"));
   EXPECT_EQ(tf->Templates.size(), 2u);
   errors.clear();
-  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + missing));
+  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(missing)));
   EXPECT_TRUE(HasError("Error reading XML file: " + missing));
   EXPECT_EQ(tf->Templates.size(), 2u);
+  // nor outside it
+  for (const std::string& outside : {path, std::string("../") + name(path)}) {
+    errors.clear();
+    EXPECT_FALSE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + outside)) << outside;
+    EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + outside)) << outside;
+    EXPECT_FALSE(errors.empty());
+  }
+  EXPECT_EQ(tf->S("TemplateFile"), name(missing));
   // with UseTemplateFile every execution retries the missing file, the set stays
   tf->SetParam("UseTemplateFile", 1);
   cv::Mat img = Background(30, 30, 83);

@@ -1,0 +1,225 @@
+// The vector forms of the edge routines and the quick circle search against their plain
+// forms on the same inputs: the edges to the last bit, the circle within a millionth of a
+// pixel with the same points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tests/platform/kravik/KravikDrawFixture.h"
+
+using namespace kravik;
+
+namespace {
+
+class KravikEdgesFastTest : public test::TDrawFixture {
+ protected:
+  void TearDown() override {
+    setEdgeVectorForms(true);
+    setCircleFitQuick(true);
+    TDrawFixture::TearDown();
+  }
+  void* one(float v) { return floats({v}); }
+  // The bits of a result vector (null: empty), children of "arr" vectors in order.
+  static std::string Bits(const void* v) {
+    if (!v) return "null";
+    std::string out;
+    if (arrType(v) == t::arr) {
+      for (int i = 0; i < vecLen(v); ++i) out += Bits(static_cast<void* const*>(v)[i]) + "|";
+      return out;
+    }
+    out.assign(static_cast<const char*>(v), static_cast<size_t>(vecLen(v)) * elemSize(v));
+    return out;
+  }
+  // Both forms of one call, their bits compared.
+  template <class Call>
+  void ExpectSameBits(Call call, const std::string& what) {
+    setEdgeVectorForms(false);
+    const std::string plain = Bits(call());
+    setEdgeVectorForms(true);
+    const std::string vector = Bits(call());
+    EXPECT_EQ(plain, vector) << what;
+  }
+  // A blurred step across the image at an angle, with noise; as "float" when asked.
+  void* StepImage(int rows, int cols, double angle, bool asFloat, unsigned seed) {
+    void* img = draw(rows, cols, [&](int i, int j) {
+      const double d = (i - rows / 2.0) * std::cos(angle) + (j - cols / 2.0) * std::sin(angle);
+      return 60 + 120 / (1 + std::exp(-d)) + 25 * std::sin(0.4 * i);
+    }, 6.0, seed);
+    if (!asFloat) return img;
+    void* m = _newMatrAlign(s, t::Float, rows, cols, 0);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < cols; ++j) matrRow<float>(m, i)[j] = 0.37f * matrRow<uint8_t>(img, i)[j];
+    return m;
+  }
+};
+
+struct CombCase {
+  const char* what;
+  int rows, cols;
+  bool asFloat;
+  XYf base;        // comb base point
+  float angle;     // comb direction, radians
+  float length;    // trace line length
+  float width;     // trace line width
+  int smoothBase, smoothCount, diff, mode;
+  float threshold;
+};
+
+// Edges of every trace line, the same bits from the vector and the plain forms: lines inside,
+// along and across the last row and column, partly outside, wide, over float images, with
+// every filter the forms treat apart.
+TEST_F(KravikEdgesFastTest, FindEdgesGivesThePlainFormsBits) {
+  const CombCase cases[] = {
+      {"inside, peaks", 120, 150, false, {60, 70}, 0.3f, 60, 1, 2, 1, 1, 0, 10},
+      {"inside, crossings", 120, 150, false, {60, 70}, 1.2f, 60, 1, 3, 1, 1, 1, 8},
+      {"no smoothing", 120, 150, false, {60, 70}, 2.0f, 70, 1, 3, 0, 2, 0, 5},
+      {"smoothed twice", 120, 150, false, {60, 70}, -0.7f, 70, 1, 3, 2, 1, 0, 5},
+      {"no differentiation", 120, 150, false, {60, 70}, 0.9f, 70, 1, 4, 1, 0, 1, 120},
+      {"mean of three", 120, 150, false, {60, 70}, 0.1f, 50, 1, 3, 1, 2, 0, 3},
+      {"along the last row", 80, 90, false, {79, 45}, 1.5708f, 40, 1, 2, 1, 1, 0, 5},
+      {"across the last column", 80, 90, false, {40, 70}, 0.0f, 38, 1, 2, 1, 1, 0, 5},
+      {"clipped at the border", 80, 90, false, {5, 5}, 0.8f, 60, 1, 2, 1, 1, 0, 5},
+      {"wide", 120, 150, false, {60, 70}, 0.5f, 60, 3, 2, 1, 1, 0, 10},
+      {"float image", 120, 150, true, {60, 70}, 0.3f, 60, 1, 2, 1, 1, 0, 4},
+      {"threshold 0", 120, 150, false, {60, 70}, 0.3f, 60, 1, 2, 1, 1, 1, 0},
+  };
+  unsigned seed = 1;
+  for (const CombCase& c : cases) {
+    void* img = StepImage(c.rows, c.cols, 0.6, c.asFloat, seed++);
+    void* comb = _traceLineComb(s, c.base, XYf{std::cos(c.angle), std::sin(c.angle)}, -20, 20, 1.3f);
+    for (int i = 0; i < vecLen(comb); ++i) {
+      Lin2f& l = vecData<Lin2f>(comb)[i];
+      l.d = XYf{l.d.x * c.length, l.d.y * c.length};
+    }
+    const float step = 0.7f / c.length;
+    ExpectSameBits(
+        [&] {
+          void* e = _findEdges(s, img, comb, one(0), one(1), one(step), one(c.width), one(c.smoothBase),
+                               one(c.smoothCount), one(c.diff), one(0), one(0), one(c.mode), one(c.threshold));
+          if (!e) _clearErr(s);
+          return e;
+        },
+        c.what);
+  }
+}
+
+// Trace lines along image rows (a comb across the columns) are sampled from the row's bytes
+// directly: steps from well below a pixel to two, lines from the first column to near the last.
+TEST_F(KravikEdgesFastTest, TraceLinesAlongRowsGiveThePlainFormsBits) {
+  void* img = StepImage(90, 140, 1.2, false, 9);
+  for (float step : {0.3f, 1.0f, 1.75f, 1.9f, 2.3f})
+    for (float first : {0.0f, 40.3f, 100.0f}) {
+      // base point (row 5, column first), direction down the rows: trace lines along the columns
+      void* comb = _traceLineComb(s, XYf{5, first}, XYf{1, 0}, 0, 80, 3.5f);
+      for (int i = 0; i < vecLen(comb); ++i) vecData<Lin2f>(comb)[i].d.y = 130 - first;
+      ExpectSameBits(
+          [&] {
+            void* e = _findEdges(s, img, comb, one(0), one(1), one(step / (130 - first)), one(1), one(2), one(1),
+                                 one(1), one(0), one(0), one(0), one(4));
+            if (!e) _clearErr(s);
+            return e;
+          },
+          "step " + std::to_string(step) + " from column " + std::to_string(first));
+    }
+}
+
+// The single-profile routines on profiles the forms treat apart: sums that are not exact in
+// double (tiny and huge values together), plateaus, signed zeros and NaN.
+TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> level(-3, 3);
+  const struct {
+    const char* what;
+    std::vector<float> extra;  // set at the start of the profile
+  } kinds[] = {
+      {"plateaus", {}}, {"tiny and large", {1e-20f, 3e6f}}, {"signed zeros", {-0.0f, 0.0f, -0.0f}}, {"NaN", {NAN}}};
+  for (const auto& k : kinds)
+    for (int n : {2, 3, 7, 8, 9, 40}) {
+      std::vector<float> v(static_cast<size_t>(n));
+      for (float& x : v) x = static_cast<float>(level(rng));
+      for (size_t i = 0; i < k.extra.size() && i < v.size(); ++i) v[(i * 5) % v.size()] = k.extra[i];
+      void* p = floats(v);
+      const std::string what = std::string(k.what) + ", " + std::to_string(n) + " samples";
+      for (int base : {1, 2, 3})
+        for (int diff : {0, 1, 2})
+          ExpectSameBits([&] {
+            float o, g;
+            void* r = _smooDiff(s, p, base, 1, diff, &o, &g);
+            if (!r) _clearErr(s);
+            return r;
+          }, what + " smoothed");
+      for (float th : {0.0f, 1.0f, 2.5f}) {
+        ExpectSameBits([&] { return _findPeaks(s, p, th); }, what + " peaks");
+        ExpectSameBits([&] { return _findPeaks2(s, p, th, 2.0f); }, what + " peaks below 2");
+        ExpectSameBits([&] { return _findThresholds(s, p, th); }, what + " crossings");
+      }
+    }
+}
+
+struct CircleCase {
+  const char* what;
+  int points;
+  double outliers;   // fraction
+  double noise;      // of the radius, pixels
+  double arc;        // of the full circle the good points cover
+  int goodCount, radiusLimits, riskMode, maxTries, matchMode;
+  float tolerance;
+};
+
+// The quick circle search chooses the same points as the reference and places the circle
+// within a millionth of a pixel of it: many points, few points (every triple tried), short
+// arcs, exact circles (ties everywhere), radius limits, the first match.
+TEST_F(KravikEdgesFastTest, QuickCircleSearchKeepsTheReferencePointsAndCircle) {
+  const CircleCase cases[] = {
+      {"outliers", 1000, 0.3, 0.05, 1, 600, 0, 1, 0, cmBest, 0.3f},
+      {"few points", 12, 0.2, 0.02, 1, 8, 0, 1, 0, cmBest, 0.2f},
+      {"short arc", 400, 0.2, 0.1, 0.2, 250, 0, 0, 300, cmBest, 0.4f},
+      {"exact points", 300, 0.0, 0.0, 1, 200, 0, 0, 100, cmBest, 0.1f},
+      {"radius limits", 500, 0.4, 0.05, 1, 250, 1, 1, 0, cmBest, 0.3f},
+      {"first match", 500, 0.1, 0.05, 1, 300, 0, 0, 200, cmFirst, 0.3f},
+  };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> g(0, 1);
+  for (const CircleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<XYf> pts;
+    const double cx = 150 + 10 * u(rng), cy = 170 + 10 * u(rng), r = 90 + 20 * u(rng);
+    for (int i = 0; i < c.points; ++i) {
+      if (u(rng) < c.outliers) {
+        pts.push_back(XYf{static_cast<float>(cx + (u(rng) - 0.5) * 3 * r), static_cast<float>(cy + (u(rng) - 0.5) * 3 * r)});
+        continue;
+      }
+      const double a = 6.283185307 * c.arc * u(rng), rr = r + c.noise * g(rng);
+      pts.push_back(XYf{static_cast<float>(cx + rr * std::cos(a)), static_cast<float>(cy + rr * std::sin(a))});
+    }
+    void* p = points(pts);
+    Cir2f fits[2];
+    std::vector<int> kept[2];
+    float rms[2];
+    for (int quick = 0; quick < 2; ++quick) {
+      setCircleFitQuick(quick == 1);
+      void* idx = nullptr;
+      ASSERT_EQ(robustFitCir(s, p, c.goodCount, c.radiusLimits, static_cast<float>(r - 5), static_cast<float>(r + 5),
+                             c.riskMode, 1e-4f, c.maxTries, c.matchMode, 0, c.tolerance, fits[quick], &idx, &rms[quick]),
+                1);
+      kept[quick].assign(vecData<int32_t>(idx), vecData<int32_t>(idx) + vecLen(idx));
+    }
+    EXPECT_EQ(kept[0], kept[1]);
+    EXPECT_NEAR(fits[0].x, fits[1].x, 1e-6);
+    EXPECT_NEAR(fits[0].y, fits[1].y, 1e-6);
+    EXPECT_NEAR(fits[0].r, fits[1].r, 1e-6);
+    EXPECT_NEAR(rms[0], rms[1], 1e-6);
+    EXPECT_NEAR(fits[1].x, cx, 0.1);
+    EXPECT_NEAR(fits[1].r, r, 0.1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The score-map kernels of the third-generation finder's correlation search for processors
+// without byte dot products: every output position's cross sum with the template, window sum
+// and sum of squares over the template's row spans, and the flag whether its score may reach
+// the threshold.  The image is read as pair rows (each pixel with its right neighbour as two
+// 16-bit halves), so that one multiply-add takes two template columns at eight (AVX2) or four
+// (SSE2) positions; the plain form takes one position at a time.  Every form gives the same
+// sums and flags to the last bit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zyl::tf3 {
+
+// Kernel forms, widest last.
+enum TKernelLevel : int { klPlain = 0, klSse2 = 1, klAvx2 = 2 };
+
+// The widest form the processor has (klPlain off x86).
+int WidestPairLevel();
+
+// Per image row y: Row(y)[x] = v(y, x) | v(y, x + 1) << 16, the second half 0 at the row's end.
+struct TPairRows {
+  std::vector<uint32_t> Store;
+  size_t Stride = 0;
+  int R = 0, C = 0;
+  void Build(const uint8_t* const* rows, int r, int c);
+  // The same in two steps, so that rows can be filled on several threads.
+  void Resize(int r, int c);
+  void FillRow(int y, const uint8_t* src);
+  const uint32_t* Row(int y) const { return Store.data() + static_cast<size_t>(y) * Stride; }
+};
+
+// A template as the kernels read it: per row the used span [a, b) and its columns in pairs
+// t[a + 2q] | t[a + 2q + 1] << 16 (the last one of an odd span with a zero high half).
+struct TPairTemplate {
+  struct TRow {
+    int a = 0, b = 0, off = 0, np = 0;
+  };
+  std::vector<TRow> Rows;
+  std::vector<uint32_t> Pairs;
+  // t holds h × w template bytes row by row (0 outside the spans); spans one per row.
+  TPairTemplate(const uint8_t* t, int w, const std::vector<std::pair<int, int>>& spans);
+};
+
+// A position whose score may reach the threshold, with its sums.
+struct TPairFlag {
+  int i, j;
+  uint32_t acc, sy, syy;
+};
+
+struct TPairJob {
+  const TPairRows* pairs = nullptr;
+  // per image row y the running sums of v and v² from column 0: ps + y·stride, pq + y·stride,
+  // C + 1 entries each, the first 0
+  const uint32_t* ps = nullptr;
+  const uint32_t* pq = nullptr;
+  size_t stride = 0;
+  const TPairTemplate* templ = nullptr;
+  int rows = 0, cols = 0;  // the score map
+  double n = 0, sx = 0, vt = 0, lim = 0;
+  uint8_t* map = nullptr;  // rows × cols: 1 where u > 0 and u²·255 ≥ lim·vt·vi, else 0
+  // the window sums and sums of squares of every position (rows × cols): written when not
+  // `known`, read instead of summed when `known`; neither when null
+  uint32_t* sums = nullptr;
+  uint32_t* sumSqs = nullptr;
+  bool known = false;
+};
+
+// Fills job.map and appends the flagged positions, row by row, in column order within a row
+// for the plain form (the wider ones may order a row's flags by blocks: callers must not
+// depend on the order).  The map needs cols ≥ 8 (AVX2) or 4 (SSE2); narrower maps take the
+// plain form.
+void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged);
+
+}  // namespace zyl::tf3
