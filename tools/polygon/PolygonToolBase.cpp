@@ -74,6 +74,16 @@ TKeys TraceKeys(bool linkable) {
           {'i', "Count", 1, vi},          {'i', "Differentiation", 1, vi}};
 }
 
+TKeys EdgeAndBaseKeys(bool ownThresholdLinks) {
+  const char* pLink = ownThresholdLinks ? "PThresholdVID" : "VI";
+  const char* tLink = ownThresholdLinks ? "ThresholdVID" : "VI";
+  return {{'b', "PThresholdActive", 0}, {'f', "PThreshold", 50, pLink}, {'f', "Threshold", 10, tLink},
+          {'b', "MaxThresholdActive", 0}, {'f', "MaxThreshold", 150, "VI"}, {'i', "Polarity", 0},
+          {'i', "EdgeMode", 0},           {'i', "EdgeSelect", 1},          {'b', "PPMinMatchActive", 0},
+          {'f', "PPMinMatch", 50, "VI"},  {'b', "BaseActive", 0},          {'i', "CenterSelect", 0},
+          {'i', "CenterPolygon", 0}};
+}
+
 TKeys PolygonFileKeys() {
   return {{'b', "ClosedPolygons", 0},
           {'t', "Pathfile", 0, nullptr, ""},

@@ -39,6 +39,10 @@ using TKeys = std::vector<TPolygonKeyDef>;
 TKeys Join(std::initializer_list<TKeys> parts);
 // "UseTraceLineCount" … "Differentiation" (linked by "…VI" when `linkable`).
 TKeys TraceKeys(bool linkable);
+// The thresholds, polarity and edge choice, the per-polygon match and the base point's choice
+// ("PThresholdActive" … "CenterPolygon"); the thresholds linked by "PThresholdVID" and
+// "ThresholdVID" when `ownThresholdLinks`, by "…VI" otherwise.
+TKeys EdgeAndBaseKeys(bool ownThresholdLinks);
 // "ClosedPolygons", the polygon file, the samples dialog's selection and "GridString".
 TKeys PolygonFileKeys();
 // The final fit, the acceptance limits, the description switches and the fitted texts.
