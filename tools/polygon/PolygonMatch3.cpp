@@ -38,17 +38,7 @@ const std::vector<TPolygonKeyDef>& KeyTable() {
           {'b', "MakeSearchResultStrings", 0},
       },
       polygonkeys::PolygonFileKeys(),
-      {
-          {'i', "EdgeMatchCount", 2, "VI"},
-          {'i', "EdgeMatchType", 0},
-          {'f', "KeepPercent", 90, "VI"},
-          {'f', "StopPercent", 50, "VI"},
-          {'b', "StopPercentActive", 0},
-          {'b', "StopIfWorseActive", 0},
-          {'i', "MatchSelect", 0},
-          {'f', "RMSFactor", 50, "VI"},
-          {'f', "Hysteresis", 5, "VI"},
-      },
+      polygonkeys::PassKeys(false),
       polygonkeys::AcceptanceKeys(),
       {
           {'b', "ContourSimplify", 0},

@@ -94,6 +94,18 @@ TKeys PolygonFileKeys() {
           {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"}};
 }
 
+TKeys PassKeys(bool ownCountLink) {
+  return {{'i', "EdgeMatchCount", 2, ownCountLink ? "EdgeMatchCountVID" : "VI"},
+          {'i', "EdgeMatchType", 0},
+          {'f', "KeepPercent", 90, "VI"},
+          {'f', "StopPercent", 50, "VI"},
+          {'b', "StopPercentActive", 0},
+          {'b', "StopIfWorseActive", 0},
+          {'i', "MatchSelect", 0},
+          {'f', "RMSFactor", 50, "VI"},
+          {'f', "Hysteresis", 5, "VI"}};
+}
+
 TKeys AcceptanceKeys() {
   return {{'b', "FinalFitActive", 1},       {'f', "FinalFitDistance", 3, "VI"}, {'b', "FinalFitPixels", 1},
           {'b', "MinPercentActive", 1},     {'f', "MinPercent", 50, "VI"},      {'b', "MaxRMSActive", 0},

@@ -45,6 +45,9 @@ TKeys TraceKeys(bool linkable);
 TKeys EdgeAndBaseKeys(bool ownThresholdLinks);
 // "ClosedPolygons", the polygon file, the samples dialog's selection and "GridString".
 TKeys PolygonFileKeys();
+// The passes of the edge fit: "EdgeMatchCount" (linked by "EdgeMatchCountVID" when
+// `ownCountLink`, by "…VI" otherwise) … "Hysteresis".
+TKeys PassKeys(bool ownCountLink);
 // The final fit, the acceptance limits, the description switches and the fitted texts.
 TKeys AcceptanceKeys();
 // "AutoFit" and the clipboard fit's step, start and stop.
