@@ -122,16 +122,26 @@ inline void PrintTime(double t) {
     std::printf(" %8.1fus", t);
 }
 
+// What a program's runs take unless the command line says otherwise; long runs want more
+// repetitions, a longer minimum time or a warm-up.
+struct Defaults {
+  int repetitions = 5;
+  double minTime = 0.1;  // seconds per repetition
+  double warmup = 0;     // seconds before the first
+};
+
 // Runs the checks, then the benchmarks (interleaved repetitions unless the command line says
 // otherwise), then prints the table.  A failed check is printed, and its pair still timed.
-inline int Main(int argc, char** argv, const char* title) {
+inline int Main(int argc, char** argv, const char* title, const Defaults& d = {}) {
   std::vector<std::string> args(argv, argv + argc);
   auto has = [&](const char* flag) {
     return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.rfind(flag, 0) == 0; });
   };
-  if (!has("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=5");
+  if (!has("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=" + std::to_string(d.repetitions));
   if (!has("--benchmark_enable_random_interleaving")) args.push_back("--benchmark_enable_random_interleaving=true");
-  if (!has("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.1");
+  if (!has("--benchmark_min_time")) args.push_back("--benchmark_min_time=" + std::to_string(d.minTime));
+  if (d.warmup > 0 && !has("--benchmark_min_warmup_time"))
+    args.push_back("--benchmark_min_warmup_time=" + std::to_string(d.warmup));
   if (!has("--benchmark_report_aggregates_only")) args.push_back("--benchmark_report_aggregates_only=false");
   std::vector<char*> cargs;
   for (std::string& a : args) cargs.push_back(a.data());

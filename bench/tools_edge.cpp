@@ -190,13 +190,17 @@ ToolRig& T() {
   return rig;
 }
 
+// One execution as the tool list runs it: the tool reset (results and overlay of the last run
+// cleared), then executed.
 double OursTool() {
   ToolRig& t = T();
+  t.lf->Reset();
   return t.lf->Execute(t.img) ? ToolRig::Column(*t.lf) : -1;
 }
 
 double OursTool2() {
   ToolRig& t = T();
+  t.lf2->Reset();
   return t.lf2->Execute(t.img) ? ToolRig::Column(*t.lf2) : -1;
 }
 

@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
+#include "bench/BenchScenes.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
@@ -26,20 +28,17 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
 
+namespace zyl {
+int TF3KernelLimit(int level);
+}
+
 namespace {
 
 using namespace zyl;
 
 constexpr int kRow = 901, kCol = 1333;
 
-cv::Mat Texture(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+using zylbench::Texture;
 
 const cv::Mat& Templ() {
   static const cv::Mat t = Texture(128, 128, 3, 2.0);
@@ -304,18 +303,22 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{same, text};
   };
   zylbench::Pair("TemplateFinder3 2048^2, 128^2, any angle, 0.9-1.1", ours3, cv3, check3);
+  // the same with the kernel forms capped: SSE2 pair kernel, row-by-row form
+  for (const auto& [level, name] : {std::pair{1, "SSE2"}, std::pair{0, "row by row"}}) {
+    auto capped = [level = level, ours3](benchmark::State& st) {
+      const int old = TF3KernelLimit(level);
+      ours3(st);
+      TF3KernelLimit(old);
+    };
+    auto check = [level = level, check3]() {
+      const int old = TF3KernelLimit(level);
+      const zylbench::Verdict v = check3();
+      TF3KernelLimit(old);
+      return v;
+    };
+    zylbench::Pair(std::string("TemplateFinder3 as above, ") + name, capped, cv3, check);
+  }
   // runs of 50 to 300 ms: several per repetition, more repetitions than the default, and a
   // warm-up, so that a shared machine's noise shows in the spread, not in the medians
-  std::vector<std::string> args(argv, argv + argc);
-  auto given = [&](const std::string& flag) {
-    for (const std::string& a : args)
-      if (a.rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=9");
-  if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.5");
-  if (!given("--benchmark_min_warmup_time")) args.push_back("--benchmark_min_warmup_time=0.2");
-  std::vector<char*> cargs;
-  for (std::string& a : args) cargs.push_back(a.data());
-  return zylbench::Main(static_cast<int>(cargs.size()), cargs.data(), "Template finders against OpenCV");
+  return zylbench::Main(argc, argv, "Template finders against OpenCV", {9, 0.5, 0.2});
 }

@@ -36,6 +36,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
+#include "bench/BenchScenes.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
@@ -336,14 +337,7 @@ std::vector<Match> Find(const cv::Mat& scene, const cv::Mat& templ, const cv::Ma
 
 // ---- scenes ----
 
-cv::Mat Texture(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+using zylbench::Texture;
 
 // A pasted instance: where the template's centre lies and how it is turned (degrees,
 // counter-clockwise on screen, as the peer and our "Angle" count).
@@ -563,15 +557,5 @@ int main(int argc, char** argv) {
     if (PhotoCase(file, size, angle, c)) AddCase(std::move(c));
   }
   // runs of a tenth of a second to several seconds: few, long repetitions
-  std::vector<std::string> args(argv, argv + argc);
-  auto given = [&](const std::string& flag) {
-    for (const std::string& a : args)
-      if (a.rfind(flag, 0) == 0) return true;
-    return false;
-  };
-  if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=5");
-  if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.2");
-  std::vector<char*> cargs;
-  for (std::string& a : args) cargs.push_back(a.data());
-  return zylbench::Main(static_cast<int>(cargs.size()), cargs.data(), "TemplateFinder3 against a pyramid NCC matcher");
+  return zylbench::Main(argc, argv, "TemplateFinder3 against a pyramid NCC matcher", {5, 0.2});
 }

@@ -110,6 +110,15 @@ bool TCustomCheckerTool::SupportsTemplates() const {
   return c && c->SupportsTemplates;
 }
 
+void TCustomCheckerTool::PrefetchRun(int stage) const {
+  if (stage == 0) {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(TCustomCheckerTool); at += 64) __builtin_prefetch(p + at);
+    return;
+  }
+  results_.Prefetch(stage - 1);
+}
+
 void TCustomCheckerTool::Reset() {
   if (GetActive()) SetState(toolstate::Unknown);
   ChildSystem = GetReferenceSystem();

@@ -321,6 +321,17 @@ std::unique_ptr<TBitmap> ArrayToBitmap(const void* matrix) {
   return b;
 }
 
+void* BitmapRowsArray(ArrState state, TBitmap* bitmap) {
+  if (!bitmap || bitmap->Empty()) return nullptr;
+  const TPixelFormat pf = bitmap->PixelFormat();
+  const size_t cols = static_cast<size_t>(bitmap->Width());
+  if (pf == pf8bit && bitmap->Stride() == cols)
+    return kravik::_wrapMatr(state, t::uint8, bitmap->Height(), bitmap->Width(), bitmap->Bits());
+  if (pf == pf32bit && bitmap->Stride() == cols * sizeof(kravik::RGB))
+    return kravik::_wrapMatr(state, t::RGB, bitmap->Height(), bitmap->Width(), bitmap->Bits());
+  return nullptr;
+}
+
 void* BitmapToArray(ArrState state, const TBitmap* bitmap, void* matrix) {
   if (!bitmap || bitmap->Empty()) return nullptr;
   const TPixelFormat pf = bitmap->PixelFormat();

@@ -171,5 +171,9 @@ bool ArrayToBitmapInto(const void* matrix, TBitmap& bitmap);
 // type and the bitmap's size (checked: a mismatch gives null and leaves it unchanged).
 // Null for a null or empty bitmap and for other pixel formats.
 void* BitmapToArray(ArrState state, const TBitmap* bitmap, void* matrix = nullptr);
+// The matrix BitmapToArray would make, over the bitmap's own pixels instead of a copy, when
+// its rows are laid out as the matrix's are (8 bits with a width that is a multiple of 4, 32
+// bits); null otherwise.  The bitmap's pixel buffer must outlive the matrix.
+void* BitmapRowsArray(ArrState state, TBitmap* bitmap);
 
 }  // namespace zyl

@@ -412,7 +412,9 @@ void TClassRefLists::RenameReferenceCmd() {
 void TClassRefLists::DeleteReferenceCmd() {
   const int c = SelectedClass(), r = SelectedReference();
   if (!model_ || r < 0) return;
-  if (!AskYesNo(QString("Delete reference \"%1\"").arg(Q(SelectedReferenceName())), this)) return;
+  const QString ask = Texts.DeleteReferenceText.contains("%1") ? Texts.DeleteReferenceText.arg(Q(SelectedReferenceName()))
+                                                                 : Texts.DeleteReferenceText;
+  if (!AskYesNo(ask, this)) return;
   const int row = References->indexOfTopLevelItem(References->currentItem());
   model_->DeleteReference(c, r);
   References->setCurrentItem(nullptr);

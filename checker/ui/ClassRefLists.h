@@ -64,6 +64,8 @@ struct TClassRefTexts {
   QString AddClassCaption = "Add class";
   QString RenameClassCaption = "Rename class";
   QString DeleteClassText = "Delete class \"%1\"";
+  // Asked before a reference goes; "%1" stands for its name.
+  QString DeleteReferenceText = "Delete reference \"%1\"";
   QString InvalidName = "Invalid name \"%1\" (may not contain .,;-'\")";
   // Renaming to the own name: nothing happens (true) or it is a duplicate (false).
   bool OwnNameUnchanged = true;

@@ -832,6 +832,24 @@ bool TStrArrEdit4::PasteToActive() {
   return true;
 }
 
+bool TStrArrEdit4::PlaceActive(const std::string& text) {
+  const std::string value = Trimmed(text);
+  if (!CheckPolygonText(value).empty() || StrToXYfArr(value).empty()) return false;
+  if (!Commit()) return false;
+  if (polygons_.Count() == 0) {
+    polygons_.Add();
+    activeIndex_ = 0;
+    Reload();
+  }
+  if (activeIndex_ < 0) activeIndex_ = 0;
+  Select(activeIndex_);
+  if (!polygons_.PlaceOne(activeIndex_, value)) return false;
+  ShowActive();
+  Changed();
+  RefreshHighlight();
+  return true;
+}
+
 void TStrArrEdit4::SetDefaultKind(int kind) {
   Commit();
   defaultKind_ = kind;

@@ -104,6 +104,9 @@ class TStrArrEdit4 : public QWidget {
   void UpdateLayout();
   // Adds a polygon to an empty list, then moves the selected one by the clipboard points.
   bool PasteToActive();
+  // The same from a points text instead of the clipboard (which stays as it is); false, and
+  // nothing changed, for a text without points.
+  bool PlaceActive(const std::string& text);
 
   // The last text of the grid dialog (hosts keep it with their tool).
   std::string GridText;

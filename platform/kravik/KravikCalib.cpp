@@ -231,7 +231,18 @@ bool prepare(ArrState state, const void* calib, const M33f& system, bool toPix, 
              const char* routine) {
   mp.toPix = toPix;
   if (toPix) {
-    if (!invert(toM3(system), mp.sys)) {
+    // tools map point after point through one system: its inverse is kept for the next call
+    struct Last {
+      M33f system;
+      M3 inverse;
+      bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && std::memcmp(&last.system, &system, sizeof system) == 0) {
+      mp.sys = last.inverse;
+    } else if (invert(toM3(system), mp.sys)) {
+      last.system = system, last.inverse = mp.sys, last.valid = true;
+    } else {
       fail(state, "%s: singular system", routine);
       return false;
     }

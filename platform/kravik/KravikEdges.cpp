@@ -488,7 +488,7 @@ void* thresholdRoutine(ArrState state, const void* profile, float threshold, boo
 // apart from `base`, every position at least a pixel before the last row and column: the
 // plain form's operations, eight positions at once.  Answers how many it sampled.
 __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, const Lin2f& line, float t0,
-                                               float step, int n, float* out) {
+                                               float step, int n, float* out, bool alongRow) {
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step), eight = _mm256_set1_ps(8.0f);
@@ -503,7 +503,22 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
     const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
     const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
     const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, st), c0);
-    const __m256i a = _mm256_i32gather_epi32(rowA, off, 1), b = _mm256_i32gather_epi32(rowB, off, 1);
+    __m256i a, b;
+    const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
+    if (alongRow && std::abs(cLast - cFirst) <= 14) {
+      // one row: the pixels of all eight lie in sixteen bytes from the leftmost, picked by
+      // byte shuffles (pixel at the low byte of each lane, its right neighbour at the next)
+      const int c = std::min(cFirst, cLast);
+      const uint8_t* p = base + static_cast<size_t>(_mm256_cvtsi256_si32(r0)) * static_cast<size_t>(stride) + c;
+      const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)));
+      const __m256i at = _mm256_sub_epi32(c0, _mm256_set1_epi32(c));  // 0 … 14
+      const __m256i k0 = _mm256_add_epi32(_mm256_or_si256(at, _mm256_slli_epi32(at, 8)),
+                                          _mm256_set1_epi32(static_cast<int>(0x80800100u)));
+      a = _mm256_shuffle_epi8(ra, k0), b = _mm256_shuffle_epi8(rb, k0);
+    } else {
+      a = _mm256_i32gather_epi32(rowA, off, 1), b = _mm256_i32gather_epi32(rowB, off, 1);
+    }
     const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
     const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
     const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
@@ -538,7 +553,10 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
     return 0;
   for (int r = rMin; r <= rMax; ++r)
     if (matrRow<uint8_t>(img.m, r) != base + static_cast<size_t>(r) * stride) return 0;
-  return gatherAvx2(base, static_cast<int>(stride), line, t0, step, n, out);
+  // a line along one row may read sixteen bytes from any of its columns
+  const bool alongRow = line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl) &&
+                        static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride;
+  return gatherAvx2(base, static_cast<int>(stride), line, t0, step, n, out, alongRow);
 #else
   (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out;
   return 0;

@@ -116,4 +116,9 @@ int32_t _randomu(ArrState state, int32_t n) {
   return static_cast<int32_t>(((r >> 32) * static_cast<uint64_t>(n)) >> 32);
 }
 
+double _randomd(ArrState state) {
+  // The top 53 bits: every double of the form k / 2^53.
+  return static_cast<double>(nextRandom(detail::randomState(state)) >> 11) * 0x1.0p-53;
+}
+
 }  // namespace kravik

@@ -1,5 +1,5 @@
 // 3D routines of the array library: the closest points of two lines, the least-squares plane
-// of a point set, subsets of vectors by index, and the state's pseudo-random generator.
+// of a point set, subsets of vectors by index, and the state's pseudo-random generator (integers and doubles).
 // Points are "XYZf"; sums run in double and results are rounded to 32 bits.
 #pragma once
 
@@ -32,5 +32,7 @@ void* _indexedSubVec(ArrState state, const void* vec, const void* indices);
 void _setRandSeed(ArrState state, int32_t seed);
 // The next pseudo-random integer in 0 … n − 1 (0 for n ≤ 1).
 int32_t _randomu(ArrState state, int32_t n);
+// The next pseudo-random number in [0, 1), from the same sequence.
+double _randomd(ArrState state);
 
 }  // namespace kravik

@@ -139,15 +139,16 @@ void* takeSpare(StateImpl* s, size_t size) {
 }
 
 // Releases an array's memory; the caller has unlinked it (its owner, when it has one, is
-// still set).
-void release(void* a) {
+// still set).  The block goes to the owner's spares, or to `keeper`'s for an array taken out
+// of every state (held by an object that frees it itself).
+void release(void* a, StateImpl* keeper = nullptr) {
   ArrayHeader* h = arrHeader(a);
   if (h->word[hwOwnTag]) std::free(reinterpret_cast<void*>(h->word[hwOwnTag]));
   h->word[hwMagic] = 0;
   Node* n = nodeOf(a);
   void* block = n->block;
   const size_t size = n->size;
-  if (!keepSpare(n->owner, block, size)) std::free(block);
+  if (!keepSpare(n->owner ? n->owner : keeper, block, size)) std::free(block);
   gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -460,6 +461,23 @@ void* _newMatrAlign(ArrState state, TypeDesc type, int rows, int cols, int) {
   return a;
 }
 
+void* _wrapMatr(ArrState state, TypeDesc type, int rows, int cols, void* data) {
+  if (!checkState(state)) return nullptr;
+  if (!type) return fail(state, "_wrapMatr: no element type");
+  if (rows < 0 || cols < 0) return fail(state, "_wrapMatr: negative size %d x %d", rows, cols);
+  if (!data && rows > 0 && cols > 0) return fail(state, "_wrapMatr: no rows");
+  const size_t step = static_cast<size_t>(cols) * type->size;
+  if (rows > 0 && step > std::numeric_limits<size_t>::max() / 2 / static_cast<size_t>(rows))
+    return fail(state, "_wrapMatr: size too large (%d x %d %s)", rows, cols, type->name);
+  void* a = allocate(state, type, true, static_cast<size_t>(rows), static_cast<size_t>(cols),
+                     roundUp(static_cast<size_t>(rows) * sizeof(void*), kAlign));
+  if (!a) return fail(state, "_wrapMatr: out of memory (%d x %d %s)", rows, cols, type->name);
+  arrHeader(a)->word[hwStep] = step;
+  void** rp = static_cast<void**>(a);
+  for (int r = 0; r < rows; ++r) rp[r] = static_cast<char*>(data) + step * static_cast<size_t>(r);
+  return a;
+}
+
 void* _setArr(ArrState state, void* a, int value) {
   if (!checkArr(state, a, "_setArr")) return nullptr;
   if (isMatr(a)) {
@@ -543,7 +561,7 @@ void _delArr(ArrState state, void* a) {
     std::lock_guard<std::mutex> lock(owner->mu);
     unlink(n);
   }
-  release(a);
+  release(a, state->impl);
 }
 
 void _delArrTree(ArrState state, void* a) {

@@ -23,7 +23,8 @@ UI_FOLDERS = {"toolui", "control", "testcontainer"}
 # Tool families that build on another family's engine (and their ui/ on its ui/); one way only.
 FAMILY_DEPS = {
     "tools/polygon": {"tools/template"},
-    "tools/segment": {"tools/template"},
+    "tools/segment": {"tools/template", "tools/blob"},
+    "tools/pointcloud": {"tools/geometry3d"},
 }
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]

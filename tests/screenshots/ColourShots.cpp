@@ -15,6 +15,8 @@
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
 #include "tools/colour/HSIFilter.h"
+#include "tools/colour/SurfaceAnalyzer.h"
+#include "tools/colour/TextureMatcher.h"
 #include "tools/colour/ColourToolsRegistration.h"
 #include "tools/colour/ui/ClassificationParameterDialog.h"
 #include "tools/colour/ui/ClassifierConfig.h"
@@ -37,6 +39,20 @@ void Paint(TPatchReference& ref, int r, int g, int b, int seed) {
     }
   ref.SetPixels(m);
   kravik::_delArr(GlobalArrState, m);
+}
+
+// A grey patch of 32 × 32: kind 0 stripes across, 1 checks, 2 fine noise; `seed` shifts it.
+void* TexturePatch(int kind, int seed) {
+  void* m = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 32, 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int n = ((x * 7 + y * 13 + seed * 5) % 9) - 4;
+      const int v = kind == 0 ? ((x + seed) / 2 % 2 ? 190 : 70)
+                    : kind == 1 ? (((x + seed) / 4 + y / 4) % 2 ? 160 : 90)
+                                : 128 + ((x * 37 + y * 91 + seed * 17) % 61) - 30;
+      kravik::matrRow<uint8_t>(m, y)[x] = static_cast<uint8_t>(std::clamp(v + 3 * n, 0, 255));
+    }
+  return m;
 }
 
 // Two measured values and a classifier of three classes over them.
@@ -114,6 +130,53 @@ TChecker& List() {
     void* img = sample.PixelsToArray(GlobalArrState);
     cm->Execute(img);
     kravik::_delArr(GlobalArrState, img);
+    auto* tm = static_cast<TTextureMatcher*>(l->AddTool(6, "TTextureMatcher", "Weave"));
+    tm->Center = {16, 16}, tm->Size = {32, 32};
+    const char* textures[3] = {"Stripes", "Checks", "Noise"};
+    for (int k = 0; k < 3; ++k) {
+      texturematcher::TTexture* t = tm->Textures().NewTexture(textures[k], k + 1);
+      for (int r = 0; r < 2; ++r) {
+        void* p = TexturePatch(k, r * 3);
+        t->NewReference(r == 0 ? "000" : "001")->SetPixels(p);
+        kravik::_delArr(GlobalArrState, p);
+      }
+    }
+    tm->Textures().Find("Noise")->GetReference(1)->Enabled = false;
+    tm->UpdateReferenceTextures();
+    void* weave = TexturePatch(1, 1);
+    tm->Execute(weave);
+    kravik::_delArr(GlobalArrState, weave);
+    auto* sa = static_cast<TSurfaceAnalyzer*>(l->AddTool(7, "TSurfaceAnalyzer", "Surface"));
+    sa->WholeImage = true;
+    sa->GridSize = {32, 32};
+    sa->ClassificationType = 2;
+    sa->CodeResult = true;
+    seed = 0;
+    for (auto [name, r, g, b, vis] : colors) {
+      surfaceanalyzer::TCMColor* c = sa->Colors().NewClass(name, true, true, seed + 1, vis);
+      for (int k = 0; k < 2; ++k) Paint(*c->NewReference(k == 0 ? "000" : "001"), r + 9 * k, g - 6 * k, b, seed++);
+    }
+    for (int k = 0; k < 3; ++k) {
+      surfaceanalyzer::TTexture* t = sa->Textures().NewClass(textures[k], true, k != 2, 10 * (k + 1), 0x808080);
+      for (int r = 0; r < 2; ++r) {
+        void* p = TexturePatch(k, r * 3);
+        t->NewReference(r == 0 ? "000" : "001")->SetPixels(p);
+        kravik::_delArr(GlobalArrState, p);
+      }
+    }
+    sa->Colors().Get(1)->Enabled = false;
+    sa->UpdateReferenceFeatures();
+    // the colours' patches side by side, the left half striped, the right half checked
+    void* field = kravik::_newMatrAlign(GlobalArrState, kravik::t::RGB, 64, 128, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 128; ++x) {
+        const int stripe = (x / 2) % 2 ? 40 : -40, check = ((x / 4 + y / 4) % 2) ? 30 : -30;
+        const int d = x < 64 ? stripe : check;
+        auto c = [d](int v) { return static_cast<uint8_t>(std::clamp(v + d, 0, 255)); };
+        kravik::matrRow<kravik::RGB>(field, y)[x] = x < 64 ? kravik::RGB{c(40), c(120), c(214), 0} : kravik::RGB{c(40), c(200), c(30), 0};
+      }
+    sa->Execute(field);
+    kravik::_delArr(GlobalArrState, field);
     return l;
   }();
   return *list;
@@ -174,3 +237,50 @@ QWidget* MatcherDialog(int page) {
 ZYL_SCREENSHOT("TColorMatcherConfig", [] { return MatcherDialog(1); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Classification", [] { return MatcherDialog(2); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Features", [] { return MatcherDialog(3); });
+
+namespace {
+QWidget* TextureMatcherDialog(int page) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Weave"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  dlg->resize(980, 600);
+  return dlg;
+}
+}  // namespace
+
+ZYL_SCREENSHOT("TTextureMatcherConfig", [] { return TextureMatcherDialog(1); });
+ZYL_SCREENSHOT("TTextureMatcherConfig_Classification", [] { return TextureMatcherDialog(2); });
+ZYL_SCREENSHOT("TTextureMatcherConfig_Features", [] { return TextureMatcherDialog(3); });
+
+namespace {
+QWidget* SurfaceDialog(int page, int sub = -1) {
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Surface"));
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  if (sub >= 0)
+    if (QWidget* p = dlg->Frame()->PageControl()->currentWidget())
+      if (auto* tabs = p->findChild<QTabWidget*>()) tabs->setCurrentIndex(sub);
+  dlg->resize(1080, 640);
+  return dlg;
+}
+}  // namespace
+
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig", [] { return SurfaceDialog(1); });
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_Texture", [] {
+  QWidget* dlg = SurfaceDialog(1);
+  if (auto* tabs = dlg->findChild<QTabWidget*>("pcSetup")) tabs->setCurrentIndex(1);
+  return dlg;
+});
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_Classification", [] { return SurfaceDialog(2); });
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_Separation", [] { return SurfaceDialog(3, 0); });
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_CurrentSeparation", [] {
+  QWidget* dlg = SurfaceDialog(3, 1);
+  // a run while the frame is open fills the watched cell's lists
+  void* field = kravik::_newMatrAlign(GlobalArrState, kravik::t::RGB, 64, 128, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) kravik::matrRow<kravik::RGB>(field, y)[x] = kravik::RGB{40, uint8_t(120 + (x / 2) % 2 * 60), 214, 0};
+  List().FindTool("Surface")->Execute(field);
+  kravik::_delArr(GlobalArrState, field);
+  return dlg;
+});
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_Blobs", [] { return SurfaceDialog(4, 0); });
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_BlobConstraints", [] { return SurfaceDialog(4, 1); });
+ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_BlobClassification", [] { return SurfaceDialog(4, 2); });

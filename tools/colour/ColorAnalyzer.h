@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/CachedResampleTool.h"
+#include "tools/colour/RegionGridTool.h"
 #include "tools/colour/ColorStatistics.h"
 #include "tools/colour/PatchModel.h"
 #include "tools/colour/GridBlobs.h"
@@ -20,30 +20,18 @@ namespace zyl {
 namespace coloranalyzer {
 
 class TCMColor;
-
-class TCMColorReference : public TPatchReference {
- public:
-  TCMColorReference(TCMColor* owner, std::string name) : TPatchReference(std::move(name)), Owner(owner) {}
-  TCMColor* Owner;
-  bool Warning = false;  // closer to another colour than the frame's thresholds allow
-  bool Enabled = true;   // a disabled reference is never matched
-};
+using TCMColorReference = TSwitchedReference<TPatchReference, TCMColor>;
 
 class TCMColor : public TSwitchedClass<TCMColorReference> {
  public:
   using TSwitchedClass::TSwitchedClass;
-  TCMColorReference* NewReference(const std::string& name) {
-    return Add(std::make_unique<TCMColorReference>(this, name));
-  }
 };
 
 class TCMColorList : public TSwitchedClassList<TCMColor> {
  public:
   TCMColor* NewColor(const std::string& name, bool enabled, bool active, int32_t code, uint32_t visCol) {
-    return Add(std::make_unique<TCMColor>(name, enabled, active, code, visCol));
+    return NewClass(name, enabled, active, code, visCol);
   }
-  // A deep copy (pixels, features, flags and distances).
-  void Assign(const TCMColorList& other);
 };
 
 }  // namespace coloranalyzer
@@ -63,7 +51,7 @@ struct TColorBlobResult {
   float AxisRatio = 0, AngleDeg = 0, Length = 0, Width = 0, Circularity = 0;
 };
 
-class TColorAnalyzer : public TCachedResampleTool {
+class TColorAnalyzer : public TRegionGridTool {
  public:
   static constexpr const char* ToolClassName = "TColorAnalyzer";
   static constexpr const char* ConfigFrameClass = "TColorAnalyzerConfig";
@@ -71,8 +59,7 @@ class TColorAnalyzer : public TCachedResampleTool {
   static bool ClassSupportsTemplates() { return true; }
   static constexpr int kBlobResults = 16;
 
-  using TCachedResampleTool::TCachedResampleTool;
-  ~TColorAnalyzer() override;
+  using TRegionGridTool::TRegionGridTool;
   std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
@@ -87,16 +74,11 @@ class TColorAnalyzer : public TCachedResampleTool {
   bool Analyze(void* image);
 
   // ---- settings ----
-  XYf Center{100, 100};
-  XYf Size{100, 100};
-  bool PasteAngle = true;
-  float Angle = 0;
   XYf GridSize{10, 10};
   XYi GridCount{16, 16};
   bool UseCount = false;
   float UsePercent = 100;
   std::string Morph;
-  bool WholeImage = false;
   bool CodeResult = false;
   int32_t CodeResultType = 0;  // 0 Raw, 1 Any, 2 Sum
   bool ColorReport = true;
@@ -129,10 +111,6 @@ class TColorAnalyzer : public TCachedResampleTool {
   const std::vector<TColorBlobResult>& Blobs() const { return blobs_; }
   // The code grid of the last run (rows of cell codes).
   const std::vector<std::vector<int32_t>>& CodeGrid() const { return codeGrid_; }
-  // Drops the sampling grids (the next run or a ROI change builds them again).
-  void FreeGrids();
-  // Rebuilds the resample cache for the last image size (the frame, after its settings).
-  void RebuildCache(bool checkRoiSize);
 
   // Set by the open configuration frame: a ROI set command pastes there; a command that
   // changed the colours refreshes it.
@@ -141,14 +119,9 @@ class TColorAnalyzer : public TCachedResampleTool {
 
  private:
   bool TeachReference(TZylCmd& cmd);
-  void DrawRoiBox(float angle);
   void ColorsChanged();
 
   coloranalyzer::TCMColorList colors_;
-  void* rowGrid_ = nullptr;
-  void* colGrid_ = nullptr;
-  M33f roiTransform_ = IdentityM33f;
-  XYi lastImageSize_{0, 0};
   std::vector<TColorBlobResult> blobs_;
   std::vector<std::vector<int32_t>> codeGrid_;
 };

@@ -30,37 +30,11 @@ bool TColorAnalyzer::Execute(void* image) {
 
 bool TColorAnalyzer::Analyze(void* image) {
   kravik::ArrState state = ArrState;
-  // 1. the region's outline
-  if (!WholeImage)
-    if (void* outline = NewRotatedRectOutline(state, Center, Size, Angle, "ROI")) {
-      AddArrayOverlays(outline, 2, 1, 0, 0, true);
-      kravik::_delArr(state, outline);
-    }
-  // 2. the sampling grids, kept while nothing they depend on changes
-  const XYi size{kravik::arrRows(image), kravik::arrCols(image)};
-  lastImageSize_ = size;
-  if (CacheChanged(size, WholeImage, Center, Size, Angle, GetReferenceSystem(), GetCalibration(*this), {1, 1}))
-    RebuildCache(false);
-  // 3. the ROI image
-  TRoiParams roi;
-  roi.Center = Center, roi.Size = Size, roi.Angle = Angle, roi.WholeImage = WholeImage;
-  float scale = 1;
-  M33f T = IdentityM33f;
-  void* roiImage = !WholeImage && RegionMissesImage(*this, Center, Size, Angle, size.x, size.y)
-                       ? nullptr
-                       : ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, scale, T);
-  if (!roiImage) {
-    SetStatusText("ROI outside image");
-    return false;
-  }
-  struct TFreeAfter {
-    kravik::ArrState state;
-    void* a;
-    ~TFreeAfter() {
-      if (a) kravik::_delArr(state, a);
-    }
-  } freeRoi{state, roiImage != image ? roiImage : nullptr};
-  roiTransform_ = T;
+  // 1. - 3. the region's outline, the sampling grids and the region image
+  TSampledRegion region(*this, image);
+  void* roiImage = region.Image();
+  if (!roiImage) return false;
+  const M33f T = region.ToLocal;
   const int rows = kravik::arrRows(roiImage), cols = kravik::arrCols(roiImage);
   // 4. the grid
   TCellGrid grid;
@@ -219,16 +193,8 @@ bool TColorAnalyzer::Analyze(void* image) {
     const TColorBlobResult& r = blobs_[static_cast<size_t>(order[q])];
     const int k = static_cast<int>(q) + 1;
     SetStringValue(IndexedName("Color", k), r.ColorName);
-    SetFloatValue(IndexedName("Code", k), r.Code);
-    SetFloatValue(IndexedName("ContourArea", k), r.ContourArea);
-    SetFloatValue(IndexedName("BlobArea", k), r.BlobArea);
-    SetFloatValue(IndexedName("HoleCount", k), r.HoleCount);
-    SetPointValue(IndexedName("CenterOfGravity", k), r.Center);
-    SetFloatValue(IndexedName("AxisRatio", k), r.AxisRatio);
-    SetFloatValue(IndexedName("Angle", k), r.AngleDeg);
-    SetFloatValue(IndexedName("Length", k), r.Length);
-    SetFloatValue(IndexedName("Width", k), r.Width);
-    SetFloatValue(IndexedName("Circularity", k), r.Circularity);
+    SetBlobShapeResults(*this, k, {r.Code, r.ContourArea, r.BlobArea, r.HoleCount, r.Center, r.AxisRatio, r.AngleDeg,
+                                   r.Length, r.Width, r.Circularity});
   }
   std::vector<TColorBlobResult> sorted;
   for (int i : order) sorted.push_back(std::move(blobs_[static_cast<size_t>(i)]));

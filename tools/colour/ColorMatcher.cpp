@@ -24,41 +24,7 @@ namespace zyl {
 
 namespace colormatcher {
 
-bool TCMColor::HasAcceptedReference() const {
-  for (const auto& r : refs_)
-    if (r->Accepted) return true;
-  return false;
-}
-
-void TCMColorList::Sort() {
-  for (auto& c : classes_)
-    c->SortReferences([](const TCMColorReference& a, const TCMColorReference& b) {
-      if (a.Accepted != b.Accepted) return a.Accepted;
-      if (a.Distance != b.Distance) return a.Distance < b.Distance;
-      return ComparePatchNames(a.Name, b.Name) < 0;
-    });
-  SortClasses([](const TCMColor& a, const TCMColor& b) {
-    const bool aa = a.HasAcceptedReference(), ba = b.HasAcceptedReference();
-    if (aa != ba) return aa;
-    if (aa) {
-      const TCMColorReference* ra = a.GetReference(0);
-      const TCMColorReference* rb = b.GetReference(0);
-      if (ra->Accepted != rb->Accepted) return ra->Accepted;
-      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
-    }
-    return ComparePatchNames(a.Name, b.Name) < 0;
-  });
-}
-
-TCMColor* TCMColorList::Best() const {
-  if (classes_.empty() || classes_.front()->Count() == 0) return nullptr;
-  return classes_.front().get();
-}
-
-double TCMColorList::BestDistance() const {
-  TCMColor* c = Best();
-  return c ? c->GetReference(0)->Distance : kNoPatchDistance;
-}
+bool TCMColor::HasAcceptedReference() const { return zyl::HasAcceptedReference(*this); }
 
 double TCMColorList::Separation() const {
   if (Count() < 2 || !Get(0)->HasAcceptedReference() || !Get(1)->HasAcceptedReference()) return 100;
@@ -116,12 +82,7 @@ void TColorMatcher::ReadConfig(IXInifile& ini, const std::string& s) {
   Center = ReadXYfKey(ini, s, "Center", Center);
   Size = ReadXYfKey(ini, s, "Size", Size);
   Rotate = ini.ReadBool(s, "Rotate", Rotate);
-  UseMinDistance = ini.ReadBool(s, "UseMinDistance", UseMinDistance);
-  UseMaxDistance = ini.ReadBool(s, "UseMaxDistance", UseMaxDistance);
-  UseMinSeparation = ini.ReadBool(s, "UseMinSeparation", UseMinSeparation);
-  MinDistance = ini.ReadFloat(s, "MinDistance", MinDistance);
-  MaxDistance = ini.ReadFloat(s, "MaxDistance", MaxDistance);
-  MinSeparation = ini.ReadFloat(s, "MinSeparation", MinSeparation);
+  ReadDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ActivePrefilter[k] = ini.ReadBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -158,12 +119,7 @@ void TColorMatcher::WriteConfig(IXInifile& ini, const std::string& s) {
   WriteXYfKey(ini, s, "Center", Center);
   WriteXYfKey(ini, s, "Size", Size);
   ini.WriteBool(s, "Rotate", Rotate);
-  ini.WriteBool(s, "UseMinDistance", UseMinDistance);
-  ini.WriteBool(s, "UseMaxDistance", UseMaxDistance);
-  ini.WriteBool(s, "UseMinSeparation", UseMinSeparation);
-  ini.WriteFloat(s, "MinDistance", MinDistance);
-  ini.WriteFloat(s, "MaxDistance", MaxDistance);
-  ini.WriteFloat(s, "MinSeparation", MinSeparation);
+  WriteDistanceLimits(ini, s, "Use", Limits);
   for (size_t k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[k];
     ini.WriteBool(s, "ActivePrefilter" + f, ActivePrefilter[k]);
@@ -247,12 +203,11 @@ bool TColorMatcher::Measure_(void* image) {
   if (TCMColor* best = colors_.Best()) {
     const TCMColorReference* ref = best->GetReference(0);
     const double d = colors_.BestDistance(), sep = colors_.Separation();
-    const bool distanceOk = !(UseMaxDistance && d > MaxDistance) && (!UseMinDistance || d > MinDistance);
-    const bool separationOk = !UseMinSeparation || sep > MinSeparation;
+
     SetStringValue("Color", best->Name);
     SetFloatValue("Code", best->Code);
     SetStringValue("Reference", ref->Name);
-    SetFloatValue("Match", ref->Accepted && distanceOk && separationOk ? 1 : 0);
+    SetFloatValue("Match", ref->Accepted && Limits.Pass(d, sep) ? 1 : 0);
     SetFloatValue("Distance", d);
     SetFloatValue("Separation", sep);
   }
@@ -290,29 +245,11 @@ bool TColorMatcher::TeachFromBox(const std::string& colorName, int32_t code, con
 
 bool TColorMatcher::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnPasteRoi) {
-    OnPasteRoi();
-    return true;
-  }
-  if (SetBoxRegionByCommand(*this, cmd, Center, Size, true)) return true;
-  if (ReplyCenterPoint(cmd, Center.x, Center.y, answer) || ReplyRoiBox(cmd, Center.x, Center.y, Size.x, Size.y, answer))
-    return true;
+  if (MatcherRegionCommand(*this, cmd, answer, Center, Size, OnPasteRoi)) return true;
   if (ColorListCommand(cmd, colors_, answer, OnColorsChanged)) return true;
-  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("COLOR") && cmd.HasKey("VALUE")) {
-    const std::string color = cmd.GetValue("COLOR"), name = cmd.GetValue("NAME");
-    // names taught by command are checked, so the name answers stay script literals
-    if (!IsValidClassName(color) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
-      SetStatusText("Invalid name");
-    } else {
-      int32_t code = 0;
-      if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
-      TPixelBox box;
-      if (ParseReferenceBox(cmd.GetValue("VALUE"), box) && TeachFromBox(color, code, name, box)) {
-        if (TOverlay* o = Overlay()) o->Refresh();
-        return true;
-      }
-    }
-  }
+  if (MatcherTeachCommand(*this, cmd, "COLOR", Size, [this](const std::string& c, int32_t code, const std::string& n,
+                                                          const TPixelBox& box) { return TeachFromBox(c, code, n, box); }))
+    return true;
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 

@@ -36,19 +36,14 @@ class TCMColor : public TPatchClass<TCMColorReference> {
   bool HasAcceptedReference() const;
 };
 
-class TCMColorList : public TPatchClassList<TCMColor> {
+class TCMColorList : public TMatcherClassList<TCMColor> {
  public:
   TCMColor* NewColor(const std::string& name, int32_t code) {
     auto c = std::make_unique<TCMColor>(name);
     c->Code = code;
     return Add(std::move(c));
   }
-  // References accepted first, then by distance, then by name; colours with an accepted
-  // reference first, then by their first reference's distance, then by name.
-  void Sort();
-  // The first colour when it holds a reference.
-  TCMColor* Best() const;
-  double BestDistance() const;
+  // Of the first two colours; 100 when either has no accepted reference.
   double Separation() const;
   void Assign(const TCMColorList& other);
 };
@@ -87,8 +82,7 @@ class TColorMatcher : public TVisualCheckerTool {
   XYf Center{100, 100};
   XYf Size{100, 100};
   bool Rotate = false;
-  bool UseMinDistance = false, UseMaxDistance = false, UseMinSeparation = false;
-  double MinDistance = 0, MaxDistance = 0, MinSeparation = 0;
+  TDistanceLimits Limits;
   TColorFlags ActivePrefilter{};
   TColorWeights Prefilter{10, 10, 10, 10, 10, 10};
   TColorMeasure Measure;

@@ -1,5 +1,6 @@
 #include "tools/colour/ColorStatistics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -15,7 +16,7 @@ namespace zyl {
 
 const std::array<const char*, kColorFeatureCount> ColorFeatureNames{"H", "S", "I", "Std H", "Std S", "Std I"};
 
-void ReadColorMeasure(IXInifile& store, const std::string& section, TColorMeasure& m, int measureDefault) {
+void ReadColorFeatureKeys(IXInifile& store, const std::string& section, TColorMeasure& m) {
   for (int k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[static_cast<size_t>(k)];
     m.Use[static_cast<size_t>(k)] = store.ReadBool(section, f, m.Use[static_cast<size_t>(k)]);
@@ -23,17 +24,25 @@ void ReadColorMeasure(IXInifile& store, const std::string& section, TColorMeasur
     m.HueWeighting[static_cast<size_t>(k)] =
         store.ReadBool(section, "HWeight" + f, m.HueWeighting[static_cast<size_t>(k)]);
   }
+}
+
+void ReadColorMeasure(IXInifile& store, const std::string& section, TColorMeasure& m, int measureDefault) {
+  ReadColorFeatureKeys(store, section, m);
   m.MeasureType = store.ValueExists(section, "MeasureType") ? store.ReadInteger(section, "MeasureType", m.MeasureType)
                                                             : store.ReadInteger(section, "MeasureType", measureDefault);
 }
 
-void WriteColorMeasure(IXInifile& store, const std::string& section, const TColorMeasure& m) {
+void WriteColorFeatureKeys(IXInifile& store, const std::string& section, const TColorMeasure& m) {
   for (int k = 0; k < kColorFeatureCount; ++k) {
     const std::string f = ColorFeatureNames[static_cast<size_t>(k)];
     store.WriteBool(section, f, m.Use[static_cast<size_t>(k)]);
     store.WriteFloat(section, "Weight" + f, m.Weights[static_cast<size_t>(k)]);
     store.WriteBool(section, "HWeight" + f, m.HueWeighting[static_cast<size_t>(k)]);
   }
+}
+
+void WriteColorMeasure(IXInifile& store, const std::string& section, const TColorMeasure& m) {
+  WriteColorFeatureKeys(store, section, m);
   store.WriteInteger(section, "MeasureType", m.MeasureType);
 }
 
@@ -109,6 +118,25 @@ void HueStatistics(kravik::ArrState state, const void* rgb, TColorFeatures& out)
   void *h = nullptr, *s = nullptr, *i = nullptr;
   if (kravik::_rgb2hsiPlanes(state, rgb, h, s, i))
     HueStatisticsOfPlanes(h, s, i, 0, 0, kravik::arrRows(h), kravik::arrCols(h), out);
+  kravik::_deleteUnkept(state, 1);
+}
+
+void HueStatisticsDecimated(kravik::ArrState state, const void* rgb, int horizontal, int vertical, TColorFeatures& out) {
+  const int dh = std::max(1, horizontal), dv = std::max(1, vertical);
+  if (dh == 1 && dv == 1) {
+    HueStatistics(state, rgb, out);
+    return;
+  }
+  const int rows = (kravik::arrRows(rgb) + dv - 1) / dv, cols = (kravik::arrCols(rgb) + dh - 1) / dh;
+  kravik::_newArrChain(state);
+  void* d = kravik::_newMatrAlign(state, kravik::t::RGB, rows, cols, 0);
+  for (int r = 0; d && r < rows; ++r) {
+    const uint32_t* s = kravik::matrRow<uint32_t>(rgb, r * dv);
+    uint32_t* t = kravik::matrRow<uint32_t>(d, r);
+    for (int c = 0; c < cols; ++c) t[c] = s[c * dh];
+  }
+  if (d) HueStatistics(state, d, out);
+  else out = TColorFeatures{};
   kravik::_deleteUnkept(state, 1);
 }
 

@@ -45,6 +45,9 @@ class IXInifile;
 // "MeasureType" (read with `measureDefault` when the key is missing).
 void ReadColorMeasure(IXInifile& store, const std::string& section, TColorMeasure& m, int measureDefault);
 void WriteColorMeasure(IXInifile& store, const std::string& section, const TColorMeasure& m);
+// The per-feature keys alone.
+void ReadColorFeatureKeys(IXInifile& store, const std::string& section, TColorMeasure& m);
+void WriteColorFeatureKeys(IXInifile& store, const std::string& section, const TColorMeasure& m);
 
 // 20·log10(far / near); exactly 100 when either is 0.
 double SeparationDb(double farDistance, double nearDistance);
@@ -60,6 +63,9 @@ double HueDifference(double h1, double h2);
 // wrapping around 0) plus the mean offset of the pixels inside it; Std H: the RMS circular
 // deviation of all hues from it; S, I means; Std S, Std I population deviations.
 void HueStatistics(kravik::ArrState state, const void* rgb, TColorFeatures& out);
+// The same over every `horizontal`-th column of every `vertical`-th row (steps below 1 count
+// as 1).
+void HueStatisticsDecimated(kravik::ArrState state, const void* rgb, int horizontal, int vertical, TColorFeatures& out);
 // The same over a box [r0, r1) × [c0, c1) of three "uint8" planes of one shape.
 void HueStatisticsOfPlanes(const void* h, const void* s, const void* i, int r0, int c0, int r1, int c1,
                            TColorFeatures& out);

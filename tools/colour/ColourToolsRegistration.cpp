@@ -5,6 +5,8 @@
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/SurfaceAnalyzer.h"
+#include "tools/colour/TextureMatcher.h"
 
 namespace zyl {
 
@@ -19,6 +21,8 @@ void RegisterOnce() {
   RegisterCheckerTool(57, ToolClassOf<TColorSegmentor>(), kAdvanced);
   RegisterCheckerTool(80, ToolClassOf<TColorAnalyzer>(), kAdvanced);
   RegisterCheckerTool(54, ToolClassOf<TColorMatcher>(), kBasic);
+  RegisterCheckerTool(53, ToolClassOf<TTextureMatcher>(), kAdvanced);
+  RegisterCheckerTool(91, ToolClassOf<TSurfaceAnalyzer>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -30,7 +34,7 @@ bool RegisterColourTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
   for (const char* name : {TClassifier::ToolClassName, TColorSegmentor::ToolClassName, TColorAnalyzer::ToolClassName,
-                           TColorMatcher::ToolClassName})
+                           TColorMatcher::ToolClassName, TTextureMatcher::ToolClassName, TSurfaceAnalyzer::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

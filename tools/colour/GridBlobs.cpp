@@ -7,6 +7,7 @@
 
 #include "checker/CheckerUtils.h"
 #include "checker/ToolMapping.h"
+#include "foundation/OrderedSections.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikBlobScan.h"
 #include "platform/kravik/KravikPolygons.h"
@@ -48,6 +49,26 @@ void WriteRangeFilter(IXInifile& ini, const std::string& s, const TRangeFilter& 
     ini.WriteFloat(s, "Min", f.Min);
     ini.WriteFloat(s, "Max", f.Max);
   }
+}
+
+namespace {
+
+template <class Fn>
+void ForEachFilterSection(const std::string& section, const TBlobFilterSet& f, Fn fn) {
+  const std::pair<const char*, TRangeFilter*> items[8] = {
+      {"HoleFilter", f.Hole},    {"ContourArea", f.ContourArea}, {"BlobArea", f.BlobArea},   {"HoleCount", f.HoleCount},
+      {"AxisRatio", f.AxisRatio}, {"Angle", f.Angle},            {"BoxLength", f.BoxLength}, {"BoxWidth", f.BoxWidth}};
+  for (const auto& [name, filter] : items) fn(SubSection(section, name), *filter, filter == f.HoleCount);
+}
+
+}  // namespace
+
+void ReadBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f) {
+  ForEachFilterSection(section, f, [&](const std::string& s, TRangeFilter& r, bool ints) { ReadRangeFilter(ini, s, r, ints); });
+}
+
+void WriteBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f) {
+  ForEachFilterSection(section, f, [&](const std::string& s, TRangeFilter& r, bool ints) { WriteRangeFilter(ini, s, r, ints); });
 }
 
 bool LayCellGrid(TCellGrid& g, int rows, int cols, bool useCount, XYi count, XYf cellSize, float percent) {
@@ -210,6 +231,34 @@ std::vector<int> OrderBlobs(const std::vector<XYf>& centers, const std::vector<d
     default: break;
   }
   return order;
+}
+
+void DeclareBlobShapeResults(TCustomCheckerTool& t, int k) {
+  auto n = [k](const char* name) { return TCustomCheckerTool::IndexedName(name, k); };
+  t.AddFloatResult(n("Code"), n("Code"), 0, "");
+  t.AddFloatResult(n("ContourArea"), n("Contour area"), 2, "");
+  t.AddFloatResult(n("BlobArea"), n("Blob area"), 2, "");
+  t.AddFloatResult(n("HoleCount"), n("Hole count"), 0, "");
+  t.AddPointResult(n("CenterOfGravity"), n("Center of gravity"), 2, "");
+  t.AddFloatResult(n("AxisRatio"), n("Axis ratio"), 2, "");
+  t.AddFloatResult(n("Angle"), n("Angle"), 2, "");
+  t.AddFloatResult(n("Length"), n("Length"), 2, "");
+  t.AddFloatResult(n("Width"), n("Width"), 2, "");
+  t.AddFloatResult(n("Circularity"), n("Circularity"), 2, "");
+}
+
+void SetBlobShapeResults(TCustomCheckerTool& t, int k, const TBlobShapeValues& v) {
+  auto n = [k](const char* name) { return TCustomCheckerTool::IndexedName(name, k); };
+  t.SetFloatValue(n("Code"), v.Code);
+  t.SetFloatValue(n("ContourArea"), v.ContourArea);
+  t.SetFloatValue(n("BlobArea"), v.BlobArea);
+  t.SetFloatValue(n("HoleCount"), v.HoleCount);
+  t.SetPointValue(n("CenterOfGravity"), v.Center);
+  t.SetFloatValue(n("AxisRatio"), v.AxisRatio);
+  t.SetFloatValue(n("Angle"), v.Angle);
+  t.SetFloatValue(n("Length"), v.Length);
+  t.SetFloatValue(n("Width"), v.Width);
+  t.SetFloatValue(n("Circularity"), v.Circularity);
 }
 
 std::string CodeGridText(const std::vector<std::vector<int32_t>>& grid) {

@@ -25,6 +25,14 @@ class IXInifile;
 void ReadRangeFilter(IXInifile& ini, const std::string& section, TRangeFilter& f, bool integers = false);
 void WriteRangeFilter(IXInifile& ini, const std::string& section, const TRangeFilter& f, bool integers = false);
 
+// The filter sections below a tool's section, in this order: "HoleFilter", "ContourArea",
+// "BlobArea", "HoleCount" (integer limits), "AxisRatio", "Angle", "BoxLength", "BoxWidth".
+struct TBlobFilterSet {
+  TRangeFilter *Hole, *ContourArea, *BlobArea, *HoleCount, *AxisRatio, *Angle, *BoxLength, *BoxWidth;
+};
+void ReadBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f);
+void WriteBlobFilterSections(IXInifile& ini, const std::string& section, const TBlobFilterSet& f);
+
 // The grid over a region image of rows × columns: by count (rows and columns of cells) or by
 // cell size; cells smaller than a pixel are raised to one.
 struct TCellGrid {
@@ -84,6 +92,19 @@ TBlobShape MeasureBlobShape(kravik::ArrState state, const std::vector<XYf>& cont
 // x (rows within `rowTolerance`); indices into the given lists.
 std::vector<int> OrderBlobs(const std::vector<XYf>& centers, const std::vector<double>& areas, int sortOrder,
                             bool ascendingArea, bool ascendingX, bool ascendingY, float rowTolerance);
+
+// The shape results of blob k (from 1) under their indexed names: "Code", "ContourArea",
+// "BlobArea", "HoleCount", "CenterOfGravity", "AxisRatio", "Angle", "Length", "Width",
+// "Circularity"; and their values.
+void DeclareBlobShapeResults(TCustomCheckerTool& tool, int k);
+struct TBlobShapeValues {
+  int32_t Code = 0;
+  double ContourArea = 0, BlobArea = 0;
+  int32_t HoleCount = 0;
+  XYf Center{0, 0};
+  double AxisRatio = 0, Angle = 0, Length = 0, Width = 0, Circularity = 0;
+};
+void SetBlobShapeResults(TCustomCheckerTool& tool, int k, const TBlobShapeValues& v);
 
 // "((1,2,),(3,4,),)" of rows of cell codes.
 std::string CodeGridText(const std::vector<std::vector<int32_t>>& grid);

@@ -24,23 +24,45 @@ void* TPatchPixels::PixelsToArray(kravik::ArrState state) const {
   return b ? BitmapToArray(state, b.get()) : nullptr;
 }
 
-bool TPatchReference::ComputeFeatures(kravik::ArrState state) {
+bool TPatchReference::ComputeFeatures(kravik::ArrState state, int horizontal, int vertical) {
   kravik::_newArrChain(state);
   void* a = PixelsToArray(state);
   const bool rgb = kravik::isMatr(a) && kravik::arrType(a) == kravik::t::RGB;
-  if (rgb) HueStatistics(state, a, Features);
+  if (rgb) HueStatisticsDecimated(state, a, horizontal, vertical, Features);
   kravik::_deleteUnkept(state, 1);
   return rgb;
 }
 
-void TPatchPixels::CopyPixels(const TPatchPixels& o) {
+void TPatchPixels::TakePixels(const TPatchPixels& o) {
   PixelFormat = o.PixelFormat;
   Width = o.Width;
   Height = o.Height;
   Pixels = o.Pixels ? std::make_unique<std::vector<uint8_t>>(*o.Pixels) : nullptr;
+}
+
+void TPatchPixels::CopyPixels(const TPatchPixels& o) {
+  TakePixels(o);
   Name = o.Name;
   Created = o.Created;
   Distance = o.Distance;
+}
+
+void ReadDistanceLimits(IXInifile& ini, const std::string& s, const std::string& flag, TDistanceLimits& l) {
+  l.UseMin = ini.ReadBool(s, flag + "MinDistance", l.UseMin);
+  l.UseMax = ini.ReadBool(s, flag + "MaxDistance", l.UseMax);
+  l.UseMinSeparation = ini.ReadBool(s, flag + "MinSeparation", l.UseMinSeparation);
+  l.Min = ini.ReadFloat(s, "MinDistance", l.Min);
+  l.Max = ini.ReadFloat(s, "MaxDistance", l.Max);
+  l.MinSeparation = ini.ReadFloat(s, "MinSeparation", l.MinSeparation);
+}
+
+void WriteDistanceLimits(IXInifile& ini, const std::string& s, const std::string& flag, const TDistanceLimits& l) {
+  ini.WriteBool(s, flag + "MinDistance", l.UseMin);
+  ini.WriteBool(s, flag + "MaxDistance", l.UseMax);
+  ini.WriteBool(s, flag + "MinSeparation", l.UseMinSeparation);
+  ini.WriteFloat(s, "MinDistance", l.Min);
+  ini.WriteFloat(s, "MaxDistance", l.Max);
+  ini.WriteFloat(s, "MinSeparation", l.MinSeparation);
 }
 
 std::unique_ptr<TBitmap> DecodeReferenceBitmap(const std::string& hexText) {
@@ -120,11 +142,9 @@ bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, 
   return true;
 }
 
-bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
-  if (!kravik::isMatr(image) || kravik::arrType(image) != kravik::t::RGB) {
-    tool.SetStatusText("Bad image pointer");
-    return false;
-  }
+namespace {
+
+bool RunInScope(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
   kravik::ArrState state = tool.ArrState;
   kravik::_newArrChain(state);
   bool result = false;
@@ -141,6 +161,28 @@ bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const
   }
   kravik::_deleteUnkept(state, 1);
   return result;
+}
+
+}  // namespace
+
+bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
+  if (!kravik::isMatr(image) || kravik::arrType(image) != kravik::t::RGB) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  return RunInScope(tool, image, errorFails, core);
+}
+
+bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
+  if (!kravik::isMatr(image)) {
+    tool.SetStatusText("Bad image pointer");
+    return false;
+  }
+  if (kravik::arrType(image) != kravik::t::RGB && kravik::arrType(image) != kravik::t::uint8) {
+    tool.SetStatusText("Image is neither 8-bit grey nor RGB");
+    return false;
+  }
+  return RunInScope(tool, image, errorFails, core);
 }
 
 int ComparePatchNames(const std::string& a, const std::string& b) {

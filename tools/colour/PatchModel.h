@@ -21,6 +21,11 @@ namespace zyl {
 class IXInifile;
 
 constexpr double kNoPatchDistance = 2147483647.0;
+// Distance of a reference that is switched off.
+constexpr double kDisabledDistance = 3.4e38;
+
+// Names ignoring case, then exactly (a total order).
+int ComparePatchNames(const std::string& a, const std::string& b);
 
 // The verdict limits of a best distance and its separation: the distance lies at most Max
 // (UseMax) and strictly beyond Min (UseMin); the separation strictly beyond MinSeparation.
@@ -31,6 +36,11 @@ struct TDistanceLimits {
   bool SeparationPasses(double sep) const { return !UseMinSeparation || sep > MinSeparation; }
   bool Pass(double d, double sep) const { return DistancePasses(d) && SeparationPasses(sep); }
 };
+class IXInifile;
+// The keys <flag>"MinDistance", <flag>"MaxDistance", <flag>"MinSeparation", "MinDistance",
+// "MaxDistance", "MinSeparation" in this order (flag "Use" or "Active").
+void ReadDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, TDistanceLimits& l);
+void WriteDistanceLimits(IXInifile& ini, const std::string& section, const std::string& flag, const TDistanceLimits& l);
 
 // A taught patch's pixels with its name, creation time and last distance.
 class TPatchPixels : public TBitmapPixels {
@@ -49,6 +59,8 @@ class TPatchPixels : public TBitmapPixels {
   bool IsRgb() const { return PixelFormat == pf24bit || PixelFormat == pf32bit; }
   // Pixels, name, creation time and distance of another patch.
   void CopyPixels(const TPatchPixels& other);
+  // The pixels alone.
+  void TakePixels(const TPatchPixels& other);
 };
 
 // A colour patch: its HSI statistics.
@@ -56,8 +68,9 @@ class TPatchReference : public TPatchPixels {
  public:
   using TPatchPixels::TPatchPixels;
   TColorFeatures Features;
-  // The features of the pixels when they are RGB; false (features unchanged) otherwise.
-  bool ComputeFeatures(kravik::ArrState state);
+  // The features of the pixels (every horizontal-th column of every vertical-th row) when they
+  // are RGB; false (features unchanged) otherwise.
+  bool ComputeFeatures(kravik::ArrState state, int horizontal = 1, int vertical = 1);
   void CopyPatch(const TPatchReference& other) {
     CopyPixels(other);
     Features = other.Features;
@@ -158,6 +171,22 @@ class TPatchClassList {
   std::vector<std::unique_ptr<Class>> classes_;
 };
 
+// A matcher's classes: references accepted first (SortAcceptedFirst), the best class the first
+// when it holds references.
+template <class Class>
+class TMatcherClassList : public TPatchClassList<Class> {
+ public:
+  void Sort();
+  Class* Best() const {
+    if (this->classes_.empty() || this->classes_.front()->Count() == 0) return nullptr;
+    return this->classes_.front().get();
+  }
+  double BestDistance() const {
+    Class* c = Best();
+    return c ? c->GetReference(0)->Distance : kNoPatchDistance;
+  }
+};
+
 class TVisualCheckerTool;
 // Marks the rectangle of the last pick (pixels) as the overlay item "PickRect": closed, dotted,
 // blue, no vertex markers; the old one goes first.
@@ -180,6 +209,38 @@ bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, 
 // "EXCEPTION: %s" for an exception, "Kravik ERROR: %s" for an error left in the state (cleared;
 // the run then fails when `errorFails`).
 bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
+// The same for a tool of "uint8" or "RGB" matrices: other matrices get the status text
+// "Image is neither 8-bit grey nor RGB".
+bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
+
+// References accepted first, then by distance, then by name; classes with an accepted reference
+// first, then by their first reference's acceptance and distance, then by name.
+template <class Class>
+bool HasAcceptedReference(const Class& c) {
+  for (int r = 0; r < c.Count(); ++r)
+    if (c.GetReference(r)->Accepted) return true;
+  return false;
+}
+template <class List>
+void SortAcceptedFirst(List& list) {
+  for (int i = 0; i < list.Count(); ++i)
+    list.Get(i)->SortReferences([](const auto& a, const auto& b) {
+      if (a.Accepted != b.Accepted) return a.Accepted;
+      if (a.Distance != b.Distance) return a.Distance < b.Distance;
+      return ComparePatchNames(a.Name, b.Name) < 0;
+    });
+  list.SortClasses([](const auto& a, const auto& b) {
+    const bool aa = HasAcceptedReference(a), ba = HasAcceptedReference(b);
+    if (aa != ba) return aa;
+    if (aa) {
+      const auto* ra = a.GetReference(0);
+      const auto* rb = b.GetReference(0);
+      if (ra->Accepted != rb->Accepted) return ra->Accepted;
+      if (ra->Distance != rb->Distance) return ra->Distance < rb->Distance;
+    }
+    return ComparePatchNames(a.Name, b.Name) < 0;
+  });
+}
 
 // The commands on taught classes every colour and texture tool answers, for the family word
 // ("COLOR" or "TEXTURE"): GET COLORNAMES, GET REFERENCENAMES (COLOR), DELETE REFERENCE (COLOR,
@@ -194,8 +255,6 @@ bool ColorListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::
   return ClassListCommand(cmd, list, answer, changed, "COLOR");
 }
 
-// Names ignoring case, then exactly (a total order).
-int ComparePatchNames(const std::string& a, const std::string& b);
 
 template <class List>
 bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::function<void()>& changed,
@@ -236,6 +295,11 @@ bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::
     }
   }
   return false;
+}
+
+template <class Class>
+void TMatcherClassList<Class>::Sort() {
+  SortAcceptedFirst(*this);
 }
 
 }  // namespace zyl

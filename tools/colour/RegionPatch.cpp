@@ -1,12 +1,17 @@
 #include "tools/colour/RegionPatch.h"
 
+#include "tools/colour/SwitchedClasses.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "checker/RoiCommands.h"
+#include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolViews.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/RegionShapes.h"
+#include "foundation/StrUtils.h"
 #include "foundation/TextForms.h"
 #include "foundation/XBitmap.h"
 #include "platform/kravik/KravikSampling.h"
@@ -110,6 +115,67 @@ bool CutViewBox(TCustomCheckerTool& tool, const TPixelBox& box, TPatchPixels& in
     if (void* cut = kravik::_subMatr(state, image, box.x0, box.y0, box.x1, box.y1)) done = into.SetPixels(cut);
   kravik::_deleteUnkept(state, 1);
   return done;
+}
+
+bool CutViewRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle, bool grey, bool rgbOnly,
+                   TPatchPixels& into, std::vector<XYf>& pick) {
+  TBitmap* bitmap = GetImageBitmap(tool);
+  if (!bitmap) return false;
+  std::unique_ptr<TBitmap> greyBitmap = grey ? ToGrayBitmap(bitmap) : nullptr;
+  kravik::ArrState state = tool.ArrState;
+  bool done = false;
+  kravik::_newArrChain(state);
+  void* image = BitmapToArray(state, greyBitmap ? greyBitmap.get() : bitmap);
+  TRoiParams roi;
+  roi.Center = center, roi.Size = size, roi.Angle = angle;
+  float scale = 1;
+  M33f system = IdentityM33f;
+  void* cut = image ? ExtractRoiImage(tool, state, image, 0, nullptr, nullptr, roi, scale, system) : nullptr;
+  if (kravik::isMatr(cut) && (!rgbOnly || kravik::arrType(cut) == kravik::t::RGB) && into.SetPixels(cut)) {
+    pick = LocalToPixXYfArr(tool, state, RotatedRectanglePolygon(center.x, center.y, size.x, size.y, angle));
+    done = true;
+  }
+  if (cut && cut != image) kravik::_delArr(state, cut);
+  kravik::_deleteUnkept(state, 1);
+  return done;
+}
+
+bool CutCommandPatch(TVisualCheckerTool& tool, const std::string& value, bool pasteAngle, bool grey, bool rgbOnly,
+                     TPatchPixels& into, std::vector<XYf>& pick) {
+  int kind = 0;
+  const XYfArr points = StrToXYfArrWithKind(value, 0, kind);
+  float cx, cy, ex, ey, angle = 0;
+  const bool rect = pasteAngle ? PolygonToRotatedRectangle(points, cx, cy, ex, ey, angle)
+                               : PolygonToRectangle(points, cx, cy, ex, ey);
+  return rect && CutViewRegion(tool, {cx, cy}, {ex, ey}, angle, grey, rgbOnly, into, pick);
+}
+
+bool MatcherRegionCommand(TVisualCheckerTool& tool, TZylCmd& cmd, std::string& answer, XYf& center, XYf& size,
+                          const std::function<void()>& onPaste) {
+  if (IsSetRoiCmd(cmd) && onPaste) {
+    onPaste();
+    return true;
+  }
+  if (SetBoxRegionByCommand(tool, cmd, center, size, true)) return true;
+  return ReplyCenterPoint(cmd, center.x, center.y, answer) || ReplyRoiBox(cmd, center.x, center.y, size.x, size.y, answer);
+}
+
+bool MatcherTeachCommand(TVisualCheckerTool& tool, TZylCmd& cmd, const std::string& family, XYf regionSize,
+                         const std::function<bool(const std::string&, int32_t, const std::string&, const TPixelBox&)>& teach) {
+  if (!(cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey(family) && cmd.HasKey("VALUE")))
+    return false;
+  const std::string className = cmd.GetValue(family), name = cmd.GetValue("NAME");
+  // names taught by command are checked, so the name answers stay script literals
+  if (!IsValidClassName(className) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
+    tool.SetStatusText("Invalid name");
+    return false;
+  }
+  int32_t code = 0;
+  if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
+  TPixelBox box;
+  if (!ParseReferenceBox(tool, cmd.GetValue("VALUE"), regionSize, box) || !teach(className, code, name, box)) return false;
+  if (TOverlay* o = tool.Overlay()) o->Refresh();
+  return true;
 }
 
 void DrawPickBox(TVisualCheckerTool& tool, const TPixelBox& box) {

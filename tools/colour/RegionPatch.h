@@ -3,6 +3,7 @@
 // box a clipboard or command text names, and a box of the tool's image view as a taught patch.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "checker/VisualCheckerTool.h"
@@ -33,5 +34,15 @@ bool ParseReferenceBox(TCustomCheckerTool& tool, const std::string& text, XYf re
 bool CutViewBox(TCustomCheckerTool& tool, const TPixelBox& box, TPatchPixels& into, bool grey);
 // The box as the overlay item "PickRect".
 void DrawPickBox(TVisualCheckerTool& tool, const TPixelBox& box);
+
+// The region commands of a matcher: a ROI set command while the frame is open pastes there
+// (`onPaste`), else SET of the box, the centre or a point, and GET of the centre and the box.
+bool MatcherRegionCommand(TVisualCheckerTool& tool, TZylCmd& cmd, std::string& answer, XYf& center, XYf& size,
+                          const std::function<void()>& onPaste);
+// SET REFERENCE of a matcher with the family key ("COLOR", "TEXTURE"): names checked (status text
+// "Invalid name"), "CODE" for a new class, the box of "VALUE" taught by `teach(class, code,
+// name, box)`.  True when a reference was taught.
+bool MatcherTeachCommand(TVisualCheckerTool& tool, TZylCmd& cmd, const std::string& family, XYf regionSize,
+                         const std::function<bool(const std::string&, int32_t, const std::string&, const TPixelBox&)>& teach);
 
 }  // namespace zyl

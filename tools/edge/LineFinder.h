@@ -90,9 +90,12 @@ class TLineFinder : public TVisualCheckerTool {
   struct TEdgeSet {
     std::vector<std::vector<XYf>> Points;
     std::vector<std::vector<float>> Gradients;
+    // n empty lists; those of an earlier run keep their room
     void Resize(size_t n) {
-      Points.assign(n, {});
-      Gradients.assign(n, {});
+      Points.resize(n);
+      Gradients.resize(n);
+      for (auto& p : Points) p.clear();
+      for (auto& g : Gradients) g.clear();
     }
   };
   // What a comb hands to the fit stage.
@@ -113,6 +116,8 @@ class TLineFinder : public TVisualCheckerTool {
   // The trace lines the chart shows for a comb of n lines: (index, title).
   std::vector<std::pair<int, std::string>> ChartLines(int n, bool sorted) const;
   void DrawEdgePoints(const std::vector<XYf>& pixelPoints);
+  // The comb's edges of the last run, kept so that the next run reuses their room.
+  TCombEdges combEdges_;
 };
 
 }  // namespace zyl

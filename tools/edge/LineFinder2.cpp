@@ -319,6 +319,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   params.MaxThreshold = MaxThreshold->Value();
   params.Correlation = edge::TCorrelation{MinStdActive->Value(), MinStd->Value(), NormalizedCorr->Value()};
   params.Gate = gate;
+  params.KeepProfile = ProfileChart != nullptr;
   std::vector<TCandidate> candidates;
   std::vector<XYf> combDir(2);
   int traceCounts[2] = {0, 0};
@@ -403,16 +404,26 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       vals[p].assign(static_cast<size_t>(n), {});
     }
     std::vector<XYf> pixelPoints;
+    // every edge of both signs, unless a selection is set
+    const bool all = polarity == 3 && !(EgdePosActive->Value() && EgdePos->Value() != 0) &&
+                     !(EdgeGradActive->Value() && EdgeGrad->Value() != 0);
     for (int i = 0; i < n; ++i) {
       const Lin2f& l = lines[static_cast<size_t>(i)];
-      for (const TEdge& e : edge::SelectEdges(traces[static_cast<size_t>(i)].Edges, polarity, EgdePosActive->Value(),
-                                              EgdePos->Value(), EdgeGradActive->Value(), EdgeGrad->Value())) {
+      auto add = [&](const TEdge& e) {
         const XYf pix = AddXYf(l.p, ScaleXYf(l.d, e.Pos));
         pixelPoints.push_back(pix);
         const int p = e.Value < 0 ? 0 : 1;
         pts[p][static_cast<size_t>(i)].push_back(PixToLocalPoint(*this, state, pix));
         vals[p][static_cast<size_t>(i)].push_back(e.Value);
+      };
+      const std::vector<TEdge>& edges = traces[static_cast<size_t>(i)].Edges;
+      if (all) {
+        for (const TEdge& e : edges) add(e);
+        continue;
       }
+      for (const TEdge& e : edge::SelectEdges(edges, polarity, EgdePosActive->Value(), EgdePos->Value(),
+                                              EdgeGradActive->Value(), EdgeGrad->Value()))
+        add(e);
     }
     if (!pixelPoints.empty()) AddOverlayPolygon(pixelPoints, "EdgePoints", 5, 1, 1, 1, false);
     XYf range{0, 0};

@@ -93,7 +93,9 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
     SetStatusText("Trace lines of zero length");
     return TEdgeOutcome::Failed;
   }
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = Length / midLen;
   edges.BaseDirection = u;
   const float f = SampleStep / midLen;
@@ -185,7 +187,9 @@ TEdgeOutcome TLineFinder::ExecuteCircularComb(void* image) {
   }
   const XYf c = LocalToPixPoint(*this, state, Center);
   const float unit = DistXYf(c, LocalToPixPoint(*this, state, AddXYf(Center, XYf{1, 0})));
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = unit > 0 ? 1.0 / unit : 1.0;
   edges.Negative.Resize(static_cast<size_t>(n));
   edges.Positive.Resize(static_cast<size_t>(n));
@@ -286,7 +290,9 @@ TEdgeOutcome TLineFinder::ExecuteRadialComb(void* image) {
   }
   const XYf c = LocalToPixPoint(*this, state, Center);
   const float unit = DistXYf(c, LocalToPixPoint(*this, state, AddXYf(Center, XYf{1, 0})));
-  TCombEdges edges;
+  TCombEdges& edges = combEdges_;
+  edges.BaseDirection = XYf{1, 0};
+  edges.Scale = 1;
   edges.Scale = unit > 0 ? 1.0 / unit : 1.0;
   edges.Negative.Resize(static_cast<size_t>(n));
   edges.Positive.Resize(static_cast<size_t>(n));

@@ -47,14 +47,13 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
   const bool gated = p.EdgeMode == 0 && (p.Gate.x > 0 || p.Gate.y > 0);
   g.clear();
   if (gated) kravik::smoothDiffInto(samples.data(), n, p.SmoothBase, p.SmoothCount, 0, g);
-  std::vector<float> profile;
+  std::vector<float> correlated;
   if (p.EdgeMode == 2) {
-    profile = CorrelateWithCurve(curve, prof, p.Correlation);
+    correlated = CorrelateWithCurve(curve, prof, p.Correlation);
     o = 0;
     q = 1;
-  } else {
-    profile = prof;
   }
+  const std::vector<float>& profile = p.EdgeMode == 2 ? correlated : prof;
   if (profile.empty()) return out;
   const int m = static_cast<int>(profile.size());
   const bool maxOn = p.MaxThresholdActive && p.EdgeMode == 0;
@@ -88,7 +87,7 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
     }
     out.Edges.push_back(TEdge{static_cast<float>(t0 + step * (o + shift + e.x)), static_cast<float>(e.y / q)});
   }
-  out.Profile = std::move(profile);
+  if (p.KeepProfile) out.Profile = profile;
   return out;
 }
 

@@ -26,11 +26,13 @@ struct TTraceEdgeParams {
   // Intensity gate (peak mode only, when either bound is above 0): lowest and highest smoothed
   // grey value at an edge.
   XYf Gate{0, 0};
+  // Whether the filtered profile is handed back (a chart shows it); off, only its scale is.
+  bool KeepProfile = true;
 };
 
 struct TTraceEdges {
   bool HasProfile = false;
-  std::vector<float> Profile;  // filtered (or correlation) profile
+  std::vector<float> Profile;  // filtered (or correlation) profile, when kept
   double Scale = 1;
   double Threshold = 0;
   std::vector<TEdge> Edges;  // (parameter on the trace line, value / scale)

@@ -22,16 +22,21 @@ int WidestPairLevel() {
 #endif
 }
 
-void TPairRows::Build(const uint8_t* const* rows, int r, int c) {
+void TPairRows::Resize(int r, int c) {
   R = r, C = c;
   Stride = static_cast<size_t>(c);
   Store.resize(static_cast<size_t>(r) * Stride);
-  for (int y = 0; y < r; ++y) {
-    const uint8_t* src = rows[y];
-    uint32_t* d = Store.data() + static_cast<size_t>(y) * Stride;
-    for (int x = 0; x + 1 < c; ++x) d[x] = src[x] | static_cast<uint32_t>(src[x + 1]) << 16;
-    if (c > 0) d[c - 1] = src[c - 1];
-  }
+}
+
+void TPairRows::FillRow(int y, const uint8_t* src) {
+  uint32_t* d = Store.data() + static_cast<size_t>(y) * Stride;
+  for (int x = 0; x + 1 < C; ++x) d[x] = src[x] | static_cast<uint32_t>(src[x + 1]) << 16;
+  if (C > 0) d[C - 1] = src[C - 1];
+}
+
+void TPairRows::Build(const uint8_t* const* rows, int r, int c) {
+  Resize(r, c);
+  for (int y = 0; y < r; ++y) FillRow(y, rows[y]);
 }
 
 TPairTemplate::TPairTemplate(const uint8_t* t, int w, const std::vector<std::pair<int, int>>& spans) {

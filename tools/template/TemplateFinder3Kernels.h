@@ -26,6 +26,9 @@ struct TPairRows {
   size_t Stride = 0;
   int R = 0, C = 0;
   void Build(const uint8_t* const* rows, int r, int c);
+  // The same in two steps, so that rows can be filled on several threads.
+  void Resize(int r, int c);
+  void FillRow(int y, const uint8_t* src);
   const uint32_t* Row(int y) const { return Store.data() + static_cast<size_t>(y) * Stride; }
 };
 

@@ -2,9 +2,15 @@
 // merge in work-item order (so the thread count never changes a result), the selection and
 // the results, overlays and outgoing reference system.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <numeric>
 #include <thread>
+#include <tuple>
+
+#include <opencv2/core.hpp>
 
 #include "checker/Checker.h"
 #include "checker/CheckerUtils.h"
@@ -50,9 +56,10 @@ void AddBytes(uint32_t* __restrict band, const uint8_t* __restrict s, int n) {
 }  // namespace
 
 // The search image reduced by f as TF2DecimateMatrix does it (each pixel the rounded mean of
-// its f × f block), the blocks' columns summed a row band at a time.
-void* TF3DecimateImage(kravik::ArrState state, const void* m, int f);
-void* TF3DecimateImage(kravik::ArrState state, const void* m, int f) {
+// its f × f block), the blocks' columns summed a row band at a time; large images in as many
+// row stripes as `threads`.
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads = 1);
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads) {
   if (f <= 1 || !IsMatrixArray(m) || ArrElemType(m) != kravik::t::uint8) return TF2DecimateMatrix(state, m, f, false);
   const int rows = MatrRows(m) / f, cols = MatrCols(m) / f;
   if (rows <= 0 || cols <= 0) return nullptr;
@@ -60,18 +67,24 @@ void* TF3DecimateImage(kravik::ArrState state, const void* m, int f) {
   if (!out) return nullptr;
   const int width = cols * f;
   const uint32_t count = static_cast<uint32_t>(f) * static_cast<uint32_t>(f);
-  std::vector<uint32_t> band(static_cast<size_t>(width));
-  for (int i = 0; i < rows; ++i) {
-    std::fill(band.begin(), band.end(), 0u);
-    for (int a = 0; a < f; ++a) AddBytes(band.data(), kravik::matrRow<uint8_t>(m, i * f + a), width);
-    uint8_t* d = kravik::matrRow<uint8_t>(out, i);
-    const uint32_t* b = band.data();
-    for (int j = 0; j < cols; ++j, b += f) {
-      uint32_t sum = 0;
-      for (int k = 0; k < f; ++k) sum += b[k];
-      d[j] = static_cast<uint8_t>((sum + count / 2) / count);
+  auto stripe = [&](const cv::Range& r) {
+    std::vector<uint32_t> band(static_cast<size_t>(width));
+    for (int i = r.start; i < r.end; ++i) {
+      std::fill(band.begin(), band.end(), 0u);
+      for (int a = 0; a < f; ++a) AddBytes(band.data(), kravik::matrRow<uint8_t>(m, i * f + a), width);
+      uint8_t* d = kravik::matrRow<uint8_t>(out, i);
+      const uint32_t* b = band.data();
+      for (int j = 0; j < cols; ++j, b += f) {
+        uint32_t sum = 0;
+        for (int k = 0; k < f; ++k) sum += b[k];
+        d[j] = static_cast<uint8_t>((sum + count / 2) / count);
+      }
     }
-  }
+  };
+  if (threads > 1 && static_cast<int64_t>(MatrRows(m)) * MatrCols(m) >= (1 << 20))
+    cv::parallel_for_(cv::Range(0, rows), stripe, std::min(threads, rows));
+  else
+    stripe(cv::Range(0, rows));
   return out;
 }
 
@@ -119,7 +132,19 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
   TArrOwner kept;
   if (r == image) {
     void* copy = kravik::_cloneArr(state, image);
-    if (copy) kravik::_copyArrData(state, image, copy);
+    if (copy) {
+      // large images row stripe by row stripe on the run's threads
+      const size_t bytes = static_cast<size_t>(MatrCols(image)) * kravik::elemSize(image);
+      const int threads = TF3ThreadCount(I("NThreads"), 1 << 20);
+      auto rows = [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y)
+          std::memcpy(kravik::matrRow<uint8_t>(copy, y), kravik::matrRow<uint8_t>(image, y), bytes);
+      };
+      if (threads > 1 && bytes * static_cast<size_t>(MatrRows(image)) >= (size_t(1) << 21))
+        cv::parallel_for_(cv::Range(0, MatrRows(image)), rows, std::min(threads, MatrRows(image)));
+      else
+        rows(cv::Range(0, MatrRows(image)));
+    }
     kept.Reset(state, copy);
   } else {
     kept.Reset(state, r);
@@ -179,7 +204,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   if (!MakeResampled(image, toLocal)) return false;
   const void* R = resampled_.Get();
   const int f = EffectiveDecimateFactor();
-  TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, R, f));
+  TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, R, f, TF3ThreadCount(I("NThreads"), 1 << 20)));
   const void* coarseImage = f == 1 ? R : coarse.Get();
   ++InspectionCount;
 
@@ -275,27 +300,56 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   const int W = static_cast<int>(items.size());
   if (W <= 0) return false;
   // the coarse image's row sums, once for all items
-  const std::shared_ptr<const TTF3ImageTables> coarseTables = TF3MakeImageTables(coarseImage);
+  const std::shared_ptr<const TTF3ImageTables> coarseTables =
+      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20));
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;
-  std::vector<std::vector<const TTF3WorkItem*>> dealt(static_cast<size_t>(N));
-  for (int k = 0; k < W; ++k) dealt[static_cast<size_t>(k % N)].push_back(&items[static_cast<size_t>(k)]);
+  // The items in groups whose coarse masks have the same spans (a square turned by a quarter
+  // and so on): a group shares its window sums, so one worker takes a whole group.  The
+  // workers take the groups in item order as they come free; the records are merged in item
+  // order and the status text is the one round-robin dealing (item n to worker n mod N)
+  // leaves, so nothing depends on which worker ran what.
+  std::vector<std::vector<const TTF3WorkItem*>> groups;
+  {
+    using TKey = std::tuple<const void*, int, int, TRowSpans>;
+    std::map<TKey, size_t> index;
+    for (const TTF3WorkItem& w : items) {
+      const TTF2Prepared* p = w.Level;
+      TKey key{nullptr, -1 - w.Order, 0, {}};  // an item without levels stands alone
+      if (p && p->Decimated)
+        key = TKey{w.CoarseImage, MatrRows(p->Decimated.Get()), MatrCols(p->Decimated.Get()),
+                   s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
+      const auto [it, added] = index.emplace(std::move(key), groups.size());
+      if (added) groups.emplace_back();
+      groups[it->second].push_back(&w);
+    }
+  }
+  std::atomic<size_t> nextGroup{0};
   std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
   std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
   const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
   const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
   for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
   auto work = [&](int k) {
-    if (states[static_cast<size_t>(k)]) TF3ShareCallbacks(states[static_cast<size_t>(k)], log, err);
-    try {
-      if (states[static_cast<size_t>(k)])
-        TF3RunItems(states[static_cast<size_t>(k)], s, dealt[static_cast<size_t>(k)], outputs[static_cast<size_t>(k)]);
-      else
-        outputs[static_cast<size_t>(k)].ErrorText = "Kravik ERROR: no array state";
-    } catch (const std::exception& e) {
-      // nothing leaves a worker
-      outputs[static_cast<size_t>(k)].ErrorText = std::string("EXCEPTION: ") + e.what();
+    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(k)];
+    kravik::ArrState ws = states[static_cast<size_t>(k)];
+    if (!ws) {
+      mine.ErrorText = "Kravik ERROR: no array state";
+      return;
+    }
+    TF3ShareCallbacks(ws, log, err);
+    for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
+      TTF3WorkerOutput o;
+      try {
+        TF3RunItems(ws, s, groups[g], o);
+      } catch (const std::exception& e) {
+        // nothing leaves a worker; the group's other items give nothing
+        o.ItemErrors.emplace_back(groups[g].front()->Order, std::string("EXCEPTION: ") + e.what());
+      }
+      mine.InitialCount += o.InitialCount;
+      mine.Results.insert(mine.Results.end(), o.Results.begin(), o.Results.end());
+      mine.ItemErrors.insert(mine.ItemErrors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
     }
   };
   if (N == 1) {
@@ -518,8 +572,15 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
                        : LocalToPixPoint(*this, state, center);
     AddOverlayPolygon({at}, "Error", 5, 1, 21, 4, false);
   }
+  // each worker's text as round-robin dealing leaves it: the last error of its items
+  std::vector<std::pair<int, std::string>> errors;
+  for (const TTF3WorkerOutput& o : outputs) errors.insert(errors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
+  std::sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> texts(states.size());
+  for (size_t k = 0; k < states.size(); ++k) texts[k] = outputs[k].ErrorText;
+  for (const auto& [order, text] : errors) texts[static_cast<size_t>(order) % texts.size()] = text;
   for (size_t k = 0; k < states.size(); ++k) {
-    if (!outputs[k].ErrorText.empty()) SetStatusText(outputs[k].ErrorText);
+    if (!texts[k].empty()) SetStatusText(texts[k]);
     if (states[k]) kravik::delArrState(states[k], nullptr);
   }
   for (TTF3Template& t : Templates) {

@@ -13,6 +13,8 @@
 #include <immintrin.h>
 #endif
 
+#include <opencv2/core.hpp>
+
 #include "foundation/ImageStats.h"
 #include "foundation/ImageStatsKernels.h"
 #include "foundation/TargetClones.h"
@@ -308,38 +310,44 @@ struct TTF3ImageTables {
   const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
 };
 
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image) {
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads) {
   if (!IsU8(image)) return nullptr;
   auto t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
   t->Stride = static_cast<size_t>(t->C) + 1;
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
   t->Pq.resize(static_cast<size_t>(t->R) * t->Stride);
-  const bool quads = WideKernel();
-  std::vector<uint32_t> q;
+  const bool quads = WideKernel(), pairs = !quads && PairLevel() > 0;
   if (quads) {
     t->QStride = (static_cast<size_t>(t->C) + 31) / 16 * 16;
     t->QuadStore.assign(static_cast<size_t>(t->R) * 4 * t->QStride + 16, 0u);
     const uintptr_t at = reinterpret_cast<uintptr_t>(t->QuadStore.data());
     t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
-    q.assign(t->QStride + 16, 0u);
   }
-  if (!quads && PairLevel() > 0)
-    t->Pairs.Build(reinterpret_cast<const uint8_t* const*>(static_cast<void* const*>(image)), t->R, t->C);
-  for (int y = 0; y < t->R; ++y) {
-    const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
-    uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
-    uint32_t* b = &t->Pq[static_cast<size_t>(y) * t->Stride];
-    a[0] = b[0] = 0;
-    kernels::IntegralRow(src, nullptr, a + 1, t->C, false);
-    kernels::IntegralRow(src, nullptr, b + 1, t->C, true);
-    if (quads) {
-      uint32_t w = 0;
-      for (int x = t->C - 1; x >= 0; --x) q[static_cast<size_t>(x)] = w = (w << 8) | src[x];
-      for (int m = 0; m < 4; ++m)
-        std::copy_n(q.begin() + 4 * m, t->QStride, t->Quads + (4 * static_cast<size_t>(y) + static_cast<size_t>(m)) * t->QStride);
+  if (pairs) t->Pairs.Resize(t->R, t->C);
+  // every row on its own: large images in row stripes on several threads
+  auto stripe = [&](const cv::Range& range) {
+    std::vector<uint32_t> q(quads ? t->QStride + 16 : 0, 0u);
+    for (int y = range.start; y < range.end; ++y) {
+      const uint8_t* src = kravik::matrRow<uint8_t>(image, y);
+      uint32_t* a = &t->Ps[static_cast<size_t>(y) * t->Stride];
+      uint32_t* b = &t->Pq[static_cast<size_t>(y) * t->Stride];
+      a[0] = b[0] = 0;
+      kernels::IntegralRow(src, nullptr, a + 1, t->C, false);
+      kernels::IntegralRow(src, nullptr, b + 1, t->C, true);
+      if (pairs) t->Pairs.FillRow(y, src);
+      if (quads) {
+        uint32_t w = 0;
+        for (int x = t->C - 1; x >= 0; --x) q[static_cast<size_t>(x)] = w = (w << 8) | src[x];
+        for (int m = 0; m < 4; ++m)
+          std::copy_n(q.begin() + 4 * m, t->QStride, t->Quads + (4 * static_cast<size_t>(y) + static_cast<size_t>(m)) * t->QStride);
+      }
     }
-  }
+  };
+  if (threads > 1 && static_cast<int64_t>(t->R) * t->C >= (1 << 16))
+    cv::parallel_for_(cv::Range(0, t->R), stripe, std::min(threads, t->R));
+  else
+    stripe(cv::Range(0, t->R));
   return t;
 }
 
@@ -940,33 +948,40 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
     }
   }
   size_t at = 0;
-  for (const TTF3WorkItem* item : items) {
-    const bool keep = sharesLater[at++];
+  // one item; its last error is left in `error`
+  auto run = [&](const TTF3WorkItem* item, bool keep, std::string& error) {
     const TTF2Prepared* L = item->Level;
-    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) continue;
+    if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) return;
     const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
     bool tooSmall = false;
     std::vector<TTF3Candidate> c =
         MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item->CoarseImage,
                     L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item->CoarseTables,
                     keep);
-    if (tooSmall) out.ErrorText = "Resampled image too small for template";
+    if (tooSmall) error = "Resampled image too small for template";
     if (kravik::_errStr(state)) kravik::_clearErr(state);
-    if (c.empty()) continue;
+    if (c.empty()) return;
     out.InitialCount += static_cast<int>(c.size());
     if (s.DecimateFactor != 1) {
       c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
                              L->FullMasked, s.RawThreshold, sub);
-      if (c.empty()) continue;
+      if (c.empty()) return;
     }
     int k = 0;
     for (const TTF3Candidate& cand : c) {
-      std::string error;
-      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &error);
-      if (!error.empty()) out.ErrorText = error;
+      std::string e;
+      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &e);
+      if (!e.empty()) error = e;
       r.Order = item->Order, r.Sub = k++;
       out.Results.push_back(r);
     }
+  };
+  for (const TTF3WorkItem* item : items) {
+    std::string error;
+    run(item, sharesLater[at++], error);
+    if (error.empty()) continue;
+    out.ErrorText = error;
+    out.ItemErrors.emplace_back(item->Order, error);
   }
 }
 

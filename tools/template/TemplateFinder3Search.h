@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
@@ -17,9 +18,10 @@ namespace zyl {
 
 class TXPolygonList;
 
-// Row sums of a search image, built once per run and read by every item that searches it.
+// Row sums of a search image, built once per run and read by every item that searches it;
+// large images in row stripes on up to `threads` threads.
 struct TTF3ImageTables;
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image);
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1);
 
 // The settings a worker reads, taken from the tool once per run.
 struct TTF3SearchSettings {
@@ -180,6 +182,7 @@ struct TTF3WorkerOutput {
   std::vector<TTF3Record> Results;
   int InitialCount = 0;
   std::string ErrorText;
+  std::vector<std::pair<int, std::string>> ItemErrors;  // (item order, the item's last error)
 };
 void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
                  TTF3WorkerOutput& out);

@@ -110,6 +110,26 @@ TEST_F(KravikEdgesFastTest, FindEdgesGivesThePlainFormsBits) {
   }
 }
 
+// Trace lines along image rows (a comb across the columns) are sampled from the row's bytes
+// directly: steps from well below a pixel to two, lines from the first column to near the last.
+TEST_F(KravikEdgesFastTest, TraceLinesAlongRowsGiveThePlainFormsBits) {
+  void* img = StepImage(90, 140, 1.2, false, 9);
+  for (float step : {0.3f, 1.0f, 1.75f, 1.9f, 2.3f})
+    for (float first : {0.0f, 40.3f, 100.0f}) {
+      // base point (row 5, column first), direction down the rows: trace lines along the columns
+      void* comb = _traceLineComb(s, XYf{5, first}, XYf{1, 0}, 0, 80, 3.5f);
+      for (int i = 0; i < vecLen(comb); ++i) vecData<Lin2f>(comb)[i].d.y = 130 - first;
+      ExpectSameBits(
+          [&] {
+            void* e = _findEdges(s, img, comb, one(0), one(1), one(step / (130 - first)), one(1), one(2), one(1),
+                                 one(1), one(0), one(0), one(0), one(4));
+            if (!e) _clearErr(s);
+            return e;
+          },
+          "step " + std::to_string(step) + " from column " + std::to_string(first));
+    }
+}
+
 // The single-profile routines on profiles the forms treat apart: sums that are not exact in
 // double (tiny and huge values together), plateaus, signed zeros and NaN.
 TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {

@@ -115,6 +115,19 @@ TEST_F(SpaceTest, IndexedSubsetAndGenerator) {
   for (int i = 0; i < 500; ++i) other.push_back(_randomu(s, 7));
   EXPECT_NE(other, first);
   EXPECT_EQ(_randomu(s, 1), 0);
+  // Doubles of the same sequence: in [0, 1), repeated after reseeding, spread evenly.
+  _setRandSeed(s, 0);
+  std::vector<double> d;
+  for (int i = 0; i < 4000; ++i) d.push_back(_randomd(s));
+  _setRandSeed(s, 0);
+  EXPECT_EQ(_randomd(s), d[0]);
+  double below = 0;
+  for (double v : d) {
+    EXPECT_GE(v, 0.0);
+    EXPECT_LT(v, 1.0);
+    below += v < 0.25;
+  }
+  EXPECT_NEAR(below / d.size(), 0.25, 0.03);
 }
 
 // Pairs of a camera of known pose and intrinsics: the matrix reproduces them, and its

@@ -312,3 +312,26 @@ TEST_F(ColorAnalyzerTest, StoredSettingsAndColours) {
 
 }  // namespace
 }  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// A turned region inside one colour: every cell is red, so red covers the whole region whatever
+// the angle (the cell area in the tool's coordinates follows the region's transform).
+TEST_F(ColorAnalyzerTest, TurnedRegionCoverageIsWhole) {
+  RedBlue();
+  ca->Center = {50, 25};
+  ca->Size = {30, 30};
+  ca->GridSize = {5, 5};
+  for (float angle : {0.0f, 30.0f, 45.0f}) {
+    ca->Angle = angle;
+    ASSERT_TRUE(Run()) << angle;
+    EXPECT_EQ(R(ca, "BlobCount"), 1) << angle;
+    EXPECT_EQ(Text(ca, "ColorReport"), "({\"name\":\"Blue\",\"count\":0,\"coverage\":0.00},"
+                                       "{\"name\":\"Red\",\"count\":1,\"coverage\":100.00},)")
+        << angle;
+  }
+}
+
+}  // namespace
+}  // namespace zyl

@@ -107,24 +107,24 @@ TEST_F(ColorMatcherTest, RankingSeparationAndLimits) {
   EXPECT_GT(d1, 0);
   EXPECT_NEAR(R(cm, "Separation"), SeparationDb(cm->Colors().Get(1)->GetReference(0)->Distance, d1), 1e-9);
   // the minimum distance must be exceeded, the maximum not
-  cm->UseMinDistance = true;
-  cm->MinDistance = d1;
+  cm->Limits.UseMin = true;
+  cm->Limits.Min = d1;
   ASSERT_TRUE(RunAt(60, 80));
   EXPECT_EQ(R(cm, "Match"), 0);
-  cm->MinDistance = d1 - 0.01;
+  cm->Limits.Min = d1 - 0.01;
   ASSERT_TRUE(RunAt(60, 80));
   EXPECT_EQ(R(cm, "Match"), 1);
-  cm->UseMinDistance = false;
-  cm->UseMaxDistance = true;
-  cm->MaxDistance = d1 - 0.01;
+  cm->Limits.UseMin = false;
+  cm->Limits.UseMax = true;
+  cm->Limits.Max = d1 - 0.01;
   ASSERT_TRUE(RunAt(60, 80));
   EXPECT_EQ(R(cm, "Match"), 0);
-  cm->UseMaxDistance = false;
-  cm->UseMinSeparation = true;
-  cm->MinSeparation = R(cm, "Separation");
+  cm->Limits.UseMax = false;
+  cm->Limits.UseMinSeparation = true;
+  cm->Limits.MinSeparation = R(cm, "Separation");
   ASSERT_TRUE(RunAt(60, 80));
   EXPECT_EQ(R(cm, "Match"), 0);
-  cm->UseMinSeparation = false;
+  cm->Limits.UseMinSeparation = false;
   // a prefilter on H: the red patch's hue is far from blue's, so only red is accepted on red
   cm->ActivePrefilter[0] = true;
   cm->Prefilter[0] = 5;

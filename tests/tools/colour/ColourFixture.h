@@ -47,6 +47,23 @@ inline cv::Mat LoadPhoto(const std::string& name) {
   return bgra;
 }
 
+// The grey texture photographs "brick", "grass" and "gravel" side by side: the top left `rows`
+// × widths[k] of photograph k; empty when they are not installed.
+inline cv::Mat TexturePicture(int rows, const std::vector<int>& widths) {
+  const std::string folder = SkimageDataFolder();
+  if (folder.empty()) return {};
+  const char* names[3] = {"brick.png", "grass.png", "gravel.png"};
+  std::vector<cv::Mat> parts;
+  for (size_t k = 0; k < widths.size() && k < 3; ++k) {
+    cv::Mat m = cv::imread(folder + "/" + names[k], cv::IMREAD_GRAYSCALE);
+    if (m.rows < rows || m.cols < widths[k]) return {};
+    parts.push_back(m(cv::Rect(0, 0, widths[k], rows)));
+  }
+  cv::Mat out;
+  cv::hconcat(parts, out);
+  return out;
+}
+
 // Red on the left half, blue on the right half.
 inline cv::Mat RedBlueScene(int rows, int cols) {
   cv::Mat m(rows, cols, CV_8UC4, Rgb(220, 30, 30));
@@ -70,9 +87,14 @@ class TColourFixture {
   ~TColourFixture() {
     for (void* m : arrays_) kravik::_delArr(GlobalArrState, m);
   }
-  // An "RGB" matrix of a BGRA image, or a "uint8" matrix of a grey one; freed with the fixture.
+  // An "RGB" matrix of a BGRA image, a "uint8" matrix of a grey one, "float32" or "uint16" of
+  // those; freed with the fixture.
   void* Image(const cv::Mat& m) {
-    void* a = kravik::matToArr(GlobalArrState, m, m.type() == CV_8UC4 ? kravik::t::RGB : kravik::t::uint8);
+    const kravik::TypeDesc type = m.type() == CV_8UC4   ? kravik::t::RGB
+                                  : m.type() == CV_32F  ? kravik::t::Float
+                                  : m.type() == CV_16U  ? kravik::t::uint16
+                                                        : kravik::t::uint8;
+    void* a = kravik::matToArr(GlobalArrState, m, type);
     kravik::_unchainArr(GlobalArrState, a);
     arrays_.push_back(a);
     return a;

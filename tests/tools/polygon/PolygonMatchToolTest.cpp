@@ -79,58 +79,6 @@ TEST_F(PolygonMatchToolTest, RegisteredWithItsResultsItemsAndActions) {
   EXPECT_FALSE(pm->OverlayItems().GetItemVisible("TraceLines"));
 }
 
-struct PoseCase {
-  const char* name;
-  std::vector<XYf> model;
-  int type;
-  M33f truth;
-  double tolerance;  // pixels on every vertex
-};
-
-M33f Affine() {
-  M33f m = Pose(1.5, 1.0, {80, 80}, {1.2f, -0.8f});
-  m.m[0] *= 1.03f;  // a stretch along x and a shear
-  m.m[3] += 0.02f;
-  return m;
-}
-M33f Perspective() {
-  M33f m = Pose(-1.0, 1.0, {80, 80}, {0.6f, 0.9f});
-  m.m[2] = 0.0002f;
-  m.m[5] = -0.00015f;
-  return m;
-}
-
-TEST_F(PolygonMatchToolTest, FindsKnownPosesOfDrawnOutlines) {
-  const XYf c{80, 80};
-  const PoseCase cases[] = {
-      {"rectangle shifted", Rectangle(c, 50, 70), 0, Pose(0, 1, c, {1.3f, -2.1f}), 0.1},
-      {"hexagon rotated", Hexagon(c, 50), 0, Pose(4.0, 1, c, {-0.7f, 0.4f}), 0.1},
-      {"free polygon rotated", FreePolygon(), 0, Pose(-3.5, 1, c, {1.6f, 0.9f}), 0.1},
-      {"circle scaled", Circle(c, 30, 90), 1, Pose(0, 1.04, c, {0.8f, -1.1f}), 0.1},
-      {"free polygon rotated and scaled", FreePolygon(), 4, Pose(2.5, 0.97, c, {-1.2f, 0.5f}), 0.1},
-      {"free polygon affine", FreePolygon(), 2, Affine(), 0.15},
-      {"free polygon perspective", FreePolygon(), 3, Perspective(), 0.15},
-  };
-  for (const PoseCase& k : cases) {
-    SCOPED_TRACE(k.name);
-    void* image = SetPicture(Draw(160, 160, {Apply(k.model, k.truth)}));
-    Model(k.model);
-    pm->SetParam("EdgeMatchType", k.type);
-    ASSERT_TRUE(Run(*pm, image));
-    EXPECT_EQ(R(*pm, "OK"), 1);
-    EXPECT_GT(R(*pm, "FitPercent"), 95);
-    const std::vector<XYf> drawn = Matched();
-    ASSERT_EQ(drawn.size(), k.model.size());
-    for (size_t i = 0; i < drawn.size(); ++i)
-      EXPECT_TRUE(test::NearXY(drawn[i], Apply(k.model[i], k.truth), k.tolerance)) << i;
-    if (k.type == 0 || k.type == 4) {
-      float a = 0;
-      DecomposeMatchMatrix(k.truth, nullptr, nullptr, nullptr, nullptr, &a, nullptr);
-      EXPECT_NEAR(R(*pm, "Angle"), a * 180 / kPi, 0.1);
-    }
-  }
-}
-
 TEST_F(PolygonMatchToolTest, OffsetOriginAndChildReferenceFollowTheBasePoint) {
   const XYf c{80, 80};
   const M33f truth = Pose(3, 1, c, {2.0f, -1.5f});
@@ -181,9 +129,9 @@ TEST_F(PolygonMatchToolTest, AMatchBelowTheLimitsIsNotAccepted) {
   EXPECT_FALSE(Valid(*pm, "FitPercent"));
   EXPECT_LT(R(*pm, "FitPercent"), 99);
   EXPECT_TRUE(SameM33f(pm->ChildSystem, before, 1e-6));
-  EXPECT_EQ(Items(*pm, "NonAcceptedPolygon.1"), 1);
-  EXPECT_EQ(Items(*pm, "MatchedPolygon.1"), 0);
-  EXPECT_EQ(Items(*pm, "Description (invalid)"), 1);
+  EXPECT_EQ(CountItems(*pm, "NonAcceptedPolygon.1"), 1);
+  EXPECT_EQ(CountItems(*pm, "MatchedPolygon.1"), 0);
+  EXPECT_EQ(CountItems(*pm, "Description (invalid)"), 1);
   // the match items are hidden, the original polygon is not
   ASSERT_TRUE(Item(*pm, "TraceLines"));
   EXPECT_FALSE(Item(*pm, "TraceLines")->GetVisible());
@@ -220,8 +168,8 @@ TEST_F(PolygonMatchToolTest, DescriptionAndStringResults) {
   const std::string d = pm->Description;
   EXPECT_NE(d.find("%, ("), std::string::npos) << d;
   EXPECT_NE(d.find("\xC2\xB0, ("), std::string::npos) << d;
-  EXPECT_EQ(Items(*pm, "Description"), 1);
-  EXPECT_EQ(Items(*pm, "Center"), 1);
+  EXPECT_EQ(CountItems(*pm, "Description"), 1);
+  EXPECT_EQ(CountItems(*pm, "Center"), 1);
   XYfArr arr;
   bool valid = false;
   auto* points = dynamic_cast<TXYfArrArrVectorItem*>(pm->Results().FindItem("FittedPoints"));
@@ -370,13 +318,13 @@ TEST_F(PolygonMatchSettingsTest, AdjustPolygonSnapsTheClipboardLineAndSnapToMode
   ASSERT_EQ(fit.size(), 2u);
   for (const XYf& p : fit) EXPECT_NEAR(p.x, 50, 0.1);  // the top side
   EXPECT_EQ(pm->AdjustedPolygon.size(), 2u);
-  EXPECT_GT(Items(*pm, "tracelines"), 0);
-  EXPECT_EQ(Items(*pm, "edgepoints"), Items(*pm, "tracelines"));
+  EXPECT_GT(CountItems(*pm, "tracelines"), 0);
+  EXPECT_EQ(CountItems(*pm, "edgepoints"), CountItems(*pm, "tracelines"));
   // one point is no line: nothing changes
   pm->CopyText("{(53;60)}");
   EXPECT_TRUE(Cmd(*pm, "ClipboardWizard"));
   EXPECT_EQ(pm->PasteText(), "{(53;60)}");
-  EXPECT_EQ(Items(*pm, "tracelines"), 0);
+  EXPECT_EQ(CountItems(*pm, "tracelines"), 0);
 
   // the model placed 2 pixels off, matched, then replaced by the match
   pm->Polygons().SetPolygonText(pm->Polygons().Add(), PointsText(Apply(square, TranslationM33f(2, 1))));

@@ -22,7 +22,7 @@ namespace zyl {
 
 bool TF3UseWideKernel(bool on);
 int TF3KernelLimit(int level);
-void* TF3DecimateImage(kravik::ArrState state, const void* m, int f);
+void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads = 1);
 
 namespace {
 
@@ -198,6 +198,17 @@ TEST(TemplateFinder3Coarse, SearchImageDecimationEqualsTheTemplates) {
       for (int c = 0; c < MatrCols(a.Get()); ++c)
         ASSERT_EQ(kravik::matrRow<uint8_t>(a.Get(), r)[c], kravik::matrRow<uint8_t>(b.Get(), r)[c]) << f << " " << r << "," << c;
   }
+  // a large image in row stripes on several threads: the same pixels
+  {
+    void* large = Arr(Noise(1030, 1100, 6, 0.7));
+    for (int f : {2, 3, 4}) {
+      TArrOwner one(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 1));
+      TArrOwner many(GlobalArrState, TF3DecimateImage(GlobalArrState, large, f, 8));
+      ASSERT_TRUE(one && many);
+      EXPECT_EQ(cv::countNonZero(MatOf(one.Get()) != MatOf(many.Get())), 0) << f;
+    }
+    kravik::_delArr(GlobalArrState, large);
+  }
   // a block mean, by hand
   TArrOwner d(GlobalArrState, TF3DecimateImage(GlobalArrState, image, 3));
   int sum = 0;
@@ -283,6 +294,45 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
   bool found = false;
   for (const TMatch& m : first) found = found || (std::abs(m.x - (180 + 21 + 24)) < 0.6f && std::abs(m.y - (30 + 21 + 24)) < 0.6f);
   EXPECT_TRUE(found);
+  kravik::_delArr(GlobalArrState, image);
+}
+
+// A large search image is copied and its coarse tables built in row stripes when the run has
+// several threads: the matches stay the same.
+TEST(TemplateFinder3Coarse, LargeImagesGiveTheSameMatchesOnOneThreadOrMany) {
+  RegisterTemplateTools();
+  TChecker list;
+  auto* tf = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "TF3"));
+  ASSERT_TRUE(tf);
+  tf->SetParam("WholePicture", 1);
+  tf->SetParam("DecimateFactor", 4);
+  tf->SetParam("Threshold", 150);
+  cv::Mat scene = Noise(1500, 1600, 31, 2.0);
+  const cv::Mat t = scene(cv::Rect(900, 700, 40, 40)).clone();
+  t.copyTo(scene(cv::Rect(200, 1100, 40, 40)));
+  TTF3Template& rec = tf->AddTemplate("t");
+  rec.Center = {20, 20};
+  rec.Image.Reset(GlobalArrState, Arr(t));
+  rec.Mask.Reset(GlobalArrState, Arr(cv::Mat(40, 40, CV_8U, cv::Scalar(255))));
+  tf->WriteTemplates();
+  tf->ReadTemplates(true);
+  void* image = Arr(scene);
+  std::vector<std::vector<float>> runs;
+  for (int threads : {1, 4}) {
+    tf->SetParam("NThreads", threads);
+    tf->Reset();
+    tf->Execute(image);
+    std::vector<float> m{static_cast<float>(tf->GetResultFloat("InitialCount"))};
+    for (int k = 1; k <= static_cast<int>(tf->GetResultFloat("Count")); ++k) {
+      XYf p{0, 0};
+      bool valid = false;
+      tf->GetPointValue("MatchCenter[" + std::to_string(k) + "]", p, valid);
+      m.insert(m.end(), {p.x, p.y, static_cast<float>(tf->GetResultFloat("Score[" + std::to_string(k) + "]"))});
+    }
+    runs.push_back(m);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  ASSERT_GE(runs[0].size(), 7u);  // both copies
   kravik::_delArr(GlobalArrState, image);
 }
 

@@ -7,7 +7,9 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/GridFramePages.h"
 #include "tools/colour/ui/PatchListModel.h"
+#include "tools/colour/ui/SwitchedClassPanel.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,17 +41,11 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
 
   // Commands and handlers.
   void AddReference();
-  void SetDisplayColor();
-  void ToggleEnabled();
-  void ToggleActive();
-  void ToggleEnabledRef();
   void UpdateActions();
   void BuildSeparation();
   void EnableControls();
 
-  TClassRefLists* Lists;
-  QLabel* lPaste;
-  TPatchGroup Selected;
+  TSwitchedClassPanel* Panel;
   QComboBox* cbReference;
   QLineEdit *eGridSizeX, *eGridSizeY, *eGridRows, *eGridCols, *eUsePercent, *eCenterX, *eCenterY, *edX, *edY,
       *eAngle;
@@ -60,50 +56,33 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   QCheckBox *cbActiveMinDistance, *cbActiveMaxDistance, *cbActiveMinSeparation;
   QLineEdit *eMinDistance, *eMaxDistance, *eMinSeparation;
   QLineEdit* eMorph;
-  QCheckBox *cbActiveMinHoleFilter, *cbActiveMaxHoleFilter;
-  QLineEdit *eMinHoleFilter, *eMaxHoleFilter;
-  QRadioButton* rbSort[5];
-  QCheckBox *cbAscendingContourArea, *cbAscendingX, *cbAscendingY;
-  QLineEdit* eDistThreshold;
+  THoleFilterControls HoleFilter;
+  TSortControls Sort;
   QCheckBox *cbCodeResult, *cbColorReport;
   QWidget* plCodeResult;
   QRadioButton *bRaw, *bAny, *bSum;
   QCheckBox *cbVisOrder, *cbVisName, *cbVisCode, *cbActiveMaxVis;
   QLabel* lMaxVis;
   QLineEdit* eMaxVis;
-  // Blob filters in the order BlobArea, HoleCount, AxisRatio, Angle, BoxLength, BoxWidth,
-  // ContourArea, Circularity.
-  QCheckBox *cbActiveMin[8], *cbActiveMax[8];
-  QLineEdit *eMin[8], *eMax[8];
+  TBlobFilterControls Filters;
   QLineEdit* eSmoothFactor;
   QTreeWidget* lvSeparation;
   QLineEdit *eMidSepThresh, *eCloseSepThresh;
   TOverlayColorSelector* OverlayColorSelector;
-  QAction *aAddColor, *aDelColor, *aAddRef, *aDelRef, *aRenColor, *aRenRef, *aDelAllRef, *aSetCode, *aSetVis,
-      *aSetActive, *aSetEnabled, *aSetEnabledRef;
 
  private:
   TColorAnalyzer* Analyzer() const;
   coloranalyzer::TCMColor* SelectedColor() const;
   coloranalyzer::TCMColorReference* SelectedRef() const;
   void ModelEdited();
-  void ShowSelectedReference();
   void ShowPickPreview();
   // The size of one cell in the tool's coordinates at a point, from the grid edits.
   XYf CellSize(XYf at) const;
   double EditNumber(QLineEdit* e, double fallback) const;
   void ComputeFeatures();
 
-  // The rows of the copy.
-  class TRows : public TPatchListModel<coloranalyzer::TCMColorList> {
-   public:
-    using TPatchListModel::TPatchListModel;
-    TClassRefRow ClassRow(int c) const override;
-    TClassRefRow ReferenceRow(int c, int r) const override;
-    bool AddClass(const std::string& name) override;
-  };
   coloranalyzer::TCMColorList colors_;
-  TRows rows_{colors_};
+  TSwitchedListModel<coloranalyzer::TCMColorList> rows_{colors_};
   bool edited_ = false;
   bool initialised_ = false;
 };

@@ -8,6 +8,7 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/ColorMatcher.h"
 #include "tools/colour/ui/ColourFramePages.h"
+#include "tools/colour/ui/MatcherPages.h"
 #include "tools/colour/ui/PatchListModel.h"
 
 class QCheckBox;
@@ -47,10 +48,9 @@ class TColorMatcherConfig : public TCustomCheckerToolConfig {
   QPushButton *bPasteROI, *bCopyROI;
   QCheckBox *cbRotate, *cbShowBestRef;
   QLabel* lPaste;
-  TPatchGroup Current, Selected;
+  TMatcherRegion Region;
   TColorMeasureGroup Measure;
-  QCheckBox *cbUseMinDistance, *cbUseMaxDistance, *cbUseMinSeparation;
-  QLineEdit *eMinDistance, *eMaxDistance, *eMinSeparation;
+  TLimitGroup Limits;
   QCheckBox* cbPrefilter[kColorFeatureCount];
   QLineEdit* ePrefilter[kColorFeatureCount];
   QTreeWidget* lvFeatures;

@@ -17,6 +17,7 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "tools/colour/ui/MatcherPages.h"
 #include "tools/colour/ui/PatchListModel.h"
 
 namespace zyl {
@@ -26,18 +27,20 @@ using namespace frameui;
 namespace {
 const char* const kUseNames[kColorFeatureCount] = {"cbH", "cbS", "cbI", "cbHH", "cbSS", "cbII"};
 const char* const kWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "eHHW", "eSSW", "eIIW"};
+const char* const kStdUseNames[kColorFeatureCount] = {"cbH", "cbS", "cbI", "cbHStd", "cbSStd", "cbIStd"};
+const char* const kStdWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "eHStdW", "eSStdW", "eIStdW"};
 const char* const kCaptions[kColorFeatureCount] = {"H", "S", "I", "H Std", "S Std", "I Std"};
 }  // namespace
 
 TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title, const QString& type0,
-                                          const QString& type1) {
+                                          const QString& type1, bool stdNames) {
   TColorMeasureGroup g;
   g.Group = Group(parent, "gbDistance", title);
   auto* l = new QGridLayout(g.Group);
   l->addWidget(new QLabel("Weighting factor", g.Group), 0, 1);
   for (int k = 0; k < kColorFeatureCount; ++k) {
-    g.cbUse[k] = Check(g.Group, kUseNames[k], kCaptions[k]);
-    g.eWeight[k] = Edit(g.Group, kWeightNames[k]);
+    g.cbUse[k] = Check(g.Group, (stdNames ? kStdUseNames : kUseNames)[k], kCaptions[k]);
+    g.eWeight[k] = Edit(g.Group, (stdNames ? kStdWeightNames : kWeightNames)[k]);
     g.eWeight[k]->setMaximumWidth(70);
     l->addWidget(g.cbUse[k], k + 1, 0);
     l->addWidget(g.eWeight[k], k + 1, 1);
@@ -138,17 +141,7 @@ TPatchGroup BuildPatchGroup(QWidget* parent, const QString& title, const char* b
 }
 
 TClassRefLists* NewColorLists(QWidget* parent, const QStringList& colorColumns, IClassRefModel* model) {
-  auto* l = new TClassRefLists(parent, "lvColors", colorColumns, "lvReferences", {"Reference", "Created"});
-  l->ToolBar->setObjectName("tbColor");
-  l->SetModel(model);
-  l->ValidName = [](const std::string& n) { return IsValidClassName(n); };
-  l->Texts.AddClassCaption = "Add color";
-  l->Texts.RenameClassCaption = "Rename color";
-  l->Texts.DeleteClassText = "Delete color \"%1\"";
-  l->Texts.InvalidName = "Invalid name \"%1\" (may not contain \".,;-')";
-  l->Texts.OwnNameUnchanged = false;
-  l->Texts.RenameClassStartsEmpty = false;
-  return l;
+  return NewPatchLists(parent, "Color", colorColumns, model);
 }
 
 void ConnectListCommands(TClassRefLists* lists, const TListActions& a) {

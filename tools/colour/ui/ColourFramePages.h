@@ -34,9 +34,10 @@ struct TColorMeasureGroup {
 };
 
 // The group "Distance" (analyser) or "Feature distance" (matcher) with the radio captions of
-// measure types 0 and 1.
+// measure types 0 and 1; `stdNames`: the deviations' boxes and edits are named cbHStd, eHStdW …
+// instead of cbHH, eHHW ….
 TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title, const QString& type0,
-                                          const QString& type1);
+                                          const QString& type1, bool stdNames = false);
 
 // A bitmap fitted into the box (not owned when given by pointer).
 class TPatchBox : public QWidget {

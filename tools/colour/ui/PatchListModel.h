@@ -8,8 +8,8 @@
 
 namespace zyl {
 
-template <class List>
-class TPatchListModel : public IClassRefModel {
+template <class List, class Base = IClassRefModel>
+class TPatchListModel : public Base {
  public:
   explicit TPatchListModel(List& list) : list_(list) {}
   int ClassCount() const override { return list_.Count(); }

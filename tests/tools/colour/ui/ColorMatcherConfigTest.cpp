@@ -137,8 +137,8 @@ TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {
   Click("cbUseMinSeparation");
   Apply();
   EXPECT_EQ(cm->Colors().Names(), (std::vector<std::string>{"Blue", "Cyan"}));
-  EXPECT_TRUE(cm->UseMinSeparation);
-  EXPECT_EQ(cm->MinSeparation, 2.5);
+  EXPECT_TRUE(cm->Limits.UseMinSeparation);
+  EXPECT_EQ(cm->Limits.MinSeparation, 2.5);
   EXPECT_NE(cm->FeatureText().find("'Blue':{'000':("), std::string::npos);
   // a colour deleted by command while the frame is open: the lists follow
   ASSERT_TRUE(test::RunCmd(*cm, "DELETE;OBJECT=COLOR;NAME=Blue"));
