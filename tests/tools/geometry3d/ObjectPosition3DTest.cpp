@@ -6,134 +6,28 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Geometry3DFixture.h"
+#include "ObjectScene.h"
 #include "checker/RoiCommands.h"
 #include "foundation/TextForms.h"
-#include "foundation/XBitmap.h"
 #include "tools/geometry3d/ObjectPosition3D.h"
 
 namespace zyl::geo3dtest {
 namespace {
 
-// A pinhole camera at C looking at the point `at`: pixels (row, column) = (150, 150) +
-// 1000·(x/z, y/z).
-class TDrawnCamera : public TVisualCheckerTool {
- public:
-  static constexpr const char* ToolClassName = "TObjPos3dTestCamera";
-  using TVisualCheckerTool::TVisualCheckerTool;
-  std::string ClassName() const override { return ToolClassName; }
-  void DefineItems() override {
-    TVisualCheckerTool::DefineItems();
-    ProvidedReferenceKinds = {true, true};
-  }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = Runs;
-    return Runs;
-  }
-  M33f GetCameraReferenceSystem() override {
-    return MulM33f(TranslationM33f(-150, -150), ScalingM33f(1 / 1000.f, 1 / 1000.f));
-  }
-  void LookFrom(const Eigen::Vector3d& c, const Eigen::Vector3d& at) {
-    const Eigen::Vector3d z = (at - c).normalized(), x = Eigen::Vector3d::UnitY().cross(z).normalized(), y = z.cross(x);
-    R << x, y, z;
-    C = c;
-    Pose = MakeM43fRotatedOffset(M33fFromColumns(F(x), F(y), F(z)), F(-c));
-  }
-  // Where the camera shows a world point (row, column).
-  cv::Point2d Pixel(const Eigen::Vector3d& p) const {
-    const Eigen::Vector3d q = R.transpose() * (p - C);
-    return {150 + 1000 * q.x() / q.z(), 150 + 1000 * q.y() / q.z()};
-  }
-  M43f Pose = IdentityPoseM43f;
-  Eigen::Matrix3d R = Eigen::Matrix3d::Identity();
-  Eigen::Vector3d C = Eigen::Vector3d::Zero();
-  bool Runs = true;
-};
-
-// The scene: a floor z = 0 with a square plateau of half-width 12 at height 30 around
-// (5, -4), both with a smooth random texture; or (Disc) a dark floor with a bright disc of
-// radius 4 lying at height 10 around (-6, 8).
-struct TScene {
-  bool Disc = false;
-  Eigen::Vector3d Plateau{5, -4, 30};
-  double Half = 12;
-  Eigen::Vector3d DiscAt{-6, 8, 10};
-  double Radius = 4;
-  bool SecondDisc = false;  // a disc of radius 2 beside the first, 7 along x
-
-  static double Hash(int x, int y, int z) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return (h & 0xFFFF) / 65535.0;
-  }
-  static double Texture(const Eigen::Vector3d& p) {
-    const Eigen::Vector3d q = p / 1.5;
-    const int x = int(std::floor(q.x())), y = int(std::floor(q.y())), z = int(std::floor(q.z()));
-    const double fx = q.x() - x, fy = q.y() - y, fz = q.z() - z;
-    auto s = [](double t) { return t * t * (3 - 2 * t); };
-    double v = 0;
-    for (int i = 0; i < 8; ++i) {
-      const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-      v += Hash(x + dx, y + dy, z + dz) * (dx ? s(fx) : 1 - s(fx)) * (dy ? s(fy) : 1 - s(fy)) * (dz ? s(fz) : 1 - s(fz));
-    }
-    return 30 + 200 * v;
-  }
-  double Grey(const Eigen::Vector3d& o, const Eigen::Vector3d& d) const {
-    if (Disc) {
-      const double t = (DiscAt.z() - o.z()) / d.z();
-      const Eigen::Vector3d h = o + t * d;
-      const bool second = SecondDisc && (h - DiscAt - Eigen::Vector3d(7, 0, 0)).norm() <= 2;
-      return (h - DiscAt).norm() <= Radius || second ? 230 : 40;
-    }
-    const double t = (Plateau.z() - o.z()) / d.z();
-    const Eigen::Vector3d h = o + t * d;
-    if (std::fabs(h.x() - Plateau.x()) <= Half && std::fabs(h.y() - Plateau.y()) <= Half) return Texture(h);
-    return Texture(o - o.z() / d.z() * d);
-  }
-  void* Render(const TDrawnCamera& cam) const {
-    void* m = NewMatrAlign(GlobalArrState, kravik::t::uint8, 300, 300);
-    for (int r = 0; r < 300; ++r)
-      for (int c = 0; c < 300; ++c) {
-        const Eigen::Vector3d d = (cam.R * Eigen::Vector3d((r - 150) / 1000.0, (c - 150) / 1000.0, 1)).normalized();
-        matrRow<uint8_t>(m, r)[c] = uint8_t(std::clamp(Grey(cam.C, d), 0.0, 255.0));
-      }
-    return m;
-  }
-};
-
 class ObjectPosition3DTest : public Geometry3DFixture {
  protected:
-  void SetUp() override {
-    Geometry3DFixture::SetUp();
-    static const bool once = RegisterCheckerTool(9956, ToolClassOf<TDrawnCamera>(), 0);
-    (void)once;
-  }
-  // n cameras 300 above the floor, around the scene, their images in slots 0 … n − 1, the
-  // tool on image 0; the object's centre given in 3D.
+  // n cameras around the scene, the tool on image 0; the object's centre given in 3D.
   TObjectPosition3D* Cameras(int n, const TScene& s) {
     scene = s;
-    const Eigen::Vector3d from[4] = {{-90, 0, 300}, {90, 0, 300}, {0, 90, 300}, {0, -90, 300}};
-    const Eigen::Vector3d at = s.Disc ? s.DiscAt : s.Plateau;
-    for (int i = 0; i < n; ++i) {
-      cams[i] = Add<TDrawnCamera>("Cam" + std::to_string(i + 1));
-      cams[i]->LookFrom(from[i], {at.x(), at.y(), 0});
-      cams[i]->ImageIndex = i;
-      void* m = scene.Render(*cams[i]);
-      images.Add(ArrayToBitmap(m));
-      kravik::_delArr(GlobalArrState, m);
-    }
-    cache.SetCount(images.Count());
-    list.SetImageCache(&cache);
+    AddDrawnCameras(list, images, cache, scene, n, cams);
+    const TV3 at = s.Object();
     auto* t = Add<TObjectPosition3D>("ObjPos");
     for (int i = 0; i < n; ++i) t->Cameras[i] = cams[i];
     t->UpdateOwnReference();
     t->Coord2D->Constant = false;
-    t->Center->X->Constant = static_cast<float>(at.x());
-    t->Center->Y->Constant = static_cast<float>(at.y());
-    t->Center->Z->Constant = static_cast<float>(at.z());
+    t->Center->X->Constant = static_cast<float>(at.x);
+    t->Center->Y->Constant = static_cast<float>(at.y);
+    t->Center->Z->Constant = static_cast<float>(at.z);
     t->Size->X->Constant = 10;
     t->Size->Y->Constant = 10;
     t->SearchSize->X->Constant = 20;
@@ -255,16 +149,15 @@ TEST_F(ObjectPosition3DTest, BlobSearchPutsTheDiscWhereItWasDrawn) {
   EXPECT_EQ(Text(*t, "CamerasInUse"), "(1,2,3,)");
   // OpenCV's triangulation of where cameras 1 and 2 show the disc's centre agrees.
   const auto proj = [](const TDrawnCamera& c) {
+    const TV3 rows[3] = {c.X, c.Y, c.Z};
     cv::Matx34d P;
-    const Eigen::Matrix3d Rt = c.R.transpose();
-    const Eigen::Vector3d tr = -Rt * c.C;
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) P(i, j) = Rt(i, j);
-      P(i, 3) = tr(i);
+      P(i, 0) = rows[i].x, P(i, 1) = rows[i].y, P(i, 2) = rows[i].z;
+      P(i, 3) = -rows[i].Dot(c.C);
     }
     return cv::Matx33d(1000, 0, 150, 0, 1000, 150, 0, 0, 1) * P;
   };
-  const cv::Point2d a = cams[0]->Pixel(s.DiscAt), b = cams[1]->Pixel(s.DiscAt);
+  const XYf a = cams[0]->Pixel(s.DiscAt), b = cams[1]->Pixel(s.DiscAt);
   cv::Mat X;
   cv::triangulatePoints(cv::Mat(proj(*cams[0])), cv::Mat(proj(*cams[1])), cv::Mat(cv::Matx21d(a.x, a.y)),
                         cv::Mat(cv::Matx21d(b.x, b.y)), X);
