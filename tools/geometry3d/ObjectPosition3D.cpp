@@ -336,6 +336,13 @@ void* TObjectPosition3D::RoiImage(TCam& cam, XYZf p, XYf size, float factor, boo
   roi.Center = Child3DToChildPoint(*cam.Tool, ArrState, p);
   roi.Size = size;
   roi.SamplesPerPixel = {factor, factor};
+  // A ROI that leaves the image would sample its border again: it has no image.
+  const XYf h = ScaleXYf(size, 0.5);
+  for (XYf corner : {SubXYf(roi.Center, h), AddXYf(roi.Center, h), XYf{roi.Center.x - h.x, roi.Center.y + h.y},
+                     XYf{roi.Center.x + h.x, roi.Center.y - h.y}}) {
+    const XYf px = LocalToPixPoint(*this, ArrState, corner);
+    if (!(px.x >= 0 && px.y >= 0 && px.x <= MatrRows(cam.Image) - 1 && px.y <= MatrCols(cam.Image) - 1)) return nullptr;
+  }
   float scale = 1;
   void* m = ExtractRoiImage(*this, ArrState, cam.Image, kravik::ipBilinear, nullptr, nullptr, roi, scale, system);
   if (m && m == cam.Image) m = kravik::_subMatr(ArrState, cam.Image, 0, 0, MatrRows(cam.Image), MatrCols(cam.Image));

@@ -256,6 +256,15 @@ TEST_F(ObjectPosition3DTest, FailuresCarryTheirTexts) {
   EXPECT_EQ(Status(*t), "Too few active cameras");
   t->Cameras[1] = cams[1];
 
+  // An object beyond every image: nothing to compare, and no fault.
+  t->Center->X->Constant = 2000;
+  EXPECT_FALSE(RunAll());
+  t->SearchZ->Constant = true;
+  EXPECT_FALSE(RunAll());
+  t->SearchZ->Constant = false;
+  t->Center->X->Constant = 5;
+  ASSERT_TRUE(RunAll()) << Status(*t);
+
   t->ImageIndex = 3;
   EXPECT_FALSE(RunAll());
   EXPECT_EQ(Status(*t), "Image index confusion - no template camera for z search, or no drawRef");
