@@ -1,9 +1,12 @@
 // deps: zyl_tools_geometry3d opencv_calib3d
 // The multi-camera location and the pose solver: TLocate3D locating 1,000 points seen by four
 // cameras through the tool list, beside cv::triangulatePoints over the same six camera pairs;
-// and the pose solver program on 12 pairs beside cv::solvePnP (SOLVEPNP_ITERATIVE).  Both sides
-// are checked to give the same points and pose first.
+// the pose solver program on 12 pairs beside cv::solvePnP (SOLVEPNP_ITERATIVE); and a whole
+// TObjectPosition3D run (resampling, correlation search, view lines) of two drawn cameras
+// beside cv::matchTemplate (TM_CCOEFF_NORMED) alone over the same ROI images.  Both sides are
+// checked to give the same points, pose and best score first.
 #include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -22,7 +25,9 @@
 #include "foundation/VectorAlgebra.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
 #include "tools/geometry3d/Locate3D.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
 #include "tools/geometry3d/SolverPrograms.h"
+#include "tests/tools/geometry3d/ObjectScene.h"
 
 namespace {
 
@@ -189,6 +194,75 @@ zylbench::Verdict CheckPose() {
   return {s.OK && d < 0.01, note};
 }
 
+// ---- object position ----
+
+struct ObjectScene {
+  TChecker list;
+  TBitmapList images;
+  TImageCache cache{&images};
+  TObjectPosition3D* tool = nullptr;
+  cv::Mat templ, search;
+  ObjectScene() {
+    RegisterGeometry3DTools();
+    geo3dtest::TDrawnCamera* cams[4] = {};
+    geo3dtest::AddDrawnCameras(list, images, cache, geo3dtest::TScene{}, 2, cams);
+    tool = static_cast<TObjectPosition3D*>(list.AddTool(list.Count(), TObjectPosition3D::ToolClassName, "ObjPos"));
+    tool->Cameras[0] = cams[0];
+    tool->Cameras[1] = cams[1];
+    tool->UpdateOwnReference();
+    tool->Coord2D->Constant = false;
+    tool->Center->X->Constant = 5;
+    tool->Center->Y->Constant = -4;
+    tool->Center->Z->Constant = 30;
+    tool->Size->X->Constant = tool->Size->Y->Constant = 16;
+    tool->SearchSize->X->Constant = tool->SearchSize->Y->Constant = 40;
+    tool->StdFilter->Constant = false;
+    tool->MinMatch->Constant = 50;
+    // One run keeps the ROI images: the template sits amid black in its camera's picture.
+    tool->CollectDiagnostics = true;
+    Run();
+    tool->CollectDiagnostics = false;
+    const geo3d::TRoiPicture& t = tool->Diagnostics.Template[0];
+    const geo3d::TRoiPicture& w = tool->Diagnostics.Template[1];
+    const cv::Mat framed(t.Rows, t.Cols, CV_8U, const_cast<uint8_t*>(t.Pixels.data()));
+    templ = framed(cv::boundingRect(framed)).clone();
+    search = cv::Mat(w.Rows, w.Cols, CV_8U, const_cast<uint8_t*>(w.Pixels.data())).clone();
+  }
+  bool Run() {
+    bool ok = false;
+    for (int i = 0; i < list.Count(); ++i) ok = list.ExecuteTool(*list.GetTool(i), nullptr, true);
+    return ok;
+  }
+  double Peer() const {
+    cv::Mat r;
+    cv::matchTemplate(search, templ, r, cv::TM_CCOEFF_NORMED);
+    double best = 0;
+    cv::minMaxLoc(r, nullptr, &best);
+    return best;
+  }
+};
+
+ObjectScene& TheObject() {
+  static ObjectScene* s = new ObjectScene;
+  return *s;
+}
+
+zylbench::Verdict CheckObject() {
+  ObjectScene& s = TheObject();
+  const bool ok = s.Run();
+  double score = 0;
+  bool valid = false;
+  s.tool->GetFloatValue("Match2", score, valid);
+  const double c = s.Peer();
+  const double peer = c > 0 ? 255 * c * c : 0;
+  XYZf p{};
+  s.tool->GetPoint3DValue("Position", p, valid);
+  char note[128];
+  std::snprintf(note, sizeof note, "template %dx%d in %dx%d, score %.0f vs %.1f, z %.2f", s.templ.rows, s.templ.cols,
+                s.search.rows, s.search.cols, score, peer, p.z);
+  return {ok && std::fabs(score - peer) <= 1 && std::fabs(p.z - 30) < 0.5, note};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,5 +289,16 @@ int main(int argc, char** argv) {
                                                 tvec, false, cv::SOLVEPNP_ITERATIVE));
       },
       CheckPose, false);
+  zylbench::Pair(
+      "TObjectPosition3D 2 cameras",
+      [](benchmark::State& st) {
+        ObjectScene& s = TheObject();
+        for (auto _ : st) benchmark::DoNotOptimize(s.Run());
+      },
+      [](benchmark::State& st) {
+        ObjectScene& s = TheObject();
+        for (auto _ : st) benchmark::DoNotOptimize(s.Peer());
+      },
+      CheckObject, false);
   return zylbench::Main(argc, argv, "Multi-camera location and pose");
 }

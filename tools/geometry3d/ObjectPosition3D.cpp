@@ -82,6 +82,8 @@ namespace {
 constexpr const char* kSlotNone = "None";
 constexpr float kHuge = 3.4e38f;
 constexpr TItemColor kRed = 0x0000FF;
+// Templates up to this many pixels keep their sums of squares within 32 bits.
+constexpr double kMapPixels = 32000;
 
 std::string N(int i) { return std::to_string(i); }
 
@@ -604,6 +606,12 @@ bool TObjectPosition3D::LocatePass(std::vector<TCam>& cams, int own, int pass, f
         void* i1 = IntegralImageD(ArrState, m, whole);
         void* i2 = i1 ? IntegralImageOfSquaresD(ArrState, m, whole) : nullptr;
         if (!i1 || !i2) throw std::runtime_error("integral image");
+        // Every score at once where the map's 32-bit sums hold; scores that can reach the least
+        // accepted one are exact there.
+        void* map = n <= kMapPixels ? TemplateCorrelationMap(ArrState, m, tc.Template,
+                                                             std::max(0, static_cast<int>(MinMatch->Value()) - 1))
+                                    : nullptr;
+        if (n <= kMapPixels && !map) throw std::runtime_error("correlation map");
         int best = 0;
         bool found = false;
         XYi at{0, 0};
@@ -613,7 +621,8 @@ bool TObjectPosition3D::LocatePass(std::vector<TCam>& cams, int own, int pass, f
             const double sI = IntegralRectSumD(i1, box), qI = IntegralRectSumD(i2, box);
             const double vI = n * qI - sI * sI;
             if (StdFilter->Value() && (ratio2 * vT > vI || ratio2 * vI > vT)) continue;
-            const int score = std::min(255, TemplateCorrelationD(m, XYi{a, b}, tc.Template, sT, qT, sI, qI));
+            const int score = std::min(255, map ? matrRow<int32_t>(map, a)[b]
+                                                : TemplateCorrelationD(m, XYi{a, b}, tc.Template, sT, qT, sI, qI));
             if (score > best) {
               best = score;
               at = {a, b};
