@@ -141,15 +141,7 @@ void TObjectPosition3D::DefineItems() {
   TGeometry3DTool::DefineItems();
   SetReferenceKinds({false, false}, {true, true});
   TemplateCam = AddDynInt(1, "TemplateCam", false);
-  DevPercent = AddDynFloat("DevPercent", false, 50);
-  ActiveMaxDeviation = AddDynBool(false, "ActiveMaxDeviation");
-  MaxDeviation = AddDynFloat("MaxDeviation", true, 1);
-  ActiveIgnoreRatio = AddDynBool(false, "ActiveIgnoreRatio");
-  IgnoreRatio = AddDynFloat("IgnoreRatio", true, 10);
-  ActiveIgnoreValue = AddDynBool(false, "ActiveIgnoreValue");
-  IgnoreValue = AddDynFloat("IgnoreValue", true, 1);
-  ActiveMinCameras = AddDynBool(false, "ActiveMinCameras");
-  MinCameras = AddDynInt(3, "MinCameras", false);
+  DeclareCameraLimits();
   IncludeMatch = AddDynBool(false, "IncludeMatch");
   IncludeCoordinates = AddDynBool(true, "IncludeCoordinates");
   IncludeDeviation = AddDynBool(true, "IncludeDeviation");
@@ -196,7 +188,6 @@ void TObjectPosition3D::DefineItems() {
   ActiveHeightBlobSize = AddDynBool(false, "ActiveHeightBlobSize");
   HeightMinBlobSize = AddDynFloat("HeightMinBlobSize", true, 5);
   HeightMaxBlobSize = AddDynFloat("HeightMaxBlobSize", true, 50);
-  for (TCustomCheckerTool*& c : Cameras) TrackTool(c);
 
   AddPoint3DResult("Position", "Position", 2, "");
   AddFloatResult("Deviation", "Deviation", 2, "");
@@ -213,17 +204,6 @@ void TObjectPosition3D::DefineItems() {
   items.AddItem("OKDescription", true, kBlue);
   items.AddItem("FailDescription", true, kRed);
   items.AddItem("Blob", true, kBlue);
-}
-
-bool TObjectPosition3D::IsCameraCandidate(const TCustomCheckerTool* tool) const {
-  return tool && tool != this && IsToolBefore(tool) && tool->ProvidedReferenceKinds.Kind3D;
-}
-
-void TObjectPosition3D::UpdateOwnReference() {
-  TCustomCheckerTool* own = nullptr;
-  for (TCustomCheckerTool* cam : Cameras)
-    if (cam && cam->GetImageIndex() == GetImageIndex()) own = cam;
-  SetReference(own);
 }
 
 void TObjectPosition3D::ReadConfig(IXInifile& store, const std::string& section) {
@@ -249,8 +229,6 @@ void TObjectPosition3D::WriteConfig(IXInifile& store, const std::string& section
   for (int c = 0; c < kCameras; ++c)
     store.WriteString(section, "3DRef" + N(c + 1), Cameras[c] ? Cameras[c]->GetName() : kSlotNone);
 }
-
-bool TObjectPosition3D::DependsOn(const TCustomCheckerTool* tool) const { return TGeometry3DTool::DependsOn(tool); }
 
 bool TObjectPosition3D::ViewLineAtZ(XYf point, float z, XYf& out) {
   TCustomCheckerTool* ref = Reference();

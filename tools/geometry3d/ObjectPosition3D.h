@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/geometry3d/Geometry3DTool.h"
+#include "tools/geometry3d/MultiCameraTool.h"
 
 namespace zyl {
 
@@ -53,37 +53,22 @@ std::vector<TRoiBlob> FindRoiBlobs(ArrState state, const void* image, int lower,
 
 }  // namespace geo3d
 
-class TObjectPosition3D : public TGeometry3DTool {
+class TObjectPosition3D : public TMultiCameraTool {
  public:
   static constexpr const char* ToolClassName = "TObjectPosition3D";
   static constexpr const char* ConfigFrameClass = "TObjectPosition3DConfig";
-  static constexpr int kCameras = 4;
-  using TGeometry3DTool::TGeometry3DTool;
+  using TMultiCameraTool::TMultiCameraTool;
   std::string ClassName() const override { return ToolClassName; }
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
 
-  // A tool before this one that can stand for a camera.
-  bool IsCameraCandidate(const TCustomCheckerTool* tool) const;
-  // The Reference := the last camera tool on this tool's image index (none when none is).
-  void UpdateOwnReference();
   // The point where the view line of a 2D point of the Reference's system meets z; false
   // when it does not.
   bool ViewLineAtZ(XYf point, float z, XYf& out);
 
   TDynInt* TemplateCam = nullptr;
-  TDynFloat* DevPercent = nullptr;
-  TDynBool* ActiveMaxDeviation = nullptr;
-  TDynFloat* MaxDeviation = nullptr;
-  TDynBool* ActiveIgnoreRatio = nullptr;
-  TDynFloat* IgnoreRatio = nullptr;
-  TDynBool* ActiveIgnoreValue = nullptr;
-  TDynFloat* IgnoreValue = nullptr;
-  TDynBool* ActiveMinCameras = nullptr;
-  TDynInt* MinCameras = nullptr;
   TDynBool* IncludeMatch = nullptr;
   TDynBool* IncludeCoordinates = nullptr;
   TDynBool* IncludeDeviation = nullptr;
@@ -130,9 +115,6 @@ class TObjectPosition3D : public TGeometry3DTool {
   TDynBool* ActiveHeightBlobSize = nullptr;
   TDynFloat* HeightMinBlobSize = nullptr;
   TDynFloat* HeightMaxBlobSize = nullptr;
-
-  // Camera tools ("3DRef1" … "3DRef4").
-  TCustomCheckerTool* Cameras[kCameras] = {};
 
   // ---- the open configuration frame ----
   // "SET" of the ROI presses the frame's paste while it is set.

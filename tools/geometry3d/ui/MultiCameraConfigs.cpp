@@ -74,8 +74,8 @@ std::vector<QWidget*> TMultiCameraConfig::Widgets(std::initializer_list<const ch
   return out;
 }
 
-template <class T>
 void TMultiCameraConfig::AddCameraLimits(QWidget* page) {
+  using T = TMultiCameraTool;
   QGroupBox* limits = AddGroup("gbConstraints", "Constraints", page);
   QCheckBox* maxDev = AddBool(limits, "cbActiveMaxDeviation", "Max deviation for accepted point", Var(&T::ActiveMaxDeviation));
   AddFloat(limits, "", "eMaxDeviation", "bBrowseMaxDeviation", 3, Var(&T::MaxDeviation));
@@ -93,8 +93,8 @@ void TMultiCameraConfig::AddCameraLimits(QWidget* page) {
   AddGate(minCams, {"eMinCameras"});
 }
 
-template <class T>
 void TMultiCameraConfig::AddDeviationFactor(QWidget* page) {
+  using T = TMultiCameraTool;
   QGroupBox* factor = AddGroup("gbFactor", "Factor for calculating deviation", page);
   AddFloat(factor, "Weight percent deviation vs. 2D deviation", "eDevPercent", nullptr, 3, Var(&T::DevPercent));
 }
@@ -179,12 +179,12 @@ TLocate3DConfig::TLocate3DConfig(QWidget* parent) : TMultiCameraConfig(parent, "
   AddInt(same, "", "eMinPointsSame", nullptr, Var(&T::MinPointsSame));
 
   tsAdvanced = AddColumnPage("tsAdvanced", "Advanced");
-  AddCameraLimits<T>(tsAdvanced);
+  AddCameraLimits(tsAdvanced);
   QGroupBox* include = AddGroup("gbInclude", "Include in on-screen description", tsAdvanced);
   AddBool(include, "cbIncludeNumber", "Point number", Var(&T::IncludeNumber));
   AddBool(include, "cbIncludeCoordinates", "3D Coordinates", Var(&T::IncludeCoordinates));
   AddBool(include, "cbIncludeDeviation", "Deviation/spread", Var(&T::IncludeDeviation));
-  AddDeviationFactor<T>(tsAdvanced);
+  AddDeviationFactor(tsAdvanced);
 
   AddGate(z, {"eMinZ", "bBrowseMinZ", "lMinZ", "eMaxZ", "bBrowseMaxZ", "lMaxZ"});
   AddGate(spread, {"eMaxDeviationSame", "bBrowseMaxDeviationSame"});
@@ -443,8 +443,8 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
        [this](TCustomCheckerTool& t) { As<T>(t).SearchType->Constant = pcSearchType->currentIndex(); });
   connect(pcSearchType, &QTabWidget::currentChanged, this, [this] { UpdateControls(); });
 
-  AddCameraLimits<T>(advanced[1]);
-  AddDeviationFactor<T>(advanced[1]);
+  AddCameraLimits(advanced[1]);
+  AddDeviationFactor(advanced[1]);
   QGroupBox* include = AddGroup("gbInclude", "Include in on-screen description", advanced[1]);
   AddBool(include, "cbIncludeCoordinates", "3D Coordinates", Var(&T::IncludeCoordinates));
   AddBool(include, "cbIncludeDeviation", "Deviation", Var(&T::IncludeDeviation));

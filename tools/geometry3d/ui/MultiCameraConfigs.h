@@ -29,9 +29,7 @@ class TMultiCameraConfig : public TGeometry3DConfig {
   TMultiCameraConfig(QWidget* parent, const char* className);
 
  protected:
-  template <class T>
   void AddCameraLimits(QWidget* page);
-  template <class T>
   void AddDeviationFactor(QWidget* page);
   std::vector<QWidget*> Widgets(std::initializer_list<const char*> names) const;
   void AddGate(QCheckBox* box, std::initializer_list<const char*> names);
