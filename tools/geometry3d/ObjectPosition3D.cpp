@@ -239,24 +239,20 @@ bool TObjectPosition3D::ViewLineAtZ(XYf point, float z, XYf& out) {
 
 bool TObjectPosition3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnFramePasteRoi) {
-    OnFramePasteRoi();
-    return true;
+  switch (SetRoiPoint(cmd, OnFramePasteRoi, *Center->X, *Center->Y)) {
+    case TRoiSet::kNone:
+      return TGeometry3DTool::ExecuteCmd(cmd, answer);
+    case TRoiSet::kPasted:
+      return true;
+    case TRoiSet::kPointSet:
+      break;
   }
-  float x = 0, y = 0;
-  if (IsSetRoiCmd(cmd) && GetSetRoiPoint(cmd, x, y)) {
-    Center->X->SetLinkedItem(nullptr);
-    Center->Y->SetLinkedItem(nullptr);
-    Center->X->Constant = x;
-    Center->Y->Constant = y;
-    if (Coord2D->Value()) return true;
-    XYf at{};
-    if (!ViewLineAtZ({x, y}, Center->Z->Value(), at)) return false;
-    Center->X->Constant = at.x;
-    Center->Y->Constant = at.y;
-    return true;
-  }
-  return TGeometry3DTool::ExecuteCmd(cmd, answer);
+  if (Coord2D->Value()) return true;
+  XYf at{};
+  if (!ViewLineAtZ(Center->ValueXY(), Center->Z->Value(), at)) return false;
+  Center->X->Constant = at.x;
+  Center->Y->Constant = at.y;
+  return true;
 }
 
 // ---- execution ------------------------------------------------------------------------------
