@@ -108,3 +108,10 @@ ZYL_SCREENSHOT("TDifference3DConfig_ModelView", [] {
   }
   return dlg;
 });
+ZYL_SCREENSHOT("TTemplateMatch3DConfig", [] { return Dialog("TTemplateMatch3D", 1); });
+ZYL_SCREENSHOT("TTemplateMatch3DConfig_ImportROI", [] {
+  QWidget* dlg = Dialog("TTemplateMatch3D", 2);
+  if (auto* pages = dlg ? dlg->findChild<QTabWidget*>("pcTemplate") : nullptr) pages->setCurrentIndex(1);
+  return dlg;
+});
+ZYL_SCREENSHOT("TTemplateMatch3DConfig_Algorithms", [] { return Dialog("TTemplateMatch3D", 3); });

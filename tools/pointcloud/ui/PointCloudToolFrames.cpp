@@ -4,6 +4,7 @@
 #include "tools/pointcloud/ui/AnalysisConfigs.h"
 #include "tools/pointcloud/ui/HeightMapConfigs.h"
 #include "tools/pointcloud/ui/ShapeFit3DConfig.h"
+#include "tools/pointcloud/ui/TemplateMatch3DConfig.h"
 
 namespace zyl {
 
@@ -17,6 +18,7 @@ bool RegisterPointCloudToolFrames() {
     RegisterConfigFrameOf<TImagePicker3DConfig>("TImagePicker3DConfig");
     RegisterConfigFrameOf<TExtractMap3DConfig>("TExtractMap3DConfig");
     RegisterConfigFrameOf<TMapTo3DConfig>("TMapTo3DConfig");
+    RegisterConfigFrameOf<TTemplateMatch3DConfig>("TTemplateMatch3DConfig");
     return true;
   }();
   return done;
