@@ -47,6 +47,8 @@ void* AsTemplateRow(ArrState state, const void* a) {
 
 namespace pc3d {
 
+void* TemplateRowCopy(ArrState state, const void* points) { return AsTemplateRow(state, points); }
+
 void* ReadXyzTemplate(ArrState state, const std::string& path) {
   std::ifstream in(path);
   if (!in) return nullptr;
