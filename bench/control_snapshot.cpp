@@ -14,14 +14,12 @@
 // side delivers with the driver's pattern.
 #include <unistd.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include "bench/BenchPairs.h"
+#include "bench/SimCameraRig.h"
 #include "cameras/Camera.h"
 #include "cameras/CameraImage.h"
 #include "cameras/CameraList.h"
@@ -46,16 +44,6 @@ constexpr int kSize = 2048;
 constexpr double kBrightness = 0.5;  // what the control's camera image applies
 const char* const kSampleTools = ZYL_SOURCE_DIR "/samples/ZYLImage/Tools.vrk";
 
-void SetUpCamera(TCamera* cam) {
-  cam->SetDriver("../lib/libzylsimgrab.so");
-  cam->SetName("SimCamera");
-  cam->SetProperty("Width", kSize);
-  cam->SetProperty("Height", kSize);
-  cam->SetProperty("PixelSize", 8);
-  cam->SetProperty("Delay", 0);
-  cam->SetOpen(true);
-}
-
 // Pixels of the driver's frame that differ from its pattern at the port's current frame.
 int PatternMismatches(TCamera* cam, const TBitmap* b) {
   int32_t frame = 0;
@@ -69,42 +57,13 @@ int PatternMismatches(TCamera* cam, const TBitmap* b) {
 
 // ---- bare: the camera's own delivery ----
 
-struct BareRig {
-  std::string ns = "ZylBenchCtlBare" + std::to_string(getpid());
-  TCameraList list;
-  TCamera* cam = nullptr;
-  std::mutex m;
-  std::condition_variable cv;
-  int done = 0;
+struct BareRig : zylbench::TSimCameraRig {
   std::unique_ptr<TXBitmap> shown;  // held until the next frame, then handed back
 
-  BareRig() {
-    list.SetCounterName(ns);
-    list.OnGrabDone = [this](TCamera*) {
-      std::lock_guard lock(m);
-      ++done;
-      cv.notify_all();
-    };
-    cam = list.AddNew();
-    SetUpCamera(cam);
-    cam->SetBrightness(kBrightness);
-  }
-  ~BareRig() {
-    shown.reset();
-    list.Clear();
-    TStateCounter::Unlink(ns);
-  }
+  BareRig() : TSimCameraRig("ZylBenchCtlBare") { cam->SetBrightness(kBrightness); }
+  ~BareRig() { shown.reset(); }
   void Cycle() {
-    int target;
-    {
-      std::lock_guard lock(m);
-      target = done + 1;
-    }
-    cam->Grab();
-    {
-      std::unique_lock lock(m);
-      cv.wait(lock, [&] { return done >= target; });
-    }
+    GrabAndWait();
     std::unique_ptr<TXBitmap> frame = cam->GetBitmap(true);
     benchmark::DoNotOptimize(frame.get());
     cam->RecycleBitmap(std::move(shown));
@@ -141,7 +100,7 @@ class TCountingSink final : public IDispatch {
 TCamera* SetUpCore(TImgViewCore& core, const std::string& ns, bool sampleTools) {
   core.Cameras().SetCounterName(ns);
   TCamera* cam = core.Cameras().AddNew();
-  SetUpCamera(cam);
+  zylbench::SetUpSimCamera(cam);
   TCameraImage* img = core.CameraImages().InsertImage(0);
   img->Name = "Big";
   img->Camera = cam;

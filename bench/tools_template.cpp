@@ -19,6 +19,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
+#include "bench/BenchScenes.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
@@ -37,14 +38,7 @@ using namespace zyl;
 
 constexpr int kRow = 901, kCol = 1333;
 
-cv::Mat Texture(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+using zylbench::Texture;
 
 const cv::Mat& Templ() {
   static const cv::Mat t = Texture(128, 128, 3, 2.0);

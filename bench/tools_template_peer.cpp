@@ -36,6 +36,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/BenchPairs.h"
+#include "bench/BenchScenes.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
@@ -336,14 +337,7 @@ std::vector<Match> Find(const cv::Mat& scene, const cv::Mat& templ, const cv::Ma
 
 // ---- scenes ----
 
-cv::Mat Texture(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG rng(seed);
-  rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 0, 255, cv::NORM_MINMAX);
-  return m;
-}
+using zylbench::Texture;
 
 // A pasted instance: where the template's centre lies and how it is turned (degrees,
 // counter-clockwise on screen, as the peer and our "Angle" count).

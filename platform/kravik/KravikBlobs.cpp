@@ -161,36 +161,72 @@ void intersectRows(std::vector<BlobSlice>& out, const BlobSlice* a, int na, int 
   }
 }
 
-// One dilation step (3 × 3 square or cross).
-void dilateStep(const RunRows& in, RunRows& out, int connectivity) {
-  out.clear(in.first - 1);
-  const int g8 = connectivity == 8 ? 1 : 0;
-  for (int k = -1; k <= in.rows(); ++k) {
-    const BlobSlice* lists[3];
-    int counts[3];
-    lists[0] = in.row(k - 1, counts[0]);
-    lists[1] = in.row(k, counts[1]);
-    lists[2] = in.row(k + 1, counts[2]);
-    const int grow[3] = {g8, 1, g8};
-    unionRows(out.runs, lists, counts, grow, 3);
-    out.endRow();
+// Builds `count` rows of out from row `first` on, row(k, runs, tmp) appending the runs of
+// the k-th; sets of at least `work` runs in row bands on several threads, joined in row order.
+template <class RowFn>
+void bandedRows(RunRows& out, int first, int count, size_t work, std::vector<BlobSlice>& tmp, const RowFn& row) {
+  out.clear(first);
+  const int threads = cv::getNumThreads();
+  const int bands = work >= (size_t(1) << 15) && threads > 1 && count >= 64 ? std::min(count / 16, 4 * threads) : 1;
+  if (bands <= 1) {
+    for (int k = 0; k < count; ++k) {
+      row(k, out.runs, tmp);
+      out.endRow();
+    }
+    return;
   }
+  std::vector<std::vector<BlobSlice>> runs(static_cast<size_t>(bands));
+  std::vector<std::vector<int>> ends(static_cast<size_t>(bands));
+  auto start = [&](int b) { return static_cast<int>(static_cast<int64_t>(count) * b / bands); };
+  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+    std::vector<BlobSlice> scratch;
+    for (int b = range.start; b < range.end; ++b)
+      for (int k = start(b); k < start(b + 1); ++k) {
+        row(k, runs[static_cast<size_t>(b)], scratch);
+        ends[static_cast<size_t>(b)].push_back(static_cast<int>(runs[static_cast<size_t>(b)].size()));
+      }
+  });
+  size_t total = 0;
+  for (const auto& v : runs) total += v.size();
+  out.runs.reserve(total);
+  out.off.reserve(static_cast<size_t>(count) + 1);
+  for (int b = 0; b < bands; ++b) {
+    const int base = static_cast<int>(out.runs.size());
+    out.runs.insert(out.runs.end(), runs[static_cast<size_t>(b)].begin(), runs[static_cast<size_t>(b)].end());
+    for (int e : ends[static_cast<size_t>(b)]) out.off.push_back(base + e);
+  }
+}
+
+// One dilation step (3 × 3 square or cross).
+void dilateStep(const RunRows& in, RunRows& out, int connectivity, std::vector<BlobSlice>& tmp) {
+  const int g8 = connectivity == 8 ? 1 : 0;
+  bandedRows(out, in.first - 1, in.rows() + 2, in.runs.size(), tmp,
+             [&](int j, std::vector<BlobSlice>& runs, std::vector<BlobSlice>&) {
+               const int k = j - 1;
+               const BlobSlice* lists[3];
+               int counts[3];
+               lists[0] = in.row(k - 1, counts[0]);
+               lists[1] = in.row(k, counts[1]);
+               lists[2] = in.row(k + 1, counts[2]);
+               const int grow[3] = {g8, 1, g8};
+               unionRows(runs, lists, counts, grow, 3);
+             });
 }
 
 // One erosion step (3 × 3 square or cross); outside the set is background everywhere.
 void erodeStep(const RunRows& in, RunRows& out, int connectivity, std::vector<BlobSlice>& tmp) {
-  out.clear(in.first + 1);
   const int s8 = connectivity == 8 ? 1 : 0;
-  for (int k = 1; k < in.rows() - 1; ++k) {
-    int n0, n1, n2;
-    const BlobSlice* r0 = in.row(k - 1, n0);
-    const BlobSlice* r1 = in.row(k, n1);
-    const BlobSlice* r2 = in.row(k + 1, n2);
-    tmp.clear();
-    intersectRows(tmp, r0, n0, s8, r1, n1, 1);
-    intersectRows(out.runs, tmp.data(), static_cast<int>(tmp.size()), 0, r2, n2, s8);
-    out.endRow();
-  }
+  bandedRows(out, in.first + 1, std::max(0, in.rows() - 2), in.runs.size(), tmp,
+             [&](int j, std::vector<BlobSlice>& runs, std::vector<BlobSlice>& t) {
+               const int k = j + 1;
+               int n0, n1, n2;
+               const BlobSlice* r0 = in.row(k - 1, n0);
+               const BlobSlice* r1 = in.row(k, n1);
+               const BlobSlice* r2 = in.row(k + 1, n2);
+               t.clear();
+               intersectRows(t, r0, n0, s8, r1, n1, 1);
+               intersectRows(runs, t.data(), static_cast<int>(t.size()), 0, r2, n2, s8);
+             });
 }
 
 // Walks every run of every blob of a set: f(row, run).
@@ -238,16 +274,16 @@ bool collectRuns(const void* blobs, RunRows& out, std::vector<BlobSlice>& tmp) {
     if (p > count[static_cast<size_t>(row - lo)] && tmp[p - 1].start > r.start) sorted = false;
     tmp[static_cast<size_t>(p++)] = r;
   });
-  out.clear(static_cast<int>(lo));
-  out.runs.reserve(tmp.size());
-  for (int k = 0; k < rows; ++k) {
-    BlobSlice* b = tmp.data() + count[k];
-    BlobSlice* e = tmp.data() + count[k + 1];
-    if (!sorted) std::sort(b, e, [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
-    const size_t rowStart = out.runs.size();
-    for (BlobSlice* r = b; r != e; ++r) pushMerged(out.runs, rowStart, r->start, r->end);
-    out.endRow();
-  }
+  // each row sorted in its own part of tmp and merged (large sets in row bands)
+  std::vector<BlobSlice> unused;
+  bandedRows(out, static_cast<int>(lo), rows, tmp.size(), unused,
+             [&](int k, std::vector<BlobSlice>& runs, std::vector<BlobSlice>&) {
+               BlobSlice* b = tmp.data() + count[static_cast<size_t>(k)];
+               BlobSlice* e = tmp.data() + count[static_cast<size_t>(k) + 1];
+               if (!sorted) std::sort(b, e, [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
+               const size_t rowStart = runs.size();
+               for (BlobSlice* r = b; r != e; ++r) pushMerged(runs, rowStart, r->start, r->end);
+             });
   return true;
 }
 
@@ -441,41 +477,12 @@ void rowRuns(const uint8_t* p, int cols, int lo, int hi, std::vector<BlobSlice>&
 
 // The runs of every row of an image in [lo, hi]; large images in row bands on several
 // threads, joined in row order.
-void imageRuns(const void* image, int lo, int hi, RunRows& rr) {
+void imageRuns(const void* image, int lo, int hi, RunRows& rr, std::vector<BlobSlice>& tmp) {
   const int rows = arrRows(image), cols = arrCols(image);
-  rr.clear(0);
-  if (lo > hi) {
-    for (int r = 0; r < rows; ++r) rr.endRow();
-    return;
-  }
-  const int threads = cv::getNumThreads();
-  const int bands = static_cast<int64_t>(rows) * cols >= (1 << 19) && threads > 1 ? std::min(rows, 4 * threads) : 1;
-  if (bands == 1) {
-    for (int r = 0; r < rows; ++r) {
-      rowRuns(matrRow<uint8_t>(image, r), cols, lo, hi, rr.runs);
-      rr.endRow();
-    }
-    return;
-  }
-  std::vector<std::vector<BlobSlice>> runs(static_cast<size_t>(bands));
-  std::vector<std::vector<int>> ends(static_cast<size_t>(bands));
-  auto first = [&](int b) { return static_cast<int>(static_cast<int64_t>(rows) * b / bands); };
-  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-    for (int b = range.start; b < range.end; ++b)
-      for (int r = first(b); r < first(b + 1); ++r) {
-        rowRuns(matrRow<uint8_t>(image, r), cols, lo, hi, runs[static_cast<size_t>(b)]);
-        ends[static_cast<size_t>(b)].push_back(static_cast<int>(runs[static_cast<size_t>(b)].size()));
-      }
-  });
-  size_t total = 0;
-  for (const auto& v : runs) total += v.size();
-  rr.runs.reserve(total);
-  rr.off.reserve(static_cast<size_t>(rows) + 1);
-  for (int b = 0; b < bands; ++b) {
-    const int base = static_cast<int>(rr.runs.size());
-    rr.runs.insert(rr.runs.end(), runs[static_cast<size_t>(b)].begin(), runs[static_cast<size_t>(b)].end());
-    for (int e : ends[static_cast<size_t>(b)]) rr.off.push_back(base + e);
-  }
+  bandedRows(rr, 0, rows, static_cast<size_t>(rows) * static_cast<size_t>(cols) / 16, tmp,
+             [&](int r, std::vector<BlobSlice>& runs, std::vector<BlobSlice>&) {
+               if (lo <= hi) rowRuns(matrRow<uint8_t>(image, r), cols, lo, hi, runs);
+             });
 }
 
 bool checkConnectivity(ArrState state, int connectivity, const char* routine) {
@@ -500,7 +507,7 @@ void* morph(ArrState state, void* blobs, int n, int connectivity, BlobSpace* spa
     for (int i = 0; i < n; ++i) {
       if (w->a.runs.empty()) break;
       if (dilate)
-        dilateStep(w->a, w->b, connectivity);
+        dilateStep(w->a, w->b, connectivity, w->tmp);
       else
         erodeStep(w->a, w->b, connectivity, w->tmp);
       std::swap(w->a, w->b);
@@ -648,7 +655,7 @@ void* _imageBlobs(ArrState state, const void* image, int lo, int hi, int connect
   if (!w) return nullptr;
   try {
     RunRows& rr = w->a;
-    imageRuns(image, std::max(lo, 0), std::min(hi, 255), rr);
+    imageRuns(image, std::max(lo, 0), std::min(hi, 255), rr, w->tmp);
     return labelRuns(state, rr, connectivity, *w, routine);
   } catch (const std::bad_alloc&) {
     return fail(state, "%s: out of memory", routine);

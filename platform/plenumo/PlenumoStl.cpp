@@ -71,7 +71,6 @@ bool ReadText(const std::string& text, TStlModel& model, std::string& error) {
   };
   auto expect = [&](const char* word) {
     if (!words.Next(w, line)) {
-      line = words.Line();
       return fail(std::string("file ends where \"") + word + "\" was expected");
     }
     if (Lower(w) != word) return fail(std::string("\"") + word + "\" expected, \"" + w + "\" found");
@@ -79,7 +78,6 @@ bool ReadText(const std::string& text, TStlModel& model, std::string& error) {
   };
   auto number = [&](float& v) {
     if (!words.Next(w, line)) {
-      line = words.Line();
       return fail("file ends inside a facet");
     }
     if (!ParseNumber(w, v)) return fail("\"" + w + "\" is not a number");
@@ -89,7 +87,6 @@ bool ReadText(const std::string& text, TStlModel& model, std::string& error) {
   words.SkipLine();
   for (;;) {
     if (!words.Next(w, line)) {
-      line = words.Line();
       return fail("file ends without \"endsolid\"");
     }
     const std::string k = Lower(w);

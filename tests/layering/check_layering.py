@@ -24,6 +24,7 @@ UI_FOLDERS = {"toolui", "control", "testcontainer"}
 FAMILY_DEPS = {
     "tools/polygon": {"tools/template"},
     "tools/segment": {"tools/template", "tools/blob"},
+    "tools/pointcloud": {"tools/geometry3d"},
 }
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]

@@ -9,6 +9,8 @@
 
 #include "checker/Checker.h"
 #include "checker/PolygonList.h"
+#include "tools/polygon/PolyLineEdgeFaults.h"
+#include "tools/polygon/PolyLineEdgeFaults2.h"
 #include "tools/polygon/PolygonToolBase.h"
 #include "tools/polygon/PolygonToolsRegistration.h"
 #include "tools/polygon/ui/PolygonFrameBase.h"
@@ -25,7 +27,7 @@ TChecker& List() {
     RegisterPolygonFrames();
     auto* l = new TChecker;
     int i = 0;
-    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3"}) {
+    for (const char* cls : {"TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3", "TPolyLineEdgeFaults2", "TPolyLineEdgeFaults"}) {
       auto* t = dynamic_cast<TPolygonToolBase*>(l->AddTool(i++, cls, std::string(cls + 1)));
       if (!t) continue;
       t->Polygons().SetPolygonText(t->Polygons().Add(), "[(100;100)(100;300)(300;300)(300;100)]");
@@ -76,3 +78,21 @@ ZYL_SCREENSHOT("TPolygonMatch3Config_Search", [] {
 });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Advanced2", [] { return Dialog("PolygonMatch3", "tsAdvanced2"); });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Polygons", [] { return Dialog("PolygonMatch3", "tsPolygons"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config", [] {
+  // with offsets, so that their group shows
+  if (auto* t = dynamic_cast<TPolyLineEdgeFaults2*>(List().FindTool("PolyLineEdgeFaults2"))) t->OffsetIsZero = false;
+  return Dialog("PolyLineEdgeFaults2", "tsSetup");
+});
+ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Polygons", [] { return Dialog("PolyLineEdgeFaults2", "tsPolygons"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Advanced1",
+               [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsAdvanced1", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Advanced2",
+               [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsAdvanced2", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Classification",
+               [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsFeatureclassification", "pcAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig", [] {
+  if (auto* t = dynamic_cast<TPolyLineEdgeFaults*>(List().FindTool("PolyLineEdgeFaults"))) t->OffsetIsZero = false;
+  return Dialog("PolyLineEdgeFaults", "tsSetup");
+});
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig_Advanced", [] { return Dialog("PolyLineEdgeFaults", "tsAdvanced"); });
+ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig_Polygons", [] { return Dialog("PolyLineEdgeFaults", "tsPolygons"); });

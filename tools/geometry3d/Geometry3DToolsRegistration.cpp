@@ -5,7 +5,10 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/geometry3d/Angle3D.h"
+#include "tools/geometry3d/Calibrator3D.h"
+#include "tools/geometry3d/CameraPose3D.h"
 #include "tools/geometry3d/ChangeReference3D.h"
+#include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
@@ -77,6 +80,10 @@ void RegisterOnce() {
   Enter<TChangeLineReference3D>(120, kReference);
   Enter<TPlaneFit3D>(121, k3D);
   Enter<TLocate3D>(97, k3D);
+  Enter<TCombine3D>(161, k3D);
+  Enter<TCameraPose3D>(148, k3D);
+  Enter<TMonoPose3D>(149, k3D);
+  Enter<TCalibrator3D>(155, kReference);
 }
 
 // Runs when the library is loaded.

@@ -50,6 +50,7 @@ TLineBundle IntersectLines(ArrState state, const std::vector<Lin3f>& lines, cons
 class TLocate3D : public TGeometry3DTool {
  public:
   static constexpr const char* ToolClassName = "TLocate3D";
+  static constexpr const char* ConfigFrameClass = "TLocate3DConfig";
   static constexpr int kCameras = 4;
   static constexpr int kPoints = 8;
   using TGeometry3DTool::TGeometry3DTool;

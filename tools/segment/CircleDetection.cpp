@@ -35,13 +35,6 @@ constexpr int kMaxSmooth = 10;
 constexpr int kMaxSteps = 1000;
 constexpr int kMaxRotations = 3600;
 
-const segment::TTreeDrawing kOrigDrawings[] = {
-    {"traceLinesOrig", "TraceLinesOrig", true, 14, 3},   {"edgePointsOrig", "EdgePointsOrig", false, 3, 2},
-    {"outlierPointsOrig", "OutlierPointsOrig", false, 5, 3}, {"missingPointsOrig", "MissingPointsOrig", false, 21, 2}};
-const segment::TTreeDrawing kFinalDrawings[] = {
-    {"traceLines", "TraceLines", true, 14, 3},   {"edgePoints", "EdgePoints", false, 3, 2},
-    {"outlierPoints", "OutlierPoints", false, 5, 3}, {"missingPoints", "MissingPoints", false, 21, 2}};
-
 XYf Sub(XYf a, XYf b) { return {a.x - b.x, a.y - b.y}; }
 double Sq(XYf v) { return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y; }
 
@@ -765,24 +758,7 @@ void TCircleRun::Output(const std::vector<int>& order) {
   for (int k = 1; k <= reported; ++k) {
     const TCircleResult& r = sorted[static_cast<size_t>(k - 1)];
     DrawPolygons(r, "OriginalPolygon", "MatchedPolygon");
-    if (r.Tree) {
-      for (const auto& d : kOrigDrawings) {
-        segment::DrawTreeChild(t_, *r.Tree, d);
-        if (std::string(d.Child) == "edgePointsOrig")
-          for (size_t n = 1; n <= r.OriginalPolygons.size(); ++n) {
-            const std::vector<XYf> pts = segment::PointsOf(r.Tree->Child("fittedPointsOrig" + std::to_string(n)));
-            if (!pts.empty()) t_.AddOverlayPolygon(pts, "FittedPointsOrig", 5, 0, 5, 3, false);
-          }
-      }
-      for (const auto& d : kFinalDrawings) {
-        segment::DrawTreeChild(t_, *r.Tree, d);
-        if (std::string(d.Child) == "edgePoints")
-          for (size_t n = 1; n <= r.OriginalPolygons.size(); ++n) {
-            const std::vector<XYf> pts = segment::PointsOf(r.Tree->Child("fittedPoints" + std::to_string(n)));
-            if (!pts.empty()) t_.AddOverlayPolygon(pts, "FittedPoints", 5, 0, 5, 3, false);
-          }
-      }
-    }
+    if (r.Tree) segment::DrawMatchTree(t_, *r.Tree, static_cast<int>(r.OriginalPolygons.size()));
     const XYf pix = LocalToPixPoint(t_, st_, r.Center);
     t_.AddOverlayPolygon({pix}, "Center", 5, 0, 4, 3, false);
     t_.AddOverlayText(pix, "Description", Description(r, k, true));

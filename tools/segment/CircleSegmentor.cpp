@@ -104,9 +104,7 @@ const TParamDef kParams[] = {
 const char* const kModelSections[] = {"ActivePolygons2", "ClosedPolygons2", "PolygonName2", "PolygonList2",
                                       "PolygonImage2", "PM2PixSize", "PM2Offset"};
 
-constexpr TItemColor kBlue = 0xFF0000, kYellow = 0x00FFFF, kAqua = 0xFFFF00, kRed = 0x0000FF, kLime = 0x00FF00,
-                     kGreen = 0x008000, kOlive = 0x008080, kPurple = 0x800080, kTeal = 0x808000,
-                     kMaroon = 0x000080, kFuchsia = 0xFF00FF;
+constexpr TItemColor kRed = 0x0000FF, kOlive = 0x008080, kPurple = 0x800080, kTeal = 0x808000;
 
 // The largest packed model picture read back (bytes).
 constexpr size_t kMaxModelImageBytes = size_t(64) << 20;
@@ -149,33 +147,13 @@ void TCircleSegmentor::DefineItems() {
     AddFloatResult(IndexedName("MatchIndex", i), IndexedName("Match index", i), 0, "");
     AddTextResult(IndexedName("Name", i), IndexedName("Name", i));
   }
+  segment::AddSearchOverlayItems(*this);
   struct TItem {
     const char* Name;
     bool Visible;
     TItemColor Color;
   };
-  const TItem items[] = {{"ROI", true, kBlue},
-                         {"ROIHoles", true, kYellow},
-                         {"SubROI", false, kAqua},
-                         {"Gradient", true, kRed},
-                         {"RawCenter", true, kBlue},
-                         {"Center", true, kLime},
-                         {"Description", false, kBlue},
-                         {"Added", false, kGreen},
-                         {"Replaced", false, kRed},
-                         {"OriginalPolygon", false, kBlue},
-                         {"TraceLinesOrig", false, kOlive},
-                         {"EdgePointsOrig", false, kPurple},
-                         {"FittedPointsOrig", false, kTeal},
-                         {"MissingPointsOrig", false, kMaroon},
-                         {"OutlierPointsOrig", false, kMaroon},
-                         {"MatchedPolygon", true, kLime},
-                         {"TraceLines", false, kYellow},
-                         {"EdgePoints", false, kFuchsia},
-                         {"FittedPoints", true, kAqua},
-                         {"MissingPoints", false, kRed},
-                         {"OutlierPoints", false, kRed},
-                         {"InvalidDescription", false, kRed},
+  const TItem items[] = {{"InvalidDescription", false, kRed},
                          {"InvalidOriginalPolygon", false, kRed},
                          {"InvalidMatchedPolygon", false, kRed},
                          {"InvalidTraceLines", false, kOlive},

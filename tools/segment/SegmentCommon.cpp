@@ -8,6 +8,7 @@
 #include "checker/CheckerUtils.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
+#include "foundation/LinesPlanes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikBlobScan.h"
@@ -69,45 +70,61 @@ bool TRoiRegion::Inside(XYf p) const {
   return n % 2 == 1;
 }
 
+namespace {
+
+// The column intervals [y0, y1] where the line x = h crosses into an odd number of polygons.
+void OddIntervals(const std::vector<std::vector<XYf>>& polygons, double h, std::vector<double>& ys) {
+  ys.clear();
+  for (const auto& p : polygons) {
+    const size_t m = p.size();
+    for (size_t i = 0, j = m - 1; i < m; j = i++) {
+      const XYf a = p[j], b = p[i];
+      if ((a.x <= h) == (b.x <= h)) continue;
+      ys.push_back(a.y + (h - a.x) * (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x));
+    }
+  }
+  std::sort(ys.begin(), ys.end());
+}
+
+}  // namespace
+
 void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& polygons, int cols,
-                          kravik::BlobSpace& space) {
+                          kravik::BlobSpace& space, bool inclusive) {
   double lo = 1e30, hi = -1e30;
   for (const auto& p : polygons)
     for (const XYf& q : p) lo = std::min(lo, static_cast<double>(q.x)), hi = std::max(hi, static_cast<double>(q.x));
-  const int first = lo <= hi ? static_cast<int>(std::ceil(lo)) : 0;
-  const int end = lo <= hi ? static_cast<int>(std::ceil(hi)) : 0;
+  const double eps = inclusive ? 1e-4 : 0;
+  const int first = lo <= hi ? static_cast<int>(std::ceil(lo - eps)) : 0;
+  const int end = lo <= hi ? static_cast<int>(std::floor(hi + eps)) + 1 : 0;
   kravik::BlobScan scan;
   void* out = kravik::_initBlobScan(state, first, std::max(cols, 1), std::max(1, (end - first) / 10), 8, 0, &scan, &space);
   if (!out) return nullptr;
   std::vector<double> ys;
+  std::vector<std::pair<int, int>> runs;
   for (int r = first; r < end; ++r) {
-    ys.clear();
-    for (const auto& p : polygons) {
-      const size_t m = p.size();
-      for (size_t i = 0, j = m - 1; i < m; j = i++) {
-        const XYf a = p[j], b = p[i];
-        const bool down = a.x <= r && r < b.x, up = b.x <= r && r < a.x;
-        if (!down && !up) continue;
-        ys.push_back(a.y + (r - static_cast<double>(a.x)) * (static_cast<double>(b.y) - a.y) /
-                               (static_cast<double>(b.x) - a.x));
+    // a pixel centre on an edge belongs to the region: the rows just above and below it
+    runs.clear();
+    for (const double h : {r - eps, r + eps}) {
+      OddIntervals(polygons, h, ys);
+      for (size_t i = 0; i + 1 < ys.size(); i += 2) {
+        const int s = std::max(0, static_cast<int>(std::ceil(ys[i] - eps)));
+        // a centre on the right edge belongs to the region only when inclusive
+        const int e = std::min(cols, inclusive ? static_cast<int>(std::floor(ys[i + 1] + eps)) + 1
+                                               : static_cast<int>(std::ceil(ys[i + 1])));
+        if (s < e) runs.push_back({s, e});
       }
+      if (!inclusive) break;
     }
-    std::sort(ys.begin(), ys.end());
+    std::sort(runs.begin(), runs.end());
     kravik::BlobSlice* dst = kravik::vecData<kravik::BlobSlice>(out);
     int k = 0;
-    int last = 0;
-    for (size_t i = 0; i + 1 < ys.size(); i += 2) {
-      int s = static_cast<int>(std::ceil(ys[i])), e = static_cast<int>(std::ceil(ys[i + 1]));
-      s = std::max({s, 0, last});
-      e = std::min(e, cols);
-      if (s >= e) continue;
+    for (const auto& [s, e] : runs) {
       if (k > 0 && dst[k - 1].end >= s) {
         dst[k - 1].end = std::max(dst[k - 1].end, e);
       } else {
         if (k >= kravik::vecCap(out)) break;
         dst[k++] = {s, e};
       }
-      last = dst[k - 1].end;
     }
     kravik::setVecLen(out, k);
     out = kravik::_blobScanRow(state, &scan);
@@ -172,9 +189,10 @@ TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonLi
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(region.Blobs);
   for (int i = 0; i < kravik::vecLen(region.Blobs); ++i) {
     for (int h = 0; h <= b[i].holes; ++h) {
-      void* contour = kravik::_blobPolygon(state, &b[i], h);
+      void* contour = kravik::_blobBorderPolygon(state, &b[i], h);
       if (!contour || kravik::_errStr(state)) return TRoiOutcome::ArrayError;
-      tool.AddOverlayPolygon(PointsOf(contour), h == 0 ? "ROI" : "ROIHoles", 2, 1, 0, 0, true);
+      const std::vector<XYf> corners = RemoveCollinearPolygon(PointsOf(contour), 1e-6);
+      tool.AddOverlayPolygon(corners, h == 0 ? "ROI" : "ROIHoles", 2, 1, 0, 0, true);
     }
   }
   return TRoiOutcome::Ok;
@@ -228,7 +246,7 @@ void PolygonIntensityStats(ArrState state, const void* image, const std::vector<
   if (pts.size() < 3) return;
   kravik::BlobSpace space;
   if (!kravik::_initBlobSpace(state, &space)) return;
-  void* blobs = EvenOddPolygonBlobs(state, {pts}, kravik::arrCols(image), space);
+  void* blobs = EvenOddPolygonBlobs(state, {pts}, kravik::arrCols(image), space, false);
   if (!blobs) return;
   double n = 0, s = 0, q = 0;
   for (int i = 0; i < kravik::vecLen(blobs); ++i) BlobSums(image, kravik::vecData<kravik::Blob>(blobs)[i], n, s, q);
@@ -318,6 +336,57 @@ void DrawTreeChild(TVisualCheckerTool& tool, const TMatchTree& tree, const TTree
     const std::vector<XYf> pts = PointsOf(a);
     if (!pts.empty()) tool.AddOverlayPolygon(pts, item, 5, 0, d.Kind, d.Size, false);
   }
+}
+
+void DrawMatchTree(TVisualCheckerTool& tool, const TMatchTree& tree, int polygons) {
+  for (const char* suffix : {"Orig", ""}) {
+    const std::string s = suffix;
+    auto draw = [&](const char* child, const char* item, bool lines, int kind, int size) {
+      const std::string c = child + s, i = item + s;
+      DrawTreeChild(tool, tree, {c.c_str(), i.c_str(), lines, kind, size});
+    };
+    draw("traceLines", "TraceLines", true, 14, 3);
+    draw("edgePoints", "EdgePoints", false, 3, 2);
+    for (int n = 1; n <= polygons; ++n) {
+      const std::string c = "fittedPoints" + s + std::to_string(n), i = "FittedPoints" + s;
+      DrawTreeChild(tool, tree, {c.c_str(), i.c_str(), false, 5, 3});
+    }
+    draw("outlierPoints", "OutlierPoints", false, 5, 3);
+    draw("missingPoints", "MissingPoints", false, 21, 2);
+  }
+}
+
+void AddSearchOverlayItems(TVisualCheckerTool& tool) {
+  constexpr TItemColor kBlue = 0xFF0000, kYellow = 0x00FFFF, kAqua = 0xFFFF00, kRed = 0x0000FF, kLime = 0x00FF00,
+                       kGreen = 0x008000, kOlive = 0x008080, kPurple = 0x800080, kTeal = 0x808000,
+                       kMaroon = 0x000080, kFuchsia = 0xFF00FF;
+  struct TItem {
+    const char* Name;
+    bool Visible;
+    TItemColor Color;
+  };
+  const TItem items[] = {{"ROI", true, kBlue},
+                         {"ROIHoles", true, kYellow},
+                         {"SubROI", false, kAqua},
+                         {"Gradient", true, kRed},
+                         {"RawCenter", true, kBlue},
+                         {"Center", true, kLime},
+                         {"Description", false, kBlue},
+                         {"Added", false, kGreen},
+                         {"Replaced", false, kRed},
+                         {"OriginalPolygon", false, kBlue},
+                         {"TraceLinesOrig", false, kOlive},
+                         {"EdgePointsOrig", false, kPurple},
+                         {"FittedPointsOrig", false, kTeal},
+                         {"MissingPointsOrig", false, kMaroon},
+                         {"OutlierPointsOrig", false, kMaroon},
+                         {"MatchedPolygon", true, kLime},
+                         {"TraceLines", false, kYellow},
+                         {"EdgePoints", false, kFuchsia},
+                         {"FittedPoints", true, kAqua},
+                         {"MissingPoints", false, kRed},
+                         {"OutlierPoints", false, kRed}};
+  for (const TItem& i : items) tool.OverlayItems().AddItem(i.Name, i.Visible, i.Color);
 }
 
 }  // namespace zyl::segment

@@ -69,16 +69,16 @@ enum class TRoiOutcome { Ok, Failed, ArrayError };
 // polygon of the list (in the tool's incoming system) that has an area, densified when the
 // tool is calibrated, mapped to pixels and clipped to [lo, hi].  Status texts: "No ROI
 // defined" (an empty list), "Degenerate ROI polygon %d" (a polygon of zero area, skipped),
-// "No non-empty polygons defined" (nothing kept).  The contours are drawn as "ROI" (outer)
-// and "ROIHoles" (pen style 2, width 1).
+// "No non-empty polygons defined" (nothing kept).  The contours through the region's border
+// pixels are drawn as "ROI" (outer) and "ROIHoles" (pen style 2, width 1), by their corners.
 TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonList& list, bool wholePicture,
                            XYf lo, XYf hi, kravik::BlobSpace& space, TRoiRegion& region);
 
-// Pixels whose centres lie inside an odd number of the polygons (pixel centre on a left or
-// top edge inside, on a right or bottom edge outside), labelled 8-connected: a "Blob"
-// vector of an image of `cols` columns; null on an array error.
+// Pixels whose centres lie inside an odd number of the polygons, labelled 8-connected: a
+// "Blob" vector of an image of `cols` columns; null on an array error.  A centre on an edge
+// counts as inside when `inclusive`, else only on a left or top edge.
 void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& polygons, int cols,
-                          kravik::BlobSpace& space);
+                          kravik::BlobSpace& space, bool inclusive = true);
 
 // Calls visit(row, column) for every pixel of every blob of the set, run by run.
 void VisitBlobPixels(const void* blobs, const std::function<void(int, int)>& visit);
@@ -137,6 +137,13 @@ struct TTreeDrawing {
 };
 void DrawTreeChild(TVisualCheckerTool& tool, const TMatchTree& tree, const TTreeDrawing& d,
                    const std::string& itemName = {});
+// The arrays of a match drawn under their items: trace lines, edge points, the fitted points
+// of each of the `polygons` polygons, outliers and missing points, of the model placement
+// ("…Orig") first, then of the final fit.
+void DrawMatchTree(TVisualCheckerTool& tool, const TMatchTree& tree, int polygons);
+
+// The overlay items the segmentors share, in their order: "ROI" … "OutlierPoints".
+void AddSearchOverlayItems(TVisualCheckerTool& tool);
 
 }  // namespace segment
 }  // namespace zyl

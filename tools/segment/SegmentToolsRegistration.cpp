@@ -2,15 +2,20 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/PolyLineGapFinder.h"
+#include "tools/segment/RectangleSegmentor.h"
 
 namespace zyl {
 
 namespace {
 
 constexpr TToolGroup kBasic = 0;
+constexpr TToolGroup kAdvanced = 5;
 
 void RegisterOnce() {
   RegisterCheckerTool(153, ToolClassOf<TCircleSegmentor>(), kBasic);
+  RegisterCheckerTool(154, ToolClassOf<TRectangleSegmentor>(), kAdvanced);
+  RegisterCheckerTool(49, ToolClassOf<TPolyLineGapFinder>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -21,7 +26,8 @@ const bool registered = RegisterSegmentTools();
 bool RegisterSegmentTools() {
   static const bool once = (RegisterOnce(), true);
   (void)once;
-  for (const char* name : {TCircleSegmentor::ToolClassName})
+  for (const char* name : {TCircleSegmentor::ToolClassName, TRectangleSegmentor::ToolClassName,
+                           TPolyLineGapFinder::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -53,6 +54,33 @@ class KravikBlobsTest : public test::TDrawFixture {
       EXPECT_EQ(area, b[i].area);
     }
     return m;
+  }
+
+  // Dilation and erosion of the mask's blobs n times, against OpenCV on the mask padded by
+  // `pad`, with the labels as OpenCV counts them.
+  void ExpectMorphologyAsOpenCv(const cv::Mat& mask, int pad, std::initializer_list<int> counts) {
+    void* blobs = _imageBlobs(s, matFromCv(mask), 1, 255, 8, &space);
+    ASSERT_TRUE(blobs);
+    cv::Mat padded;
+    cv::copyMakeBorder(mask, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, 0);
+    for (int conn : {4, 8}) {
+      const cv::Mat kernel = cv::getStructuringElement(conn == 8 ? cv::MORPH_RECT : cv::MORPH_CROSS, {3, 3});
+      for (int n : counts) {
+        SCOPED_TRACE(testing::Message() << "connectivity " << conn << " n " << n);
+        cv::Mat dil, ero, labels;
+        cv::dilate(padded, dil, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
+        cv::erode(padded, ero, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
+        void* d = _dilateBlobs(s, blobs, n, conn, &space);
+        void* e = _erodeBlobs(s, blobs, n, conn, &space);
+        ASSERT_TRUE(d && e);
+        EXPECT_EQ(cv::countNonZero(paint(d, padded.rows, padded.cols, pad, pad) != dil), 0);
+        EXPECT_EQ(cv::countNonZero(paint(e, padded.rows, padded.cols, pad, pad) != ero), 0);
+        EXPECT_EQ(vecLen(d), cv::connectedComponents(dil, labels, conn) - 1);
+        EXPECT_EQ(vecLen(e), cv::connectedComponents(ero, labels, conn) - 1);
+        _deleteBlobs(s, d);
+        _deleteBlobs(s, e);
+      }
+    }
   }
 
   BlobSpace space;
@@ -139,35 +167,21 @@ TEST_F(KravikBlobsTest, HoleCounts) {
 }
 
 TEST_F(KravikBlobsTest, DilateAndErodeMatchOpenCv) {
-  const int pad = 8;
-  cv::Mat mask = RandomMask(30, 36, 5, 55);
+  const cv::Mat mask = RandomMask(30, 36, 5, 55);
+  ExpectMorphologyAsOpenCv(mask, 8, {0, 1, 2, 3});
   void* blobs = _imageBlobs(s, matFromCv(mask), 1, 255, 8, &space);
   ASSERT_TRUE(blobs);
-  cv::Mat padded;
-  cv::copyMakeBorder(mask, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, 0);
-  for (int conn : {4, 8}) {
-    const cv::Mat kernel = cv::getStructuringElement(conn == 8 ? cv::MORPH_RECT : cv::MORPH_CROSS, {3, 3});
-    for (int n : {0, 1, 2, 3}) {
-      SCOPED_TRACE(testing::Message() << "connectivity " << conn << " n " << n);
-      cv::Mat dil, ero;
-      cv::dilate(padded, dil, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
-      cv::erode(padded, ero, kernel, {-1, -1}, n, cv::BORDER_CONSTANT, 0);
-      void* d = _dilateBlobs(s, blobs, n, conn, &space);
-      void* e = _erodeBlobs(s, blobs, n, conn, &space);
-      ASSERT_TRUE(d && e);
-      EXPECT_EQ(cv::countNonZero(paint(d, padded.rows, padded.cols, pad, pad) != dil), 0);
-      EXPECT_EQ(cv::countNonZero(paint(e, padded.rows, padded.cols, pad, pad) != ero), 0);
-      cv::Mat labels;
-      EXPECT_EQ(vecLen(d), cv::connectedComponents(dil, labels, conn) - 1);
-      _deleteBlobs(s, d);
-      _deleteBlobs(s, e);
-    }
-  }
   // Eroding away everything gives an empty set, not a failure.
   void* gone = _erodeBlobs(s, blobs, 20, 8, &space);
   ASSERT_TRUE(gone);
   EXPECT_EQ(vecLen(gone), 0);
   EXPECT_EQ(blobSetPixelCount(_dilateBlobs(s, gone, 3, 8, &space)), 0);
+}
+
+// A large set (its steps run in row bands on several threads) dilates and erodes as OpenCV
+// does, its labels as OpenCV counts them.
+TEST_F(KravikBlobsTest, LargeSetsDilateAndErodeAsOpenCvDoes) {
+  ExpectMorphologyAsOpenCv(RandomMask(700, 650, 9, 45), 4, {1, 2});
 }
 
 TEST_F(KravikBlobsTest, PolygonBlobCoversPixelCentres) {

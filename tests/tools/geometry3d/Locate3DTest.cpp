@@ -154,7 +154,9 @@ TEST_F(Locate3DTest, DescriptionAndEntryShowTheNumberCoordinatesAndDeviation) {
   t->DevPercent->Constant = 100;
   Run();
   ASSERT_TRUE(t->ReferenceValid) << Status(*t);
-  EXPECT_EQ(Texts(*t, "OKDescriptionMax"), std::vector<std::string>{"3: (12.00,4.50,101.25) 0.08"});
+  // The description follows the user's locale.
+  EXPECT_EQ(Texts(*t, "OKDescriptionMax"),
+            std::vector<std::string>{FormatLocal("3: (%.2f,%.2f,%.2f) %.2f", 12.0, 4.5, 101.25, 0.08)});
   const XYZf p = Point(*t, "Point3");
   EXPECT_TRUE(Near3(p, truth, 0.002));
   EXPECT_NEAR(Float(*t, "Deviation3"), 0.08, 1e-4);
@@ -168,15 +170,17 @@ TEST_F(Locate3DTest, DescriptionAndEntryShowTheNumberCoordinatesAndDeviation) {
     bool number, coordinates, deviation;
     const char* text;
   } flags[] = {{true, false, false, "3 "},
-               {false, true, false, "(12.00,4.50,101.25) "},
-               {true, false, true, "3: 0.08"},
+               {false, true, false, "(%.2f,%.2f,%.2f) "},
+               {true, false, true, "3: %.2f"},
                {false, false, false, ""}};
   for (const Flags& f : flags) {
     t->IncludeNumber->Constant = f.number;
     t->IncludeCoordinates->Constant = f.coordinates;
     t->IncludeDeviation->Constant = f.deviation;
     Run(*t);
-    EXPECT_EQ(Texts(*t, "OKDescriptionMax"), std::vector<std::string>{f.text});
+    const std::string expected =
+        f.coordinates ? FormatLocal(f.text, 12.0, 4.5, 101.25) : f.deviation ? FormatLocal(f.text, 0.08) : f.text;
+    EXPECT_EQ(Texts(*t, "OKDescriptionMax"), std::vector<std::string>{expected});
   }
 }
 

@@ -143,7 +143,8 @@ TEST_P(PolygonCommandsTest, PolygonFileStaysInsideTheConfigurationFolder) {
   std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, PolygonCommandsTest, ::testing::Values("TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3"));
+INSTANTIATE_TEST_SUITE_P(Tools, PolygonCommandsTest, ::testing::Values("TPolygonMatch", "TPolygonMatch2", "TPolygonMatch3",
+                                                                  "TPolyLineEdgeFaults2", "TPolyLineEdgeFaults"));
 
 }  // namespace
 }  // namespace zyl

@@ -96,6 +96,15 @@ inline cv::Mat Draw(int rows, int cols, const std::vector<std::vector<XYf>>& fil
 }
 
 // Points as the polygon list's text ("[(x;y)…]" closed, "{…}" open).
+// A bright area below row 50 whose edge bulges up by 5 over columns 59..71 (a bump), sinks by
+// 4 over 109..119 (a dent) and is gone over 139..151 (a gap), for a path along row 50.
+inline cv::Mat FaultScene() {
+  const std::vector<XYf> bright = {{50, -5},  {50, 59},  {45, 59},  {45, 71},  {50, 71},  {50, 109}, {54, 109},
+                                   {54, 119}, {50, 119}, {50, 205}, {100, 205}, {100, -5}};
+  const std::vector<XYf> hole = {{30, 139}, {30, 151}, {75, 151}, {75, 139}};
+  return Draw(100, 200, {bright}, {hole});
+}
+
 inline std::string PointsText(const std::vector<XYf>& v, bool closed = true) {
   std::string s = closed ? "[" : "{";
   char buf[64];

@@ -20,6 +20,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/ToolChecks.h"
 #include "tools/segment/SegmentToolsRegistration.h"
+#include "views/Overlay.h"
 
 namespace zyl::segtest {
 
@@ -92,6 +93,11 @@ class TSegmentFixture : public ::testing::Test {
     kravik::_unchainArr(GlobalArrState, a);
     arrays.push_back(a);
     return a;
+  }
+  // A run as the tool list makes it: the overlay emptied first.
+  static bool Run(TVisualCheckerTool& t, void* image) {
+    if (TOverlay* o = t.Overlay()) o->Clear();
+    return t.Execute(image);
   }
   static std::string Status(const TCustomCheckerTool& t) {
     std::string s;

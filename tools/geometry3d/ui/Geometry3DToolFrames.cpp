@@ -1,7 +1,10 @@
 #include "tools/geometry3d/ui/Geometry3DToolFrames.h"
 
 #include "checker/CheckerClassList.h"
+#include "tools/geometry3d/ui/Calibrator3DConfig.h"
 #include "tools/geometry3d/ui/ConstructionConfigs.h"
+#include "tools/geometry3d/ui/MultiCameraConfigs.h"
+#include "tools/geometry3d/ui/PoseConfigs.h"
 #include "tools/geometry3d/ui/PlaneFit3DConfig.h"
 #include "tools/geometry3d/ui/ProjectionConfigs.h"
 #include "tools/geometry3d/ui/Reference3DConfigs.h"
@@ -37,6 +40,11 @@ bool RegisterGeometry3DToolFrames() {
     RegisterConfigFrameOf<TChangePointReference3DConfig>("TChangePointReference3DConfig");
     RegisterConfigFrameOf<TChangeLineReference3DConfig>("TChangeLineReference3DConfig");
     RegisterConfigFrameOf<TPlaneFit3DConfig>("TPlaneFit3DConfig");
+    RegisterConfigFrameOf<TLocate3DConfig>("TLocate3DConfig");
+    RegisterConfigFrameOf<TCombine3DConfig>("TCombine3DConfig");
+    RegisterConfigFrameOf<TCameraPose3DConfig>("TCameraPose3DConfig");
+    RegisterConfigFrameOf<TMonoPose3DConfig>("TMonoPose3DConfig");
+    RegisterConfigFrameOf<TCalibrator3DConfig>("TCalibrator3DConfig");
     return true;
   }();
   return done;

@@ -152,11 +152,20 @@ QWidget* TPolygonFrameBase::Page(const std::string& page) {
 }
 
 namespace {
-// The group whose controls stand in one row.
+// The group whose controls always stand in one row.
 constexpr const char* kRowGroup = "Autofit";
-// The polygon pages keep their groups in a row above the editor; the other pages scroll.
-bool IsPolygonPageName(const std::string& page) { return page == "Polygons" || page.rfind("Polygons/", 0) == 0; }
 }  // namespace
+
+// The polygon pages keep their groups in a row above the editor; the other pages scroll.
+bool TPolygonFrameBase::IsRowGroup(const std::string& group) const {
+  return group == kRowGroup ||
+         std::find(options_.RowGroups.begin(), options_.RowGroups.end(), group) != options_.RowGroups.end();
+}
+
+bool TPolygonFrameBase::IsRowPage(const std::string& page) const {
+  return page == "Polygons" || page.rfind("Polygons/", 0) == 0 ||
+         std::find(options_.RowPages.begin(), options_.RowPages.end(), page) != options_.RowPages.end();
+}
 
 QGridLayout* TPolygonFrameBase::GroupLayout(const std::string& page, const std::string& group) {
   const std::string key = page + "\n" + group;
@@ -167,7 +176,7 @@ QGridLayout* TPolygonFrameBase::GroupLayout(const std::string& page, const std::
   QVBoxLayout*& pl = pageLayouts_[page];
   if (!pl) {
     auto* outer = p->layout() ? static_cast<QBoxLayout*>(p->layout()) : new QVBoxLayout(p);
-    if (IsPolygonPageName(page)) {
+    if (IsRowPage(page)) {
       pl = new QVBoxLayout;  // unused column: groups go to the row
       rows_[page] = new QHBoxLayout;
       outer->addLayout(rows_[page]);
@@ -189,7 +198,9 @@ QGridLayout* TPolygonFrameBase::GroupLayout(const std::string& page, const std::
   box->setObjectName(ToQ("gb" + PageObjectName(group).substr(2)));
   auto* g = new QGridLayout(box);
   g->setColumnStretch(1, 1);
-  if (IsPolygonPageName(page))
+  if (IsRowGroup(group))  // across the page, under the row
+    static_cast<QBoxLayout*>(p->layout())->addWidget(box);
+  else if (IsRowPage(page))
     rows_[page]->addWidget(box, 1);
   else
     pl->addWidget(box);
@@ -209,7 +220,7 @@ void TPolygonFrameBase::BuildBindings() {
                             std::string(previous->Page) == b.Page && !*b.Caption &&
                             (b.Kind == 'f' || b.Kind == 'i' || b.Kind == 't');
     int r = afterCheck ? g->rowCount() - 1 : g->rowCount();
-    if (std::string(b.Group) == kRowGroup) {
+    if (IsRowGroup(b.Group)) {
       // one row: each control and its label after the last
       const int c = g->count();
       w = b.Kind == 'c' ? static_cast<QWidget*>(new QCheckBox(b.Caption, parent)) : new QLineEdit(parent);
@@ -279,6 +290,12 @@ void TPolygonFrameBase::BuildBindings() {
           controls_[ToStd(l->objectName())] = l;
         }
         g->addWidget(e, r, 1);
+        if (b.Suffix) {
+          auto* l = new QLabel(b.Suffix, parent);
+          l->setObjectName(ToQ("l" + std::string(b.Name + 1) + "2"));
+          g->addWidget(l, r, 3);
+          controls_[ToStd(l->objectName())] = l;
+        }
         w = e;
         break;
       }
@@ -287,11 +304,18 @@ void TPolygonFrameBase::BuildBindings() {
     controls_[b.Name] = w;
     previous = &b;
   }
+  // the rows of the row groups keep their controls to the left
+  for (const std::string& group : options_.RowGroups) {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) continue;
+    for (int c = 0; c < it->second->columnCount(); ++c) it->second->setColumnStretch(c, 0);
+    it->second->setColumnStretch(it->second->columnCount(), 1);
+  }
   // a check box without an edit beside it takes the whole row
   for (const TPolygonBinding& b : bindings_) {
     auto* c = qobject_cast<QCheckBox*>(Control(b.Name));
     auto* g = c ? qobject_cast<QGridLayout*>(c->parentWidget()->layout()) : nullptr;
-    if (!g || std::string(b.Group) == kRowGroup) continue;
+    if (!g || IsRowGroup(b.Group)) continue;
     int row = 0, col = 0, rs = 0, cs = 0;
     g->getItemPosition(g->indexOf(c), &row, &col, &rs, &cs);
     if (!g->itemAtPosition(row, 1)) {
@@ -301,7 +325,7 @@ void TPolygonFrameBase::BuildBindings() {
   }
   // on the scrolling pages the groups go to the column that is shorter so far
   for (auto& [page, left] : pageLayouts_) {
-    if (IsPolygonPageName(page)) continue;
+    if (IsRowPage(page)) continue;
     auto* cols = qobject_cast<QBoxLayout*>(left->parent());
     auto* other = cols ? qobject_cast<QVBoxLayout*>(cols->itemAt(1)->layout()) : nullptr;
     if (!other) continue;
@@ -434,7 +458,12 @@ QRadioButton* TPolygonFrameBase::RadioOf(const std::string& name) const {
 }
 QComboBox* TPolygonFrameBase::ComboOf(const std::string& name) const { return qobject_cast<QComboBox*>(Control(name)); }
 QLabel* TPolygonFrameBase::LabelOf(const std::string& name) const {
-  return qobject_cast<QLabel*>(Control("l" + name.substr(1)));
+  // a combo box's label drops its "cb"
+  const bool combo = name.rfind("cb", 0) == 0 && qobject_cast<QComboBox*>(Control(name));
+  return qobject_cast<QLabel*>(Control("l" + name.substr(combo ? 2 : 1)));
+}
+QLabel* TPolygonFrameBase::SuffixOf(const std::string& name) const {
+  return qobject_cast<QLabel*>(Control("l" + name.substr(1) + "2"));
 }
 
 void TPolygonFrameBase::EnableAll() {
@@ -451,6 +480,7 @@ void TPolygonFrameBase::EnableAll() {
       if (!w) continue;
       w->setEnabled(on);
       if (QLabel* l = LabelOf(b.Name)) l->setEnabled(on);
+      if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(on);
       if (QAbstractButton* br = BrowseOf(b.Name)) br->setEnabled(on);
     }
   if (QLabel* l = LabelOf("eThreshold"))

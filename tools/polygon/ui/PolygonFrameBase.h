@@ -36,7 +36,7 @@ class TStrArrEdit4;
 // 'r' radio button (Tag), 'x' combo box (Items "a|b|c"), 'R' the reference combo.  Caption: of a check box or radio
 // button, else of the edit's label ("" none: an edit after a check box shares its row).
 // EnabledBy: the check box or radio button that enables it ("!" when checking disables it);
-// a switch that is itself disabled disables what it enables.
+// a switch that is itself disabled disables what it enables.  Suffix: a label after an edit.
 struct TPolygonBinding {
   const char* Page;
   const char* Group;
@@ -47,6 +47,7 @@ struct TPolygonBinding {
   const char* EnabledBy = nullptr;
   int Tag = 0;
   const char* Items = nullptr;
+  const char* Suffix = nullptr;
 };
 
 // The combo items every polygon frame uses.
@@ -67,6 +68,8 @@ struct TPolygonFrameOptions {
   bool PolygonSubPages = false;  // the editor on an inner "Polygons" page (with "Add polygon")
   bool CustomMatch = false;      // the editor's custom match command
   int CustomTraceOptions = 0;    // options of the custom trace dialog
+  std::vector<std::string> RowPages;   // pages (besides the polygon pages) with their groups in a row
+  std::vector<std::string> RowGroups;  // groups (besides "Autofit") with their controls in a row, across the page
 };
 
 class TPolygonFrameBase : public TCustomCheckerToolConfig {
@@ -91,7 +94,8 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   QCheckBox* CheckOf(const std::string& name) const;
   QRadioButton* RadioOf(const std::string& name) const;
   QComboBox* ComboOf(const std::string& name) const;
-  QLabel* LabelOf(const std::string& name) const;  // the label of an edit
+  QLabel* LabelOf(const std::string& name) const;   // the label of an edit
+  QLabel* SuffixOf(const std::string& name) const;  // the label after it
   // The page (or inner page) and a group of it, made when missing.
   QWidget* Page(const std::string& page);
   QGridLayout* GroupLayout(const std::string& page, const std::string& group);
@@ -167,6 +171,8 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   void InstallHooks(TPolygonToolBase& t);
   void RemoveHooks();
   QAbstractButton* BrowseOf(const std::string& name) const;
+  bool IsRowPage(const std::string& page) const;
+  bool IsRowGroup(const std::string& group) const;
 
   std::vector<TPolygonBinding> bindings_;
   TPolygonFrameOptions options_;

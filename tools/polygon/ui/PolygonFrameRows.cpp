@@ -184,4 +184,71 @@ TRows AddPolygonRows() {
   };
 }
 
+TRows GlobalPositionRows(const char* page) {
+  return {{page, "Global position", "eOffsetX", "OffsetX", 'f', "Offset in X"},
+          {page, "Global position", "eOffsetY", "OffsetY", 'f', "Offset in Y"}};
+}
+
+TRows PathAdjustRows(const char* page, bool stopByCheck) {
+  const char* g = "Polygon match";
+  const char* on = "cbEdgeMatch";
+  return {
+      {page, g, "cbEdgeMatch", "EdgeMatch", 'c', "Adjust polygon positions"},
+      {page, g, "cbEdgeMatchType", "EdgeMatchType", 'x', "Parameters to adjust", on, 0, kMatchTypeItems},
+      {page, g, "eEdgeMatchCount", "EdgeMatchCount", 'i', "Repeat count", on},
+      {page, g, "eKeepPercent", "KeepPercent", 'f', "Keep best points (%)", on},
+      {page, g, "cbStopPercentActive", "StopPercentActive", 'c', "Stop if fewer than (%)", on},
+      {page, g, "eStopPercent", "StopPercent", 'f', "", stopByCheck ? "cbStopPercentActive" : on},
+  };
+}
+
+TRows InterpolationRows(const char* page) {
+  const char* g = "Missing edgepoint interpolation";
+  return {{page, g, "cbInterpolateActive", "Interpolate", 'c', "Active"},
+          {page, g, "eMaxInterpolate", "MaxInterpolate", 'i', "Max", "cbInterpolateActive", 0, nullptr,
+           "points in sequence"}};
+}
+
+TRows MeasureUnitRows(const char* page) {
+  const char* g = "Fault/gap measurements as";
+  return {{page, g, "rbPixTol", "PixTol", 'r', "Pixels", nullptr, 1},
+          {page, g, "rbRefTol", "PixTol", 'r', "Reference coordinates", nullptr, 0}};
+}
+
+TRows FaultLimitRows(const char* page, bool depthMinCheck) {
+  const char* on = "cbFaultsActive";
+  TRows r = {
+      {page, "Faults (polygon mismatch)", "cbFaultsActive", "Faults.Active", 'c', "Report faults"},
+      {page, "Area", "cbAreaMinActive", "Area.Min.Active", 'c', "Min", on},
+      {page, "Area", "eAreaMin", "Area.Min.Value", 'f', "", "cbAreaMinActive"},
+      {page, "Area", "cbAreaMaxActive", "Area.Max.Active", 'c', "Max", on},
+      {page, "Area", "eAreaMax", "Area.Max.Value", 'f', "", "cbAreaMaxActive"},
+      {page, "Width", "cbWidthMinActive", "Width.Min.Active", 'c', "Min", on},
+      {page, "Width", "eWidthMin", "Width.Min.Value", 'f', "", "cbWidthMinActive"},
+      {page, "Width", "cbWidthMaxActive", "Width.Max.Active", 'c', "Max", on},
+      {page, "Width", "eWidthMax", "Width.Max.Value", 'f', "", "cbWidthMaxActive"},
+  };
+  if (depthMinCheck) {
+    r.push_back({page, "Depth", "cbDepthMinActive", "Depth.Min.Active", 'c', "Min", on});
+    r.push_back({page, "Depth", "eDepthMin", "Depth.Min.Value", 'f', "", "cbDepthMinActive"});
+  } else {
+    r.push_back({page, "Depth", "eDepthMin", "Depth.Min.Value", 'f', "Min", on});
+  }
+  r.push_back({page, "Depth", "cbDepthMaxActive", "Depth.Max.Active", 'c', "Max", on});
+  r.push_back({page, "Depth", "eDepthMax", "Depth.Max.Value", 'f', "", "cbDepthMaxActive"});
+  return r;
+}
+
+TRows GapRows(const char* page) {
+  const char* d = "Gap definition";
+  return {
+      {page, "Gaps (missing or distant edgepoints)", "cbGapsActive", "Gaps.Active", 'c', "Report gaps"},
+      {page, d, "eGapMin", "Gap.Min", 'i', "Min", "cbGapsActive", 0, nullptr, "points in sequence"},
+      {page, d, "cbGapMaxActive", "Gap.Max.Active", 'c', "Active", "cbGapsActive"},
+      {page, d, "eGapMax", "Gap.Max", 'i', "Max", "cbGapMaxActive", 0, nullptr, "points in sequence"},
+      {page, d, "cbGapDepthActive", "Gaps.Depth.Active", 'c', "Treat as missing if", "cbGapsActive"},
+      {page, d, "eGapDepth", "Gaps.Depth.Value", 'f', "distance", "cbGapDepthActive", 0, nullptr, "Min"},
+  };
+}
+
 }  // namespace zyl::polygonui

@@ -52,4 +52,20 @@ TRows AutoFitRows(const char* page);
 // "Polygon kind to add" of the page "Polygons/Add polygon".
 TRows AddPolygonRows();
 
+// ---- the polyline fault tools ----
+// "Global position": the offsets of the paths.
+TRows GlobalPositionRows(const char* page);
+// "Polygon match": moving the paths onto the edges first; the stop percent's edit follows its
+// own box when `stopByCheck`, else the adjustment's.
+TRows PathAdjustRows(const char* page, bool stopByCheck);
+// "Missing edgepoint interpolation".
+TRows InterpolationRows(const char* page);
+// "Fault/gap measurements as".
+TRows MeasureUnitRows(const char* page);
+// "Faults (polygon mismatch)" with the limits "Area", "Width" and "Depth" (the minimum depth
+// switchable when `depthMinCheck`).
+TRows FaultLimitRows(const char* page, bool depthMinCheck);
+// "Gaps (missing or distant edgepoints)" and "Gap definition".
+TRows GapRows(const char* page);
+
 }  // namespace zyl::polygonui

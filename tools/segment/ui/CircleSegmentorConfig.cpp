@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <deque>
 #include <stdexcept>
 
 #include "checker/RoiExtraction.h"
@@ -49,70 +48,6 @@ const std::vector<const char*> kFitItems2 = {"Translation, rotation", "Translati
 const std::vector<const char*> kSortItems = {"RMS",        "Match percent", "Diameter",     "X position",
                                              "Y position", "Grid X then Y", "Grid Y then X"};
 
-// The trace-line and edge controls of one match; `s` is "" or "2".
-std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s) {
-  static std::deque<std::string> names;  // the names live as long as the tables
-  auto n = [&](const std::string& v) {
-    names.push_back(v + s);
-    return names.back().c_str();
-  };
-  const char* use = n("cbUseTraceLineCount");
-  const std::string notUse = std::string("!") + use;
-  names.push_back(notUse);
-  const char* notUseName = names.back().c_str();
-  const char* pth = n("cbPThresholdActive");
-  const char* maxth = n("cbMaxThresholdActive");
-  return {
-      {page, "Tracelines#0", use, n("UseTraceLineCount"), 'c', "Use trace line count"},
-      {page, "Tracelines#0", n("eTraceLines"), n("TraceLines"), 'i', "Count", use},
-      {page, "Tracelines#0", n("eStepLength"), n("StepLength"), 'f', "Step length", notUseName},
-      {page, "Tracelines#0", n("rbPixels"), n("PixStep"), 'r', "Pixels", notUseName, 1},
-      {page, "Tracelines#0", n("rbRefCoord"), n("PixStep"), 'r', "Ref. coord.", notUseName, 0},
-      {page, "Tracelines#0", n("eTraceStart"), n("TraceStart"), 'f', "Start point"},
-      {page, "Tracelines#0", n("eTraceStop"), n("TraceStop"), 'f', "End point"},
-      {page, "Tracelines#0", n("eTraceStep"), n("TraceStep"), 'f', "Trace step (pixels)"},
-      {page, "Tracelines#0", n("eTraceWidth"), n("TraceWidth"), 'i', "Line width (pixels)"},
-      {page, "Edge detection#1", n("eSmoothBase"), n("SmoothBase"), 'i', "Smooth base"},
-      {page, "Edge detection#1", n("eSmoothCount"), n("SmoothCount"), 'i', "Smooth counter"},
-      {page, "Edge detection#1", n("eDifferentiation"), n("Differentiation"), 'i', "Differentiation"},
-      {page, "Edge detection#1", pth, n("PThresholdActive"), 'c', "Percent threshold"},
-      {page, "Edge detection#1", n("ePThreshold"), n("PThreshold"), 'f', "", pth},
-      {page, "Edge detection#1", n("eEdgeThreshold"), n("EdgeThreshold"), 'f', "Threshold", nullptr, 0, {}, n("lThreshold")},
-      {page, "Edge detection#1", maxth, n("MaxThresholdActive"), 'c', "Max threshold (peak only)"},
-      {page, "Edge detection#1", n("eMaxThreshold"), n("MaxThreshold"), 'f', "", maxth},
-      {page, "Edge detection#1", n("cbPolarity"), n("Polarity"), 'x', "Polarity", nullptr, 0, kPolarityItems},
-      {page, "Edge detection#1", n("cbEdgeMode"), n("EdgeMode"), 'x', "Mode", nullptr, 0, kEdgeModeItems},
-      {page, "Edge detection#1", n("cbEdgeSelect"), n("EdgeSelect"), 'x', "Edge choice", nullptr, 0, kEdgeSelectItems},
-  };
-}
-
-// The fit controls of one match.
-std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, const std::vector<const char*>& fits) {
-  static std::deque<std::string> names;
-  auto n = [&](const std::string& v) {
-    names.push_back(v + s);
-    return names.back().c_str();
-  };
-  const char* worse = n("cbStopIfWorseActive");
-  const char* stop = n("cbStopPercentActive");
-  const char* final = n("cbFinalFitActive");
-  return {
-      {page, "Polygon match#0", n("cbEdgeMatchType"), n("EdgeMatchType"), 'x', "Parameters to adjust", nullptr, 0, fits},
-      {page, "Polygon match#0", n("eEdgeMatchCount"), n("EdgeMatchCount"), 'i', "Max repeat count"},
-      {page, "Polygon match#0", worse, n("StopIfWorseActive"), 'c', "Stop if result deteriorates"},
-      {page, "Polygon match#0", n("cbMatchSelect"), n("MatchSelect"), 'x', "", worse, 0, kMatchSelectItems},
-      {page, "Polygon match#0", n("eRMSFactor"), n("RMSFactor"), 'f', "RMS factor", worse},
-      {page, "Polygon match#0", n("eHysteresis"), n("Hysteresis"), 'f', "Hysteresis (%)", worse},
-      {page, "Polygon match#0", stop, n("StopPercentActive"), 'c', "Abort if fit % is less than"},
-      {page, "Polygon match#0", n("eStopPercent"), n("StopPercent"), 'f', "", stop},
-      {page, "Polygon match#0", n("eKeepPercent"), n("KeepPercent"), 'f', "Keep best points (%)"},
-      {page, "Polygon match#0", final, n("FinalFitActive"), 'c', "Perform final fit with distance constraints"},
-      {page, "Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final},
-      {page, "Polygon match#0", n("rbFinalFitPixels"), n("FinalFitPixels"), 'r', "Pixels", final, 1},
-      {page, "Polygon match#0", n("rbFinalFitRefCoord"), n("FinalFitPixels"), 'r', "Result coord.", final, 0},
-  };
-}
-
 std::vector<TKeyBinding> Bindings() {
   std::vector<TKeyBinding> t = {
       {"Setup", "ROI", "cbWholePicture", "WholePicture", 'c', "Use whole picture"},
@@ -145,8 +80,8 @@ std::vector<TKeyBinding> Bindings() {
       {"Bottom", "plBottom:-", "cbPolygonMatch2", "PolygonMatch2", 'c', "Run additional polygon match", "cbPolygonMatch"},
   };
   auto add = [&t](const std::vector<TKeyBinding>& more) { t.insert(t.end(), more.begin(), more.end()); };
-  add(TraceBindings("CircleTracelines", ""));
-  add(FitBindings("CirclePolygonMatch", "", kFitItems));
+  add(segmentui::TraceBindings("CircleTracelines", "", true));
+  add(segmentui::FitBindings("CirclePolygonMatch", "", kFitItems));
   add({
       {"CirclePolygonMatch", "Circle distance#1", "ePMMinDistancePercent", "PMMinDistancePercent", 'f',
        "Min distance (% of diameter)"},
@@ -180,12 +115,12 @@ std::vector<TKeyBinding> Bindings() {
       {"Polygons", "plAutofit:-#1", "eWTraceStart", "WTraceStart", 'F', "Trace start"},
       {"Polygons", "plAutofit:-#1", "eWTraceStop", "WTraceStop", 'F', "Trace stop"},
   });
-  add(TraceBindings("AddTracelines", "2"));
+  add(segmentui::TraceBindings("AddTracelines", "2", true));
   add({
       {"AddTracelines", "Individual polygons#1", "cbPPMinMatchActive2", "PPMinMatchActive2", 'c', "Min per polygon match %"},
       {"AddTracelines", "Individual polygons#1", "ePPMinMatch2", "PPMinMatch2", 'f', "", "cbPPMinMatchActive2"},
   });
-  add(FitBindings("AddPolygonMatch", "2", kFitItems2));
+  add(segmentui::FitBindings("AddPolygonMatch", "2", kFitItems2));
   add({
       {"AddPolygonMatch", "Rotation#1", "cbRotation2", "Rotation2", 'c', "Rotate template to find match"},
       {"AddPolygonMatch", "Rotation#1", "eAngleStart2", "AngleStart2", 'f', "From angle", "cbRotation2"},

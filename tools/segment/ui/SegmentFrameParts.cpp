@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <deque>
 
 #include "checker/DynVar.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
@@ -31,8 +32,10 @@ const std::vector<const char*> kMatchSelectItems = {"Match count", "RMS", "RMS f
 
 namespace {
 
-// "l" and the name without its lower-case prefix: eTraceLines → lTraceLines.
-std::string DefaultLabelName(const char* name) {
+// "l" and the name without its lower-case prefix: eTraceLines → lTraceLines; a combo box's
+// label keeps the prefix (lcbPolarity), so that "lPolarity" stays free for the frames.
+std::string DefaultLabelName(const char* name, char kind = 0) {
+  if (kind == 'x') return std::string("l") + name;
   size_t i = 0;
   while (name[i] && std::islower(static_cast<unsigned char>(name[i]))) ++i;
   return std::string("l") + (name + i);
@@ -48,6 +51,73 @@ bool HasBrowse(char kind) { return kind == 'f' || kind == 'i' || kind == 't'; }
 bool IsEdit(char kind) { return std::string("fFiItT").find(kind) != std::string::npos; }
 
 }  // namespace
+
+// The trace-line and edge controls of one match; `s` is "" or "2".
+std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s, bool maxThreshold) {
+  static std::deque<std::string> names;  // the names live as long as the tables
+  auto n = [&](const std::string& v) {
+    names.push_back(v + s);
+    return names.back().c_str();
+  };
+  const char* use = n("cbUseTraceLineCount");
+  const std::string notUse = std::string("!") + use;
+  names.push_back(notUse);
+  const char* notUseName = names.back().c_str();
+  const char* pth = n("cbPThresholdActive");
+  const char* maxth = n("cbMaxThresholdActive");
+  std::vector<TKeyBinding> t = {
+      {page, "gbTraceLines:Tracelines#0", use, n("UseTraceLineCount"), 'c', "Use trace line count"},
+      {page, "gbTraceLines:Tracelines#0", n("eTraceLines"), n("TraceLines"), 'i', "Count", use},
+      {page, "gbTraceLines:Tracelines#0", n("eStepLength"), n("StepLength"), 'f', "Step length", notUseName},
+      {page, "gbTraceLines:Tracelines#0", n("rbPixels"), n("PixStep"), 'r', "Pixels", notUseName, 1},
+      {page, "gbTraceLines:Tracelines#0", n("rbRefCoord"), n("PixStep"), 'r', "Ref. coord.", notUseName, 0},
+      {page, "gbTraceLines:Tracelines#0", n("eTraceStart"), n("TraceStart"), 'f', "Start point"},
+      {page, "gbTraceLines:Tracelines#0", n("eTraceStop"), n("TraceStop"), 'f', "End point"},
+      {page, "gbTraceLines:Tracelines#0", n("eTraceStep"), n("TraceStep"), 'f', "Trace step (pixels)"},
+      {page, "gbTraceLines:Tracelines#0", n("eTraceWidth"), n("TraceWidth"), 'i', "Line width (pixels)"},
+      {page, "gbDetection:Edge detection#1", n("eSmoothBase"), n("SmoothBase"), 'i', "Smooth base"},
+      {page, "gbDetection:Edge detection#1", n("eSmoothCount"), n("SmoothCount"), 'i', "Smooth counter"},
+      {page, "gbDetection:Edge detection#1", n("eDifferentiation"), n("Differentiation"), 'i', "Differentiation"},
+      {page, "gbDetection:Edge detection#1", pth, n("PThresholdActive"), 'c', "Percent threshold"},
+      {page, "gbDetection:Edge detection#1", n("ePThreshold"), n("PThreshold"), 'f', "", pth},
+      {page, "gbDetection:Edge detection#1", n("eEdgeThreshold"), n("EdgeThreshold"), 'f', "Threshold", nullptr, 0, {}, n("lThreshold")},
+      {page, "gbDetection:Edge detection#1", n("cbPolarity"), n("Polarity"), 'x', "Polarity", nullptr, 0, kPolarityItems},
+      {page, "gbDetection:Edge detection#1", n("cbEdgeMode"), n("EdgeMode"), 'x', "Mode", nullptr, 0, kEdgeModeItems},
+      {page, "gbDetection:Edge detection#1", n("cbEdgeSelect"), n("EdgeSelect"), 'x', "Edge choice", nullptr, 0, kEdgeSelectItems},
+  };
+  if (maxThreshold) {
+    t.push_back({page, "gbDetection:Edge detection#1", maxth, n("MaxThresholdActive"), 'c', "Max threshold (peak only)"});
+    t.push_back({page, "gbDetection:Edge detection#1", n("eMaxThreshold"), n("MaxThreshold"), 'f', "", maxth});
+  }
+  return t;
+}
+
+// The fit controls of one match.
+std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, const std::vector<const char*>& fits) {
+  static std::deque<std::string> names;
+  auto n = [&](const std::string& v) {
+    names.push_back(v + s);
+    return names.back().c_str();
+  };
+  const char* worse = n("cbStopIfWorseActive");
+  const char* stop = n("cbStopPercentActive");
+  const char* final = n("cbFinalFitActive");
+  return {
+      {page, "gbPolygonMatch:Polygon match#0", n("cbEdgeMatchType"), n("EdgeMatchType"), 'x', "Parameters to adjust", nullptr, 0, fits},
+      {page, "gbPolygonMatch:Polygon match#0", n("eEdgeMatchCount"), n("EdgeMatchCount"), 'i', "Max repeat count"},
+      {page, "gbPolygonMatch:Polygon match#0", worse, n("StopIfWorseActive"), 'c', "Stop if result deteriorates"},
+      {page, "gbPolygonMatch:Polygon match#0", n("cbMatchSelect"), n("MatchSelect"), 'x', "", worse, 0, kMatchSelectItems},
+      {page, "gbPolygonMatch:Polygon match#0", n("eRMSFactor"), n("RMSFactor"), 'f', "RMS factor", worse},
+      {page, "gbPolygonMatch:Polygon match#0", n("eHysteresis"), n("Hysteresis"), 'f', "Hysteresis (%)", worse},
+      {page, "gbPolygonMatch:Polygon match#0", stop, n("StopPercentActive"), 'c', "Abort if fit % is less than"},
+      {page, "gbPolygonMatch:Polygon match#0", n("eStopPercent"), n("StopPercent"), 'f', "", stop},
+      {page, "gbPolygonMatch:Polygon match#0", n("eKeepPercent"), n("KeepPercent"), 'f', "Keep best points (%)"},
+      {page, "gbPolygonMatch:Polygon match#0", final, n("FinalFitActive"), 'c', "Perform final fit with distance constraints"},
+      {page, "gbPolygonMatch:Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final},
+      {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitPixels"), n("FinalFitPixels"), 'r', "Pixels", final, 1},
+      {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitRefCoord"), n("FinalFitPixels"), 'r', "Result coord.", final, 0},
+  };
+}
 
 QWidget* SubPage(QWidget* tabs, const char* name, const char* caption) {
   auto* t = qobject_cast<QTabWidget*>(tabs);
@@ -111,9 +181,9 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
     QGridLayout* g = Group(frame, b.Page, b.Group);
     QWidget* parent = g->parentWidget();
     const bool sameGroup = previous && std::string(previous->Page) == b.Page && std::string(previous->Group ? previous->Group : "") == (b.Group ? b.Group : "");
-    int row = g->rowCount();
+    int row = g->count() == 0 ? 0 : g->rowCount();  // an empty grid counts one row
     QWidget* w = nullptr;
-    const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name);
+    const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (b.Kind == 'c') {
       auto* c = frameui::Check(parent, b.Name, b.Caption);
       g->addWidget(c, row, 0, 1, 3);
@@ -122,7 +192,13 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
       auto* r = frameui::Radio(parent, b.Name, b.Caption);
       r->setAutoExclusive(false);
       if (sameGroup && previous->Kind == 'r' && std::string(previous->Key) == b.Key) {
-        g->addWidget(r, row - 1, 1, 1, 2);
+        g->addWidget(r, row - 1, previous->Items.empty() ? 1 : 2, 1, previous->Items.empty() ? 2 : 1);
+      } else if (!b.Items.empty()) {
+        // a row caption before the radio buttons
+        QLabel* l = frameui::Label(parent, QString::fromStdString(labelName), b.Items[0]);
+        controls_[labelName] = l;
+        g->addWidget(l, row, 0);
+        g->addWidget(r, row, 1);
       } else {
         g->addWidget(r, row, 0);
       }
@@ -156,7 +232,10 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
         controls_[labelName] = l;
         g->addWidget(l, row, 0);
       }
-      g->addWidget(e, row, 1);
+      if (!*b.Caption && !joins)
+        g->addWidget(e, row, 0, 1, 2);
+      else
+        g->addWidget(e, row, 1);
       if (HasBrowse(b.Kind)) {
         QPushButton* browse = frameui::Browse(parent, QString::fromStdString(BrowseName(b.Name)));
         controls_[BrowseName(b.Name)] = browse;
@@ -282,7 +361,7 @@ void TKeyControls::EnableAll() const {
     }
     Control(b.Name)->setEnabled(on);
     if (QWidget* br = Browse(b.Name)) br->setEnabled(on);
-    const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name);
+    const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (QWidget* l = Control(labelName)) l->setEnabled(on);
   }
 }

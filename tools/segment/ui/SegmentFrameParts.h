@@ -33,7 +33,8 @@ namespace segmentui {
 // One control of a setting.
 //   Kind: 'f' number edit with a value picker, 'F' without, 'i' / 'I' integer edits, 't' / 'T'
 //   text edits, 'c' check box, 'r' radio button (checked when the setting equals Tag; a logic
-//   setting counts as 0 and 1), 'x' combo box of Items (the setting is the item index).
+//   setting counts as 0 and 1; the first of a key's buttons may carry a row caption as its
+//   one item), 'x' combo box of Items (the setting is the item index).
 //   Group: "gbName:Caption" or "Caption"; a "#n" at its end puts it in column n of the page;
 //   the caption "-" makes a plain panel instead of a group box.
 //   An edit without caption joins the row before it (a check box with its value).
@@ -49,6 +50,7 @@ struct TKeyBinding {
   int Tag = 0;
   std::vector<const char*> Items = {};
   const char* LabelName = nullptr;  // default: "l" and the name without its lower-case prefix
+                                    // (a combo box's: "l" and its whole name)
 };
 
 class TKeyControls {
@@ -94,6 +96,12 @@ extern const std::vector<const char*> kPolarityItems;    // "All transitions", "
 extern const std::vector<const char*> kEdgeModeItems;    // "Peak", "Threshold"
 extern const std::vector<const char*> kEdgeSelectItems;  // "First" … "Largest then nearest"
 extern const std::vector<const char*> kMatchSelectItems; // "Match count", "RMS", "RMS factor (0=Count, 100=RMS)"
+
+// The trace-line and edge-detection controls of a polygon match ("Tracelines" and "Edge
+// detection", with the maximum threshold when asked for), and its fit controls ("Polygon
+// match" with the fit items given), on a page; `suffix` ends every name and key ("" or "2").
+std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& suffix, bool maxThreshold);
+std::vector<TKeyBinding> FitBindings(const char* page, const std::string& suffix, const std::vector<const char*>& fits);
 
 // A page of a tab widget with a vertical layout, named and captioned.
 QWidget* SubPage(QWidget* tabs, const char* name, const char* caption);

@@ -72,6 +72,8 @@ class TSegmentFrameFixture : public ::testing::Test, public test::TFrameTester<F
     test::ShowPagesOf(w);
   }
 
+  static bool IsText(const segmentui::TKeyBinding& b) { return b.Kind == 't' || b.Kind == 'T'; }
+
   // The value a control shows, as its setting would hold it.
   double Shown(const segmentui::TKeyBinding& b) {
     QWidget* w = this->frame->K.Control(b.Name);
@@ -108,16 +110,25 @@ class TSegmentFrameFixture : public ::testing::Test, public test::TFrameTester<F
     }
     EXPECT_TRUE(skipped.empty()) << "not reached: " << skipped.size() << ", the first " << (skipped.empty() ? "" : skipped[0]);
     std::map<std::string, double> shown;
+    std::map<std::string, std::string> texts;
     for (const segmentui::TKeyBinding& b : this->frame->K.Table())
-      if (b.Kind != 'r' || qobject_cast<QRadioButton*>(this->frame->K.Control(b.Name))->isChecked())
+      if (IsText(b))
+        texts[b.Name] = qobject_cast<QLineEdit*>(this->frame->K.Control(b.Name))->text().toStdString();
+      else if (b.Kind != 'r' || qobject_cast<QRadioButton*>(this->frame->K.Control(b.Name))->isChecked())
         shown[b.Name] = b.Kind == 'r' ? b.Tag : Shown(b);
     ASSERT_NO_THROW(this->Apply());
     for (const segmentui::TKeyBinding& b : this->frame->K.Table()) {
+      if (texts.count(b.Name)) {
+        EXPECT_EQ(t.P.S(b.Key), texts[b.Name]) << b.Name << " -> " << b.Key;
+      }
       if (!shown.count(b.Name)) continue;
       EXPECT_NEAR(t.P.F(b.Key), shown[b.Name], 1e-4) << b.Name << " -> " << b.Key;
     }
     Open(t);
     for (const segmentui::TKeyBinding& b : this->frame->K.Table()) {
+      if (texts.count(b.Name)) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(this->frame->K.Control(b.Name))->text().toStdString(), texts[b.Name]) << b.Name;
+      }
       if (!shown.count(b.Name)) continue;
       if (b.Kind == 'r')
         EXPECT_TRUE(qobject_cast<QRadioButton*>(this->frame->K.Control(b.Name))->isChecked()) << b.Name;
