@@ -31,6 +31,7 @@
 #include "tools/geometry3d/ReferenceFromLines3D.h"
 #include "tools/geometry3d/ReferenceFromPoints3D.h"
 #include "tools/geometry3d/ReferenceOnPlane3D.h"
+#include "tools/geometry3d/TemplateFinder3D.h"
 
 namespace zyl {
 
@@ -84,6 +85,7 @@ void RegisterOnce() {
   Enter<TCameraPose3D>(148, k3D);
   Enter<TMonoPose3D>(149, k3D);
   Enter<TCalibrator3D>(155, kReference);
+  Enter<TTemplateFinder3D>(114, k3D);
 }
 
 // Runs when the library is loaded.
