@@ -32,6 +32,7 @@
 #include "tools/geometry3d/ReferenceFromLines3D.h"
 #include "tools/geometry3d/ReferenceFromPoints3D.h"
 #include "tools/geometry3d/ReferenceOnPlane3D.h"
+#include "tools/geometry3d/TemplateFinder3D.h"
 
 namespace zyl {
 
@@ -86,6 +87,7 @@ void RegisterOnce() {
   Enter<TCameraPose3D>(148, k3D);
   Enter<TMonoPose3D>(149, k3D);
   Enter<TCalibrator3D>(155, kReference);
+  Enter<TTemplateFinder3D>(114, k3D);
 }
 
 // Runs when the library is loaded.
