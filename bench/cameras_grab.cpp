@@ -3,10 +3,6 @@
 // delay: completion on the driver's thread, then the rows taken as a bitmap.  The OpenCV
 // reference copies a frame of the same size (the least any delivery costs).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <condition_variable>
-#include <mutex>
 
 #include <opencv2/core.hpp>
 
@@ -14,51 +10,15 @@
 #include "cameras/CameraList.h"
 #include "cameras/GrabDriver.h"
 #include "cameras/StateCounter.h"
+#include "bench/SimCameraRig.h"
 
 namespace {
 
 using namespace zyl;
 
-struct SimRig {
-  std::string ns = "ZylBenchGrab" + std::to_string(getpid());
-  TCameraList list;
-  TCamera* cam = nullptr;
-  std::mutex m;
-  std::condition_variable cv;
-  int done = 0;
-
-  SimRig(bool sync) {
-    list.SetCounterName(ns);
-    list.OnGrabDone = [this](TCamera*) {
-      std::lock_guard lock(m);
-      ++done;
-      cv.notify_all();
-    };
-    cam = list.AddNew();
-    cam->SetDriver("../lib/libzylsimgrab.so");
-    cam->SetName("SimCamera");
-    cam->SetProperty("Width", 2048);
-    cam->SetProperty("Height", 2048);
-    cam->SetProperty("PixelSize", 8);
-    cam->SetProperty("Delay", 0);
-    cam->SetProperty("SyncComplete", sync ? 1 : 0);
-    cam->SetOpen(true);
-  }
-  ~SimRig() {
-    list.Clear();
-    TStateCounter::Unlink(ns);
-  }
-  bool GrabAndWait() {
-    int target;
-    {
-      std::lock_guard lock(m);
-      target = done + 1;
-    }
-    if (!cam->Grab()) return false;
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return done >= target; });
-    return true;
-  }
+// A rig whose port completes on the driver's thread, or within the grab call.
+struct SimRig : zylbench::TSimCameraRig {
+  explicit SimRig(bool sync) : TSimCameraRig("ZylBenchGrab", sync) {}
 };
 
 void BM_GrabToCompletion(benchmark::State& state) {

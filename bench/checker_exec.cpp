@@ -2,7 +2,8 @@
 // Tool-list execution overhead on a chain of 500 trivial tools, each the reference of the
 // next (every tool provides a valid reference, so none is skipped as guarded): the list's
 // ExecuteAll beside the bare job (each tool's Execute called directly), with and without the
-// script protocol; loading, running and saving the set; creating and running 1,000 tools.
+// script protocol; execution per tool in lists of 10 … 10,000 tools; loading, running and
+// saving the set; creating and running 1,000 tools.
 // Every run counts the tools that executed; a run that executed fewer than it should fails.
 #include <cstdio>
 #include <string>
@@ -85,10 +86,10 @@ void Counted(benchmark::State& st, long perRun, F&& run) {
 struct ListFixture {
   TQuickHost host;
   TChecker list;
-  explicit ListFixture(bool scripts) {
+  explicit ListFixture(bool scripts, int tools = kTools) {
     Register();
     list.ScriptHost = &host;
-    Fill(list, kTools, scripts);
+    Fill(list, tools, scripts);
   }
 };
 
@@ -138,6 +139,15 @@ int main(int argc, char** argv) {
       list.SaveTools(store, "Tools");
     });
   }, false, kTools);
+  // Execution per tool should stay flat from short lists to long ones.
+  for (int n : {10, 100, 1000, 10000}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "execute %05d tools", n);
+    zylbench::Single(name, [n](benchmark::State& st) {
+      ListFixture f(false, n);
+      Counted(st, n, [&] { f.list.ExecuteAll(-2); });
+    }, false, n);
+  }
   zylbench::Single("create and execute 1000 tools", [](benchmark::State& st) {
     Register();
     Counted(st, 1000, [&] {

@@ -1,20 +1,25 @@
-// deps: zyl_control_ui
-// One control cycle on a simulated 2048 x 2048 8-bit camera: Snapshot, the image shown in
-// its view, the script "OnImage" (which runs "Inspect" over the tool list and sends an
-// Info event), and the event delivered to a connected sink of the control.  The bare
-// figure in the same run is the camera's own grab-to-delivery (grab, completion on the
-// driver's thread, the bitmap taken), as the cameras bench measures it.  The frame cycle is
-// the same on the main frame with its user interface (offscreen): the image goes into its
-// overlay image view, which paints it, and the cycle runs on the Qt event loop.
-#include <benchmark/benchmark.h>
+// deps: zyl_control_ui zyl_tools_blob zyl_tools_data
+// The control's inspection cycle on a simulated 2048 x 2048 8-bit camera beside the
+// camera's own grab-to-delivery (grab, completion on the driver's thread, the frame taken
+// and the one before handed back), each run with an empty tool list and with the sample's
+// tool list (two blob tools and a tool of the second image, which does not run here).
+//   headless: Snapshot through the control's dispatch, the image placed in its view, the
+//             script "OnImage" (which runs "Inspect" and sends an Info event), the event
+//             delivered to a connected sink;
+//   frame:    the same on the main frame with its user interface (offscreen) on the Qt
+//             event loop; the overlay image view repaints at the screen's frame rate, not
+//             once an image;
+//   live:     the frame's live video (interval 1 ms): the time is per image inspected.
+// Every cycle's event is counted, and the frame's repaints; the check compares the frame each
+// side delivers with the driver's pattern.
 #include <unistd.h>
-
-#include <condition_variable>
-#include <mutex>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 
+#include "bench/BenchPairs.h"
+#include "bench/SimCameraRig.h"
 #include "cameras/Camera.h"
 #include "cameras/CameraImage.h"
 #include "cameras/CameraList.h"
@@ -24,53 +29,49 @@
 #include "control/ui/ImgViewQt.h"
 #include "foundation/MainThread.h"
 #include "scripting/ScriptList.h"
+#include "tools/blob/BlobTool.h"
+#include "tools/data/DummyTool.h"
+#include "views/ui/ImageView.h"
+#include "views/ui/OverlayImageView.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace {
 
 using namespace zyl;
 using namespace zyl::com;
 
-void SetUpCamera(TCamera* cam) {
-  cam->SetDriver("../lib/libzylsimgrab.so");
-  cam->SetName("SimCamera");
-  cam->SetProperty("Width", 2048);
-  cam->SetProperty("Height", 2048);
-  cam->SetProperty("PixelSize", 8);
-  cam->SetProperty("Delay", 0);
-  cam->SetOpen(true);
+constexpr int kSize = 2048;
+constexpr double kBrightness = 0.5;  // what the control's camera image applies
+const char* const kSampleTools = ZYL_SOURCE_DIR "/samples/ZYLImage/Tools.vrk";
+
+// Pixels of the driver's frame that differ from its pattern at the port's current frame.
+int PatternMismatches(TCamera* cam, const TBitmap* b) {
+  int32_t frame = 0;
+  if (!b || b->Width() != kSize || b->Height() != kSize || !cam->GetProperty("FrameCount", frame)) return -1;
+  int wrong = 0;
+  for (int r = 0; r < kSize; r += 61)
+    for (int c = 0; c < kSize; c += 7)
+      wrong += b->ScanLine(r)[c] != static_cast<uint8_t>(((r + c + 4 * frame) & 255) * kBrightness);
+  return wrong;
 }
 
-void BM_BareGrabToDelivery(benchmark::State& state) {
-  const std::string ns = "ZylBenchCtlBare" + std::to_string(getpid());
-  TCameraList list;
-  list.SetCounterName(ns);
-  std::mutex m;
-  std::condition_variable cv;
-  int done = 0;
-  list.OnGrabDone = [&](TCamera*) {
-    std::lock_guard lock(m);
-    ++done;
-    cv.notify_all();
-  };
-  TCamera* cam = list.AddNew();
-  SetUpCamera(cam);
-  for (auto _ : state) {
-    int target;
-    {
-      std::lock_guard lock(m);
-      target = done + 1;
-    }
-    cam->Grab();
-    {
-      std::unique_lock lock(m);
-      cv.wait(lock, [&] { return done >= target; });
-    }
-    benchmark::DoNotOptimize(cam->GetBitmap(true));
+// ---- bare: the camera's own delivery ----
+
+struct BareRig : zylbench::TSimCameraRig {
+  std::unique_ptr<TXBitmap> shown;  // held until the next frame, then handed back
+
+  BareRig() : TSimCameraRig("ZylBenchCtlBare") { cam->SetBrightness(kBrightness); }
+  ~BareRig() { shown.reset(); }
+  void Cycle() {
+    GrabAndWait();
+    std::unique_ptr<TXBitmap> frame = cam->GetBitmap(true);
+    benchmark::DoNotOptimize(frame.get());
+    cam->RecycleBitmap(std::move(shown));
+    shown = std::move(frame);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  list.Clear();
-  TStateCounter::Unlink(ns);
-}
+};
+
+// ---- the control, headless ----
 
 class TCountingSink final : public IDispatch {
  public:
@@ -95,83 +96,226 @@ class TCountingSink final : public IDispatch {
   TRefCount refs_;
 };
 
-void BM_ControlSnapshotCycle(benchmark::State& state) {
-  const std::string ns = "ZylBenchCtl" + std::to_string(getpid());
-  auto frame = std::make_unique<TImgViewCore>();
-  TImgViewCore* core = frame.get();
-  auto control = ComPtr<IDispatch>::Attach(new TZYLImage(std::move(frame)));
-  core->Cameras().SetCounterName(ns);
-  TCamera* cam = core->Cameras().AddNew();
-  SetUpCamera(cam);
-  TCameraImage* img = core->CameraImages().InsertImage(0);
+// The camera, its image "Big", the script and the tool list on a frame core.
+TCamera* SetUpCore(TImgViewCore& core, const std::string& ns, bool sampleTools) {
+  core.Cameras().SetCounterName(ns);
+  TCamera* cam = core.Cameras().AddNew();
+  zylbench::SetUpSimCamera(cam);
+  TCameraImage* img = core.CameraImages().InsertImage(0);
   img->Name = "Big";
   img->Camera = cam;
-  core->RebuildViews(core->Config().Document());
-  core->Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Inspect', '')", "ExecuteCmd('Info', 'done')"};
-  core->RegisterScripts();
+  core.RebuildViews(core.Config().Document());
+  core.Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Inspect', '')", "ExecuteCmd('Info', 'done')"};
+  core.RegisterScripts();
+  if (sampleTools) core.ToolList()->LoadFromFile(kSampleTools, "");
+  return cam;
+}
 
+// The sample's blob tools ran on the image (their verdict on this pattern aside) and the tool
+// of the second image did not.
+bool ToolsRan(TImgViewCore& core, bool sampleTools) {
+  TChecker& list = *core.ToolList();
+  if (!sampleTools) return list.Count() == 0;
+  int blobs = 0, others = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    TCustomCheckerTool* t = list.GetTool(i);
+    if (dynamic_cast<TBlobTool*>(t)) blobs += t->State() == toolstate::Executed || t->State() == toolstate::Error;
+    else if (dynamic_cast<TDummyTool*>(t)) others += t->State() == toolstate::Unknown;
+  }
+  return blobs == 2 && others == 1;
+}
+
+struct HeadlessRig {
+  std::string ns = "ZylBenchCtl" + std::to_string(getpid());
+  MainThreadPoster qtPoster = SetMainThreadPoster({});  // the plain queue while headless
+  TImgViewCore* core = nullptr;
+  ComPtr<IDispatch> control;
+  TCamera* cam = nullptr;
   TCountingSink sink;
-  ComPtr<IConnectionPointContainer> cpc;
-  QueryInterfaceAs(control.Get(), cpc);
   IConnectionPoint* point = nullptr;
-  cpc->FindConnectionPoint(ostrel::DIID_IZYLImageEvents(), &point);
   uint32_t cookie = 0;
-  point->Advise(&sink, &cookie);
+  bool tools;
 
-  for (auto _ : state) {
-    int before = sink.Events;
+  explicit HeadlessRig(bool sampleTools) : tools(sampleTools) {
+    auto frame = std::make_unique<TImgViewCore>();
+    core = frame.get();
+    control = ComPtr<IDispatch>::Attach(new TZYLImage(std::move(frame)));
+    cam = SetUpCore(*core, ns, sampleTools);
+    ComPtr<IConnectionPointContainer> cpc;
+    QueryInterfaceAs(control.Get(), cpc);
+    cpc->FindConnectionPoint(ostrel::DIID_IZYLImageEvents(), &point);
+    point->Advise(&sink, &cookie);
+  }
+  ~HeadlessRig() {
+    point->Unadvise(cookie);
+    point->Release();
+    control.Reset();
+    TStateCounter::Unlink(ns);
+    SetMainThreadPoster(qtPoster);
+  }
+  void Cycle() {
+    const int before = sink.Events;
     control->Invoke(ostrel::DISPID_Snapshot, DISPATCH_METHOD, {}, nullptr);
     while (sink.Events == before) ProcessMainThreadQueue(std::chrono::milliseconds(50));
   }
-  if (!core->View(0).Bitmap || core->View(0).Bitmap->Width() != 2048) state.SkipWithError("no image shown");
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  point->Unadvise(cookie);
-  point->Release();
-  control.Reset();
-  TStateCounter::Unlink(ns);
+  zylbench::Verdict Check() {
+    const int before = sink.Events;
+    for (int i = 0; i < 3; ++i) Cycle();
+    const int wrong = PatternMismatches(cam, core->View(0).Bitmap.get());
+    const bool ran = ToolsRan(*core, tools);
+    return {wrong == 0 && sink.Events == before + 3 && ran,
+            "frame " + std::string(wrong == 0 ? "as driven" : "WRONG") + ", " + std::to_string(sink.Events - before) +
+                " events of 3" + (tools ? (ran ? ", tools ran" : ", TOOLS DID NOT RUN") : "")};
+  }
+};
+
+// ---- the main frame ----
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+ public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+struct FrameStats {
+  double images = 0, paints = 0, seconds = 0;
+};
+std::map<std::string, std::vector<FrameStats>>& FrameRuns() {
+  static std::map<std::string, std::vector<FrameStats>> runs;
+  return runs;
 }
 
-void BM_FrameSnapshotCycle(benchmark::State& state) {
-  const std::string ns = "ZylBenchFrame" + std::to_string(getpid());
-  auto frame = std::make_unique<TImgViewQt>("BenchFrame");
+struct FrameRig {
+  std::string ns = "ZylBenchFrame" + std::to_string(getpid());
+  std::unique_ptr<TImgViewQt> frame;
+  TCamera* cam = nullptr;
+  TPaintCounter paints;
   int events = 0;
-  frame->OnInfo = [&](const std::string&) { ++events; };
-  QWidget* w = frame->Widget(nullptr);
-  w->resize(800, 600);
-  w->show();
-  frame->Cameras().SetCounterName(ns);
-  TCamera* cam = frame->Cameras().AddNew();
-  SetUpCamera(cam);
-  TCameraImage* img = frame->CameraImages().InsertImage(0);
-  img->Name = "Big";
-  img->Camera = cam;
-  frame->RebuildViews(frame->Config().Document());
-  frame->Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Inspect', '')", "ExecuteCmd('Info', 'done')"};
-  frame->RegisterScripts();
-  for (auto _ : state) {
-    int before = events;
-    frame->Snapshot();
-    while (events == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();  // the view paints the new image
+  bool tools;
+
+  explicit FrameRig(bool sampleTools) : tools(sampleTools) {
+    static int n = 0;
+    frame = std::make_unique<TImgViewQt>("BenchFrame" + std::to_string(++n));
+    frame->OnInfo = [this](const std::string&) { ++events; };
+    QWidget* w = frame->Widget(nullptr);
+    w->resize(800, 600);
+    w->show();
+    cam = SetUpCore(*frame, ns, sampleTools);
+    QCoreApplication::processEvents();
+    Widget()->installEventFilter(&paints);
   }
-  if (!frame->View(0).Bitmap || frame->View(0).Bitmap->Width() != 2048) state.SkipWithError("no image shown");
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  frame.reset();
-  TStateCounter::Unlink(ns);
+  ~FrameRig() {
+    if (frame->GetLiveVideo()) frame->SetLiveVideo(false);
+    frame.reset();
+    TStateCounter::Unlink(ns);
+  }
+  TOverlayImageWidget* Widget() const { return frame->ImageView()->GetView(0)->OverlayImage(); }
+  void WaitForEvent(int before) {
+    while (events == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  }
+  void Cycle() {
+    const int before = events;
+    frame->Snapshot();
+    WaitForEvent(before);
+  }
+  void StartLive() {
+    frame->SetLiveVideoInterval(1);
+    frame->SetLiveVideo(true);
+  }
+  // Runs the body's loop and records images and repaints per second of this run.
+  template <class F>
+  void Timed(benchmark::State& st, const std::string& topic, F&& each) {
+    const int events0 = events, paints0 = paints.Paints;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : st) each();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    FrameRuns()[topic].push_back({static_cast<double>(events - events0), static_cast<double>(paints.Paints - paints0), s});
+    st.counters["paints_per_s"] = (paints.Paints - paints0) / s;
+  }
+  zylbench::Verdict Check(bool live) {
+    const int before = events;
+    int32_t frames0 = 0, frames1 = 0;
+    cam->GetProperty("FrameCount", frames0);
+    if (live) {
+      StartLive();
+      for (int i = 0; i < 5; ++i) WaitForEvent(events);
+      frame->SetLiveVideo(false);
+      // A grab already started still completes, is inspected and sends its event.
+      QCoreApplication::processEvents();
+      while (!frame->SnapshotEnabled()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    } else {
+      for (int i = 0; i < 3; ++i) Cycle();
+    }
+    cam->GetProperty("FrameCount", frames1);
+    const int images = events - before, grabs = frames1 - frames0;
+    const int wrong = PatternMismatches(cam, frame->View(0).Bitmap.get());
+    const bool ran = ToolsRan(*frame, tools);
+    return {wrong == 0 && images == grabs && images >= 3 && ran,
+            "frame " + std::string(wrong == 0 ? "as driven" : "WRONG") + ", " + std::to_string(images) + " events of " +
+                std::to_string(grabs) + " images" + (tools ? (ran ? ", tools ran" : ", TOOLS DID NOT RUN") : "")};
+  }
+};
+
+void AddPairs(bool sampleTools) {
+  const std::string list = sampleTools ? ", sample tools" : ", no tools";
+  auto bare = [](benchmark::State& st) {
+    BareRig rig;
+    for (auto _ : st) rig.Cycle();
+  };
+  zylbench::Pair(
+      "headless cycle" + list,
+      [sampleTools](benchmark::State& st) {
+        HeadlessRig rig(sampleTools);
+        for (auto _ : st) rig.Cycle();
+      },
+      bare, [sampleTools] { return HeadlessRig(sampleTools).Check(); }, false, "bare");
+  const std::string frameTopic = "frame cycle" + list;
+  zylbench::Pair(
+      frameTopic,
+      [sampleTools, frameTopic](benchmark::State& st) {
+        FrameRig rig(sampleTools);
+        rig.Timed(st, frameTopic, [&] { rig.Cycle(); });
+      },
+      bare, [sampleTools] { return FrameRig(sampleTools).Check(false); }, false, "bare");
+  const std::string liveTopic = "frame live video" + list;
+  zylbench::Pair(
+      liveTopic,
+      [sampleTools, liveTopic](benchmark::State& st) {
+        FrameRig rig(sampleTools);
+        rig.StartLive();
+        rig.Timed(st, liveTopic, [&] { rig.WaitForEvent(rig.events); });
+        rig.frame->SetLiveVideo(false);
+      },
+      bare, [sampleTools] { return FrameRig(sampleTools).Check(true); }, false, "bare");
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareGrabToDelivery)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ControlSnapshotCycle)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Last: the frame puts the engine's main-thread work onto the Qt event loop for good.
-BENCHMARK(BM_FrameSnapshotCycle)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  InstallQtMainThreadPoster();
+  AddPairs(false);
+  AddPairs(true);
+  const int rc = zylbench::Main(argc, argv, "control cycle at 2048 x 2048");
+  std::printf("\nframe runs (median of the repetitions): images and repaints per second\n");
+  for (const auto& [topic, runs] : FrameRuns()) {
+    std::vector<double> images, paints;
+    for (const FrameStats& r : runs) {
+      images.push_back(r.images / r.seconds);
+      paints.push_back(r.paints / r.seconds);
+    }
+    std::printf("  %-34s %8.0f images/s %6.1f repaints/s\n", topic.c_str(), Median(images), Median(paints));
+  }
+  return rc;
 }

@@ -1,6 +1,6 @@
 // deps: zyl_tools_blob zyl_checker zyl_kravik
 // MultiIntensity over 100 square regions against a filled mask and cv::mean per region;
-// Blob1 and Blob3 (whole picture) over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
+// Blob1, Blob3 and Blob4 (whole picture) over a 2048 x 2048 8-bit image with about 5,000 blobs (discs and rings) against
 // OpenCV doing the same job: threshold, connected components with their statistics, the
 // outer and hole contours of every blob and the per-blob measures the tool gives (CvJob).
 // Ours also builds the overlay items of every blob, which OpenCV has no part in.  The check:
@@ -22,6 +22,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob3.h"
+#include "tools/blob/Blob4.h"
 #include "tools/blob/MultiIntensity.h"
 #include "tools/blob/BlobToolsRegistration.h"
 #include "views/Overlay.h"
@@ -50,6 +51,7 @@ struct Rig {
   TChecker list;
   TBlob1* tool = nullptr;
   TBlob3* blob3 = nullptr;
+  TBlob4* blob4 = nullptr;
   void* image = nullptr;
   Rig() {
     RegisterBlobTools();
@@ -57,7 +59,11 @@ struct Rig {
     blob3->WholePicture = true;
     blob3->ThresholdMin = 128;
     blob3->ThresholdMax = 255;
-    tool = dynamic_cast<TBlob1*>(list.AddTool(1, "TBlob1", "B"));
+    blob4 = dynamic_cast<TBlob4*>(list.AddTool(0, "TBlob4", "B4"));
+    blob4->WholePicture->Constant = true;
+    blob4->ThresholdMin->Constant = 128;
+    blob4->ThresholdMax->Constant = 255;
+    tool = dynamic_cast<TBlob1*>(list.AddTool(2, "TBlob1", "B"));
     tool->Center->X->Constant = 1024, tool->Center->Y->Constant = 1024;
     tool->Size->X->Constant = 2048, tool->Size->Y->Constant = 2048;
     tool->ThresholdMin->Constant = 128;
@@ -79,13 +85,13 @@ struct CvResult {
 };
 
 // What the tools measure beyond the blobs and their contours.
-enum TMeasures { kNone, kBlob1, kBlob3 };
+enum TMeasures { kNone, kBlob1, kBlob3, kBlob4 };
 
 // The blob job as OpenCV does it: threshold, connected components with their statistics and
 // the outer and hole contours of every blob; then what the tool also gives for every blob:
 // contour area and length, hole areas, blob area, centre and mean grey value (kBlob1), and
 // with kBlob3 the principal axes and oriented box of the outer contour and the blobs sorted by
-// contour area.
+// contour area; with kBlob4 also the deviation, smallest and largest grey value of every blob.
 CvResult CvJob(TMeasures measures) {
   static cv::Mat bin, labels, stats, centroids;
   cv::threshold(Scene(), bin, 127, 255, cv::THRESH_BINARY);
@@ -98,15 +104,31 @@ CvResult CvJob(TMeasures measures) {
   for (int i = 1; i < n; ++i) r.area += stats.at<int>(i, cv::CC_STAT_AREA);
   benchmark::DoNotOptimize(contours.data());
   if (measures == kNone) return r;
-  // mean grey value per component
-  static std::vector<double> sum;
+  // mean grey value per component (with kBlob4 the sum of squares, minimum and maximum too)
+  static std::vector<double> sum, sum2;
+  static std::vector<int> lo, hi;
   sum.assign(static_cast<size_t>(n), 0);
+  if (measures == kBlob4) sum2.assign(static_cast<size_t>(n), 0), lo.assign(static_cast<size_t>(n), 255), hi.assign(static_cast<size_t>(n), 0);
   for (int y = 0; y < labels.rows; ++y) {
     const int* l = labels.ptr<int>(y);
     const uint8_t* g = Scene().ptr<uint8_t>(y);
-    for (int x = 0; x < labels.cols; ++x) sum[static_cast<size_t>(l[x])] += g[x];
+    if (measures != kBlob4) {
+      for (int x = 0; x < labels.cols; ++x) sum[static_cast<size_t>(l[x])] += g[x];
+      continue;
+    }
+    for (int x = 0; x < labels.cols; ++x) {
+      const size_t k = static_cast<size_t>(l[x]);
+      sum[k] += g[x], sum2[k] += g[x] * g[x];
+      lo[k] = std::min<int>(lo[k], g[x]), hi[k] = std::max<int>(hi[k], g[x]);
+    }
   }
-  for (int i = 1; i < n; ++i) r.measured += sum[static_cast<size_t>(i)] / stats.at<int>(i, cv::CC_STAT_AREA);
+  for (int i = 1; i < n; ++i) {
+    const double a = stats.at<int>(i, cv::CC_STAT_AREA), m = sum[static_cast<size_t>(i)] / a;
+    r.measured += m;
+    if (measures == kBlob4)
+      r.measured += std::sqrt(std::max(0.0, sum2[static_cast<size_t>(i)] / a - m * m)) + lo[static_cast<size_t>(i)] +
+                    hi[static_cast<size_t>(i)];
+  }
   struct Measure {
     double area, blobArea, length, major, minor, angle, boxLength, boxWidth;
     cv::Point2d centre;
@@ -207,6 +229,22 @@ int main(int argc, char** argv) {
     for (auto _ : st) benchmark::DoNotOptimize(CvJob(kNone).count);
   };
   zylbench::Pair("Blob3 vs contours only", ours3, cvBare, check3, false);
+  auto ours4 = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(Run(R().blob4));
+  };
+  auto cv4 = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(CvJob(kBlob4).measured);
+  };
+  auto check4 = []() {
+    Run(R().blob4);
+    const CvResult c = CvJob(kBlob4);
+    const double count = R().blob4->GetResultFloat("Count");
+    const double total = R().blob4->GetResultFloat("TotalBlobArea");
+    char text[160];
+    std::snprintf(text, sizeof text, "%g blobs, blob area %g (OpenCV %d, %g)", count, total, c.count, c.area);
+    return zylbench::Verdict{count == c.count && std::abs(total - c.area) < 0.5, text};
+  };
+  zylbench::Pair("Blob4 2048^2 5000 blobs", ours4, cv4, check4, false);
 
   // MultiIntensity over 100 polygons (10 x 10 squares of 150 x 150) against a filled mask and
   // cv::mean per polygon

@@ -1,17 +1,21 @@
 // deps: zyl_views_ui zyl_views zyl_foundation
 // A full repaint of the overlay image widget (background, image, 10,000 overlay items) of a
 // 2048 × 2048 8-bit image at zoom 1 and at zoom 0.25, against QPainter::drawImage of the bare
-// image into the same rectangle.  Both read the bitmap's own buffer (a QImage view).
+// image into the same rectangle.  Both read the bitmap's own buffer (a QImage view).  The
+// check compares every pixel: without items ours is the bare picture, with them it is what
+// the painter alone draws for every item.
 #include "BenchPairs.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <memory>
 #include <random>
 
+#include "views/OverlayRender.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace {
@@ -62,14 +66,29 @@ struct Scene {
   }
 };
 
+// Qt's raster engine converts and scales large images on its global thread pool: the pool
+// gets the run's thread count, so the 1-thread rows paint on one thread.
+class TQtThreads {
+ public:
+  explicit TQtThreads(const benchmark::State& st) : old_(QThreadPool::globalInstance()->maxThreadCount()) {
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(st.range(0)));
+  }
+  ~TQtThreads() { QThreadPool::globalInstance()->setMaxThreadCount(old_); }
+
+ private:
+  int old_;
+};
+
 void Add(const char* topic, int paint, Box2f region) {
   auto scene = std::make_shared<Scene>(paint, region);
   zylbench::Pair(
       topic,
       [scene](benchmark::State& st) {
+        TQtThreads threads(st);
         for (auto _ : st) scene->Ours();
       },
       [scene](benchmark::State& st) {
+        TQtThreads threads(st);
         for (auto _ : st) scene->Bare();
       },
       [scene]() -> zylbench::Verdict {
@@ -80,17 +99,32 @@ void Add(const char* topic, int paint, Box2f region) {
         scene->widget->SetShowOverlays(true);
         const TIntRect d = scene->widget->GetDestRect();
         int diff = 0;
-        for (int y = d.top; y < d.bottom; y += 7)
-          for (int x = d.left; x < d.right; x += 7) diff += scene->target.pixel(x, y) != scene->bare.pixel(x, y);
-        return {diff == 0, diff == 0 ? "image identical" : std::to_string(diff) + " pixels differ"};
+        for (int y = d.top; y < d.bottom; ++y)
+          for (int x = d.left; x < d.right; ++x) diff += scene->target.pixel(x, y) != scene->bare.pixel(x, y);
+        // With the items, every pixel as the painter alone draws them, each item in full.
+        scene->Ours();
+        const QImage fast = scene->target.copy();
+        SetOverlayFastDrawing(false);
+        scene->Ours();
+        SetOverlayFastDrawing(true);
+        int items = 0, drawn = 0;
+        for (int y = 0; y < fast.height(); ++y)
+          for (int x = 0; x < fast.width(); ++x) {
+            items += fast.pixel(x, y) != scene->target.pixel(x, y);
+            drawn += x >= d.left && x < d.right && y >= d.top && y < d.bottom && fast.pixel(x, y) != scene->bare.pixel(x, y);
+          }
+        const bool ok = diff == 0 && items == 0 && drawn > 0;
+        return {ok, (diff == 0 ? std::string("image identical") : std::to_string(diff) + " image pixels differ") +
+                        (items == 0 ? ", items as the painter draws them" : ", " + std::to_string(items) + " item pixels differ")};
       },
-      false, "bare");
+      true, "bare");
   // The same repaint with the overlays switched off: what the items cost.
   zylbench::Single(std::string(topic) + " without items", [scene](benchmark::State& st) {
+    TQtThreads threads(st);
     scene->widget->SetShowOverlays(false);
     for (auto _ : st) scene->Ours();
     scene->widget->SetShowOverlays(true);
-  }, false);
+  }, true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <typeinfo>
 
 #include "cameras/CameraList.h"
 #include "cameras/GrabDriver.h"
@@ -388,6 +389,7 @@ std::unique_ptr<TXBitmap> TCamera::GetBitmap(bool newest) {
   std::lock_guard lock(lock_);
   TFifoBitmap& e = fifo_->Last();
   int depth = 8;
+  bool rowsRead = false;  // every row of the newest element was read just now
   switch (e.State) {
     case fsTimedOut:
       if (TimeoutStatic) FillGray(e, static_cast<uint8_t>(TimeoutColor.GetColor() & 0xFF));
@@ -421,15 +423,18 @@ std::unique_ptr<TXBitmap> TCamera::GetBitmap(bool newest) {
         if (e.Width() != width_ * (depth / 32) || e.Height() != height_) e.SetSize(width_ * (depth / 32), height_);
       }
       try {
+        rowsRead = true;
         for (int row = 0; row < e.Height(); ++row) {
           if (driver_->GetGrabRow(Grabber, Port, e.ScanLine(row), row, 0, width_ - 1) == 0) {
             char buf[96];
             std::snprintf(buf, sizeof buf, "getGrabRow row %d width %d", row, e.Width());
             ReportError(buf);
+            rowsRead = false;
             break;
           }
         }
       } catch (const std::exception&) {
+        rowsRead = false;
         char buf[96];
         std::snprintf(buf, sizeof buf, "getGrabRow failed (%dx%d", e.Width(), e.Height());
         ReportError(buf);
@@ -459,15 +464,35 @@ std::unique_ptr<TXBitmap> TCamera::GetBitmap(bool newest) {
     if (a) result->SetArr(a);
     return result;
   }
+  // With one element and colour fill-ins, the element's pixels are only ever read back
+  // right after being read anew: the frame moves out instead of being copied.
+  if (rowsRead && fifo_->Count() == 1 && fifo_->Static && TimeoutStatic && ErrorStatic) {
+    std::unique_ptr<TXBitmap> frame = spare_ ? std::move(spare_) : std::make_unique<TXBitmap>();
+    frame->TakePixels(src);
+    frame->Name = src.Name;
+    frame->Compression = src.Compression;
+    return frame;
+  }
   auto copy = std::make_unique<TXBitmap>(src.Name);
   copy->Assign(src);
   copy->Name = src.Name;
   return copy;
 }
 
+void TCamera::RecycleBitmap(std::unique_ptr<TXBitmap> bitmap) {
+  // Plain bitmaps only: a descendant carries more than pixels.
+  if (!bitmap || typeid(*bitmap) != typeid(TXBitmap)) return;
+  std::lock_guard lock(lock_);
+  spare_ = std::move(bitmap);
+}
+
 std::unique_ptr<TXBitmap> TCamera::GetCalibratedBitmap() {
   std::unique_ptr<TXBitmap> b = GetBitmap(false);
-  if (b && calibrator_ && calibrator_->Active) return calibrator_->Process(*b);
+  if (b && calibrator_ && calibrator_->Active) {
+    std::unique_ptr<TXBitmap> calibrated = calibrator_->Process(*b);
+    RecycleBitmap(std::move(b));
+    return calibrated;
+  }
   return b;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 #include "cameras/GrabDriver.h"
 #include "foundation/XBitmap.h"
 #include "foundation/XInifile.h"
@@ -165,10 +165,15 @@ class TCamera : public TGrabSubscriber {
   // Starts one grab; false when it could not be started.
   bool Grab();
   // A copy of the newest (or the oldest) ring element; null for a point-cloud depth whose
-  // element is not a 32-bit bitmap.  The caller owns it.
+  // element is not a 32-bit bitmap.  The caller owns it.  A frame just read into a ring of
+  // one element whose reset, time-out and error images are all colours is handed over
+  // without a copy: nothing reads the element's pixels again before they are read anew.
   std::unique_ptr<TXBitmap> GetBitmap(bool newest);
   // GetBitmap(false), passed through an active calibrator.
   std::unique_ptr<TXBitmap> GetCalibratedBitmap();
+  // A frame the caller is done with: its bitmap and pixel buffer carry the next frame
+  // handed over, so no buffer is allocated and cleared per grab.
+  void RecycleBitmap(std::unique_ptr<TXBitmap> bitmap);
   void Flush();
 
   // ---- statistics ----
@@ -241,6 +246,7 @@ class TCamera : public TGrabSubscriber {
   std::unique_ptr<TStateCounter> state_;
   std::unique_ptr<TBitmapFifo> fifo_;
   std::unique_ptr<TCustomCameraCalibrator> calibrator_;
+  std::unique_ptr<TXBitmap> spare_;  // a recycled frame, under the lock
   int width_ = 0, height_ = 0;
   int failedOpens_ = 0;
   double exposure_ = 0.01, contrast_ = 0.35, brightness_ = 1.0;

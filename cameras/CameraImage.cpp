@@ -228,6 +228,10 @@ std::unique_ptr<TXBitmap> TCameraImage::TakeBitmap() {
   return result;
 }
 
+void TCameraImage::RecycleBitmap(std::unique_ptr<TXBitmap> bitmap) {
+  if (Camera && !Simulated()) Camera->RecycleBitmap(std::move(bitmap));
+}
+
 void TCameraImage::FireExposed() {
   if (OnExposed) OnExposed(this);
 }

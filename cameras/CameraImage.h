@@ -68,6 +68,8 @@ class TCameraImage {
   bool Grab();
   // The grabbed (or loaded) bitmap, owned by the caller; null when there is none.
   std::unique_ptr<TXBitmap> TakeBitmap();
+  // A bitmap taken from this image that is no longer shown: the camera reuses it.
+  void RecycleBitmap(std::unique_ptr<TXBitmap> bitmap);
   // Simulation: loads the next file of the folder; completes within the call.
   bool LoadNextFile();
   void FireExposed();

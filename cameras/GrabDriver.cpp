@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "foundation/AsciiCase.h"
 #include "foundation/DebugPrint.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/Paths.h"
 
 namespace zyl {
@@ -198,14 +200,20 @@ const std::string& DefaultGrabDriverName() {
 
 // ---- TDLLInterface ---------------------------------------------------------------------
 
-TDLLInterface::TDLLInterface(const std::string& fileName) : fileName_(fileName) {
+TDLLInterface::TDLLInterface(const std::string& fileName, bool loadNow) : fileName_(fileName) {
   for (int i = 0; i < kDispatchSlots; ++i)
     if (!gSlotOwner[i]) {
       gSlotOwner[i] = this;
       slot_ = i;
       break;
     }
-  Load();
+  if (loadNow) Load();
+}
+
+void TDLLInterface::EnsureLoaded() {
+  if (attempted_.load()) return;
+  std::lock_guard lock(loadLock_);
+  if (!attempted_.load()) Load();
 }
 
 TDLLInterface::~TDLLInterface() {
@@ -252,13 +260,21 @@ void TDLLInterface::Clear() {
 bool TDLLInterface::Load() {
   if (handle_) Unload();
   Clear();
+  attempted_.store(true);
   if (fileName_.empty()) return false;
   try {
     ForwardDebug("Loading %s\n", fileName_);
     // dlopen searches the library path for a bare name; a relative path would be taken
-    // against the current directory, so both are anchored at the program's folder.
-    std::string path = fileName_;
-    if (!path.empty() && path[0] != '/') path = ExpandRelativePath(ProgramFolder(), path);
+    // against the current directory, so both are anchored at the program's folder.  A library
+    // others may change is not run.
+    std::string path, why;
+    if (!ResolveLibraryPath(ProgramFolder(), fileName_, path, &why)) {
+      std::error_code ec;
+      const std::string full = fileName_[0] == '/' ? fileName_ : ExpandRelativePath(ProgramFolder(), fileName_);
+      const bool exists = std::filesystem::exists(full, ec);
+      SinkText("Error loading Grab module " + fileName_ + (exists ? ": " + why : std::string()) + "\n");
+      return false;
+    }
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_) {
       auto need = [this](auto p) {
@@ -312,6 +328,7 @@ bool TDLLInterface::Load() {
 }
 
 void TDLLInterface::Unload() {
+  attempted_.store(false);
   if (handle_) {
     ForwardDebug("Unloading %s\n", fileName_);
     try {
@@ -324,26 +341,37 @@ void TDLLInterface::Unload() {
 }
 
 bool TDLLInterface::Configure(void* window, int grabber, int port) {
+  EnsureLoaded();
   return configure_ && configure_(window, grabber, port) == 0;
 }
 
 bool TDLLInterface::ConfigureCamera(void* window, const std::string& name) {
+  EnsureLoaded();
   return configureCamera_ && configureCamera_(window, name.c_str()) == 0;
 }
 
 bool TDLLInterface::SetHWTrigger(int grabber, int port, bool on) {
+  EnsureLoaded();
   return setHWTrigger_ && setHWTrigger_(grabber, port, on ? 1 : 0) == 1;
 }
 
-int TDLLInterface::MaxGrabbers() { return getMaxNoOfGrabbers_ ? getMaxNoOfGrabbers_() : 1; }
+int TDLLInterface::MaxGrabbers() {
+  EnsureLoaded();
+  return getMaxNoOfGrabbers_ ? getMaxNoOfGrabbers_() : 1;
+}
 
-int TDLLInterface::MaxPorts(int grabber) { return getMaxNoOfPorts_ ? getMaxNoOfPorts_(grabber) : 1; }
+int TDLLInterface::MaxPorts(int grabber) {
+  EnsureLoaded();
+  return getMaxNoOfPorts_ ? getMaxNoOfPorts_(grabber) : 1;
+}
 
 int TDLLInterface::SupportedCameraCount() {
+  EnsureLoaded();
   return getNoOfSupportedCameras_ ? getNoOfSupportedCameras_() : 0;
 }
 
 const char* const* TDLLInterface::CameraConfigNames() {
+  EnsureLoaded();
   return getCameraConfigNames_ ? getCameraConfigNames_() : nullptr;
 }
 
@@ -357,6 +385,7 @@ std::vector<std::string> TDLLInterface::CameraNames() {
 }
 
 int TDLLInterface::OpenPort(int grabber, int port, const std::string& name, int32_t size[2]) {
+  EnsureLoaded();
   if (!openPort_) return 0;
   try {
     int r = openPort_(grabber, port, name.c_str(), size);
@@ -379,6 +408,7 @@ void TDLLInterface::ClosePort(int grabber, int port) {
 }
 
 int TDLLInterface::Grab(int grabber, int port) {
+  EnsureLoaded();
   if (!doGrab_) return 0;
   try {
     return doGrab_(grabber, port);
@@ -397,10 +427,12 @@ int TDLLInterface::GetGrabRow(int grabber, int port, void* buffer, int row, int 
 }
 
 int TDLLInterface::SetExposure(int grabber, int port, double value) {
+  EnsureLoaded();
   return setExposure_ ? setExposure_(grabber, port, value) : 1;
 }
 
 int TDLLInterface::SetContrast(int grabber, int port, double value) {
+  EnsureLoaded();
   if (!setContrast_) return 1;
   try {
     return setContrast_(grabber, port, value);
@@ -410,6 +442,7 @@ int TDLLInterface::SetContrast(int grabber, int port, double value) {
 }
 
 int TDLLInterface::SetBrightness(int grabber, int port, double value) {
+  EnsureLoaded();
   if (!setBrightness_) return 1;
   try {
     return setBrightness_(grabber, port, value);
@@ -419,6 +452,7 @@ int TDLLInterface::SetBrightness(int grabber, int port, double value) {
 }
 
 int TDLLInterface::GetPropertyRange(int grabber, int port, const std::string& name, int32_t& low, int32_t& high) {
+  EnsureLoaded();
   if (!getPropertyRange_) return 1;
   try {
     return getPropertyRange_(grabber, port, name.c_str(), &low, &high);
@@ -428,6 +462,7 @@ int TDLLInterface::GetPropertyRange(int grabber, int port, const std::string& na
 }
 
 int TDLLInterface::GetProperty(int grabber, int port, const std::string& name, int32_t& value) {
+  EnsureLoaded();
   if (!getProperty_) return 1;
   try {
     return getProperty_(grabber, port, name.c_str(), &value);
@@ -437,6 +472,7 @@ int TDLLInterface::GetProperty(int grabber, int port, const std::string& name, i
 }
 
 int TDLLInterface::SetProperty(int grabber, int port, const std::string& name, int32_t value) {
+  EnsureLoaded();
   if (!setProperty_) return 1;
   try {
     return setProperty_(grabber, port, name.c_str(), value);
@@ -447,6 +483,7 @@ int TDLLInterface::SetProperty(int grabber, int port, const std::string& name, i
 
 bool TDLLInterface::ExecCmd(int grabber, int port, const std::string& command, const std::string& parameters,
                             std::string& reply) {
+  EnsureLoaded();
   if (!execCmd_) return false;
   try {
     char buffer[1024];
@@ -465,7 +502,7 @@ TDLLInterface* GetGrabDriver(const std::string& fileName) {
   TDLLInterfaceList& r = Registry();
   for (const auto& d : r)
     if (SameText(d->FileName(), fileName)) return d.get();
-  r.push_back(std::make_unique<TDLLInterface>(fileName));
+  r.push_back(std::make_unique<TDLLInterface>(fileName, false));
   return r.back().get();
 }
 

@@ -3,6 +3,7 @@
 // through which the drivers' callbacks reach the cameras.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,31 +32,38 @@ const std::string& DefaultGrabDriverName();
 
 class TDLLInterface {
  public:
-  // Keeps the name and loads the library.  A relative name is taken against the program's
-  // folder, never the current directory.
-  explicit TDLLInterface(const std::string& fileName);
+  // Keeps the name and, with `loadNow`, loads the library; otherwise it is loaded by the first
+  // call that needs it (opening a port, asking for the cameras, a dialog), so that naming a
+  // driver, as a camera file does, runs none of its code.  A relative name is taken against the
+  // program's folder, never the current directory; a library that others may write, or whose
+  // folders they may, is refused.
+  explicit TDLLInterface(const std::string& fileName, bool loadNow = true);
   ~TDLLInterface();
   TDLLInterface(const TDLLInterface&) = delete;
   TDLLInterface& operator=(const TDLLInterface&) = delete;
 
   const std::string& FileName() const { return fileName_; }
+  // Loaded now (never loads).
   bool Loaded() const { return handle_ != nullptr; }
   // True when the library is loaded and has every required export.
   bool Load();
   void Unload();
-  // Loaded with every required export (what Load answered).
-  bool IsDriver() const { return handle_ != nullptr && !missingRequired_; }
+  // Loaded with every required export (what Load answered); loads on first use.
+  bool IsDriver() {
+    EnsureLoaded();
+    return handle_ != nullptr && !missingRequired_;
+  }
   // Cameras that hold this binding; UnloadUnusedGrabDrivers keeps it while any does.
   void AddUser() { ++users_; }
   void ReleaseUser() { --users_; }
   int Users() const { return users_; }
 
-  bool HasConfigure() const { return configure_ != nullptr; }
+  bool HasConfigure() { return EnsureLoaded(), configure_ != nullptr; }
   bool Configure(void* window, int grabber, int port);
-  bool HasConfigureCamera() const { return configureCamera_ != nullptr; }
+  bool HasConfigureCamera() { return EnsureLoaded(), configureCamera_ != nullptr; }
   bool ConfigureCamera(void* window, const std::string& name);
-  bool HasCompleteCallback() const { return setCompleteCallback_ != nullptr; }
-  bool HasHWTrigger() const { return setHWTrigger_ != nullptr; }
+  bool HasCompleteCallback() { return EnsureLoaded(), setCompleteCallback_ != nullptr; }
+  bool HasHWTrigger() { return EnsureLoaded(), setHWTrigger_ != nullptr; }
   bool SetHWTrigger(int grabber, int port, bool on);
   int MaxGrabbers();
   int MaxPorts(int grabber);
@@ -82,6 +90,10 @@ class TDLLInterface {
  private:
   int users_ = 0;
   void Clear();
+  // Loads once, at the first call that needs the library (an explicit Load loads again).
+  void EnsureLoaded();
+  std::atomic<bool> attempted_{false};
+  std::mutex loadLock_;
   void ForwardDebug(const char* fmt, const std::string& arg);
 
   int slot_ = -1;  // the binding's dispatcher slot, -1 for the shared dispatchers
@@ -118,8 +130,8 @@ class TDLLInterface {
 
 using TDLLInterfaceList = std::vector<std::unique_ptr<TDLLInterface>>;
 
-// The registry's binding for the file (names compared without regard to case), created
-// and loaded on first use.  Never null.
+// The registry's binding for the file (names compared without regard to case), created on
+// first use; its library is loaded when first needed.  Never null.
 TDLLInterface* GetGrabDriver(const std::string& fileName);
 TDLLInterfaceList& GetGrabDrivers();
 // Frees every binding, last first; answers how many there were.

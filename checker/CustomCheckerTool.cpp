@@ -110,6 +110,15 @@ bool TCustomCheckerTool::SupportsTemplates() const {
   return c && c->SupportsTemplates;
 }
 
+void TCustomCheckerTool::PrefetchRun(int stage) const {
+  if (stage == 0) {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(TCustomCheckerTool); at += 64) __builtin_prefetch(p + at);
+    return;
+  }
+  results_.Prefetch(stage - 1);
+}
+
 void TCustomCheckerTool::Reset() {
   if (GetActive()) SetState(toolstate::Unknown);
   ChildSystem = GetReferenceSystem();
@@ -536,7 +545,8 @@ void* TCustomCheckerTool::GetCalibration() {
   for (int guard = 0; root->reference_ && guard < 10000; ++guard) root = root->reference_;
   if (root->reference_) return nullptr;  // a reference loop has no root
   if (root != this) return root->GetCalibration();
-  if (calibration_) return kravik::isCalibration(calibration_) ? calibration_ : nullptr;
+  if (calibration_)
+    return kravik::isCalibration(calibration_) || kravik::isLensCalibration(calibration_) ? calibration_ : nullptr;
   if (TCustomToolBox* box = GetToolBox()) return box->GetCalibration();
   return nullptr;
 }

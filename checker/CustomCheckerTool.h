@@ -211,6 +211,9 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   void* OwnCalibration() const { return calibration_; }
 
   // ---- results (see ToolValues.cpp) ----
+  // Asks the processor to fetch what a run of the tool reads, in stages some tools ahead of
+  // the run: 0 the tool itself, 1 its lists of values, 2 its first values.
+  void PrefetchRun(int stage) const;
   TVectorDescriptor& Results() { return results_; }
   const TVectorDescriptor& Results() const { return results_; }
   TVectorDescriptor& Locals() { return locals_; }

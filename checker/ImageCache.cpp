@@ -1,10 +1,20 @@
 #include "checker/ImageCache.h"
 
+#include <utility>
+
 #include "cameras/CustomImageSource.h"
 #include "foundation/ArrBitmap.h"
 #include "platform/kravik/KravikHsi.h"
 
 namespace zyl {
+
+namespace {
+// The matrix still has the bitmap's size and element type.
+bool SameShape(const void* matrix, const TBitmap& bitmap) {
+  const TypeDesc type = bitmap.PixelFormat() == pf8bit ? t::uint8 : t::RGB;
+  return MatrRows(matrix) == bitmap.Height() && MatrCols(matrix) == bitmap.Width() && ArrElemType(matrix) == type;
+}
+}  // namespace
 
 TImageCache::TImageCache(TCustomBitmapList* images) {
   state_ = NewThreadArrState();
@@ -22,13 +32,25 @@ int TImageCache::Count() const {
   return static_cast<int>(entries_.size());
 }
 
-void TImageCache::FreeEntry(Entry& e) {
+void TImageCache::ReleaseArrays(Entry& e) {
   for (void*& p : e.planes) {
     if (p) _delArr(state_, p);
     p = nullptr;
   }
-  if (e.image) _delArr(state_, e.image);
+  if (e.image && !e.rows) {
+    if (e.spare) _delArr(state_, e.spare);
+    e.spare = e.image;
+  } else if (e.image) {
+    _delArr(state_, e.image);
+  }
   e.image = nullptr;
+  e.rows = nullptr;
+}
+
+void TImageCache::FreeEntry(Entry& e) {
+  ReleaseArrays(e);
+  if (e.spare) _delArr(state_, e.spare);
+  e.spare = nullptr;
 }
 
 void TImageCache::SetCount(int n) {
@@ -57,7 +79,7 @@ TBitmap* TImageCache::GetImage(int index) const {
 void TImageCache::SetEntry(int index, TBitmap* bitmap) {
   std::lock_guard g(lock_);
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
-  ClearEntry(index);
+  ReleaseArrays(entries_[index]);
   entries_[index].source = bitmap;
 }
 
@@ -83,12 +105,14 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
   if (index >= static_cast<int>(entries_.size())) return nullptr;  // list and entries out of step
   if (IsStale(index)) SetEntry(index, bmp);
   Entry& e = entries_[index];
-  ArrScope scope(state_);
-  if (!e.image) e.image = Keep(BitmapToArray(state_, bmp));
+  // The same bitmap may have taken other pixels since (a new size, a load): made again.
+  if (e.rows && (bmp->Bits() != e.rows || !SameShape(e.image, *bmp))) ReleaseArrays(e);
+  if (!e.image) e.image = MakeImage(e, *bmp);
   if (!e.image) return nullptr;
   if (ArrElemType(e.image) != t::RGB || plane == 0 || plane > 3) return e.image;
   // The first plane asked for brings all three, in one pass over the image.
   if (!e.planes[plane - 1]) {
+    ArrScope scope(state_);
     void* made[3] = {nullptr, nullptr, nullptr};
     if (!_rgb2hsiPlanes(state_, e.image, made[0], made[1], made[2])) return nullptr;
     for (int k = 0; k < 3; ++k) {
@@ -99,6 +123,19 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
     }
   }
   return e.planes[plane - 1];
+}
+
+void* TImageCache::MakeImage(Entry& e, TBitmap& bitmap) {
+  ArrScope scope(state_);
+  if (void* over = BitmapRowsArray(state_, &bitmap)) {
+    e.rows = bitmap.Bits();
+    return Keep(over);
+  }
+  if (void* spare = std::exchange(e.spare, nullptr)) {
+    if (BitmapToArray(state_, &bitmap, spare)) return spare;
+    _delArr(state_, spare);
+  }
+  return Keep(BitmapToArray(state_, &bitmap));
 }
 
 int TImageCache::IndexOfName(const std::string& name) const {

@@ -48,7 +48,9 @@ class TImageCache {
   bool IsStale(int index) const;
   // The array a tool works on: the image matrix for plane 0, grey images and unknown
   // planes; the hue, saturation or intensity plane for planes 1, 2, 3 of a colour image;
-  // the bitmap's own array for an array bitmap.  Null without list or bitmap.
+  // the bitmap's own array for an array bitmap.  Null without list or bitmap.  The image
+  // matrix lies over the bitmap's own pixels where their rows are laid out as a matrix's
+  // (8-bit with a width that is a multiple of 4, 32-bit), so tools read the image in place.
   void* GetMatrix(int index, TColorPlane plane);
   // The image source's index of the name (case-sensitive), -1 without source or when absent.
   int IndexOfName(const std::string& name) const;
@@ -73,8 +75,16 @@ class TImageCache {
     TBitmap* source = nullptr;
     void* image = nullptr;
     void* planes[3] = {nullptr, nullptr, nullptr};
+    // The pixels `image` lies over when it is a matrix over the bitmap's own rows (no copy).
+    const uint8_t* rows = nullptr;
+    // A copied image matrix of the entry's previous bitmap, filled again for the next one of
+    // the same size and type rather than made anew.
+    void* spare = nullptr;
   };
   void FreeEntry(Entry& e);
+  // Frees the arrays made of the entry's bitmap; a copied image is kept as the spare.
+  void ReleaseArrays(Entry& e);
+  void* MakeImage(Entry& e, TBitmap& bitmap);
   void* Keep(void* a);
   TCustomBitmapList* images_ = nullptr;
   ArrState state_ = nullptr;

@@ -26,7 +26,13 @@ namespace zyl {
 
 // ---- script list ----------------------------------------------------------------------------
 
+namespace {
+// The six tool scripts inserted in their positions.
+void InsertSixToolScripts(TToolScriptList& list);
+}  // namespace
+
 TToolScript* TToolScriptList::FindScript(std::string_view name) const {
+  Materialize();
   for (auto& s : scripts_)
     if (SameText(s->Name, name)) return s.get();
   return nullptr;
@@ -63,6 +69,7 @@ TToolScript* TToolScriptList::InsertUserFunction(int index, const std::string& n
 }
 
 int TToolScriptList::ActiveCount() const {
+  if (predefinedPending_) return 0;  // the six hold no lines yet
   int n = 0;
   for (auto& s : scripts_)
     if (s->IsActive() && !s->Lines.empty()) ++n;
@@ -70,21 +77,25 @@ int TToolScriptList::ActiveCount() const {
 }
 
 void TToolScriptList::CopyFrom(const TToolScriptList* other) {
+  predefinedPending_ = false;
   scripts_.clear();
   if (!other) return;
+  other->Materialize();
   for (auto& s : other->scripts_) scripts_.push_back(std::make_unique<TToolScript>(*s));
 }
 
 void TToolScriptList::LoadFromConfig(IXInifile& store, const std::string& base) {
+  std::string container = JoinSectionPath({base, "Script"});
+  std::vector<std::string> names;
+  ReadIndexedSections(store, container, JoinSectionPath({base, "XIndex"}), names);
+  // Six scripts still to come hold no lines and no user function: nothing stored, nothing to do.
+  if (predefinedPending_ && names.empty()) return;
   for (int i = Count() - 1; i >= 0; --i) {
     if (scripts_[i]->ScriptType == 1)
       scripts_.erase(scripts_.begin() + i);
     else
       scripts_[i]->Lines.clear();
   }
-  std::string container = JoinSectionPath({base, "Script"});
-  std::vector<std::string> names;
-  ReadIndexedSections(store, container, JoinSectionPath({base, "XIndex"}), names);
   for (size_t k = 0; k < names.size(); ++k) {
     TToolScript* s = FindScript(names[k]);
     if (!s) s = InsertUserFunction(static_cast<int>(k), names[k], "", "");
@@ -98,7 +109,7 @@ void TToolScriptList::LoadFromConfig(IXInifile& store, const std::string& base) 
 void TToolScriptList::SaveToConfig(IXInifile& store, const std::string& base) const {
   std::string container = JoinSectionPath({base, "Script"});
   std::vector<std::string> noted;
-  for (auto& s : scripts_) {
+  for (auto& s : scripts_) {  // (six still to come would be left out: they hold no lines)
     if (s->ScriptType != 1 && s->Lines.empty()) continue;
     std::string sec = JoinSectionPath({container, s->Name});
     store.WriteInteger(sec, "ScriptType", s->ScriptType);
@@ -111,6 +122,22 @@ void TToolScriptList::SaveToConfig(IXInifile& store, const std::string& base) co
 }
 
 void InsertToolScripts(TToolScriptList& list) {
+  if (list.scripts_.empty() && !list.predefinedPending_) {
+    list.predefinedPending_ = true;
+    return;
+  }
+  list.Materialize();
+  InsertSixToolScripts(list);
+}
+
+void TToolScriptList::Materialize() const {
+  if (!predefinedPending_) return;
+  predefinedPending_ = false;
+  InsertSixToolScripts(const_cast<TToolScriptList&>(*this));
+}
+
+namespace {
+void InsertSixToolScripts(TToolScriptList& list) {
   static const char* const kInit =
       "# use self.name to get this tool instance# tool=GetTool(self.name)%pass";
   static const char* const kBegin =
@@ -129,6 +156,7 @@ void InsertToolScripts(TToolScriptList& list) {
   list.InsertFunction(4, "afterExecute", kAfter, "");
   list.InsertFunction(5, "endExecute", kEnd, "");
 }
+}  // namespace
 
 // ---- common keys ----------------------------------------------------------------------------
 

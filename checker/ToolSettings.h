@@ -24,10 +24,18 @@ struct TToolScript {
   bool IsPredefined() const { return ScriptType == 0 || ScriptType == 2; }
 };
 
+// The six tool scripts of a new list are made when the list is first looked at or changed,
+// so that the many tools that never run a script do not carry them.
 class TToolScriptList {
  public:
-  int Count() const { return static_cast<int>(scripts_.size()); }
-  TToolScript* GetScript(int index) const { return scripts_.at(index).get(); }
+  int Count() const {
+    Materialize();
+    return static_cast<int>(scripts_.size());
+  }
+  TToolScript* GetScript(int index) const {
+    Materialize();
+    return scripts_.at(index).get();
+  }
   // Case-insensitive; none when absent.
   TToolScript* FindScript(std::string_view name) const;
   TToolScript* InsertBlock(int index, const std::string& name, const std::string& defaultText);
@@ -38,21 +46,28 @@ class TToolScriptList {
   // Active scripts holding at least one line.
   int ActiveCount() const;
   void CopyFrom(const TToolScriptList* other);
-  void Clear() { scripts_.clear(); }
+  void Clear() {
+    predefinedPending_ = false;
+    scripts_.clear();
+  }
   // base.XIndex holds the order, base.Script.<name> "ScriptType", "Script", "Active".
   void LoadFromConfig(IXInifile& store, const std::string& base);
   void SaveToConfig(IXInifile& store, const std::string& base) const;
 
  private:
+  friend void InsertToolScripts(TToolScriptList& list);
   TToolScript* Insert(int index, const std::string& name, const std::string& defaultText,
                       const std::string& params, int type);
-  std::vector<std::unique_ptr<TToolScript>> scripts_;
+  // Makes the six tool scripts when they are still to come.
+  void Materialize() const;
+  mutable bool predefinedPending_ = false;
+  mutable std::vector<std::unique_ptr<TToolScript>> scripts_;
 };
 
 // The platform's comma text: items separated by commas, quoted with '"' when they hold a
 // space, comma or quote (quotes doubled inside).
 
-// The six tool scripts in their positions.
+// The six tool scripts in their positions (made when the list is first used).
 void InsertToolScripts(TToolScriptList& list);
 
 }  // namespace zyl

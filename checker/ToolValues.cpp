@@ -146,11 +146,21 @@ namespace {
 
 // Writes into results, else locals, declaring the local value (name = caption, precision -1,
 // no unit; logic precision 0) when it is missing.
+// IndexOfKind, which knows no lists of lists, extended by them.
+int IndexOfValue(const TVectorDescriptor& d, const std::string& name, int kind) {
+  switch (kind) {
+    case vtPolygonArray: return d.IndexOfFloatArrArr(name);
+    case vtPolygonArray2D: return d.IndexOfXYfArrArr(name);
+    case vtPolygonArray3D: return d.IndexOfXYZfArrArr(name);
+    default: return d.IndexOfKind(name, kind);
+  }
+}
+
 template <class Write>
 bool WriteWithFallback(TVectorDescriptor& results, TVectorDescriptor& locals, int kind,
                        const std::string& name, Write write) {
-  if (results.IndexOfKind(name, kind) >= 0) return write(results);
-  if (locals.IndexOfKind(name, kind) < 0) {
+  if (IndexOfValue(results, name, kind) >= 0) return write(results);
+  if (IndexOfValue(locals, name, kind) < 0) {
     if (kind == vtLogic) {
       TVectorItem* it = locals.InsertScalar(locals.Count(), name, name, "", 0);
       SetItemFlag(it, kLogicItemFlag);

@@ -68,13 +68,27 @@ function(zyl_ui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Z_DEPS} Qt6::Widgets PRIVATE ${Z_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY ZYL_UI_LIBS ${name})
+  # The Qt Widgets headers are parsed once for all ui libraries: an object library without
+  # an export macro precompiles them (a header made with a library's export macro is
+  # refused by every other library) and each ui library reuses it.
+  if(ZYL_PCH)
+    if(NOT TARGET zyl_ui_pch)
+      add_library(zyl_ui_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/UiPrecompiled.cpp)
+      target_link_libraries(zyl_ui_pch PRIVATE Qt6::Widgets)
+      target_precompile_headers(zyl_ui_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/UiPrecompiled.h)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zyl_ui_pch)
+  endif()
 endfunction()
 
-# zyl_sanitized_test(<name> SANITIZE <list> LIB_DIRS <folders> [DEPS ...] [SOURCES ...])
+# zyl_sanitized_test(<name> SANITIZE <list> LIB_DIRS <folders> [DEPS ...] [SOURCES ...]
+#                    [FILTER <gtest filter>])
 #   Builds the named library folders' sources again with the sanitizers into one test
-#   program, so a test target runs checked without instrumenting the whole build.
+#   program, so a test target runs checked without instrumenting the whole build.  The
+#   program is built without processor-specific function versions (ZYL_SANITIZED): their
+#   load-time resolvers run before the sanitizer's run-time.  FILTER limits the tests run.
 function(zyl_sanitized_test name)
-  cmake_parse_arguments(Z "" "" "SANITIZE;LIB_DIRS;DEPS;SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(Z "" "FILTER" "SANITIZE;LIB_DIRS;DEPS;SOURCES;LABELS" ${ARGN})
   set(libsrc)
   foreach(d ${Z_LIB_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp)
@@ -89,8 +103,13 @@ function(zyl_sanitized_test name)
   target_compile_options(${name} PRIVATE -fsanitize=${san} -fno-omit-frame-pointer -O1)
   target_link_options(${name} PRIVATE -fsanitize=${san})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZYL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name}
+  target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZYL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                             ZYL_SANITIZED=1)
+  set(filter)
+  if(Z_FILTER)
+    set(filter TEST_FILTER "${Z_FILTER}")
+  endif()
+  gtest_discover_tests(${name} ${filter}
     PROPERTIES LABELS "${Z_LABELS};sanitized"
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ZYL_CHECK_MAIN_THREAD=1"
     DISCOVERY_TIMEOUT 60)
@@ -103,4 +122,5 @@ function(zyl_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_options(${name} PRIVATE -O2)
+  target_compile_definitions(${name} PRIVATE ZYL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

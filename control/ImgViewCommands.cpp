@@ -52,9 +52,9 @@ void TImgViewCommands::Execute(const std::string& command, const std::string& pa
         break;
       case cmLoad: Load(params); break;
       case cmSave: Save(params); break;
-      case cmInfo: frame_.FireInfo(params); break;
-      case cmError: frame_.FireError(params); break;
-      case cmCommand: frame_.FireCommand(params); break;
+      case cmInfo: frame_.FireCommandEvent(IImgViewServices::TCommandEvent::Info, params); break;
+      case cmError: frame_.FireCommandEvent(IImgViewServices::TCommandEvent::Error, params); break;
+      case cmCommand: frame_.FireCommandEvent(IImgViewServices::TCommandEvent::Command, params); break;
       case cmInspect: Inspect(); break;
       case cmEditTool: EditTool(params); break;
       case cmConsole: frame_.SetConsoleVisible(SameText(params, "show")); break;
@@ -64,11 +64,9 @@ void TImgViewCommands::Execute(const std::string& command, const std::string& pa
       case cmUnknown: break;
     }
   } catch (...) {
-    // Also a host's or script's handler of an event fired above; the frame stays usable.
-    try {
-      frame_.FireError(FormatInvariant("ExecuteCmd failed %s,%s", command.c_str(), params.c_str()));
-    } catch (...) {
-    }
+    // Also a host's or script's handler of an event fired above; reported once (a handler
+    // that fails this report too is dropped), and the frame stays usable.
+    frame_.FireError(FormatInvariant("ExecuteCmd failed %s,%s", command.c_str(), params.c_str()));
   }
 }
 
@@ -132,6 +130,16 @@ void TImgViewCommands::ShowHelp(const std::string& params) {
   std::string path = frame_.HelpPath();
   if (HelpTopicExists(path, params)) ShowHelpTopic(path, params);
   else if (HelpTopicExists(path, "Default")) ShowHelpTopic(path, "Default");
+  else {
+    // Nothing to show: the user who asked is told why.
+    const std::string file = GetHelpFile();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+      frame_.FireError(FormatInvariant("No help: the help file %s is missing", file.c_str()));
+    else
+      frame_.FireError(FormatInvariant("No help: %s has neither the topic %s nor Default", file.c_str(),
+                                       HelpTopicPath(path, params).c_str()));
+  }
 }
 
 }  // namespace zyl

@@ -294,19 +294,34 @@ TPythonToolDraw* TImgViewCore::ToolDraw() {
 
 // ---- notifications ----
 
+namespace {
+
+// The host's handler of a notification; its failure goes no further than here.
+template <class Handler, class... Args>
+void CallDropping(const Handler& handler, const Args&... args) {
+  if (!handler) return;
+  try {
+    handler(args...);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 void TImgViewCore::FireInfo(const std::string& text) {
-  if (OnInfo) OnInfo(text);
+  CallDropping(OnInfo, text);
   if (OnStatusText) OnStatusText(text);
 }
 void TImgViewCore::FireError(const std::string& text) {
-  if (OnError) OnError(text);
+  CallDropping(OnError, text);
   if (OnStatusText) OnStatusText(text);
 }
-void TImgViewCore::FireCommand(const std::string& text) {
-  if (OnCommand) OnCommand(text);
-}
-void TImgViewCore::FireChanged() {
-  if (OnChanged) OnChanged();
+void TImgViewCore::FireCommand(const std::string& text) { CallDropping(OnCommand, text); }
+void TImgViewCore::FireChanged() { CallDropping(OnChanged); }
+void TImgViewCore::FireCommandEvent(TCommandEvent event, const std::string& text) {
+  const TTextNotify& handler = event == TCommandEvent::Info ? OnInfo : event == TCommandEvent::Error ? OnError : OnCommand;
+  if (handler) handler(text);
+  if (event != TCommandEvent::Command && OnStatusText) OnStatusText(text);
 }
 bool TImgViewCore::ConfirmYesNo(const std::string& text) { return OnConfirm ? OnConfirm(text) : false; }
 
@@ -488,7 +503,8 @@ void TImgViewCore::GrabMessage(int position, TCameraImage* image) {
     if (grab_->Count() != images_->Count()) grab_->SetCount(images_->Count());
     TCameraImage* img = images_->GetImage(position);
     if (image) {
-      SetImage(img->Name, image->TakeBitmap());
+      // The frame shown until now goes back to the camera for the next one.
+      image->RecycleBitmap(PlaceImage(img->Name, image->TakeBitmap()));
       bool handled = RunScriptFunction("OnImageComplete", "OnImageComplete(" + PythonQuote(img->Name) + ")");
       grab_->SetComplete(position, !handled);
       if (handled) img->Grab();
@@ -534,8 +550,13 @@ std::string TImgViewCore::ViewCaption(int index) {
 }
 
 void TImgViewCore::SetImage(const std::string& name, std::unique_ptr<TXBitmap> bitmap) {
+  // Freed last: nothing shows it any more.
+  std::unique_ptr<TXBitmap> old = PlaceImage(name, std::move(bitmap));
+}
+
+std::unique_ptr<TXBitmap> TImgViewCore::PlaceImage(const std::string& name, std::unique_ptr<TXBitmap> bitmap) {
   int i = ViewIndexOf(name);
-  if (i < 0) return;
+  if (i < 0) return bitmap;
   TViewSlot& v = views_[static_cast<size_t>(i)];
   std::unique_ptr<TXBitmap> old = std::move(v.Bitmap);
   v.Bitmap = std::move(bitmap);
@@ -543,7 +564,7 @@ void TImgViewCore::SetImage(const std::string& name, std::unique_ptr<TXBitmap> b
   if (i < grab_->Count()) grab_->SetBitmap(i, v.Bitmap.get());
   AttachImageList();  // its stale entries are built again
   if (OnViewsChanged) OnViewsChanged();
-  // `old` goes last: nothing shows it any more.
+  return old;
 }
 
 bool TImgViewCore::CurrentImageList(std::vector<const TBitmap*>& bitmaps, std::string& defaultExt) {

@@ -139,6 +139,7 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   void FireError(const std::string& text) override;
   void FireCommand(const std::string& text) override;
   void FireChanged() override;
+  void FireCommandEvent(TCommandEvent event, const std::string& text) override;
   bool ConfirmYesNo(const std::string& text) override;
   bool ConfigScriptExists(const std::string& name) override;
   void RunConfigScript(const std::string& name) override;
@@ -252,6 +253,9 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
   void InsertConfigScripts();
   void SetPythonPath();
   int ViewIndexOf(const std::string& caption) const;
+  // SetImage, answering the bitmap the view showed before (or `bitmap` when no view has
+  // that caption).
+  std::unique_ptr<TXBitmap> PlaceImage(const std::string& name, std::unique_ptr<TXBitmap> bitmap);
   // Attaches the grab container's slots to the image cache as its image list.
   void AttachImageList();
   void DetachImageList();

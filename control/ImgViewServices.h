@@ -19,11 +19,22 @@ class IImgViewServices {
  public:
   virtual ~IImgViewServices() = default;
 
-  // ---- notifications (each fired only when the host assigned it) ----
+  // ---- notifications (each fired only when the host assigned it; a failing handler is
+  // dropped) ----
   virtual void FireInfo(const std::string& text) = 0;
   virtual void FireError(const std::string& text) = 0;  // the frame's ReportError
   virtual void FireCommand(const std::string& text) = 0;
   virtual void FireChanged() = 0;
+  // The notification that the commands "Info", "Error" and "Command" fire: a failure of the
+  // handler is raised to the command, which reports it.
+  enum class TCommandEvent { Info, Error, Command };
+  virtual void FireCommandEvent(TCommandEvent event, const std::string& text) {
+    switch (event) {
+      case TCommandEvent::Info: FireInfo(text); break;
+      case TCommandEvent::Error: FireError(text); break;
+      case TCommandEvent::Command: FireCommand(text); break;
+    }
+  }
   // Yes/No question through the prompt interface; true for Yes.
   virtual bool ConfirmYesNo(const std::string& text) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 
 namespace zyl {
 
@@ -149,10 +150,17 @@ HRESULT TZYLImage::GetWidget(QWidget* parent, QWidget** widget) {
   });
 }
 
-void TZYLImage::FireOnActivate() { events_.Fire(DISPID_OnActivate); }
-void TZYLImage::FireOnChange() { events_.Fire(DISPID_OnChange); }
-void TZYLImage::FireOnInfo(const std::string& text) { events_.Fire(DISPID_OnInfo, {TVariant(text)}); }
-void TZYLImage::FireOnError(const std::string& text) { events_.Fire(DISPID_OnError, {TVariant(text)}); }
-void TZYLImage::FireOnCommand(const std::string& text) { events_.Fire(DISPID_OnCommand, {TVariant(text)}); }
+void TZYLImage::Fire(DISPID id, const TDispArgs& args) {
+  std::string failure;
+  events_.Fire(id, args, &failure);
+  // A handler that fails makes the operation that fired the event fail.
+  if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+void TZYLImage::FireOnActivate() { Fire(DISPID_OnActivate, {}); }
+void TZYLImage::FireOnChange() { Fire(DISPID_OnChange, {}); }
+void TZYLImage::FireOnInfo(const std::string& text) { Fire(DISPID_OnInfo, {TVariant(text)}); }
+void TZYLImage::FireOnError(const std::string& text) { Fire(DISPID_OnError, {TVariant(text)}); }
+void TZYLImage::FireOnCommand(const std::string& text) { Fire(DISPID_OnCommand, {TVariant(text)}); }
 
 }  // namespace zyl

@@ -39,7 +39,8 @@ class TZYLImage final : public com::IDispatch,
   IZYLImageFrame& Frame() { return *frame_; }
   const com::TDispatchTable& Table() const { return table_; }
 
-  // Fire the events on the connected sink; nothing without one.
+  // Fire the events on the connected sink; nothing without one.  A sink that fails raises
+  // its message (std::runtime_error) to the caller.
   void FireOnActivate();
   void FireOnChange();
   void FireOnInfo(const std::string& text);
@@ -53,6 +54,7 @@ class TZYLImage final : public com::IDispatch,
   ~TZYLImage() override;
   void BuildTable();
   void HookFrame();
+  void Fire(com::DISPID id, const com::TDispArgs& args);
 
   com::TRefCount refs_;
   std::unique_ptr<IZYLImageFrame> frame_;

@@ -98,10 +98,17 @@ void TArrBitmap::AssignTo(TBitmap& dest) const { TXBitmap::AssignTo(dest); }
 
 void TArrBitmap::LoadFromFile(const std::string& file) {
   SetArr(nullptr);
-  const std::string name = ArrFileName(file);
+  std::string name = ArrFileName(file);
   if (HasTxtExtension(name)) return;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) throw EBitmapError("Cannot open array file \"" + name + "\"");
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    // files written under their lower-cased names, as other hosts save them
+    const size_t slash = name.find_last_of('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    name = name.substr(0, start) + LowerCase(std::string_view(name).substr(start));
+    // a missing file leaves the bitmap empty
+    if (!std::filesystem::is_regular_file(name, ec)) return;
+  }
   _clearErr(GlobalArrState);
   SetArr(LoadArr(GlobalArrState, name));
   if (!IsArray(arr_)) {

@@ -28,7 +28,8 @@ class TArrBitmap : public TXBitmap {
   void Assign(const TBitmap& source) override;
   void AssignTo(TBitmap& dest) const override;
   // ".bmp", ".jpg" and ".jpeg" names become ".arr" names; ".txt" names load and save
-  // nothing; the name is lower-cased.  A missing or unreadable file leaves the bitmap empty.
+  // nothing.  When the name as given does not exist, its lower-cased file name is tried; a
+  // missing file leaves the bitmap empty, an unreadable one too, reported as EBitmapError.
   void LoadFromFile(const std::string& file) override;
   void SaveToFile(const std::string& file) const override;
 };

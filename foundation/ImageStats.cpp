@@ -294,6 +294,12 @@ bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info) {
   return true;
 }
 
+void HistogramFromCounts(const int32_t* counts, int lo, int hi, HistogramInfo& info) {
+  ClearHistogram(info, lo, hi);
+  std::copy(counts, counts + 256, info.Counts);
+  HistogramOfCounts(info, lo, hi);
+}
+
 int HistogramPercentile(const HistogramInfo& info, double percent) {
   percent = std::clamp(percent, 0.0, 100.0);
   if (info.InBand < 1) return std::clamp(info.Lo, 0, 255);

@@ -66,6 +66,8 @@ int32_t TemplateCorrelationD(const void* image, XYi position, const void* templ,
 
 // False (info cleared as for an empty image) for an image that is not "uint8".
 bool ComputeHistogram(const void* image, int lo, int hi, HistogramInfo& info);
+// The record ComputeHistogram fills for an image whose gray values have the given 256 counts.
+void HistogramFromCounts(const int32_t* counts, int lo, int hi, HistogramInfo& info);
 // The first gray value at which the band's cumulative share reaches percent (0 … 100);
 // Lo clamped to 0 … 255 for an empty band.
 int HistogramPercentile(const HistogramInfo& info, double percent);

@@ -374,6 +374,9 @@ class TVectorDescriptor {
 
   // Every item: value 0 (may fire OnChange), arrays emptied, texts cleared, not assigned.
   void ClearItems();
+  // Asks the processor to fetch the list of items (stage 0) or the first items themselves
+  // (stage 1, once the list is fetched), for a pass over them that comes soon.
+  void Prefetch(int stage) const;
 
   // "Precision" and "MeasurementUnit" of every item in the section base.Parameters.<name>.
   void LoadParameters(IXInifile& ini, const std::string& base);

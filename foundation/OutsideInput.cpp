@@ -1,11 +1,6 @@
 #include "foundation/OutsideInput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 
@@ -58,51 +53,6 @@ bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::st
   return true;
 }
 
-bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why) {
-  if (fileName.empty()) return Refuse(why, "Empty file name");
-  std::string tmpl = fileName + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return Refuse(why, "Cannot create " + tmpl + ": " + std::strerror(errno));
-  struct stat st;
-  mode_t mode;
-  if (::stat(fileName.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0644 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  int err = ok ? 0 : errno;
-  const char* p = data.data();
-  size_t left = data.size();
-  while (ok && left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      err = w < 0 ? errno : EIO;
-      break;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
-  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) { ok = false; err = errno; }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    return Refuse(why, "Cannot write " + fileName + ": " + std::strerror(err));
-  }
-  fs::path dir = fs::path(fileName).parent_path();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
                      std::string* why) {
   std::ostringstream out;
@@ -114,45 +64,6 @@ bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::
   }
   if (!ok || !out) return Refuse(why, "Cannot write " + fileName);
   return WriteFileAtomic(fileName, out.view(), why);
-}
-
-namespace {
-
-// From p up to the root, each entry as it is (links not followed).
-bool ChainWritableByOthers(fs::path p, std::string* why) {
-  const uid_t me = ::geteuid();
-  for (;;) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) {
-      if (why) *why = "Cannot read " + p.string() + ": " + std::strerror(errno);
-      return true;
-    }
-    const bool stickyDir = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
-    if (st.st_uid != 0 && st.st_uid != me) {
-      if (why) *why = p.string() + " belongs to another user";
-      return true;
-    }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !stickyDir && !S_ISLNK(st.st_mode)) {
-      if (why) *why = p.string() + " may be written by others";
-      return true;
-    }
-    if (!p.has_relative_path()) return false;  // the root
-    p = p.parent_path();
-  }
-}
-
-}  // namespace
-
-bool WritableByOthers(const std::string& path, std::string* why) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
-  const fs::path target = fs::canonical(p, ec);
-  if (ec) {
-    if (why) *why = "Cannot read " + p.string() + ": " + ec.message();
-    return true;
-  }
-  if (ChainWritableByOthers(target, why)) return true;
-  return target != p && ChainWritableByOthers(p.parent_path(), why);
 }
 
 bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std::string& path, std::string* why) {
@@ -169,10 +80,12 @@ bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std:
   return true;
 }
 
-std::string PyStringLiteral(std::string_view text) {
-  const bool hasSingle = text.find('\'') != std::string_view::npos;
-  const bool hasDouble = text.find('"') != std::string_view::npos;
-  const char quote = hasSingle && !hasDouble ? '"' : '\'';
+std::string PyStringLiteral(std::string_view text, char preferred) {
+  const char other = preferred == '"' ? '\'' : '"';
+  if (preferred != '"') preferred = '\'';
+  const bool hasPreferred = text.find(preferred) != std::string_view::npos;
+  const bool hasOther = text.find(other) != std::string_view::npos;
+  const char quote = hasPreferred && !hasOther ? other : preferred;
   static const char* hex = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
@@ -225,14 +138,109 @@ std::string PyStringLiteral(std::string_view text) {
   return out;
 }
 
-std::string PyStringTuple(const std::vector<std::string>& items) {
+std::string PyStringTuple(const std::vector<std::string>& items, char quote) {
   std::string out = "(";
   for (const std::string& s : items) {
-    out += PyStringLiteral(s);
+    out += PyStringLiteral(s, quote);
     out += ',';
   }
   out += ')';
   return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xe0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+
+// `digits` hexadecimal digits at text[at]; false when there are fewer.
+bool HexAt(std::string_view text, size_t at, int digits, uint32_t& value) {
+  if (at + static_cast<size_t>(digits) > text.size()) return false;
+  value = 0;
+  for (int k = 0; k < digits; ++k) {
+    const char c = text[at + static_cast<size_t>(k)];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    value = value * 16 + static_cast<uint32_t>(d);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadPyStringLiteral(std::string_view text, size_t& pos, std::string& out) {
+  out.clear();
+  if (pos >= text.size() || (text[pos] != '\'' && text[pos] != '"')) return false;
+  const char q = text[pos++];
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == q) {
+      if (pos + 1 < text.size() && text[pos + 1] == q) {
+        out += q;
+        pos += 2;
+        continue;
+      }
+      ++pos;
+      return true;
+    }
+    if (c != '\\' || pos + 1 >= text.size()) {
+      out += c;
+      ++pos;
+      continue;
+    }
+    const char e = text[pos + 1];
+    uint32_t cp = 0;
+    size_t used = 2;
+    switch (e) {
+      case '\\': case '\'': case '"': out += e; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'v': out += '\v'; break;
+      case '\n': break;  // a continued line
+      case 'x': case 'u': case 'U': {
+        const int digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
+        if (HexAt(text, pos + 2, digits, cp) && cp <= 0x10ffff) {
+          AppendUtf8(out, cp);
+          used += static_cast<size_t>(digits);
+        } else {
+          out += '\\';
+          used = 1;
+        }
+        break;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          used = 1;
+          while (used < 4 && pos + used < text.size() && text[pos + used] >= '0' && text[pos + used] <= '7')
+            cp = cp * 8 + static_cast<uint32_t>(text[pos + used++] - '0');
+          AppendUtf8(out, cp);
+        } else {
+          out += '\\';
+          used = 1;
+        }
+    }
+    pos += used;
+  }
+  return false;
 }
 
 }  // namespace zyl

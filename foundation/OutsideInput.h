@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/SafeFiles.h"
+
 namespace zyl {
 
 // A file name from a configuration, a command or a script, resolved against `folder` (the
@@ -17,19 +19,11 @@ namespace zyl {
 bool ResolveInsideFolder(std::string_view folder, std::string_view name, std::string& path,
                          std::string* why = nullptr);
 
-// Writes `data` to a temporary file beside `fileName`, flushes it and renames it over the target,
-// so a failed write keeps the old file.  A new file gets mode 0644 (less the umask); an existing
-// one keeps its mode.
-bool WriteFileAtomic(const std::string& fileName, std::string_view data, std::string* why = nullptr);
-// The same with a writer: a false answer or a failed stream abandons the write.
+// WriteFileAtomic(fileName, data, why) and WritableByOthers(path, why): platform/files/SafeFiles.h.
+
+// WriteFileAtomic with a writer: a false answer or a failed stream abandons the write.
 bool WriteFileAtomic(const std::string& fileName, const std::function<bool(std::ostream&)>& writer,
                      std::string* why = nullptr);
-
-// True when the file, or any folder from it up to the root, belongs to a user other than root and
-// the current one, or may be written by group or world.  A sticky folder (/tmp) is fine: others
-// cannot replace what is in it.  A symbolic link's target and the link's folders are both judged.
-// `why` names the offender.
-bool WritableByOthers(const std::string& path, std::string* why = nullptr);
 
 // A library to load: a relative name is taken against `baseFolder` (the program's folder); an
 // absolute name is kept.  Refused when the file is missing or WritableByOthers.
@@ -39,9 +33,16 @@ bool ResolveLibraryPath(std::string_view baseFolder, std::string_view name, std:
 // A text as Python's repr() writes a str: single quotes unless the text holds a single quote and
 // no double quote; backslash, quote and control characters escaped; other UTF-8 kept.  Bytes that
 // are not valid UTF-8 are written as \xNN escapes.  ast.literal_eval gives the text back.
-std::string PyStringLiteral(std::string_view text);
+// `quote` '"' prefers double quotes the same way (for answers whose plain form is "name").
+std::string PyStringLiteral(std::string_view text, char quote = '\'');
 
 // "('a','b',)" — each item a PyStringLiteral followed by a comma; "()" when empty.
-std::string PyStringTuple(const std::vector<std::string>& items);
+std::string PyStringTuple(const std::vector<std::string>& items, char quote = '\'');
+
+// Reads the quoted string that starts at text[pos] (a ' or a "): backslash escapes as Python
+// reads them (an unknown escape keeps its backslash), and a doubled quote as one quote (the
+// older form of quoted texts).  Code points are written as UTF-8.  `pos` moves past the
+// closing quote, or to the end when there is none (then false).
+bool ReadPyStringLiteral(std::string_view text, size_t& pos, std::string& out);
 
 }  // namespace zyl

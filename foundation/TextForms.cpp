@@ -92,7 +92,9 @@ std::string Group(const float* v, int count, int precision, char sep) {
   std::string r = "(";
   for (int i = 0; i < count; ++i) {
     if (i) r += sep;
-    r += FormatNumber("%.*g", precision, static_cast<double>(v[i]));
+    // the general format with precision 0 means no decimals, not one significant digit
+    r += precision == 0 ? FormatNumber("%.0f", static_cast<double>(v[i]))
+                        : FormatNumber("%.*g", precision, static_cast<double>(v[i]));
   }
   r += ')';
   return r;

@@ -173,6 +173,16 @@ bool TVectorDescriptor::SetAssigned(int position, int n, bool flag) {
 
 // ---- clearing and display settings ---------------------------------------------------------
 
+void TVectorDescriptor::Prefetch(int stage) const {
+  if (items_.empty()) return;
+  if (stage == 0) {
+    __builtin_prefetch(items_.data());
+    return;
+  }
+  const size_t n = std::min<size_t>(items_.size(), 8);
+  for (size_t i = 0; i < n; ++i) __builtin_prefetch(items_[i].get());
+}
+
 void TVectorDescriptor::ClearItems() {
   for (const auto& item : items_) {
     if (!item) continue;

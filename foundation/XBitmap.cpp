@@ -9,6 +9,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/BmpCodec.h"
 #include "foundation/JpegCodec.h"
+#include "foundation/OutsideInput.h"
 
 namespace zyl {
 
@@ -26,12 +27,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& file, bool& ok) {
   return data;
 }
 
+// A failed write keeps the file as it was.
 bool WriteWholeFile(const std::string& file, const std::vector<uint8_t>& data) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return WriteFileAtomic(file, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::string ExtensionOf(const std::string& name) {
@@ -123,6 +121,21 @@ void TBitmap::Assign(const TBitmap& source) {
   stride_ = source.stride_;
   pixels_ = source.pixels_;
   palette_ = source.palette_ ? std::make_unique<TPalette>(*source.palette_) : nullptr;
+}
+
+void TBitmap::TakePixels(TBitmap& source) {
+  if (&source == this) return;
+  std::vector<uint8_t> mine = std::move(pixels_);
+  width_ = source.width_;
+  height_ = source.height_;
+  format_ = source.format_;
+  stride_ = source.stride_;
+  palette_ = source.palette_ ? std::make_unique<TPalette>(*source.palette_) : nullptr;
+  pixels_ = std::move(source.pixels_);
+  if (mine.size() == pixels_.size())
+    source.pixels_ = std::move(mine);
+  else
+    source.pixels_.assign(pixels_.size(), 0);
 }
 
 void TBitmap::AssignTo(TBitmap& dest) const { dest.TBitmap::Assign(*this); }
@@ -306,6 +319,17 @@ std::unique_ptr<TBitmap> ArrayToBitmap(const void* matrix) {
   auto b = std::make_unique<TBitmap>();
   if (!ArrayToBitmapInto(matrix, *b)) return nullptr;
   return b;
+}
+
+void* BitmapRowsArray(ArrState state, TBitmap* bitmap) {
+  if (!bitmap || bitmap->Empty()) return nullptr;
+  const TPixelFormat pf = bitmap->PixelFormat();
+  const size_t cols = static_cast<size_t>(bitmap->Width());
+  if (pf == pf8bit && bitmap->Stride() == cols)
+    return kravik::_wrapMatr(state, t::uint8, bitmap->Height(), bitmap->Width(), bitmap->Bits());
+  if (pf == pf32bit && bitmap->Stride() == cols * sizeof(kravik::RGB))
+    return kravik::_wrapMatr(state, t::RGB, bitmap->Height(), bitmap->Width(), bitmap->Bits());
+  return nullptr;
 }
 
 void* BitmapToArray(ArrState state, const TBitmap* bitmap, void* matrix) {

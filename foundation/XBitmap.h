@@ -88,6 +88,11 @@ class TBitmap {
 
   // Copies pixels, format and palette of `source` (names and other fields in descendants).
   virtual void Assign(const TBitmap& source);
+  // Takes over the pixels of `source` without copying them, with its format, size and a
+  // copy of its palette.  `source` keeps its format, size and palette over the buffer this
+  // bitmap held when that buffer has the same size, else over a cleared one: its pixels are
+  // then stale.
+  void TakePixels(TBitmap& source);
   // Copies this bitmap into `dest`.
   virtual void AssignTo(TBitmap& dest) const;
   // BMP files; errors raise EBitmapError.
@@ -166,5 +171,9 @@ bool ArrayToBitmapInto(const void* matrix, TBitmap& bitmap);
 // type and the bitmap's size (checked: a mismatch gives null and leaves it unchanged).
 // Null for a null or empty bitmap and for other pixel formats.
 void* BitmapToArray(ArrState state, const TBitmap* bitmap, void* matrix = nullptr);
+// The matrix BitmapToArray would make, over the bitmap's own pixels instead of a copy, when
+// its rows are laid out as the matrix's are (8 bits with a width that is a multiple of 4, 32
+// bits); null otherwise.  The bitmap's pixel buffer must outlive the matrix.
+void* BitmapRowsArray(ArrState state, TBitmap* bitmap);
 
 }  // namespace zyl

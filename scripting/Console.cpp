@@ -80,6 +80,12 @@ void TConsoleForm::Changed() {
   if (OnChanged) OnChanged();
 }
 
+void TConsoleForm::SetCommandLine(const std::string& hint, bool visible) {
+  Hint = hint;
+  CommandLineVisible = visible;
+  Changed();
+}
+
 void TConsoleForm::SetTitle(const std::string& title) {
   {
     std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -223,8 +229,7 @@ void SetConsoleCommandHandler(const std::string& hint, TConsoleCommandHandler& p
   G().handler = std::move(handler);
   G().hint = hint;
   if (G().form) {
-    G().form->Hint = hint;
-    G().form->CommandLineVisible = static_cast<bool>(G().handler);
+    G().form->SetCommandLine(hint, static_cast<bool>(G().handler));
   }
 }
 

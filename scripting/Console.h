@@ -45,9 +45,10 @@ class TConsoleForm {
   // lines and lists the text once at the top of the drop-down list.  False for empty text.
   bool EnterCommand(const std::string& text);
   const std::vector<std::string>& CommandHistory() const { return commands_; }
-  // Set by SetConsoleCommandHandler.
+  // Set by SetConsoleCommandHandler (through SetCommandLine, which tells the window).
   std::string Hint;
   bool CommandLineVisible = false;
+  void SetCommandLine(const std::string& hint, bool visible);
 
   // Raised on the main thread after the lines, caption or command line changed.
   std::function<void()> OnChanged;

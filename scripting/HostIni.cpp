@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/AsciiCase.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/StrUtils.h"
 #include "scripting/ZylPythonEngine.h"
 
@@ -89,11 +90,8 @@ void IniWriteString(const std::string& file, const std::string& section, const s
   }
   std::ostringstream text;
   for (const std::string& l : lines) text << l << '\n';
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) throw EIniWriteError("Cannot write the settings file " + file);
-  out << text.str();
-  out.flush();
-  if (!out) throw EIniWriteError("Cannot write the settings file " + file);
+  // a failed write keeps the settings as they were
+  if (!WriteFileAtomic(file, text.str())) throw EIniWriteError("Cannot write the settings file " + file);
 }
 
 }  // namespace zyl

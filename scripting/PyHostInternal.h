@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,11 +33,26 @@ class TPythonOutput {
   std::unordered_map<std::thread::id, std::string> buffers_;
 };
 
+// Compiled texts by mode, file name and text, so that a text run again (a script event, a
+// tool's script test) is not compiled again.  Code objects are immutable; texts that do not
+// compile are not kept.  Used with the interpreter lock held; the code objects are held for
+// the process, like __main__'s namespace.
+class TCodeCache {
+ public:
+  // A new reference to the code, or null with the compiler's error set.
+  PyObject* Compile(const std::string& text, const std::string& fileName, int mode);
+
+ private:
+  static constexpr size_t kMaxEntries = 512;
+  std::unordered_map<std::string, PyObject*> codes_;
+};
+
 struct TZylPythonEngine::Impl {
   TPythonOutput output;
   PyObject* mainDictObj = nullptr;  // __main__'s namespace (held for the process)
   py::dict mainDict() const { return py::reinterpret_borrow<py::dict>(mainDictObj); }
   PyThreadState* released = nullptr;
+  TCodeCache codes;
 };
 
 struct TZylPythonModule::Impl : std::enable_shared_from_this<TZylPythonModule::Impl> {
@@ -51,6 +67,9 @@ struct TZylPythonModule::Impl : std::enable_shared_from_this<TZylPythonModule::I
   py::module_ pyModule() const { return py::reinterpret_borrow<py::module_>(pyModuleObj); }
   bool initialized = false;
   bool initializing = false;
+  // The versions of __main__'s and the module's namespaces right after this module's last
+  // import (0: none yet); while both hold, __main__ still has every name the import gave.
+  uint64_t importedMainVersion = 0, importedModuleVersion = 0;
 };
 
 // Builds an EPythonError from the error set in the interpreter, printing Python's own report

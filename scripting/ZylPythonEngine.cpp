@@ -295,7 +295,9 @@ TZylPythonEngine::TZylPythonEngine(const std::vector<std::string>& args, const s
   }
 
   bool ownInterpreter = !Py_IsInitialized();
-  if (ownInterpreter) py::initialize_interpreter(false);
+  // no program folder or current folder ('') in front of sys.path: a module imported later
+  // must not be taken from wherever the program happens to run
+  if (ownInterpreter) py::initialize_interpreter(false, 0, nullptr, false);
   {
     py::gil_scoped_acquire gil;
     impl_->mainDictObj = py::object(py::module_::import("__main__").attr("__dict__")).release().ptr();
@@ -330,9 +332,31 @@ TZylPythonEngine& GetPythonEngine() {
   return *gEngine;
 }
 
+PyObject* TCodeCache::Compile(const std::string& text, const std::string& fileName, int mode) {
+  std::string key;
+  key.reserve(fileName.size() + text.size() + 2);
+  key += static_cast<char>('0' + mode);
+  key += fileName;
+  key += '\0';
+  key += text;
+  if (auto it = codes_.find(key); it != codes_.end()) {
+    Py_INCREF(it->second);
+    return it->second;
+  }
+  PyObject* code = Py_CompileString(text.c_str(), fileName.c_str(), mode);
+  if (!code) return nullptr;
+  if (codes_.size() >= kMaxEntries) {
+    for (auto& [k, c] : codes_) Py_DECREF(c);
+    codes_.clear();
+  }
+  Py_INCREF(code);
+  codes_.emplace(std::move(key), code);
+  return code;
+}
+
 void TZylPythonEngine::ExecString(const std::string& text, const std::string& fileName) {
   py::gil_scoped_acquire gil;
-  PyObject* code = Py_CompileString(text.c_str(), fileName.c_str(), Py_file_input);
+  PyObject* code = impl_->codes.Compile(text, fileName, Py_file_input);
   if (!code) throw TakePythonError();
   PyObject* r = PyEval_EvalCode(code, impl_->mainDictObj, impl_->mainDictObj);
   Py_DECREF(code);
@@ -342,7 +366,7 @@ void TZylPythonEngine::ExecString(const std::string& text, const std::string& fi
 
 std::string TZylPythonEngine::EvalString(const std::string& expr, const std::string& fileName) {
   py::gil_scoped_acquire gil;
-  PyObject* code = Py_CompileString(expr.c_str(), fileName.c_str(), Py_eval_input);
+  PyObject* code = impl_->codes.Compile(expr, fileName, Py_eval_input);
   if (!code) throw TakePythonError();
   PyObject* r = PyEval_EvalCode(code, impl_->mainDictObj, impl_->mainDictObj);
   Py_DECREF(code);

@@ -1,5 +1,8 @@
 #include "scripting/ZylPythonModule.h"
 
+#include <array>
+#include <vector>
+
 #include "foundation/DebugPrint.h"
 #include "foundation/MainThread.h"
 #include "scripting/PyHostInternal.h"
@@ -183,20 +186,44 @@ void TZylPythonModule::Initialize() {
   impl_->initializing = false;
 }
 
+namespace {
+
+// A namespace's version: it changes with every change of the namespace.  0 where the
+// interpreter keeps none, so every import runs in full.
+uint64_t NamespaceVersion(PyObject* dict) {
+#if PY_VERSION_HEX < 0x030C0000
+  return reinterpret_cast<PyDictObject*>(dict)->ma_version_tag;
+#else
+  (void)dict;
+  return 0;
+#endif
+}
+
+}  // namespace
+
 void TZylPythonModule::ImportModule() {
   if (!impl_->initialized) Initialize();
   if (!impl_->initialized) throw EPythonError("Script module " + impl_->name + " is not initialised");
   py::gil_scoped_acquire gil;
   // "from <module> import *" without building code from the name.
-  py::dict main = GetPythonEngine().impl().mainDict();
+  PyObject* main = GetPythonEngine().impl().mainDictObj;
   PyObject* d = PyModule_GetDict(impl_->pyModuleObj);
+  // Neither namespace changed since this module's last import: __main__ holds its names.
+  const uint64_t mainVersion = NamespaceVersion(main), moduleVersion = NamespaceVersion(d);
+  if (mainVersion != 0 && mainVersion == impl_->importedMainVersion && moduleVersion == impl_->importedModuleVersion)
+    return;
   PyObject *key, *value;
   Py_ssize_t pos = 0;
   while (PyDict_Next(d, &pos, &key, &value)) {
     if (!PyUnicode_Check(key)) continue;
     if (PyUnicode_READ_CHAR(key, 0) == '_') continue;
-    if (PyDict_SetItem(main.ptr(), key, value) < 0) throw TakePythonError();
+    if (PyDict_SetItem(main, key, value) < 0) {
+      impl_->importedMainVersion = 0;
+      throw TakePythonError();
+    }
   }
+  impl_->importedMainVersion = NamespaceVersion(main);
+  impl_->importedModuleVersion = NamespaceVersion(d);
 }
 
 namespace {
@@ -217,23 +244,40 @@ bool Run(TZylPythonModule& m, RunKind kind, const std::string& source, const std
     } else if (kind == RunKind::Exec) {
       engine.ExecString(text, source);
     } else {
-      py::dict main = engine.impl().mainDict();
-      py::str key(text);
-      if (!main.contains(key)) {
-        PyErr_Format(PyExc_NameError, "name '%s' is not defined", text.c_str());
+      PyObject* main = engine.impl().mainDictObj;
+      py::object key = py::reinterpret_steal<py::object>(
+          PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
+      if (!key) throw TakePythonError();
+      PyObject* fn = PyDict_GetItemWithError(main, key.ptr());  // borrowed
+      if (!fn) {
+        if (!PyErr_Occurred()) PyErr_Format(PyExc_NameError, "name '%s' is not defined", text.c_str());
         throw TakePythonError();
       }
       if (kind == RunKind::Delete) {
-        if (PyDict_DelItem(main.ptr(), key.ptr()) < 0) throw TakePythonError();
+        if (PyDict_DelItem(main, key.ptr()) < 0) throw TakePythonError();
       } else {
-        py::tuple a(args->size());
-        for (size_t i = 0; i < args->size(); ++i) a[i] = VariantToPy((*args)[i]);
-        PyObject* r = PyObject_CallObject(py::object(main[key]).ptr(), a.ptr());
+        py::object f = py::reinterpret_borrow<py::object>(fn);  // the call may rebind the name
+        // The arguments as references the call borrows: on the stack for the usual few.
+        constexpr size_t kOnStack = 8;
+        const size_t count = args->size();
+        std::array<py::object, kOnStack> few;
+        std::vector<py::object> many(count > kOnStack ? count : 0);
+        py::object* values = count > kOnStack ? many.data() : few.data();
+        std::array<PyObject*, kOnStack> fewPtrs{};
+        std::vector<PyObject*> manyPtrs(count > kOnStack ? count : 0);
+        PyObject** argv = count > kOnStack ? manyPtrs.data() : fewPtrs.data();
+        for (size_t i = 0; i < count; ++i) {
+          values[i] = VariantToPy((*args)[i]);
+          argv[i] = values[i].ptr();
+        }
+        py::object r = py::reinterpret_steal<py::object>(PyObject_Vectorcall(f.ptr(), argv, count, nullptr));
         if (!r) throw TakePythonError();
-        py::object ro = py::reinterpret_steal<py::object>(r);
-        PyObject* s = PyObject_Str(r);
+        py::object s = py::reinterpret_steal<py::object>(PyObject_Str(r.ptr()));
         if (!s) throw TakePythonError();
-        *result = py::reinterpret_steal<py::str>(s).cast<std::string>();
+        Py_ssize_t n = 0;
+        const char* u = PyUnicode_AsUTF8AndSize(s.ptr(), &n);
+        if (!u) throw TakePythonError();
+        result->assign(u, static_cast<size_t>(n));
       }
     }
   } catch (const EPythonError& e) {

@@ -1,6 +1,8 @@
 #include "testcontainer/TestContainerDlg.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "control/ZylOstrelTypeLib.h"
@@ -237,6 +240,8 @@ CTestContainerDlg::CTestContainerDlg(const QString& configFile, QWidget* parent)
   connect(bAbout, &QPushButton::clicked, this, [this] { OnAbout(); });
 
   InitDialog();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) resize(ContainerOpeningSize(sizeHint(), screen->availableGeometry().size()));
 }
 
 CTestContainerDlg::~CTestContainerDlg() {
@@ -328,6 +333,14 @@ void CTestContainerDlg::OnHelp() {
 
 void CTestContainerDlg::OnAbout() {
   Guard([this] { control_.ExecuteCmd("About", ""); });
+}
+
+QSize ContainerOpeningSize(const QSize& hint, const QSize& available) {
+  // Two thirds of the screen's width and most of its height leave room for the paths in
+  // the status and event lines and the camera list's columns; never below what the
+  // layout needs, never beyond the screen.
+  QSize wanted(std::max(hint.width(), available.width() * 2 / 3), std::max(hint.height(), available.height() * 5 / 6));
+  return wanted.boundedTo(available);
 }
 
 QString ContainerConfigFile(int argc, char** argv) {

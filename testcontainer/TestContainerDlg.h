@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include "platform/com/ConnectionPoint.h"
@@ -90,6 +91,10 @@ class CTestContainerDlg : public QDialog {
   QLineEdit* eParams_;
   QListWidget* events_;
 };
+
+// The size the dialog opens at on a screen of that available size: room for its texts,
+// at least the layout's size hint, within the screen.
+QSize ContainerOpeningSize(const QSize& hint, const QSize& available);
 
 // The configuration file name of the start: the command line's tail as it stands, else
 // "ZYLImage.vrk".

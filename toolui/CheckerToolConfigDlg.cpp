@@ -116,10 +116,19 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
   tbThreaded = Toggle(ToolBar, "tbThreaded", "Multicore Threaded", "set multicore threaded", 7);
   outer->addWidget(ToolBar);
 
+  // The outer layout has no spacing (tool bar and status bar sit flush): the body and its
+  // button column take the platform's spacing and margins of their own.
+  auto metric = [this](QStyle::PixelMetric m) {
+    const int v = style()->pixelMetric(m, nullptr, this);
+    return v >= 0 ? v : 6;
+  };
   auto* body = new QHBoxLayout;
-  body->setContentsMargins(4, 4, 4, 4);
+  body->setContentsMargins(metric(QStyle::PM_LayoutLeftMargin), metric(QStyle::PM_LayoutTopMargin),
+                           metric(QStyle::PM_LayoutRightMargin), metric(QStyle::PM_LayoutBottomMargin));
+  body->setSpacing(metric(QStyle::PM_LayoutHorizontalSpacing));
   body->addWidget(frame_, 1);
   auto* right = new QVBoxLayout;
+  right->setSpacing(metric(QStyle::PM_LayoutVerticalSpacing));
   bOK = new QPushButton("&OK", this);
   bOK->setObjectName("bOK");
   bClose = new QPushButton("&Cancel", this);

@@ -496,6 +496,7 @@ void TCheckerToolView::RefreshList() {
   const int top = TopRow();
   refreshing_ = true;
   model_->Refresh();
+  FitColumnsToContents(lv_);
   RestoreScroll(top);
   SelectToolsByName(names);
   refreshing_ = false;

@@ -171,6 +171,9 @@ class TSampleDlgChart : public ISampleChart {
     dlg_->AddProfile(values, title, scale);
   }
   void SetThreshold(int mode, double threshold) override { dlg_->SetThreshold(mode, threshold); }
+  void SetThresholds(int mode, double threshold, double maximum) override {
+    dlg_->SetThresholds(mode, threshold, maximum);
+  }
 
  private:
   TSampleDlg* dlg_;  // owned by its Qt parent

@@ -26,6 +26,7 @@
 #include "checker/ui/EditValues.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/StrUtils.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 
 namespace zyl {
@@ -175,6 +176,7 @@ void TToolTemplateView::Update() {
     row->setText(colDescription, DescriptionLine(t->Description()));
     if (std::find(keep.begin(), keep.end(), t) != keep.end()) row->setSelected(true);
   }
+  FitColumnsToContents(lv);
   updating_ = false;
   UpdateActions();
 }
@@ -302,7 +304,11 @@ TSaveToolTemplateDlg::TSaveToolTemplateDlg(QWidget* owner, TCustomCheckerTool* t
   setObjectName("TSaveToolTemplateDlg");
   setWindowTitle("Tool Template");
   resize(557, 365);
-  auto* lay = new QHBoxLayout(this);
+  // The list and the template group side by side, the buttons under both: without the
+  // group (opening a template) the list takes the whole width.
+  auto* outer = new QVBoxLayout(this);
+  auto* lay = new QHBoxLayout;
+  outer->addLayout(lay, 1);
   ToolTemplateView = new TToolTemplateView(this);
   lay->addWidget(ToolTemplateView, 1);
   auto* right = new QVBoxLayout;
@@ -334,8 +340,8 @@ TSaveToolTemplateDlg::TSaveToolTemplateDlg(QWidget* owner, TCustomCheckerTool* t
   buttons->addStretch();
   buttons->addWidget(bOK);
   buttons->addWidget(bCancel);
-  right->addLayout(buttons);
   lay->addLayout(right);
+  outer->addLayout(buttons);
   connect(bOK, &QPushButton::clicked, this, [this] { accept(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(eName, &QLineEdit::textChanged, this, [this] { eNameChange(); });
@@ -350,6 +356,9 @@ TSaveToolTemplateDlg::TSaveToolTemplateDlg(QWidget* owner, TCustomCheckerTool* t
   ToolTemplateView->SetChecker(list);
   if (tool && tool->Template()) ToolTemplateView->SelectTemplate(tool->Template());
   eNameChange();
+  // Wide enough for the list's columns beside the template group.
+  const int columns = std::min(FitColumnsToContents(ToolTemplateView->lv), 640);
+  resize(std::max(width(), columns + gbTemplate->width() + 48), height());
 }
 
 TSaveToolTemplateDlg* TSaveToolTemplateDlg::CreateForOpen(QWidget* owner, TCustomCheckerTool* tool,

@@ -249,16 +249,19 @@ void TOverlayImage::RenderTo(QImage& target) {
     const TIntRect g = RoundedRegion();
     p.setBrushOrigin(0, 0);
     const QBrush bg(Qt::gray, Qt::DiagCrossPattern);
-    p.fillRect(all, Qt::white);
-    if (d.left != 0) {
-      p.fillRect(QRect(0, 0, d.left, paintH_), bg);
-      p.fillRect(QRect(d.right, 0, paintW_ - d.right, paintH_), bg);
-    } else {
-      p.fillRect(QRect(0, 0, paintW_, d.top), bg);
-      p.fillRect(QRect(0, d.bottom, paintW_, paintH_ - d.bottom), bg);
-    }
     const QImage src = BitmapView(*bitmap_);
-    if (!src.isNull() && d.Width() > 0 && d.Height() > 0)
+    const bool image = !src.isNull() && d.Width() > 0 && d.Height() > 0;
+    // The margins beside the image: white under the pattern.  The image covers the rest.
+    if (!image) p.fillRect(all, Qt::white);
+    const QRect margins[2] = {d.left != 0 ? QRect(0, 0, d.left, paintH_) : QRect(0, 0, paintW_, d.top),
+                              d.left != 0 ? QRect(d.right, 0, paintW_ - d.right, paintH_)
+                                          : QRect(0, d.bottom, paintW_, paintH_ - d.bottom)};
+    for (const QRect& m : margins) {
+      if (m.isEmpty()) continue;
+      if (image) p.fillRect(m, Qt::white);
+      p.fillRect(m, bg);
+    }
+    if (image)
       p.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), src, QRect(g.left, g.top, g.Width(), g.Height()));
     if (showOverlays_) DrawOverlays(p);
   }

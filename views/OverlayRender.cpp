@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -183,29 +184,42 @@ void PointShape(QPainter& p, int style, int X, int Y, int s, const QColor& c) {
   }
 }
 
-// The segment (and arrow) of a line-marker style, drawn after its point shape.
-void LineSegment(QPainter& p, const TVertex& v, const TScreenMap& map, const QColor& c) {
+// The lines of a line-marker style's segment and arrow, from its vertex: the segment a–b,
+// then for styles 14 and up the arrow's two strokes from b.  Answers the number of lines.
+int SegmentLines(const TVertex& v, const TScreenMap& map, QPoint (&lines)[3][2]) {
   const int style = v.style, s = v.size;
   const XYf A = map.ImageToScreen({v.point.x + v.start * v.direction.x, v.point.y + v.start * v.direction.y});
   const XYf B = map.ImageToScreen({v.point.x + v.stop * v.direction.x, v.point.y + v.stop * v.direction.y});
   const QPoint a = FloorPt(A), b = FloorPt(B);
-  if (style == 7) {
-    p.setPen(MakePen(c, s));
-    p.drawLine(a, b);
-    p.setPen(MakePen(c, 1));
-    return;
-  }
-  p.drawLine(a, b);
-  if (style < 14) return;
+  lines[0][0] = a;
+  lines[0][1] = b;
+  if (style < 14) return 1;
   XYf u{A.x - B.x, A.y - B.y};
   const double len = std::hypot(u.x, u.y);
   u = len > 0 ? XYf{static_cast<float>(u.x / len), static_cast<float>(u.y / len)} : XYf{0, 0};
   const XYf w{2.0f * s * u.x, 2.0f * s * u.y};
   const double q = std::numbers::pi / 4;
+  int n = 1;
   for (double ang : {q, -q}) {
     const XYf r = Rotated(w, ang);
-    p.drawLine(b, FloorPt({B.x + r.x, B.y + r.y}));
+    lines[n][0] = b;
+    lines[n][1] = FloorPt({B.x + r.x, B.y + r.y});
+    ++n;
   }
+  return n;
+}
+
+// The segment (and arrow) of a line-marker style, drawn after its point shape.
+void LineSegment(QPainter& p, const TVertex& v, const TScreenMap& map, const QColor& c) {
+  QPoint lines[3][2];
+  const int n = SegmentLines(v, map, lines);
+  if (v.style == 7) {
+    p.setPen(MakePen(c, v.size));
+    p.drawLine(lines[0][0], lines[0][1]);
+    p.setPen(MakePen(c, 1));
+    return;
+  }
+  for (int i = 0; i < n; ++i) p.drawLine(lines[i][0], lines[i][1]);
 }
 
 // ---- marker sprites ------------------------------------------------------------------------
@@ -231,30 +245,35 @@ int ShapeStyle(int style) {
   return style <= 24 ? style : 0;
 }
 
-TSprite RenderSprite(int shape, int size, const QColor& c) {
+// How far a marker's canvas reaches around its point.
+int SpriteMargin(int size) { return size + std::max(2, static_cast<int>(std::lround(std::sqrt(size)))) + 8; }
+
+// The marker drawn at (0, 0) on a canvas spanning [l, r] × [t, b] around it.  A side at the
+// full margin is open (a shape touching it may have been cut: not usable); a nearer side
+// stands for the device's edge, which cuts the painter's strokes just as the canvas does.
+TSprite RenderSprite(int shape, int size, const QColor& c, int l, int t, int r, int b) {
   TSprite sp;
-  const int w = std::max(2, static_cast<int>(std::lround(std::sqrt(size))));
-  const int m = size + w + 8, n = 2 * m + 1;
-  QImage img(n, n, QImage::Format_ARGB32_Premultiplied);
+  const int m = SpriteMargin(size), w = r - l + 1, h = b - t + 1;
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(0);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     SetPainterPenMode(p, 4);
-    PointShape(p, shape, m, m, size, c);
+    PointShape(p, shape, -l, -t, size, c);
   }
-  sp.left = sp.top = n;
+  sp.left = sp.top = std::max(w, h);
   sp.right = sp.bottom = -1;
-  for (int y = 0; y < n; ++y) {
+  for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-    for (int x = 0; x < n;) {
+    for (int x = 0; x < w;) {
       if (qAlpha(row[x]) == 0) {
         ++x;
         continue;
       }
       int e = x;
-      while (e < n && qAlpha(row[e]) != 0) ++e;
-      sp.spans.push_back({static_cast<int16_t>(y - m), static_cast<int16_t>(x - m), static_cast<int16_t>(e - x)});
+      while (e < w && qAlpha(row[e]) != 0) ++e;
+      sp.spans.push_back({static_cast<int16_t>(y + t), static_cast<int16_t>(x + l), static_cast<int16_t>(e - x)});
       sp.left = std::min(sp.left, x);
       sp.right = std::max(sp.right, e - 1);
       sp.top = std::min(sp.top, y);
@@ -268,32 +287,62 @@ TSprite RenderSprite(int shape, int size, const QColor& c) {
     sp.right = sp.bottom = -1;
     return sp;
   }
-  // A shape touching the canvas edge may have been cut: not usable.
-  sp.usable = sp.left > 0 && sp.top > 0 && sp.right < n - 1 && sp.bottom < n - 1;
-  sp.left -= m;
-  sp.right -= m;
-  sp.top -= m;
-  sp.bottom -= m;
+  sp.usable = (sp.left > 0 || l > -m) && (sp.top > 0 || t > -m) && (sp.right < w - 1 || r < m) &&
+              (sp.bottom < h - 1 || b < m);
+  sp.left += l;
+  sp.right += l;
+  sp.top += t;
+  sp.bottom += t;
   return sp;
 }
 
 class TSpriteCache {
  public:
+  // The marker on an open canvas.
   const TSprite& Get(int shape, int size, TOverlayColor color) {
     const uint64_t key = (uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu);
-    if (last_ && key == lastKey_) return *last_;
-    if (map_.size() >= 512) map_.clear();
+    // The few sprites of a picture come from a small table in front of the map.
+    TRecent& r = recent_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
+    if (r.sprite && r.key == key) return *r.sprite;
+    if (map_.size() >= 512) {
+      map_.clear();
+      for (TRecent& e : recent_) e.sprite = nullptr;
+    }
     auto it = map_.find(key);
-    if (it == map_.end()) it = map_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color))).first;
-    lastKey_ = key;
-    last_ = &it->second;
-    return *last_;
+    if (it == map_.end()) {
+      const int m = SpriteMargin(size);
+      it = map_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color), -m, -m, m, m)).first;
+    }
+    r = {key, &it->second};
+    return it->second;
+  }
+  // The marker cut by the device's edges: the canvas [l, r] × [t, b] around its point.
+  const TSprite& GetCut(int shape, int size, TOverlayColor color, int l, int t, int r, int b) {
+    const TCutKey key{(uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu),
+                      (uint64_t(uint16_t(l)) << 48) | (uint64_t(uint16_t(t)) << 32) | (uint64_t(uint16_t(r)) << 16) |
+                          uint64_t(uint16_t(b))};
+    if (cut_.size() >= 4096) cut_.clear();
+    auto it = cut_.find(key);
+    if (it == cut_.end()) it = cut_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color), l, t, r, b)).first;
+    return it->second;
   }
 
  private:
+  struct TCutKey {
+    uint64_t marker, canvas;
+    bool operator==(const TCutKey&) const = default;
+  };
+  struct TCutHash {
+    size_t operator()(const TCutKey& k) const { return std::hash<uint64_t>()(k.marker * 0x9E3779B97F4A7C15ull ^ k.canvas); }
+  };
+  struct TRecent {
+    uint64_t key = 0;
+    const TSprite* sprite = nullptr;  // in map_ (its nodes stay put)
+  };
+  static constexpr int kRecentBits = 6;
   std::unordered_map<uint64_t, TSprite> map_;
-  uint64_t lastKey_ = 0;
-  const TSprite* last_ = nullptr;
+  std::unordered_map<TCutKey, TSprite, TCutHash> cut_;
+  TRecent recent_[1 << kRecentBits];
 };
 
 TSpriteCache& Sprites() {
@@ -329,14 +378,37 @@ TRasterTarget RasterTargetOf(QPainter& p) {
   return t;
 }
 
+// The device area an untransformed painter can reach, for leaving out what lies beyond it;
+// empty (nothing left out) when the painter transforms.
+QRect ReachOf(QPainter& p) {
+  if (!gFastDrawing.load(std::memory_order_relaxed)) return {};
+  QPaintDevice* dev = p.device();
+  if (!dev || !p.deviceTransform().isIdentity()) return {};
+  return QRect(0, 0, dev->width(), dev->height());
+}
+
 // The state shared by the items of one overlay.
 struct TDrawContext {
-  TDrawContext(QPainter& painter, const TScreenMap& m) : p(painter), map(m), target(RasterTargetOf(painter)) {}
+  TDrawContext(QPainter& painter, const TScreenMap& m)
+      : p(painter), map(m), target(RasterTargetOf(painter)), reach(ReachOf(painter)) {
+    const XYf sc = map.Scale();
+    scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
+  }
   QPainter& p;
   const TScreenMap& map;
   TRasterTarget target;
+  TSpriteCache& sprites = Sprites();
+  QRect reach;       // items wholly outside it are not drawn (none when empty)
+  double scale = 1;  // the larger of the map's screen pixels per image pixel
   int penMode = -1;
   QPolygon points;
+
+  // Whether anything within `margin` pixels of the box (lo, hi) can reach the device.
+  bool Reaches(double loX, double loY, double hiX, double hiY, double margin) const {
+    if (reach.isEmpty()) return true;
+    return hiX + margin >= reach.left() && hiY + margin >= reach.top() && loX - margin <= reach.right() + 1 &&
+           loY - margin <= reach.bottom() + 1;
+  }
 
   void PenMode(int mode) {
     if (mode >= 16) mode = 4;
@@ -346,31 +418,52 @@ struct TDrawContext {
   }
 };
 
+// The 32-bit pixel of an overlay colour, as the painter writes it in copy mode.
+uint32_t PixelOf(TOverlayColor c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
 // Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
 bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
   const int shape = ShapeStyle(v.style);
   if (shape == 0) return true;
   if (v.size < 0 || v.size > kMaxSpriteSize) return false;
-  const TSprite& sp = Sprites().Get(shape, v.size, v.color);
+  const TSprite& sp = ctx.sprites.Get(shape, v.size, v.color);
   if (!sp.usable) return false;
   if (sp.spans.empty()) return true;
   const TRasterTarget& t = ctx.target;
   const int64_t l = int64_t(X) + sp.left, r = int64_t(X) + sp.right;
   const int64_t tp = int64_t(Y) + sp.top, b = int64_t(Y) + sp.bottom;
   if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return true;  // wholly outside
-  // Near the edges the painter clips its strokes, which may move their pixels.
-  if (l < 1 || tp < 1 || r >= t.width - 1 || b >= t.height - 1) return false;
-  const uint32_t px = 0xFF000000u | ((v.color & 0xFFu) << 16) | (v.color & 0xFF00u) | ((v.color >> 16) & 0xFFu);
+  const TSprite* draw = &sp;
+  // Near the edges the painter clips its strokes, which may move their pixels: the marker as
+  // the device's edges cut it.
+  if (l < 1 || tp < 1 || r >= t.width - 1 || b >= t.height - 1) {
+    const int m = SpriteMargin(v.size);
+    const int64_t cl = std::max<int64_t>(-m, -int64_t(X)), cr = std::min<int64_t>(m, int64_t(t.width) - 1 - X);
+    const int64_t ct = std::max<int64_t>(-m, -int64_t(Y)), cb = std::min<int64_t>(m, int64_t(t.height) - 1 - Y);
+    if (cl > cr || ct > cb) return false;
+    draw = &ctx.sprites.GetCut(shape, v.size, v.color, int(cl), int(ct), int(cr), int(cb));
+    if (!draw->usable) return false;
+  }
+  const uint32_t px = PixelOf(v.color);
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
-  for (const TSpan& s : sp.spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
+  for (const TSpan& s : draw->spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
   return true;
 }
 
-void VertexMarker(TDrawContext& ctx, const TVertex& v, int penMode) {
-  const QPoint P = FloorPt(ctx.map.ImageToScreen(v.point));
+// The marker of a vertex whose screen point is P.
+void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
   const bool copyMode = penMode == 4 || penMode >= 16;
   if (copyMode && ctx.target && BlitPointShape(ctx, v, P.x(), P.y())) {
     if (!IsLineMarkerStyle(v.style)) return;
+    const TRasterTarget& t = ctx.target;
+    if (v.style != 7 && t.width <= kPolylineRasterMaxSide && t.height <= kPolylineRasterMaxSide) {
+      // One-pixel lines in copy mode: the painter's pixels, written directly.
+      QPoint lines[3][2];
+      const int n = SegmentLines(v, ctx.map, lines);
+      const TRasterBuffer buf{t.bits, t.stride, t.width, t.height};
+      for (int i = 0; i < n; ++i) RasterPolyline(buf, lines[i], 2, false, PixelOf(v.color));
+      return;
+    }
     const QColor c = OverlayColorToQColor(v.color);
     ctx.PenMode(penMode);
     ctx.p.setPen(MakePen(c, 1));
@@ -393,26 +486,59 @@ bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoi
   if (mode != 4 || !solid || poly.edgeWidth > 1 || n < 2 || t.width > kPolylineRasterMaxSide ||
       t.height > kPolylineRasterMaxSide)
     return false;
-  const TOverlayColor c = poly.edgeColor;
-  const uint32_t px = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-  RasterPolyline(TRasterBuffer{t.bits, t.stride, t.width, t.height}, pts, n, poly.closed, px);
+  RasterPolyline(TRasterBuffer{t.bits, t.stride, t.width, t.height}, pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
+}
+
+// How far a vertex's marker may reach from its point, in screen pixels, at most: the shape
+// with its pen, the line-marker segment with its pen and arrow.
+double MarkerReach(const TVertex& v, double scale) {
+  if (v.style == 0) return 0;
+  const double s = std::fabs(static_cast<double>(v.size));
+  double r = s + std::max(2.0, std::sqrt(s)) + 8;
+  if (IsLineMarkerStyle(v.style)) {
+    const double t = std::max(std::fabs(static_cast<double>(v.start)), std::fabs(static_cast<double>(v.stop)));
+    r += t * (std::fabs(static_cast<double>(v.direction.x)) + std::fabs(static_cast<double>(v.direction.y))) * scale +
+         3 * s + 4;
+  }
+  return r;
+}
+
+// The screen points of the vertices (into ctx.points) and whether any of the polygon, its
+// pen and its markers can reach the device.
+bool PlacePolygon(TDrawContext& ctx, const TOverlayPolygon& poly, bool& markers) {
+  const int n = static_cast<int>(poly.vertices.size());
+  ctx.points.resize(n);
+  QPoint* pts = ctx.points.data();
+  const TVertex* v = poly.vertices.data();
+  double loX = HUGE_VAL, loY = HUGE_VAL, hiX = -HUGE_VAL, hiY = -HUGE_VAL, reach = 0;
+  bool inside = false;  // some vertex lies on the device (then nothing is left to decide)
+  for (int i = 0; i < n; ++i) {
+    const XYf S = ctx.map.ImageToScreen(v[i].point);
+    pts[i] = FloorPt(S);
+    markers |= v[i].style != 0;
+    if (inside) continue;
+    const double r = MarkerReach(v[i], ctx.scale);
+    if (ctx.Reaches(S.x, S.y, S.x, S.y, r + 1)) inside = true;
+    loX = std::min(loX, static_cast<double>(S.x));
+    loY = std::min(loY, static_cast<double>(S.y));
+    hiX = std::max(hiX, static_cast<double>(S.x));
+    hiY = std::max(hiY, static_cast<double>(S.y));
+    reach = std::max(reach, r);
+  }
+  // Edges between vertices lie within their box, widened by the pen.
+  return inside || ctx.Reaches(loX, loY, hiX, hiY, reach + std::fabs(static_cast<double>(poly.edgeWidth)) + 2);
 }
 
 void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
   if (poly.vertices.empty()) return;
   QPainter& p = ctx.p;
   bool markers = poly.edgeStyle == 5;
+  if (!PlacePolygon(ctx, poly, markers)) return;  // nothing of it on the device
   if (poly.edgeStyle != 5) {
     ctx.PenMode(poly.penMode);
     const int n = static_cast<int>(poly.vertices.size());
-    ctx.points.resize(n);
     QPoint* pts = ctx.points.data();
-    const TVertex* v = poly.vertices.data();
-    for (int i = 0; i < n; ++i) {
-      pts[i] = FloorPt(ctx.map.ImageToScreen(v[i].point));
-      markers |= v[i].style != 0;
-    }
     if (!ctx.target || !RasterEdge(ctx, poly, pts, n)) {
       p.setPen(EdgePen(poly));
       if (poly.closed) {
@@ -428,8 +554,10 @@ void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
     }
   }
   if (!markers) return;
-  for (const TVertex& v : poly.vertices) {
-    if (v.style != 0) VertexMarker(ctx, v, poly.penMode);
+  const QPoint* pts = ctx.points.data();  // the vertices' screen points, placed above
+  for (size_t i = 0; i < poly.vertices.size(); ++i) {
+    const TVertex& v = poly.vertices[i];
+    if (v.style != 0) VertexMarker(ctx, v, pts[i], poly.penMode);
   }
 }
 
@@ -443,17 +571,26 @@ void DrawText(TDrawContext& ctx, const TOverlayText& text) {
   const QString str = QString::fromStdString(text.text);
   QFontMetrics fm(f);
   const QRect box(at, QSize(fm.horizontalAdvance(str), fm.height()));
+  // Glyphs may overhang their advance: a box's height around it is kept as a margin.
+  if (!ctx.Reaches(box.left(), box.top(), box.right() + 1, box.bottom() + 1, fm.height() + 2)) return;
   if (text.textColor != text.textBackColor) p.fillRect(box, OverlayColorToQColor(text.textBackColor));
   p.setPen(OverlayColorToQColor(text.textColor));
   p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, str);
 }
 
-void DrawItem(TDrawContext& ctx, const TOverlayItem& item) {
-  if (auto* poly = dynamic_cast<const TOverlayPolygon*>(&item))
+void DrawItem(TDrawContext& ctx, const TOverlayItem& item, const TOverlayPolygon* poly) {
+  if (poly)
     DrawPolygon(ctx, *poly);
   else if (auto* text = dynamic_cast<const TOverlayText*>(&item))
     DrawText(ctx, *text);
 }
+
+// The item as a polygon, or null.  Polygons have no descendants: their exact type tells them.
+const TOverlayPolygon* AsPolygon(const TOverlayItem* item) {
+  return typeid(*item) == typeid(TOverlayPolygon) ? static_cast<const TOverlayPolygon*>(item) : nullptr;
+}
+
+void DrawItem(TDrawContext& ctx, const TOverlayItem& item) { DrawItem(ctx, item, AsPolygon(&item)); }
 
 }  // namespace
 
@@ -478,11 +615,29 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
   p.setRenderHint(QPainter::TextAntialiasing, false);
   TDrawContext ctx(p, map);
   const int n = overlay.GetCount();
+  // Items and their vertices lie apart in memory: each is fetched a few items ahead of its
+  // drawing, so that drawing does not wait for memory.
+  constexpr int kAhead = 4;  // a power of two
+  const TOverlayPolygon* polys[kAhead] = {};  // the polygons among the next items, found ahead
+  auto fetchItem = [&](int i) {
+    if (i < n) __builtin_prefetch(overlay.GetItem(i));
+  };
+  auto fetchVertices = [&](int i) {
+    if (i >= n) return;
+    const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(i));
+    if (poly) __builtin_prefetch(poly->vertices.data());
+    polys[i & (kAhead - 1)] = poly;
+  };
+  for (int i = 0; i < 2 * kAhead; ++i) fetchItem(i);
+  for (int i = 0; i < kAhead; ++i) fetchVertices(i);
   for (int i = 0; i < n; ++i) {
+    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
+    fetchItem(i + 2 * kAhead);
+    fetchVertices(i + kAhead);
     const TOverlayItem* item = overlay.GetItem(i);
     if (!item->GetVisible()) continue;
     try {
-      DrawItem(ctx, *item);
+      DrawItem(ctx, *item, poly);
     } catch (const std::exception&) {
       // A broken item does not stop the picture.
     }

@@ -22,8 +22,10 @@ void SetPainterPenMode(QPainter& painter, int penMode);
 // skipped.  The overlay's own visibility is the caller's business.
 void DrawOverlayItems(QPainter& painter, const TOverlay& overlay, const TScreenMap& map);
 void DrawOverlayItem(QPainter& painter, const TOverlayItem& item, const TScreenMap& map);
-// Fast drawing (on by default): copy-mode markers on unclipped, untransformed 32-bit raster
-// images are written from pre-rendered pixel spans; the pixels are the same either way.
+// Fast drawing (on by default): items wholly outside an untransformed painter's device are
+// left out, and copy-mode markers and one-pixel lines on unclipped, untransformed 32-bit
+// raster images are written from pre-rendered pixel spans and by a rasteriser of the
+// painter's own; the pixels are the same either way.
 void SetOverlayFastDrawing(bool on);
 bool OverlayFastDrawing();
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 
 class QCheckBox;
 class QComboBox;

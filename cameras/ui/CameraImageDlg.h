@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 
 class QCheckBox;
 class QComboBox;

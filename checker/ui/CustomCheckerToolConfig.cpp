@@ -91,6 +91,13 @@ TCustomCheckerToolConfig::TCustomCheckerToolConfig(QWidget* parent)
 }
 
 TCustomCheckerToolConfig::~TCustomCheckerToolConfig() {
+  // The script view goes after this frame, with the child widgets: what it does then (it
+  // undefines every script) must not reach the frame or the tool.
+  ScriptView->OnDefineScript = nullptr;
+  ScriptView->OnUndefineScript = nullptr;
+  ScriptView->OnActivateScript = nullptr;
+  ScriptView->OnInsertText = nullptr;
+  ScriptView->SetOnExecuteScript(nullptr);
   UnsubscribeClipboardChange(this);
   UnsubscribeLocalizedNames(this);
   for (auto& c : roiHooks_) disconnect(c);

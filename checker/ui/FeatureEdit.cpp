@@ -130,9 +130,10 @@ TFeatureDetailsDlg::TFeatureDetailsDlg(QWidget* parent) : QDialog(parent) {
   row->addWidget(cbStatic_);
   row->addWidget(eStaticValue_);
   l->addLayout(row);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("bOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("bCancel");
+  // Plain OK and Cancel, as in every other dialog (standard buttons would carry icons).
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("bOK");
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
   l->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -178,9 +179,10 @@ TEditReferenceDlg::TEditReferenceDlg(QWidget* owner, const std::vector<float>& v
     grid->addWidget(e, int(i), 1);
     edits_.push_back(e);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("bOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("bCancel");
+  // Plain OK and Cancel, as in every other dialog (standard buttons would carry icons).
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("bOK");
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
   l->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -202,6 +204,33 @@ void TEditReferenceDlg::accept() {
 }
 
 // ---- references from found objects ----
+
+void RunReferenceDialog(QWidget* parent, TFeatureEdit& edit, const std::vector<std::string>& classNames,
+                        const std::string& selected, const TReferenceDialogHooks& hooks) {
+  const bool constraints = edit.cbConstraintsActive->isChecked();
+  const bool activeOnly = edit.cbActiveClassesOnly->isChecked();
+  TSelectReferenceDlg dlg(parent);
+  dlg.OnSelectObject = [&hooks](TSelectReferenceDlg*, int number) {
+    if (hooks.ShowObject) hooks.ShowObject(number);
+  };
+  dlg.OnShowOpts = [&hooks](TSelectReferenceDlg*, int mode) {
+    if (hooks.ShowOptions) hooks.ShowOptions(mode);
+  };
+  dlg.OnGetCount = [&hooks](TSelectReferenceDlg*) { return hooks.Count ? hooks.Count() : 0; };
+  dlg.OnSetReference = [&hooks](TSelectReferenceDlg*, const std::string& name, int index) {
+    if (hooks.SetReference) hooks.SetReference(name, index);
+  };
+  dlg.SetClassNames(classNames);
+  dlg.SelectClass(selected);
+  ExecDialog(dlg);
+  edit.cbConstraintsActive->setChecked(constraints);
+  edit.cbActiveClassesOnly->setChecked(activeOnly);
+}
+
+void ApplyReferenceShowOption(TFeatureEdit& edit, int mode) {
+  edit.cbConstraintsActive->setChecked(mode != 0);
+  edit.cbActiveClassesOnly->setChecked(false);
+}
 
 TSelectReferenceDlg::TSelectReferenceDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("SelectReferenceDlg");

@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace zyl {
 
+class TFeatureEdit;
 class TRadioGroup;
 class TVrkClipBoard;
 
@@ -117,6 +118,22 @@ class TSelectReferenceDlg : public QDialog {
   TRadioGroup* rgSelect_;
   QPushButton *bOK_, *bAdd_, *bCancel_, *bClose_;
 };
+
+// What a teaching frame hands the "Add references" dialog about the objects its tool found.
+struct TReferenceDialogHooks {
+  std::function<void(int number)> ShowObject;  // from 1
+  std::function<void(int mode)> ShowOptions;
+  std::function<int()> Count;
+  std::function<void(const std::string& className, int index)> SetReference;  // from 0
+};
+// Runs the dialog modally over the editor's classes, the given one selected; the editor's
+// "Classification constraints active" and "Only objects in active classes" are given back
+// as they were when it closes.
+void RunReferenceDialog(QWidget* parent, TFeatureEdit& edit, const std::vector<std::string>& classNames,
+                        const std::string& selected, const TReferenceDialogHooks& hooks);
+// A show option's effect on the editor: constraints on for every mode but "Show all", objects
+// of inactive classes shown.
+void ApplyReferenceShowOption(TFeatureEdit& edit, int mode);
 
 class TFeatureStatistics : public QWidget {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "checker/ui/OverlayColorSelector.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "checker/ui/EditValues.h"
 #include "foundation/ui/Prompt.h"
@@ -33,22 +35,33 @@ namespace {
 
 constexpr int kColorRole = Qt::UserRole + 1;
 
-// The colour column: a black frame inset by 2 pixels, filled with the item's colour.
+// The colour column: a swatch (a black frame filled with the item's colour) and the
+// colour's name beside it.
 class TSwatchDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
     QStyleOptionViewItem o(opt);
+    initStyleOption(&o, idx);
+    const QString name = o.text;
     o.text.clear();
-    QStyledItemDelegate::paint(p, o, QModelIndex());
-    const QRect r = opt.rect.adjusted(2, 2, -4, -2);
+    QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+    const int h = std::max(6, o.rect.height() - 6);
+    const QRect swatch(o.rect.left() + 3, o.rect.top() + (o.rect.height() - h) / 2, 2 * h, h);
     p->save();
     p->setPen(Qt::black);
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(r.adjusted(0, 0, -1, -1));
-    p->fillRect(r.adjusted(1, 1, -1, -1),
-                ItemColorToQColor(static_cast<TItemColor>(idx.data(kColorRole).toUInt())));
+    p->setBrush(ItemColorToQColor(static_cast<TItemColor>(idx.data(kColorRole).toUInt())));
+    p->drawRect(swatch.adjusted(0, 0, -1, -1));
+    const QRect text = o.rect.adjusted(swatch.width() + 8, 0, -2, 0);
+    p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    p->setFont(o.font);
+    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, o.fontMetrics.elidedText(name, Qt::ElideRight, text.width()));
     p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+    QSize s = QStyledItemDelegate::sizeHint(opt, idx);
+    return {s.width() + 2 * s.height() + 8, s.height()};
   }
 };
 

@@ -215,7 +215,12 @@ std::string TRegularGridDlg::GetGridText() const {
 
 TLin2fConfig::TLin2fConfig(QWidget* parent) : QWidget(parent) {
   setObjectName("Lin2fConfig");
-  auto* grid = new QGridLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* group = new QGroupBox("Orientation", this);
+  group->setObjectName("gbOrientation");
+  outer->addWidget(group);
+  auto* grid = new QGridLayout(group);
   const char* rows[4][2] = {{"eX", "Center-X"}, {"eY", "Center-Y"}, {"eLength", "Length"}, {"eAngle", "Angle"}};
   for (int r = 0; r < 4; ++r) {
     grid->addWidget(new QLabel(rows[r][1]), r, 0);
@@ -223,6 +228,16 @@ TLin2fConfig::TLin2fConfig(QWidget* parent) : QWidget(parent) {
     e->setObjectName(rows[r][0]);
     grid->addWidget(e, r, 1);
   }
+  bPasteROI = new QPushButton("Paste ROI", group);
+  bPasteROI->setObjectName("bPasteROI");
+  bPasteROI->setToolTip("Paste ROI from Clipboard");
+  bCopyROI = new QPushButton("Copy ROI", group);
+  bCopyROI->setObjectName("bCopyROI");
+  bCopyROI->setToolTip("Copy ROI to Clipboard");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bPasteROI);
+  buttons->addWidget(bCopyROI);
+  grid->addLayout(buttons, 4, 0, 1, 2);
 }
 
 void TLin2fConfig::SetCenterMode(bool on) { centerMode_ = on; }
@@ -232,10 +247,12 @@ void TLin2fConfig::SetLine(const Lin2f& line) {
   if (centerMode_) p = {p.x + line.d.x / 2, p.y + line.d.y / 2};
   const double length = std::hypot(line.d.x, line.d.y);
   const double angle = std::atan2(line.d.y, line.d.x) * 180 / std::numbers::pi;
-  findChild<QLineEdit*>("eX")->setText(FloatToStrRounded(3, p.x));
-  findChild<QLineEdit*>("eY")->setText(FloatToStrRounded(3, p.y));
-  findChild<QLineEdit*>("eLength")->setText(FloatToStrRounded(3, length));
-  findChild<QLineEdit*>("eAngle")->setText(FloatToStrRounded(3, angle));
+  // what rounds to zero shows as "0", not "-0"
+  auto shown = [](double v) { return FloatToStrRounded(3, std::fabs(v) < 5e-4 ? 0.0 : v); };
+  findChild<QLineEdit*>("eX")->setText(shown(p.x));
+  findChild<QLineEdit*>("eY")->setText(shown(p.y));
+  findChild<QLineEdit*>("eLength")->setText(shown(length));
+  findChild<QLineEdit*>("eAngle")->setText(shown(angle));
 }
 
 Lin2f TLin2fConfig::GetLine() const {
@@ -812,6 +829,24 @@ bool TStrArrEdit4::PasteToActive() {
   if (activeIndex_ < 0) activeIndex_ = 0;
   Select(activeIndex_);
   Move();
+  return true;
+}
+
+bool TStrArrEdit4::PlaceActive(const std::string& text) {
+  const std::string value = Trimmed(text);
+  if (!CheckPolygonText(value).empty() || StrToXYfArr(value).empty()) return false;
+  if (!Commit()) return false;
+  if (polygons_.Count() == 0) {
+    polygons_.Add();
+    activeIndex_ = 0;
+    Reload();
+  }
+  if (activeIndex_ < 0) activeIndex_ = 0;
+  Select(activeIndex_);
+  if (!polygons_.PlaceOne(activeIndex_, value)) return false;
+  ShowActive();
+  Changed();
+  RefreshHighlight();
   return true;
 }
 

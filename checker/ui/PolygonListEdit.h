@@ -48,10 +48,14 @@ class TRegularGridDlg : public QDialog {
   QLineEdit* Edit(const char* name);
 };
 
+// The line frame: group "Orientation" with the line's X and Y (its centre in centre mode, else
+// its start), length and angle, and the ROI paste and copy buttons its owner handles.
 class TLin2fConfig : public QWidget {
   Q_OBJECT
  public:
   explicit TLin2fConfig(QWidget* parent = nullptr);
+  QPushButton* bPasteROI = nullptr;
+  QPushButton* bCopyROI = nullptr;
   bool CenterMode() const { return centerMode_; }
   void SetCenterMode(bool on);
   void SetLine(const Lin2f& line);
@@ -100,6 +104,9 @@ class TStrArrEdit4 : public QWidget {
   void UpdateLayout();
   // Adds a polygon to an empty list, then moves the selected one by the clipboard points.
   bool PasteToActive();
+  // The same from a points text instead of the clipboard (which stays as it is); false, and
+  // nothing changed, for a text without points.
+  bool PlaceActive(const std::string& text);
 
   // The last text of the grid dialog (hosts keep it with their tool).
   std::string GridText;

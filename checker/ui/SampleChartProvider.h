@@ -25,6 +25,12 @@ class ISampleChart {
   // The points are scale · value at X = 0, 1, 2, …
   virtual void AddProfile(const std::vector<float>& values, const QString& title, double scale) = 0;
   virtual void SetThreshold(int mode, double threshold) = 0;
+  // The same with the lines of a maximum as well (a maximum below the threshold is raised
+  // to it).
+  virtual void SetThresholds(int mode, double threshold, double maximum) {
+    (void)maximum;
+    SetThreshold(mode, threshold);
+  }
 };
 
 using TSampleChartFactory = std::function<std::unique_ptr<ISampleChart>(QWidget* owner, const QString& caption)>;

@@ -194,6 +194,10 @@ TImageIndexDlg::TImageIndexDlg(QWidget* owner, TCustomCheckerTool* tool, TChecke
   setObjectName("TImageIndexDlg");
   setWindowTitle("Select Image");
   auto* lay = new QVBoxLayout(this);
+  // What the field takes, since the title alone does not say it.
+  auto* caption = new QLabel("Image number, or a tool with a \"Value\" result", this);
+  caption->setObjectName("lText");
+  lay->addWidget(caption);
   auto* row = new QHBoxLayout;
   edit_ = new QLineEdit(this);
   edit_->setObjectName("eText");

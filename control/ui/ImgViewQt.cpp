@@ -475,7 +475,11 @@ void TImgViewQt::SetShowKravikMsgs(bool on) {
   Refresh();
 }
 
-void TImgViewQt::SetConsoleVisible(bool visible) { zyl::SetConsoleVisible(visible); }
+void TImgViewQt::SetConsoleVisible(bool visible) {
+  // The frame that shows the console is where its command line runs, as when it takes the focus.
+  if (visible) EnterConsole();
+  zyl::SetConsoleVisible(visible);
+}
 
 bool TImgViewQt::ConsoleAvailable() const { return Console() != nullptr; }
 
@@ -493,7 +497,7 @@ void TImgViewQt::ShowStatusbarClick(bool on) {
   Changed();
 }
 
-void TImgViewQt::ConsoleClick() { zyl::SetConsoleVisible(!IsConsoleVisible()); }
+void TImgViewQt::ConsoleClick() { SetConsoleVisible(!IsConsoleVisible()); }
 
 void TImgViewQt::SetLiveVideoClick() {
   if (!widget_) return;

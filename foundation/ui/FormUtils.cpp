@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -506,6 +507,27 @@ QAction* FindNamedAction(const std::vector<QAction*>& list, const QString& name)
   for (QAction* a : list)
     if (a->objectName() == name) return a;
   return nullptr;
+}
+
+int FitColumnsToContents(QTreeView* view) {
+  if (!view) return 0;
+  QHeaderView* header = view->header();
+  const int last = header->count() - 1;
+  int total = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c <= last; ++c) {
+    if (view->isColumnHidden(c)) continue;
+    int need = header->sectionSizeHint(c);
+    if (QAbstractItemModel* model = view->model()) {
+      const int rows = std::min(model->rowCount(view->rootIndex()), 500);
+      for (int r = 0; r < rows; ++r)
+        need = std::max(need, view->sizeHintForIndex(model->index(r, c, view->rootIndex())).width() + 4 +
+                                  (c == 0 && view->rootIsDecorated() ? view->indentation() : 0));
+    }
+    // A stretched last column takes the rest of the width anyway.
+    if (!(c == last && header->stretchLastSection()) && need > view->columnWidth(c)) view->setColumnWidth(c, need);
+    total += std::max(need, view->columnWidth(c));
+  }
+  return total;
 }
 
 }  // namespace zyl

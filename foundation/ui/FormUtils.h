@@ -151,6 +151,11 @@ std::vector<int> GetColumnWidths(const QHeaderView* header);
 bool SetColumnWidths(QHeaderView* header, const std::vector<int>& widths, int minimum);
 std::vector<int> GetColumnWidths(const QTreeView* view);
 bool SetColumnWidths(QTreeView* view, const std::vector<int>& widths, int minimum);
+// Widens every shown column that its caption or its first rows would cut to what they
+// need; no column becomes narrower (designed and stored widths stay the least).  A
+// stretched last column keeps stretching.  Answers the width the view needs to show every
+// column whole (for a minimum width).
+int FitColumnsToContents(QTreeView* view);
 
 // ---- named actions ----
 // An action of owner named by objectName, kept in list and, when addToOwner, among the owner's

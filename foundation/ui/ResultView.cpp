@@ -11,6 +11,7 @@
 
 #include "foundation/NamedValues.h"
 #include "foundation/NotificationSubscribers.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/SharedDialogs.h"
 
@@ -181,6 +182,7 @@ void TVectorDescriptorResultView::SetDescriptor(TVectorDescriptor* descriptor) {
     }
     ListView->addTopLevelItems(rows);
   }
+  FitColumnsToContents(ListView);
   ListView->setUpdatesEnabled(true);
   if (selected) SelectItem(selected);
 }
@@ -263,7 +265,9 @@ TVectorDescriptorResultDialog::TVectorDescriptorResultDialog(QWidget* owner, TVe
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(View);
-  resize(View->width(), std::min(designed, wanted));
+  // As wide as the values and their units need, as high as the rows (up to the designed height).
+  const int columns = FitColumnsToContents(View->ListView);
+  resize(std::max(View->width(), std::min(columns, 640)), std::min(designed, wanted));
   View->SetSettingsEditable(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+
+#include "platform/files/SafeFiles.h"
 
 namespace zyl::com {
 
@@ -48,7 +51,7 @@ bool MakeFolders(const std::string& folder) {
   while (std::getline(ss, part, '/')) {
     if (part.empty()) continue;
     path += part;
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     path += "/";
   }
   return true;
@@ -97,27 +100,32 @@ std::string OneLine(const std::string& s) {
   return r;
 }
 
+// Through a new temporary file (created exclusively, never through a link) and a rename.
 bool WriteEntries(const std::string& file, const std::vector<TClassEntry>& entries) {
-  std::string temp = file + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    if (!out) return false;
-    out << "; In-process servers by class id\n";
-    for (const auto& e : entries) {
-      out << "[" << kSectionPrefix << GuidToString(e.Clsid) << "]\n";
-      out << "InprocServer32=" << OneLine(e.InprocServer32) << "\n";
-      if (!e.ProgID.empty()) out << "ProgID=" << OneLine(e.ProgID) << "\n";
-      if (!e.Name.empty()) out << "Name=" << OneLine(e.Name) << "\n";
-      out << "\n";
-    }
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
+  std::ostringstream out;
+  out << "; In-process servers by class id\n";
+  for (const auto& e : entries) {
+    out << "[" << kSectionPrefix << GuidToString(e.Clsid) << "]\n";
+    out << "InprocServer32=" << OneLine(e.InprocServer32) << "\n";
+    if (!e.ProgID.empty()) out << "ProgID=" << OneLine(e.ProgID) << "\n";
+    if (!e.Name.empty()) out << "Name=" << OneLine(e.Name) << "\n";
+    out << "\n";
   }
-  if (std::rename(temp.c_str(), file.c_str()) != 0) {
-    std::remove(temp.c_str());
+  return WriteFileAtomic(file, out.view());
+}
+
+// The registry names the libraries a host loads: it is used only where nobody else can change
+// it (its folder and every folder above, and the file when it exists).
+bool RegistryTrusted(const std::string& file) {
+  if (file.empty()) {
+    SetErrorInfo("No private configuration folder for the class registry (HOME is not set)");
+    return false;
+  }
+  std::string why;
+  struct stat st;
+  const std::string& judged = lstat(file.c_str(), &st) == 0 ? file : FolderOf(file);
+  if (WritableByOthers(judged, &why)) {
+    SetErrorInfo("Class registry refused: " + why);
     return false;
   }
   return true;
@@ -127,7 +135,7 @@ bool WriteEntries(const std::string& file, const std::vector<TClassEntry>& entri
 class TFileLock {
  public:
   explicit TFileLock(const std::string& file) {
-    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
   ~TFileLock() {
@@ -178,19 +186,38 @@ std::string RegistryFileName() {
   if (xdg && *xdg && xdg[0] == '/') {
     base = xdg;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.config";
+    // the user's own home: from HOME, else from the user database; never a shared folder
+    std::string home;
+    const char* h = std::getenv("HOME");
+    if (h && h[0] == '/') {
+      home = h;
+    } else {
+      std::vector<char> buf(16384);
+      passwd pw{};
+      passwd* found = nullptr;
+      if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+          found->pw_dir[0] == '/')
+        home = found->pw_dir;
+    }
+    if (home.empty()) return {};
+    base = home + "/.config";
   }
   return base + "/ZylOstrel/ComRegistry.ini";
 }
 
 bool RegisterClass(const TClassEntry& entry) {
   std::string file = RegistryFileName();
+  if (file.empty()) return RegistryTrusted(file);
   if (!MakeFolders(FolderOf(file))) {
     SetErrorInfo("Cannot create the folder of " + file);
     return false;
   }
+  if (!RegistryTrusted(file)) return false;
   TFileLock lock(file);
+  if (!lock.Ok()) {
+    SetErrorInfo("Cannot lock " + file);
+    return false;
+  }
   std::vector<TClassEntry> entries = ReadEntries(file);
   bool replaced = false;
   for (auto& e : entries) {
@@ -210,8 +237,13 @@ bool RegisterClass(const TClassEntry& entry) {
 bool UnregisterClass(const CLSID& clsid) {
   std::string file = RegistryFileName();
   struct stat st;
-  if (stat(file.c_str(), &st) != 0) return true;
+  if (file.empty() || stat(file.c_str(), &st) != 0) return true;
+  if (!RegistryTrusted(file)) return false;
   TFileLock lock(file);
+  if (!lock.Ok()) {
+    SetErrorInfo("Cannot lock " + file);
+    return false;
+  }
   std::vector<TClassEntry> entries = ReadEntries(file);
   size_t before = entries.size();
   std::erase_if(entries, [&](const TClassEntry& e) { return e.Clsid == clsid; });
@@ -223,8 +255,16 @@ bool UnregisterClass(const CLSID& clsid) {
   return true;
 }
 
+// The entries of a registry file nobody else can change; none otherwise.
+static std::vector<TClassEntry> TrustedEntries() {
+  const std::string file = RegistryFileName();
+  struct stat st;
+  if (!file.empty() && lstat(file.c_str(), &st) != 0) return {};
+  return RegistryTrusted(file) ? ReadEntries(file) : std::vector<TClassEntry>{};
+}
+
 bool LookupClass(const CLSID& clsid, TClassEntry& entry) {
-  for (const auto& e : ReadEntries(RegistryFileName())) {
+  for (const auto& e : TrustedEntries()) {
     if (e.Clsid == clsid) {
       entry = e;
       return true;
@@ -234,7 +274,7 @@ bool LookupClass(const CLSID& clsid, TClassEntry& entry) {
 }
 
 bool ClsidFromProgID(const std::string& progId, CLSID& clsid) {
-  for (const auto& e : ReadEntries(RegistryFileName())) {
+  for (const auto& e : TrustedEntries()) {
     if (!e.ProgID.empty() && SameNoCase(e.ProgID, progId)) {
       clsid = e.Clsid;
       return true;
@@ -243,7 +283,7 @@ bool ClsidFromProgID(const std::string& progId, CLSID& clsid) {
   return false;
 }
 
-std::vector<TClassEntry> RegisteredClasses() { return ReadEntries(RegistryFileName()); }
+std::vector<TClassEntry> RegisteredClasses() { return TrustedEntries(); }
 
 std::string ModuleFileName(void (*addressInModule)()) {
   Dl_info info{};
@@ -264,6 +304,8 @@ HRESULT GetClassObject(const CLSID& clsid, ComPtr<IClassFactory>& factory) {
     return ReportError(E_ACCESSDENIED, "Registered server is not an absolute path: " + file);
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return ReportError(REGDB_E_CLASSNOTREG, "Registered server is not a file: " + file);
+  std::string why;
+  if (WritableByOthers(file, &why)) return ReportError(E_ACCESSDENIED, "Registered server refused: " + why);
 
   void* handle = nullptr;
   {

@@ -2,9 +2,11 @@
 // the class's name and ProgID; and creation of objects by class id through it.
 //
 // The file is "<config>/ZylOstrel/ComRegistry.ini" (config: $XDG_CONFIG_HOME, else
-// ~/.config); the variable ZYL_COM_REGISTRY names another file (tests).  One section a
+// ~/.config of the user's home, from HOME or the user database; without either there is no
+// registry); the variable ZYL_COM_REGISTRY names another file (tests).  One section a
 // class: "[CLSID\{...}]" with the keys "InprocServer32", "ProgID" and "Name".  Writes
-// take a lock and go through a temporary file and rename.
+// take a lock and go through a new temporary file and rename.  A registry file or folder
+// that others may write is not used, nor a registered library they may write.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ struct TClassEntry {
   std::string Name;
 };
 
+// Empty when the user has no home folder.
 std::string RegistryFileName();
 
 // Adds or replaces the class's entry; false (with error information) when the file
@@ -35,8 +38,8 @@ std::vector<TClassEntry> RegisteredClasses();
 // The server library's own file, found from an address inside it.
 std::string ModuleFileName(void (*addressInModule)());
 
-// Loads the registered library (an absolute path to a regular file; anything else is
-// refused), asks its DllGetClassObject for the class factory and creates one object,
+// Loads the registered library (an absolute path to a regular file that no other user may
+// change, nor its folders; anything else is refused), asks its DllGetClassObject for the class factory and creates one object,
 // answered as `iid`.  Libraries stay loaded until FreeUnusedLibraries.
 HRESULT CreateInstance(const CLSID& clsid, const IID& iid, IUnknown** out);
 template <class T>

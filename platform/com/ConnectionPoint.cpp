@@ -61,9 +61,10 @@ HRESULT TConnectionPoint::Unadvise(uint32_t cookie) {
   return CONNECT_E_NOCONNECTION;
 }
 
-int TConnectionPoint::Fire(DISPID id, const TDispArgs& args) {
+int TConnectionPoint::Fire(DISPID id, const TDispArgs& args, std::string* failure) {
   // A sink may unadvise itself or others from its handler: fire over a copy.
   std::vector<TSink> copy = sinks_;
+  if (failure) failure->clear();
   int reached = 0;
   for (auto& s : copy) {
     TVariant ignored;
@@ -73,8 +74,13 @@ int TConnectionPoint::Fire(DISPID id, const TDispArgs& args) {
     } catch (...) {
       hr = E_UNEXPECTED;  // a sink that throws breaks the rules; keep the server alive
     }
-    if (SUCCEEDED(hr)) ++reached;
-    else ClearErrorInfo();
+    if (SUCCEEDED(hr)) {
+      ++reached;
+      continue;
+    }
+    std::string message;
+    if (!GetErrorInfo(message) || message.empty()) message = HResultText(hr);
+    if (failure && failure->empty()) *failure = message;
   }
   return reached;
 }

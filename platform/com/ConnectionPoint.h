@@ -39,8 +39,10 @@ class TConnectionPoint final : public IConnectionPoint {
   HRESULT Unadvise(uint32_t cookie) override;
 
   bool HasSinks() const { return !sinks_.empty(); }
-  // Invokes the event on every sink; answers the number of sinks reached.
-  int Fire(DISPID id, const TDispArgs& args = {});
+  // Invokes the event on every sink; answers the number of sinks reached.  When a sink
+  // fails and `failure` is given, it receives the first failing sink's message (its error
+  // information, else the result's text).
+  int Fire(DISPID id, const TDispArgs& args = {}, std::string* failure = nullptr);
   // Drops every sink (when the container goes).
   void UnadviseAll();
 

@@ -50,6 +50,9 @@ struct SimPort {
   size_t fileIndex = 0;
   cv::Mat frame;  // the current file frame (folder mode)
   int64_t patternFrame = 0;
+  // The 8-bit ramp through the brightness gain, built again when the gain changes.
+  std::array<uint8_t, 512> gainRamp{};
+  double gainRampOf = -1.0;
   TGrabNotifyProc exposed = nullptr, complete = nullptr;
   TGrabCmdProc command = nullptr;
   // completion worker
@@ -209,6 +212,32 @@ int32_t ClosePort(int32_t g, int32_t p) {
 }
 
 uint8_t Clamp8(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+// Two periods of the 0…255 ramp with the port's gain applied: a row of the pattern is a
+// run of it, so rows are copied, not computed pixel by pixel.
+const uint8_t* GainRamp(SimPort& sp) {
+  if (sp.gainRampOf != sp.brightness) {
+    for (int i = 0; i < 512; ++i)
+      sp.gainRamp[static_cast<size_t>(i)] = Clamp8(static_cast<uint8_t>(i) * sp.brightness);
+    sp.gainRampOf = sp.brightness;
+  }
+  return sp.gainRamp.data();
+}
+
+// n values of the ramp from `start` on (taken modulo 256), `stride` bytes apart.
+void CopyRamp(const uint8_t* ramp, int start, int n, uint8_t* d, int stride) {
+  int done = 0;
+  while (done < n) {
+    const int offset = (start + done) & 0xFF;
+    const int chunk = std::min(n - done, 256);
+    if (stride == 1) {
+      std::memcpy(d + done, ramp + offset, static_cast<size_t>(chunk));
+    } else {
+      for (int i = 0; i < chunk; ++i) d[(done + i) * stride] = ramp[offset + i];
+    }
+    done += chunk;
+  }
+}
 
 bool ParseInt(const char* text, int& value) {
   if (!text) return false;
@@ -430,28 +459,10 @@ __attribute__((visibility("default"))) int32_t getCVLGrabRow(int32_t g, int32_t 
     return 1;
   }
   const int64_t f = sp->patternFrame;
-  const double gain = sp->brightness;
   switch (sp->pixelSize) {
     case 8: {
-      uint8_t* d = static_cast<uint8_t*>(buffer);
       const int base = static_cast<int>((row + 4 * f) & 0xFF);
-      if (gain == 1.0) {
-        // copies of a 0…255 ramp, each starting where the row's values do
-        static const auto ramp = [] {
-          std::array<uint8_t, 512> r{};
-          for (int i = 0; i < 512; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-          return r;
-        }();
-        int done = 0;
-        while (done < n) {
-          const int offset = (base + first + done) & 0xFF;
-          const int chunk = std::min(n - done, 256);
-          std::memcpy(d + done, ramp.data() + offset, static_cast<size_t>(chunk));
-          done += chunk;
-        }
-      } else {
-        for (int i = 0; i < n; ++i) d[i] = Clamp8(static_cast<uint8_t>(base + first + i) * gain);
-      }
+      CopyRamp(GainRamp(*sp), base + first, n, static_cast<uint8_t*>(buffer), 1);
       break;
     }
     case 15:
@@ -463,13 +474,14 @@ __attribute__((visibility("default"))) int32_t getCVLGrabRow(int32_t g, int32_t 
     case 24:
     case 32: {
       const int bpp = sp->pixelSize / 8;
+      const uint8_t* ramp = GainRamp(*sp);
       uint8_t* d = static_cast<uint8_t*>(buffer);
+      const uint8_t green = ramp[(row + 4 * f) & 0xFF];
+      CopyRamp(ramp, static_cast<int>((first + 4 * f) & 0xFF), n, d, bpp);
+      CopyRamp(ramp, row + first, n, d + 2, bpp);
       for (int i = 0; i < n; ++i) {
-        uint8_t* px = d + i * bpp;
-        px[0] = Clamp8(((first + i + 4 * f) & 0xFF) * gain);
-        px[1] = Clamp8(((row + 4 * f) & 0xFF) * gain);
-        px[2] = Clamp8(((row + first + i) & 0xFF) * gain);
-        if (bpp == 4) px[3] = 0xFF;
+        d[i * bpp + 1] = green;
+        if (bpp == 4) d[i * bpp + 3] = 0xFF;
       }
       break;
     }

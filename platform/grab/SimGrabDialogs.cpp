@@ -87,8 +87,11 @@ class TSimSettingsDlg : public QDialog {
     note->setObjectName("lNote");
     note->setWordWrap(true);
     note->setVisible(s.Open);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // Plain OK and Cancel, as in the control's dialogs (standard buttons would carry icons).
+    auto* buttons = new QDialogButtonBox;
     buttons->setObjectName("Buttons");
+    buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("bOK");
+    buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &TSimSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {

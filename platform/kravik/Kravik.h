@@ -122,6 +122,10 @@ template <class T> inline const T* matrRow(const void* a, int r) {
 void* _newVecAlign(ArrState state, TypeDesc type, int length, int capacity, int flags);
 // A matrix of rows × cols elements.
 void* _newMatrAlign(ArrState state, TypeDesc type, int rows, int cols, int flags);
+// A matrix of rows × cols elements over rows its caller owns: one contiguous block from
+// `data`, cols × element size bytes a row.  Freeing it frees its header and row table only;
+// the rows must stay where they are for as long as the matrix lives.
+void* _wrapMatr(ArrState state, TypeDesc type, int rows, int cols, void* data);
 // Sets every byte of every element to `value` (0 clears).
 void* _setArr(ArrState state, void* a, int value);
 void* _tagArr(ArrState state, void* a, const char* name);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/kravik/KravikBlobSets.h"
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -323,6 +324,11 @@ bool ContourLoops(ArrState state, const Blob* blob, int last, bool everyStep, Lo
     return fail(state, "%s: out of memory", routine), false;
   }
   if (static_cast<int>(loops.count()) <= last) return fail(state, "%s: no contour %d", routine, last), false;
+  // traced with the blob on the right; handed out the other way round from the same start,
+  // so that outer contours have a positive area and holes a negative one
+  for (size_t k = 0; k < loops.count(); ++k)
+    std::reverse(loops.points.begin() + static_cast<std::ptrdiff_t>(loops.starts[k] + 1),
+                 loops.points.begin() + static_cast<std::ptrdiff_t>(loops.starts[k + 1]));
   return true;
 }
 
@@ -359,6 +365,20 @@ void* _blobPolygon(ArrState state, const Blob* blob, int index) {
   if (!v) return nullptr;
   XYf* p = vecData<XYf>(v);
   for (size_t i = 0; i < c.size(); ++i) p[i] = XYf{c[i].x - 0.5f, c[i].y - 0.5f};
+  return v;
+}
+
+void* _blobBorderPolygon(ArrState state, const Blob* blob, int index) {
+  const char* routine = "_blobBorderPolygon";
+  detail::Trace trace(state, routine);
+  if (!detail::checkState(state)) return nullptr;
+  if (!blob) return fail(state, "%s: no blob", routine);
+  if (index != 0) return fail(state, "%s: only the outer contour (0) has a border chain", routine);
+  std::vector<XYf> chain;
+  if (!blobCentreContour(state, *blob, chain)) return nullptr;
+  void* v = _newVecAlign(state, t::XYf, static_cast<int>(chain.size()), static_cast<int>(chain.size()), 0);
+  if (!v) return nullptr;
+  std::copy(chain.begin(), chain.end(), vecData<XYf>(v));
   return v;
 }
 

@@ -50,12 +50,20 @@ void* _blobScanRow(ArrState state, BlobScan* scan);
 void* _endBlobScan(ArrState state, BlobScan* scan);
 
 // Contour `index` of the blob as an "XYi" vector of pixel-edge corners: corner (i, j) is the
-// point (i − 0.5, j − 0.5).  Traversed clockwise on screen for the outer contour (rows down,
-// columns right), counter-clockwise for holes.  Null for an index beyond the hole count.
+// point (i − 0.5, j − 0.5).  The outer contour runs counter-clockwise on screen (rows down,
+// columns right), so its area in (x, y) is positive, holes clockwise with a negative area.
+// The outer contour starts at the top-left corner of the blob's first pixel, going down.
+// Null for an index beyond the hole count.
 void* _blobContour(ArrState state, const Blob* blob, int index);
 // The same contour as an "XYf" polygon with a point at every pixel-edge step, so that
-// smoothing works along the outline evenly.
+// smoothing works along the outline evenly; a hole starts at the top-right corner of its
+// first background pixel.
 void* _blobPolygon(ArrState state, const Blob* blob, int index);
+// The outer contour (index 0; holes have none) as the closed chain through the centres of the
+// blob's border pixels (blobCentreContour): one point per pixel visit, 8-connected steps, the
+// outline a border follower gives, whose length does not grow with the staircase of a slanted
+// edge.  It runs counter-clockwise on screen.
+void* _blobBorderPolygon(ArrState state, const Blob* blob, int index);
 // Every contour of the blob, outer first, then the holes 1 … hole count, each as the points
 // `_blobPolygon` gives for it, from one tracing: the points are appended to `points` and each
 // contour's first index to `starts` (a contour ends where the next starts, the last at the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -47,7 +48,8 @@ struct BlobWork {
   RunRows a, b;
   std::vector<int> parent, stripOf, blobOf, edges;
   std::vector<BlobSlice> tmp, tmp2;
-  std::vector<std::pair<int, double>> crossings;
+  // edge crossings with pixel rows: (row, polygon in the list, column)
+  std::vector<std::tuple<int, int, double>> crossings;
 };
 
 }  // namespace detail
@@ -91,6 +93,26 @@ inline void pushMerged(std::vector<BlobSlice>& out, size_t rowStart, int32_t s, 
   } else {
     out.push_back(BlobSlice{s, e});
   }
+}
+
+// Removes from the sorted, disjoint runs of out[rowStart …] every column that a run of `cut`
+// (sorted by start, possibly overlapping) covers.
+void subtractRuns(std::vector<BlobSlice>& out, size_t rowStart, const std::vector<BlobSlice>& cut) {
+  std::vector<BlobSlice> kept;
+  size_t j = 0;
+  for (size_t i = rowStart; i < out.size(); ++i) {
+    int32_t s = out[i].start;
+    const int32_t e = out[i].end;
+    while (j < cut.size() && cut[j].end <= s) ++j;
+    for (size_t k = j; k < cut.size() && cut[k].start < e && s < e; ++k) {
+      if (cut[k].end <= s) continue;
+      if (cut[k].start > s) kept.push_back(BlobSlice{s, cut[k].start});
+      s = std::max(s, cut[k].end);
+    }
+    if (s < e) kept.push_back(BlobSlice{s, e});
+  }
+  out.resize(rowStart);
+  out.insert(out.end(), kept.begin(), kept.end());
 }
 
 // Union of up to three sorted run lists, list i widened by grow[i] on both sides.
@@ -575,9 +597,9 @@ void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space) {
     // Crossings of every edge with the pixel rows it spans (x0 <= r < x1).
     auto& cr = w->crossings;
     cr.clear();
-    for (const void* p : list) {
-      const XYf* v = vecData<XYf>(p);
-      const int n = vecLen(p);
+    for (size_t q = 0; q < list.size(); ++q) {
+      const XYf* v = vecData<XYf>(list[q]);
+      const int n = vecLen(list[q]);
       if (n < 3) continue;
       for (int i = 0; i < n; ++i) {
         XYf a = v[i], b = v[(i + 1) % n];
@@ -585,22 +607,36 @@ void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space) {
         if (a.x > b.x) std::swap(a, b);
         const double slope = (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x);
         for (int r = static_cast<int>(std::ceil(a.x)); r < b.x; ++r)
-          cr.emplace_back(r, a.y + (r - static_cast<double>(a.x)) * slope);
+          cr.emplace_back(r, static_cast<int>(q), a.y + (r - static_cast<double>(a.x)) * slope);
       }
     }
     std::sort(cr.begin(), cr.end());
+    // each polygon by the even-odd rule; the first less every later one
+    std::vector<BlobSlice>& holes = w->tmp;
     rr.clear(r0);
     size_t c = 0;
     for (int r = r0; r < r1; ++r) {
       const size_t rowStart = rr.runs.size();
-      size_t e = c;
-      while (e < cr.size() && cr[e].first == r) ++e;
-      for (size_t k = c; k + 1 < e; k += 2) {
-        const auto s = static_cast<int32_t>(std::ceil(cr[k].second));
-        const auto t = static_cast<int32_t>(std::ceil(cr[k + 1].second));
-        if (s < t) pushMerged(rr.runs, rowStart, s, t);
+      holes.clear();
+      while (c < cr.size() && std::get<0>(cr[c]) == r) {
+        const int q = std::get<1>(cr[c]);
+        size_t e = c;
+        while (e < cr.size() && std::get<0>(cr[e]) == r && std::get<1>(cr[e]) == q) ++e;
+        for (size_t k = c; k + 1 < e; k += 2) {
+          const auto s = static_cast<int32_t>(std::ceil(std::get<2>(cr[k])));
+          const auto t = static_cast<int32_t>(std::ceil(std::get<2>(cr[k + 1])));
+          if (s >= t) continue;
+          if (q == 0)
+            pushMerged(rr.runs, rowStart, s, t);
+          else
+            holes.push_back(BlobSlice{s, t});
+        }
+        c = e;
       }
-      c = e;
+      if (!holes.empty() && rr.runs.size() > rowStart) {
+        std::sort(holes.begin(), holes.end(), [](const BlobSlice& x, const BlobSlice& y) { return x.start < y.start; });
+        subtractRuns(rr.runs, rowStart, holes);
+      }
       rr.endRow();
     }
     return labelRuns(state, rr, 8, *w, routine);

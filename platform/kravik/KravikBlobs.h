@@ -31,10 +31,11 @@ class BlobSpace {
 // Prepares a blob space; 1 on success, 0 (error in the state) on failure.
 int _initBlobSpace(ArrState state, BlobSpace* space);
 
-// The blobs (8-connected) of the pixels whose centres lie inside an "XYf" polygon, or inside
-// an "arr" vector of "XYf" polygons taken together by the even-odd rule (the outer one first,
-// holes after).  A pixel centre on a left or top edge is inside, on a right or bottom edge
-// outside.  Null on bad arguments.
+// The blobs (8-connected) of the pixels whose centres lie inside an "XYf" polygon (by the
+// even-odd rule), or, for an "arr" vector of "XYf" polygons (the outer one first, holes after),
+// inside the first and inside none of the others: nested or overlapping holes cut the region
+// once.  A pixel centre on a left or top edge is inside, on a right or bottom edge outside.
+// Null on bad arguments.
 void* _polygonBlob(ArrState state, void* polygons, BlobSpace* space);
 
 // The blobs of the pixels of a "uint8" matrix with lo <= value <= hi, with connectivity 4 or 8.

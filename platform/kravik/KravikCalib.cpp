@@ -1,5 +1,6 @@
 #include "platform/kravik/KravikCalib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,20 +112,112 @@ bool readDistortion(const void* calib, Distortion& d) {
   return true;
 }
 
+// A camera calibration of kind 4: pixels = F(D(u, v)) for undistorted normalised camera
+// coordinates (u, v), the calibrated plane.
+struct Lens {
+  bool on = false;
+  bool fast = false;  // the single-parameter model
+  double f[5] = {}, d[5] = {};
+
+  void distort(double u, double v, double& ou, double& ov) const {
+    const double r2 = u * u + v * v;
+    if (fast) {
+      const double g = 2 / (1 + std::sqrt(std::max(0.0, 1 - 4 * d[0] * r2)));
+      ou = u * g;
+      ov = v * g;
+      return;
+    }
+    const double t = 1 + r2 * (d[0] + r2 * (d[1] + r2 * d[2]));
+    ou = t * u + 2 * d[3] * u * v + d[4] * (r2 + 2 * u * u);
+    ov = t * v + 2 * d[4] * u * v + d[3] * (r2 + 2 * v * v);
+  }
+  bool undistort(double x, double y, double& ou, double& ov) const {
+    if (fast) {
+      const double k = 1 + d[0] * (x * x + y * y);
+      ou = x / k;
+      ov = y / k;
+      return std::isfinite(ou) && std::isfinite(ov);
+    }
+    double u = x, v = y;
+    for (int it = 0; it < 50; ++it) {
+      const double r2 = u * u + v * v;
+      const double t = 1 + r2 * (d[0] + r2 * (d[1] + r2 * d[2]));
+      const double tp = d[0] + 2 * d[1] * r2 + 3 * d[2] * r2 * r2;
+      double du, dv;
+      distort(u, v, du, dv);
+      // dD = J·(du, dv) in column form.
+      const double a = t + 2 * u * u * tp + 2 * d[3] * v + 6 * d[4] * u;
+      const double b = 2 * u * v * tp + 2 * d[3] * u + 2 * d[4] * v;
+      const double dd = t + 2 * v * v * tp + 2 * d[4] * u + 6 * d[3] * v;
+      const double det = a * dd - b * b;
+      if (!(std::fabs(det) > 1e-15)) return false;
+      const double ex = du - x, ey = dv - y;
+      const double su = (dd * ex - b * ey) / det, sv = (a * ey - b * ex) / det;
+      u -= su;
+      v -= sv;
+      if (std::fabs(su) + std::fabs(sv) < 1e-13 * (1 + std::fabs(u) + std::fabs(v))) break;
+    }
+    double cx, cy;
+    distort(u, v, cx, cy);
+    if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(cx - x) + std::fabs(cy - y) > 1e-9) return false;
+    ou = u;
+    ov = v;
+    return true;
+  }
+  void toPixel(double u, double v, double& px, double& py) const {
+    double x, y;
+    distort(u, v, x, y);
+    px = f[0] * x + f[2] * y + f[3];
+    py = f[1] * y + f[4];
+  }
+  bool fromPixel(double px, double py, double& u, double& v) const {
+    const double y = (py - f[4]) / f[1];
+    const double x = (px - f[2] * y - f[3]) / f[0];
+    return std::isfinite(x) && std::isfinite(y) && undistort(x, y, u, v);
+  }
+};
+
+const void* lensChild(const void* calib, int i) {
+  if (!isVec(calib) || arrType(calib) != t::arr || vecLen(calib) <= i) return nullptr;
+  const void* c = vecData<void*>(calib)[i];
+  return isArr(c) ? c : nullptr;
+}
+
+bool readLens(const void* calib, Lens& lens) {
+  lens = Lens{};
+  if (!isLensCalibration(calib)) return true;
+  const double* f = vecData<double>(lensChild(calib, 1));
+  const double* d = vecData<double>(lensChild(calib, 2));
+  for (int i = 0; i < 5; ++i) {
+    lens.f[i] = f[i];
+    lens.d[i] = d[i];
+  }
+  if (!(lens.f[0] != 0) || !(lens.f[1] != 0)) return false;
+  const void* model = lensChild(calib, 6);
+  lens.fast = model && isVec(model) && arrType(model) == t::uint8 && vecLen(model) >= 2 &&
+              std::strncmp(reinterpret_cast<const char*>(vecData<uint8_t>(model)), "D1", 2) == 0 &&
+              (vecLen(model) == 2 || vecData<uint8_t>(model)[2] == 0);
+  lens.on = true;
+  return true;
+}
+
 // The mapping of one direction, prepared once per call.
 struct Mapper {
   bool toPix;
   M3 sys;  // toPix: inverse(M); else M
   Distortion dist;
+  Lens lens;
 
   bool map(float x, float y, float& ox, float& oy) const {
     double u, v;
     if (toPix) {
       apply(sys, x, y, u, v);
       if (dist.on) dist.distort(u, v, u, v);
+      if (lens.on) lens.toPixel(u, v, u, v);
     } else {
       u = x;
       v = y;
+      if (lens.on && !lens.fromPixel(u, v, u, v)) return false;
       if (dist.on && !dist.undistort(u, v, u, v)) return false;
       apply(sys, u, v, u, v);
     }
@@ -158,6 +251,10 @@ bool prepare(ArrState state, const void* calib, const M33f& system, bool toPix, 
   }
   if (!readDistortion(calib, mp.dist)) {
     fail(state, "%s: invalid distortion values", routine);
+    return false;
+  }
+  if (!readLens(calib, mp.lens)) {
+    fail(state, "%s: invalid focal-plane values", routine);
     return false;
   }
   return true;
@@ -258,6 +355,15 @@ void* _calibChild(const void* calib, const char* name) {
     if (tag && std::strcmp(tag, name) == 0) return items[i];
   }
   return nullptr;
+}
+
+bool isLensCalibration(const void* calib) {
+  if (!isVec(calib) || arrType(calib) != t::arr || vecLen(calib) < 7) return false;
+  void* const* c = vecData<void*>(calib);
+  for (int i = 0; i < 3; ++i)
+    if (!isArr(c[i]) || !isVec(c[i])) return false;
+  return arrType(c[0]) == t::Int && vecLen(c[0]) == 1 && vecData<int32_t>(c[0])[0] == 4 &&
+         arrType(c[1]) == t::Double && vecLen(c[1]) == 5 && arrType(c[2]) == t::Double && vecLen(c[2]) == 5;
 }
 
 bool isCalibration(const void* calib) {

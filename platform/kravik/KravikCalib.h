@@ -29,6 +29,14 @@ void* _newCalibration(ArrState state, const M33f& pinCal, const M33f& pixCal,
 void* _calibChild(const void* calib, const char* name);
 // True when the array is a calibration (an "arr" vector with a one-element "M33f" "pinCal").
 bool isCalibration(const void* calib);
+// A camera calibration of kind 4 (children by position: "int" 4, five "double" focal-plane
+// parameters f1..f5, five "double" distortion parameters d1..d5, then the calibration's
+// other records; child 6, when it reads "D1", names the single-parameter distortion).  Its
+// calibrated plane is that of undistorted normalised camera coordinates (u, v):
+//   pixels = (f1·x + f3·y + f4, f2·y + f5) of (x, y) = D(u, v), with r² = u² + v²,
+//   D(u, v) = (t·u + 2·d4·u·v + d5·(r² + 2u²), t·v + 2·d5·u·v + d4·(r² + 2v²)),
+//   t = 1 + r²·(d1 + r²·(d2 + r²·d3)); the "D1" model: D(q) = 2q / (1 + √(1 − 4·d1·r²)).
+bool isLensCalibration(const void* calib);
 
 // Local coordinates of the system to pixels, and back, for every element of an array:
 // "XYf" vectors and matrices, "Lin2f" vectors (start and end point mapped, direction rebuilt

@@ -177,7 +177,9 @@ bool normalisedPairs(ArrState state, const void* lines, const void* points, int 
 }
 
 // Least squares (minimum norm when underdetermined) of J·x = r, through the eigen
-// decomposition of JᵀJ with the directions of (relatively) zero eigenvalue left out.
+// decomposition of JᵀJ. Directions a thousand times less determined than the best one
+// (eigenvalue below 1e-6 of the largest) are left out: along a nearly straight outline
+// the shift along it would otherwise follow the noise of the edges by whole pixels.
 bool solveLs(const std::vector<std::vector<double>>& rows, const std::vector<double>& rhs, int k,
              std::vector<double>& x) {
   cv::Mat N = cv::Mat::zeros(k, k, CV_64F), b = cv::Mat::zeros(k, 1, CV_64F);
@@ -194,7 +196,7 @@ bool solveLs(const std::vector<std::vector<double>>& rows, const std::vector<dou
   x.assign(static_cast<size_t>(k), 0.0);
   for (int e = 0; e < k; ++e) {
     const double l = values.at<double>(e, 0);
-    if (!(l > top * 1e-12)) continue;
+    if (!(l > top * 1e-6)) continue;
     double proj = 0;
     for (int a = 0; a < k; ++a) proj += vectors.at<double>(e, a) * b.at<double>(a, 0);
     for (int a = 0; a < k; ++a) x[static_cast<size_t>(a)] += vectors.at<double>(e, a) * proj / l;

@@ -43,6 +43,9 @@ void* resultVec(ArrState state, void* input, TypeDesc type, int length);
 // Grows or shrinks a vector's capacity; the data may move (the old pointer is then invalid).
 void* reallocVec(ArrState state, void* a, int capacity);
 
+// The state's pseudo-random generator word (a thread's own word for a null state).
+uint64_t& randomState(ArrState state);
+
 // Number of arrays alive in the process (all states), for leak checks.
 long liveArrays();
 

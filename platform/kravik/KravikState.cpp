@@ -56,6 +56,7 @@ struct StateImpl {
   std::vector<std::vector<void*>> small;
   size_t smallBytes = 0;
   bool dying = false;  // set while the state frees everything: nothing is kept then
+  uint64_t random = 0x9E3779B97F4A7C15ull;  // the state's pseudo-random generator
   ~StateImpl() {
     for (auto& [size, block] : spare) std::free(block);
     for (auto& blocks : small)
@@ -344,6 +345,11 @@ void* reallocVec(ArrState state, void* a, int capacity) {
   return b;
 }
 
+uint64_t& randomState(ArrState state) {
+  static thread_local uint64_t none = 0x9E3779B97F4A7C15ull;
+  return state && state->impl ? state->impl->random : none;
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -452,6 +458,23 @@ void* _newMatrAlign(ArrState state, TypeDesc type, int rows, int cols, int) {
   char* first = static_cast<char*>(a) + table;
   void** rp = static_cast<void**>(a);
   for (int r = 0; r < rows; ++r) rp[r] = first + step * static_cast<size_t>(r);
+  return a;
+}
+
+void* _wrapMatr(ArrState state, TypeDesc type, int rows, int cols, void* data) {
+  if (!checkState(state)) return nullptr;
+  if (!type) return fail(state, "_wrapMatr: no element type");
+  if (rows < 0 || cols < 0) return fail(state, "_wrapMatr: negative size %d x %d", rows, cols);
+  if (!data && rows > 0 && cols > 0) return fail(state, "_wrapMatr: no rows");
+  const size_t step = static_cast<size_t>(cols) * type->size;
+  if (rows > 0 && step > std::numeric_limits<size_t>::max() / 2 / static_cast<size_t>(rows))
+    return fail(state, "_wrapMatr: size too large (%d x %d %s)", rows, cols, type->name);
+  void* a = allocate(state, type, true, static_cast<size_t>(rows), static_cast<size_t>(cols),
+                     roundUp(static_cast<size_t>(rows) * sizeof(void*), kAlign));
+  if (!a) return fail(state, "_wrapMatr: out of memory (%d x %d %s)", rows, cols, type->name);
+  arrHeader(a)->word[hwStep] = step;
+  void** rp = static_cast<void**>(a);
+  for (int r = 0; r < rows; ++r) rp[r] = static_cast<char*>(data) + step * static_cast<size_t>(r);
   return a;
 }
 

@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -43,6 +44,20 @@ std::unique_ptr<TConsoleWindow>& Window() {
 }
 
 bool OnGuiThread() { return QThread::currentThread() == qApp->thread(); }
+
+// The console has no parent (it outlives every control), so a modal window in front
+// would block it: it belongs, while shown, to the window it is asked from (the top of the
+// active window's chain, else the modal window), and works with it.
+void AttachToAskingWindow(TConsoleWindow* w) {
+  QWidget* asking = QApplication::activeWindow();
+  if (!asking || asking == w) asking = QApplication::activeModalWidget();
+  if (!asking || asking == w) return;
+  QWindow* top = asking->window()->windowHandle();
+  while (top && top->transientParent()) top = top->transientParent();
+  (void)w->winId();  // the console's own native window, to hang it on the top one
+  QWindow* own = w->windowHandle();
+  if (top && own && top != own && own->transientParent() != top) own->setTransientParent(top);
+}
 
 }  // namespace
 
@@ -74,6 +89,9 @@ TConsoleWindow::TConsoleWindow(TConsoleForm* model, QWidget* parent) : QWidget(p
   command_->setObjectName("ComboBox");
   command_->setEditable(true);
   command_->setInsertPolicy(QComboBox::NoInsert);
+  // The combo box passes its line's keys on without the line's event filters: both are
+  // watched.
+  command_->installEventFilter(this);
   command_->lineEdit()->installEventFilter(this);
   pl->addWidget(command_);
 
@@ -213,7 +231,7 @@ void TConsoleWindow::AskHistoryLength() {
 }
 
 bool TConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == command_->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == command_ || watched == command_->lineEdit()) && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -242,6 +260,7 @@ TConsoleWindow* CreateConsoleWindow() {
       auto apply = [w, visible] {
         if (Window().get() != w) return;
         if (visible) {
+          AttachToAskingWindow(w);
           w->show();
           w->raise();
           w->activateWindow();

@@ -234,6 +234,9 @@ TPythonEditor::TPythonEditor(QWidget* parent) : QWidget(parent) {
     toolBar_->addAction(a);
     userButtons_.push_back(a);
   }
+  // Every button stays in view (none hides behind the tool bar's overflow arrow): the frame
+  // is at least as wide as its tool bar.
+  toolBar_->setMinimumWidth(toolBar_->sizeHint().width());
 
   pm_ = new QMenu(this);
   pm_->setObjectName("pm");

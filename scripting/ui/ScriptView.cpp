@@ -387,7 +387,9 @@ bool TScriptView::ShowScriptError(const std::string& name, const std::string& me
 
 TScriptEditor* TScriptView::EnsureEditor() {
   if (editor_) return editor_.get();
-  editor_ = std::make_unique<TScriptEditor>();
+  // A window of its own that belongs to this view's window, so that it takes input
+  // while the host shows that window modally.
+  editor_ = std::make_unique<TScriptEditor>(this);
   TScriptEditor* e = editor_.get();
   if (EditorBounds.width() > 0 && EditorBounds.height() > 0) e->setGeometry(EditorBounds);
   e->SetOnNew([this](TScriptEditor*) { NewScript(); });

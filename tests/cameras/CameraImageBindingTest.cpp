@@ -110,8 +110,10 @@ TEST_F(TCameraRingAccessTest, RingIsReadUnderTheLockWhileTheDriverSettles) {
     const int32_t before = cam->Statistics().Images;
     ASSERT_TRUE(cam->Grab());
     int elements = 0;
-    // the driver's thread rotates the ring meanwhile
-    while (cam->Statistics().Images == before) cam->WithBitmapFifo([&](TBitmapFifo& f) { elements = f.Count(); });
+    // the driver's thread rotates the ring meanwhile (and may be done before the first look)
+    do {
+      cam->WithBitmapFifo([&](TBitmapFifo& f) { elements = f.Count(); });
+    } while (cam->Statistics().Images == before);
     EXPECT_EQ(elements, 2);
     EXPECT_EQ(cam->NewestState(), fsGrabbed);
   }

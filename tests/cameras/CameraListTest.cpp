@@ -1,4 +1,8 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "CameraTestUtil.h"
 #include "cameras/Camera.h"
@@ -85,8 +89,50 @@ TEST_F(TCameraListTest, DriverFilesAreStoredRelativeToTheDriverFolder) {
   list.WriteConfig(ini, "Camera");
   EXPECT_EQ(ini.ReadString("Camera.0", "CameraDriver", ""), "libzylsimgrab.so");
   list.ReadConfig(ini, "Camera");
-  EXPECT_TRUE(list.GetCamera(0)->Driver()->Loaded());
+  EXPECT_TRUE(list.GetCamera(0)->Driver()->IsDriver());
   EXPECT_EQ(list.GetCamera(0)->DriverFileName(), camtest::SimDriver());
+  // a name leading out of the folder keeps working ("../lib/..." beside the program)
+  ini.WriteString("Camera.0", "CameraDriver", "../lib/libzylsimgrab.so");
+  list.ReadConfig(ini, "Camera");
+  EXPECT_TRUE(list.GetCamera(0)->Driver()->IsDriver());
+}
+
+// Importing a camera file names a driver but runs none of its code: the library is loaded when
+// the camera opens, and one that others may change is never loaded.
+TEST_F(TCameraListTest, DriversLoadWhenACameraOpensAndOnlyFromTrustedFolders) {
+  SetGrabMessageSink(&camtest::SinkCapture::Sink);
+  camtest::SinkCapture::Take();
+  camtest::TempDir dir;
+  std::filesystem::create_directory(dir.path / "open");
+  struct Case {
+    std::string file;
+    bool opens;
+  } cases[] = {{dir / "libzylimportgrab.so", true}, {dir / "open/libzylopengrab.so", false}};
+  for (const Case& c : cases) std::filesystem::copy_file(camtest::MinDriver(), c.file);
+  ::chmod((dir.path / "open").c_str(), 0777);
+  for (const Case& c : cases) {
+    ini.WriteInteger("Camera", "NoOfCameras", 1);
+    ini.WriteString("Camera.0", "CameraDriver", c.file);
+    ini.WriteString("Camera.0", "Name", "MinCamera");
+    list.ReadConfig(ini, "Camera");
+    TCamera* cam = list.GetCamera(0);
+    ASSERT_TRUE(cam);
+    EXPECT_FALSE(cam->Driver()->Loaded()) << c.file;
+    EXPECT_EQ(dlopen(c.file.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << c.file;
+    cam->SetOpen(true);
+    EXPECT_EQ(cam->IsOpen(), c.opens) << c.file;
+    EXPECT_EQ(cam->Driver()->Loaded(), c.opens) << c.file;
+    void* loaded = dlopen(c.file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(loaded != nullptr, c.opens) << c.file;
+    if (loaded) dlclose(loaded);
+    const std::vector<std::string> texts = camtest::SinkCapture::Take();
+    EXPECT_EQ(camtest::SinkCapture::Contains(texts, "may be written by others"), !c.opens) << c.file;
+    cam->SetOpen(false);
+    list.Clear();
+    UnloadUnusedGrabDrivers();
+  }
+  ::chmod((dir.path / "open").c_str(), 0755);
+  SetGrabMessageSink(nullptr);
 }
 
 TEST_F(TCameraListTest, ShrinkingListLeavesOldSectionsUnread) {

@@ -255,6 +255,80 @@ TEST_F(TCameraTest, RingOfThreeGivesTheFrameOfTwoSettlementsBefore) {
   EXPECT_EQ(newest->ScanLine(0)[0], 12);  // frame 3
 }
 
+// Frames taken one after another, each handed back when the next is shown, as the frame's
+// views do.  A ring of one element with colour fill-ins moves its frames out (the recycled
+// bitmap comes back); otherwise they are copies, and the ring keeps what a later failed grab
+// without an error image shows.
+struct TakeCase {
+  const char* name;
+  int fifoSize;
+  bool errorStatic, fifoStatic;
+  bool moved;
+  int shownAfterFailure;  // frame number, 0 for the error colour
+};
+
+class TCameraTakeTest : public TCameraTest, public ::testing::WithParamInterface<TakeCase> {};
+
+TEST_P(TCameraTakeTest, TakenFramesAreTheDriversWhetherMovedOrCopied) {
+  const TakeCase c = GetParam();
+  TCamera* cam = SimCamera("SimCamera", 1, 3);
+  cam->SetProperty("SyncComplete", 1);
+  cam->SetProperty("Width", 64);
+  cam->SetProperty("Height", 8);
+  cam->Fifo = c.fifoSize > 1;
+  cam->FifoSize.Value = c.fifoSize;
+  cam->WithBitmapFifo([&](TBitmapFifo& fifo) { fifo.Static = c.fifoStatic; });
+  cam->Error = true;
+  cam->ErrorStatic = c.errorStatic;
+  cam->ErrorColor.Value = 201;
+  cam->ErrorWidth.Value = 64;
+  cam->ErrorHeight.Value = 8;
+  cam->ReopenOnError = false;
+  cam->SetOpen(true);
+  auto frameWrong = [](const TXBitmap& b, int frame) {
+    int wrong = b.Width() != 64 || b.Height() != 8 || b.PixelFormat() != pf8bit || !IsGrayPalette(b.Palette());
+    for (int r = 0; r < b.Height() && !wrong; ++r)
+      for (int x = 0; x < b.Width(); ++x) wrong += b.ScanLine(r)[x] != ((r + x + 4 * frame) & 255);
+    return wrong;
+  };
+  std::unique_ptr<TXBitmap> shown;
+  std::vector<const TXBitmap*> handedBack;
+  for (int frame = 1; frame <= 4; ++frame) {
+    ASSERT_TRUE(cam->Grab());
+    std::unique_ptr<TXBitmap> b = cam->GetBitmap(true);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Name, "SimCamera");
+    EXPECT_EQ(frameWrong(*b, frame), 0) << "frame " << frame;
+    // From the third frame on a moved frame comes in the bitmap handed back the frame before.
+    if (frame >= 3) {
+      EXPECT_EQ(b.get() == handedBack[static_cast<size_t>(frame - 2)], c.moved) << "frame " << frame;
+    }
+    handedBack.push_back(shown.get());
+    if (shown) cam->RecycleBitmap(std::move(shown));
+    shown = std::move(b);
+  }
+  EXPECT_EQ(frameWrong(*shown, 4), 0);  // a frame handed out stays as it was
+  std::string reply;
+  ASSERT_TRUE(cam->ExecCmd("FailGrab", "1", reply));
+  EXPECT_FALSE(cam->Grab());
+  std::unique_ptr<TXBitmap> failed = cam->GetBitmap(true);
+  ASSERT_TRUE(failed);
+  if (c.shownAfterFailure == 0) {
+    EXPECT_EQ(failed->ScanLine(3)[10], 201);
+  } else {
+    EXPECT_EQ(frameWrong(*failed, c.shownAfterFailure), 0);
+  }
+  EXPECT_TRUE(camtest::SinkCapture::Contains(Errors(), "SimCamera : doGrab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, TCameraTakeTest,
+    ::testing::Values(TakeCase{"OneElementColourFillIns", 1, true, true, true, 0},
+                      TakeCase{"ErrorImageFromAMissingFile", 1, false, true, false, 4},
+                      TakeCase{"ResetImageFromAMissingFile", 1, true, false, false, 0},
+                      TakeCase{"TwoElements", 2, false, true, false, 3}),
+    [](const ::testing::TestParamInfo<TakeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TCameraTest, PointCloudDepthGivesAnXYZfVector) {
   TCamera* cam = SimCamera("SimCamera", 1, 2);
   cam->SetProperty("PixelSize", 96);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "CameraTestUtil.h"
 #include "cameras/Camera.h"
@@ -48,6 +50,7 @@ TEST_F(TDLLInterfaceTest, RegistrySharesOneBindingForNamesDifferingInCase) {
   TDLLInterface* b = GetGrabDriver(upper);
   EXPECT_EQ(a, b);
   EXPECT_EQ(GetGrabDrivers().size(), n);
+  EXPECT_TRUE(b->IsDriver());  // loaded on first need
   EXPECT_TRUE(b->Loaded());
 }
 
@@ -159,6 +162,44 @@ TEST_F(TDLLInterfaceTest, ExecCmdTakesTheReplyUpToItsZeroByte) {
   const std::string longText(1500, 'x');
   EXPECT_TRUE(d->ExecCmd(1, 3, "Echo", longText, reply));
   EXPECT_EQ(reply.size(), 1024u);
+}
+
+// The simulated pattern at frame f: grey (row + column + 4f) & 255; colour pixels blue
+// (column + 4f), green (row + 4f), red (row + column), each & 255; every channel scaled by the
+// brightness and clamped to 0…255.
+TEST_F(TDLLInterfaceTest, SimulatedPatternFollowsTheBrightnessAtEveryDepth) {
+  TDLLInterface* d = GetGrabDriver(camtest::SimDriver());
+  auto scaled = [](int v, double gain) { return static_cast<uint8_t>(std::clamp((v & 0xFF) * gain, 0.0, 255.0)); };
+  const int width = 700, row = 37, first = 3, last = 698;
+  for (int bits : {8, 24, 32})
+    for (double gain : {1.0, 0.5, 1.7, 0.0}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, gain " + std::to_string(gain));
+      camtest::ResetSimPort(d, 1, 2);
+      d->SetProperty(1, 2, "PixelSize", bits);
+      d->SetProperty(1, 2, "Width", width);
+      d->SetBrightness(1, 2, gain);
+      int32_t size[2];
+      ASSERT_NE(d->OpenPort(1, 2, "SimCamera", size), 0);
+      ASSERT_NE(d->Grab(1, 2), 0);
+      ASSERT_NE(d->Grab(1, 2), 0);  // frame 2
+      const int bpp = bits / 8, f = 2;
+      std::vector<uint8_t> got(static_cast<size_t>(width * bpp));
+      ASSERT_NE(d->GetGrabRow(1, 2, got.data(), row, first, last), 0);
+      int wrong = 0;
+      for (int i = 0; i <= last - first; ++i) {
+        const int c = first + i;
+        const uint8_t* px = got.data() + i * bpp;
+        if (bits == 8) {
+          wrong += px[0] != scaled(row + c + 4 * f, gain);
+        } else {
+          wrong += px[0] != scaled(c + 4 * f, gain) || px[1] != scaled(row + 4 * f, gain) ||
+                   px[2] != scaled(row + c, gain) || (bpp == 4 && px[3] != 0xFF);
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      d->ClosePort(1, 2);
+    }
+  d->SetBrightness(1, 2, 1.0);
 }
 
 TEST_F(TDLLInterfaceTest, CallbacksReachOnlyTheSubscribersOfTheirPortAndDriver) {

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "TestTools.h"
 #include "checker/Checker.h"
 #include "checker/Guards.h"
+#include "checker/ToolSettings.h"
+#include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
 
 using namespace zyl;
@@ -263,4 +267,49 @@ TEST(CustomCheckerToolOwner, ToolOfItemChecksTheDescriptorsOwner) {
   TCustomCheckerTool* t = list.AddTool(0, "TValueTool", "A");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(TChecker::ToolOfItem(t->Results().FindItem("Value")), t);
+}
+
+// A new tool's six scripts, made when first looked at, read, store, load and copy as if they
+// had been there from the start.
+TEST_F(CustomCheckerToolTest, NewToolsHaveTheSixScriptsWheneverLookedAt) {
+  const std::vector<std::string> six{"init", "close", "beginExecute", "beforeExecute", "afterExecute", "endExecute"};
+  auto names = [](const TToolScriptList& l) {
+    std::vector<std::string> n;
+    for (int i = 0; i < l.Count(); ++i) n.push_back(l.GetScript(i)->Name);
+    return n;
+  };
+  auto* a = Add("TShapeTool", "A");
+  EXPECT_EQ(a->Scripts().ActiveCount(), 0);
+  EXPECT_EQ(names(a->Scripts()), six);
+  EXPECT_EQ(a->Scripts().FindScript("AFTEREXECUTE")->DefaultText.substr(0, 7), "# use s");
+  EXPECT_EQ(a->Scripts().FindScript("afterExecute")->ScriptType, 2);
+  // Stored untouched and stored after a look: the same document.
+  auto* fresh = Add("TShapeTool", "B");
+  TVrkXXInifile untouched("T"), looked("T");
+  fresh->Scripts().SaveToConfig(untouched, "S");
+  a->Scripts().SaveToConfig(looked, "S");
+  EXPECT_EQ(untouched.GetXml(), looked.GetXml());
+  // Nothing stored leaves a new list as it is; stored lines and a user function arrive.
+  auto* c = Add("TShapeTool", "C");
+  c->Scripts().LoadFromConfig(untouched, "S");
+  EXPECT_EQ(names(c->Scripts()), six);
+  a->Scripts().FindScript("endExecute")->Lines = {"def endExecute(self):", "  return 1"};
+  a->Scripts().InsertUserFunction(6, "helper", "", "x");
+  TVrkXXInifile withLines("T");
+  a->Scripts().SaveToConfig(withLines, "S");
+  auto* d = Add("TShapeTool", "D");
+  auto* looked2 = Add("TShapeTool", "D2");
+  EXPECT_EQ(looked2->Scripts().Count(), 6);
+  d->Scripts().LoadFromConfig(withLines, "S");
+  looked2->Scripts().LoadFromConfig(withLines, "S");
+  EXPECT_EQ(names(d->Scripts()), names(looked2->Scripts()));
+  EXPECT_EQ(d->Scripts().Count(), 7);
+  EXPECT_EQ(d->Scripts().FindScript("endExecute")->Lines.size(), 2u);
+  EXPECT_EQ(d->Scripts().ActiveCount(), 1);
+  // A copy of a new list is the six.
+  TToolScriptList copy;
+  copy.CopyFrom(&Add("TShapeTool", "E")->Scripts());
+  EXPECT_EQ(names(copy), six);
+  copy.Clear();
+  EXPECT_EQ(copy.Count(), 0);
 }

@@ -9,6 +9,7 @@
 #include "checker/ImageCache.h"
 #include "foundation/ArrBitmap.h"
 #include "platform/kravik/KravikColor.h"
+#include "foundation/BitmapList.h"
 
 using namespace zyl;
 
@@ -112,6 +113,75 @@ TEST_F(ImageCacheTest, ColourPlanesAreBuiltOnceUntilTheBitmapChanges) {
   ASSERT_NE(hue, nullptr);
   EXPECT_EQ(matrRow<uint8_t>(hue, 0)[0], uint8_t(rgb2hsiSlow(0xFFu)));
   EXPECT_FALSE(cache->IsStale(1));
+}
+
+// The image matrix lies over the bitmap's own rows where they are laid out as a matrix's,
+// and is a copy otherwise; a copy's matrix is filled again for the next bitmap of its shape,
+// and a bitmap that took other pixels in place is looked at anew.
+struct MatrixCase {
+  const char* name;
+  TPixelFormat format;
+  int width;
+  bool inPlace;
+};
+
+TEST(ImageCacheMatrixTest, MatrixLiesOverPackedRowsAndIsACopyOtherwise) {
+  const MatrixCase cases[] = {
+      {"grey, width a multiple of 4", pf8bit, 8, true},
+      {"grey, padded rows", pf8bit, 5, false},
+      {"32 bits", pf32bit, 5, true},
+      {"24 bits", pf24bit, 4, false},
+  };
+  auto make = [](const MatrixCase& c, int seed) {
+    auto b = std::make_unique<TXBitmap>("m");
+    b->SetPixelFormat(c.format);
+    b->SetSize(c.width, 3);
+    for (int y = 0; y < 3; ++y)
+      for (size_t i = 0; i < b->RowBytes(); ++i) b->ScanLine(y)[i] = static_cast<uint8_t>(seed + 7 * y + i);
+    return b;
+  };
+  for (const MatrixCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = make(c, 1), second = make(c, 100);
+    TBitmapViewList list;
+    list.Add(first.get());
+    TImageCache cache(&list);
+    // Grey values as they are; colours as blue, green, red and the fourth byte (0 from 24 bits).
+    auto expectPixels = [&](void* m, const TBitmap& b) {
+      ASSERT_NE(m, nullptr);
+      ASSERT_EQ(MatrRows(m), 3);
+      ASSERT_EQ(MatrCols(m), b.Width());
+      const int bpp = b.PixelFormat() == pf8bit ? 1 : b.PixelFormat() == pf24bit ? 3 : 4;
+      const int elem = bpp == 1 ? 1 : 4;
+      int wrong = 0;
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < b.Width(); ++x)
+          for (int k = 0; k < elem; ++k) {
+            const uint8_t want = k < bpp ? b.ScanLine(y)[x * bpp + k] : 0;
+            wrong += matrRow<uint8_t>(m, y)[x * elem + k] != want;
+          }
+      EXPECT_EQ(wrong, 0);
+    };
+    void* m1 = cache.GetMatrix(0, 0);
+    expectPixels(m1, *first);
+    EXPECT_EQ(matrRow<uint8_t>(m1, 0) == first->ScanLine(0), c.inPlace);
+    first->ScanLine(1)[2] ^= 0xFF;  // seen at once in place; a copy keeps what it was made of
+    EXPECT_EQ(matrRow<uint8_t>(cache.GetMatrix(0, 0), 1)[2] == first->ScanLine(1)[2], c.inPlace);
+    list.Set(0, second.get());
+    void* m2 = cache.GetMatrix(0, 0);
+    expectPixels(m2, *second);
+    if (!c.inPlace) {
+      EXPECT_EQ(m2, m1);  // the copy's matrix is filled again
+    }
+    // The same bitmap with other pixels (a new size) is looked at anew.
+    second->SetSize(c.width + 4, 3);
+    for (size_t i = 0; i < second->RowBytes(); ++i) second->ScanLine(2)[i] = 9;
+    if (c.inPlace) {
+      void* m3 = cache.GetMatrix(0, 0);
+      expectPixels(m3, *second);
+      EXPECT_EQ(matrRow<uint8_t>(m3, 0), second->ScanLine(0));
+    }
+  }
 }
 
 TEST_F(ImageCacheTest, ArrayBitmapsAnswerTheirOwnArray) {

@@ -67,6 +67,21 @@ TEST_F(ToolValuesTest, SetWithLocalFallbackAndGetFindsIt) {
   EXPECT_FALSE(valid);
 }
 
+TEST_F(ToolValuesTest, ListsOfPointListsReachTheirDeclaredResult) {
+  tool->AddXYArrArrResult("Lists", "Lists", 2, "", true);
+  const XYfArrArr lists{{{1, 2}, {3, 4}}, {{5, 6}}};
+  EXPECT_TRUE(tool->SetXYArrArrValue("Lists", lists, true));
+  EXPECT_EQ(tool->Locals().Count(), 0);
+  auto* item = dynamic_cast<TXYfArrArrVectorItem*>(tool->Results().FindItem("Lists"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->Values().size(), 2u);
+  EXPECT_EQ(item->Values()[1][0].y, 6);
+  // an undeclared name still becomes a local value of that kind, once
+  EXPECT_TRUE(tool->SetXYArrArrValue("More", lists, true));
+  EXPECT_TRUE(tool->SetXYArrArrValue("More", lists, true));
+  EXPECT_EQ(tool->Locals().Count(), 1);
+}
+
 TEST_F(ToolValuesTest, ListingsSlideOverResults) {
   tool->AddPoint3DResult("A", "A", 2, "");
   tool->AddLineResult("L", "L", 2, "");

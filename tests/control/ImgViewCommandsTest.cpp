@@ -155,9 +155,12 @@ TEST_F(TCommands, InspectEditToolConsoleAndHelp) {
   cmd.Execute("EditTool", "Nothing");
   cmd.Execute("Console", "SHOW");
   cmd.Execute("Console", "");
-  cmd.Execute("ShowHelp", "Topic");  // no help file: nothing happens
+  const std::string oldHelp = GetHelpFile();
+  SetHelpFile((dir / "Documentation" / "Missing.chm").string());
+  cmd.Execute("ShowHelp", "Topic");  // no help file: nothing shown, the user is told
+  SetHelpFile(oldHelp);
   EXPECT_EQ(frame.Calls, (std::vector<std::string>{"edit none", "console show", "console hide"}));
-  EXPECT_TRUE(frame.Errors.empty());
+  EXPECT_EQ(frame.Errors, std::vector<std::string>{"No help: the help file " + (dir / "Documentation" / "Missing.chm").string() + " is missing"});
 }
 
 namespace {
@@ -180,7 +183,9 @@ TEST_F(TCommands, ShowHelpFallsBackToTheDefaultTopic) {
   SetHelpViewer(&viewer);
   frame.Help = "UsersGuide";
   cmd.Execute("ShowHelp", "Camera");
-  cmd.Execute("ShowHelp", "Unknown");  // no "Default" topic: nothing
+  cmd.Execute("ShowHelp", "Unknown");  // no "Default" topic: nothing shown, the user is told
+  EXPECT_EQ(frame.Errors, std::vector<std::string>{"No help: " + (dir / "help").string() +
+                                                   " has neither the topic UsersGuide/Unknown.htm nor Default"});
   std::ofstream((dir / "help" / "UsersGuide" / "Default.htm").string()) << "<html/>";
   SetHelpFile((dir / "help").string());  // topics are read once per help file
   cmd.Execute("ShowHelp", "Unknown");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/ZYLImage.h"
+#include "tests/support/RecordingEventSink.h"
 
 using namespace zyl;
 using namespace zyl::com;
@@ -45,27 +46,7 @@ class TFrame : public IZYLImageFrame {
   void SetHelpPath(const std::string& p) override { Help = p; }
 };
 
-class TSink final : public IDispatch {
- public:
-  std::vector<std::string> Got;
-  HRESULT QueryInterface(const IID& iid, IUnknown** out) override {
-    *out = nullptr;
-    if (!(iid == IUnknown::Iid() || iid == IDispatch::Iid() || iid == DIID_IZYLImageEvents())) return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  uint32_t AddRef() override { return refs_.Add(); }
-  uint32_t Release() override { return refs_.Drop(); }
-  HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, uint16_t, const TDispArgs& a, TVariant*) override {
-    Got.push_back(std::to_string(id) + (a.empty() ? "" : " " + a[0].ToText()));
-    return S_OK;
-  }
-
- private:
-  TRefCount refs_;
-};
+using TSink = test::TRecordingEventSink;
 
 class TControl : public ::testing::Test {
  protected:
@@ -191,4 +172,17 @@ TEST_F(TControl, TheControlWithoutUserInterfaceHasNoWidget) {
   QWidget* w = reinterpret_cast<QWidget*>(1);
   EXPECT_EQ(embed->GetWidget(nullptr, &w), E_NOTIMPL);
   EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(TControl, AFailingHandlerRaisesItsMessageToTheFrameThatFired) {
+  Connect();
+  sink.FailOn = {DISPID_OnInfo};
+  try {
+    frame->OnInfo("x");
+    ADD_FAILURE() << "no failure raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "host handler failed");
+  }
+  EXPECT_NO_THROW(frame->OnError("y"));  // the other events still pass
+  EXPECT_EQ(sink.Got, (std::vector<std::string>{"3 x", "4 y"}));
 }

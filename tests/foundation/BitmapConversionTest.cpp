@@ -9,6 +9,7 @@
 #include "foundation/ArrBitmap.h"
 #include "foundation/BitmapList.h"
 #include "foundation/XBitmap.h"
+#include "tests/support/FileLimit.h"
 #include "tests/support/TempDir.h"
 
 using namespace zyl;
@@ -256,14 +257,22 @@ TEST(BitmapConversion, ArrBitmapFilesUseArrExtensionAndKeepTheCallersName) {
     EXPECT_EQ(c.Name, "Plane");
     EXPECT_TRUE(SameMatrix(m, c.Arr()));
   }
-  // a missing or damaged file is reported, not passed over
-  TArrBitmap c;
-  try {
-    c.LoadFromFile(dir / "absent.bmp");
-    ADD_FAILURE() << "no error for a missing file";
-  } catch (const EBitmapError& e) {
-    EXPECT_NE(std::string(e.what()).find("absent.arr"), std::string::npos) << e.what();
+  // a name as other hosts write it: the file is found under its lower-cased file name
+  b.SaveToFile(dir / "Clouds/lower.arr");
+  for (const char* name : {"Clouds/LOWER.JPG", "Clouds/Lower.arr"}) {
+    TArrBitmap c;
+    c.LoadFromFile(dir / name);
+    EXPECT_FALSE(c.GetEmpty()) << name;
   }
+  {
+    TArrBitmap c;  // only the file name is lower-cased, never the folders
+    c.LoadFromFile(dir / "CLOUDS/lower.arr");
+    EXPECT_TRUE(c.GetEmpty());
+  }
+  // a missing file leaves the bitmap empty; a damaged one is reported
+  TArrBitmap c;
+  c.SetArr(GrayMatrix(GlobalArrState, 2, 2));
+  EXPECT_NO_THROW(c.LoadFromFile(dir / "absent.bmp"));
   EXPECT_TRUE(c.GetEmpty());
   {
     std::ofstream junk(dir / "junk.arr", std::ios::binary);
@@ -271,6 +280,31 @@ TEST(BitmapConversion, ArrBitmapFilesUseArrExtensionAndKeepTheCallersName) {
   }
   EXPECT_THROW(c.LoadFromFile(dir / "junk.arr"), EBitmapError);
   EXPECT_TRUE(c.GetEmpty());
+}
+
+// Saving a bitmap over a file: a write that fails part-way keeps the old picture whole.
+TEST(BitmapConversion, AFailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  for (const char* name : {"pic.bmp", "pic.jpg"}) {
+    const std::string file = dir / name;
+    TXBitmap small("s");
+    small.SetPixelFormat(pf8bit);
+    small.SetSize(4, 3);
+    small.SaveToFile(file);
+    TXBitmap big("b");
+    big.SetPixelFormat(pf24bit);
+    big.SetSize(300, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300 * 3; ++x) static_cast<uint8_t*>(big.ScanLine(y))[x] = static_cast<uint8_t>(x * 7 + y * 13);
+    EXPECT_FALSE(test::SucceedsWithFileLimit(2048, [&] {
+      big.SaveToFile(file);
+      return true;
+    })) << name;
+    TXBitmap back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.Width(), 4) << name;
+    EXPECT_EQ(back.Height(), 3) << name;
+  }
 }
 
 TEST(BitmapConversion, ArrBitmapOwnsItsArrayAndCopiesOnAssign) {

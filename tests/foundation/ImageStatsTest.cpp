@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -149,6 +151,18 @@ TEST(ImageStatsHistogram, TwoValuedImage) {
   EXPECT_EQ(empty.Total, 0);
   EXPECT_EQ(empty.MinValue, 2147483647);
   EXPECT_EQ(HistogramPercentile(empty, 50), 0);
+}
+
+TEST(ImageStatsHistogram, RecordOfCountsIsTheImagesRecord) {
+  ArrScope scope(GlobalArrState);
+  void* img = TwoValued(GlobalArrState);
+  HistogramInfo fromImage, fromCounts;
+  ASSERT_TRUE(ComputeHistogram(img, 12, 30, fromImage));
+  HistogramFromCounts(fromImage.Counts, 12, 30, fromCounts);
+  EXPECT_EQ(std::memcmp(&fromImage, &fromCounts, sizeof fromImage), 0);
+  HistogramInfo full;
+  HistogramFromCounts(fromImage.Counts, 0, 255, full);
+  EXPECT_EQ(OtsuThresholdOfHistogram(full, false, 0), OtsuThreshold(img, false, 0));
 }
 
 TEST(ImageStatsHistogram, OtsuThresholdAndBias) {

@@ -1,16 +1,16 @@
 #include "foundation/OutsideInput.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/FileLimit.h"
+#include "tests/support/PyLiteralEval.h"
 
 namespace fs = std::filesystem;
 using namespace zyl;
@@ -85,20 +85,13 @@ TEST_F(OutsideInputTest, AtomicWriteReplacesAndKeepsMode) {
 TEST_F(OutsideInputTest, WriteThatFailsPartWayKeepsTheOldFile) {
   const std::string f = Cfg() + "/big.bin";
   ASSERT_TRUE(WriteFileAtomic(f, std::string_view("old contents")));
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
+  EXPECT_FALSE(zyl::test::SucceedsWithFileLimit(4096, [&] {
     const std::string data(1 << 20, 'x');
-    _exit(WriteFileAtomic(f, std::string_view(data)) ? 0 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+    return WriteFileAtomic(f, std::string_view(data));
+  }));
   EXPECT_EQ(Read(f), "old contents");
+  EXPECT_TRUE(zyl::test::SucceedsWithFileLimit(4096, [&] { return WriteFileAtomic(f, std::string_view("new")); }));
+  EXPECT_EQ(Read(f), "new");
 }
 
 TEST_F(OutsideInputTest, LibrariesThatOthersMayWriteAreRefused) {
@@ -154,34 +147,58 @@ TEST(PyLiteral, TextsAsReprWritesThem) {
 }
 
 TEST(PyLiteral, LiteralEvalGivesTheNamesBack) {
-  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!zyl::test::HavePython3()) GTEST_SKIP() << "no /usr/bin/python3";
   const std::vector<std::string> names = {"say \"hi\"", "ends\\", "a,b", "it's \"both\"", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
                                           "'); import os #", "\xf0\x9f\x98\x80", "line\nbreak", ""};
-  char tmpl[] = "/tmp/zyl-pylit-XXXXXX";
-  int fd = ::mkstemp(tmpl);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  {
-    std::ofstream(tmpl) << PyStringTuple(names);
+  for (char quote : {'\'', '"'}) {
+    std::vector<std::string> back;
+    ASSERT_TRUE(zyl::test::LiteralEvalStrings(PyStringTuple(names, quote), back)) << PyStringTuple(names, quote);
+    EXPECT_EQ(back, names) << quote;
   }
-  const std::string cmd = std::string("/usr/bin/python3 -c \"import ast,sys; t=ast.literal_eval(open('") + tmpl +
-                          "',encoding='utf-8').read()); sys.stdout.buffer.write(b'\\0'.join(s.encode() for s in t))\"";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  EXPECT_EQ(::pclose(p), 0);
-  ::unlink(tmpl);
-  std::vector<std::string> back;
-  size_t start = 0;
-  for (size_t i = 0; i <= out.size(); ++i)
-    if (i == out.size() || out[i] == '\0') {
-      back.push_back(out.substr(start, i - start));
-      start = i + 1;
+}
+
+TEST(PyLiteral, DoubleQuotesWhenPreferred) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"A", "\"A\""},
+      {"say \"hi\"", "'say \"hi\"'"},
+      {"it's", "\"it's\""},
+      {"both ' and \"", "\"both ' and \\\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PyStringLiteral(c.in, '"'), c.out) << c.in;
+  EXPECT_EQ(PyStringTuple({"A", "B"}, '"'), "(\"A\",\"B\",)");
+}
+
+// What PyStringLiteral writes reads back; so do the older doubled quotes and Python's escapes.
+TEST(PyLiteral, ReadsQuotedTextsBack) {
+  for (const char* text : {"", "plain", "it's", "say \"hi\"", "both ' and \"", "back\\slash\\", "tab\tnl\n",
+                           "Gr\xc3\xbc\xc3\x9f" "e", "\x01\x7f"}) {
+    for (char quote : {'\'', '"'}) {
+      const std::string literal = PyStringLiteral(text, quote) + ":rest";
+      size_t pos = 0;
+      std::string out;
+      ASSERT_TRUE(ReadPyStringLiteral(literal, pos, out)) << literal;
+      EXPECT_EQ(out, text) << literal;
+      EXPECT_EQ(literal.substr(pos), ":rest") << literal;
     }
-  EXPECT_EQ(back, names);
+  }
+  struct Case {
+    const char* in;
+    const char* out;
+    bool closed;
+  } cases[] = {
+      {"'it''s'", "it's", true},          {"'\\u20ac\\x41\\101'", "\xe2\x82\xac" "AA", true},
+      {"'C:\\dir\\x'", "C:\\dir\\x", true},  {"'open", "open", false},
+      {"\"a\\\"b\"", "a\"b", true},
+  };
+  for (const Case& c : cases) {
+    size_t pos = 0;
+    std::string out;
+    EXPECT_EQ(ReadPyStringLiteral(c.in, pos, out), c.closed) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ TEST(TextFormsWriters, PointsCirclesLinesAndLists) {
   EXPECT_EQ(XYfToStr({1, 2.5f}, 6, ','), "(1,2.5)");
   EXPECT_EQ(XYZfToStr({1, -2, 3.25f}, 6, ';'), "(1;-2;3.25)");
   EXPECT_EQ(XYfToStr({3.14159f, 0}, 3, ';'), "(3.14;0)");
+  // precision 0 writes whole numbers
+  EXPECT_EQ(XYfToStr({11, 11}, 0), "(11;11)");
+  EXPECT_EQ(XYfToStr({1234567, -3.6f}, 0), "(1234567;-4)");
   EXPECT_EQ(Cir2fToStr({1, 2, 3}, 6, ';'), "(1;2)(3)");
   EXPECT_EQ(Cir3fToStr({1, 2, 3, 4}, 6, ';'), "(1;2;3)(4)");
   EXPECT_EQ(Lin2fToStr({{1, 2}, {0, 1}}, 6), "{(1;2)(0;1)}");

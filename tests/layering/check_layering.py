@@ -4,8 +4,12 @@
   platform <- foundation <- views <- cameras, scripting <- checker <- tools, toolui
            <- control <- testcontainer
 
+Also fails when two headers share a file name: a reader, or a tool that goes by the include
+path, would take one for the other.
+
 A ui/ folder may use everything below its engine folder's layer (ui folders too) and its own
 engine folder.  Engine folders use no Qt Widgets, and only scripting and above link Python.
+Tool families are one layer; FAMILY_DEPS names the few that build on another family.
 Usage: check_layering.py <source dir>
 """
 import os
@@ -16,6 +20,12 @@ LEVELS = {"foundation": 1, "views": 2, "cameras": 3, "scripting": 3, "checker": 
           "tools": 5, "toolui": 5, "control": 6, "testcontainer": 7}
 # Folders that are widget code as a whole.
 UI_FOLDERS = {"toolui", "control", "testcontainer"}
+# Tool families that build on another family's engine (and their ui/ on its ui/); one way only.
+FAMILY_DEPS = {
+    "tools/polygon": {"tools/template"},
+    "tools/segment": {"tools/template", "tools/blob"},
+    "tools/pointcloud": {"tools/geometry3d"},
+}
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]
 WIDGET_INCLUDE = re.compile(r"^Q(Widget|Dialog|MainWindow|Application|AbstractButton|PushButton|"
@@ -64,12 +74,15 @@ def allowed(src, dst):
         return False
     if level(src) == 0 and level(dst) == 0:
         return True
+    if dbase in FAMILY_DEPS.get(sbase, ()):
+        return True
     return level(dst) < level(src)
 
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
     problems = []
+    headers = {}  # header file name -> first path seen
     targets = {}  # library target -> folder
     cmake_files = []
     for top in SCAN_DIRS:
@@ -88,6 +101,11 @@ def main():
                     continue
                 if folder is None or not name.endswith((".h", ".hpp", ".cpp", ".cc")):
                     continue
+                if name.endswith((".h", ".hpp")):
+                    if name in headers:
+                        problems.append(f"{rel}: header name also used by {headers[name]}")
+                    else:
+                        headers[name] = rel
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for no, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -122,7 +140,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} upward or forbidden edge(s)")
+        print(f"{len(problems)} upward or forbidden edge(s) or shared header name(s)")
         return 1
     print(f"layering: {len(targets)} libraries, no upward edge")
     return 0

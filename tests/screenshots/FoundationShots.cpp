@@ -18,7 +18,7 @@
 namespace {
 
 // A tool's results for the result views; freed with the widget that shows them.
-zyl::TVectorDescriptor* Results(QWidget* owner) {
+zyl::TVectorDescriptor* Results(QObject* owner) {
   auto* d = new zyl::TVectorDescriptor(nullptr, "Blob1");
   d->InsertScalar(0, "Area", "Area", "mm²", 2)->SetValue(1234.567);
   d->InsertScalar(1, "Count", "Count", "", 0)->SetValue(3);
@@ -86,11 +86,11 @@ ZYL_SCREENSHOT("TVectorDescriptorResultView", [] {
 });
 
 ZYL_SCREENSHOT("TVectorDescriptorResultDialog", [] {
-  auto* d = new zyl::TVectorDescriptorResultDialog(nullptr, nullptr);
-  zyl::TVectorDescriptor* results = Results(d);
-  d->setWindowTitle(QString("Results for %1").arg(QString::fromStdString(results->Name())));
-  d->View->SetDescriptor(results);
-  d->resize(d->width(), 180);
+  // Opened on its results, as the tool list opens it: sized to them.
+  auto* holder = new QObject;
+  zyl::TVectorDescriptor* results = Results(holder);
+  auto* d = new zyl::TVectorDescriptorResultDialog(nullptr, results);
+  holder->setParent(d);
   return d;
 });
 

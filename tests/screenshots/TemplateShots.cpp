@@ -141,7 +141,7 @@ QWidget* Finder3Dialog(const char* page, const char* subPage) {
     if (auto* sub = dlg->findChild<QTabWidget*>("pcTemplates"))
       for (int i = 0; i < sub->count(); ++i)
         if (sub->widget(i)->objectName() == subPage) sub->setCurrentIndex(i);
-  dlg->resize(1000, 680);
+  // At the size it opens at: pages fit their content.
   return dlg;
 }
 
@@ -159,17 +159,7 @@ ZYL_SCREENSHOT("TTemplateFinder3Config_Polygons", [] {
   }
   return dlg;
 });
-ZYL_SCREENSHOT("TTemplateFinder3Config_Tracelines", [] {
-  QWidget* dlg = Finder3Dialog("tsTemplates", "tsTracelines");
-  // scrolled down to the samples dialog's group
-  if (auto* page = dlg->findChild<QWidget*>("tsTracelines"))
-    if (auto* scroll = page->findChild<QScrollArea*>())
-      if (auto* b = page->findChild<QWidget*>("bShowTrace")) {
-        dlg->show();
-        scroll->ensureWidgetVisible(b, 0, 120);
-      }
-  return dlg;
-});
+ZYL_SCREENSHOT("TTemplateFinder3Config_Tracelines", [] { return Finder3Dialog("tsTemplates", "tsTracelines"); });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Resampling", [] {
   QWidget* dlg = Finder3Dialog("tsTemplates", "tsResampling");
   if (auto* f = dlg->findChild<TTemplateFinder3Config*>()) {

@@ -16,6 +16,7 @@ ZYL_SCREENSHOT("TOverviewSetupDlg_Single", [] {
   auto* d = new zyl::TOverviewSetupDlg(nullptr, true, false);
   d->SetSelectedImages({"Camera1"});
   d->SetName("Camera1");
+  d->SetPanelAlign(2);  // as the image view fills it: its panel at the bottom
   return d;
 });
 

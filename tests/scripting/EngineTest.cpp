@@ -8,6 +8,8 @@
 
 #include "ScriptingTestSupport.h"
 #include "scripting/HostIni.h"
+#include "tests/support/FileLimit.h"
+#include "tests/support/TempDir.h"
 
 namespace zyl {
 namespace {
@@ -32,6 +34,20 @@ TEST(TZylPythonEngineTest, ModulesOfTheSameNameGetNumberedNames) {
   EXPECT_EQ(d->Name(), "ImgView1");
   for (TZylPythonModule* m : {a, c, d}) e.RemoveModule(m, true);
   EXPECT_EQ(e.EvalString("'ImgView' in ZYL_Modules"), "False");
+}
+
+// A module imported after start-up is never taken from the current folder: a planted file of
+// that name there does not run.
+TEST(TZylPythonEngineTest, ModulesAreNotTakenFromTheCurrentFolder) {
+  TZylPythonEngine& e = GetPythonEngine();
+  EXPECT_EQ(e.EvalString("[p for p in __import__('sys').path if p in ('', '.')]"), "[]");
+  test::TTempDir dir;
+  { std::ofstream(dir / "zylplanted.py") << "import sys\nsys.zyl_planted = True\n"; }
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path);
+  e.ExecString("try:\n    import zylplanted\nexcept ImportError:\n    pass\n");
+  fs::current_path(old);
+  EXPECT_EQ(e.EvalString("hasattr(__import__('sys'), 'zyl_planted')"), "False");
 }
 
 TEST(TZylPythonEngineTest, ModuleNameRunsOutAfterNinetyNine) {
@@ -112,6 +128,19 @@ TEST_F(SettingsFileTest, WriteKeepsOtherSectionsAndReadsBack) {
   EXPECT_TRUE(IniReadString(file, "Python", "More", more));
   EXPECT_EQ(other, "1");
   EXPECT_EQ(more, "2");
+}
+
+// A write that fails part-way keeps the settings file as it was.
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFile) {
+  const std::string before = "[Other]\nKey=1\n\n[Python]\nDllName=libpython3.11.so\n";
+  { std::ofstream(file) << before; }
+  EXPECT_FALSE(test::SucceedsWithFileLimit(64, [&] {
+    TZylPythonEngine::WritePythonDllName(file, std::string(4096, 'x') + ".so");
+    return true;
+  }));
+  std::ifstream in(file);
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(SettingsFileTest, ReadOnlyFileRaisesOnWriteOnly) {

@@ -87,6 +87,60 @@ TEST(TZylPythonModuleTest, TwoModulesShareMainButKeepTheirVariables) {
   EXPECT_EQ(a.Eval("DelVar('v')"), "1");
 }
 
+// Whatever happened to __main__ or to the module since the last run, the next run sees the
+// module's own functions there (and a name the module gained since).
+enum class Runner { Self, Other, Plain };
+struct MainChange {
+  const char* name;
+  const char* text;
+  Runner runner;  // the module itself, another module, or the engine without any module
+};
+
+TEST(TZylPythonModuleTest, EveryRunFindsItsModulesNamesInMain) {
+  const MainChange changes[] = {
+      {"deleted", "del GetVar", Runner::Self},
+      {"rebound", "GetVar = lambda name: 'fake'", Runner::Self},
+      {"imported over by another module", "SetVar('v', 'other')", Runner::Other},
+      {"rebound by a plain run", "GetVar = 3", Runner::Plain},
+      {"nothing", "x = 1", Runner::Self},
+  };
+  ModuleFixture a("MainA"), b("MainB");
+  ASSERT_TRUE(a.module->ExecString("A", "SetVar('v', 'mine')"));
+  for (const MainChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    if (c.runner == Runner::Plain)
+      GetPythonEngine().ExecString(c.text, "plain");
+    else
+      ASSERT_TRUE((c.runner == Runner::Other ? b : a).module->ExecString("Change", c.text));
+    EXPECT_EQ(a.Eval("GetVar('v')"), "mine");
+    std::string r;
+    ASSERT_TRUE(a.module->CallFunction("Call", "GetVar", {std::string("v")}, r));
+    EXPECT_EQ(r, "mine");
+  }
+  // A name the module gains after its first import reaches __main__ at the next run.
+  ASSERT_TRUE(a.module->ExecString("Grow", "import sys\nsys.modules['" + a.module->Name() + "'].GainedLater = 41"));
+  EXPECT_EQ(a.Eval("GainedLater + 1"), "42");
+  EXPECT_TRUE(a.errors.empty());
+}
+
+// Texts run again come from the compiled-text cache: they still run anew each time, report
+// their own source, and a text that does not compile fails every time.
+TEST(TZylPythonModuleTest, TextsRunAgainRunAnewWithTheirOwnSource) {
+  ConsoleCapture cap;
+  ModuleFixture f;
+  ASSERT_TRUE(f.module->ExecString("Set", "counter = 0"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.module->ExecString("Count", "counter += 1"));
+  EXPECT_EQ(f.Eval("counter"), "3");
+  for (const char* source : {"First", "Second"}) {
+    std::string r;
+    EXPECT_FALSE(f.module->EvalString(source, "1 / 0", r));
+    EXPECT_TRUE(cap.Contains(std::string("File \"") + source + "\"")) << cap.Text();
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(f.module->ExecString("Bad", "x = = 1"));
+  ASSERT_EQ(f.errors.size(), 4u);
+  EXPECT_NE(f.errors[3].message.find("SyntaxError"), std::string::npos);
+}
+
 TEST(TZylPythonModuleTest, FunctionsOfAFreedModuleRaiseInsteadOfCrashing) {
   ModuleFixture keep("Survivor");
   {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -66,6 +67,23 @@ inline void ShowPagesOf(QWidget* w) {
   for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
     if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
       tabs->setCurrentWidget(p);
+}
+
+// The titles of a page's own groups, in order.
+inline std::vector<std::string> GroupTitles(const QWidget* page) {
+  std::vector<std::string> out;
+  if (page)
+    for (const QGroupBox* g : page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+      out.push_back(g->title().toStdString());
+  return out;
+}
+
+// Every "bBrowse…" button of a frame shows "...".
+inline void ExpectBrowseButtonsLabelled(const QWidget* frame) {
+  for (const QAbstractButton* b : frame->findChildren<QAbstractButton*>())
+    if (b->objectName().startsWith("bBrowse")) {
+      EXPECT_EQ(b->text(), "...") << b->objectName().toStdString();
+    }
 }
 
 // The frame registered for the tool's class, filled from the tool and not shown; none, with a

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "checker/Checker.h"
 #include "checker/VisualCheckerTool.h"
@@ -51,6 +52,22 @@ inline void LoadToolsXml(TChecker& list, const std::string& xml) {
   TVrkXXInifile store("Tools");
   store.SetXml(xml);
   EXPECT_TRUE(list.LoadTools(store, "Tools"));
+}
+
+// The tool's "StatusText".
+inline std::string StatusText(const TCustomCheckerTool& t) {
+  std::string s;
+  bool valid = false;
+  t.GetStringValue("StatusText", s, valid);
+  return s;
+}
+
+// No run left an array-library fault or an exception among the list's reports.
+inline void ExpectNoFaults(const std::vector<std::string>& reports) {
+  for (const std::string& e : reports)
+    EXPECT_TRUE(e.find("KRAVIK") == std::string::npos && e.find("Kravik") == std::string::npos &&
+                e.find("EXCEPTION") == std::string::npos && e.find("ERROR EXECUTING") == std::string::npos)
+        << e;
 }
 
 inline ::testing::AssertionResult NearXY(XYf a, XYf b, double tol = 1e-4) {

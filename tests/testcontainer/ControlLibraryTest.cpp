@@ -5,10 +5,13 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "control/ZylOstrelTypeLib.h"
 #include "platform/com/ComRegistry.h"
 #include "platform/com/ConnectionPoint.h"
+#include "tests/support/RecordingEventSink.h"
 
 using namespace zyl::com;
 using namespace zyl::ostrel;
@@ -37,6 +40,48 @@ class TLibrary : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(TLibrary, AFailingHostHandlerOfACommandsEventIsReportedOnce) {
+  IUnknown* unk = nullptr;
+  ASSERT_EQ(CreateInstance(CLSID_ZYLImage(), IID_IZYLImage(), &unk), S_OK);
+  ComPtr<IDispatch> c = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(unk));
+  ComPtr<IConnectionPointContainer> cpc;
+  ASSERT_EQ(QueryInterfaceAs(c.Get(), cpc), S_OK);
+  IConnectionPoint* p = nullptr;
+  ASSERT_EQ(cpc->FindConnectionPoint(DIID_IZYLImageEvents(), &p), S_OK);
+  ComPtr<IConnectionPoint> point = ComPtr<IConnectionPoint>::Attach(p);
+  zyl::test::TRecordingEventSink sink;
+  sink.SkipChange = true;
+  uint32_t cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  auto execute = [&](const char* command, const char* params) {
+    sink.Got.clear();
+    EXPECT_EQ(c->Invoke(DISPID_ExecuteCmd, DISPATCH_METHOD, {TVariant(command), TVariant(params)}, nullptr), S_OK);
+    return sink.Got;
+  };
+  using L = std::vector<std::string>;
+  const std::string info = std::to_string(DISPID_OnInfo), error = std::to_string(DISPID_OnError),
+                    command = std::to_string(DISPID_OnCommand);
+  struct TCase {
+    std::vector<DISPID> fail;
+    const char *cmd, *params;
+    L expected;
+  } cases[] = {
+      {{}, "Info", "text", {info + " text"}},
+      {{DISPID_OnInfo}, "Info", "text", {info + " text", error + " ExecuteCmd failed Info,text"}},
+      {{DISPID_OnCommand}, "Command", "go", {command + " go", error + " ExecuteCmd failed Command,go"}},
+      // The error handler fails its own report too: tried once, no loop.
+      {{DISPID_OnError}, "Error", "bad", {error + " bad", error + " ExecuteCmd failed Error,bad"}},
+      {{DISPID_OnInfo, DISPID_OnError}, "Info", "x", {info + " x", error + " ExecuteCmd failed Info,x"}},
+  };
+  for (const auto& k : cases) {
+    sink.FailOn = k.fail;
+    EXPECT_EQ(execute(k.cmd, k.params), k.expected) << k.cmd;
+  }
+  sink.FailOn = {};
+  EXPECT_EQ(execute("Info", "still usable"), L{info + " still usable"});
+  point->Unadvise(cookie);
+}
 
 TEST_F(TLibrary, EveryPropertyByIdAndByNameThroughTheRealControl) {
   ComPtr<IDispatch> c;

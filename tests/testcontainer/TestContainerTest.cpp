@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/com/ComRegistry.h"
@@ -74,6 +85,43 @@ class TContainer : public ::testing::Test {
     return l;
   }
   void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+  void OpenSample() {
+    fs::copy(fs::path(ZYL_SOURCE_DIR) / "samples" / "ZYLImage", dir / "sample", fs::copy_options::recursive);
+    Open(QString::fromStdString((dir / "sample" / "ZYLImage.vrk").string()));
+  }
+  void Execute(const QString& command, const QString& params) {
+    Find<QLineEdit>("eCommand")->setText(command);
+    Find<QLineEdit>("eParams")->setText(params);
+    Click("bExecute");
+  }
+  // Runs `body` while the dialog runs modally, as the program runs it, then closes it.
+  void RunModal(const std::function<void()>& body) {
+    dlg->hide();  // exec() makes modal only what it shows itself
+    QTimer::singleShot(0, dlg.get(), [&] {
+      EXPECT_EQ(QApplication::activeModalWidget(), dlg.get());
+      body();
+      dlg->reject();
+    });
+    dlg->exec();
+  }
+  static QWidget* Window(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+  }
+  // Input as the window system delivers it: what a modal window blocks does not arrive.
+  static void Type(QWidget* window, const std::string& text) {
+    for (char c : text) QTest::keyClick(window->windowHandle(), c);
+  }
+  static void ClickIn(QWidget* window, QWidget* control) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+  }
+  static std::string FileText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
 };
 
 }  // namespace
@@ -94,6 +142,20 @@ TEST_F(TContainer, StartsTheControlOnTheDefaultFileAndListsTheLoad) {
   QWidget* frame = dlg->findChild<QWidget*>("ImgView");
   ASSERT_NE(frame, nullptr);  // the control's widget is embedded
   EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(TContainer, OpensWideEnoughForItsPathsWithinTheScreen) {
+  struct TCase {
+    QSize hint, screen, expected;
+  } cases[] = {
+      {{619, 720}, {1920, 1050}, {1280, 875}},  // a full-HD screen: room for the texts
+      {{619, 720}, {1024, 740}, {682, 720}},    // small: the layout's own size
+      {{619, 720}, {600, 700}, {600, 700}},     // smaller still: the screen
+  };
+  for (const auto& k : cases) EXPECT_EQ(ContainerOpeningSize(k.hint, k.screen), k.expected) << k.screen.width();
+  OpenSample();
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(dlg->size(), ContainerOpeningSize(dlg->sizeHint(), screen));
 }
 
 TEST_F(TContainer, EventLinesCountUpNewestOnTopAndClearRestarts) {
@@ -190,4 +252,87 @@ TEST_F(TContainer, TheTabMaskDecidesWhichPagesOfTheFrameShow) {
   dlg->Control().SetTabMask(0);
   EXPECT_FALSE(images->isVisible());
   EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST_F(TContainer, TheScriptEditorTakesInputWhileTheContainerIsModal) {
+  OpenSample();
+  dlg->Control().SetTabMask(15);
+  dlg->findChild<QTabBar*>("TabCtrl")->setCurrentIndex(1);
+  RunModal([&] {
+    auto* list = dlg->findChild<QTreeWidget*>("ListView");
+    ASSERT_TRUE(list && list->topLevelItemCount() > 0);
+    QTreeWidgetItem* onInit = list->topLevelItem(0);
+    ASSERT_EQ(onInit->text(0), "OnInit");
+    const QPoint at = list->visualItemRect(onInit).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Window("TScriptEditor") != nullptr; }, 5000));
+    QPointer<QWidget> editor = Window("TScriptEditor");
+    QTest::keyClick(editor->windowHandle(), Qt::Key_End);
+    Type(editor, "  # typed");
+    ClickIn(editor, editor->findChild<QPushButton*>("bApply"));
+    // The applied script is saved with the configuration.
+    EXPECT_NE(FileText(dir / "sample" / "ZYLImage.vrk").find("# typed"), std::string::npos);
+    ClickIn(editor, editor->findChild<QPushButton*>("bClose"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor || !editor->isVisible(); }, 5000));
+  });
+}
+
+TEST_F(TContainer, TheConsoleOpensShowsPrintsAndRunsItsCommandLineUnderTheModalContainer) {
+  OpenSample();
+  dlg->Control().SetTabMask(15);
+  dlg->findChild<QTabBar*>("TabCtrl")->setCurrentIndex(3);
+  RunModal([&] {
+    EXPECT_EQ(Window("TConsoleForm"), nullptr);
+    auto* toggle = dlg->findChild<QPushButton*>("bConsole");
+    ASSERT_TRUE(toggle && toggle->isEnabled());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QWidget* console = Window("TConsoleForm");
+    ASSERT_NE(console, nullptr);
+    // The frame that showed it is the command line's target: the line shows at once.
+    auto* line = console->findChild<QComboBox*>("ComboBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, 5000));
+    auto* memo = console->findChild<QPlainTextEdit*>("Memo");
+    Execute("Script", "print('from a script')");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().contains("from a script"); }, 5000));
+    line->setFocus();
+    Type(console, "print(6*7)");
+    QTest::keyClick(console->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->toPlainText().contains("42"); }, 5000)) << memo->toPlainText().toStdString();
+    Execute("Console", "hide");
+    EXPECT_EQ(Window("TConsoleForm"), nullptr);
+    Execute("Console", "SHOW");
+    EXPECT_NE(Window("TConsoleForm"), nullptr);
+  });
+  EXPECT_FALSE(Lines().join("\n").contains("ERROR")) << Lines().join(" | ").toStdString();
+}
+
+TEST_F(TContainer, AToolEditedAndAppliedWithOkIsThereAfterARestart) {
+  OpenSample();
+  auto editDisc = [&]() -> QWidget* {
+    Execute("EditTool", "Disc");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->findChild<QWidget*>("CheckerToolConfigDlg") != nullptr; }, 5000));
+    return dlg->findChild<QWidget*>("CheckerToolConfigDlg");
+  };
+  RunModal([&] {
+    QWidget* edit = editDisc();
+    ASSERT_NE(edit, nullptr);
+    auto* description = edit->findChild<QPlainTextEdit*>("mDescription");
+    ASSERT_NE(description, nullptr);
+    description->setPlainText("kept across a restart");
+    Click("bClear");
+    QTest::mouseClick(edit->findChild<QPushButton*>("bOK"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->findChild<QWidget*>("CheckerToolConfigDlg") == nullptr; }, 5000));
+  });
+  // Applying saved the tools beside the configuration and ran the inspection.
+  EXPECT_EQ(Lines().filter("INFO Tools.vrk saved with Disc").size(), 1) << Lines().join(" | ").toStdString();
+  EXPECT_FALSE(Lines().join("\n").contains("ERROR")) << Lines().join(" | ").toStdString();
+  dlg.reset();  // the program closes
+
+  Open(QString::fromStdString((dir / "sample" / "ZYLImage.vrk").string()));
+  RunModal([&] {
+    QWidget* edit = editDisc();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->findChild<QPlainTextEdit*>("mDescription")->toPlainText(), "kept across a restart");
+  });
 }

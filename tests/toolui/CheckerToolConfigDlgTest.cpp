@@ -1,6 +1,7 @@
 // The configuration dialog: its frame from the registry, Apply / OK / Cancel, errors, the
 // toolbar toggles, "Scripts" and the template commands.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,6 +238,25 @@ TEST_F(ConfigDlgTest, RemembersItsPlaceInTheToolsGuiConfigSection) {
   QCoreApplication::processEvents();
   const QRect screen = ScreenRectOf(&off);
   EXPECT_TRUE(screen.contains(off.frameGeometry().topLeft())) << off.x() << "," << off.y();
+}
+
+TEST_F(ConfigDlgTest, TheButtonColumnKeepsItsSpacingFromThePagesAndBetweenItsControls) {
+  QApplication::processEvents();
+  auto rect = [this](const char* name) {
+    auto* w = dlg->findChild<QWidget*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w ? QRect(w->mapTo(dlg.get(), QPoint(0, 0)), w->size()) : QRect();
+  };
+  const QRect pages = rect("pcConfig");
+  // Top to bottom, each control clear of the one above it.
+  const char* column[] = {"bOK", "bClose", "bApply", "bHelp", "gbTemplate", "rgVisibility"};
+  for (size_t i = 0; i < std::size(column); ++i) {
+    const QRect r = rect(column[i]);
+    EXPECT_GE(r.left() - pages.right(), 4) << column[i] << " touches the pages";
+    if (i > 0) {
+      EXPECT_GE(r.top() - rect(column[i - 1]).bottom(), 3) << column[i] << " touches " << column[i - 1];
+    }
+  }
 }
 
 }  // namespace zyl::uitest

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -216,6 +217,59 @@ TEST_F(TOverlayRenderFast, WholeRenderMatchesAcrossZoomAndHiddenItems) {
   };
   EXPECT_EQ(FirstDifference(render(false), render(true)), "");
   image.RemoveOverlay(&o);
+}
+
+// Items whose points lie off the device but whose drawing reaches onto it are drawn as the
+// painter draws them; those wholly off it are left out.  At one and at four screen pixels per
+// image pixel.
+TEST_F(TOverlayRenderFast, ItemsReachingInFromOutsideAreDrawnAsThePainterDrawsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(TOverlay&)> add;
+  };
+  const Case cases[] = {
+      {"big marker centred outside", [](TOverlay& o) { o.AddMarker({-40, 50}, 5, 0x00FF00, 60); }},
+      {"thick marker corner", [](TOverlay& o) { o.AddMarker({kH + 20, kW + 20}, 24, 0xFF0000, 30); }},
+      {"long segment crossing", [](TOverlay& o) { o.AddLineMarker(Lin2f{{-300, -300}, {1, 1}}, 9, 0, 800, 0xFF00FF, 2); }},
+      {"thick segment from outside", [](TOverlay& o) { o.AddLineMarker(Lin2f{{-60, 20}, {1, 0}}, 7, 0, 70, 0x0080FF, 9); }},
+      // A segment along the top, outside: only its arrow's strokes come down into the view.
+      {"arrow poking in", [](TOverlay& o) { o.AddLineMarker(Lin2f{{-3, 10}, {0, 1}}, 17, 0, 80, 0xFFFF00, 5); }},
+      {"thick edge outside", [](TOverlay& o) {
+         o.SetPen(0, 0x20A0F0, 9);
+         o.AddPolygon(std::vector<XYf>{{-4, -20}, {-4, kW + 20}})->closed = false;
+       }},
+      {"filled around the view", [](TOverlay& o) {
+         o.SetPen(6, 0x406080, 1);
+         o.AddPolygon(std::vector<XYf>{{-50, -50}, {-50, kW + 50}, {kH + 50, kW + 50}, {kH + 50, -50}});
+       }},
+      {"text from the left", [](TOverlay& o) { o.AddText({30, -60}, "a long text reaching in")->textSize = -14; }},
+      {"far away", [](TOverlay& o) {
+         o.AddMarker({-5000, 3e7f}, 6, 0xFFFFFF, 12);
+         o.AddPolygon(std::vector<XYf>{{9e8f, 9e8f}, {9e8f + 3, 9e8f + 7}});
+       }},
+  };
+  for (int zoom : {1, 4})
+    for (const Case& c : cases) {
+      TOverlay o("R");
+      o.vertexStyle = 0;
+      c.add(o);
+      // At zoom 4 the image region shown is a quarter of the device, around its centre.
+      const TIntRect dest{0, 0, kW, kH};
+      const TIntRect region = zoom == 1 ? dest : TIntRect{kW * 3 / 8, kH * 3 / 8, kW * 5 / 8, kH * 5 / 8};
+      auto draw = [&](bool fast) {
+        SetOverlayFastDrawing(fast);
+        QImage img = Background(QImage::Format_RGB32);
+        QPainter p(&img);
+        DrawOverlayItems(p, o, TScreenMap{region, dest});
+        p.end();
+        return img;
+      };
+      const QImage slow = draw(false);
+      EXPECT_EQ(FirstDifference(slow, draw(true)), "") << c.what << " at zoom " << zoom;
+      if (zoom == 1 && std::string(c.what) != "far away") {
+        EXPECT_NE(FirstDifference(slow, Background(QImage::Format_RGB32)), "") << c.what << " drew nothing";
+      }
+    }
 }
 
 }  // namespace

@@ -241,6 +241,34 @@ TEST(TOverlayRenderImage, BitmapIsStretchedIntoTheDestinationWithBackgroundAroun
   EXPECT_EQ(Px(out, 0, 0), 0xA0A0A4u);
 }
 
+// Whatever the target held before, every pixel of the picture is painted: the image covers
+// its destination at any scale, the margins get their pattern.
+TEST(TOverlayRenderImage, EveryPixelIsPaintedAtEveryScale) {
+  TBitmap bmp(37, 23, pf8bit);
+  bmp.SetPalette(CreateGrayPalette());
+  for (int r = 0; r < 23; ++r)
+    for (int c = 0; c < 37; ++c) bmp.ScanLine(r)[c] = static_cast<uint8_t>(7 * r + c);
+  TOverlayImage image(&bmp);
+  const QRgb sentinel = qRgb(255, 0, 255);  // no grey level, no background colour
+  struct Case {
+    int w, h;
+    Box2f region;
+  };
+  const Case cases[] = {{40, 40, {{0, 0}, {23, 37}}},    {101, 33, {{0, 0}, {23, 37}}},
+                        {64, 97, {{0, 0}, {23, 37}}},    {50, 50, {{3.3f, 5.7f}, {9.1f, 20.2f}}},
+                        {200, 120, {{0.5f, 0}, {2.5f, 3}}}, {37, 23, {{0, 0}, {23, 37}}}};
+  for (const Case& c : cases) {
+    image.SetRegion(c.region);
+    QImage out(c.w, c.h, QImage::Format_RGB32);
+    out.fill(sentinel);
+    image.RenderTo(out);
+    int left = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) left += out.pixel(x, y) == sentinel;
+    EXPECT_EQ(left, 0) << c.w << "x" << c.h;
+  }
+}
+
 // ---- the reference picture --------------------------------------------------------------------
 
 // Every marker style (with a line for the line-marker styles), every edge style, widths and

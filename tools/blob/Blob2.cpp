@@ -191,7 +191,13 @@ bool TBlob2::Core(void* image, XYf& marker) {
     if (!q) return false;
     m.PixelPolygon = p;
     m.Area = std::fabs(kravik::_polygonArea2f(state, q));
-    m.Perimeter = kravik::_polygonPerimeter2f(state, q);
+    // the length is taken through the border pixels' centres: along the pixel edges a slanted
+    // or round outline is a staircase, about 4/pi too long
+    void* border = kravik::_blobBorderPolygon(state, &b[i], 0);
+    void* bs = border ? kravik::_polygonSmooth(state, border, SmoothFactor) : nullptr;
+    void* bl = bs ? PixToLocalArr(*this, state, bs) : nullptr;
+    if (!bl) return false;
+    m.Perimeter = kravik::_polygonPerimeter2f(state, bl);
     m.Circularity = m.Perimeter != 0 ? 4 * kPi * m.Area / (m.Perimeter * m.Perimeter) : 0;
     m.Intensity = blob::BlobMeanIntensity(b[i], image);
     double area = 0;

@@ -562,6 +562,7 @@ bool TBlob3::Pass(void* image) {
       SetFloatValue(Indexed("ContourLength", n), v.Perimeter);
       SetFloatValue(Indexed("BlobArea", n), v.BlobArea);
       SetFloatValue(Indexed("HoleCount", n), v.Holes_);
+      SetFloatValue(Indexed("IgnoredHoles", n), v.Ignored);  // not declared: a run-time local value
       SetFloatValue(Indexed("Intensity", n), v.Intensity);
       SetPointValue(Indexed("Center", n), v.Center);
       SetFloatValue(Indexed("MajorAxis", n), v.Major);

@@ -4,6 +4,7 @@
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob2.h"
 #include "tools/blob/Blob3.h"
+#include "tools/blob/Blob4.h"
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
@@ -26,6 +27,7 @@ void RegisterOnce() {
   RegisterCheckerTool(75, ToolClassOf<TIntensity>(), kBasic);
   RegisterCheckerTool(52, ToolClassOf<TMultiIntensity>(), kAdvanced);
   RegisterCheckerTool(47, ToolClassOf<TMultiBlob>(), kAdvanced);
+  RegisterCheckerTool(87, ToolClassOf<TBlob4>(), kAdvanced);
 }
 
 // Runs when the library is loaded.
@@ -38,7 +40,7 @@ bool RegisterBlobTools() {
   (void)once;
   for (const char* name : {TBlobTool::ToolClassName, TBlob1::ToolClassName, TBlob2::ToolClassName,
                            TIntensityTool::ToolClassName, TIntensity::ToolClassName, TBlob3::ToolClassName,
-                           TMultiIntensity::ToolClassName, TMultiBlob::ToolClassName})
+                           TMultiIntensity::ToolClassName, TMultiBlob::ToolClassName, TBlob4::ToolClassName})
     if (!CheckerClassList().FindClass(name)) return false;
   return true;
 }

@@ -173,61 +173,47 @@ void* ScanRegion(TVisualCheckerTool& tool, ArrState state, const void* image, vo
   return ScanBlobSet(state, image, roi, window, false, morphology, space);
 }
 
-namespace {
+TGreyRuns::TGreyRuns(const TThresholdWindow& window, bool invert) : invert_(invert) {
+  // grey values lie in 0 … 255: the bounds clamped to 0 … 256 pass the same values
+  lo_ = std::clamp(window.Lo, 0, 256);
+  hi_ = std::clamp(window.Hi, 0, 256);
+  for (int v = 0; v < 256; ++v) pass_[v] = ((lo_ <= v && v < hi_) != invert) ? 1 : 0;
+}
 
-// The runs of the grey values in a window along a stretch of a row, sixteen pixels at a time
-// where the machine allows.
-class TGreyRuns {
- public:
-  TGreyRuns(const TThresholdWindow& window, bool invert) : invert_(invert) {
-    // grey values lie in 0 … 255: the bounds clamped to 0 … 256 pass the same values
-    lo_ = std::clamp(window.Lo, 0, 256);
-    hi_ = std::clamp(window.Hi, 0, 256);
-    for (int v = 0; v < 256; ++v) pass_[v] = ((lo_ <= v && v < hi_) != invert) ? 1 : 0;
-  }
-  // Writes the runs of [s, e) from dst[k] on; answers the new run count.
-  int Runs(const uint8_t* row, int s, int e, kravik::BlobSlice* dst, int k) const {
-    bool inside = false;
-    int c = s;
+int TGreyRuns::Runs(const uint8_t* row, int s, int e, kravik::BlobSlice* dst, int k) const {
+  bool inside = false;
+  int c = s;
 #if defined(__SSE2__)
-    const bool none = hi_ <= lo_;
-    const __m128i lo = _mm_set1_epi8(static_cast<char>(lo_));
-    const __m128i lim = _mm_set1_epi8(static_cast<char>(none ? 0 : hi_ - lo_ - 1));
-    const unsigned inv = invert_ ? 0xFFFFu : 0u;
-    for (; c + 16 <= e; c += 16) {
-      // v − lo ≤ hi − lo − 1, unsigned, is lo ≤ v < hi
-      const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), lo);
-      unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, lim), x)));
-      bits = none ? inv : bits ^ inv;
-      unsigned diff = bits ^ (inside ? 0xFFFFu : 0u);
-      while (diff) {
-        const int t = __builtin_ctz(diff);
-        if (inside)
-          dst[k++].end = c + t;
-        else
-          dst[k].start = c + t;
-        inside = !inside;
-        diff = (bits ^ (inside ? 0xFFFFu : 0u)) & (0xFFFFu & ~((2u << t) - 1));
-      }
+  const bool none = hi_ <= lo_;
+  const __m128i lo = _mm_set1_epi8(static_cast<char>(lo_));
+  const __m128i lim = _mm_set1_epi8(static_cast<char>(none ? 0 : hi_ - lo_ - 1));
+  const unsigned inv = invert_ ? 0xFFFFu : 0u;
+  for (; c + 16 <= e; c += 16) {
+    // v − lo ≤ hi − lo − 1, unsigned, is lo ≤ v < hi
+    const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), lo);
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, lim), x)));
+    bits = none ? inv : bits ^ inv;
+    unsigned diff = bits ^ (inside ? 0xFFFFu : 0u);
+    while (diff) {
+      const int t = __builtin_ctz(diff);
+      if (inside)
+        dst[k++].end = c + t;
+      else
+        dst[k].start = c + t;
+      inside = !inside;
+      diff = (bits ^ (inside ? 0xFFFFu : 0u)) & (0xFFFFu & ~((2u << t) - 1));
     }
-#endif
-    for (; c < e; ++c) {
-      const bool pass = pass_[row[c]] != 0;
-      if (pass && !inside) dst[k].start = c;
-      if (!pass && inside) dst[k++].end = c;
-      inside = pass;
-    }
-    if (inside) dst[k++].end = e;
-    return k;
   }
-
- private:
-  int lo_ = 0, hi_ = 256;
-  bool invert_ = false;
-  uint8_t pass_[256];
-};
-
-}  // namespace
+#endif
+  for (; c < e; ++c) {
+    const bool pass = pass_[row[c]] != 0;
+    if (pass && !inside) dst[k].start = c;
+    if (!pass && inside) dst[k++].end = c;
+    inside = pass;
+  }
+  if (inside) dst[k++].end = e;
+  return k;
+}
 
 void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThresholdWindow& window, bool invert,
                   const std::string& morphology, kravik::BlobSpace& space) {
@@ -257,15 +243,10 @@ void* ScanBlobSet(ArrState state, const void* image, void* roi, const TThreshold
           k = grey.Runs(row, s, e, dst, k);
           continue;
         }
-        bool inside = false;
-        for (int c = s; c < e; ++c) {
+        k = PassingRuns(s, e, [&](int c) {
           const int v = SobelSquared(image, r, c);
-          const bool pass = (window.Lo <= v && v < window.Hi) != invert;
-          if (pass && !inside) dst[k].start = c;
-          if (!pass && inside) dst[k++].end = c;
-          inside = pass;
-        }
-        if (inside) dst[k++].end = e;
+          return (window.Lo <= v && v < window.Hi) != invert;
+        }, dst, k);
       }
     }
     kravik::setVecLen(out, k);

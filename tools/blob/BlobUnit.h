@@ -53,6 +53,35 @@ struct TThresholdWindow {
 };
 TThresholdWindow MakeWindow(double min, double max, bool maxInclusive, bool sobel);
 
+// The runs of the columns [s, e) whose pixels pass (pass(c) true), written from dst[k] on;
+// answers the new run count.
+template <class Pass>
+int PassingRuns(int s, int e, Pass pass, kravik::BlobSlice* dst, int k) {
+  bool inside = false;
+  for (int c = s; c < e; ++c) {
+    const bool p = pass(c);
+    if (p && !inside) dst[k].start = c;
+    if (!p && inside) dst[k++].end = c;
+    inside = p;
+  }
+  if (inside) dst[k++].end = e;
+  return k;
+}
+
+// The runs of the grey values inside a window (lo <= v < hi, or outside it when inverted)
+// along a stretch of a row, sixteen pixels at a time where the machine allows.
+class TGreyRuns {
+ public:
+  TGreyRuns(const TThresholdWindow& window, bool invert);
+  // Writes the runs of columns [s, e) of the row from dst[k] on; answers the new run count.
+  int Runs(const uint8_t* row, int s, int e, kravik::BlobSlice* dst, int k) const;
+
+ private:
+  int lo_ = 0, hi_ = 256;
+  bool invert_ = false;
+  uint8_t pass_[256];
+};
+
 // The scan of a region: the ROI blob of the clipped pixel polygon (its outline drawn as item
 // "ROI"), the pixels of its runs tested against the window, joined into 8-connected blobs,
 // then the morphology text applied.  Null (with the state's error, or none when the

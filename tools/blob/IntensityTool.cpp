@@ -1,5 +1,6 @@
 #include "tools/blob/IntensityTool.h"
 
+#include <utility>
 #include <vector>
 
 #include "checker/RoiCommands.h"
@@ -58,7 +59,8 @@ void TIntensityTool::WriteConfig(IXInifile& store, const std::string& section) {
 }
 
 bool TIntensityTool::Execute(void* image) {
-  // limits out of order are used exchanged; the settings stay as the user made them
+  // limits out of order are exchanged, and the tool keeps them so
+  if (ClipMax < ClipMin) std::swap(ClipMin, ClipMax);
   int lo = 0, hi = 0;
   const bool ordered = blob::ClipLimits(*this, ClipMin, ClipMax, lo, hi);
   if (!ordered) return false;

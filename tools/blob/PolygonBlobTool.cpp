@@ -9,6 +9,7 @@
 #include "checker/Checker.h"
 #include "checker/RoiCommands.h"
 #include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/SectionPath.h"
 #include "foundation/TextForms.h"
 #include "foundation/TupleText.h"
@@ -31,6 +32,8 @@ std::string FormatInt(const char* format, int value) {
 
 namespace {
 const char* const kDlgNumberKeys[6] = {"eX", "eY", "edX", "edY", "eA", "eR"};
+// The most polygons a command may make a list hold.
+constexpr int kMaxPolygons = 10000;
 const char* const kOldDlgKeys[] = {"erX", "erY", "erdX", "erdY", "erA", "esX", "esY",
                                    "esR", "epX", "epY", "epA", "epR", "epN"};
 }  // namespace
@@ -84,10 +87,9 @@ bool TPolygonBlobTool::LoadPolygonFile(const std::string& fileName) {
 
 bool TPolygonBlobTool::SavePolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  out << Polygons.GetPolygonsText();
-  if (!out.flush()) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  // a failed write keeps the file as it was
+  std::string why;
+  if (!WriteFileAtomic(fileName, Polygons.GetPolygonsText(), &why)) throw std::runtime_error(why);
   return true;
 }
 
@@ -192,88 +194,106 @@ void TPolygonBlobTool::ReadPolygonFileAtStartup() {
 }
 
 void TPolygonBlobTool::AddPolygonActions(const char* clearShortcutPrefix) {
+  blob::AddPolygonActions(*this, clearShortcutPrefix);
+}
+
+bool TPolygonBlobTool::CommandNumber(TZylCmd& cmd, int high, int& number) {
+  return blob::CommandNumber(*this, cmd, high, number);
+}
+
+bool TPolygonBlobTool::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled) {
+  return blob::PolygonCommand(*this, Polygons, cmd, answer, handled);
+}
+
+namespace blob {
+
+void AddPolygonActions(TVisualCheckerTool& tool, const char* clearShortcutPrefix) {
   for (int i = 1; i <= 10; ++i) {
     char command[128];
     std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d;%s=%s", "SET", "OBJECT", "ROI", "NUMBER", i, "SOURCE",
                   "CLIPBOARD");
-    AddAction(blob::FormatInt("Set polygon %d", i), command, 1, "Ctrl+" + std::to_string(i % 10));
+    tool.AddAction(FormatInt("Set polygon %d", i), command, 1, "Ctrl+" + std::to_string(i % 10));
   }
   for (int i = 1; i <= 10; ++i) {
     char command[128];
     std::snprintf(command, sizeof command, "%s;%s=%s;%s=%d", "CLEAR", "OBJECT", "ROI", "NUMBER", i);
-    AddAction(blob::FormatInt("Clear polygon %d", i), command, 1, clearShortcutPrefix + std::to_string(i % 10));
+    tool.AddAction(FormatInt("Clear polygon %d", i), command, 1, clearShortcutPrefix + std::to_string(i % 10));
   }
-  AddAction("Add polygon", "addpolygon", 1, std::string(clearShortcutPrefix) + "A");
+  tool.AddAction("Add polygon", "addpolygon", 1, std::string(clearShortcutPrefix) + "A");
 }
 
-bool TPolygonBlobTool::CommandNumber(TZylCmd& cmd, int high, int& number) {
+bool CommandNumber(TCustomCheckerTool& tool, TZylCmd& cmd, int high, int& number) {
   const std::string text = cmd.GetValue("NUMBER");
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || !end || *end != 0) {
-    ReportError("ERROR: ExecuteCmd index \"" + text + "\" not valid");
+    tool.ReportError("ERROR: ExecuteCmd index \"" + text + "\" not valid");
     return false;
   }
   if (v < 1 || (high > 0 && v > high)) {
-    ReportError(blob::FormatInt("ERROR: ExecuteCmd index \"%d\" out of range", static_cast<int>(v)));
+    tool.ReportError(FormatInt("ERROR: ExecuteCmd index \"%d\" out of range", static_cast<int>(v)));
     return false;
   }
   number = static_cast<int>(v);
   return true;
 }
 
-bool TPolygonBlobTool::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled) {
+bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd, std::string& answer,
+                    bool& handled) {
   handled = true;
   const int params = cmd.GetCount();
   float x, y, a = 0;
   if (IsSetCenterCmd(cmd) && (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y)))) {
-    Polygons.MoveAll(true, x, y, a);
+    list.MoveAll(true, x, y, a);
     return true;
   }
   if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
     int n = 1;
-    if (params == 3 && !CommandNumber(cmd, 0, n)) return false;
-    while (Polygons.Count() < n) Polygons.Add();
+    // a number that would append polygons without end is out of range
+    if (params == 3 && !CommandNumber(tool, cmd, kMaxPolygons, n)) return false;
+    while (list.Count() < n) list.Add();
     if (params == 3)
-      Polygons.PlaceOne(n - 1, cmd.GetValue("VALUE"));
+      list.PlaceOne(n - 1, cmd.GetValue("VALUE"));
     else
-      Polygons.PlaceAll(cmd.GetValue("VALUE"));
+      list.PlaceAll(cmd.GetValue("VALUE"));
     return true;
   }
   if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
-    Polygons.SetPolygonText(Polygons.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
+    list.SetPolygonText(list.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
     return true;
   }
   if (IsGetCenterCmd(cmd)) {
     XYf o;
     double angle;
-    Polygons.GetOrigin(o, angle);
+    list.GetOrigin(o, angle);
     return ReplyCenter(cmd, o.x, o.y, static_cast<float>(angle), answer);
   }
   if (cmd.IsCommand("GET") && params == 1 && cmd.ValueEquals("OBJECT", "COUNT")) {
-    answer = std::to_string(Polygons.Count());
+    answer = std::to_string(list.Count());
     return true;
   }
   if (cmd.IsCommand("GET") && params == 2 && cmd.HasKey("NUMBER") &&
       (cmd.ValueEquals("OBJECT", "ROI") || cmd.ValueEquals("OBJECT", "TUPLE"))) {
     int n;
-    if (!CommandNumber(cmd, Polygons.Count(), n)) return false;
-    answer = cmd.ValueEquals("OBJECT", "ROI") ? Polygons.GetPolygonText(n - 1)
-                                               : XYfArrToTuple(Polygons.GetPoints(n - 1), 5);
+    if (!CommandNumber(tool, cmd, list.Count(), n)) return false;
+    answer = cmd.ValueEquals("OBJECT", "ROI") ? list.GetPolygonText(n - 1)
+                                               : XYfArrToTuple(list.GetPoints(n - 1), 5);
     return true;
   }
   if (cmd.IsCommand("CLEAR") && params == 2 && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER")) {
     int n;
-    if (!CommandNumber(cmd, Polygons.Count(), n)) return false;
-    Polygons.SetPolygonText(n - 1, "[]");
+    if (!CommandNumber(tool, cmd, list.Count(), n)) return false;
+    list.SetPolygonText(n - 1, "[]");
     return true;
   }
   if (cmd.IsCommand("DELETEALL") && params == 0) {
-    Polygons.Clear();
+    list.Clear();
     return true;
   }
   handled = false;
   return false;
 }
+
+}  // namespace blob
 
 }  // namespace zyl

@@ -91,6 +91,17 @@ namespace blob {
 std::string IndexedName(const std::string& name, int index);
 // A text of `format` with one integer filled in.
 std::string FormatInt(const char* format, int value);
+
+// What every polygon-list tool shares, on the tool and its list:
+// the "Set polygon n", "Clear polygon n" and "Add polygon" actions;
+void AddPolygonActions(TVisualCheckerTool& tool, const char* clearShortcutPrefix);
+// the 1-based NUMBER of a command, in 1 … high (no upper bound for high 0), reported and
+// answered false when it is no integer or out of range;
+bool CommandNumber(TCustomCheckerTool& tool, TZylCmd& cmd, int high, int& number);
+// the polygon commands (centre, place, add, count, points, tuple, clear, delete all): false
+// when the command is none of them (`handled` false) or it failed.
+bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd, std::string& answer,
+                    bool& handled);
 }  // namespace blob
 
 }  // namespace zyl

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/XBitmap.h"
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 #include "checker/Checker.h"
 
 namespace zyl {

@@ -25,6 +25,8 @@ class IProfileChart {
   // The points are scale · value at X = 0, 1, 2, …
   virtual void AddProfile(const std::vector<float>& values, const std::string& title, double scale) = 0;
   virtual void SetThreshold(int mode, double threshold) = 0;
+  // The chart's caption (a tool that charts one of several sides names it).
+  virtual void SetCaption(const std::string& caption) { (void)caption; }
 };
 
 // Chart mode for an edge mode and a polarity code (0 ignore, 1 negative, 2 positive, 3 both).

@@ -8,6 +8,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/BitmapSections.h"
 #include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/StrUtils.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
@@ -25,47 +26,32 @@ std::string Trim(const std::string& s) {
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
-// The index just past the quoted string starting at `at` (doubled quotes stay inside); the
-// text's length when it is not closed.
+// The index just past the quoted string starting at `at`; the text's length when it is not closed.
 size_t QuotedEnd(const std::string& s, size_t at) {
-  const char q = s[at];
-  for (size_t i = at + 1; i < s.size(); ++i) {
-    if (s[i] != q) continue;
-    if (i + 1 < s.size() && s[i + 1] == q) {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return s.size();
+  std::string ignored;
+  size_t pos = at;
+  ReadPyStringLiteral(s, pos, ignored);
+  return pos;
 }
 
-// A text starting with a quote: the quoted string, doubled quotes undoubled; others as they are.
+// A text starting with a quote: the quoted string (Python escapes, or doubled quotes as older
+// texts have them); others as they are.
 std::string Unquote(const std::string& s) {
   if (s.empty() || !IsQuote(s[0])) return s;
-  const char q = s[0];
   std::string out;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == q) {
-      if (i + 1 < s.size() && s[i + 1] == q) {
-        out += q;
-        ++i;
-        continue;
-      }
-      break;
-    }
-    out += s[i];
-  }
+  size_t pos = 0;
+  ReadPyStringLiteral(s, pos, out);
   return out;
 }
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
+// A number as Python reads one: digits, at most one decimal point, no leading zero before
+// further digits of a whole number.
+bool IsPythonNumber(const std::string& s) {
+  const size_t dot = s.find('.');
+  if (s.empty() || s == "." || (dot != std::string::npos && s.find('.', dot + 1) != std::string::npos)) return false;
+  for (char c : s)
+    if (c != '.' && (c < '0' || c > '9')) return false;
+  return dot != std::string::npos || s.size() == 1 || s[0] != '0';
 }
 
 }  // namespace
@@ -74,11 +60,12 @@ std::string DictionaryToText(const std::vector<std::pair<std::string, std::strin
   std::string out = "{";
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i) out += ",";
-    out += Quote(entries[i].first);
+    // names and IDs as Python literals, so that a script's ast.literal_eval gives them back
+    out += PyStringLiteral(entries[i].first);
     out += ":";
     const std::string& id = entries[i].second;
-    const bool bare = IsNumeric(id) && id.find_first_of(",:") == std::string::npos;
-    out += bare ? id : Quote(id);
+    const bool bare = IsNumeric(id) && IsPythonNumber(id);
+    out += bare ? id : PyStringLiteral(id);
   }
   return out + "}";
 }

@@ -39,9 +39,10 @@ class TDictionary {
   std::vector<std::unique_ptr<TDictionaryItem>> items_;
 };
 
-// "{'name':id,...}": names quoted, IDs bare when plainly numeric, else quoted.  Names and
-// IDs holding "," or ":" are quoted too, and the reader honours such quotes, so they read
-// back whole; texts written without them read as before.
+// "{'name':id,...}": names as Python string literals, IDs bare when they are numbers Python
+// reads as such, else literals too, so the text is a Python dictionary literal.  The reader
+// honours the quotes (backslash escapes, or doubled quotes as older texts have them), so names
+// and IDs holding "," or ":" read back whole; texts written without quotes read as before.
 std::string DictionaryToText(const std::vector<std::pair<std::string, std::string>>& entries);
 std::vector<std::pair<std::string, std::string>> ParseDictionaryText(const std::string& text);
 

@@ -11,6 +11,7 @@
 #include "checker/ToolMapping.h"
 #include "foundation/NamedValues.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
@@ -857,14 +858,10 @@ bool TTemplateFinder2::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   } else if (IsSetCmd(cmd, "TEMPLATE") && cmd.HasKey("NAME") && cmd.HasKey("VALUE")) {
     return TeachTemplate(cmd.GetValue("NAME"), cmd.GetValue("VALUE"));
   } else if (IsGetCmd(cmd, "TEMPLATENAMES")) {
-    // each name quoted, inner quotes doubled, so the answer reads back as the names
-    answer = "(";
-    for (const TTF2Template& t : Templates) {
-      answer += '"';
-      for (char c : t.Name) answer += c == '"' ? std::string("\"\"") : std::string(1, c);
-      answer += "\",";
-    }
-    answer += ")";
+    // each name a Python string literal, so that a script's ast.literal_eval gives the names
+    std::vector<std::string> names;
+    for (const TTF2Template& t : Templates) names.push_back(t.Name);
+    answer = PyStringTuple(names, '"');
     return true;
   } else if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
     answer = std::to_string(Templates.size());

@@ -13,6 +13,7 @@
 #include "checker/ToolMapping.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/Paths.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
@@ -452,16 +453,10 @@ void TTemplateFinder3::WriteTemplates() {
     v.AddInteger(s, "MaskPixelFormat", 3);
     if (image) {
       WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      // a missing mask is written as all used, so the stored template stays searchable
-      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get())) {
+      // a template without a usable mask (a damaged one read from a document) is kept as it
+      // is: its image stays, it gets no mask and stays unsearched
+      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get()))
         WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-      } else {
-        kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-        TArrOwner full(state, NewU8(state, MatrRows(t.Image.Get()), MatrCols(t.Image.Get())));
-        for (int r = 0; full && r < MatrRows(full.Get()); ++r)
-          std::fill_n(kravik::matrRow<uint8_t>(full.Get(), r), MatrCols(full.Get()), uint8_t{255});
-        WriteTemplateBitmap(*document_, s, "MaskBitmap", full.Get());
-      }
     }
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);
@@ -568,13 +563,8 @@ bool TTemplateFinder3::LoadTemplateFile() {
 }
 
 bool TTemplateFinder3::SaveTemplateFile() {
-  const std::string path = TemplateFilePath();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = S("VrkXML");
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+  // a failed write keeps the file as it was
+  return WriteFileAtomic(TemplateFilePath(), S("VrkXML"));
 }
 
 void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {
@@ -740,14 +730,10 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
   if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("DY"), F("DX"), answer);
   if (IsGetCmd(cmd, "TEMPLATENAMES")) {
-    // each name quoted, inner quotes doubled, so the answer reads back as the names
-    answer = "(";
-    for (const TTF3Template& t : Templates) {
-      answer += '"';
-      for (char ch : t.Name) answer += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      answer += "\",";
-    }
-    answer += ")";
+    // each name a Python string literal, so that a script's ast.literal_eval gives the names
+    std::vector<std::string> names;
+    for (const TTF3Template& t : Templates) names.push_back(t.Name);
+    answer = PyStringTuple(names, '"');
     return true;
   }
   if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
@@ -773,7 +759,17 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     TemplatesChanged(true);
     return true;
   }
-  if (cmd.IsCommand("LOAD") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
+                       cmd.HasKey("NAME");
+  if (fileCmd) {
+    // a file named by a command stays inside the configuration's folder
+    std::string path, why;
+    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
+      ReportError(why);
+      return false;
+    }
+  }
+  if (fileCmd && cmd.IsCommand("LOAD")) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile.clear();
     if (LoadTemplateFile()) {
@@ -782,7 +778,7 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
     return TCachedResampleTool::ExecuteCmd(cmd, answer);
   }
-  if (cmd.IsCommand("SAVE") && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") && cmd.HasKey("NAME")) {
+  if (fileCmd) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile = S("TemplateFile");
     WriteTemplates();

@@ -18,6 +18,7 @@
 #include "checker/ToolMapping.h"
 #include "foundation/NamedValues.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/TargetClones.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder3.h"
@@ -44,7 +45,7 @@ XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
 
 namespace {
 // band[x] += s[x], vectorised where the compiler can.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))

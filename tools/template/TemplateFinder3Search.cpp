@@ -17,6 +17,7 @@
 
 #include "foundation/ImageStats.h"
 #include "foundation/ImageStatsKernels.h"
+#include "foundation/TargetClones.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikTypes.h"
@@ -33,7 +34,7 @@ bool IsU8(const void* m) { return IsMatrixArray(m) && ArrElemType(m) == kravik::
 
 // s[j] += a1[j] − a0[j] (wrapping); vectorised where the compiler can, in the widest form the
 // processor has.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
@@ -44,7 +45,7 @@ void AddDifference(uint32_t* __restrict s, const uint32_t* __restrict a1, const 
 
 // Σ v, Σ v² and Σ v·t over n pixels (exact while n·255² < 2^32), vectorised where the
 // compiler can; the masked form takes v·m, m 0 or 1.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
@@ -58,7 +59,7 @@ void SpanSums(const uint8_t* __restrict p, const uint8_t* __restrict t, int n, u
   }
   sum = a, sumSq = b, cross = c;
 }
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
@@ -256,7 +257,7 @@ XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
 
 // flag[j] = 1 where the score may reach the candidate threshold (u > 0 and
 // u²·255 ≥ lim·vt·vi), else 0; exact scores are formed for the flagged ones only.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))

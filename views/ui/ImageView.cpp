@@ -390,7 +390,7 @@ void TImageView::ClearOverlays() {
 }
 
 void TImageView::Invalidate() {
-  update();
+  // The pictures change, not the frame around them: only the views repaint (at their pace).
   for (TOverlayImageView* v : views_.Items()) v->Invalidate();
 }
 

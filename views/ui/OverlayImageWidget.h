@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +120,12 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
   void ShowBitmapInfo();
   // Paints now.
   void Repaint();
+  // Asks for a repaint of the changed picture.  Repaints come at most as often as the screen
+  // shows pictures: one asked for sooner waits for the screen's next frame, however many
+  // changes arrive meanwhile.
+  void ScheduleRepaint();
+  // The time between two repaints of changed pictures (the screen's frame time).
+  std::chrono::microseconds RepaintInterval() const;
   // The whole picture as painted (image, overlays, measure line, band, preview, histogram).
   void PaintTo(QImage& target);
 
@@ -264,6 +272,8 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
   QImage shown_;  // the kept picture with the gesture graphics
   bool baseValid_ = false;
   TScreenMap baseMap_;
+  QTimer* repaintTimer_ = nullptr;  // a repaint waiting for the screen's next frame
+  std::chrono::steady_clock::time_point lastPaint_;
 
   bool band_ = false;
   QPoint bandA_, bandB_;

@@ -157,7 +157,7 @@ TOverviewSetupDlg::TOverviewSetupDlg(QWidget* owner, bool showCustomPanel, bool 
   auto* gp = new QFormLayout(gbPanel);
   gp->addRow("Alignment", cbPanelAlign);
   gp->addRow("Size", ePanelSize);
-  gp->addRow(cbPanelMode);
+  gp->addRow("Mode", cbPanelMode);
 
   lbMatrixError = new QLabel("Defined matrix is too small due to selected images", this);
   lbMatrixError->setObjectName("lbMatrixError");

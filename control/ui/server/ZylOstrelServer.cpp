@@ -15,6 +15,7 @@
 #include "foundation/Paths.h"
 #include "platform/com/ComRegistry.h"
 #include "scripting/Console.h"
+#include "scripting/ui/ConsoleWindow.h"
 
 ZYL_VERSION_RESOURCE(
     "FileVersion=1.1.0.6\n"
@@ -58,7 +59,7 @@ class TZYLImageFrameQt : public TImgViewQt {
     // The control is still counted while its frame goes: 1 means the last one.
     if (TZYLImage::LiveCount() == 1 && consoleOwned) {
       SetConsoleSink({});
-      DestroyConsole();
+      DestroyConsoleWindow();
       consoleOwned = false;
     }
   }
@@ -78,7 +79,7 @@ IZYLImageFrame* CreateFrame() {
   if (TZYLImage::LiveCount() == 0) {
     consoleOwned = !HasConsoleSink();
     if (consoleOwned) {
-      CreateConsole();
+      CreateConsoleWindow();
       SetConsoleCaption("Console [" + ProgramFileName() + "]");
     } else {
       DebugPrintFmt("Console messages from %s redirected", TZYLImage::kCaption);

@@ -55,6 +55,17 @@ TEST_F(FrameFixture, ScriptsPageHoldsACopyThatApplyWritesBack) {
   EXPECT_EQ(dyn->Scripts().Count(), shown.Count());
 }
 
+TEST_F(FrameFixture, ClosingWithoutApplyLeavesTheToolsScriptsAsTheyWere) {
+  dyn->Scripts().InsertUserFunction(dyn->Scripts().Count(), "Check", "", "");
+  dyn->Scripts().FindScript("Check")->Lines = {"def Check(self):", "  return 0"};
+  frame->ToolToControls(*dyn);
+  TScript* shown = frame->ScriptView->List().FindScript("Check");
+  ASSERT_NE(shown, nullptr);
+  shown->Lines = {"def Check(self):", "  return 1"};  // edited, never applied
+  frame.reset();
+  EXPECT_EQ(dyn->Scripts().FindScript("Check")->Lines, (std::vector<std::string>{"def Check(self):", "  return 0"}));
+}
+
 TEST_F(FrameFixture, ImageIndexTextTakesNumbersAndEarlierValueTools) {
   frame->ToolToControls(*dyn);
   frame->eImageIndex->setText("3");

@@ -1,5 +1,8 @@
 // The overlay colour selector acts on the bound item list at once.
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
 #include <QColorDialog>
 #include <QTreeWidget>
 
@@ -50,6 +53,32 @@ TEST(OverlayColorSelector, RowsCheckBoxesAndColours) {
 TEST(OverlayColorSelector, ColourConversionKeepsWindowsByteOrder) {
   EXPECT_EQ(ItemColorToQColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(QColorToItemColor(QColor(0, 0, 255)), 0xFF0000u);
+}
+
+TEST(OverlayColorSelector, TheColourCellShowsASwatchWithTheNameBesideIt) {
+  TOverlayItemControlList items(nullptr, false);
+  items.AddItem("ROI", true, 0xFF0000);  // blue
+  TOverlayColorSelector sel;
+  sel.resize(400, 200);
+  sel.SetItems(&items);
+  sel.show();
+  QApplication::processEvents();
+  const QRect cell = sel.lv->visualItemRect(sel.lv->topLevelItem(0)) & QRect(sel.lv->columnViewportPosition(1), 0,
+                                                                             sel.lv->columnWidth(1), 10000);
+  const QImage shot = sel.lv->viewport()->grab().toImage();
+  const int y = cell.center().y();
+  auto blue = [&](int x) { return shot.pixelColor(x, y) == QColor(0, 0, 255); };
+  // The swatch at the cell's left holds the colour; its name, right of it, is drawn in the
+  // text colour (dark pixels), and the colour stops short of it.
+  int swatchEnd = cell.left() + 4;
+  while (swatchEnd < cell.right() && blue(swatchEnd)) ++swatchEnd;
+  EXPECT_TRUE(blue(cell.left() + 6));
+  EXPECT_LT(swatchEnd, cell.left() + cell.width() / 2);
+  int dark = 0;
+  for (int x = swatchEnd + 2; x < cell.right(); ++x)
+    for (int dy = -4; dy <= 4; ++dy)
+      if (QColor c = shot.pixelColor(x, y + dy); c.lightness() < 100 && !blue(x)) ++dark;
+  EXPECT_GT(dark, 10) << "no name beside the swatch";
 }
 
 }  // namespace zyl

@@ -1,4 +1,5 @@
 // The picker dialogs, driven through the scripted prompt.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +56,9 @@ TEST_F(FrameFixture, SelectGuardSetsTheToolsGuardText) {
 
 TEST_F(FrameFixture, ImageIndexDialogTakesNumbersFromOneAndValueTools) {
   TImageIndexDlg dlg(nullptr, dyn, list);
+  EXPECT_EQ(dlg.windowTitle(), "Select Image");
+  ASSERT_NE(dlg.findChild<QLabel*>("lText"), nullptr);  // the field says what it takes
+  EXPECT_TRUE(dlg.findChild<QLabel*>("lText")->text().startsWith("Image number"));
   EXPECT_EQ(dlg.Edit()->text(), "1");
   dlg.Edit()->setText("3");
   EXPECT_EQ(dlg.GetImageIndex(), 2);

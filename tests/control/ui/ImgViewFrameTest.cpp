@@ -14,7 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +50,7 @@
 #include "views/ArrOverlay.h"
 #include "views/ui/ImageView.h"
 #include "views/ui/OverlayImageView.h"
+#include "views/ui/OverlayImageWidget.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -386,6 +389,52 @@ TEST_F(TFrame, LiveVideoAtTheStoredRateRepeatsAndStopsCleanly) {
   QTest::qWait(500);
   EXPECT_EQ(Count(infos, "Cycle complete"), after);
   EXPECT_FALSE(frame->SimTimerEnabled());
+}
+
+// Counts the paint events of a widget.
+class TPaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// At the fastest rate every image the camera delivers is inspected and sends its event, while
+// the views repaint no more often than the screen shows pictures.
+TEST_F(TFrame, FastLiveVideoInspectsEveryImageAndRepaintsAtTheScreensPace) {
+  frame->SetConfigFile(Sample());
+  TCamera* cam = frame->Cameras().GetCamera(0);
+  ASSERT_NE(cam, nullptr);
+  TOverlayImageWidget* view = frame->ImageView()->GetView(1)->OverlayImage();
+  TPaintCount count;
+  view->installEventFilter(&count);
+  frame->SetLiveVideoInterval(1);
+  const int32_t imagesBefore = cam->Statistics().Images;
+  infos.clear();
+  commands.clear();
+  const auto start = std::chrono::steady_clock::now();
+  // The event loop runs without pause, as in the program (QTest's waits sleep between rounds).
+  auto runUntil = [](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return done();
+  };
+  frame->SetLiveVideo(true);
+  ASSERT_TRUE(runUntil([&] { return Count(infos, "Cycle complete") >= 200; }));
+  frame->SetLiveVideo(false);
+  ASSERT_TRUE(runUntil([&] { return frame->SnapshotEnabled(); }));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // (A live cycle also starts the live image's camera once more; that frame comes while the
+  // grab before it is settled and is not delivered.)
+  const int delivered = cam->Statistics().Images - imagesBefore;
+  EXPECT_EQ(Count(infos, "Cycle complete"), delivered);
+  EXPECT_EQ(Count(commands, "Image Live"), delivered);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  EXPECT_GE(count.paints, 1);
+  EXPECT_LE(count.paints, elapsed / view->RepaintInterval() + 2);
 }
 
 TEST_F(TFrame, TheRateEditTakesIntegersOfAtLeastOneMillisecond) {

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/NamedValues.h"
 #include "foundation/NotificationSubscribers.h"
 #include "foundation/ui/ScriptedPrompt.h"
@@ -65,6 +67,26 @@ TEST(ResultView, ShowsNamesValuesUnitsAndImages) {
   EXPECT_EQ(v.ListView->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
   v.SetDescriptor(nullptr);
   EXPECT_EQ(v.ListView->topLevelItemCount(), 0);
+}
+
+TEST(ResultView, TheResultDialogOpensWideEnoughForEveryColumn) {
+  SetLocalizedNames(false);
+  TResults r;
+  r.label->SetAsText("a rather long text that a 70 pixel column would cut");
+  r.area->SetMeasurementUnit("mm² per part");
+  TVectorDescriptorResultDialog dlg(nullptr, &r.d);
+  QTreeWidget* lv = dlg.View->ListView;
+  int columns = 0;
+  for (int col = 0; col < lv->columnCount(); ++col) {
+    int need = lv->header()->sectionSizeHint(col);
+    for (int row = 0; row < lv->topLevelItemCount(); ++row)
+      need = std::max(need, lv->fontMetrics().horizontalAdvance(lv->topLevelItem(row)->text(col)));
+    if (col + 1 < lv->columnCount()) {
+      EXPECT_GE(lv->columnWidth(col), need) << col;
+    }
+    columns += need;
+  }
+  EXPECT_GE(dlg.width(), columns);
 }
 
 TEST(ResultView, UpdateRefreshesValuesOrRebuilds) {

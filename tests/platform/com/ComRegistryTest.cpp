@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,4 +104,91 @@ TEST_F(TRegistry, TheRegistrationProgramRegistersAndAHostCreatesByClassId) {
   EXPECT_FALSE(LookupClass(kTestClass, e));
   EXPECT_NE(std::system((RegSvr() + " /no/such/lib.so 2> /dev/null").c_str()), 0);
   EXPECT_NE(std::system((RegSvr() + " 2> /dev/null").c_str()), 0);
+}
+
+// Without HOME the registry is the one in the user's real home, never a shared folder.
+TEST(RegistryFile, WithoutHomeTheUsersOwnHomeServes) {
+  struct TEnv {
+    const char* name;
+    std::string old;
+    bool had;
+  } env[] = {{"ZYL_COM_REGISTRY", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
+  for (TEnv& e : env) {
+    const char* v = std::getenv(e.name);
+    e.had = v != nullptr;
+    if (v) e.old = v;
+  }
+  unsetenv("ZYL_COM_REGISTRY");
+  unsetenv("XDG_CONFIG_HOME");
+  const passwd* pw = getpwuid(geteuid());
+  ASSERT_TRUE(pw && pw->pw_dir);
+  const std::string expected = std::string(pw->pw_dir) + "/.config/ZylOstrel/ComRegistry.ini";
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    if (home)
+      setenv("HOME", home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(RegistryFileName(), expected) << (home ? home : "(unset)");
+  }
+  for (TEnv& e : env)
+    if (e.had)
+      setenv(e.name, e.old.c_str(), 1);
+    else
+      unsetenv(e.name);
+}
+
+// A registry or a server that others may change names code for them to run: refused.  The
+// temporary file and the lock are never opened through a planted link.
+TEST_F(TRegistry, WhatOthersMayWriteIsRefusedAndLinksAreNotFollowed) {
+  const fs::path sub = dir / "sub";
+  ASSERT_TRUE(RegisterClass({kTestClass, "/a/lib.so", "", ""}));
+  ::chmod(sub.c_str(), 0777);
+  EXPECT_FALSE(RegisterClass({kTestClass, "/b/lib.so", "", ""}));
+  std::string msg;
+  ASSERT_TRUE(GetErrorInfo(msg));
+  EXPECT_NE(msg.find("written by others"), std::string::npos) << msg;
+  TClassEntry e;
+  EXPECT_FALSE(LookupClass(kTestClass, e));
+  EXPECT_TRUE(RegisteredClasses().empty());
+  ::chmod(sub.c_str(), 0755);
+  ::chmod((sub / "Registry.ini").c_str(), 0666);
+  EXPECT_FALSE(LookupClass(kTestClass, e));
+  ::chmod((sub / "Registry.ini").c_str(), 0644);
+  ASSERT_TRUE(LookupClass(kTestClass, e));
+  EXPECT_EQ(e.InprocServer32, "/a/lib.so");
+
+  // links planted where the old temporary name and the lock would be
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  const std::string file = (sub / "Registry.ini").string();
+  fs::create_symlink(victim, file + ".tmp" + std::to_string(getpid()));
+  ASSERT_TRUE(RegisterClass({kTestClass, "/c/lib.so", "", ""}));
+  EXPECT_FALSE(fs::is_symlink(file));
+  fs::create_symlink(victim, file + ".lock.new");
+  fs::remove(file + ".lock");
+  fs::rename(file + ".lock.new", file + ".lock");
+  EXPECT_FALSE(RegisterClass({kTestClass, "/d/lib.so", "", ""}));
+  {
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+  }
+  ASSERT_TRUE(LookupClass(kTestClass, e));
+  EXPECT_EQ(e.InprocServer32, "/c/lib.so");
+
+  // a server library in a folder others may write
+  fs::remove(file + ".lock");
+  const fs::path open = dir / "open";
+  fs::create_directory(open);
+  fs::copy_file(ServerFile(), open / "server.so");
+  ::chmod(open.c_str(), 0777);
+  ASSERT_TRUE(RegisterClass({kTestClass, (open / "server.so").string(), "", ""}));
+  IUnknown* unk = nullptr;
+  EXPECT_EQ(CreateInstance(kTestClass, IDispatch::Iid(), &unk), E_ACCESSDENIED);
+  ASSERT_TRUE(GetErrorInfo(msg));
+  EXPECT_NE(msg.find("written by others"), std::string::npos) << msg;
+  ::chmod(open.c_str(), 0755);
+  ::chmod((open / "server.so").c_str(), 0757);
+  EXPECT_EQ(CreateInstance(kTestClass, IDispatch::Iid(), &unk), E_ACCESSDENIED);
+  EXPECT_EQ(unk, nullptr);
 }

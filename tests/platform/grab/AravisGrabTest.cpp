@@ -112,7 +112,7 @@ class TAravisGrabTest : public ::testing::Test {
 
 TEST_F(TAravisGrabTest, ListsTheFakeCameraAsAConfigurationName) {
   TDLLInterface* d = GetGrabDriver(AravisDriver());
-  ASSERT_TRUE(d->Loaded());
+  ASSERT_TRUE(d->IsDriver());
   EXPECT_EQ(d->MaxGrabbers(), 1);
   EXPECT_GE(d->MaxPorts(0), 1);
   ASSERT_GE(d->SupportedCameraCount(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -240,6 +241,48 @@ double Area(const XYf* p, int n) {
   return a / 2;
 }
 
+// The border chain is the outer contour OpenCV's border following gives for the same blob: the
+// same pixels, the same length, counter-clockwise on screen.
+TEST_F(KravikBlobScanTest, BorderChainsAreTheBorderFollowersContours) {
+  const cv::Mat images[] = {Scene(), Noise(5, 40, 56, 50), Noise(6, 40, 56, 70)};
+  for (const cv::Mat& img : images) {
+    void* blobs = Scan(img);
+    ASSERT_TRUE(blobs) << _errStr(s);
+    cv::Mat labels;
+    cv::connectedComponents(img >= 128, labels, 8);
+    const Blob* b = vecData<Blob>(blobs);
+    for (int i = 0; i < vecLen(blobs); ++i) {
+      void* chain = _blobBorderPolygon(s, &b[i], 0);
+      ASSERT_TRUE(chain) << _errStr(s);
+      const XYf* p = vecData<XYf>(chain);
+      const int n = vecLen(chain);
+      const int label = labels.at<int>(b[i].box.min.x, b[i].strips->runs[0].start);
+      std::vector<std::vector<cv::Point>> contours;
+      cv::findContours(labels == label, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+      ASSERT_EQ(contours.size(), 1u);
+      std::vector<cv::Point> ours, theirs = contours[0];
+      double length = 0;
+      for (int k = 0; k < n; ++k) {
+        ours.emplace_back(static_cast<int>(p[k].y), static_cast<int>(p[k].x));
+        EXPECT_EQ(labels.at<int>(ours.back()), label);
+        const XYf& q = p[(k + 1) % n];
+        EXPECT_LE(std::max(std::fabs(q.x - p[k].x), std::fabs(q.y - p[k].y)), 1.0f);
+        length += std::hypot(q.x - p[k].x, q.y - p[k].y);
+      }
+      EXPECT_NEAR(length, cv::arcLength(theirs, true), 1e-3) << "blob " << i;
+      auto less = [](const cv::Point& a, const cv::Point& c) { return a.y < c.y || (a.y == c.y && a.x < c.x); };
+      std::sort(ours.begin(), ours.end(), less);
+      std::sort(theirs.begin(), theirs.end(), less);
+      EXPECT_EQ(ours, theirs) << "blob " << i;
+      if (n >= 3) {
+        EXPECT_GE(_polygonArea2f(s, chain), 0) << "blob " << i;
+      }
+    }
+  }
+  EXPECT_EQ(_blobBorderPolygon(s, nullptr, 0), nullptr);
+  _clearErr(s);
+}
+
 TEST_F(KravikBlobScanTest, AllContoursOfABlobFromOneTracing) {
   // (seed, percent): sparse, half and dense fill
   const int cases[][2] = {{1, 35}, {2, 50}, {3, 65}, {4, 80}};
@@ -286,17 +329,17 @@ TEST_F(KravikBlobScanTest, AllContoursOfABlobFromOneTracing) {
           }
           const double a = Area(p, to - from);
           if (c == first) {
-            EXPECT_LT(a, 0);  // clockwise on screen (rows down, columns right): negative in (x, y)
-            // starts at the top-left corner of the first pixel, eastwards
+            EXPECT_GT(a, 0);  // counter-clockwise on screen (rows down, columns right): positive in (x, y)
+            // starts at the top-left corner of the first pixel, downwards
             EXPECT_EQ(p[0].x, b[i].box.min.x - 0.5f);
             EXPECT_EQ(p[0].y, b[i].strips->runs[0].start - 0.5f);
-            EXPECT_EQ(p[1].y, p[0].y + 1);
+            EXPECT_EQ(p[1].x, p[0].x + 1);
           } else {
-            EXPECT_GT(a, 0);
-            // a hole starts at the top-right corner of its first background pixel, westwards,
-            // and holes come in raster order of that pixel
+            EXPECT_LT(a, 0);
+            // a hole starts at the top-right corner of its first background pixel, leaving
+            // eastwards or downwards, and holes come in raster order of that pixel
             const int hr = static_cast<int>(p[0].x + 0.5f), hc = static_cast<int>(p[0].y - 0.5f);
-            EXPECT_EQ(p[1].y, p[0].y - 1);
+            EXPECT_TRUE(p[1].y == p[0].y + 1 || p[1].x == p[0].x + 1);
             const int part = parts.at<int>(hr + 1, hc + 1);
             EXPECT_NE(part, 0);
             for (int r = 0; r <= hr; ++r)
@@ -306,7 +349,7 @@ TEST_F(KravikBlobScanTest, AllContoursOfABlobFromOneTracing) {
               EXPECT_TRUE(prev.x < p[0].x || (prev.x == p[0].x && prev.y < p[0].y));
             }
           }
-          area -= a;
+          area += a;
         }
         EXPECT_EQ(earlier, 0) << "a hole contour did not start at the hole's first pixel";
         // outer area less the holes: the pixel count
@@ -352,7 +395,7 @@ TEST_F(KravikBlobScanTest, ContoursThroughPinchesAndOfLargeBlobs) {
     double area = 0;
     for (size_t k = 0; k + 1 < starts.size(); ++k) {
       EXPECT_TRUE(UnitSteps(points.data() + starts[k], starts[k + 1] - starts[k])) << c.what;
-      area -= Area(points.data() + starts[k], starts[k + 1] - starts[k]);
+      area += Area(points.data() + starts[k], starts[k + 1] - starts[k]);
     }
     EXPECT_DOUBLE_EQ(area, cv::countNonZero(img)) << c.what;
     // the corner contour gives the same outline

@@ -215,6 +215,36 @@ TEST_F(KravikBlobsTest, PolygonBlobCoversPixelCentres) {
   EXPECT_EQ(vecData<Blob>(r)[0].area, 100 - 16);
   EXPECT_EQ(vecData<Blob>(r)[0].holes, 1);
 
+  // Holes cut the first polygon once each place, however they nest or overlap.
+  auto box = [&](float x0, float y0, float x1, float y1) {
+    void* v = _newVecAlign(s, t::XYf, 4, 4, 0);
+    XYf* p = vecData<XYf>(v);
+    p[0] = {x0, y0}, p[1] = {x0, y1}, p[2] = {x1, y1}, p[3] = {x1, y0};
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<void*> holes;
+    int area, blobs, holeCount;
+  } cases[] = {
+      {"nested holes", {box(4, 4, 16, 16), box(8, 8, 12, 12)}, 400 - 144, 1, 1},
+      {"overlapping holes", {box(4, 4, 10, 10), box(7, 7, 13, 13)}, 400 - 36 - 36 + 9, 1, 1},
+      {"the same hole twice", {box(4, 4, 10, 10), box(4, 4, 10, 10)}, 400 - 36, 1, 1},
+      {"a hole beyond the edge", {box(15, 15, 30, 30)}, 400 - 25, 1, 0},
+      {"a hole outside", {box(30, 30, 40, 40)}, 400, 1, 0},
+      {"a hole cutting it in two", {box(-1, 9, 21, 11)}, 400 - 40, 2, 0},
+  };
+  for (const Case& c : cases) {
+    void* list = _newVecAlign(s, t::arr, static_cast<int>(c.holes.size()) + 1, static_cast<int>(c.holes.size()) + 1, 0);
+    vecData<void*>(list)[0] = box(0, 0, 20, 20);
+    std::copy(c.holes.begin(), c.holes.end(), vecData<void*>(list) + 1);
+    void* set = _polygonBlob(s, list, &space);
+    ASSERT_TRUE(set) << c.what << ": " << _errStr(s);
+    EXPECT_EQ(blobSetPixelCount(set), c.area) << c.what;
+    ASSERT_EQ(vecLen(set), c.blobs) << c.what;
+    EXPECT_EQ(vecData<Blob>(set)[0].holes, c.holeCount) << c.what;
+  }
+
   // A triangle agrees with OpenCV's count of centres inside it, give or take its edges.
   void* tri = _newVecAlign(s, t::XYf, 3, 3, 0);
   XYf* tr = vecData<XYf>(tri);

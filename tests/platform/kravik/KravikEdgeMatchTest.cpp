@@ -283,4 +283,29 @@ TEST_F(KravikEdgeMatchTest, EdgeMatchNeedsEnoughPairsOfLikeLength) {
   EXPECT_NEAR(m.m[1], 0.0, 1e-5);
 }
 
+TEST_F(KravikEdgeMatchTest, AlongANearlyStraightOutlineTheFitDoesNotSlide) {
+  // A vertical outline tilted by 1e-4 rad, its edges found two units to the left with
+  // a hundredth of noise: the shift along the outline is not determined and stays put.
+  std::vector<Lin2f> model;
+  std::vector<XYf> found;
+  for (int i = 0; i < 45; ++i) {
+    const float y = 20.0f + 2.5f * static_cast<float>(i);
+    const XYf d{-20.0f, 0.002f};
+    model.push_back(Lin2f{XYf{52.0f + 1e-4f * y, y}, d});
+    found.push_back(XYf{50.0f + 1e-4f * y + 0.01f * static_cast<float>(std::sin(7.0 * i)), y});
+  }
+  M33f m{};
+  for (int kind : {3, 4, 6}) {
+    SCOPED_TRACE(kind);
+    const int ok = kind == 3 ? _edgeMatch3(m, s, lines(model), points(found), 0, 0)
+                             : _edgeMatch46(m, s, lines(model), points(found), kind);
+    ASSERT_EQ(ok, 1) << (_errStr(s) ? _errStr(s) : "");
+    for (const Lin2f& l : model) {
+      const XYf u = mulPoint(l.p, m);
+      EXPECT_NEAR(u.x, l.p.x - 2, 0.05);
+      EXPECT_NEAR(u.y, l.p.y, 0.05);
+    }
+  }
+}
+
 }  // namespace

@@ -72,6 +72,32 @@ TEST_F(StateFixture, MatrixRowsAreContiguousWithStep) {
   EXPECT_EQ(matrRow<uint8_t>(m, 479)[639], 0);
 }
 
+// A matrix over the caller's rows: the header of a matrix, the rows where the caller has
+// them; freeing it, in a scope or explicitly, leaves them to the caller.
+TEST_F(StateFixture, WrappedMatrixLiesOverTheCallersRows) {
+  std::vector<int16_t> block(5 * 7);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<int16_t>(i);
+  _newArrChain(s);
+  void* m = _wrapMatr(s, t::int16, 5, 7, block.data());
+  ASSERT_TRUE(isMatr(m));
+  EXPECT_EQ(arrType(m), t::int16);
+  EXPECT_EQ(arrRows(m), 5);
+  EXPECT_EQ(arrCols(m), 7);
+  EXPECT_EQ(matrStep(m), 7 * sizeof(int16_t));
+  EXPECT_EQ(matrRow<int16_t>(m, 0), block.data());
+  EXPECT_EQ(matrRow<int16_t>(m, 4)[6], 34);
+  matrRow<int16_t>(m, 2)[1] = -1;
+  EXPECT_EQ(block[15], -1);
+  void* kept = _keepArr(s, _wrapMatr(s, t::uint8, 2, 4, block.data()));
+  _deleteUnkept(s, 1);
+  EXPECT_TRUE(isMatr(kept));
+  _delArr(s, kept);
+  EXPECT_EQ(block[34], 34);  // the rows are the caller's still
+  EXPECT_EQ(_wrapMatr(s, t::int16, 2, 2, nullptr), nullptr);
+  EXPECT_EQ(_wrapMatr(s, t::int16, -1, 2, block.data()), nullptr);
+  EXPECT_NE(_errStr(s), nullptr);
+}
+
 TEST_F(StateFixture, NullAndForeignPointersAreNotArrays) {
   EXPECT_FALSE(isArr(nullptr));
   alignas(64) unsigned char buf[256] = {};

@@ -16,6 +16,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob2.h"
 #include "tools/blob/BlobToolsRegistration.h"
+#include "tests/support/FileLimit.h"
 
 namespace zyl {
 namespace {
@@ -87,6 +88,57 @@ TEST_F(Blob2Test, FeaturesOfADiscAndABar) {
   b->Limits[TBlob2::lgHoleArea].Min = 1;
   EXPECT_FALSE(b->Execute(Image(img)));
   EXPECT_EQ(R("Count"), 0);
+}
+
+// The contour length is the one OpenCV's border following gives (through the border pixels'
+// centres), so discs of any size come out nearly round; the area stays the pixel count.
+TEST_F(Blob2Test, ContourLengthAndCircularityAgreeWithOpenCV) {
+  struct Case {
+    const char* what;
+    int radius;  // a disc; 0: the drawn shape below
+    double angle;
+  } cases[] = {{"disc", 5, 0},    {"disc", 8, 0},   {"disc", 12, 0}, {"disc", 20, 0},  {"disc", 30, 0},
+               {"disc", 50, 0},   {"disc", 75, 0},  {"disc", 100, 0}, {"bar", 0, 0},   {"bar", 0, 30},
+               {"ellipse", 0, 20}, {"one pixel", 0, 0}};
+  for (const Case& c : cases) {
+    const int size = c.radius ? 2 * c.radius + 11 : 120;
+    cv::Mat img(size, size, CV_8U, cv::Scalar(0));
+    const cv::Point mid(size / 2, size / 2);
+    const std::string what = c.what;
+    if (c.radius) {
+      cv::circle(img, mid, c.radius, 255, cv::FILLED);
+    } else if (what == "bar") {
+      cv::Point2f corners[4];
+      cv::RotatedRect(cv::Point2f(mid), cv::Size2f(70, 12), static_cast<float>(c.angle)).points(corners);
+      std::vector<cv::Point> poly(corners, corners + 4);
+      cv::fillConvexPoly(img, poly, 255);
+    } else if (what == "ellipse") {
+      cv::ellipse(img, mid, {40, 15}, c.angle, 0, 360, 255, cv::FILLED);
+    } else {
+      img.at<uint8_t>(mid) = 255;
+    }
+    b->Polygons.Clear();
+    b->Polygons.Add();
+    b->Polygons.SetPolygonText(0, "[(0;0)(0;" + std::to_string(size) + ")(" + std::to_string(size) + ";" +
+                                      std::to_string(size) + ")(" + std::to_string(size) + ";0)]");
+    b->SmoothFactor = 0;
+    ASSERT_TRUE(b->Execute(Image(img))) << what << " " << Status();
+    ASSERT_EQ(R("Count"), 1) << what;
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(img.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    ASSERT_EQ(contours.size(), 1u);
+    const double length = cv::arcLength(contours[0], true), pixels = cv::countNonZero(img);
+    EXPECT_NEAR(R("ContourLength[0]"), length, 1e-3 * length + 1e-6) << what << " r " << c.radius;
+    EXPECT_NEAR(R("ContourArea[0]"), pixels, 1e-3) << what << " r " << c.radius;
+    const double expected = length > 0 ? 4 * CV_PI * pixels / (length * length) : 0;
+    EXPECT_NEAR(R("Circularity[0]"), expected, 1e-4) << what << " r " << c.radius;
+    if (c.radius) {
+      // OpenCV's own measure (area inside the centre chain) is a little lower still
+      EXPECT_GE(R("Circularity[0]"), 4 * CV_PI * cv::contourArea(contours[0]) / (length * length)) << c.radius;
+      EXPECT_GT(R("Circularity[0]"), 0.89) << c.radius;
+      EXPECT_LE(R("Circularity[0]"), 1.0) << c.radius;
+    }
+  }
 }
 
 TEST_F(Blob2Test, OverlappingPolygonsScanTheirUnionAndInvertStaysInTheScanBox) {
@@ -201,6 +253,15 @@ TEST_F(Blob2Test, SettingsRoundTripAndAMissingPolygonFileStillLoads) {
   ASSERT_TRUE(d->LoadPolygonFile(file.string()));
   EXPECT_EQ(d->Polygons.Count(), 2);
   EXPECT_FALSE(d->LoadPolygonFile(""));
+  // saving over it: a write that fails part-way keeps the old file whole
+  for (int i = 0; i < 400; ++i) d->Polygons.SetPolygonText(d->Polygons.Add(), "[(1.25;2.5)(3.75;4.5)(5.125;6.25)]");
+  EXPECT_FALSE(test::SucceedsWithFileLimit(1024, [&] { return d->SavePolygonFile(file.string()); }));
+  TBlob2* e = dynamic_cast<TBlob2*>(list.AddTool(0, "TBlob2", "B2e"));
+  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  EXPECT_EQ(e->Polygons.Count(), 2);
+  ASSERT_TRUE(test::SucceedsWithFileLimit(1 << 20, [&] { return d->SavePolygonFile(file.string()); }));
+  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  EXPECT_EQ(e->Polygons.Count(), 402);
   std::filesystem::remove(file);
 }
 

@@ -79,6 +79,41 @@ TEST_F(Blob3Test, AreasAndCentresEqualConnectedComponents) {
   EXPECT_EQ(contour.front(), '[');
 }
 
+// Coverage is the blobs' share of the ROI in percent: outer ROI contours count positive, ROI
+// holes negative, whatever the polygons' own orientation.
+TEST_F(Blob3Test, CoverageIsThePositiveShareOfTheRoi) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> polygons;  // none: the whole picture
+    double roiPixels;
+    cv::Rect blob;  // 200 pixels
+  } cases[] = {
+      {"whole picture", {}, 99 * 99, {40, 40, 10, 20}},
+      {"square, clockwise", {"[(10;10)(10;90)(90;90)(90;10)]"}, 80 * 80, {40, 40, 10, 20}},
+      {"square, counter-clockwise", {"[(10;10)(90;10)(90;90)(10;90)]"}, 80 * 80, {40, 40, 10, 20}},
+      // four bars joined into a frame: a ROI with a 50 x 50 hole; the blob in the top bar
+      {"frame",
+       {"[(10;10)(10;90)(25;90)(25;10)]", "[(75;10)(75;90)(90;90)(90;10)]", "[(10;10)(10;25)(90;25)(90;10)]",
+        "[(10;75)(10;90)(90;90)(90;75)]"},
+       80 * 80 - 50 * 50,
+       {40, 12, 20, 10}},
+  };
+  for (const Case& c : cases) {
+    b->WholePicture = c.polygons.empty();
+    b->Polygons.Clear();
+    for (size_t i = 0; i < c.polygons.size(); ++i) {
+      b->Polygons.Add();
+      b->Polygons.SetPolygonText(static_cast<int>(i), c.polygons[i]);
+    }
+    cv::Mat img(100, 100, CV_8U, cv::Scalar(0));
+    cv::rectangle(img, c.blob, 255, cv::FILLED);
+    ASSERT_TRUE(b->Execute(Image(img))) << c.what;
+    ASSERT_EQ(R("Count"), 1) << c.what;
+    EXPECT_NEAR(R("TotalBlobArea"), 200, 1e-3) << c.what;
+    EXPECT_NEAR(R("Coverage"), 200 * 100 / c.roiPixels, 1e-3) << c.what;
+  }
+}
+
 TEST_F(Blob3Test, EveryBlobAndHoleIsMappedThroughTheCalibration) {
   // a distorting calibration: each blob's result area is the sum of its pixels' areas in
   // result units (the Jacobian of the mapping at each pixel)
@@ -280,6 +315,13 @@ TEST_F(Blob3Test, HoleFilterAndLimits) {
   ASSERT_TRUE(b->Execute(Image(img)));
   ASSERT_EQ(R("Count"), 1);
   EXPECT_EQ(R("HoleCount[1]"), 1);
+  // the ignored hole is published beside the counted ones, as a run-time local value
+  double ignored = -1;
+  bool valid = false;
+  ASSERT_TRUE(b->GetFloatValue("IgnoredHoles[1]", ignored, valid));
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(ignored, 1);
+  EXPECT_EQ(b->Results().IndexOf("IgnoredHoles[1]"), -1);
   EXPECT_NEAR(R("BlobArea[1]"), 3600 - 50, 1e-3);
   // hole-count minimum written as -1 reads as a huge unsigned number: every blob fails
   TVrkXXInifile store("x");

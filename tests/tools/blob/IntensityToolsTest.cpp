@@ -135,11 +135,19 @@ TEST_F(IntensityToolsTest, IntensityToolPercentilesAndClipRange) {
   t->ClipMin = 100, t->ClipMax = 120;  // none of the ROI's levels
   ASSERT_TRUE(t->Execute(FourPixels()));
   EXPECT_EQ(R(t, "Percentile[50]"), 0);
-  // swapped limits are used exchanged; the settings are not rewritten
+  // swapped limits are exchanged by the run, and the configuration then holds them so
+  t->ClipMin = 200, t->ClipMax = 100;
+  ASSERT_TRUE(t->Execute(FourPixels()));
+  EXPECT_EQ(t->ClipMin, 100);
+  EXPECT_EQ(t->ClipMax, 200);
+  TVrkXXInifile store("x");
+  t->WriteConfig(store, "S");
+  EXPECT_EQ(store.ReadInteger("S.HistClip", "Min", -1), 100);
+  EXPECT_EQ(store.ReadInteger("S.HistClip", "Max", -1), 200);
   t->ClipMin = 35, t->ClipMax = 15;
   ASSERT_TRUE(t->Execute(FourPixels()));
   EXPECT_EQ(R(t, "Percentile[60]"), 30);
-  EXPECT_EQ(t->ClipMin, 35);
+  EXPECT_EQ(t->ClipMin, 15);
   t->Width = 0;
   EXPECT_FALSE(t->Execute(FourPixels()));
   EXPECT_EQ(Status(t), "Degenerate ROI");

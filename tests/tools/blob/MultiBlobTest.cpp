@@ -88,6 +88,28 @@ TEST_F(MultiBlobTest, ContainedPolygonsBecomeHolesAndInactiveEntriesAreSkipped) 
   EXPECT_EQ(R("AllError"), 1);
 }
 
+// Three nested rectangles A > B > C: one ROI A with the holes B and C (C lies in B's hole).
+TEST_F(MultiBlobTest, NestedPolygonsAreHolesOfTheOutermost) {
+  cv::Mat img(100, 100, CV_8U, cv::Scalar(200));
+  AddBox(10, 10, 90, 90);
+  AddBox(30, 30, 70, 70);
+  AddBox(40, 40, 60, 60);
+  t->ContainedAsHoles = true;
+  t->Conditions[TMultiBlob::cdBlobCount].ActiveMax = false;
+  ASSERT_TRUE(t->Execute(Image(img)));
+  EXPECT_EQ(S("OKIndex"), "(1,-1,-1,)");
+  EXPECT_EQ(R("AllOK"), 1);
+  EXPECT_EQ(R("AllError"), 0);
+  EXPECT_NEAR(R("MaxArea"), 80 * 80 - 40 * 40, 1e-3);
+  // an Error ROI A: the holes count as done for "AllOK" only
+  t->Conditions[TMultiBlob::cdBlobCount].ActiveMin = true;
+  t->Conditions[TMultiBlob::cdBlobCount].Min = 2;
+  t->Execute(Image(img));
+  EXPECT_EQ(S("OKIndex"), "(0,-1,-1,)");
+  EXPECT_EQ(R("AllOK"), 0);
+  EXPECT_EQ(R("AllError"), 0);
+}
+
 TEST_F(MultiBlobTest, InclusiveWindowPercentilesAndFailures) {
   cv::Mat img(60, 60, CV_8U, cv::Scalar(100));
   cv::rectangle(img, cv::Rect(20, 20, 10, 10), 180, cv::FILLED);

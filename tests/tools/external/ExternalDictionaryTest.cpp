@@ -1,6 +1,7 @@
 #include "ExternalFixture.h"
 #include "foundation/VrkXXInifile.h"
 #include "tools/external/ExternalDictionary.h"
+#include "tests/support/PyLiteralEval.h"
 
 namespace zyl::externaltest {
 namespace {
@@ -31,6 +32,23 @@ TEST(DictionaryText, WritesAndReadsBackNamesAndIdsWithSeparators) {
   const std::string text = DictionaryToText(entries);
   EXPECT_EQ(text.rfind("{'Red':1,", 0), 0u) << text;
   EXPECT_EQ(ParseDictionaryText(text), entries) << text;
+}
+
+// The text is a Python dictionary literal: ast.literal_eval gives every name and ID back,
+// quotes, backslashes, separators and non-ASCII letters included; our reader does too.
+TEST(DictionaryText, IsAPythonLiteralThatReadsBack) {
+  const Entries entries = {{"say \"hi\"", "1"},       {"ends\\", "x\\"},       {"a,b:c", "2.5"},
+                           {"it's \"both\"", "'"},     {"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}, {"'}); import os #", "007"},
+                           {"tab\there", "1.2.3"}};
+  const std::string text = DictionaryToText(entries);
+  EXPECT_EQ(ParseDictionaryText(text), entries) << text;
+  EXPECT_EQ(DictionaryToText({{"Red", "1"}, {"Dark blue", "B 2"}}), "{'Red':1,'Dark blue':'B 2'}");
+  if (!test::HavePython3()) GTEST_SKIP() << "no /usr/bin/python3";
+  std::vector<std::string> back;
+  ASSERT_TRUE(test::LiteralEvalStrings(text, back)) << text;
+  std::vector<std::string> expected;
+  for (const auto& [name, id] : entries) expected.insert(expected.end(), {name, id});  // "1", "2.5": numbers
+  EXPECT_EQ(back, expected) << text;
 }
 
 TEST_F(Dictionary, SettingValueAndIdFollowTheEntries) {

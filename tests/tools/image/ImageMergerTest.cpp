@@ -44,9 +44,11 @@ TEST_F(ImageMergerTest, ImageMergerGridFollowsSizeOverlapAndPitch) {
   EXPECT_EQ(t->GridSize.x, 11);  // 100 + 10 · 90 ≥ 1000
   EXPECT_EQ(t->GridSize.y, 11);
   std::string answer;
+  ASSERT_TRUE(Cmd(t, "GET;OBJECT=GRIDSIZE", &answer));
+  EXPECT_EQ(answer, "(11;11)");  // precision 0: no decimals
   ASSERT_TRUE(Cmd(t, "SET;OBJECT=IMAGEEND;VALUE=(300;200)"));
   ASSERT_TRUE(Cmd(t, "GET;OBJECT=GRIDSIZE", &answer));
-  EXPECT_EQ(answer, XYfToStr({4, 3}, 0));
+  EXPECT_EQ(answer, "(4;3)");
   // overlaps of 100 % or more leave no step: refused, the grid stays (no endless loop)
   auto refused = std::async(std::launch::async, [&] { return Cmd(t, "SET;OBJECT=OVERLAP;VALUE=(100;10)"); });
   ASSERT_EQ(refused.wait_for(std::chrono::seconds(5)), std::future_status::ready);

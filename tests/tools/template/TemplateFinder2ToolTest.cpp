@@ -17,6 +17,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder2.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/support/PyLiteralEval.h"
 #include "tests/tools/template/TemplateTestScene.h"
 #include "views/Overlay.h"
 
@@ -384,7 +385,16 @@ TEST_F(TemplateFinder2ToolTest, TeachingListingAndDeletingTemplates) {
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATECOUNT", answer));
   EXPECT_EQ(answer, "2");
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
-  EXPECT_EQ(answer, "(\"part\",\"say \"\"hi\"\", b\",)");
+  EXPECT_EQ(answer, "(\"part\",'say \"hi\", b',)");  // Python string literals
+  if (test::HavePython3()) {
+    tf->Templates[0].Name = "back\\slash, \xc3\xa9t\xc3\xa9";
+    tf->Templates[1].Name = "it's \"both\"";
+    ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
+    std::vector<std::string> back;
+    ASSERT_TRUE(test::LiteralEvalStrings(answer, back)) << answer;
+    EXPECT_EQ(back, (std::vector<std::string>{"back\\slash, \xc3\xa9t\xc3\xa9", "it's \"both\""}));
+    tf->Templates[0].Name = "part";
+  }
   EXPECT_FALSE(Cmd("DELETE;OBJECT=TEMPLATE;NAME=PART", answer));  // names compare exactly
   EXPECT_TRUE(Cmd("DELETE;OBJECT=TEMPLATE;NAME=part", answer));
   ASSERT_EQ(tf->Templates.size(), 1u);

@@ -25,6 +25,8 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "tools/template/TemplateToolsRegistration.h"
+#include "tests/support/FileLimit.h"
+#include "tests/support/PyLiteralEval.h"
 #include "tests/tools/template/TemplateTestScene.h"
 
 namespace zyl {
@@ -151,6 +153,32 @@ TEST_F(TemplateFinder3Test, MissingTemplateKeysTakeTheirDefaults) {
   EXPECT_EQ(t.Sub.max.y, 27);
   ASSERT_EQ(t.Polygons->Count(), 1);
   EXPECT_FLOAT_EQ(t.Polygons->GetPoints(0)[1].y, 4);
+}
+
+// A stored template whose mask is damaged keeps its image, has no mask and no levels, and
+// saving the set again writes it the same way: no mask is made up for it.
+TEST_F(TemplateFinder3Test, ADamagedMaskStaysMissingThroughASave) {
+  Add(Texture(12, 16, 5), "T", {6, 8});
+  Add(Texture(10, 10, 6), "U", {5, 5});
+  tf->WriteTemplates();
+  IVrk2& v = tf->Document().Vrk();
+  v.SetInteger("Template0", "MaskPixelFormat", 99);
+  tf->SetText("VrkXML", tf->Document().GetXml());
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(tf->ReadTemplates(true)) << pass;
+    ASSERT_EQ(tf->Templates.size(), 2u);
+    const TTF3Template& t = tf->Templates[0];
+    ASSERT_TRUE(t.Image) << pass;
+    EXPECT_EQ(MatrRows(t.Image.Get()), 12);
+    EXPECT_FALSE(t.Mask) << pass;
+    EXPECT_TRUE(t.Levels.empty() || t.Levels[0].empty()) << pass;
+    EXPECT_TRUE(tf->Templates[1].Mask) << pass;
+    tf->WriteTemplates();
+    EXPECT_TRUE(v.PropertyExists("Template0", "Bitmap")) << pass;
+    EXPECT_FALSE(v.PropertyExists("Template0", "MaskBitmap")) << pass;
+    EXPECT_EQ(v.GetInteger("Template0", "Height"), 12) << pass;
+    EXPECT_TRUE(v.PropertyExists("Template1", "MaskBitmap")) << pass;
+  }
 }
 
 TEST_F(TemplateFinder3Test, LevelsFollowTheSteps) {
@@ -693,7 +721,21 @@ TEST_F(TemplateFinder3Test, TeachListSwitchAndDeleteByCommand) {
   EXPECT_EQ(tf->Templates[2].Stats.TotalBest, 5u);
   EXPECT_EQ(MatrRows(tf->Templates[2].Image.Get()), 20);
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
-  EXPECT_EQ(answer, "(\"\",\"\",\"say \"\"hi\"\"\",)");
+  EXPECT_EQ(answer, "(\"\",\"\",'say \"hi\"',)");  // Python string literals
+  if (test::HavePython3()) {
+    // whatever a name holds, a script's ast.literal_eval gives it back exactly
+    const std::vector<std::string> names = {"say \"hi\"", "ends\\", "a,b", "it's \"both\"", "\xc3\xa9t\xc3\xa9",
+                                            "'); import os #"};
+    for (size_t i = 0; i < 3; ++i) tf->Templates[i].Name = names[i];
+    ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
+    std::vector<std::string> back;
+    ASSERT_TRUE(test::LiteralEvalStrings(answer, back)) << answer;
+    EXPECT_EQ(back, std::vector<std::string>(names.begin(), names.begin() + 3));
+    for (size_t i = 0; i < 3; ++i) tf->Templates[i].Name = names[i + 3];
+    ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATENAMES", answer));
+    ASSERT_TRUE(test::LiteralEvalStrings(answer, back)) << answer;
+    EXPECT_EQ(back, std::vector<std::string>(names.begin() + 3, names.end()));
+  }
   ASSERT_TRUE(Cmd("GET;OBJECT=TEMPLATECOUNT", answer));
   EXPECT_EQ(answer, "3");
   tf->Templates[0].Name = "A";
@@ -720,14 +762,24 @@ TEST_F(TemplateFinder3Test, TeachListSwitchAndDeleteByCommand) {
 
 TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   const std::string path = TempPath("set.xml"), bad = TempPath("bad.xml"), missing = TempPath("none.xml");
+  // files named by commands are taken inside the configuration's folder
+  list.BasePath = std::filesystem::temp_directory_path().string();
+  auto name = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
   Add(Texture(14, 18, 81), "one", {7, 9});
   Add(Texture(10, 10, 82), "two", {5, 5});
   Commit();
   tf->Templates[0].Stats.TotalMatches = 9;
-  ASSERT_TRUE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + path));
-  EXPECT_EQ(tf->LoadedTemplateFile, path);
+  { std::ofstream(path) << "old set"; }
+  // a save that fails part-way keeps the old file whole
+  EXPECT_FALSE(test::SucceedsWithFileLimit(512, [&] { return Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + name(path)); }));
+  {
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old set");
+  }
+  ASSERT_TRUE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + name(path)));
+  EXPECT_EQ(tf->LoadedTemplateFile, name(path));
   TTemplateFinder3* other = dynamic_cast<TTemplateFinder3*>(list.AddTool(1, "TTemplateFinder3", "TF3b"));
-  TZylCmd load("LOAD;OBJECT=TEMPLATEFILE;NAME=" + path);
+  TZylCmd load("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(path));
   std::string answer;
   ASSERT_TRUE(other->ExecuteCmd(load, answer));
   ASSERT_EQ(other->Templates.size(), 2u);
@@ -736,13 +788,21 @@ TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   EXPECT_TRUE(other->LoadedTemplateFile.empty());
   { std::ofstream(bad) << "<not a template document"; }
   errors.clear();
-  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + bad));
+  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(bad)));
   EXPECT_TRUE(HasError("Error in configured XML string"));
   EXPECT_EQ(tf->Templates.size(), 2u);
   errors.clear();
-  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + missing));
+  EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + name(missing)));
   EXPECT_TRUE(HasError("Error reading XML file: " + missing));
   EXPECT_EQ(tf->Templates.size(), 2u);
+  // nor outside it
+  for (const std::string& outside : {path, std::string("../") + name(path)}) {
+    errors.clear();
+    EXPECT_FALSE(Cmd("SAVE;OBJECT=TEMPLATEFILE;NAME=" + outside)) << outside;
+    EXPECT_FALSE(Cmd("LOAD;OBJECT=TEMPLATEFILE;NAME=" + outside)) << outside;
+    EXPECT_FALSE(errors.empty());
+  }
+  EXPECT_EQ(tf->S("TemplateFile"), name(missing));
   // with UseTemplateFile every execution retries the missing file, the set stays
   tf->SetParam("UseTemplateFile", 1);
   cv::Mat img = Background(30, 30, 83);

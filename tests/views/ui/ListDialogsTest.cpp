@@ -1,3 +1,4 @@
+#include <QFormLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,18 @@ TEST(OverviewSetupDlg, DefaultsAndTexts) {
     d.SetPanelAlign(a.code);
     EXPECT_EQ(d.cbPanelAlign->currentIndex(), a.index);
     EXPECT_EQ(d.PanelAlign(), a.back);
+  }
+}
+
+TEST(OverviewSetupDlg, EveryCustomPanelControlHasItsLabel) {
+  TOverviewSetupDlg d(nullptr, true, false);
+  auto* form = qobject_cast<QFormLayout*>(d.gbPanel->layout());
+  ASSERT_NE(form, nullptr);
+  const std::pair<QWidget*, QString> rows[] = {{d.cbPanelAlign, "Alignment"}, {d.ePanelSize, "Size"}, {d.cbPanelMode, "Mode"}};
+  for (const auto& [field, caption] : rows) {
+    auto* label = qobject_cast<QLabel*>(form->labelForField(field));
+    ASSERT_NE(label, nullptr) << caption.toStdString();
+    EXPECT_EQ(label->text(), caption);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 
 #include "ViewsUiFixture.h"
@@ -450,6 +451,49 @@ TEST(OverlayImagePaint, NoImageHistogramAndPanView) {
   EXPECT_EQ(w.PanView()->geometry().top(), 260);
   w.SetShowPanView(false);
   EXPECT_FALSE(w.PanView()->isVisible());
+}
+
+// Counts the paint events of a widget and when the last came.
+class PaintRecorder : public QObject {
+ public:
+  int paints = 0;
+  std::chrono::steady_clock::time_point last;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      last = std::chrono::steady_clock::now();
+    }
+    return false;
+  }
+};
+
+// Changes arriving faster than the screen shows pictures are painted at the screen's pace,
+// and the last change is always painted.
+TEST(OverlayImagePaint, ChangesArePaintedAtTheScreensPace) {
+  auto a = GreyBitmap(64, 64, 10), b = GreyBitmap(64, 64, 200);
+  TOverlayImageWidget w(nullptr, a.get());
+  w.SetShowPanView(false);
+  Show(w, 64, 64);
+  PaintRecorder rec;
+  w.installEventFilter(&rec);
+  const auto interval = w.RepaintInterval();
+  ASSERT_GT(interval.count(), 0);
+  const auto start = std::chrono::steady_clock::now();
+  int changes = 0;
+  while (std::chrono::steady_clock::now() - start < 10 * interval) {
+    w.SetBitmap(++changes % 2 ? b.get() : a.get());
+    w.Invalidate();
+    QCoreApplication::processEvents();
+  }
+  const auto lastChange = std::chrono::steady_clock::now();
+  const auto elapsed = lastChange - start;
+  EXPECT_GT(changes, 50);
+  EXPECT_GE(rec.paints, 1);
+  EXPECT_LE(rec.paints, elapsed / interval + 2) << changes << " changes";
+  // The picture of the last change comes within a frame or so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.last > lastChange; }, 2000));
+  QImage shot = w.grab().toImage();
+  EXPECT_EQ(qGray(shot.pixel(32, 32)), changes % 2 ? 200 : 10);
 }
 
 TEST(OverlayImagePaint, ScreenAndShownBitmaps) {

@@ -17,12 +17,14 @@
 #include "tools/blob/Blob1.h"
 #include "tools/blob/Blob2.h"
 #include "tools/blob/Blob3.h"
+#include "tools/blob/Blob4.h"
 #include "tools/blob/BlobTool.h"
 #include "tools/blob/Intensity.h"
 #include "tools/blob/IntensityTool.h"
 #include "tools/blob/MultiIntensity.h"
 #include "tools/blob/ui/Blob2Config.h"
 #include "tools/blob/ui/Blob3Config.h"
+#include "tools/blob/ui/Blob4Config.h"
 #include "tools/blob/ui/BlobToolConfig.h"
 #include "tools/blob/ui/IntensityConfig.h"
 #include "tools/blob/ui/MultiBlobConfig.h"
@@ -280,6 +282,9 @@ bool RegisterBlobToolFrames() {
   });
   CheckerClassList().RegisterConfigFrame(TMultiIntensity::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
     return new TMultiIntensityConfig(parent);
+  });
+  CheckerClassList().RegisterConfigFrame(TBlob4::ConfigFrameClass, [](TCustomCheckerTool&, QWidget* parent) -> QWidget* {
+    return new TBlob4Config(parent);
   });
   return true;
 }

@@ -126,20 +126,25 @@ TPolygonRoiPage::TPolygonRoiPage(TCustomCheckerToolConfig& frame, QWidget* paren
 
 TPolygonRoiPage::~TPolygonRoiPage() { UnsubscribeClipboardChange(this); }
 
-TPolygonBlobTool* TPolygonRoiPage::Tool() const { return dynamic_cast<TPolygonBlobTool*>(frame_.Tool()); }
+TVisualCheckerTool* TPolygonRoiPage::Tool() const { return dynamic_cast<TVisualCheckerTool*>(frame_.Tool()); }
 
 void TPolygonRoiPage::ToolToControls(TPolygonBlobTool& tool) {
+  ToolToControls(tool, tool.Polygons, tool.GridString, tool.DlgNumbers);
+}
+
+void TPolygonRoiPage::ToolToControls(TVisualCheckerTool& tool, const TXPolygonList& list, const std::string& grid,
+                                     const float numbers[6]) {
   StrArrEdit->SetTool(&tool);
   StrArrEdit->SetDecimals(1);
-  StrArrEdit->SetPolygons(&tool.Polygons);
-  StrArrEdit->GridText = tool.GridString;
+  StrArrEdit->SetPolygons(&list);
+  StrArrEdit->GridText = grid;
   StrArrEdit->SetCustomTraceEnabled(false);
   StrArrEdit->SetCustomMatchEnabled(false);
   StrArrEdit->SetDefaultTraceEnabled(false);
   StrArrEdit->SetDefaultMatchEnabled(false);
   StrArrEdit->UpdateLayout();
   QLineEdit* edits[6] = {eX, eY, edX, edY, eA, eR};
-  for (int i = 0; i < 6; ++i) edits[i]->setText(FloatText(tool.DlgNumbers[i], 3));
+  for (int i = 0; i < 6; ++i) edits[i]->setText(FloatText(numbers[i], 3));
   rbRectangle->setChecked(true);
   RadioClick();
   if (!filledOnce_) {
@@ -153,13 +158,19 @@ void TPolygonRoiPage::ValidateControls() const {
 }
 
 void TPolygonRoiPage::ControlsToTool(TPolygonBlobTool& tool) const {
-  tool.Polygons.Assign(StrArrEdit->Polygons());
-  tool.GridString = StrArrEdit->GridText;
-  const QLineEdit* edits[6] = {eX, eY, edX, edY, eA, eR};
-  for (int i = 0; i < 6; ++i) tool.DlgNumbers[i] = static_cast<float>(TextToFloat(edits[i]->text()));
+  ControlsToTool(tool.Polygons, tool.GridString, tool.DlgNumbers);
 }
 
-void TPolygonRoiPage::ReloadFromTool(const TPolygonBlobTool& tool) { StrArrEdit->SetPolygons(&tool.Polygons); }
+void TPolygonRoiPage::ControlsToTool(TXPolygonList& list, std::string& grid, float numbers[6]) const {
+  list.Assign(StrArrEdit->Polygons());
+  grid = StrArrEdit->GridText;
+  const QLineEdit* edits[6] = {eX, eY, edX, edY, eA, eR};
+  for (int i = 0; i < 6; ++i) numbers[i] = static_cast<float>(TextToFloat(edits[i]->text()));
+}
+
+void TPolygonRoiPage::ReloadFromTool(const TPolygonBlobTool& tool) { Reload(tool.Polygons); }
+
+void TPolygonRoiPage::Reload(const TXPolygonList& list) { StrArrEdit->SetPolygons(&list); }
 
 XYfArr TPolygonRoiPage::RectangleShape() const {
   return RectangleOf(TextToFloat(eX->text()), TextToFloat(eY->text()), TextToFloat(edX->text()),
@@ -230,11 +241,12 @@ void TPolygonRoiPage::bCopyPolygonClick() {
 }
 
 void TPolygonRoiPage::Preview() {
-  TPolygonBlobTool* tool = Tool();
+  TVisualCheckerTool* tool = Tool();
   TOverlay* overlay = tool ? tool->Overlay() : nullptr;
   if (!overlay) return;
   overlay->DeleteItem(kPreviewItem);
   if (!AddPageShowing()) {
+    if (OnPreviewElsewhere) OnPreviewElsewhere();
     overlay->Refresh();
     return;
   }

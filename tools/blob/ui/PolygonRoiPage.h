@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <string>
+
 #include "foundation/ArrBinding.h"
 
 class QGroupBox;
@@ -19,6 +22,8 @@ namespace zyl {
 class TCustomCheckerToolConfig;
 class TPolygonBlobTool;
 class TStrArrEdit4;
+class TVisualCheckerTool;
+class TXPolygonList;
 
 class TPolygonRoiPage : public QObject {
   Q_OBJECT
@@ -37,8 +42,13 @@ class TPolygonRoiPage : public QObject {
   void ToolToControls(TPolygonBlobTool& tool);
   void ValidateControls() const;
   void ControlsToTool(TPolygonBlobTool& tool) const;
+  // The same for a tool that keeps its list, grid text and six numbers elsewhere.
+  void ToolToControls(TVisualCheckerTool& tool, const TXPolygonList& list, const std::string& grid,
+                      const float numbers[6]);
+  void ControlsToTool(TXPolygonList& list, std::string& grid, float numbers[6]) const;
   // The editor takes the tool's list again (after the tool read its polygon file).
   void ReloadFromTool(const TPolygonBlobTool& tool);
+  void Reload(const TXPolygonList& list);
 
   // The shapes of the "Add polygon" numbers, in the tool's reference coordinates; raise
   // EConvertError for an edit without a number.
@@ -53,8 +63,10 @@ class TPolygonRoiPage : public QObject {
   void bAddPolygonClick();
   void bCopyPolygonClick();
   // Reads the clipboard points into the numbers and draws the shape as the overlay item
-  // "Polygon" while "Add polygon" shows; otherwise only removes the item.
+  // "Polygon" while "Add polygon" shows; otherwise only removes the item (and runs
+  // OnPreviewElsewhere, when set, before the overlay is redrawn).
   void Preview();
+  std::function<void()> OnPreviewElsewhere;
 
   QGroupBox* gbSearchArea;
   QTabWidget* pcROI;
@@ -66,7 +78,7 @@ class TPolygonRoiPage : public QObject {
   QPushButton *bAddPolygon, *bCopyPolygon;
 
  private:
-  TPolygonBlobTool* Tool() const;
+  TVisualCheckerTool* Tool() const;
 
   TCustomCheckerToolConfig& frame_;
   QWidget* setup_;  // the frame's page that holds the group

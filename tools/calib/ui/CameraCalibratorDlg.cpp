@@ -362,15 +362,16 @@ std::unique_ptr<QDialog> CreateCalibToolFrameDlg(QWidget* owner, TCustomCheckerT
   lay->addWidget(frame, 1);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* ok = new QPushButton("OK", dlg.get());
+  // The buttons of the tool configuration dialog, in its order.
+  auto* ok = new QPushButton("&OK", dlg.get());
   ok->setObjectName("bOK");
-  auto* apply = new QPushButton("Apply", dlg.get());
-  apply->setObjectName("bApply");
-  auto* cancel = new QPushButton("Cancel", dlg.get());
+  auto* cancel = new QPushButton("&Cancel", dlg.get());
   cancel->setObjectName("bClose");
+  auto* apply = new QPushButton("&Apply", dlg.get());
+  apply->setObjectName("bApply");
   row->addWidget(ok);
-  row->addWidget(apply);
   row->addWidget(cancel);
+  row->addWidget(apply);
   lay->addLayout(row);
   QDialog* d = dlg.get();
   auto doApply = [d, frame, onApply]() {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "cameras/CameraCalibrator.h"
+#include "cameras/CustomCameraCalibrator.h"
 
 class QAction;
 class QCheckBox;

@@ -13,10 +13,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "checker/Checker.h"
 #include "checker/ToolPickers.h"
 #include "checker/ui/EditValues.h"
 #include "foundation/NamedValues.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/RadioGroup.h"
 #include "tools/data/ui/LogicParamDlg.h"
@@ -167,6 +170,8 @@ void TLogicToolConfig::RefreshRows() {
     row->setIcon(0, StateIcon(icon));
     row->setData(0, Qt::UserRole, icon);
   }
+  // Every column whole: the list is as wide as its columns need (within reason).
+  lvItems->setMinimumWidth(std::min(FitColumnsToContents(lvItems), 720));
   if (keep >= 0 && keep < lvItems->topLevelItemCount())
     lvItems->setCurrentItem(lvItems->topLevelItem(keep));
   UpdateActions();

@@ -1,6 +1,7 @@
 #include "tools/edge/ui/EdgeConfigUnit.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,9 @@ void TProfileChartAdapter::AddProfile(const std::vector<float>& values, const st
   dialog_->AddProfile(values, QString::fromStdString(title), scale);
 }
 void TProfileChartAdapter::SetThreshold(int mode, double threshold) { dialog_->SetThreshold(mode, threshold); }
+void TProfileChartAdapter::SetCaption(const std::string& caption) {
+  if (QDialog* d = dialog_->Dialog()) d->setWindowTitle(QString::fromStdString(caption));
+}
 
 namespace edgeui {
 

@@ -123,27 +123,18 @@ void TLineFinder2Config::FeatureEditGetReferences(const std::vector<std::string>
                                                   const std::string& selected) {
   auto* t = dynamic_cast<TLineFinder2*>(Tool());
   if (!t) return;
-  const bool constraints = FeatureEdit->cbConstraintsActive->isChecked();
-  const bool activeOnly = FeatureEdit->cbActiveClassesOnly->isChecked();
-  TSelectReferenceDlg dlg(this);
-  dlg.OnSelectObject = [t](TSelectReferenceDlg*, int number) { t->HighlightLine(number); };
-  dlg.OnShowOpts = [this](TSelectReferenceDlg*, int option) { SelectDlgShowOpts(option); };
-  dlg.OnGetCount = [this](TSelectReferenceDlg*) { return SelectDlgGetCount(); };
-  dlg.OnSetReference = [this](TSelectReferenceDlg*, const std::string& name, int index) {
-    SelectDlgSetReference(name, index);
-  };
-  dlg.SetClassNames(classNames);
-  dlg.SelectClass(selected);
-  ExecDialog(dlg);
-  FeatureEdit->cbConstraintsActive->setChecked(constraints);
-  FeatureEdit->cbActiveClassesOnly->setChecked(activeOnly);
+  TReferenceDialogHooks hooks;
+  hooks.ShowObject = [t](int number) { t->HighlightLine(number); };
+  hooks.ShowOptions = [this](int option) { SelectDlgShowOpts(option); };
+  hooks.Count = [this] { return SelectDlgGetCount(); };
+  hooks.SetReference = [this](const std::string& name, int index) { SelectDlgSetReference(name, index); };
+  RunReferenceDialog(this, *FeatureEdit, classNames, selected, hooks);
   if (auto* still = dynamic_cast<TLineFinder2*>(Tool())) still->ShowUnclassified = false;
   Changed();
 }
 
 bool TLineFinder2Config::SelectDlgShowOpts(int option) {
-  FeatureEdit->cbConstraintsActive->setChecked(option != 0);
-  FeatureEdit->cbActiveClassesOnly->setChecked(false);
+  ApplyReferenceShowOption(*FeatureEdit, option);
   if (auto* t = dynamic_cast<TLineFinder2*>(Tool())) t->ShowUnclassified = option == 2;
   Changed();
   return true;

@@ -322,7 +322,6 @@ TTemplateFinder2Config::TTemplateFinder2Config(QWidget* parent) : TTemplateFrame
   ResampledImage = resampled.Image;
   bShowResampled = resampled.Acquire;
   bCopySelection = resampled.CopySelection;
-  sbRatio[0]->setText("Ratio");
 
   // ---- Visualisation ----
   tsVisualisation = AddPage("tsVisualisation", "Visualisation");

@@ -15,7 +15,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
+#include <vector>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
@@ -255,6 +258,47 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 QGroupBox* GroupBox(QWidget* parent, const QString& caption) { return new QGroupBox(caption, parent); }
 
+// A page that scrolls only when the screen is too small for it: it asks for the room its
+// content needs (a plain scroll area asks for a fixed few lines).
+class TPageScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint() + QSize(2 * frameWidth() + verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    if (const QScreen* sc = screen()) s = s.boundedTo(sc->availableGeometry().size() * 3 / 4);
+    return s;
+  }
+};
+
+// The long pages in two columns of their groups, the first holding about half the height,
+// so that they fit a dialog on the screen instead of scrolling.
+void SplitIntoColumns(QVBoxLayout& page) {
+  std::vector<QLayoutItem*> items;
+  while (QLayoutItem* it = page.takeAt(0)) items.push_back(it);
+  int total = 0;
+  for (QLayoutItem* it : items) total += it->sizeHint().height();
+  auto* row = new QHBoxLayout;
+  QVBoxLayout* columns[2] = {new QVBoxLayout, new QVBoxLayout};
+  int height = 0, column = 0;
+  for (QLayoutItem* it : items) {
+    const int h = it->sizeHint().height();
+    if (column == 0 && height > 0 && height + h / 2 > total / 2) column = 1;
+    columns[column]->addItem(it);
+    height += h;
+  }
+  for (QVBoxLayout* c : columns) {
+    c->addStretch();
+    row->addLayout(c, 1);
+  }
+  page.addLayout(row);
+}
+
+// Number fields as wide as a number, not as the page.
+void SizeNumberEdit(QLineEdit* e) {
+  e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16);
+}
+
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -328,7 +372,7 @@ void TTemplateFinder3Config::BuildPages() {
   std::map<std::string, QVBoxLayout*> pageLayouts;
   auto scrolled = [](QWidget* page) {
     auto* outer = new QVBoxLayout(page);
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new TPageScrollArea(page);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);
     scroll->setWidget(inner);
@@ -465,6 +509,7 @@ void TTemplateFinder3Config::BuildPages() {
     if (!g) {
       QGroupBox* box = GroupBox(page, b.Group);
       g = new QGridLayout(box);
+      g->setColumnStretch(3, 1);  // the room right of the fields
       groups[gkey] = g;
       QVBoxLayout*& pl = pageLayouts[b.Page];
       if (!pl) pl = new QVBoxLayout(page);
@@ -505,8 +550,9 @@ void TTemplateFinder3Config::BuildPages() {
       }
       default: {
         auto* e = new QLineEdit(parent);
+        if (b.Kind == 'f' || b.Kind == 'i') SizeNumberEdit(e);
         if (*b.Caption) g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(e, r, 1);
+        g->addWidget(e, r, 1, Qt::AlignLeft);
         if (b.Kind == 'f' || b.Kind == 'i') {
           auto* browse = new QPushButton("...", parent);
           browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
@@ -557,9 +603,11 @@ void TTemplateFinder3Config::BuildPages() {
     pl->addWidget(mt);
     QGridLayout* area = groups["Setup/Search area"];
     RoiButtons(area->parentWidget(), bPasteROI, bCopyROI);
-    const int r = area->rowCount();
-    area->addWidget(bPasteROI, r, 0);
-    area->addWidget(bCopyROI, r, 1);
+    auto* roiRow = new QHBoxLayout;
+    roiRow->addWidget(bPasteROI);
+    roiRow->addWidget(bCopyROI);
+    roiRow->addStretch(1);
+    area->addLayout(roiRow, area->rowCount(), 0, 1, 4);
     QGridLayout* res = groups["Resampling/Resampling"];
     lPixelSize = label("lPixelSize", "? x ?", res->parentWidget());
     res->addWidget(lPixelSize, res->rowCount(), 0, 1, 3);
@@ -581,8 +629,10 @@ void TTemplateFinder3Config::BuildPages() {
     const int fr = file->rowCount();
     file->addWidget(bLoadTemplateFile, fr, 0);
     file->addWidget(bSaveTemplateFile, fr, 1);
-    for (auto& [name, pl2] : pageLayouts)
+    for (auto& [name, pl2] : pageLayouts) {
+      if (name == "Setup" || name == "Advanced" || name == "Tracelines") SplitIntoColumns(*pl2);
       if (name != "Templates") pl2->addStretch();
+    }
     side->addStretch();
   }
   auto* vl = new QVBoxLayout(visual);

@@ -27,7 +27,7 @@
 #include "foundation/TextForms.h"
 #include "foundation/ui/Clipboard.h"
 #include "tools/template/ui/MaskImage.h"
-#include "tools/template/ui/TemplateFinder3AutoFit.h"
+#include "tools/template/PolylineAutoFit.h"
 #include "tools/template/ui/TemplateFinder3Config.h"
 #include "tools/template/ui/TemplateFrameParts.h"
 #include "views/ui/OverlayImageWidget.h"
@@ -282,7 +282,7 @@ bool TTemplateFinder3Config::AutoFit() {
   XYfArr points;
   int kind = 0;
   if (!PolygonView->ReadClipboardPolygon(points, kind) || points.size() < 2) return false;
-  TTF3AutoFitSettings s;
+  TPolylineFitSettings s;
   try {
     s.StepLength = static_cast<float>(TextToFloat(EditOf("eWStepLength")->text()));
     s.TraceStart = static_cast<float>(TextToFloat(EditOf("eWTraceStart")->text()));

@@ -343,6 +343,12 @@ TResampledView BuildResampledView(QWidget* parent, QBoxLayout* into, const char*
   into->addLayout(buttons);
   into->addWidget(StatusBar(parent, "sbZoom", 5, sbZoom));
   into->addWidget(StatusBar(parent, "sbRatio", 2, sbRatio));
+  // The free panels name the values beside them: picture size (1), selection size (4),
+  // ratio (second bar, 1).
+  sbZoom[0]->setText("Picture");
+  sbZoom[2]->hide();
+  sbZoom[3]->setText("Selection");
+  sbRatio[0]->setText("Ratio");
   return v;
 }
 

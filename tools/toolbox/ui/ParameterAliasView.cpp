@@ -15,11 +15,13 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/ToolPickers.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/toolbox/ParameterAlias.h"
 
@@ -276,6 +278,8 @@ void TParameterAliasView::SetAliasList(TParameterAliasList* list) {
       const std::string shown = OnTranslate ? OnTranslate(a->Param, a->Type, 1) : a->Param;
       lvAliases->addTopLevelItem(MakeRow(a->Name, a->Type, shown, a, IconFor(a->Type, a->Param)));
     }
+  // The parameters show whole: the list is as wide as its columns need (within reason).
+  lvAliases->setMinimumWidth(std::min(FitColumnsToContents(lvAliases), 640));
   UpdateActions();
 }
 

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "checker/Checker.h"
@@ -30,6 +31,7 @@
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ZylCmd.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/TagNameSelectDlg.h"
 #include "tools/toolbox/ToolBox.h"
@@ -274,6 +276,8 @@ void TToolBoxConfig::ToolToControls(TCustomCheckerTool& tool) {
   QTreeView* lv = view_ ? view_->ListView() : nullptr;
   if (lv && lv->header() && static_cast<int>(box.ColumnWidths.size()) == lv->header()->count())
     for (int i = 0; i < lv->header()->count(); ++i) lv->setColumnWidth(i, std::max(15, box.ColumnWidths[i]));
+  // Stored widths that cut a text grow to it, and the list opens wide enough for every column.
+  if (lv) lv->setMinimumWidth(std::min(FitColumnsToContents(lv), 820));
   box.FrameExecuteCmd = [this](TZylCmd& cmd, std::string& answer) { return ExecuteFrameCmd(cmd, answer); };
   box.FrameSelectedTool = [this]() -> TCustomCheckerTool* {
     return view_ && PageControl()->currentWidget() == tsToolbox ? view_->SelectedTool() : nullptr;

@@ -121,6 +121,11 @@ TEST_F(CameraCalibratorDlgTest, TheFrameDialogAppliesAndUpdatesTheView) {
   EXPECT_FLOAT_EQ(cal.GetResampler()->PitchXY->Value().x, 2);
   ASSERT_TRUE(dlg->OutputImage());
   EXPECT_EQ(dlg->OutputImage()->Height(), 40);  // 80 pixels at a pitch of 2
+  // The buttons stand as in the tool configuration dialog: OK, Cancel, Apply.
+  const char* order[] = {"bOK", "bClose", "bApply"};
+  for (int i = 1; i < 3; ++i)
+    EXPECT_LT(tool->findChild<QPushButton*>(order[i - 1])->x(), tool->findChild<QPushButton*>(order[i])->x()) << order[i];
+  EXPECT_EQ(tool->findChild<QPushButton*>("bClose")->text(), "&Cancel");
   Click(tool->findChild<QPushButton*>("bOK"));
   QApplication::processEvents();
   EXPECT_FALSE(dlg->ToolDialog());

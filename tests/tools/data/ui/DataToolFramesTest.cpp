@@ -1,5 +1,6 @@
 // The data tools' frames: every defined control, settings -> controls -> settings for every
 // setting, and the frame-specific commands.
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -324,6 +325,25 @@ TEST_F(DataFramesTest, LogicFrameNewEditDeleteThroughTheDialog) {
   config->aDeleteExecute();
   EXPECT_TRUE(config->Rows().empty());
   EXPECT_TRUE(prompt->LastMessage().startsWith("Delete Flag"));
+}
+
+TEST_F(DataFramesTest, LogicFrameColumnsShowTheirTextsWhole) {
+  auto* longName = static_cast<TExternalScalar*>(list.AddTool(2, "TExternalScalar", "AVeryLongToolNameForTheColumn"));
+  auto* logic = static_cast<TLogicTool*>(list.AddTool(3, "TLogicTool", "L"));
+  TLogicItem c;
+  c.Parameter = longName->Results().FindItem("Value");
+  c.UseMinValue = true, c.MinParam = num->Results().FindItem("Value");
+  c.UseMaxValue = true, c.MaxValue = 123456.789;
+  logic->Items = {c};
+  OpenFrame(*logic);
+  QTreeWidget* lv = static_cast<TLogicToolConfig*>(frame.get())->lvItems;
+  ASSERT_EQ(lv->topLevelItemCount(), 1);
+  QTreeWidgetItem* row = lv->topLevelItem(0);
+  for (int col = 0; col < lv->columnCount(); ++col) {
+    const int text = lv->fontMetrics().horizontalAdvance(row->text(col)) + (row->icon(col).isNull() ? 0 : lv->iconSize().width());
+    EXPECT_GE(lv->columnWidth(col), text) << row->text(col).toStdString();
+    EXPECT_GE(lv->columnWidth(col), lv->header()->sectionSizeHint(col)) << col;
+  }
 }
 
 TEST_F(DataFramesTest, LogicPackFrameAddsMovesInvertsAndDeletes) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -62,6 +66,30 @@ class TemplateFinder3ConfigTest : public test::TemplateFinder3FrameFixture {
       TFrameTester::Click(name);
   }
 };
+
+TEST_F(TemplateFinder3ConfigTest, PagesSizeTheirFieldsToNumbersAndNameTheResamplingPanels) {
+  frame->resize(900, 700);
+  frame->show();
+  QApplication::processEvents();
+  // Number fields as wide as a number; the two ROI buttons side by side, alike.
+  const int number = Find<QLineEdit>("eCenterX")->fontMetrics().horizontalAdvance("-000000.000") + 16;
+  for (const char* name : {"eCenterX", "eDX", "eMatchThreshold", "ePolygonWeight"})
+    EXPECT_LE(Find<QLineEdit>(name)->width(), number) << name;
+  auto* paste = Find<QPushButton>("bPasteROI");
+  auto* copy = Find<QPushButton>("bCopyROI");
+  EXPECT_LT(copy->width(), 2 * std::max(paste->width(), copy->sizeHint().width()));
+  // The page asks for the room of its content, not for a few lines.
+  auto* setup = Find<QWidget>("tsSetup");
+  auto* scroll = setup->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  const QSize screen = scroll->screen()->availableGeometry().size() * 3 / 4;
+  EXPECT_EQ(scroll->sizeHint().height(), std::min(screen.height(), scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth()));
+  // The resampling page's panels say what they show.
+  EXPECT_EQ(Find<QLabel>("sbZoomPanel0")->text(), "Picture");
+  EXPECT_EQ(Find<QLabel>("sbZoomPanel3")->text(), "Selection");
+  EXPECT_EQ(Find<QLabel>("sbRatioPanel0")->text(), "Ratio");
+  EXPECT_TRUE(Find<QLabel>("sbZoomPanel2")->isHidden());
+}
 
 TEST_F(TemplateFinder3ConfigTest, KeysRoundTripThroughTheControls) {
   EXPECT_EQ(Find<QComboBox>("cbNThreads")->currentText(), "Auto");

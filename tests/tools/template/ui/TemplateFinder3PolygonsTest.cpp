@@ -38,7 +38,7 @@
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/MaskImage.h"
-#include "tools/template/ui/TemplateFinder3AutoFit.h"
+#include "tools/template/PolylineAutoFit.h"
 #include "tools/template/ui/TemplateFinder3Config.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -90,7 +90,7 @@ TEST(TemplateFinder3AutoFit, SnapsALineToTheNearestEdge) {
     SCOPED_TRACE(c.name);
     ArrScope scope(GlobalArrState);
     void* image = kravik::matToArr(GlobalArrState, StepImage(48, 50, c.edge), kravik::t::uint8);
-    TTF3AutoFitSettings s;
+    TPolylineFitSettings s;
     s.StepLength = 4, s.TraceStart = -6, s.TraceStop = 6, s.TraceStep = 0.5f, s.EdgeThreshold = 20;
     s.Polarity = c.polarity;
     std::vector<Lin2f> lines;
@@ -119,7 +119,7 @@ TEST(TemplateFinder3AutoFit, FollowsACornerAndRejectsBadInput) {
   cv::rectangle(m, cv::Rect(12, 12, 25, 25), cv::Scalar(220), cv::FILLED);
   cv::GaussianBlur(m, m, {0, 0}, 0.8);
   void* image = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
-  TTF3AutoFitSettings s;
+  TPolylineFitSettings s;
   s.StepLength = 2, s.TraceStart = -5, s.TraceStop = 5, s.TraceStep = 0.5f, s.EdgeThreshold = 20;
   const XYfArr fit = AutoFitPolyline(GlobalArrState, image, {{32, 14}, {14, 14}, {14, 32}}, s);
   ASSERT_GE(fit.size(), 3u);
@@ -135,12 +135,12 @@ TEST(TemplateFinder3AutoFit, FollowsACornerAndRejectsBadInput) {
 }
 
 TEST(TemplateFinder3AutoFit, CustomTraceRecordSetsTheEdgeSettings) {
-  TTF3AutoFitSettings base;
+  TPolylineFitSettings base;
   base.StepLength = 7;
   floatArr r(21, 0);
   r[8] = 0.25f, r[9] = 3, r[10] = 2, r[11] = 4, r[12] = 2, r[13] = 1, r[14] = 30, r[15] = 12, r[16] = 2, r[17] = 1;
   r[19] = 1, r[20] = 90;
-  const TTF3AutoFitSettings s = AutoFitFromCustomTrace(base, r);
+  const TPolylineFitSettings s = AutoFitFromCustomTrace(base, r);
   EXPECT_FLOAT_EQ(s.StepLength, 7);
   EXPECT_FLOAT_EQ(s.TraceStep, 0.25f);
   EXPECT_EQ(s.TraceWidth, 3);

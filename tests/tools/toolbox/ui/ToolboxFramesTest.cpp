@@ -1,5 +1,7 @@
 // The toolbox family's frames and the alias editor: every defined control, settings ->
 // controls -> settings, the frames' own commands, driven with real events.
+#include <QAction>
+#include <QToolBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -383,4 +385,23 @@ TEST_F(ToolboxFrames, PythonFrameAppliesLinesAndShowsErrors) {
 }
 
 }  // namespace
+TEST_F(ToolboxFrames, PythonFrameShowsEveryButtonOfItsEditorToolBar) {
+  auto* py = static_cast<TPythonScript*>(box->InnerList().AddTool(2, "TPythonScript", "Py"));
+  auto f = FrameFor<TPythonScriptConfig>(*py);
+  QTabWidget* pages = f->PageControl();
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->isAncestorOf(f->Editor)) pages->setCurrentIndex(i);
+  f->resize(f->minimumSizeHint());
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  QTest::qWait(20);
+  auto* bar = f->Editor->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && !a->isSeparator()) {
+      QWidget* button = bar->widgetForAction(a);
+      EXPECT_TRUE(button && button->isVisible()) << a->objectName().toStdString() << " is behind the overflow";
+    }
+}
+
 }  // namespace zyl

@@ -1,0 +1,291 @@
+// Point-cloud creation: two synthetic calibrated cameras look at a textured floor and a
+// ball on it; the cloud they give lies on the drawn surfaces within the noise, the same on
+// one worker and on several; the ranges, grid, tuple text, outlier filter and the settings
+// that would hang or divide by zero.
+#include "PointCloudFixture.h"
+#include "foundation/ArrBitmap.h"
+#include "foundation/XBitmap.h"
+#include "tools/pointcloud/CreatePointCloud3D.h"
+
+namespace zyl::pc3dtest {
+namespace {
+
+// A pinhole camera looking from C at the origin: pixels = (200, 200) + 1600·(x/z, y/z).
+class TTestCamera : public TVisualCheckerTool {
+ public:
+  static constexpr const char* ToolClassName = "TPc3dTestCamera";
+  using TVisualCheckerTool::TVisualCheckerTool;
+  std::string ClassName() const override { return ToolClassName; }
+  void DefineItems() override {
+    TVisualCheckerTool::DefineItems();
+    ProvidedReferenceKinds = {true, true};
+  }
+  bool Execute(void*) override {
+    ChildReference3D = Pose;
+    UpdateReferenceFrom3D(*this, true);
+    ReferenceValid = Runs;
+    return Runs;
+  }
+  M33f GetCameraReferenceSystem() override { return MulM33f(TranslationM33f(-200, -200), ScalingM33f(1 / 1600.f, 1 / 1600.f)); }
+  void LookFrom(const Eigen::Vector3d& c) {
+    const Eigen::Vector3d z = (-c).normalized(), x = Eigen::Vector3d::UnitY().cross(z).normalized(), y = z.cross(x);
+    R << x, y, z;  // columns: the camera's axes in the world
+    C = c;
+    Pose = MakeM43fRotatedOffset(M33fFromColumns(F(x), F(y), F(z)), F(-c));
+  }
+  M43f Pose = IdentityPoseM43f;
+  Eigen::Matrix3d R;
+  Eigen::Vector3d C;
+  bool Runs = true;
+};
+
+// The scene: the floor z = 0 and a ball of radius 20 at (0, 0, 20), with a smooth random
+// texture (value noise on a 2-unit lattice).
+struct TScene {
+  Eigen::Vector3d ball{30, 0, -80};
+  double radius = 100;
+  static double Hash(int x, int y, int z) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 0xFFFF) / 65535.0;
+  }
+  static double Texture(const Eigen::Vector3d& p) {
+    const Eigen::Vector3d q = p / 2.0;
+    const int x = int(std::floor(q.x())), y = int(std::floor(q.y())), z = int(std::floor(q.z()));
+    const double fx = q.x() - x, fy = q.y() - y, fz = q.z() - z;
+    auto s = [](double t) { return t * t * (3 - 2 * t); };
+    double v = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
+      v += Hash(x + dx, y + dy, z + dz) * (dx ? s(fx) : 1 - s(fx)) * (dy ? s(fy) : 1 - s(fy)) * (dz ? s(fz) : 1 - s(fz));
+    }
+    return 30 + 200 * v;
+  }
+  // The nearest hit along the ray, or false.
+  bool Hit(const Eigen::Vector3d& o, const Eigen::Vector3d& d, Eigen::Vector3d& h) const {
+    double best = 1e30;
+    const Eigen::Vector3d oc = o - ball;
+    const double b = oc.dot(d), c = oc.squaredNorm() - radius * radius, disc = b * b - c;
+    if (disc >= 0) {
+      const double t = -b - std::sqrt(disc);
+      if (t > 0) best = t;
+    }
+    if (d.z() < 0) {
+      const double t = -o.z() / d.z();
+      if (t > 0 && t < best) best = t;
+    }
+    if (best >= 1e30) return false;
+    h = o + best * d;
+    return true;
+  }
+  // Distance of a point from the nearer surface, and that surface's slope there (degrees).
+  double Distance(const Eigen::Vector3d& p) const {
+    return std::min(std::fabs(p.z()), std::fabs((p - ball).norm() - radius));
+  }
+  double Slope(const Eigen::Vector3d& p) const {
+    if (std::fabs(p.z()) <= std::fabs((p - ball).norm() - radius)) return 0;
+    return std::acos(std::clamp((p - ball).normalized().z(), -1.0, 1.0)) * 180 / M_PI;
+  }
+  void* Render(const TTestCamera& cam) const {
+    void* m = NewMatrAlign(GlobalArrState, kravik::t::uint8, 400, 400);
+    for (int r = 0; r < 400; ++r)
+      for (int c = 0; c < 400; ++c) {
+        const Eigen::Vector3d d = (cam.R * Eigen::Vector3d((r - 200) / 1600.0, (c - 200) / 1600.0, 1)).normalized();
+        Eigen::Vector3d h;
+        matrRow<uint8_t>(m, r)[c] = Hit(cam.C, d, h) ? uint8_t(std::clamp(Texture(h), 0.0, 255.0)) : 0;
+      }
+    return m;
+  }
+};
+
+class CreatePointCloud3DTest : public PointCloudFixture {
+ protected:
+  void SetUp() override {
+    PointCloudFixture::SetUp();
+    static const bool once = RegisterCheckerTool(9953, ToolClassOf<TTestCamera>(), 0);
+    (void)once;
+  }
+  // Two cameras 300 apart at height 400 (a pixel is about 0.3 units across, 0.15 deep),
+  // their images in slots 0 and 1, the tool on image 0.
+  TCreatePointCloud3D* Stereo() {
+    for (int i = 0; i < 2; ++i) {
+      cams[i] = Add<TTestCamera>("Cam" + std::to_string(i + 1));
+      cams[i]->LookFrom({i == 0 ? -100.0 : 100.0, 0, 400});
+      cams[i]->ImageIndex = i;
+      void* m = scene.Render(*cams[i]);
+      images.Add(ArrayToBitmap(m));
+      kravik::_delArr(GlobalArrState, m);
+    }
+    cache.SetCount(images.Count());
+    list.SetImageCache(&cache);
+    auto* t = Add<TCreatePointCloud3D>("CPC");
+    t->CameraTools[1] = cams[0];
+    t->CameraTools[2] = cams[1];
+    t->SetReference(cams[0]);
+    t->PointPositions->Constant = 1;
+    t->GridCenter->X->Constant = 0;
+    t->GridCenter->Y->Constant = 0;
+    t->GridSize->X->Constant = 80;
+    t->GridSize->Y->Constant = 80;
+    t->GridCount->X->Constant = 9;
+    t->GridCount->Y->Constant = 9;
+    t->NomZ->Constant = 20;
+    t->RangeZ->Constant = 50;
+    t->StepZ->Constant = 0.5f;
+    t->Size->X->Constant = 10;
+    t->Size->Y->Constant = 10;
+    t->SearchSize->X->Constant = 20;
+    t->SearchSize->Y->Constant = 20;
+    return t;
+  }
+  void RunAll() {
+    for (int i = 0; i < list.Count(); ++i) list.ExecuteTool(*list.GetTool(i), image, true);
+  }
+  TScene scene;
+  TTestCamera* cams[2] = {};
+};
+
+TEST_F(CreatePointCloud3DTest, StereoCloudLiesOnTheDrawnSurfaces) {
+  TCreatePointCloud3D* t = Stereo();
+  t->Create3DImage->Constant = true;
+  t->Image3D->Constant = "cloud3d";
+  t->Image3DType->Constant = 1;
+  AddSlot("cloud3d", true);
+  RunAll();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  EXPECT_EQ(Float(*t, "PointsIn"), 81);
+  const double found = Float(*t, "PointsFound");
+  EXPECT_GE(found, 75);
+  // The stored cloud: one XYZWVf point per found point, on the floor or the ball.
+  const void* c = ImageArray("cloud3d");
+  ASSERT_TRUE(IsArray(c));
+  ASSERT_EQ(VecLength(c), static_cast<int>(found));
+  // A pixel is 0.25 units across and, at this baseline, 0.5 deep: windows on level ground
+  // place their points within that; on slopes the two views of a window shear apart, and a
+  // window across the rim sees two surfaces.
+  std::vector<double> level, sloped;
+  for (int i = 0; i < VecLength(c); ++i) {
+    const XYZWVf p = vecData<XYZWVf>(c)[i];
+    const Eigen::Vector3d q(p.x, p.y, p.z);
+    // Away from the rim (the floor meets the ball 60 from its axis) a window sees one surface.
+    const double rim = std::fabs(std::hypot(p.x - scene.ball.x(), p.y - scene.ball.y()) - 60);
+    if (rim < 12) continue;
+    (scene.Slope(q) < 15 ? level : sloped).push_back(scene.Distance(q));
+    EXPECT_EQ(p.v, 2);  // both cameras
+  }
+  std::sort(level.begin(), level.end());
+  std::sort(sloped.begin(), sloped.end());
+  ASSERT_GT(level.size(), 20u);
+  std::printf("stereo cloud: %zu level points, median %.4f, 90%% %.4f off the surfaces; %zu sloped, worst %.4f\n",
+              level.size(), level[level.size() / 2], level[level.size() * 9 / 10], sloped.size(),
+              sloped.empty() ? 0.0 : sloped.back());
+  EXPECT_LT(level[level.size() / 2], 0.15);
+  EXPECT_LT(level[level.size() * 9 / 10], 0.3);
+  if (!sloped.empty()) {
+    EXPECT_LT(sloped.back(), 1.5);
+  }
+  // Some on the ball, some on the floor.
+  int onBall = 0;
+  for (int i = 0; i < VecLength(c); ++i) onBall += vecData<XYZWVf>(c)[i].z > 0.5f;
+  EXPECT_GT(onBall, 5);
+  EXPECT_LT(onBall, found);
+  // Tuple text and statistics.
+  bool valid = false;
+  std::string tuple;
+  t->GetStringValue("Results", tuple, valid);
+  EXPECT_EQ(tuple.front(), '(');
+  EXPECT_EQ(tuple.substr(tuple.size() - 2), ",)");
+  EXPECT_LE(Float(*t, "MinDeviation"), Float(*t, "MeanDeviation"));
+  EXPECT_LE(Float(*t, "MeanDeviation"), Float(*t, "MaxDeviation"));
+  EXPECT_EQ(Vertices(*t, "AcceptedPoint").size(), static_cast<size_t>(found));
+  EXPECT_GE(Vertices(*t, "PointIn").size(), static_cast<size_t>(found));
+  // A second run appends to the stored cloud.
+  RunAll();
+  EXPECT_EQ(VecLength(ImageArray("cloud3d")), static_cast<int>(2 * found));
+}
+
+TEST_F(CreatePointCloud3DTest, OneWorkerOrManyGiveTheSameCloud) {
+  TCreatePointCloud3D* t = Stereo();
+  std::string one, many;
+  bool valid;
+  t->NThreads->Constant = 1;
+  RunAll();
+  t->GetStringValue("Results", one, valid);
+  t->NThreads->Constant = 5;
+  RunAll();
+  t->GetStringValue("Results", many, valid);
+  EXPECT_EQ(one, many);
+  EXPECT_GT(one.size(), 100u);
+  // A camera whose tool failed this run is not active.
+  cams[1]->Runs = false;
+  RunAll();
+  EXPECT_FALSE(t->ReferenceValid);
+  EXPECT_EQ(Status(*t), "Too few active cameras");
+}
+
+TEST_F(CreatePointCloud3DTest, NoPointFoundAndRefusedSettings) {
+  TCreatePointCloud3D* t = Stereo();
+  // Every Z step rejected: no point, no record.
+  t->ActiveMinZCorr->Constant = true;
+  t->MinZCorr->Constant = 1000;
+  RunAll();
+  EXPECT_FALSE(t->ReferenceValid);
+  EXPECT_EQ(Float(*t, "PercentAccepted"), 0);
+  EXPECT_FLOAT_EQ(Float(*t, "MinDeviation"), 3.4e38f);
+  bool valid = true;
+  Float(*t, "MeanDeviation", &valid);
+  EXPECT_FALSE(valid);
+  t->ActiveMinZCorr->Constant = false;
+  struct Case {
+    std::function<void()> set, reset;
+    const char* status;
+  } cases[] = {
+      {[&] { t->StepZ->Constant = 0; }, [&] { t->StepZ->Constant = 0.5f; }, "Invalid input parameter: StepZ must be above 0"},
+      {[&] { t->StepZ->Constant = -1; }, [&] { t->StepZ->Constant = 0.5f; }, "Invalid input parameter: StepZ must be above 0"},
+      {[&] { t->GridCount->X->Constant = 1; }, [&] { t->GridCount->X->Constant = 7; }, "Invalid input parameter: GridCount below 2"},
+      {[&] { t->ToolCam->Constant = 3; }, [&] { t->ToolCam->Constant = 1; }, "Linked tool in wrong image"},
+      {[&] { t->TemplateCam->Constant = 4; }, [&] { t->TemplateCam->Constant = 1; }, "Template camera invalid"},
+      {[&] { t->PixSize->Constant = 0; }, [&] { t->PixSize->Constant = 1; }, "Invalid input parameter: PixSize must be above 0"},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    RunAll();
+    EXPECT_FALSE(t->ReferenceValid);
+    EXPECT_EQ(Status(*t), c.status);
+    c.reset();
+  }
+}
+
+TEST(CreatePointCloud3DRoutines, RangesGridTupleAndOutliers) {
+  using T = TCreatePointCloud3D;
+  EXPECT_EQ(T::WorkerRanges(7, 3), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}, {4, 3}}));
+  const auto five = T::WorkerRanges(5, 16);
+  ASSERT_EQ(five.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(five[i], (std::pair<int, int>{i, 1}));
+  EXPECT_EQ(T::WorkerRanges(9, 1).size(), 1u);
+  const XYfArr g = T::GridPositions({100, 100}, {100, 100}, {5, 5});
+  ASSERT_EQ(g.size(), 25u);
+  const float v[5] = {50, 75, 100, 125, 150};
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) EXPECT_TRUE(test::NearXY(g[i * 5 + j], {v[i], v[j]}, 0)) << i << "," << j;
+  EXPECT_EQ(T::FoundPointsToTuple({}), "()");
+  EXPECT_EQ(T::FoundPointsToTuple({{1.5f, -2, 3.123456f, 0.25f, 2}, {10, 20, 30, 1e-6f, 3}}),
+            "((1.5,-2,3.1235,0.25,2),(10,20,30,1e-06,3),)");
+  // An isolated point goes to the failed points; with k 0 a point still needs a neighbour.
+  for (int k : {1, 0}) {
+    std::vector<TFoundPoint> found{{0, 0, 0, 0, 2}, {1, 0, 0, 0, 2}, {10, 0, 0, 0, 2}}, failed;
+    T::RemoveOutlierPoints(k, found, failed, 2);
+    ASSERT_EQ(found.size(), 2u) << k;
+    ASSERT_EQ(failed.size(), 1u) << k;
+    EXPECT_EQ(failed[0].X, 10);
+  }
+  // A neighbour exactly at the distance does not count (strictly closer).
+  std::vector<TFoundPoint> found{{0, 0, 0, 0, 2}, {2, 0, 0, 0, 2}}, failed;
+  T::RemoveOutlierPoints(1, found, failed, 2);
+  EXPECT_EQ(found.size(), 0u);
+}
+
+}  // namespace
+}  // namespace zyl::pc3dtest

@@ -1,0 +1,48 @@
+// The colour segmentor's configuration frame: the region, the generated image and the list of
+// HSI filters.  The filter list is edited as a copy that reaches the tool on every apply.
+#pragma once
+
+#include <memory>
+
+#include "checker/ui/CustomCheckerToolConfig.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zyl {
+
+class THSIFilterList;
+class THSIFilterView;
+class TOverlayColorSelector;
+class TColorSegmentor;
+
+class TColorSegmentorConfig : public TCustomCheckerToolConfig {
+  Q_OBJECT
+
+ public:
+  explicit TColorSegmentorConfig(QWidget* parent = nullptr);
+  ~TColorSegmentorConfig() override;
+
+  void ToolToControls(TCustomCheckerTool& tool) override;
+  void ValidateControls() override;
+  void ControlsToTool() override;
+  void EnableControls();
+
+  QWidget* tsSetup;
+  QCheckBox* cbROI;
+  QComboBox* cbReference;
+  QLineEdit *eCenterX, *eCenterY, *edX, *edY, *eDestination, *eFixed;
+  QPushButton *bPasteROI, *bCopyROI;
+  QRadioButton *rbH, *rbS, *rbI, *rbFixed;
+  THSIFilterView* HSIFilterView;
+  TOverlayColorSelector* OverlayColorSelector;
+  THSIFilterList* EditedFilters() const { return filters_.get(); }
+
+ private:
+  TColorSegmentor* Segmentor() const;
+  std::unique_ptr<THSIFilterList> filters_;
+};
+
+}  // namespace zyl

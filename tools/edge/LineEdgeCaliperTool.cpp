@@ -1,0 +1,117 @@
+#include "tools/edge/LineEdgeCaliperTool.h"
+
+#include <string>
+
+#include "foundation/LinesPlanes.h"
+#include "foundation/SectionPath.h"
+#include "foundation/XInifile.h"
+#include "platform/arrtools/ArrToolsEdges.h"
+#include "tools/edge/EdgeUnit.h"
+#include "tools/edge/LineEdgeFinderTool.h"
+
+namespace zyl {
+
+void TLineEdgeCaliperTool::DefineItems() {
+  TBaseLineTool::DefineItems();
+  Baseline = Lin2f{{0, 0}, {0, 100}};
+  TraceLineCount = 21;
+  AddFloatResult("Width", "Width", 1, "");
+  AddFloatResult("Parallelity", "Parallelity", 3, "");
+  AddFloatResult("ParallelityAngle", "Parallelity angle", 2, "Degrees");
+  AddFloatResult("BaselineAngle", "Base line angle", 2, "Degrees");
+  AddFloatResult("FitNoise0", "Line fit1", 1, "");
+  AddFloatResult("FitNoise1", "Line fit2", 1, "");
+  AddPointResult("Center", "Center", 2, "");
+  AddLineResult("Line1", "Line1", 2, "");
+  AddLineResult("Line2", "Line2", 2, "");
+  AddLineResult("MiddleLine", "Center line", 2, "");
+  const TItemColor def = DefaultOverlayColor();
+  OverlayItems().AddItem("baseLine", false, 0xFFFF00);
+  OverlayItems().AddItem("scanRect", true, 0xFF0000);
+  OverlayItems().AddItem("baseMiddleNormal", false, def);
+  OverlayItems().AddItem("traceLines", false, def);
+  for (const char* side : {"leftTraceLineSamples", "rightTraceLineSamples"})
+    for (const char* kind : {".raw", ".normalized", ".filtered"}) OverlayItems().AddItem(std::string(side) + kind, false, def);
+  OverlayItems().AddItem("edgePointClusters", true, 0xFF00FF);
+  OverlayItems().AddItem("fittedEdgePoints", true, 0x008000);
+  OverlayItems().AddItem("edgeLines", true, 0xFF0000);
+  for (const char* s : {"bandLine", "widthLine", "centerPoint"}) OverlayItems().AddItem(s, false, def);
+}
+
+void TLineEdgeCaliperTool::ReadConfig(IXInifile& store, const std::string& section) {
+  TBaseLineTool::ReadConfig(store, section);
+  const std::string& s = section;
+  Mode = store.ReadInteger(s, "Mode", Mode);
+  FitTolerance = static_cast<float>(store.ReadFloat(s, "FitTolerance", FitTolerance));
+  ToleranceInPixels = store.ValueExists(s, "ToleranceInPixels") && store.ReadBool(s, "ToleranceInPixels", true);
+  ReadBaseline(store, s);
+  GoodPoints = ReadGoodPoints(store, s, GoodPoints);
+  Risk = static_cast<float>(store.ReadFloat(s, "Risk", Risk));
+  Polarity = store.ReadInteger(JoinSectionPath({s, "TraceLine"}), "Polarity", Polarity);
+  ReadPrefilter(store, s);
+}
+
+void TLineEdgeCaliperTool::WriteConfig(IXInifile& store, const std::string& section) {
+  TBaseLineTool::WriteConfig(store, section);
+  const std::string& s = section;
+  store.WriteInteger(s, "Mode", Mode);
+  store.WriteFloat(s, "FitTolerance", FitTolerance);
+  store.WriteBool(s, "ToleranceInPixels", ToleranceInPixels);
+  store.WriteInteger(s, "GoodPoints", GoodPoints);
+  store.WriteFloat(s, "Risk", Risk);
+  WriteBaseline(store, s);
+  store.WriteInteger(JoinSectionPath({s, "TraceLine"}), "Polarity", Polarity);
+  WritePrefilter(store, s);
+}
+
+bool TLineEdgeCaliperTool::Execute(void* image) {
+  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
+}
+
+bool TLineEdgeCaliperTool::Measure(void* image) {
+  if (!CheckComb()) return false;
+  const double k = PixelScale();
+  TParamTree params(this->ArrState);
+  AddComb(params, image, k);
+  AddModeThreshold(params);
+  params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
+  AddFitParams(params, FitTolerance, ToleranceInPixels, k, GoodPoints, TraceLineCount, Risk);
+  void* tree = params.Build();
+  if (tree) tree = arrtools::lineEdgeCaliper(this->ArrState, tree);
+  if (!tree) return false;
+  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
+  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
+  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
+  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawChild(tree, "visualization.leftTraceLineSamples", 0, 1, 0, 1, false);
+  DrawChild(tree, "visualization.rightTraceLineSamples", 0, 1, 0, 1, false);
+  DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
+  DrawChild(tree, "visualization.fittedEdgePoints", 5, 1, 5, 3, true);
+  DrawChild(tree, "visualization.edgeLines", 5, 1, 7, 2, true);
+  DrawChild(tree, "visualization.bandLine", 0, 1, 0, 1, true);
+  DrawChild(tree, "visualization.widthLine", 0, 1, 0, 1, true);
+  DrawChild(tree, "visualization.centerPoint", 5, 1, 1, 3, true);
+  double v = 0;
+  if (NumberAt(Child(tree, "measurements.width", 1), 0, v)) SetFloatValue("Width", v);
+  if (NumberAt(Child(tree, "measurements.parallelity", 1), 0, v)) SetFloatValue("Parallelity", v);
+  if (NumberAt(Child(tree, "measurements.parallelityAngle", 1), 0, v)) SetFloatValue("ParallelityAngle", edge::Deg(v));
+  if (NumberAt(Child(tree, "measurements.baseLineAngle", 1), 0, v)) SetFloatValue("BaselineAngle", edge::Deg(v));
+  if (void* noise = Child(tree, "measurements.fitNoise", 1)) {
+    if (NumberAt(noise, 0, v)) SetFloatValue("FitNoise0", v);
+    if (NumberAt(noise, 1, v)) SetFloatValue("FitNoise1", v);
+  }
+  if (void* lines = Child(tree, "measurements.lines", 1); lines && ArrElemType(lines) == kravik::t::Lin2f) {
+    SetLineValue("Line1", vecData<Lin2f>(lines)[0]);
+    if (VecLength(lines) >= 2) SetLineValue("Line2", vecData<Lin2f>(lines)[1]);
+  }
+  if (void* middle = Child(tree, "measurements.middleLine", 1); middle && ArrElemType(middle) == kravik::t::Lin2f)
+    SetLineValue("MiddleLine", vecData<Lin2f>(middle)[0]);
+  if (NumberAt(Child(tree, "measurements.center", 1), 0, v)) {
+    const XYf c = PointOnLin2f(UnitDirLin2f(PerpLin2fAtMid(Baseline)), v);
+    MoveOwnSystemTo(c);
+    SetPointValue("Center", c);
+  }
+  return GetResultFloat("Width") > 0 && Results().FindItem("Width")->Assigned();
+}
+
+}  // namespace zyl

@@ -1,0 +1,356 @@
+#include "tools/geometry3d/ui/Geometry3DConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "checker/Checker.h"
+#include "checker/DynVar.h"
+#include "checker/VisualCheckerTool.h"
+#include "checker/ui/DynVarEdits.h"
+#include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
+#include "checker/ui/OverlayColorPage.h"
+#include "tools/geometry3d/Geometry3DTool.h"
+
+namespace zyl {
+
+using namespace frameui;
+
+TGeometry3DConfig::TGeometry3DConfig(QWidget* parent, const char* className, bool resultReference,
+                                     bool visualisation)
+    : TCustomCheckerToolConfig(parent), resultReference_(resultReference) {
+  setObjectName(className);
+  tsSetup = AddColumnPage("tsSetup", "Setup");
+  if (visualisation) {
+    tsVisualisation = AddPage("tsVisualisation", "Visualisation");
+    OverlayColorSelector = AddOverlayColorSelector(tsVisualisation);
+  }
+}
+
+QWidget* TGeometry3DConfig::AddColumnPage(const char* name, const QString& caption) {
+  QWidget* page = AddPage(name, caption);
+  auto* column = new QVBoxLayout(page);
+  column->addStretch(1);
+  // Pages added after "Visualisation" go before it.
+  if (tsVisualisation) {
+    QTabWidget* tabs = PageControl();
+    tabs->removeTab(tabs->indexOf(page));
+    tabs->insertTab(tabs->indexOf(tsVisualisation), page, caption);
+  }
+  return page;
+}
+
+QGroupBox* TGeometry3DConfig::AddGroup(const char* name, const QString& caption, QWidget* page) {
+  if (!page) page = tsSetup;
+  QGroupBox* g = Group(page, name, caption);
+  auto* column = qobject_cast<QVBoxLayout*>(page->layout());
+  if (column) column->insertWidget(column->count() - 1, g);
+  return g;
+}
+
+QGridLayout* TGeometry3DConfig::GridOf(QWidget* group) {
+  auto* grid = qobject_cast<QGridLayout*>(group->layout());
+  if (!grid) {
+    grid = new QGridLayout(group);
+    grid->setColumnMinimumWidth(0, kLabelWidth);
+    grid->setColumnStretch(1, 1);
+  }
+  return grid;
+}
+
+namespace {
+int RowOf(QGridLayout* grid, int row) {
+  if (row >= 0) return row;
+  // rowCount is 1 for an empty grid.
+  return grid->count() == 0 ? 0 : grid->rowCount();
+}
+}  // namespace
+
+QLabel* TGeometry3DConfig::AddLabel(QWidget* group, const QString& text, int row, int column, QWidget* buddy) {
+  QLabel* l = Label(group, buddy ? "l" + buddy->objectName().mid(1) : QString(), text);
+  if (buddy) l->setBuddy(buddy);
+  GridOf(group)->addWidget(l, row, column);
+  return l;
+}
+
+void TGeometry3DConfig::Bind(std::function<void(TCustomCheckerTool&)> show, std::function<void(TCustomCheckerTool&)> apply,
+                             std::function<void(TCustomCheckerTool&)> check) {
+  bindings_.push_back({std::move(show), std::move(apply), std::move(check)});
+}
+
+QComboBox* TGeometry3DConfig::AddReferenceGroup(const QString& caption, const char* combo, const QString& label,
+                                                const char* group) {
+  QGroupBox* g = AddGroup(group, caption);
+  auto* c = new QComboBox(g);
+  c->setObjectName(combo);
+  c->setMinimumWidth(160);
+  AddLabel(g, label, 0, 0, c);
+  GridOf(g)->addWidget(c, 0, 1);
+  cbReference = c;
+  Bind([this, c](TCustomCheckerTool& t) { FillToolReferenceCombo(t, c); },
+       [this, c](TCustomCheckerTool& t) { ApplyReferenceCombo(t, c); });
+  return c;
+}
+
+void TGeometry3DConfig::AddPicker(QWidget* group, const char* toolName, const char* resultName, TRefAccess ref,
+                                  std::function<TPickKind()> kind, bool is3D, std::function<bool()> enabled) {
+  QGridLayout* grid = GridOf(group);
+  const int row = RowOf(grid, -1);
+  auto* t = new QComboBox(group);
+  t->setObjectName(toolName);
+  t->setMinimumWidth(160);
+  auto* i = new QComboBox(group);
+  i->setObjectName(resultName);
+  i->setMinimumWidth(160);
+  AddLabel(group, "Tool", row, 0, nullptr);
+  grid->addWidget(t, row, 1, 1, 2);
+  AddLabel(group, "Result", row + 1, 0, nullptr);
+  grid->addWidget(i, row + 1, 1, 1, 2);
+  const int extra = is3D ? 1 : 0;
+  pickers_.push_back({t, i, ref, kind, extra, enabled});
+  connect(t, &QComboBox::activated, this, [this, t] { RefreshPicker(t); });
+  Bind([this, t, i, ref, kind, extra, enabled](TCustomCheckerTool& tool) {
+         SetupPicker(kind(), t, i, ref(tool), extra, !enabled || enabled());
+       },
+       [this, t, i, ref, kind, extra](TCustomCheckerTool& tool) { ref(tool) = GetPicked(kind(), t, i, extra); });
+}
+
+void TGeometry3DConfig::AddPickerAt(QWidget* group, int row, int column, const char* toolName, const char* resultName,
+                                    TRefAccess ref, TPickKind kind, std::function<bool()> enabled, bool is3D) {
+  auto* t = new QComboBox(group);
+  t->setObjectName(toolName);
+  t->setMinimumWidth(140);
+  auto* i = new QComboBox(group);
+  i->setObjectName(resultName);
+  i->setMinimumWidth(140);
+  GridOf(group)->addWidget(t, row, column);
+  GridOf(group)->addWidget(i, row, column + 1);
+  auto k = [kind] { return kind; };
+  const int extra = is3D ? 1 : 0;
+  pickers_.push_back({t, i, ref, k, extra, enabled});
+  connect(t, &QComboBox::activated, this, [this, t] { RefreshPicker(t); });
+  Bind([this, t, i, ref, kind, enabled, extra](TCustomCheckerTool& tool) {
+         SetupPicker(kind, t, i, ref(tool), extra, !enabled || enabled());
+       },
+       [this, t, i, ref, kind, extra](TCustomCheckerTool& tool) { ref(tool) = GetPicked(kind, t, i, extra); });
+}
+
+void TGeometry3DConfig::SetupPickerOf(QComboBox* toolCombo) {
+  if (!Tool()) return;
+  for (const TPicker& p : pickers_)
+    if (p.Tool == toolCombo) SetupPicker(p.Kind(), p.Tool, p.Item, p.Ref(*Tool()), p.Extra, !p.Enabled || p.Enabled());
+}
+
+QComboBox* TGeometry3DConfig::AddToolChoice(QWidget* group, const QString& label, const char* name,
+                                            std::function<std::vector<std::string>(TCustomCheckerTool&)> entries,
+                                            std::function<TCustomCheckerTool*&(TCustomCheckerTool&)> field,
+                                            bool firstIsNone, int row) {
+  QGridLayout* grid = GridOf(group);
+  row = RowOf(grid, row);
+  auto* c = new QComboBox(group);
+  c->setObjectName(name);
+  c->setMinimumWidth(160);
+  AddLabel(group, label, row, 0, c);
+  grid->addWidget(c, row, 1, 1, 2);
+  Bind(
+      [c, entries, field](TCustomCheckerTool& t) {
+        c->clear();
+        for (const std::string& e : entries(t)) c->addItem(ToQ(e));
+        const TCustomCheckerTool* chosen = field(t);
+        const int i = chosen ? c->findText(ToQ(chosen->GetName())) : -1;
+        c->setCurrentIndex(i >= 0 ? i : (c->count() ? 0 : -1));
+      },
+      [c, field, firstIsNone](TCustomCheckerTool& t) {
+        field(t) = c->currentIndex() < 0 || (firstIsNone && c->currentIndex() == 0)
+                       ? nullptr
+                       : t.Checker().FindTool(ToStd(c->currentText()));
+      });
+  return c;
+}
+
+void TGeometry3DConfig::RefreshPicker(QComboBox* toolCombo) {
+  for (const TPicker& p : pickers_)
+    if (p.Tool == toolCombo) RefreshItems(p.Kind(), p.Tool, p.Item, p.Extra);
+}
+
+QLineEdit* TGeometry3DConfig::AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                         int row, int column, QPushButton*& button) {
+  QGridLayout* grid = GridOf(group);
+  row = RowOf(grid, row);
+  QLineEdit* e = Edit(group, edit);
+  e->setMinimumWidth(80);
+  button = browse ? Browse(group, browse) : nullptr;
+  if (!label.isEmpty()) AddLabel(group, label, row, column, e);
+  grid->addWidget(e, row, column + 1);
+  if (button) grid->addWidget(button, row, column + 2);
+  browses_.emplace_back(e, button);
+  return e;
+}
+
+QLineEdit* TGeometry3DConfig::AddFloat(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                       int decimals, std::function<TDynFloat*(TCustomCheckerTool&)> var, int row,
+                                       int column) {
+  QPushButton* b = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
+  Bind([e, b, var, decimals](TCustomCheckerTool& t) { DynFloatToEdit(e, b, *var(t), decimals); },
+       [e, b, var](TCustomCheckerTool& t) { EditToDynFloat(e, b, *var(t)); },
+       [e, var](TCustomCheckerTool& t) { CheckDynFloatEdit(e, *var(t)); });
+  return e;
+}
+
+QLineEdit* TGeometry3DConfig::AddInt(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                     std::function<TDynInt*(TCustomCheckerTool&)> var, int row, int column) {
+  QPushButton* b = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
+  Bind([e, b, var](TCustomCheckerTool& t) { DynIntToEdit(e, b, *var(t)); },
+       [e, b, var](TCustomCheckerTool& t) { EditToDynInt(e, b, *var(t)); },
+       [e, var](TCustomCheckerTool& t) { CheckDynIntEdit(e, *var(t)); });
+  return e;
+}
+
+void TGeometry3DConfig::AddXYZ(QWidget* group, const QString (&labels)[3], const char* const (&edits)[3],
+                               const char* const (&browses)[3], int decimals,
+                               std::function<TDynXYZf*(TCustomCheckerTool&)> var, int column) {
+  TDynFloat* TDynXYZf::*parts[3] = {&TDynXYZf::X, &TDynXYZf::Y, &TDynXYZf::Z};
+  const int first = RowOf(GridOf(group), -1);
+  for (int k = 0; k < 3; ++k) {
+    auto part = parts[k];
+    AddFloat(group, labels[k], edits[k], browses[k], decimals, [var, part](TCustomCheckerTool& t) { return var(t)->*part; },
+             first + k, column);
+  }
+}
+
+QCheckBox* TGeometry3DConfig::AddBool(QWidget* group, const char* name, const QString& caption,
+                                      std::function<TDynBool*(TCustomCheckerTool&)> var, int row, int span) {
+  QGridLayout* grid = GridOf(group);
+  QCheckBox* c = Check(group, name, caption);
+  grid->addWidget(c, RowOf(grid, row), 0, 1, span);
+  Bind([c, var](TCustomCheckerTool& t) { DynBoolToCheckBox(c, *var(t)); },
+       [c, var](TCustomCheckerTool& t) { CheckBoxToDynBool(c, *var(t)); });
+  return c;
+}
+
+QLineEdit* TGeometry3DConfig::AddFloatField(QWidget* group, const QString& label, const char* edit, int decimals,
+                                            std::function<float&(TCustomCheckerTool&)> field, int row, int column) {
+  QPushButton* none = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, nullptr, row, column, none);
+  Bind([e, field, decimals](TCustomCheckerTool& t) { e->setText(FloatText(field(t), decimals)); },
+       [e, field](TCustomCheckerTool& t) { field(t) = static_cast<float>(TextToFloat(e->text())); },
+       [e](TCustomCheckerTool&) { (void)TextToFloat(e->text()); });
+  return e;
+}
+
+QCheckBox* TGeometry3DConfig::AddCheckField(QWidget* group, const char* name, const QString& caption,
+                                            std::function<bool&(TCustomCheckerTool&)> field, int row) {
+  QGridLayout* grid = GridOf(group);
+  QCheckBox* c = Check(group, name, caption);
+  grid->addWidget(c, RowOf(grid, row), 0, 1, 3);
+  Bind([c, field](TCustomCheckerTool& t) { c->setChecked(field(t)); },
+       [c, field](TCustomCheckerTool& t) { field(t) = c->isChecked(); });
+  return c;
+}
+
+namespace {
+std::vector<QRadioButton*> MakeRadios(QWidget* group, QGridLayout* grid, const std::vector<const char*>& names,
+                                      const QStringList& captions, int column, const std::vector<int>& tags = {}) {
+  std::vector<QRadioButton*> radios;
+  int row = RowOf(grid, -1);
+  for (size_t k = 0; k < names.size(); ++k) {
+    QRadioButton* r = Radio(group, names[k], captions[static_cast<int>(k)]);
+    r->setProperty("Tag", k < tags.size() ? tags[k] : static_cast<int>(k));
+    grid->addWidget(r, row++, column, 1, 3);
+    radios.push_back(r);
+  }
+  return radios;
+}
+// The button of the value's tag, else the first.
+void CheckTag(const std::vector<QRadioButton*>& radios, int value) {
+  QRadioButton* chosen = radios.front();
+  for (QRadioButton* r : radios)
+    if (r->property("Tag").toInt() == value) chosen = r;
+  chosen->setChecked(true);
+}
+int CheckedTag(const std::vector<QRadioButton*>& radios) {
+  for (QRadioButton* r : radios)
+    if (r->isChecked()) return r->property("Tag").toInt();
+  return 0;
+}
+}  // namespace
+
+std::vector<QRadioButton*> TGeometry3DConfig::AddRadios(QWidget* group, const std::vector<const char*>& names,
+                                                        const QStringList& captions,
+                                                        std::function<TDynInt*(TCustomCheckerTool&)> var, int column,
+                                                        std::vector<int> tags) {
+  std::vector<QRadioButton*> radios = MakeRadios(group, GridOf(group), names, captions, column, tags);
+  Bind([radios, var](TCustomCheckerTool& t) { CheckTag(radios, var(t)->Constant); },
+       [radios, var](TCustomCheckerTool& t) { var(t)->Constant = CheckedTag(radios); });
+  return radios;
+}
+
+std::vector<QRadioButton*> TGeometry3DConfig::AddRadioField(QWidget* group, const std::vector<const char*>& names,
+                                                            const QStringList& captions,
+                                                            std::function<int32_t&(TCustomCheckerTool&)> field,
+                                                            int column) {
+  std::vector<QRadioButton*> radios = MakeRadios(group, GridOf(group), names, captions, column);
+  Bind([radios, field](TCustomCheckerTool& t) { CheckTag(radios, field(t)); },
+       [radios, field](TCustomCheckerTool& t) { field(t) = CheckedTag(radios); });
+  return radios;
+}
+
+QGroupBox* TGeometry3DConfig::AddAxisGroup(const QString& caption, const QString& label, const char* group) {
+  QGroupBox* g = AddGroup(group, caption);
+  auto* l = Label(g, "lAxisLength", label);
+  GridOf(g)->addWidget(l, 0, 0, 1, 3);
+  AddXYZ(g, {"X", "Y", "Z"}, {"eAxisX", "eAxisY", "eAxisZ"}, {"bBrowseAxisX", "bBrowseAxisY", "bBrowseAxisZ"}, 3,
+         [](TCustomCheckerTool& t) { return static_cast<TGeometry3DTool&>(t).AxisLength; });
+  return g;
+}
+
+QPushButton* TGeometry3DConfig::BrowseOf(const QLineEdit* edit) const {
+  for (const auto& [e, b] : browses_)
+    if (e == edit) return b;
+  return nullptr;
+}
+
+void TGeometry3DConfig::ToolToControls(TCustomCheckerTool& tool) {
+  TCustomCheckerToolConfig::ToolToControls(tool);
+  for (const TBinding& b : bindings_)
+    if (b.Show) b.Show(tool);
+  if (resultReference_) ShowResultReference();
+  if (auto* vt = dynamic_cast<TVisualCheckerTool*>(&tool); vt && OverlayColorSelector) {
+    OverlayColorSelector->SetShowGraphics(vt->Visible);
+    OverlayColorSelector->SetItems(&vt->OverlayItems());
+  }
+}
+
+void TGeometry3DConfig::ValidateControls() {
+  TCustomCheckerToolConfig::ValidateControls();
+  if (!Tool()) return;
+  for (const TBinding& b : bindings_)
+    if (b.Check) b.Check(*Tool());
+}
+
+void TGeometry3DConfig::ControlsToTool() {
+  TCustomCheckerToolConfig::ControlsToTool();
+  TCustomCheckerTool* tool = Tool();
+  if (!tool) return;
+  for (const TBinding& b : bindings_)
+    if (b.Apply) b.Apply(*tool);
+  if (resultReference_) ApplyResultReference();
+  if (auto* vt = dynamic_cast<TVisualCheckerTool*>(tool); vt && OverlayColorSelector) {
+    vt->Visible = OverlayColorSelector->GetShowGraphics();
+    OverlayColorSelector->SetItems(&vt->OverlayItems());
+  }
+}
+
+}  // namespace zyl

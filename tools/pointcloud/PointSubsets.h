@@ -1,0 +1,26 @@
+// The object handles of point subsets: a connected-components tool keeps the runs of its
+// pieces and publishes a handle for each; tools after it name a subset by that handle.  A
+// handle is valid only while its owner keeps the subset; anything else is refused here,
+// before it can reach the library.
+#pragma once
+
+#include <string>
+
+namespace zyl {
+
+class TCustomCheckerTool;
+
+namespace subsets {
+
+// Enters the runs (an "XYZi" vector, owned by the caller until Release) for the owner and
+// answers their handle (never 0).
+int Register(const TCustomCheckerTool* owner, const void* runs);
+// The runs of a handle, null when no kept subset has it.
+const void* Find(int handle);
+// Forgets every handle of the owner.
+void Release(const TCustomCheckerTool* owner);
+// The text a tool reports for a handle that names no kept subset.
+std::string UnknownText(int handle);
+
+}  // namespace subsets
+}  // namespace zyl
