@@ -87,7 +87,7 @@ bool haveFma() {
 }
 
 // makeTap of eight positions at a time, the same operations as the four-wide form below.
-__attribute__((target("avx2"))) int makeTapsAvx2(const float* xr, const float* yr, int n, int rows, int cols,
+__attribute__((target("avx2"))) inline int makeTapsAvx2(const float* xr, const float* yr, int n, int rows, int cols,
                                                  int* r0, int* c0, int* wr, int* wc) {
   const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), k256 = _mm256_set1_ps(256.0f);
   const __m256 maxR = _mm256_set1_ps(static_cast<float>(rows - 1)), maxC = _mm256_set1_ps(static_cast<float>(cols - 1));
@@ -112,7 +112,7 @@ __attribute__((target("avx2"))) int makeTapsAvx2(const float* xr, const float* y
 // Bilinear "uint8" samples eight at a time with 32-bit gathers of the two pixel pairs, for
 // images whose rows lie at one stride; lanes at the last row or the last three columns, where
 // a gather would read past the row pair, go through `blend` one by one.  Answers the count done.
-__attribute__((target("avx2"))) int blendGrayAvx2(const uint8_t* base, long step, int rows, int cols, const int* r0,
+__attribute__((target("avx2"))) inline int blendGrayAvx2(const uint8_t* base, long step, int rows, int cols, const int* r0,
                                                   const int* c0, const int* wr, const int* wc, int n, uint8_t* o) {
   const __m256i low = _mm256_set1_epi32(0xFF), round = _mm256_set1_epi32(32768);
   const __m256i lastRow = _mm256_set1_epi32(rows - 1), lastCol = _mm256_set1_epi32(cols - 4);
@@ -151,6 +151,19 @@ __attribute__((target("avx2"))) int blendGrayAvx2(const uint8_t* base, long step
         16);
     const __m128i bytes = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick), join));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o + j), bytes);
+  }
+  return j;
+}
+
+// makeTapsAvx2 and blendGrayAvx2 in one pass, eight positions at a time, the taps kept in
+// registers; each block goes through blendGrayAvx2 itself, so edge lanes are handled as there.
+__attribute__((target("avx2"))) int sampleGrayAvx2(const uint8_t* base, long step, int rows, int cols, const float* xr,
+                                                   const float* yr, int n, uint8_t* o) {
+  alignas(32) int r0[8], c0[8], wr[8], wc[8];
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    makeTapsAvx2(xr + j, yr + j, 8, rows, cols, r0, c0, wr, wc);
+    blendGrayAvx2(base, step, rows, cols, r0, c0, wr, wc, 8, o + j);
   }
   return j;
 }
@@ -194,6 +207,18 @@ template <class Pixel, class Blend>
 void sampleRowOf(const void* image, const float* xr, const float* yr, int n, int kind, Pixel* o,
                  const Blend& mix) {
   const int rows = arrRows(image), cols = arrCols(image);
+  int done = 0;  // positions already sampled from their coordinates
+#if KRAVIK_X86
+  if constexpr (std::is_same_v<Pixel, uint8_t>) {
+    // One stride between rows (and offsets within 31 bits) lets the gathers address pixels.
+    const uint8_t* base = matrRow<uint8_t>(image, 0);
+    const long step = rows > 1 ? matrRow<uint8_t>(image, 1) - base : cols;
+    const bool strided = rows < 2 || (step >= cols && matrRow<uint8_t>(image, rows - 1) - base == step * (rows - 1));
+    if (kind != ipNearest && haveAvx2() && strided && cols >= 4 && step * static_cast<long>(rows) < (1l << 31))
+      done = sampleGrayAvx2(base, step, rows, cols, xr, yr, n, o);
+  }
+#endif
+  xr += done, yr += done, o += done, n -= done;
   thread_local TapRow taps;
   taps.make(xr, yr, n, rows, cols);
   const int *r0 = taps.r0.data(), *c0 = taps.c0.data(), *wr = taps.wr.data(), *wc = taps.wc.data();
@@ -205,18 +230,7 @@ void sampleRowOf(const void* image, const float* xr, const float* yr, int n, int
     }
     return;
   }
-  int j = 0;
-#if KRAVIK_X86
-  if constexpr (std::is_same_v<Pixel, uint8_t>) {
-    // One stride between rows (and offsets within 31 bits) lets the gathers address pixels.
-    const uint8_t* base = matrRow<uint8_t>(image, 0);
-    const long step = rows > 1 ? matrRow<uint8_t>(image, 1) - base : cols;
-    const bool strided = rows < 2 || (step >= cols && matrRow<uint8_t>(image, rows - 1) - base == step * (rows - 1));
-    if (haveAvx2() && strided && cols >= 4 && step * static_cast<long>(rows) < (1l << 31))
-      j = blendGrayAvx2(base, step, rows, cols, r0, c0, wr, wc, n, o);
-  }
-#endif
-  for (; j < n; ++j) {
+  for (int j = 0; j < n; ++j) {
     const int dr = r0[j] + 1 < rows ? 1 : 0, dc = c0[j] + 1 < cols ? 1 : 0;
     const Pixel* p0 = matrRow<Pixel>(image, r0[j]) + c0[j];
     const Pixel* p1 = matrRow<Pixel>(image, r0[j] + dr) + c0[j];
