@@ -204,6 +204,69 @@ TEST_F(ObjectPosition3DTest, BlobChoiceAmongTwoDiscs) {
   EXPECT_NEAR(Point(*t, "Position").x, -6, 0.3);
 }
 
+TEST_F(ObjectPosition3DTest, AMisplacedCameraIsDroppedByTheLimits) {
+  TScene sc;
+  sc.Disc = true;
+  TObjectPosition3D* t = Cameras(3, sc);
+  t->SearchType->Constant = 1;
+  t->MinThreshold->Constant = 128;
+  // Camera 3 believes itself 1.5 units from where it drew its image: its line misses the disc.
+  cams[2]->Pose.m[9] += 1.5f;
+  ASSERT_TRUE(RunAll()) << Status(*t);
+  EXPECT_EQ(Float(*t, "CamerasUsed"), 3);
+  const double spoilt = Float(*t, "Deviation");
+  struct Case {
+    const char* name;
+    bool ratio, value;
+    float limit;
+    int used;
+    const char* list;
+  };
+  for (const Case& c : {Case{"ratio 10 dB", true, false, 0, 2, "(1,2,)"}, Case{"value 0.3", false, true, 0.3f, 2, "(1,2,)"},
+                        Case{"value 5", false, true, 5, 3, "(1,2,3,)"}}) {
+    SCOPED_TRACE(c.name);
+    t->ActiveIgnoreRatio->Constant = c.ratio;
+    t->ActiveIgnoreValue->Constant = c.value;
+    t->IgnoreValue->Constant = c.limit;
+    ASSERT_TRUE(RunAll()) << Status(*t);
+    EXPECT_EQ(Float(*t, "CamerasUsed"), c.used);
+    EXPECT_EQ(Text(*t, "CamerasInUse"), c.list);
+    if (c.used == 2) {
+      // The two good cameras alone put the disc where it is.
+      const XYZf p = Point(*t, "Position");
+      EXPECT_NEAR(p.x, -6, 0.25);
+      EXPECT_NEAR(p.y, 8, 0.25);
+      EXPECT_NEAR(p.z, 10, 0.25);
+      EXPECT_LT(Float(*t, "Deviation"), spoilt);
+    }
+  }
+  // Every camera as the template in turn: the candidate with the better deviation per cube of
+  // cameras wins.
+  t->ActiveIgnoreValue->Constant = false;
+  t->SearchType->Constant = 0;
+  t->TemplateCam->Constant = 0;
+  t->MinMatch->Constant = 0;
+  ASSERT_TRUE(RunAll()) << Status(*t);
+  EXPECT_GE(Float(*t, "TemplateCamera"), 1);
+}
+
+TEST_F(ObjectPosition3DTest, ASearchAreaOfTheTemplatesSizeHasOneOffset) {
+  TObjectPosition3D* t = Cameras(2, TScene{});
+  t->SearchSize->X->Constant = t->Size->X->Constant;
+  t->SearchSize->Y->Constant = t->Size->Y->Constant;
+  t->MinMatch->Constant = 0;
+  ASSERT_TRUE(RunAll()) << Status(*t);
+  // Both points are their ROI centres: the lines meet at the given centre.
+  const XYZf p = Point(*t, "Position");
+  EXPECT_NEAR(p.x, 5, 0.3);
+  EXPECT_NEAR(p.y, -4, 0.3);
+  EXPECT_NEAR(p.z, 30, 0.3);
+  // A search area smaller than the template scores nothing.
+  t->SearchSize->X->Constant = 4;
+  EXPECT_FALSE(RunAll());
+  EXPECT_EQ(Status(*t), "Too small Z search area height or width");
+}
+
 TEST_F(ObjectPosition3DTest, LimitsRejectAndFail) {
   TObjectPosition3D* t = Cameras(2, TScene{});
   t->ActiveMaxDeviation->Constant = true;

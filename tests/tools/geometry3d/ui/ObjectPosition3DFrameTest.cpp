@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "Geometry3DFrameFixture.h"
 #include "checker/DynVar.h"
 #include "checker/RoiCommands.h"
@@ -179,6 +181,70 @@ TEST_F(ObjectPosition3DFrameTest, AdvancedSearchesAndTheirChoices) {
   EXPECT_TRUE(t->IncludeMatch->Value());
   EXPECT_EQ(Find<QTabWidget>("pcSearchType")->currentIndex(), 1);
   EXPECT_FALSE(Enabled("rbDarkest"));
+}
+
+TEST_F(ObjectPosition3DFrameTest, EveryEditRoundTrips) {
+  using T = TObjectPosition3D;
+  TObjectPosition3D* t = Open();
+  ASSERT_TRUE(t);
+  // Open every gate first, so that every edit takes typing.
+  Find<QGroupBox>("gbHeightBlob")->setChecked(true);
+  for (const char* box : {"cbActiveHeightBlobSize", "cbDecimate1", "cbStretchContrast", "cbDecimate2",
+                          "cbActiveBlobCircularity", "cbActiveBlobSize", "cbActiveMaxDeviation", "cbActiveIgnoreRatio",
+                          "cbActiveIgnoreValue", "cbActiveMinCameras"}) {
+    ShowPage(box);
+    Click(box);
+  }
+  struct Field {
+    const char* edit;
+    const char* text;
+    double value;
+    std::function<double(T&)> get;
+  };
+  const auto f = [](auto get) { return std::function<double(T&)>([get](T& x) -> double { return get(x)->Value(); }); };
+  const Field fields[] = {
+      {"eHeightMinThreshold", "20", 20, f([](T& x) { return x.HeightMinThreshold; })},
+      {"eHeightSmooth", "5", 5, f([](T& x) { return x.HeightSmooth; })},
+      {"eHeightBlobCircularity", "0,7", 0.7, f([](T& x) { return x.HeightBlobCircularity; })},
+      {"eHeightMinBlobSize", "12", 12, f([](T& x) { return x.HeightMinBlobSize; })},
+      {"eMinStdRatio", "0,4", 0.4, f([](T& x) { return x.MinStdRatio; })},
+      {"eMaxThreshold", "240", 240, f([](T& x) { return x.MaxThreshold; })},
+      {"eMinThreshold", "60", 60, f([](T& x) { return x.MinThreshold; })},
+      {"eSmooth", "2", 2, f([](T& x) { return x.Smooth; })},
+      {"eBlobCircularity", "0,6", 0.6, f([](T& x) { return x.BlobCircularity; })},
+      {"eMinBlobSize", "9", 9, f([](T& x) { return x.MinBlobSize; })},
+      {"eIgnoreRatio", "6", 6, f([](T& x) { return x.IgnoreRatio; })},
+      {"eIgnoreValue", "0,5", 0.5, f([](T& x) { return x.IgnoreValue; })},
+      {"ePercentLevel", "2,5", 2.5, f([](T& x) { return x.PercentLevel; })},
+      {"eMinDist", "64", 64, f([](T& x) { return x.MinDist; })},
+  };
+  for (const Field& x : fields) {
+    SCOPED_TRACE(x.edit);
+    ShowPage(x.edit);
+    EXPECT_TRUE(Enabled(x.edit));
+    Type(x.edit, x.text);
+  }
+  ShowPage("cbBimodal");
+  Click("rbAutoDark");
+  Click("cbBimodal");
+  Click("cbIncludeCoordinates");
+  Click("cbIncludeDeviation");
+  Type("eMaxThreshold", "240");  // kept while disabled
+  Reopen();
+  for (const Field& x : fields) EXPECT_NEAR(x.get(*t), x.value, 1e-5) << x.edit;
+  EXPECT_FALSE(t->Bimodal->Value());
+  EXPECT_EQ(t->ThresholdType->Value(), 1);
+  EXPECT_FALSE(t->IncludeCoordinates->Value());
+  EXPECT_FALSE(t->IncludeDeviation->Value());
+  for (TDynBool* b : {t->ActiveHeightBlobSize, t->Decimate1, t->StretchContrast, t->Decimate2, t->ActiveBlobCircularity,
+                      t->ActiveBlobSize, t->ActiveMaxDeviation, t->ActiveIgnoreRatio, t->ActiveIgnoreValue,
+                      t->ActiveMinCameras})
+    EXPECT_TRUE(b->Value());
+  // A bad number where no link may stand is refused before anything is written.
+  ShowPage("eDecimatedSize1");
+  Type("eDecimatedSize1", "abc");
+  EXPECT_ANY_THROW(frame->ValidateControls());
+  EXPECT_EQ(t->DecimatedSize1->Value(), 10);
 }
 
 TEST_F(ObjectPosition3DFrameTest, ClipboardPointsIn2DAndIn3D) {
