@@ -60,6 +60,8 @@ int FillMasked(void* image, void* mask) {
 
 }  // namespace
 
+int FillMaskedTemplate(void* image, void* mask) { return FillMasked(image, mask); }
+
 std::vector<float> StepValues(bool enabled, float min, float max, float step, float off, bool* bad) {
   if (bad) *bad = false;
   if (!enabled) return {off};

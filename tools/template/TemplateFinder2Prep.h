@@ -35,6 +35,10 @@ TRowSpans MaskRowSpans(const void* mask);
 // The rounded bilinear value of a uint8 matrix at a position inside it.
 float BilinearUint8(const void* m, float x, float y);
 
+// The used pixels of the mask become 1, the masked image pixels the rounded mean of the used
+// ones; answers the number of masked pixels.
+int FillMaskedTemplate(void* image, void* mask);
+
 // One template at one size and one angle.
 struct TTF2Prepared {
   float Size = 100;  // percent

@@ -72,6 +72,7 @@ TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const f
     s.Polarity = f.Polarity, s.Mode = f.EdgeMode, s.Select = f.EdgeSelect;
     s.MaxActive = f.MaxThresholdActive, s.Max = f.MaxThreshold;
   }
+  if (f.PercentThresholdMode && s.Mode == 2) s.Mode = 1, s.PercentActive = true;
   if (match.size() > 1) {
     s.MinMatchActive = on(match, 1), s.MinMatch = at(match, 2), s.Excluded = on(match, 3);
   } else {

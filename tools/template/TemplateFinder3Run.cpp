@@ -96,6 +96,70 @@ int TF3ThreadCount(int nThreads, int workItems) {
   return std::max(1, std::min(n, workItems));
 }
 
+std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const TTF3SearchSettings& s,
+                                                  const std::vector<TTF3WorkItem>& items, int N) {
+  N = std::max(1, N);
+  // The items in groups whose coarse masks have the same spans (a square turned by a quarter
+  // and so on): a group shares its window sums, so one worker takes a whole group.  The
+  // workers take the groups in item order as they come free; the records are merged in item
+  // order and the status text is the one round-robin dealing (item n to worker n mod N)
+  // leaves, so nothing depends on which worker ran what.
+  std::vector<std::vector<const TTF3WorkItem*>> groups;
+  {
+    using TKey = std::tuple<const void*, int, int, TRowSpans>;
+    std::map<TKey, size_t> index;
+    for (const TTF3WorkItem& w : items) {
+      const TTF2Prepared* p = w.Level;
+      TKey key{nullptr, -1 - w.Order, 0, {}};  // an item without levels stands alone
+      if (p && p->Decimated)
+        key = TKey{w.CoarseImage, MatrRows(p->Decimated.Get()), MatrCols(p->Decimated.Get()),
+                   s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
+      const auto [it, added] = index.emplace(std::move(key), groups.size());
+      if (added) groups.emplace_back();
+      groups[it->second].push_back(&w);
+    }
+  }
+  std::atomic<size_t> nextGroup{0};
+  std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
+  std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
+  const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
+  const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
+  for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
+  auto work = [&](int k) {
+    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(k)];
+    kravik::ArrState ws = states[static_cast<size_t>(k)];
+    if (!ws) {
+      mine.ErrorText = "Kravik ERROR: no array state";
+      return;
+    }
+    TF3ShareCallbacks(ws, log, err);
+    for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
+      TTF3WorkerOutput o;
+      try {
+        TF3RunItems(ws, s, groups[g], o);
+      } catch (const std::exception& e) {
+        // nothing leaves a worker; the group's other items give nothing
+        o.ItemErrors.emplace_back(groups[g].front()->Order, std::string("EXCEPTION: ") + e.what());
+      }
+      mine.InitialCount += o.InitialCount;
+      mine.Results.insert(mine.Results.end(), o.Results.begin(), o.Results.end());
+      mine.ItemErrors.insert(mine.ItemErrors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
+    }
+  };
+  if (N == 1) {
+    work(0);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) threads.emplace_back(work, k);
+    for (std::thread& t : threads) t.join();
+  }
+
+  for (kravik::ArrState w : states)
+    if (w) kravik::delArrState(w, nullptr);
+  return outputs;
+}
+
 bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   const XYi size{MatrRows(image), MatrCols(image)};
@@ -305,61 +369,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;
-  // The items in groups whose coarse masks have the same spans (a square turned by a quarter
-  // and so on): a group shares its window sums, so one worker takes a whole group.  The
-  // workers take the groups in item order as they come free; the records are merged in item
-  // order and the status text is the one round-robin dealing (item n to worker n mod N)
-  // leaves, so nothing depends on which worker ran what.
-  std::vector<std::vector<const TTF3WorkItem*>> groups;
-  {
-    using TKey = std::tuple<const void*, int, int, TRowSpans>;
-    std::map<TKey, size_t> index;
-    for (const TTF3WorkItem& w : items) {
-      const TTF2Prepared* p = w.Level;
-      TKey key{nullptr, -1 - w.Order, 0, {}};  // an item without levels stands alone
-      if (p && p->Decimated)
-        key = TKey{w.CoarseImage, MatrRows(p->Decimated.Get()), MatrCols(p->Decimated.Get()),
-                   s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
-      const auto [it, added] = index.emplace(std::move(key), groups.size());
-      if (added) groups.emplace_back();
-      groups[it->second].push_back(&w);
-    }
-  }
-  std::atomic<size_t> nextGroup{0};
-  std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
-  std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
-  const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
-  const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
-  for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
-  auto work = [&](int k) {
-    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(k)];
-    kravik::ArrState ws = states[static_cast<size_t>(k)];
-    if (!ws) {
-      mine.ErrorText = "Kravik ERROR: no array state";
-      return;
-    }
-    TF3ShareCallbacks(ws, log, err);
-    for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
-      TTF3WorkerOutput o;
-      try {
-        TF3RunItems(ws, s, groups[g], o);
-      } catch (const std::exception& e) {
-        // nothing leaves a worker; the group's other items give nothing
-        o.ItemErrors.emplace_back(groups[g].front()->Order, std::string("EXCEPTION: ") + e.what());
-      }
-      mine.InitialCount += o.InitialCount;
-      mine.Results.insert(mine.Results.end(), o.Results.begin(), o.Results.end());
-      mine.ItemErrors.insert(mine.ItemErrors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
-    }
-  };
-  if (N == 1) {
-    work(0);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(N));
-    for (int k = 0; k < N; ++k) threads.emplace_back(work, k);
-    for (std::thread& t : threads) t.join();
-  }
+  std::vector<TTF3WorkerOutput> outputs = TF3RunItemsParallel(state, s, items, N);
 
   // merge in work-item order, whatever thread found a record
   std::vector<TTF3Record> recs;
@@ -576,13 +586,11 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   std::vector<std::pair<int, std::string>> errors;
   for (const TTF3WorkerOutput& o : outputs) errors.insert(errors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
   std::sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> texts(states.size());
-  for (size_t k = 0; k < states.size(); ++k) texts[k] = outputs[k].ErrorText;
+  std::vector<std::string> texts(outputs.size());
+  for (size_t k = 0; k < outputs.size(); ++k) texts[k] = outputs[k].ErrorText;
   for (const auto& [order, text] : errors) texts[static_cast<size_t>(order) % texts.size()] = text;
-  for (size_t k = 0; k < states.size(); ++k) {
-    if (!texts[k].empty()) SetStatusText(texts[k]);
-    if (states[k]) kravik::delArrState(states[k], nullptr);
-  }
+  for (const std::string& text : texts)
+    if (!text.empty()) SetStatusText(text);
   for (TTF3Template& t : Templates) {
     t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
     t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;

@@ -962,7 +962,10 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
     if (kravik::_errStr(state)) kravik::_clearErr(state);
     if (c.empty()) return;
     out.InitialCount += static_cast<int>(c.size());
-    if (s.DecimateFactor != 1) {
+    if (s.DecimateFactor != 1 && !s.RunRematch) {
+      for (TTF3Candidate& cand : c)
+        cand.Position = {cand.Position.x * s.DecimateFactor, cand.Position.y * s.DecimateFactor};
+    } else if (s.DecimateFactor != 1) {
       c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
                              L->FullMasked, s.RawThreshold, sub);
       if (c.empty()) return;
@@ -970,7 +973,7 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
     int k = 0;
     for (const TTF3Candidate& cand : c) {
       std::string e;
-      TTF3Record r = TF3PlaceMatch(state, s, *item, cand, &e);
+      TTF3Record r = s.Place ? s.Place(state, *item, cand, &e) : TF3PlaceMatch(state, s, *item, cand, &e);
       if (!e.empty()) error = e;
       r.Order = item->Order, r.Sub = k++;
       out.Results.push_back(r);

@@ -5,6 +5,7 @@
 // only its arguments and writes only its own outputs, so workers can run side by side.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,13 @@ class TXPolygonList;
 struct TTF3ImageTables;
 std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1);
 
+struct TTF3WorkItem;
+struct TTF3Candidate;
+struct TTF3Record;
+// Places a candidate of an item as a match (the finder's own geometry); `error` may receive
+// the item's status text.
+using TTF3PlaceFunc = std::function<TTF3Record(ArrState, const TTF3WorkItem&, const TTF3Candidate&, std::string*)>;
+
 // The settings a worker reads, taken from the tool once per run.
 struct TTF3SearchSettings {
   bool TrueMask = true;
@@ -33,6 +41,10 @@ struct TTF3SearchSettings {
   int RematchPercent = 100;
   float RawThreshold = 80;
   int DecimateFactor = 1;
+  // decimated candidates searched again at full resolution; off: their positions scaled up
+  bool RunRematch = true;
+  // placement instead of TF3PlaceMatch
+  TTF3PlaceFunc Place;
   float RefAngle = 0;
   float AngleStart = 0;
   bool AngleAddActive = false, AngleCHSActive = false;
@@ -52,6 +64,8 @@ struct TTF3SearchSettings {
     bool MaxThresholdActive = false;
     float MaxThreshold = 150;
     int Polarity = 0, EdgeMode = 0, EdgeSelect = 1;
+    // edge mode 2 finds threshold crossings at the percent threshold (else it finds none)
+    bool PercentThresholdMode = false;
     bool PPMinMatchActive = false;
     float PPMinMatch = 50;
     int EdgeMatchType = 0, EdgeMatchCount = 2;
@@ -186,5 +200,14 @@ struct TTF3WorkerOutput {
 };
 void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
                  TTF3WorkerOutput& out);
+
+// The items on `threads` workers (each with its own array state sharing the callbacks of
+// `state`), groups of items with equal coarse masks on one worker; one output per worker.
+std::vector<TTF3WorkerOutput> TF3RunItemsParallel(ArrState state, const TTF3SearchSettings& s,
+                                                  const std::vector<TTF3WorkItem>& items, int threads);
+// "NThreads" 1 or more as it stands; 0 (or less) all processors; never more than the items.
+int TF3ThreadCount(int nThreads, int workItems);
+// The search image reduced by f (each pixel the rounded mean of its f × f block).
+void* TF3DecimateImage(ArrState state, const void* m, int f, int threads);
 
 }  // namespace zyl

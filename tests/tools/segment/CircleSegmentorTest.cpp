@@ -176,7 +176,7 @@ TEST_F(CircleSegmentorTest, ACentreInsideAHolePolygonIsOutsideTheRegion) {
   cs->P.Set("WholePicture", 0);
   ASSERT_TRUE(RunCmd(*cs, "ADD;OBJECT=ROI;VALUE=[(0;0)(0;199)(179;199)(179;0)]"));
   ASSERT_TRUE(RunCmd(*cs, "ADD;OBJECT=ROI;VALUE=[(20;115)(20;165)(70;165)(70;115)]"));
-  ASSERT_TRUE(cs->Execute(Arr(DrawDisks(180, 200, kDisks))));
+  ASSERT_TRUE(cs->Execute(Arr(DrawDisks(180, 200, kDisks)))) << Status(*cs);
   EXPECT_EQ(R(*cs, "Count"), kDisks.size() - 1);
   EXPECT_EQ(Nearest({45.5f, 140.2f}), 0);
   EXPECT_GE(test::CountOverlayItems(*cs, "ROIHoles"), 1);

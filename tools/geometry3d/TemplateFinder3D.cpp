@@ -1,0 +1,740 @@
+#include "tools/geometry3d/TemplateFinder3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "checker/Checker.h"
+#include "checker/RoiCommands.h"
+#include "checker/RoiExtraction.h"
+#include "checker/ToolMapping.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/AsciiCase.h"
+#include "foundation/NamedValues.h"
+#include "foundation/OutsideInput.h"
+#include "foundation/RegionShapes.h"
+#include "foundation/TextForms.h"
+#include "foundation/VrkXXInifile.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/kravik/KravikTypes.h"
+#include "views/Overlay.h"
+
+namespace zyl {
+
+namespace {
+
+void* NewU8(ArrState state, int rows, int cols) {
+  if (rows <= 0 || cols <= 0) return nullptr;
+  return NewMatrAlign(state, kravik::t::uint8, rows, cols);
+}
+
+void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
+  void* out = NewU8(state, r1 - r0, c1 - c0);
+  if (!out) return nullptr;
+  for (int r = r0; r < r1; ++r) {
+    const uint8_t* src = kravik::matrRow<uint8_t>(m, r);
+    std::copy(src + c0, src + c1, kravik::matrRow<uint8_t>(out, r - r0));
+  }
+  return out;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+// The polygon list text as the store keeps it: the characters that XML would take apart
+// written as words, and read back.
+const std::pair<const char*, const char*> kEscapes[] = {
+    {"_AMP_", "&"}, {"_LT_", "<"}, {"_GT_", ">"}, {"_DQUOTE_", "\""}, {"_SQUOTE_", "'"}};
+
+std::string EscapePolygonText(std::string s) {
+  for (const auto& [word, c] : kEscapes) ReplaceAll(s, c, word);
+  return s;
+}
+
+std::string UnescapePolygonText(std::string s) {
+  for (const auto& [word, c] : kEscapes) ReplaceAll(s, word, c);
+  return s;
+}
+
+struct TKeyDef {
+  const char* Key;
+  char Kind;  // f float, i integer, b logic, s text
+  double Def;
+  bool Link;
+  const char* Text = nullptr;
+};
+
+// The settings after "Center" and "Size", in the order written.
+const TKeyDef kKeys[] = {
+    {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false}, {"ResamplePercent", 'f', 100, true},
+    {"ResamplePitch", 'f', 1, true}, {"Decimate", 'b', 1, false}, {"AutoDecimate", 'b', 1, false},
+    {"DecimateFactor", 'i', 4, true}, {"RematchPercent", 'i', 100, false}, {"RunRematch", 'b', 1, false},
+    {"Threshold", 'f', 100, true}, {"RawPercent", 'f', 80, true}, {"MinStdRatioActive", 'b', 1, false},
+    {"MinStdRatio", 'f', 0.25, true}, {"MaxCountActive", 'b', 0, false}, {"MaxCount", 'i', 32, true},
+    {"KeepStrongest", 'b', 1, false}, {"MinDistActive", 'b', 0, false}, {"MinDist", 'f', 10, true},
+    {"MinDistPix", 'b', 0, false}, {"MinIntensActive", 'b', 0, false}, {"MinIntens", 'f', 50, true},
+    {"MaxIntensActive", 'b', 0, false}, {"MaxIntens", 'f', 150, true}, {"MinSTDActive", 'b', 0, false},
+    {"MinSTD", 'f', 10, true}, {"MaxSTDActive", 'b', 0, false}, {"MaxSTD", 'f', 20, true},
+    {"MinCenterXActive", 'b', 0, false}, {"MaxCenterXActive", 'b', 0, false}, {"MinCenterYActive", 'b', 0, false},
+    {"MaxCenterYActive", 'b', 0, false}, {"MinCenterZActive", 'b', 0, false}, {"MaxCenterZActive", 'b', 0, false},
+    {"MinCenterX", 'f', 100, true}, {"MinCenterY", 'f', 100, true}, {"MinCenterZ", 'f', 100, true},
+    {"MaxCenterX", 'f', 200, true}, {"MaxCenterY", 'f', 200, true}, {"MaxCenterZ", 'f', 200, true},
+    {"VrkXML", 's', 0, false, ""}, {"UseTemplateFile", 'b', 0, false}, {"TemplateFile", 's', 0, false, ""},
+    {"SquarePaste", 'b', 0, false}, {"RotateXActive", 'b', 0, false}, {"RotateYActive", 'b', 0, false},
+    {"RotateZActive", 'b', 0, false}, {"MinAngleX", 'f', -20, true}, {"MinAngleY", 'f', -20, true},
+    {"MinAngleZ", 'f', -20, true}, {"MaxAngleX", 'f', 20, true}, {"MaxAngleY", 'f', 20, true},
+    {"MaxAngleZ", 'f', 20, true}, {"StepAngleX", 'f', 20, true}, {"StepAngleY", 'f', 20, true},
+    {"StepAngleZ", 'f', 20, true}, {"ZActive", 'b', 0, false}, {"MinZ", 'f', 0, true}, {"MaxZ", 'f', 100, true},
+    {"StepZ", 'f', 50, true}, {"IncludeOrderStr", 'b', 0, false}, {"IncludeIndexStr", 'b', 0, false},
+    {"IncludeNameStr", 'b', 0, false}, {"IncludeScoreStr", 'b', 1, false}, {"IncludePositionStr", 'b', 0, false},
+    {"IncludeAnglesStr", 'b', 0, false}, {"IncludePercentStr", 'b', 0, false}, {"PolygonWeight", 'f', 0, true},
+    {"SortOrder", 'i', 0, false}, {"AscendingScore", 'b', 0, false}, {"AscendingX", 'b', 1, false},
+    {"AscendingY", 'b', 1, false}, {"AscendingZ", 'b', 1, false}, {"DistThresholdX", 'f', 10, true},
+    {"DistThresholdY", 'f', 10, true}, {"CentersResult", 'b', 1, false}, {"NamesResult", 'b', 0, false},
+    {"NamesSeparator", 's', 0, false, ""}, {"AngleCHSActive", 'b', 0, false}, {"AngleStartActive", 'b', 0, false},
+    {"AngleStart", 'f', -180, true}, {"SampleMode", 'i', 0, true}, {"Selection", 's', 0, false, "1"},
+    {"PolygonNumber", 'i', 1, false}, {"ClosedPolygons", 'b', 0, false}, {"UseTraceLineCount", 'b', 0, false},
+    {"TraceLines", 'i', 21, true}, {"StepLength", 'f', 2, true}, {"TraceStart", 'f', -10, true},
+    {"TraceStop", 'f', 10, true}, {"TraceStep", 'f', 1, true}, {"TraceWidth", 'i', 0, true},
+    {"SmoothBase", 'i', 3, true}, {"SmoothCount", 'i', 1, true}, {"Differentiation", 'i', 1, true},
+    {"PThresholdActive", 'b', 0, false}, {"PThreshold", 'f', 50, true}, {"EdgeThreshold", 'f', 10, true},
+    {"Polarity", 'i', 0, false}, {"EdgeMode", 'i', 0, false}, {"EdgeSelect", 'i', 1, false},
+    {"EdgeMatchType", 'i', 0, false}, {"EdgeMatchCount", 'i', 2, true}, {"KeepPercentDynamic", 'b', 0, false},
+    {"KeepPercent", 'f', 80, true}, {"StopPercentActive", 'b', 0, false}, {"StopPercent", 'f', 50, true},
+    {"StopIfWorseActive", 'b', 0, false}, {"StopOnFitActive", 'b', 0, false}, {"StopOnFit", 'f', 80, true},
+    {"FinalFitActive", 'b', 1, false}, {"FinalFitDist", 'f', 1, true}, {"MinPercentActive", 'b', 0, false},
+    {"MinPercent", 'f', 95, true}, {"MaxDAngleXActive", 'b', 0, false}, {"MaxDAngleYActive", 'b', 0, false},
+    {"MaxDAngleZActive", 'b', 0, false}, {"MaxDDistActive", 'b', 0, false}, {"MaxDXActive", 'b', 0, false},
+    {"MaxDYActive", 'b', 0, false}, {"MaxDZActive", 'b', 0, false}, {"MaxDAngleX", 'f', 5, true},
+    {"MaxDAngleY", 'f', 5, true}, {"MaxDAngleZ", 'f', 5, true}, {"MaxDDist", 'f', 5, true}, {"MaxDX", 'f', 3, true},
+    {"MaxDY", 'f', 3, true}, {"MaxDZ", 'f', 3, true}, {"MustMatch", 'b', 1, false}, {"IncludeXlat", 'b', 1, false},
+    {"IncludeRot", 'b', 1, false}, {"IncludeScale", 'b', 0, false}, {"IncludeAll", 'b', 0, false},
+    {"FailIfNone", 'b', 1, false}, {"AutoFit", 'b', 0, false}, {"WVisualise", 'b', 0, false},
+    {"WStepLength", 'f', 5, false}, {"WTraceStart", 'f', -5, false}, {"WTraceStop", 'f', 5, false},
+    {"Proportional", 'b', 1, false},
+};
+
+}  // namespace
+
+TTF3DTemplate::TTF3DTemplate() : Polygons(std::make_unique<TXPolygonList>()) {}
+
+TTemplateFinder3D::TTemplateFinder3D(TChecker& checker, const std::string& name) : TCachedResampleTool(checker, name) {}
+
+TTemplateFinder3D::~TTemplateFinder3D() {
+  ClearTemplates(true);
+  FreeGrids();
+}
+
+void TTemplateFinder3D::AddParams() {
+  params_.clear();
+  for (const char* point : {"Center", "Size"}) {
+    TDynXYf* p = AddDynXYf({100, 100}, point, true);
+    params_[std::string(point) + ".X"] = p->X;
+    params_[std::string(point) + ".Y"] = p->Y;
+  }
+  for (const TKeyDef& k : kKeys) {
+    TDynVar* v = nullptr;
+    switch (k.Kind) {
+      case 'f': v = AddDynFloat(k.Key, k.Link, static_cast<float>(k.Def)); break;
+      case 'i': v = AddDynInt(static_cast<int32_t>(k.Def), k.Key, k.Link); break;
+      case 'b': v = AddDynBool(k.Def != 0, k.Key); break;
+      default: v = AddDynString(k.Text ? k.Text : "", k.Key, k.Link); break;
+    }
+    params_[k.Key] = v;
+  }
+}
+
+TDynVar* TTemplateFinder3D::Param(const std::string& key) const {
+  auto it = params_.find(key);
+  return it == params_.end() ? nullptr : it->second;
+}
+
+float TTemplateFinder3D::F(const std::string& key) const {
+  TDynVar* v = Param(key);
+  if (!v) return 0;
+  switch (v->GetKind()) {
+    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
+    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
+    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
+    default: return 0;
+  }
+}
+
+int32_t TTemplateFinder3D::I(const std::string& key) const {
+  TDynVar* v = Param(key);
+  if (v && v->GetKind() == TDynVar::kInt) return static_cast<TDynInt*>(v)->Value();
+  const float f = F(key);
+  return std::isfinite(f) && std::fabs(f) < 2e9f ? static_cast<int32_t>(std::trunc(f)) : 0;
+}
+
+bool TTemplateFinder3D::B(const std::string& key) const {
+  TDynVar* v = Param(key);
+  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
+}
+
+std::string TTemplateFinder3D::S(const std::string& key) const {
+  TDynVar* v = Param(key);
+  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
+}
+
+bool TTemplateFinder3D::SetParam(const std::string& key, double value) {
+  TDynVar* v = Param(key);
+  if (!v) return false;
+  v->SetLinkedItem(nullptr);
+  switch (v->GetKind()) {
+    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
+    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
+    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
+    default: return false;
+  }
+  return true;
+}
+
+bool TTemplateFinder3D::SetText(const std::string& key, const std::string& value) {
+  TDynVar* v = Param(key);
+  if (!v || v->GetKind() != TDynVar::kString) return false;
+  v->SetLinkedItem(nullptr);
+  static_cast<TDynString*>(v)->Constant = value;
+  return true;
+}
+
+void TTemplateFinder3D::DefineItems() {
+  TCachedResampleTool::DefineItems();
+  ProvidedReferenceKinds.Kind2D = true;
+  AddParams();
+  document_ = std::make_unique<TVrkXXInifile>(TemplateDocumentName);
+  AddFloatResult("Count", "Number of matches", 0, "");
+  AddFloatResult("RawCount", "No of matches raw", 0, "");
+  AddFloatResult("NonAcceptCount", "No of matches below threshold", 0, "");
+  AddFloatResult("InitialCount", "No of initial matches", 0, "");
+  AddFloatResult("MaxScore", "Best score", 0, "");
+  AddFloatResult("MinAcceptedScore", "Lowest accepted score", 0, "");
+  AddFloatResult("MeanAcceptedScore", "Mean accepted score", 1, "");
+  AddTextResult("AllCenters", "All centers");
+  AddTextResult("AllNames", "All names");
+  for (int i = 1; i <= MaxResults; ++i) {
+    AddPoint3DResult(IndexedName("MatchCenter", i), IndexedName("Match center", i), 2, "");
+    AddPoint3DResult(IndexedName("Angle", i), IndexedName("Angle", i), 1, "");
+    AddFloatResult(IndexedName("Score", i), IndexedName("Score", i), 0, "");
+    AddFloatResult(IndexedName("TemplateNumber", i), IndexedName("Template number", i), 0, "");
+    AddTextResult(IndexedName("Name", i), IndexedName("Template name", i));
+    AddFloatResult(IndexedName("PolygonMatchOK", i), IndexedName("Polygon match OK", i), 0, "");
+    AddFloatResult(IndexedName("PolygonMatchPercent", i), IndexedName("Polygon match percent", i), 1, "");
+    AddFloatResult(IndexedName("Intensity", i), IndexedName("Intensity", i), 1, "");
+    AddFloatResult(IndexedName("STD", i), IndexedName("Standard deviation", i), 1, "");
+  }
+  struct TItem {
+    const char* Name;
+    bool Visible;
+    TItemColor Color;
+  };
+  const TItem items[] = {{"ROI", true, 0xFF0000},          {"BestMatchRect", false, 0x00FF00},
+                         {"BestMatchCenter", true, 0x00FF00}, {"BestMatchAxes", true, 0x00FF00},
+                         {"BestDescription", true, 0x00FF00}, {"MatchRects", false, 0x00FFFF},
+                         {"MatchCenters", true, 0x00FFFF},    {"MatchAxes", true, 0x00FFFF},
+                         {"Description", false, 0x00FFFF},    {"LowMatchRects", false, 0x808000},
+                         {"LowMatchCenters", false, 0x808000}, {"LowMatchAxes", false, 0x808000},
+                         {"LowMatchDescription", false, 0x808000}, {"Error", true, 0x0000FF},
+                         {"PolygonOrig", true, 0xFF0000},     {"TraceLinesOrig", false, 0x008080},
+                         {"MatchedPointsOrig", false, 0x808000}, {"Polygon", true, 0x00FF00},
+                         {"TraceLines", false, 0x00FFFF},     {"MatchedPoints", false, 0xFFFF00}};
+  for (const TItem& i : items) OverlayItems().AddItem(i.Name, i.Visible, i.Color);
+  AddAction("Set template 1 from clipboard", "set;object=template;index=1;source=clipboard", 1, "Shift+Ctrl+Z");
+  DefineAxesOverlayItems(false, false, false);
+}
+
+void TTemplateFinder3D::FreeGrids() {
+  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
+  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
+  rowGrid_ = colGrid_ = nullptr;
+}
+
+void TTemplateFinder3D::ReadConfig(IXInifile& store, const std::string& section) {
+  TCachedResampleTool::ReadConfig(store, section);
+  LoadedTemplateFile.clear();
+  ReadDynParams(store, section);
+  FreeGrids();
+  const XYi size = CachedSize();
+  const XYf extent{F("Size.X"), F("Size.Y")};
+  const bool pitch = B("UsePitch");
+  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
+  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
+    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+    TRoiParams roi;
+    roi.Center = {F("Center.X"), F("Center.Y")};
+    roi.Size = extent;
+    roi.WholeImage = B("WholePicture");
+    if (pitch)
+      roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
+    else
+      roi.SamplesPerPixel = {scale / 100, scale / 100};
+    TRoiGrid grid;
+    kravik::_newArrChain(state);
+    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
+      kravik::_unchainArr(state, grid.RowGrid);
+      kravik::_unchainArr(state, grid.ColGrid);
+      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
+    }
+    StoreCache(size, roi.WholeImage, roi.Center, extent, 0, GetReferenceSystem(), GetCalibration(*this),
+               {scale, scale});
+    kravik::_clearErr(state);
+    DeleteUnkept(state, 1);
+  }
+  LoadTemplates(true);
+}
+
+void TTemplateFinder3D::WriteConfig(IXInifile& store, const std::string& section) {
+  TCachedResampleTool::WriteConfig(store, section);
+  StoreTemplates();
+  WriteDynParams(store, section);
+}
+
+int TTemplateFinder3D::DecimationFactor() const {
+  if (!B("Decimate")) return 1;
+  return std::max(1, I("DecimateFactor"));
+}
+
+namespace {
+
+// The values min + k·step, k = 0 … floor((max − min) / step), of an active axis; none when
+// that count is below 1; the one value 0 for an inactive axis.  `bad` for a zero step (or one
+// that is no number) and for more than `limit` values.
+std::vector<float> AxisValues(bool active, float min, float max, float step, int limit, bool& bad) {
+  if (!active) return {0.0f};
+  const double n = std::floor((static_cast<double>(max) - min) / step) + 1;
+  if (!(step != 0) || !std::isfinite(n) || n > limit) {
+    bad = true;
+    return {};
+  }
+  std::vector<float> v;
+  for (int k = 0; k < static_cast<int>(n); ++k) v.push_back(static_cast<float>(min + static_cast<double>(k) * step));
+  return v;
+}
+
+}  // namespace
+
+TTF3DPoseSteps TTemplateFinder3D::PoseSteps() const {
+  TTF3DPoseSteps p;
+  bool bad = false;
+  const std::vector<float> z = AxisValues(B("ZActive"), F("MinZ"), F("MaxZ"), F("StepZ"), MaxPoseSteps, bad);
+  for (size_t k = 0; k < z.size(); ++k) p.Z.push_back(static_cast<float>(k));
+  p.X = AxisValues(B("RotateXActive"), F("MinAngleX"), F("MaxAngleX"), F("StepAngleX"), MaxPoseSteps, bad);
+  p.Y = AxisValues(B("RotateYActive"), F("MinAngleY"), F("MaxAngleY"), F("StepAngleY"), MaxPoseSteps, bad);
+  p.Rz = AxisValues(B("RotateZActive"), F("MinAngleZ"), F("MaxAngleZ"), F("StepAngleZ"), MaxPoseSteps, bad);
+  if (bad || static_cast<double>(p.Z.size()) * p.X.size() * p.Y.size() * p.Rz.size() > MaxPoseSteps) p = {};
+  return p;
+}
+
+std::string TTemplateFinder3D::SettingsError() const {
+  struct TAxis {
+    const char *Active, *Min, *Max, *Step;
+  };
+  const TAxis axes[] = {{"ZActive", "MinZ", "MaxZ", "StepZ"},
+                        {"RotateXActive", "MinAngleX", "MaxAngleX", "StepAngleX"},
+                        {"RotateYActive", "MinAngleY", "MaxAngleY", "StepAngleY"},
+                        {"RotateZActive", "MinAngleZ", "MaxAngleZ", "StepAngleZ"}};
+  double total = 1;
+  for (const TAxis& a : axes) {
+    if (!B(a.Active)) continue;
+    const float step = F(a.Step);
+    if (!(step != 0) || !std::isfinite(step)) return std::string("TemplateFinder3D: ") + a.Step + " must not be 0";
+    total *= std::max(1.0, std::floor((static_cast<double>(F(a.Max)) - F(a.Min)) / step) + 1);
+  }
+  if (!(total <= MaxPoseSteps))
+    return "TemplateFinder3D: more than " + std::to_string(MaxPoseSteps) + " pose steps";
+  if (B("Decimate") && I("DecimateFactor") < 1) return "TemplateFinder3D: DecimateFactor must be at least 1";
+  if (B("MaxCountActive") && I("MaxCount") < 0) return "TemplateFinder3D: MaxCount must not be negative";
+  const float keep = F("KeepPercent");
+  if (!(keep >= 0 && keep <= 100)) return "TemplateFinder3D: KeepPercent must lie in 0 ... 100";
+  return {};
+}
+
+float TTemplateFinder3D::ReferenceDistance() {
+  TCustomCheckerTool* ref = GetReferenceTool();
+  if (ref && ref->Is3DTool()) {
+    const float z = std::fabs(ref->GetReference3D().m[11]);
+    if (z > 0 && std::isfinite(z)) return z;
+  }
+  return 300;
+}
+
+void TTemplateFinder3D::ClearPrepared() {
+  for (TTF3DTemplate& t : Templates) t.Steps.clear();
+}
+
+void TTemplateFinder3D::ClearTemplates(bool resetStatistics) {
+  ClearPrepared();
+  Templates.clear();
+  if (resetStatistics) InspectionCount = MatchedInspectionCount = 0;
+}
+
+TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) {
+  Templates.emplace_back();
+  TTF3DTemplate& t = Templates.back();
+  t.Name = name;
+  t.Polygons->SetOwner(this);
+  return t;
+}
+
+void TTemplateFinder3D::StoreTemplates() {
+  IVrk2& v = document_->Vrk();
+  v.Clear();
+  document_->SetName(TemplateDocumentName);
+  for (size_t n = 0; n < Templates.size(); ++n) {
+    const TTF3DTemplate& t = Templates[n];
+    const std::string s = "Template" + std::to_string(n);
+    v.AddSection("", s);
+    v.AddBool(s, "Active", t.Active);
+    v.AddText(s, "TemplateName", t.Name);
+    v.AddText(s, "TemplateDate", t.Date);
+    v.AddBool(s, "ClipActive", t.ClipActive);
+    v.AddBool(s, "ClipZoom", t.ClipZoom);
+    v.AddInteger(s, "ClipTop", t.Clip.min.x);
+    v.AddInteger(s, "ClipLeft", t.Clip.min.y);
+    v.AddInteger(s, "ClipBottom", t.Clip.max.x);
+    v.AddInteger(s, "ClipRight", t.Clip.max.y);
+    const bool image = t.Image && t.Mask && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0 &&
+                       MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
+    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
+    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
+    v.AddInteger(s, "PixelFormat", 3);
+    v.AddInteger(s, "MaskPixelFormat", 3);
+    if (image) {
+      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
+      WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
+    }
+    v.AddFloat(s, "CenterAcross", t.Center.x);
+    v.AddFloat(s, "CenterDown", t.Center.y);
+    v.AddFloat(s, "TemplateZ", t.TemplateZ);
+    v.AddFloat(s, "AngleX", t.AngleX);
+    v.AddFloat(s, "AngleY", t.AngleY);
+    v.AddFloat(s, "AngleZ", t.AngleZ);
+    v.AddBool(s, "PolygonFit", t.PolygonFit);
+    v.AddText(s, "PolygonList", EscapePolygonText(t.Polygons ? t.Polygons->SaveToText() : std::string()));
+  }
+  SetText("VrkXML", document_->GetXml());
+}
+
+bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
+  std::vector<TTF3TemplateStats> kept;
+  for (const TTF3DTemplate& t : Templates) kept.push_back(t.Stats);
+  ClearTemplates(false);
+  const std::string xml = S("VrkXML");
+  if (xml.empty()) return false;
+  std::string loadError;
+  auto saved = document_->OnError;
+  document_->OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
+  try {
+    document_->SetXml(xml);
+  } catch (const std::exception& e) {
+    loadError = e.what();
+  }
+  document_->OnError = saved;
+  if (!loadError.empty()) {
+    ReportError("Error in configured XML string");
+    return false;
+  }
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  IVrk2& v = document_->Vrk();
+  int smallest = 0;
+  try {
+    for (int n = 0;; ++n) {
+      const std::string s = "Template" + std::to_string(n);
+      if (!v.SectionExists("", s)) break;
+      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
+      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
+      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
+      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
+      auto txt = [&](const char* key, const char* def) { return has(key) ? v.GetText(s, key) : std::string(def); };
+      TTF3DTemplate& t = AddTemplate("");
+      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
+      t.Active = b("Active", true);
+      t.Name = txt("TemplateName", "");
+      t.Date = txt("TemplateDate", "-");
+      t.ClipActive = b("ClipActive", false);
+      t.ClipZoom = b("ClipZoom", false);
+      const int H = i("Height", 0), W = i("Width", 0);
+      t.Clip = {{i("ClipTop", H / 3), i("ClipLeft", W / 3)}, {i("ClipBottom", 2 * H / 3 + 1), i("ClipRight", 2 * W / 3 + 1)}};
+      const int pf = i("PixelFormat", 1), mpf = i("MaskPixelFormat", 1);
+      if (H > 0 && W > 0) {
+        t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
+        if (t.Image) {
+          t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
+          smallest = smallest == 0 ? std::min(H, W) : std::min(smallest, std::min(H, W));
+        }
+      }
+      kravik::_clearErr(state);
+      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
+      t.TemplateZ = f("TemplateZ", 0);
+      t.AngleX = f("AngleX", 0), t.AngleY = f("AngleY", 0), t.AngleZ = f("AngleZ", 0);
+      t.PolygonFit = b("PolygonFit", false);
+      const std::string polygons = txt("PolygonList", "");
+      if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
+    }
+  } catch (const std::exception&) {
+    ClearTemplates(false);
+    ReportError("Error in configured XML string");
+    return false;
+  }
+  if (B("AutoDecimate") && smallest > 0) {
+    const double f = std::nearbyint(smallest / 10.0);  // halves to the even neighbour
+    SetParam("DecimateFactor", std::max(1.0, f));
+  }
+  PrepareTemplates();
+  return true;
+}
+
+std::string TTemplateFinder3D::TemplateFilePath() const {
+  std::string path;
+  return ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path) ? path : std::string();
+}
+
+bool TTemplateFinder3D::LoadTemplateFile() {
+  std::string path, why;
+  if (!ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path, &why)) {
+    ReportError("Error reading XML file: " + S("TemplateFile") + " (" + why + ")");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ReportError("Error reading XML file: " + path);
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    ReportError("Error reading XML file: " + path);
+    return false;
+  }
+  const std::string previous = S("VrkXML");
+  SetText("VrkXML", text);
+  if (!LoadTemplates(true)) {
+    ReportError("Error in configured XML string");
+    SetText("VrkXML", previous);
+    LoadTemplates(true);
+    return false;
+  }
+  return true;
+}
+
+bool TTemplateFinder3D::SaveTemplateFile() {
+  std::string path, why;
+  if (!ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path, &why)) {
+    ReportError("Error writing XML file: " + S("TemplateFile") + " (" + why + ")");
+    return false;
+  }
+  return WriteFileAtomic(path, S("VrkXML"));
+}
+
+void TTemplateFinder3D::TemplatesChanged(bool resetStatistics) {
+  StoreTemplates();
+  LoadTemplates(resetStatistics);
+  if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+}
+
+void TTemplateFinder3D::DrawRoi() {
+  TOverlay* o = Overlay();
+  if (!o) return;
+  o->Clear();
+  if (void* outline = NewRotatedRectArray({F("Center.X"), F("Center.Y")}, {F("Size.X"), F("Size.Y")}, 0, "ROI")) {
+    AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
+  }
+  o->Refresh();
+}
+
+bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
+  int kind = 0;
+  XYfArr points;
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  try {
+    points = StrToXYfArrWithKind(cmd.GetValue("VALUE"), 0, kind);
+  } catch (const std::exception&) {
+    points.clear();
+  }
+  if (points.size() < 4 || !PolygonToRectangle(points, cx, cy, ex, ey)) {
+    ReportError("ERROR: Invalid rectangle specified");
+    return false;
+  }
+  const void* pic = resampled_.Get();
+  if (!pic) {
+    ReportError("ERROR: No resampled picture available");
+    return false;
+  }
+  const int n = MatrRows(pic), m = MatrCols(pic);
+  const XYf O = PictureOrigin, E = PictureEnd;
+  const double dx = E.x - O.x, dy = E.y - O.y;
+  if (dx == 0 || dy == 0) {  // a picture of one row or column has no extent to map into
+    ReportError("ERROR: Rectangle outside ROI");
+    return false;
+  }
+  const double P0x = cx - ex / 2.0, P0y = cy - ey / 2.0, P1x = cx + ex / 2.0 + 1, P1y = cy + ey / 2.0 + 1;
+  const double x0 = std::trunc(n * (P0x - O.x) / dx), y0 = std::trunc(m * (P0y - O.y) / dy);
+  const double x1 = std::trunc(n * (P1x - O.x) / dx), y1 = std::trunc(m * (P1y - O.y) / dy);
+  if (!(x0 >= 0 && y0 >= 0 && x1 <= n && y1 <= m && x1 > x0 && y1 > y0)) {
+    ReportError("ERROR: Rectangle outside ROI");
+    return false;
+  }
+  const int X0 = static_cast<int>(x0), Y0 = static_cast<int>(y0), X1 = static_cast<int>(x1), Y1 = static_cast<int>(y1);
+  const XYf q0{static_cast<float>(O.x + dx * X0 / n), static_cast<float>(O.y + dy * Y0 / m)};
+  const XYf q1{static_cast<float>(O.x + dx * X1 / n), static_cast<float>(O.y + dy * Y1 / m)};
+  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
+  TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
+  TArrOwner mask(state, NewU8(state, X1 - X0, Y1 - Y0));
+  if (!image || !mask) return false;
+  const int r = X1 - X0, c = Y1 - Y0;
+  for (int i = 0; i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
+  TTF3DTemplate* t = nullptr;
+  if (cmd.HasKey("NAME")) {
+    const std::string name = cmd.GetValue("NAME");
+    for (TTF3DTemplate& x : Templates)
+      if (x.Name == name) {
+        t = &x;
+        break;
+      }
+    if (!t) t = &AddTemplate(name);
+  } else {
+    const double index = NumberOrDefault(cmd.GetValue("INDEX"), 1);
+    const double i = std::isfinite(index) ? std::max(1.0, std::trunc(index)) : 1.0;
+    t = i <= static_cast<double>(Templates.size()) ? &Templates[static_cast<size_t>(i) - 1] : &AddTemplate("");
+  }
+  t->Image = std::move(image);
+  t->Mask = std::move(mask);
+  t->Date = Today();
+  t->ClipActive = t->ClipZoom = false;
+  t->Clip = {{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
+             {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
+  t->PolygonFit = false;
+  t->Polygons->Clear();
+  TemplatesChanged(false);
+  if (TOverlay* o = Overlay()) {
+    o->DeleteItem("TemplateRect");
+    o->SetVertexStyle(0, 0xFF0000, 0);
+    o->SetPen(0, 0xFF0000, 1);
+    const std::vector<XYf> rect = {LocalToPixPoint(*this, state, {q0.x, q0.y}), LocalToPixPoint(*this, state, {q0.x, q1.y}),
+                                   LocalToPixPoint(*this, state, {q1.x, q1.y}), LocalToPixPoint(*this, state, {q1.x, q0.y})};
+    if (TOverlayPolygon* p = o->AddPolygon(rect)) {
+      p->closed = true;
+      p->name = "TemplateRect";
+      p->SetVisible(true);
+    }
+    o->Refresh();
+  }
+  return true;
+}
+
+bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  answer.clear();
+  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && ConfigFrameOpen && OnPasteRoi) {
+    OnPasteRoi();
+    return true;
+  }
+  auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
+  auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
+  if (IsSetCenterCmd(cmd)) {
+    if (!SetDynCenterPoint(cmd, *cX, *cY)) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    DrawRoi();
+    ClearCache();
+    return true;
+  }
+  if (IsSetRoiCmd(cmd)) {
+    float x, y, a, b;
+    if (GetSetRoiBox(cmd, x, y, a, b)) {
+      SetParam("Center.X", x), SetParam("Center.Y", y), SetParam("Size.X", a), SetParam("Size.Y", b);
+    } else if (GetSetRoiPoint(cmd, x, y)) {
+      SetParam("Center.X", x), SetParam("Center.Y", y);
+    } else {
+      return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    }
+    DrawRoi();
+    ClearCache();
+    return true;
+  }
+  if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
+    if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
+    if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
+      auto number = [&](const char* key) { return NumberOrDefault(cmd.GetValue(key), 0) != 0; };
+      const bool a = number("ACTIVE"), u = cmd.HasKey("UNIQUE") && number("UNIQUE");
+      const std::string name = cmd.GetValue("NAME");
+      for (TTF3DTemplate& t : Templates) {
+        if (t.Name == name)
+          t.Active = a;
+        else if (u)
+          t.Active = false;
+      }
+      StoreTemplates();
+      if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+      return true;
+    }
+    return TCachedResampleTool::ExecuteCmd(cmd, answer);
+  }
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
+  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("Size.X"), F("Size.Y"), answer);
+  if (IsGetCmd(cmd, "TEMPLATENAMES")) {
+    // each name a Python string literal, so that a script's ast.literal_eval gives the names
+    std::vector<std::string> names;
+    for (const TTF3DTemplate& t : Templates) names.push_back(t.Name);
+    answer = PyStringTuple(names, '"');
+    return true;
+  }
+  if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
+    answer = std::to_string(Templates.size());
+    return true;
+  }
+  if (IsGetCmd(cmd, "ACTIVE")) {
+    answer = "(";
+    for (const TTF3DTemplate& t : Templates) answer += t.Active ? "1," : "0,";
+    answer += ")";
+    return true;
+  }
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
+    const std::string name = cmd.GetValue("NAME");
+    const size_t before = Templates.size();
+    std::erase_if(Templates, [&](const TTF3DTemplate& t) { return t.Name == name; });
+    if (Templates.size() == before) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    TemplatesChanged(false);
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL")) {
+    ClearTemplates(true);
+    TemplatesChanged(true);
+    return true;
+  }
+  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
+                       cmd.HasKey("NAME");
+  if (fileCmd) {
+    // a file named by a command stays inside the configuration's folder
+    std::string path, why;
+    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
+      ReportError(why);
+      return false;
+    }
+    SetText("TemplateFile", cmd.GetValue("NAME"));
+    if (cmd.IsCommand("LOAD")) {
+      LoadedTemplateFile.clear();
+      if (!LoadTemplateFile()) return false;
+      if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+      return true;
+    }
+    LoadedTemplateFile = S("TemplateFile");
+    StoreTemplates();
+    return SaveTemplateFile();
+  }
+  return TCachedResampleTool::ExecuteCmd(cmd, answer);
+}
+
+}  // namespace zyl
