@@ -173,7 +173,10 @@ TPolyLineGapFinderConfig::TPolyLineGapFinderConfig(QWidget* parent) : TCustomChe
   StrArrEdit->OnCustomTrace = [this](TStrArrEdit4*, const std::string& current, std::string& result) {
     StrArrEditCustom(current, result);
   };
-  if (QVBoxLayout* col = K.PageColumn("SearchLines", 0)) col->insertWidget(0, StrArrEdit, 1);
+  if (QVBoxLayout* col = K.PageColumn("SearchLines", 0)) {
+    col->insertWidget(0, StrArrEdit);
+    K.FillColumn("SearchLines", StrArrEdit);
+  }
   gbAutofit = K.GroupLayout("SearchLines", "Autofit settings")->parentWidget();
   K.Finish();
   auto* vl = new QVBoxLayout(visual);
