@@ -1,5 +1,6 @@
 #include "tools/blob/PolygonBlobTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -272,17 +273,24 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     answer = std::to_string(list.Count());
     return true;
   }
+  // a polygon of the list: 1 … count (none in an empty list)
+  const auto listed = [&](int& n) {
+    if (!CommandNumber(tool, cmd, std::max(list.Count(), 1), n)) return false;
+    if (n <= list.Count()) return true;
+    tool.ReportError(FormatInt("ERROR: ExecuteCmd index \"%d\" out of range", n));
+    return false;
+  };
   if (cmd.IsCommand("GET") && params == 2 && cmd.HasKey("NUMBER") &&
       (cmd.ValueEquals("OBJECT", "ROI") || cmd.ValueEquals("OBJECT", "TUPLE"))) {
     int n;
-    if (!CommandNumber(tool, cmd, list.Count(), n)) return false;
+    if (!listed(n)) return false;
     answer = cmd.ValueEquals("OBJECT", "ROI") ? list.GetPolygonText(n - 1)
                                                : XYfArrToTuple(list.GetPoints(n - 1), 5);
     return true;
   }
   if (cmd.IsCommand("CLEAR") && params == 2 && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("NUMBER")) {
     int n;
-    if (!CommandNumber(tool, cmd, list.Count(), n)) return false;
+    if (!listed(n)) return false;
     list.SetPolygonText(n - 1, "[]");
     return true;
   }

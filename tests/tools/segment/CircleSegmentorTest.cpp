@@ -324,6 +324,12 @@ TEST_F(CircleSegmentorTest, RoiCommands) {
   EXPECT_NE(errors.back().find("ERROR: ExecuteCmd index \"0\" out of range"), std::string::npos) << errors.back();
   EXPECT_FALSE(RunCmd(*cs, "GET;OBJECT=ROI;NUMBER=one"));
   EXPECT_NE(errors.back().find("ERROR: ExecuteCmd index \"one\" not valid"), std::string::npos) << errors.back();
+  // an empty list has no first polygon to answer or clear
+  for (const char* c : {"GET;OBJECT=ROI;NUMBER=1", "GET;OBJECT=TUPLE;NUMBER=1", "CLEAR;OBJECT=ROI;NUMBER=1"}) {
+    SCOPED_TRACE(c);
+    EXPECT_FALSE(RunCmd(*cs, c));
+    EXPECT_NE(errors.back().find("ERROR: ExecuteCmd index \"1\" out of range"), std::string::npos) << errors.back();
+  }
   // a polygon placed as the third appends two empty ones first
   ASSERT_TRUE(RunCmd(*cs, "SET;OBJECT=ROI;VALUE=[(1;2)(3;4)(5;7)];NUMBER=3"));
   ASSERT_TRUE(RunCmd(*cs, "GET;OBJECT=COUNT", &answer));
