@@ -90,5 +90,33 @@ TEST_F(SettingsMutationTest, PolyLineGapFinder) {
   Mutate(*gf, "TPolyLineGapFinder", Arr(scene), 3);
 }
 
+// Commands as scripts send them, changed at random, then a run: the list stays bounded and the
+// tool answers.
+TEST_F(SettingsMutationTest, CommandsChangedAtRandom) {
+  const char* const commands[] = {
+      "SET;OBJECT=ROI;VALUE=[(1;2)(30;4)(5;70)];NUMBER=3", "SET;OBJECT=ROI;VALUE=[(1;2)(30;4)]",
+      "ADD;OBJECT=ROI;VALUE=[(10;10)(10;60)(60;60)]",      "SET;OBJECT=CENTER;VALUE=((40,40),30)",
+      "SET;OBJECT=CENTER;VALUE=40,40",                      "GET;OBJECT=CENTER",
+      "GET;OBJECT=COUNT",                                   "GET;OBJECT=ROI;NUMBER=2",
+      "GET;OBJECT=TUPLE;NUMBER=1",                          "CLEAR;OBJECT=ROI;NUMBER=1",
+      "DELETEALL",                                          "ClipboardWizard"};
+  void* image = Arr(DrawDisks(80, 80, {{40, 40, 15}}));
+  fuzz::Mutator m(4);
+  for (const char* cls : {"TCircleSegmentor", "TRectangleSegmentor", "TPolyLineGapFinder"}) {
+    SCOPED_TRACE(cls);
+    auto* t = dynamic_cast<TVisualCheckerTool*>(list.AddTool(list.Count(), cls, std::string("M") + cls));
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 400; ++i) {
+      const std::string c = m.Text(commands[m.Below(sizeof commands / sizeof *commands)]);
+      std::string answer;
+      EXPECT_NO_THROW(RunCmd(*t, c, &answer)) << c;
+    }
+    EXPECT_NO_THROW(t->Execute(image));
+    std::string count;
+    ASSERT_TRUE(RunCmd(*t, "GET;OBJECT=COUNT", &count));
+    EXPECT_LE(std::stoi(count), 10000);
+  }
+}
+
 }  // namespace
 }  // namespace zyl::segtest
