@@ -6,8 +6,13 @@
 // about the rectangle's area.  The checks: both sides find every drawn shape and nothing else;
 // ours within half a pixel of the drawn centres, theirs within 2 px (the notes give the worst
 // distances of both).
+// PolyLineGapFinder along 100 dark lines 5 px thick, 2000 px long, with three bright gaps
+// each (long search, bright gaps), against the bare job: the same rows sampled with cv::remap,
+// central differences, peaks above the threshold refined by a parabola and paired as rising
+// then falling.  The check: both find the 300 drawn gaps, centres within 0.5 px.
 #include <cmath>
 #include <cstdio>
+#include <charconv>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +26,10 @@
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/PolyLineGapFinder.h"
 #include "tools/segment/RectangleSegmentor.h"
 #include "tools/segment/SegmentToolsRegistration.h"
+#include "views/Overlay.h"
 
 namespace {
 
@@ -92,6 +99,53 @@ const cv::Mat& BarScene() {
   return m;
 }
 
+constexpr int kGapLines = 100, kGapsPerLine = 3, kLineStart = 24, kLineEnd = 2024, kTraceStart = 10, kTraceEnd = 2038;
+
+struct Gap {
+  double row, from, to;  // columns
+};
+
+// Three gaps of 4 to 12 px per line, at sub-pixel ends, one in each third of the line.
+const std::vector<Gap>& Gaps() {
+  static const std::vector<Gap> v = [] {
+    cv::RNG rng(13);
+    std::vector<Gap> g;
+    for (int k = 0; k < kGapLines; ++k)
+      for (int j = 0; j < kGapsPerLine; ++j) {
+        const double third = (kLineEnd - kLineStart) / 3.0, a = kLineStart + j * third + rng.uniform(100.0, third - 120.0);
+        g.push_back({20.0 + 20 * k, a, a + rng.uniform(4.0, 12.0)});
+      }
+    return g;
+  }();
+  return v;
+}
+
+const cv::Mat& GapScene() {
+  static const cv::Mat m = [] {
+    cv::Mat s(kSize, kSize, CV_8U, cv::Scalar(200));
+    for (int k = 0; k < kGapLines; ++k) {
+      const double row = 20.0 + 20 * k;
+      std::vector<Gap> mine;
+      for (const Gap& g : Gaps())
+        if (g.row == row) mine.push_back(g);
+      for (int r = static_cast<int>(row) - 3; r <= static_cast<int>(row) + 3; ++r)
+        for (int c = kLineStart - 1; c <= kLineEnd + 1; ++c) {
+          int n = 0;
+          for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+              const double x = r - 0.5 + (i + 0.5) / 8, y = c - 0.5 + (j + 0.5) / 8;
+              bool in = std::fabs(x - row) <= 2.5 && y >= kLineStart && y <= kLineEnd;
+              for (const Gap& g : mine) in = in && !(y >= g.from && y <= g.to);
+              n += in;
+            }
+          s.at<uint8_t>(r, c) = static_cast<uint8_t>(std::lround(200 * (1 - n / 64.0) + 40 * n / 64.0));
+        }
+    }
+    return s;
+  }();
+  return m;
+}
+
 void* ToArr(const cv::Mat& m) {
   void* a = kravik::matToArr(GlobalArrState, m, kravik::t::uint8);
   kravik::_unchainArr(GlobalArrState, a);
@@ -102,8 +156,10 @@ struct Rig {
   TChecker list;
   TCircleSegmentor* circles = nullptr;
   TRectangleSegmentor* bars = nullptr;
+  TPolyLineGapFinder* gaps = nullptr;
   void* diskImage = nullptr;
   void* barImage = nullptr;
+  void* gapImage = nullptr;
   Rig() {
     RegisterSegmentTools();
     circles = dynamic_cast<TCircleSegmentor*>(list.AddTool(0, "TCircleSegmentor", "CS"));
@@ -121,10 +177,25 @@ struct Rig {
     bars->P.Set("GradientDec", 1);
     bars->P.Set("MinPercentActive", 1);
     bars->P.Set("MinPercent", 90);
+    gaps = dynamic_cast<TPolyLineGapFinder*>(list.AddTool(2, "TPolyLineGapFinder", "GF"));
+    gaps->P.Set("Polarity", 1);
+    for (int k = 0; k < kGapLines; ++k) {
+      const int row = 20 + 20 * k;
+      gaps->Polygons.SetPolygonText(gaps->Polygons.Add(), "[(" + std::to_string(row) + ";" + std::to_string(kTraceStart) +
+                                                              ")(" + std::to_string(row) + ";" + std::to_string(kTraceEnd) + ")]");
+    }
     diskImage = ToArr(DiskScene());
+    gapImage = ToArr(GapScene());
     barImage = ToArr(BarScene());
   }
 };
+
+// A run as the tool list makes it: the tool's overlay emptied first, or each run would add
+// its items to those of every run before.
+bool Run(TVisualCheckerTool& tool, void* image) {
+  if (TOverlay* o = tool.Overlay()) o->Clear();
+  return tool.Execute(image);
+}
 
 Rig& R() {
   static Rig rig;
@@ -148,6 +219,62 @@ std::vector<cv::RotatedRect> CvBars() {
     const double a = cv::contourArea(c);
     if (a > 0.7 * area && a < 1.3 * area) out.push_back(cv::minAreaRect(c));
   }
+  return out;
+}
+
+// The bare job: every line's row sampled with remap at the search line's points, central
+// differences, peaks above the threshold (parabola refined), a rising peak paired with the
+// last falling one of the run that follows it; answers the gap centres (row, column).
+std::vector<cv::Point2d> CvGaps() {
+  static cv::Mat gray;
+  if (gray.empty()) GapScene().convertTo(gray, CV_32F);
+  const int n = kTraceEnd - kTraceStart + 1;
+  cv::Mat mapX(kGapLines, n, CV_32F), mapY(kGapLines, n, CV_32F), prof;
+  for (int k = 0; k < kGapLines; ++k)
+    for (int j = 0; j < n; ++j) mapX.at<float>(k, j) = static_cast<float>(kTraceStart + j), mapY.at<float>(k, j) = 20.0f + 20 * k;
+  cv::remap(gray, prof, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+  std::vector<cv::Point2d> out;
+  std::vector<double> d(static_cast<size_t>(n), 0), at, value;
+  for (int k = 0; k < kGapLines; ++k) {
+    const float* v = prof.ptr<float>(k);
+    for (int j = 1; j + 1 < n; ++j) d[static_cast<size_t>(j)] = 0.5 * (v[j + 1] - v[j - 1]);
+    at.clear(), value.clear();
+    for (int j = 2; j + 2 < n; ++j) {
+      const double a = d[static_cast<size_t>(j) - 1], b = d[static_cast<size_t>(j)], c = d[static_cast<size_t>(j) + 1];
+      if (std::fabs(b) <= 10 || std::fabs(b) < std::fabs(a) || std::fabs(b) <= std::fabs(c)) continue;
+      const double den = a - 2 * b + c;
+      at.push_back(j + (den != 0 ? 0.5 * (a - c) / den : 0.0)), value.push_back(b);
+    }
+    for (size_t g = 0; g < at.size();) {
+      if (value[g] < 0) {
+        ++g;
+        continue;
+      }
+      size_t j = g + 1;
+      while (j < at.size() && value[j] >= 0) ++j;
+      while (j < at.size() && value[j] < 0) ++j;
+      if (j - 1 > g && value[j - 1] < 0) out.push_back({20.0 + 20 * k, kTraceStart + 0.5 * (at[g] + at[j - 1])});
+      g = j;
+    }
+  }
+  return out;
+}
+
+// The numbers of a centres text "((x,y),(x,y),)" as points.
+std::vector<cv::Point2d> ParseCentres(const std::string& text) {
+  std::vector<double> v;
+  for (size_t i = 0; i < text.size();) {
+    if (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-') {
+      double f = 0;
+      const auto r = std::from_chars(text.data() + i, text.data() + text.size(), f);
+      v.push_back(f);
+      i = static_cast<size_t>(r.ptr - text.data());
+    } else {
+      ++i;
+    }
+  }
+  std::vector<cv::Point2d> out;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) out.push_back({v[i], v[i + 1]});
   return out;
 }
 
@@ -175,14 +302,14 @@ bool Matched(const std::vector<Shape>& drawn, const std::vector<cv::Point2d>& fo
 int main(int argc, char** argv) {
   auto oursCircles = [](benchmark::State& st) {
     Rig& r = R();
-    for (auto _ : st) benchmark::DoNotOptimize(r.circles->Execute(r.diskImage));
+    for (auto _ : st) benchmark::DoNotOptimize(Run(*r.circles, r.diskImage));
   };
   auto cvCircles = [](benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(CvCircles());
   };
   auto checkCircles = [] {
     Rig& r = R();
-    r.circles->Execute(r.diskImage);
+    Run(*r.circles, r.diskImage);
     std::vector<cv::Point2d> ours, theirs;
     double dOurs = 0, dTheirs = 0, rOurs = 0;
     for (const TCircleResult& c : r.circles->LastResults()) {
@@ -201,14 +328,14 @@ int main(int argc, char** argv) {
 
   auto oursBars = [](benchmark::State& st) {
     Rig& r = R();
-    for (auto _ : st) benchmark::DoNotOptimize(r.bars->Execute(r.barImage));
+    for (auto _ : st) benchmark::DoNotOptimize(Run(*r.bars, r.barImage));
   };
   auto cvBars = [](benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(CvBars());
   };
   auto checkBars = [] {
     Rig& r = R();
-    r.bars->Execute(r.barImage);
+    Run(*r.bars, r.barImage);
     std::vector<cv::Point2d> ours, theirs;
     double dOurs = 0, dTheirs = 0, sOurs = 0;
     for (const TRectangleResult& b : r.bars->LastResults()) {
@@ -223,5 +350,29 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{a && b && sOurs < 0.5, note};
   };
   zylbench::Pair("RectangleSegmentor 2048^2, 200 bars 40x20", oursBars, cvBars, checkBars, false);
+  auto oursGaps = [](benchmark::State& st) {
+    Rig& r = R();
+    for (auto _ : st) benchmark::DoNotOptimize(Run(*r.gaps, r.gapImage));
+  };
+  auto bareGaps = [](benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(CvGaps());
+  };
+  auto checkGaps = [] {
+    Rig& r = R();
+    Run(*r.gaps, r.gapImage);
+    std::string text;
+    bool valid = false;
+    r.gaps->GetStringValue("GapCenters", text, valid);
+    const std::vector<cv::Point2d> ours = ParseCentres(text), theirs = CvGaps();
+    std::vector<Shape> drawn;
+    for (const Gap& g : Gaps()) drawn.push_back({g.row, 0.5 * (g.from + g.to), 0});
+    double dOurs = 0, dTheirs = 0;
+    const bool a = Matched(drawn, ours, 0.5, dOurs), b = Matched(drawn, theirs, 0.5, dTheirs);
+    char note[160];
+    std::snprintf(note, sizeof note, "ours %zu, worst %.2f px; bare %zu, worst %.2f px", ours.size(), dOurs, theirs.size(),
+                  dTheirs);
+    return zylbench::Verdict{a && b && r.gaps->GetResultFloat("Gaps") == drawn.size(), note};
+  };
+  zylbench::Pair("PolyLineGapFinder 2048^2, 100 lines, 300 gaps", oursGaps, bareGaps, checkGaps, false, "bare");
   return zylbench::Main(argc, argv, "Segment tools against OpenCV");
 }
