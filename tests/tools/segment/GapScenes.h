@@ -1,8 +1,14 @@
-// Scenes of the gap finder's tests: an L of a dark line for the polygon adjustment and the
-// list's image cache holding one drawn picture.
+// Scenes of the gap finder's tests: a broken dark line, an L of a dark line for the polygon
+// adjustment and the list's image cache holding one drawn picture; the centres text read back.
 #pragma once
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -16,6 +22,43 @@
 #include "tests/tools/segment/SegmentFixture.h"
 
 namespace zyl::segtest {
+
+// A dark band of `thickness` along row `row` from column c0 to c1 on a light ground, broken
+// where the gaps (column ranges) are.
+inline cv::Mat DrawBrokenLine(int rows, int cols, double row, double c0, double c1, double thickness,
+                       const std::vector<std::pair<double, double>>& gaps, int bg = 200, int fg = 40) {
+  cv::Mat m(rows, cols, CV_8U, cv::Scalar(bg));
+  auto inside = [&](double x, double y) {
+    if (std::fabs(x - row) > thickness / 2 || y < c0 || y > c1) return false;
+    for (const auto& [a, b] : gaps)
+      if (y >= a && y <= b) return false;
+    return true;
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const double k = Coverage(r, c, inside);
+      m.at<uint8_t>(r, c) = static_cast<uint8_t>(std::lround(bg * (1 - k) + fg * k));
+    }
+  return m;
+}
+
+// The points of a "((x,y),(x,y),)" text (numbers read whatever the locale).
+inline std::vector<XYf> Centres(const std::string& text) {
+  std::vector<float> v;
+  for (size_t i = 0; i < text.size();) {
+    if (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-') {
+      float f = 0;
+      const auto r = std::from_chars(text.data() + i, text.data() + text.size(), f);
+      v.push_back(f);
+      i = static_cast<size_t>(r.ptr - text.data());
+    } else {
+      ++i;
+    }
+  }
+  std::vector<XYf> out;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) out.push_back({v[i], v[i + 1]});
+  return out;
+}
 
 // An L of a dark line: along row 40 from column 20 to 150, then down column 150 to row 130.
 inline cv::Mat DrawL(double thickness = 5) {
