@@ -304,10 +304,10 @@ struct GridMapper {
   }
 
 #if KRAVIK_X86
-  // q / d rounded as the division rounds it, with multiply-adds: q0 = q·(1/d) is within an ulp
-  // of the quotient, one correction step q + (q − d·q)/d takes it within half an ulp, and a
-  // second one with the exact remainder gives the rounded quotient.  Lanes where q0 is not
-  // finite (where the remainder would be NaN) are divided.
+  // q / d rounded as the division rounds it, with multiply-adds: y = q·(1/d) is within an ulp
+  // of the quotient, a correction y + (q − d·y)·(1/d) takes it within half an ulp, and a second
+  // one with the exact remainder gives the rounded quotient.  A vector with a lane where q·(1/d)
+  // is not finite (where the remainder would be NaN) is divided.
   __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) static __m256d divideFma(__m256d q, __m256d d, __m256d rd) {
     __m256d y = _mm256_mul_pd(q, rd);
     y = _mm256_fmadd_pd(_mm256_fnmadd_pd(d, y, q), rd, y);
