@@ -115,3 +115,7 @@ ZYL_SCREENSHOT("TTemplateMatch3DConfig_ImportROI", [] {
   return dlg;
 });
 ZYL_SCREENSHOT("TTemplateMatch3DConfig_Algorithms", [] { return Dialog("TTemplateMatch3D", 3); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig", [] { return Dialog("TCreatePointCloud3D", 1); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_ZSearch", [] { return Dialog("TCreatePointCloud3D", 2); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Advanced", [] { return Dialog("TCreatePointCloud3D", 3); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Views", [] { return Dialog("TCreatePointCloud3D", 4); });
