@@ -119,3 +119,6 @@ ZYL_SCREENSHOT("TCreatePointCloud3DConfig", [] { return Dialog("TCreatePointClou
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_ZSearch", [] { return Dialog("TCreatePointCloud3D", 2); });
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Advanced", [] { return Dialog("TCreatePointCloud3D", 3); });
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Views", [] { return Dialog("TCreatePointCloud3D", 4); });
+ZYL_SCREENSHOT("TMaMa3DConfig", [] { return Dialog("TMaMa3D", 1); });
+ZYL_SCREENSHOT("TMaMa3DConfig_Template", [] { return Dialog("TMaMa3D", 2); });
+ZYL_SCREENSHOT("TMaMa3DConfig_Constraints", [] { return Dialog("TMaMa3D", 3); });
