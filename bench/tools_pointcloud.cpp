@@ -35,34 +35,9 @@ struct Stereo {
     image = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, 400, 400, 0);
     kravik::_unchainArr(GlobalArrState, image);
     TTestCamera* cams[2];
-    for (int i = 0; i < 2; ++i) {
-      cams[i] = static_cast<TTestCamera*>(list.AddTool(list.Count(), TTestCamera::ToolClassName, "Cam" + std::to_string(i)));
-      cams[i]->LookFrom({i == 0 ? -100.0 : 100.0, 0, 400});
-      cams[i]->ImageIndex = i;
-      void* m = scene.Render(*cams[i]);
-      images.Add(ArrayToBitmap(m));
-      kravik::_delArr(GlobalArrState, m);
-    }
-    cache.SetCount(images.Count());
-    list.SetImageCache(&cache);
+    AddStereoCameras(list, images, cache, scene, cams);
     tool = static_cast<TCreatePointCloud3D*>(list.AddTool(list.Count(), TCreatePointCloud3D::ToolClassName, "CPC"));
-    tool->CameraTools[1] = cams[0];
-    tool->CameraTools[2] = cams[1];
-    tool->SetReference(cams[0]);
-    tool->PointPositions->Constant = 1;
-    tool->GridCenter->X->Constant = 0;
-    tool->GridCenter->Y->Constant = 0;
-    tool->GridSize->X->Constant = 80;
-    tool->GridSize->Y->Constant = 80;
-    tool->GridCount->X->Constant = 21;
-    tool->GridCount->Y->Constant = 21;
-    tool->NomZ->Constant = 20;
-    tool->RangeZ->Constant = 50;
-    tool->StepZ->Constant = 0.5f;
-    tool->Size->X->Constant = 10;
-    tool->Size->Y->Constant = 10;
-    tool->SearchSize->X->Constant = 20;
-    tool->SearchSize->Y->Constant = 20;
+    SetUpStereo(*tool, *cams[0], *cams[1], 21);
     tool->CreateTuple->Constant = true;
   }
   // The tuple text of a run on the given number of workers.

@@ -60,6 +60,18 @@ int NearestIndex(const std::vector<XYZf>& pts, XYZf p) {
   return best;
 }
 
+void StoreSearchBounds(TMaMa3D& tool, const TPlanePairTemplate& t) {
+  tool.ScalarMin->Constant = t.ScalarMin;
+  tool.ScalarMax->Constant = t.ScalarMax;
+  tool.ScalarUncertainty->Constant = t.ScalarUncertainty;
+  tool.AlongMin->Constant = t.AlongMin;
+  tool.AlongMax->Constant = t.AlongMax;
+  tool.AcrossBaseMin->Constant = t.AcrossBaseMin;
+  tool.AcrossBaseMax->Constant = t.AcrossBaseMax;
+  tool.AcrossScaleMin->Constant = t.AcrossScaleMin;
+  tool.AcrossScaleMax->Constant = t.AcrossScaleMax;
+}
+
 bool NormalisePlanePairs(const std::vector<XYZf>& points, const std::vector<XYZf>& normals, XYZf refPick,
                          XYZf searchPick, const TPlanePairSizes& sz, TPlanePairTemplate& out) {
   const int n = static_cast<int>(points.size());

@@ -18,37 +18,11 @@ class CreatePointCloud3DTest : public PointCloudFixture {
     static const bool once = RegisterCheckerTool(9953, ToolClassOf<TTestCamera>(), 0);
     (void)once;
   }
-  // Two cameras 300 apart at height 400 (a pixel is about 0.3 units across, 0.15 deep),
-  // their images in slots 0 and 1, the tool on image 0.
+  // The two cameras, their images in slots 0 and 1, the tool on image 0.
   TCreatePointCloud3D* Stereo() {
-    for (int i = 0; i < 2; ++i) {
-      cams[i] = Add<TTestCamera>("Cam" + std::to_string(i + 1));
-      cams[i]->LookFrom({i == 0 ? -100.0 : 100.0, 0, 400});
-      cams[i]->ImageIndex = i;
-      void* m = scene.Render(*cams[i]);
-      images.Add(ArrayToBitmap(m));
-      kravik::_delArr(GlobalArrState, m);
-    }
-    cache.SetCount(images.Count());
-    list.SetImageCache(&cache);
+    AddStereoCameras(list, images, cache, scene, cams);
     auto* t = Add<TCreatePointCloud3D>("CPC");
-    t->CameraTools[1] = cams[0];
-    t->CameraTools[2] = cams[1];
-    t->SetReference(cams[0]);
-    t->PointPositions->Constant = 1;
-    t->GridCenter->X->Constant = 0;
-    t->GridCenter->Y->Constant = 0;
-    t->GridSize->X->Constant = 80;
-    t->GridSize->Y->Constant = 80;
-    t->GridCount->X->Constant = 9;
-    t->GridCount->Y->Constant = 9;
-    t->NomZ->Constant = 20;
-    t->RangeZ->Constant = 50;
-    t->StepZ->Constant = 0.5f;
-    t->Size->X->Constant = 10;
-    t->Size->Y->Constant = 10;
-    t->SearchSize->X->Constant = 20;
-    t->SearchSize->Y->Constant = 20;
+    SetUpStereo(*t, *cams[0], *cams[1], 9);
     return t;
   }
   void RunAll() {

@@ -7,13 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "checker/Checker.h"
+#include "checker/ImageCache.h"
 #include "checker/ToolMapping.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/BitmapList.h"
+#include "foundation/XBitmap.h"
 #include "foundation/Poses.h"
 #include "foundation/VectorAlgebra.h"
 #include "tools/geometry3d/Geometry3DTool.h"
+#include "tools/pointcloud/CreatePointCloud3D.h"
 
 namespace zyl::pc3dtest {
 
@@ -108,5 +114,45 @@ struct TScene {
     return m;
   }
 };
+
+// Two cameras 300 apart at height 400 looking at the scene (a pixel is about 0.3 units
+// across, 0.15 deep), added to the list as "Cam1" and "Cam2" with their images in slots 0
+// and 1 of the cache.
+inline void AddStereoCameras(TChecker& list, TBitmapList& images, TImageCache& cache, const TScene& scene,
+                             TTestCamera* (&cams)[2]) {
+  for (int i = 0; i < 2; ++i) {
+    cams[i] = static_cast<TTestCamera*>(list.AddTool(list.Count(), TTestCamera::ToolClassName, "Cam" + std::to_string(i + 1)));
+    cams[i]->LookFrom({i == 0 ? -100.0 : 100.0, 0, 400});
+    cams[i]->ImageIndex = i;
+    void* m = scene.Render(*cams[i]);
+    images.Add(ArrayToBitmap(m));
+    kravik::_delArr(GlobalArrState, m);
+  }
+  cache.SetCount(images.Count());
+  list.SetImageCache(&cache);
+}
+
+// The creation tool over the two cameras (slots 1 and 2, the first its Reference): a grid of
+// count × count positions 80 across about the origin, heights 20 ± 25 by 0.5, windows of 10
+// searched over 20.
+inline void SetUpStereo(TCreatePointCloud3D& t, TTestCamera& a, TTestCamera& b, int count) {
+  t.CameraTools[1] = &a;
+  t.CameraTools[2] = &b;
+  t.SetReference(&a);
+  t.PointPositions->Constant = 1;
+  t.GridCenter->X->Constant = 0;
+  t.GridCenter->Y->Constant = 0;
+  t.GridSize->X->Constant = 80;
+  t.GridSize->Y->Constant = 80;
+  t.GridCount->X->Constant = count;
+  t.GridCount->Y->Constant = count;
+  t.NomZ->Constant = 20;
+  t.RangeZ->Constant = 50;
+  t.StepZ->Constant = 0.5f;
+  t.Size->X->Constant = 10;
+  t.Size->Y->Constant = 10;
+  t.SearchSize->X->Constant = 20;
+  t.SearchSize->Y->Constant = 20;
+}
 
 }  // namespace zyl::pc3dtest

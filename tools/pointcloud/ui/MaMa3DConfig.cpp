@@ -73,32 +73,16 @@ TMaMa3DConfig::TMaMa3DConfig(QWidget* parent) : TPointCloud3DConfig(parent, "TMa
          Var(&T::Tilt));
 
   // ---- Template ----
-  tsTemplate = AddPage("tsTemplate", "Template");
-  {
-    QTabWidget* tabs = PageControl();
-    tabs->removeTab(tabs->indexOf(tsTemplate));
-    tabs->insertTab(tabs->indexOf(tsSetup) + 1, tsTemplate, "Template");
-  }
-  auto* column = new QVBoxLayout(tsTemplate);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* import = Button(tsTemplate, "bImport", "Import from ROI");
-  QPushButton* load = Button(tsTemplate, "bLoad", "Load from file...");
-  QPushButton* saveRaw = Button(tsTemplate, "bSaveRaw", "Save raw to file...");
-  QPushButton* save = Button(tsTemplate, "bSave", "Save to file...");
-  for (QPushButton* b : {import, load, saveRaw, save}) buttons->addWidget(b);
-  buttons->addStretch(1);
-  column->addLayout(buttons);
-  pcTemplate = new QTabWidget(tsTemplate);
-  pcTemplate->setObjectName("pcTemplate");
-  column->addWidget(pcTemplate, 1);
-  auto* view = new QWidget(pcTemplate);
-  view->setObjectName("tsTemplateView");
-  pcTemplate->addTab(view, "Template");
-  auto* viewColumn = new QVBoxLayout(view);
-  svTemplate = new TSceneView(view);
-  svTemplate->setObjectName("svTemplate");
-  svTemplate->setMinimumSize(320, 240);
-  viewColumn->addWidget(svTemplate, 1);
+  const TTemplatePage page = AddTemplatePage({{"bImport", "Import from ROI"},
+                                              {"bLoad", "Load from file..."},
+                                              {"bSaveRaw", "Save raw to file..."},
+                                              {"bSave", "Save to file..."}});
+  tsTemplate = page.Page;
+  pcTemplate = page.Pages;
+  svTemplate = page.View;
+  QWidget* view = svTemplate->parentWidget();
+  QVBoxLayout* viewColumn = page.ViewColumn;
+  QPushButton *import = page.Buttons[0], *load = page.Buttons[1], *saveRaw = page.Buttons[2], *save = page.Buttons[3];
   auto* picks = new QWidget(view);
   picks->setObjectName("pnPicks");
   viewColumn->addWidget(picks);
@@ -133,10 +117,7 @@ TMaMa3DConfig::TMaMa3DConfig(QWidget* parent) : TPointCloud3DConfig(parent, "TMa
   QCheckBox* all = AddBool(picks, "cbShowAll", "Show all", Var(&T::ShowAll), 3, 1);
   G(picks)->addWidget(all, 3, 5, 1, 2);
   connect(all, &QCheckBox::toggled, this, [this] { DrawPoints(); });
-  auto* importPage = new QWidget(pcTemplate);
-  importPage->setObjectName("tsImportROI");
-  pcTemplate->addTab(importPage, "Import ROI");
-  (new QVBoxLayout(importPage))->addStretch(1);
+  QWidget* importPage = page.ImportPage;
   AddRoiGroup(RoiOf(&T::ImportRoi), 3, importPage, "2", "Import ROI", "gbROI2");
   AddDecimationGroup(RoiOf(&T::ImportRoi), importPage, "2");
   connect(import, &QPushButton::clicked, this, [this] { ImportClick(); });
@@ -246,18 +227,7 @@ void TMaMa3DConfig::ControlsToTool() {
   t->SetTemplateArray(T::kRawNormals, raw ? VectorOfPoints(ArrState(), rawNormals_) : nullptr);
   t->SetTemplateArray(T::kUsedPoints, used_ ? VectorOfPoints(ArrState(), template_.Points) : nullptr);
   t->SetTemplateArray(T::kUsedNormals, used_ ? VectorOfPoints(ArrState(), template_.Normals) : nullptr);
-  if (used_) {
-    const pc3d::TPlanePairTemplate& u = template_;
-    t->ScalarMin->Constant = u.ScalarMin;
-    t->ScalarMax->Constant = u.ScalarMax;
-    t->ScalarUncertainty->Constant = u.ScalarUncertainty;
-    t->AlongMin->Constant = u.AlongMin;
-    t->AlongMax->Constant = u.AlongMax;
-    t->AcrossBaseMin->Constant = u.AcrossBaseMin;
-    t->AcrossBaseMax->Constant = u.AcrossBaseMax;
-    t->AcrossScaleMin->Constant = u.AcrossScaleMin;
-    t->AcrossScaleMax->Constant = u.AcrossScaleMax;
-  }
+  if (used_) pc3d::StoreSearchBounds(*t, template_);
   t->ViewConfigXML->Constant = svTemplate->GetConfig();
 }
 

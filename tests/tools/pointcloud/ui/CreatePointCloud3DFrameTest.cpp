@@ -11,41 +11,25 @@
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tests/support/FrameTester.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
-#include "tools/pointcloud/PointCloudFixture.h"
 #include "tools/pointcloud/ui/CreatePointCloud3DConfig.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "PointCloudFrameFixture.h"
 #include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zyl::pc3dtest {
 namespace {
 
-class CreatePointCloud3DFrameTest : public PointCloudFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
+class CreatePointCloud3DFrameTest : public PointCloudFrameFixture {
  protected:
   void SetUp() override {
-    PointCloudFixture::SetUp();
-    ASSERT_TRUE(RegisterPointCloudToolFrames());
+    PointCloudFrameFixture::SetUp();
     camA = Add<TSource3D>(TSource3D::ToolClassName, "CamA");
     camB = Add<TSource3D>(TSource3D::ToolClassName, "CamB");
     camB->ImageIndex = 1;
     tool = Add<TCreatePointCloud3D>("CPC");
     OpenFrame(*tool);
   }
-  void TearDown() override {
-    frame.reset();
-    PointCloudFixture::TearDown();
-  }
   TCreatePointCloud3DConfig* Cpc() { return static_cast<TCreatePointCloud3DConfig*>(frame.get()); }
-  bool Enabled(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    return w && w->isEnabled();
-  }
-  void ClickShown(const char* name) {
-    ShowPage(name);
-    Click(name);
-  }
   TCustomCheckerTool *camA = nullptr, *camB = nullptr;
   TCreatePointCloud3D* tool = nullptr;
 };

@@ -17,39 +17,24 @@
 #include "support/TempDir.h"
 #include "tests/support/FrameTester.h"
 #include "tools/pointcloud/MaMa3D.h"
-#include "tools/pointcloud/PointCloudFixture.h"
 #include "tools/pointcloud/ui/MaMa3DConfig.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "PointCloudFrameFixture.h"
 #include "views/ui/SceneView.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zyl::pc3dtest {
 namespace {
 
 const double kTan = std::tan(30 * M_PI / 180);
 
-class MaMa3DFrameTest : public PointCloudFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
+class MaMa3DFrameTest : public PointCloudFrameFixture {
  protected:
   void SetUp() override {
-    PointCloudFixture::SetUp();
-    ASSERT_TRUE(RegisterPointCloudToolFrames());
+    PointCloudFrameFixture::SetUp();
     // A crease: z = 0 before column 50, rising at 30° after.
     UseOrdered(90, 110, [](int r, int c) { return F(Eigen::Vector3d(c, r, c < 50 ? 0.0 : (c - 50) * kTan)); });
     tool = Add<TMaMa3D>("MaMa");
     OpenFrame(*tool);
-    QObject::connect(frame.get(), &TCustomCheckerToolConfig::OnChange, frame.get(), [this] {
-      Apply();
-      Run();
-    });
-  }
-  void TearDown() override {
-    frame.reset();
-    PointCloudFixture::TearDown();
-  }
-  bool Enabled(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    return w && w->isEnabled();
+    RunOnChange();
   }
   TMaMa3DConfig* Editor() { return static_cast<TMaMa3DConfig*>(frame.get()); }
   void TypePoint(const char* which, XYZf p) {

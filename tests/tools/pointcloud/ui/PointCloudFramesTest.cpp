@@ -24,42 +24,14 @@
 #include "tools/pointcloud/ExtractMap3D.h"
 #include "tools/pointcloud/ImagePicker3D.h"
 #include "tools/pointcloud/PCA3D.h"
-#include "tools/pointcloud/PointCloudFixture.h"
 #include "tools/pointcloud/SphereFit3D.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "PointCloudFrameFixture.h"
 #include "views/ui/SceneView.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zyl::pc3dtest {
 namespace {
 
-class PointCloudFramesTest : public PointCloudFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
- protected:
-  void SetUp() override {
-    PointCloudFixture::SetUp();
-    ASSERT_TRUE(RegisterPointCloudToolFrames());
-  }
-  void TearDown() override {
-    frame.reset();
-    PointCloudFixture::TearDown();
-  }
-  TCustomCheckerTool* AddAndOpen(const char* cls, const std::string& name = "Tool") {
-    TCustomCheckerTool* t = list.AddTool(list.Count(), cls, name);
-    EXPECT_TRUE(t) << cls;
-    if (t) OpenFrame(*t);
-    return t;
-  }
-  bool Enabled(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    return w && w->isEnabled();
-  }
-  // Shows the page of the control and clicks it.
-  void ClickShown(const char* name) {
-    ShowPage(name);
-    Click(name);
-  }
-};
+class PointCloudFramesTest : public PointCloudFrameFixture {};
 
 struct TFrameCase {
   const char* Tool;
