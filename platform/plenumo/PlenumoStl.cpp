@@ -207,16 +207,17 @@ bool WriteStl(const std::string& path, const TStlModel& model, bool binary, std:
       out.write(reinterpret_cast<const char*>(&attr), 2);
     }
   } else {
-    char buf[160];
+    // Numbers with "." whatever the locale.
+    auto num = [](float v) {
+      char b[32];
+      const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 9);
+      return std::string(b, r.ptr);
+    };
     out << "solid model\n";
     for (const auto& t : model.Triangles) {
       const XYZf nn = normal(t);
-      std::snprintf(buf, sizeof buf, "facet normal %.9g %.9g %.9g\n  outer loop\n", nn.x, nn.y, nn.z);
-      out << buf;
-      for (const XYZf& v : t) {
-        std::snprintf(buf, sizeof buf, "    vertex %.9g %.9g %.9g\n", v.x, v.y, v.z);
-        out << buf;
-      }
+      out << "facet normal " << num(nn.x) << ' ' << num(nn.y) << ' ' << num(nn.z) << "\n  outer loop\n";
+      for (const XYZf& v : t) out << "    vertex " << num(v.x) << ' ' << num(v.y) << ' ' << num(v.z) << '\n';
       out << "  endloop\nendfacet\n";
     }
     out << "endsolid model\n";

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "checker/DynVar.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
 #include "foundation/XInifile.h"
@@ -84,11 +85,9 @@ void* ReadArrTemplate(ArrState state, const std::string& path) {
 bool WriteXyzTemplate(const void* points, const std::string& path, std::string* why) {
   if (!IsMatrixArray(points) || ArrElemType(points) != kravik::t::XYZWVf) return false;
   return WriteFileAtomic(path, [points](std::ostream& out) {
-    char buf[96];
     for (int i = 0; i < MatrCols(points); ++i) {
       const XYZWVf& p = matrRow<XYZWVf>(points, 0)[i];
-      std::snprintf(buf, sizeof buf, "%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
-      out << buf;
+      out << FormatNumber("%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);  // "." whatever the locale
     }
     return true;
   }, why);
