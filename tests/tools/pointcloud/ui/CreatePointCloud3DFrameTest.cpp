@@ -13,6 +13,7 @@
 #include "tools/pointcloud/CreatePointCloud3D.h"
 #include "tools/pointcloud/ui/CreatePointCloud3DConfig.h"
 #include "PointCloudFrameFixture.h"
+#include "tools/pointcloud/StereoScene.h"
 #include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -204,6 +205,45 @@ TEST_F(CreatePointCloud3DFrameTest, DiagnosticsOfARun) {
   // A closed frame leaves the tool without a hook.
   frame.reset();
   EXPECT_FALSE(tool->OnDiagnostics);
+}
+
+// A run on two drawn cameras with the frame open: the chosen point's place, one curve point
+// per height peaking near the drawn surface, and both cameras' windows.
+TEST_F(CreatePointCloud3DFrameTest, DiagnosticsOfARunOnDrawnCameras) {
+  static const bool once = RegisterCheckerTool(9953, ToolClassOf<TTestCamera>(), 0);
+  (void)once;
+  frame.reset();
+  list.Clear();
+  TScene scene;
+  TTestCamera* cams[2] = {};
+  AddStereoCameras(list, images, cache, scene, cams);
+  auto* t = static_cast<TCreatePointCloud3D*>(list.AddTool(list.Count(), TCreatePointCloud3D::ToolClassName, "Stereo"));
+  SetUpStereo(*t, *cams[0], *cams[1], 3);  // positions -40, 0, 40 in x and y
+  t->PointIndex->Constant = 5;             // the middle one: (0, 0), the first camera's central ray
+  OpenFrame(*t);
+  ASSERT_TRUE(tool = t);
+  for (int i = 0; i < list.Count(); ++i) list.ExecuteTool(*list.GetTool(i), image, true);
+  ASSERT_TRUE(t->ReferenceValid);
+  EXPECT_EQ(Text("lPointX"), "0.00");
+  EXPECT_EQ(Text("lPointY"), "0.00");
+  // RangeZ 50 by 0.5 about 20: 101 heights, the best match near where the first camera's
+  // central ray meets the ball.
+  ASSERT_EQ(Cpc()->Match->count(), 101);
+  EXPECT_DOUBLE_EQ(Cpc()->Match->at(0).x(), -5);
+  QPointF best = Cpc()->Match->at(0);
+  for (const QPointF& p : Cpc()->Match->points())
+    if (p.y() > best.y()) best = p;
+  Eigen::Vector3d hit;
+  ASSERT_TRUE(scene.Hit(cams[0]->C, (-cams[0]->C).normalized(), hit));
+  EXPECT_NEAR(best.x(), hit.z(), 1.0);
+  for (int view : {0, 1, 4, 5}) EXPECT_FALSE(Cpc()->Views[view]->IsEmpty()) << view;
+  EXPECT_TRUE(Cpc()->Views[2]->IsEmpty());
+  // A point index beyond the positions shows nothing.
+  t->PointIndex->Constant = 10;
+  OpenFrame(*t);
+  for (int i = 0; i < list.Count(); ++i) list.ExecuteTool(*list.GetTool(i), image, true);
+  EXPECT_EQ(Cpc()->Match->count(), 0);
+  EXPECT_EQ(Text("lPointX"), "");
 }
 
 }  // namespace
