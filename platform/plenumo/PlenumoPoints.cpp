@@ -257,33 +257,34 @@ void SetWorkerThreads(int n) { g_threads.store(std::max(0, n)); }
 
 void ParallelFor(int n, int grain, const std::function<void(int, int)>& body, int threads) {
   if (n <= 0) return;
+  grain = std::max(1, grain);
   int w = threads > 0 ? threads : WorkerThreads();
-  w = std::max(1, std::min(w, n / std::max(1, grain)));
+  w = std::max(1, std::min(w, n / grain));
   if (w == 1) {
     body(0, n);
     return;
   }
-  // A fault of any block is raised on the caller once every block ended.
+  // Blocks are taken in turn from a counter, about eight per thread, so a thread that a busy
+  // processor or costly items hold back leaves its share to the others.
+  const int block = std::max(grain, (n + 8 * w - 1) / (8 * w));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  // A fault of any block is raised on the caller once every thread ended; the blocks not yet
+  // taken are left.
   std::vector<std::exception_ptr> faults(static_cast<size_t>(w));
-  auto guarded = [&](int i, int first, int last) {
+  auto work = [&](int i) {
     try {
-      body(first, last);
+      for (int first = next.fetch_add(block); first < n && !failed.load(); first = next.fetch_add(block))
+        body(first, std::min(n, first + block));
     } catch (...) {
       faults[static_cast<size_t>(i)] = std::current_exception();
+      failed.store(true);
     }
   };
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(w - 1));
-  const int q = n / w, rem = n % w;
-  int start = 0;
-  for (int i = 0; i < w; ++i) {
-    const int len = q + (i < rem ? 1 : 0);
-    if (i < w - 1)
-      pool.emplace_back(guarded, i, start, start + len);
-    else
-      guarded(i, start, start + len);
-    start += len;
-  }
+  for (int i = 0; i < w - 1; ++i) pool.emplace_back(work, i);
+  work(w - 1);
   for (std::thread& th : pool) th.join();
   for (const std::exception_ptr& f : faults)
     if (f) std::rethrow_exception(f);

@@ -89,6 +89,7 @@ void RotationXYZ(double ax, double ay, double az, double r[9]);
 
 // Runs body(first, last) over [0, n) in contiguous blocks on up to `threads` threads
 // (0: every processor); blocks of at least `grain` items, so small jobs stay on the caller.
+// A thread may run several blocks, in no set order.
 void ParallelFor(int n, int grain, const std::function<void(int, int)>& body, int threads = 0);
 // The processor count this library uses; tests and benches may lower it (0 restores).
 int WorkerThreads();

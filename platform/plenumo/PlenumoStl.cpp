@@ -8,7 +8,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <string_view>
 
 #include "platform/kravik/KravikTypes.h"
 
@@ -208,24 +207,17 @@ bool WriteStl(const std::string& path, const TStlModel& model, bool binary, std:
       out.write(reinterpret_cast<const char*>(&attr), 2);
     }
   } else {
-    // "." whatever the locale: nine significant digits through to_chars.
-    const auto put = [&out](const XYZf& p) {
-      char buf[64];
-      for (const float c : {p.x, p.y, p.z}) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, c, std::chars_format::general, 9);
-        out << ' ' << std::string_view(buf, static_cast<size_t>(r.ptr - buf));
-      }
-      out << '\n';
+    // Numbers with "." whatever the locale.
+    auto num = [](float v) {
+      char b[32];
+      const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 9);
+      return std::string(b, r.ptr);
     };
     out << "solid model\n";
     for (const auto& t : model.Triangles) {
-      out << "facet normal";
-      put(normal(t));
-      out << "  outer loop\n";
-      for (const XYZf& v : t) {
-        out << "    vertex";
-        put(v);
-      }
+      const XYZf nn = normal(t);
+      out << "facet normal " << num(nn.x) << ' ' << num(nn.y) << ' ' << num(nn.z) << "\n  outer loop\n";
+      for (const XYZf& v : t) out << "    vertex " << num(v.x) << ' ' << num(v.y) << ' ' << num(v.z) << '\n';
       out << "  endloop\nendfacet\n";
     }
     out << "endsolid model\n";

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QTabWidget>
 
+#include <cmath>
 #include <fstream>
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
+#include "foundation/ArrBinding.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
@@ -17,6 +19,7 @@
 #include "tools/pointcloud/ExtractMap3D.h"
 #include "tools/pointcloud/PointCloudToolsRegistration.h"
 #include "tools/pointcloud/ShapeFit3D.h"
+#include "tools/pointcloud/TemplateMatch3D.h"
 #include "tools/pointcloud/ui/PointCloudToolFrames.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "views/ui/SceneView.h"
@@ -65,6 +68,16 @@ void Fill(TChecker& l, TCustomCheckerTool& t) {
     d->MaxDiff->Constant = 2;
   } else if (auto* m = dynamic_cast<TExtractMap3D*>(&t)) {
     m->Line = l.FindLineItem("Axis", "Value", true);
+  } else if (auto* tm = dynamic_cast<TTemplateMatch3D*>(&t)) {
+    // A bumpy elongated patch as the template.
+    void* m = NewMatrAlign(GlobalArrState, kravik::t::XYZWVf, 1, 40 * 20);
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 20; ++j) {
+        const float x = float(i - 20), y = float(j - 10) * 0.8f;
+        kravik::matrRow<XYZWVf>(m, 0)[i * 20 + j] = {x, y, 3 * std::sin(x / 5) * std::cos(y / 4), 1, 0};
+      }
+    tm->SetTemplate(m);
+    kravik::_delArr(GlobalArrState, m);
   } else if (auto* s = dynamic_cast<TShapeFit3D*>(&t)) {
     s->Multipass->Constant = true;
     s->RunMode->Constant = 2;
@@ -114,4 +127,21 @@ ZYL_SCREENSHOT("TTemplateMatch3DConfig_ImportROI", [] {
   if (auto* pages = dlg ? dlg->findChild<QTabWidget*>("pcTemplate") : nullptr) pages->setCurrentIndex(1);
   return dlg;
 });
+ZYL_SCREENSHOT("TTemplateMatch3DConfig_Template", [] {
+  QWidget* dlg = Dialog("TTemplateMatch3D", 2);
+  if (auto* view = dlg ? dlg->findChild<TSceneView*>("svTemplate") : nullptr) {
+    view->AutoCenter();
+    view->SetAlpha(30);
+    view->SetBeta(35);
+    view->SetRadius(260);
+  }
+  return dlg;
+});
 ZYL_SCREENSHOT("TTemplateMatch3DConfig_Algorithms", [] { return Dialog("TTemplateMatch3D", 3); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig", [] { return Dialog("TCreatePointCloud3D", 1); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_ZSearch", [] { return Dialog("TCreatePointCloud3D", 2); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Advanced", [] { return Dialog("TCreatePointCloud3D", 3); });
+ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Views", [] { return Dialog("TCreatePointCloud3D", 4); });
+ZYL_SCREENSHOT("TMaMa3DConfig", [] { return Dialog("TMaMa3D", 1); });
+ZYL_SCREENSHOT("TMaMa3DConfig_Template", [] { return Dialog("TMaMa3D", 2); });
+ZYL_SCREENSHOT("TMaMa3DConfig_Constraints", [] { return Dialog("TMaMa3D", 3); });

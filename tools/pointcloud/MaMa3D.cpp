@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "checker/DynVar.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
-#include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
@@ -59,6 +59,18 @@ int NearestIndex(const std::vector<XYZf>& pts, XYZf p) {
     }
   }
   return best;
+}
+
+void StoreSearchBounds(TMaMa3D& tool, const TPlanePairTemplate& t) {
+  tool.ScalarMin->Constant = t.ScalarMin;
+  tool.ScalarMax->Constant = t.ScalarMax;
+  tool.ScalarUncertainty->Constant = t.ScalarUncertainty;
+  tool.AlongMin->Constant = t.AlongMin;
+  tool.AlongMax->Constant = t.AlongMax;
+  tool.AcrossBaseMin->Constant = t.AcrossBaseMin;
+  tool.AcrossBaseMax->Constant = t.AcrossBaseMax;
+  tool.AcrossScaleMin->Constant = t.AcrossScaleMin;
+  tool.AcrossScaleMax->Constant = t.AcrossScaleMax;
 }
 
 bool NormalisePlanePairs(const std::vector<XYZf>& points, const std::vector<XYZf>& normals, XYZf refPick,
@@ -147,9 +159,10 @@ bool ReadPlanePairFile(const std::string& path, std::vector<XYZf>& points, std::
 bool WritePlanePairFile(const std::string& path, const std::vector<XYZf>& points, const std::vector<XYZf>& normals,
                         std::string* why) {
   return WriteFileAtomic(path, [&](std::ostream& out) {
+    // "." whatever the locale.
     for (size_t i = 0; i < points.size() && i < normals.size(); ++i)
-      out << FormatInvariant("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", points[i].x, points[i].y, points[i].z,
-                             normals[i].x, normals[i].y, normals[i].z);
+      out << FormatNumber("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", points[i].x, points[i].y, points[i].z,
+                          normals[i].x, normals[i].y, normals[i].z);
     return true;
   }, why);
 }

@@ -109,6 +109,8 @@ struct TPlanePairSizes {
 // planes that give no bounds); then the template is not changed.
 bool NormalisePlanePairs(const std::vector<XYZf>& points, const std::vector<XYZf>& normals, XYZf refPick,
                          XYZf searchPick, const TPlanePairSizes& sizes, TPlanePairTemplate& out);
+// The nine bounds into the tool's settings "ScalarMin" … "AcrossScaleMax" (as constants).
+void StoreSearchBounds(TMaMa3D& tool, const TPlanePairTemplate& t);
 // The index of the point nearest to p (the first of equal distances); −1 for none.
 int NearestIndex(const std::vector<XYZf>& points, XYZf p);
 // ".TXT" templates: lines of "x y z nx ny nz".  Reading counts the non-empty lines and reads

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "checker/DynVar.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
-#include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
@@ -87,7 +87,7 @@ bool WriteXyzTemplate(const void* points, const std::string& path, std::string* 
   return WriteFileAtomic(path, [points](std::ostream& out) {
     for (int i = 0; i < MatrCols(points); ++i) {
       const XYZWVf& p = matrRow<XYZWVf>(points, 0)[i];
-      out << FormatInvariant("%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
+      out << FormatNumber("%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);  // "." whatever the locale
     }
     return true;
   }, why);

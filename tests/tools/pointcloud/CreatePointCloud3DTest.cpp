@@ -3,102 +3,13 @@
 // one worker and on several; the ranges, grid, tuple text, outlier filter and the settings
 // that would hang or divide by zero.
 #include "PointCloudFixture.h"
+#include "StereoScene.h"
 #include "foundation/ArrBitmap.h"
 #include "foundation/XBitmap.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
 
 namespace zyl::pc3dtest {
 namespace {
-
-// A pinhole camera looking from C at the origin: pixels = (200, 200) + 1600·(x/z, y/z).
-class TTestCamera : public TVisualCheckerTool {
- public:
-  static constexpr const char* ToolClassName = "TPc3dTestCamera";
-  using TVisualCheckerTool::TVisualCheckerTool;
-  std::string ClassName() const override { return ToolClassName; }
-  void DefineItems() override {
-    TVisualCheckerTool::DefineItems();
-    ProvidedReferenceKinds = {true, true};
-  }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = Runs;
-    return Runs;
-  }
-  M33f GetCameraReferenceSystem() override { return MulM33f(TranslationM33f(-200, -200), ScalingM33f(1 / 1600.f, 1 / 1600.f)); }
-  void LookFrom(const Eigen::Vector3d& c) {
-    const Eigen::Vector3d z = (-c).normalized(), x = Eigen::Vector3d::UnitY().cross(z).normalized(), y = z.cross(x);
-    R << x, y, z;  // columns: the camera's axes in the world
-    C = c;
-    Pose = MakeM43fRotatedOffset(M33fFromColumns(F(x), F(y), F(z)), F(-c));
-  }
-  M43f Pose = IdentityPoseM43f;
-  Eigen::Matrix3d R;
-  Eigen::Vector3d C;
-  bool Runs = true;
-};
-
-// The scene: the floor z = 0 and a ball of radius 20 at (0, 0, 20), with a smooth random
-// texture (value noise on a 2-unit lattice).
-struct TScene {
-  Eigen::Vector3d ball{30, 0, -80};
-  double radius = 100;
-  static double Hash(int x, int y, int z) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return (h & 0xFFFF) / 65535.0;
-  }
-  static double Texture(const Eigen::Vector3d& p) {
-    const Eigen::Vector3d q = p / 2.0;
-    const int x = int(std::floor(q.x())), y = int(std::floor(q.y())), z = int(std::floor(q.z()));
-    const double fx = q.x() - x, fy = q.y() - y, fz = q.z() - z;
-    auto s = [](double t) { return t * t * (3 - 2 * t); };
-    double v = 0;
-    for (int i = 0; i < 8; ++i) {
-      const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-      v += Hash(x + dx, y + dy, z + dz) * (dx ? s(fx) : 1 - s(fx)) * (dy ? s(fy) : 1 - s(fy)) * (dz ? s(fz) : 1 - s(fz));
-    }
-    return 30 + 200 * v;
-  }
-  // The nearest hit along the ray, or false.
-  bool Hit(const Eigen::Vector3d& o, const Eigen::Vector3d& d, Eigen::Vector3d& h) const {
-    double best = 1e30;
-    const Eigen::Vector3d oc = o - ball;
-    const double b = oc.dot(d), c = oc.squaredNorm() - radius * radius, disc = b * b - c;
-    if (disc >= 0) {
-      const double t = -b - std::sqrt(disc);
-      if (t > 0) best = t;
-    }
-    if (d.z() < 0) {
-      const double t = -o.z() / d.z();
-      if (t > 0 && t < best) best = t;
-    }
-    if (best >= 1e30) return false;
-    h = o + best * d;
-    return true;
-  }
-  // Distance of a point from the nearer surface, and that surface's slope there (degrees).
-  double Distance(const Eigen::Vector3d& p) const {
-    return std::min(std::fabs(p.z()), std::fabs((p - ball).norm() - radius));
-  }
-  double Slope(const Eigen::Vector3d& p) const {
-    if (std::fabs(p.z()) <= std::fabs((p - ball).norm() - radius)) return 0;
-    return std::acos(std::clamp((p - ball).normalized().z(), -1.0, 1.0)) * 180 / M_PI;
-  }
-  void* Render(const TTestCamera& cam) const {
-    void* m = NewMatrAlign(GlobalArrState, kravik::t::uint8, 400, 400);
-    for (int r = 0; r < 400; ++r)
-      for (int c = 0; c < 400; ++c) {
-        const Eigen::Vector3d d = (cam.R * Eigen::Vector3d((r - 200) / 1600.0, (c - 200) / 1600.0, 1)).normalized();
-        Eigen::Vector3d h;
-        matrRow<uint8_t>(m, r)[c] = Hit(cam.C, d, h) ? uint8_t(std::clamp(Texture(h), 0.0, 255.0)) : 0;
-      }
-    return m;
-  }
-};
 
 class CreatePointCloud3DTest : public PointCloudFixture {
  protected:
@@ -107,37 +18,11 @@ class CreatePointCloud3DTest : public PointCloudFixture {
     static const bool once = RegisterCheckerTool(9953, ToolClassOf<TTestCamera>(), 0);
     (void)once;
   }
-  // Two cameras 300 apart at height 400 (a pixel is about 0.3 units across, 0.15 deep),
-  // their images in slots 0 and 1, the tool on image 0.
+  // The two cameras, their images in slots 0 and 1, the tool on image 0.
   TCreatePointCloud3D* Stereo() {
-    for (int i = 0; i < 2; ++i) {
-      cams[i] = Add<TTestCamera>("Cam" + std::to_string(i + 1));
-      cams[i]->LookFrom({i == 0 ? -100.0 : 100.0, 0, 400});
-      cams[i]->ImageIndex = i;
-      void* m = scene.Render(*cams[i]);
-      images.Add(ArrayToBitmap(m));
-      kravik::_delArr(GlobalArrState, m);
-    }
-    cache.SetCount(images.Count());
-    list.SetImageCache(&cache);
+    AddStereoCameras(list, images, cache, scene, cams);
     auto* t = Add<TCreatePointCloud3D>("CPC");
-    t->CameraTools[1] = cams[0];
-    t->CameraTools[2] = cams[1];
-    t->SetReference(cams[0]);
-    t->PointPositions->Constant = 1;
-    t->GridCenter->X->Constant = 0;
-    t->GridCenter->Y->Constant = 0;
-    t->GridSize->X->Constant = 80;
-    t->GridSize->Y->Constant = 80;
-    t->GridCount->X->Constant = 9;
-    t->GridCount->Y->Constant = 9;
-    t->NomZ->Constant = 20;
-    t->RangeZ->Constant = 50;
-    t->StepZ->Constant = 0.5f;
-    t->Size->X->Constant = 10;
-    t->Size->Y->Constant = 10;
-    t->SearchSize->X->Constant = 20;
-    t->SearchSize->Y->Constant = 20;
+    SetUpStereo(*t, *cams[0], *cams[1], 9);
     return t;
   }
   void RunAll() {

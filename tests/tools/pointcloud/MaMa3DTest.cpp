@@ -48,15 +48,7 @@ class MaMa3DTest : public PointCloudFixture {
     t->SetTemplateArray(TMaMa3D::kUsedNormals, un);
     kravik::_delArr(GlobalArrState, up);
     kravik::_delArr(GlobalArrState, un);
-    t->ScalarMin->Constant = tmpl.ScalarMin;
-    t->ScalarMax->Constant = tmpl.ScalarMax;
-    t->ScalarUncertainty->Constant = tmpl.ScalarUncertainty;
-    t->AlongMin->Constant = tmpl.AlongMin;
-    t->AlongMax->Constant = tmpl.AlongMax;
-    t->AcrossBaseMin->Constant = tmpl.AcrossBaseMin;
-    t->AcrossBaseMax->Constant = tmpl.AcrossBaseMax;
-    t->AcrossScaleMin->Constant = tmpl.AcrossScaleMin;
-    t->AcrossScaleMax->Constant = tmpl.AcrossScaleMax;
+    pc3d::StoreSearchBounds(*t, tmpl);
     t->Epsilon->Constant = 0.3f;
     t->KillRadius->Constant = 12;
     t->MinMatchRatio->Constant = 80;

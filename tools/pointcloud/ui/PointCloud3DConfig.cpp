@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@
 #include "checker/ui/FrameWidgets.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "tools/geometry3d/ui/Reference3DConfigs.h"
+#include "views/ui/SceneView.h"
 
 namespace zyl {
 
@@ -169,6 +172,39 @@ QLineEdit* TPointCloud3DConfig::AddTextEdit(QWidget* group, const QString& label
   Bind([e, var](TCustomCheckerTool& t) { e->setText(QString::fromStdString(var(t)->Constant)); },
        [e, var](TCustomCheckerTool& t) { var(t)->Constant = e->text().toStdString(); });
   return e;
+}
+
+TPointCloud3DConfig::TTemplatePage TPointCloud3DConfig::AddTemplatePage(
+    const std::vector<std::pair<const char*, QString>>& buttons) {
+  TTemplatePage t{};
+  t.Page = AddPage("tsTemplate", "Template");
+  QTabWidget* tabs = PageControl();
+  tabs->removeTab(tabs->indexOf(t.Page));
+  tabs->insertTab(tabs->indexOf(tsSetup) + 1, t.Page, "Template");
+  auto* column = new QVBoxLayout(t.Page);
+  auto* row = new QHBoxLayout;
+  for (const auto& [name, caption] : buttons) {
+    t.Buttons.push_back(Button(t.Page, name, caption));
+    row->addWidget(t.Buttons.back());
+  }
+  row->addStretch(1);
+  column->addLayout(row);
+  t.Pages = new QTabWidget(t.Page);
+  t.Pages->setObjectName("pcTemplate");
+  column->addWidget(t.Pages, 1);
+  auto* view = new QWidget(t.Pages);
+  view->setObjectName("tsTemplateView");
+  t.Pages->addTab(view, "Template");
+  t.ViewColumn = new QVBoxLayout(view);
+  t.View = new TSceneView(view);
+  t.View->setObjectName("svTemplate");
+  t.View->setMinimumSize(320, 240);
+  t.ViewColumn->addWidget(t.View, 1);
+  t.ImportPage = new QWidget(t.Pages);
+  t.ImportPage->setObjectName("tsImportROI");
+  t.Pages->addTab(t.ImportPage, "Import ROI");
+  (new QVBoxLayout(t.ImportPage))->addStretch(1);
+  return t;
 }
 
 QComboBox* TPointCloud3DConfig::AddIndexCombo(QWidget* group, const QString& label, const char* name,

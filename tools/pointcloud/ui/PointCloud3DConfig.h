@@ -17,11 +17,14 @@
 #include "tools/geometry3d/ui/Geometry3DConfig.h"
 #include "tools/pointcloud/PointCloudTool.h"
 
+class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace zyl {
 
 class TDynString;
+class TSceneView;
 
 class TPointCloud3DConfig : public TGeometry3DConfig {
   Q_OBJECT
@@ -63,6 +66,19 @@ class TPointCloud3DConfig : public TGeometry3DConfig {
                            std::function<TDynInt*(TCustomCheckerTool&)> var, int row = -1);
   // Every check box and radio button of the frame runs the enabling rules when toggled.
   void EnableOnToggles();
+
+  // The page "Template" (after "Setup") of the template tools: a row of buttons (name,
+  // caption) over a page control "pcTemplate" of the page "Template", a column holding the
+  // scene view "svTemplate", and the page "Import ROI", a column for the import region.
+  struct TTemplatePage {
+    QWidget* Page;
+    QTabWidget* Pages;
+    QVBoxLayout* ViewColumn;
+    TSceneView* View;
+    QWidget* ImportPage;
+    std::vector<QPushButton*> Buttons;
+  };
+  TTemplatePage AddTemplatePage(const std::vector<std::pair<const char*, QString>>& buttons);
 };
 
 }  // namespace zyl

@@ -2,7 +2,9 @@
 
 #include "checker/CheckerClassList.h"
 #include "tools/pointcloud/ui/AnalysisConfigs.h"
+#include "tools/pointcloud/ui/CreatePointCloud3DConfig.h"
 #include "tools/pointcloud/ui/HeightMapConfigs.h"
+#include "tools/pointcloud/ui/MaMa3DConfig.h"
 #include "tools/pointcloud/ui/ShapeFit3DConfig.h"
 #include "tools/pointcloud/ui/TemplateMatch3DConfig.h"
 
@@ -19,6 +21,8 @@ bool RegisterPointCloudToolFrames() {
     RegisterConfigFrameOf<TExtractMap3DConfig>("TExtractMap3DConfig");
     RegisterConfigFrameOf<TMapTo3DConfig>("TMapTo3DConfig");
     RegisterConfigFrameOf<TTemplateMatch3DConfig>("TTemplateMatch3DConfig");
+    RegisterConfigFrameOf<TCreatePointCloud3DConfig>("TCreatePointCloud3DConfig");
+    RegisterConfigFrameOf<TMaMa3DConfig>("TMaMa3DConfig");
     return true;
   }();
   return done;

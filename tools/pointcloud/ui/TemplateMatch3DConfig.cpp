@@ -44,37 +44,15 @@ TTemplateMatch3DConfig::TTemplateMatch3DConfig(QWidget* parent)
   AddContrastGroup(RoiOf(&T::Roi));
 
   // ---- template ----
-  tsTemplate = AddPage("tsTemplate", "Template");
-  {
-    QTabWidget* tabs = PageControl();
-    tabs->removeTab(tabs->indexOf(tsTemplate));
-    tabs->insertTab(tabs->indexOf(tsSetup) + 1, tsTemplate, "Template");
-  }
-  auto* column = new QVBoxLayout(tsTemplate);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* import = Button(tsTemplate, "bImport", "Import points from import ROI");
-  QPushButton* load = Button(tsTemplate, "bLoad", "Load from file...");
-  QPushButton* save = Button(tsTemplate, "bSave", "Save to file...");
-  for (QPushButton* b : {import, load, save}) buttons->addWidget(b);
-  buttons->addStretch(1);
-  column->addLayout(buttons);
-  pcTemplate = new QTabWidget(tsTemplate);
-  pcTemplate->setObjectName("pcTemplate");
-  column->addWidget(pcTemplate, 1);
-  auto* view = new QWidget(pcTemplate);
-  view->setObjectName("tsTemplateView");
-  pcTemplate->addTab(view, "Template");
-  svTemplate = new TSceneView(view);
-  svTemplate->setObjectName("svTemplate");
-  svTemplate->setMinimumSize(320, 240);
-  (new QVBoxLayout(view))->addWidget(svTemplate);
-  auto* importPage = new QWidget(pcTemplate);
-  importPage->setObjectName("tsImportROI");
-  pcTemplate->addTab(importPage, "Import ROI");
-  auto* importColumn = new QVBoxLayout(importPage);
-  importColumn->addStretch(1);
+  const TTemplatePage page = AddTemplatePage(
+      {{"bImport", "Import points from import ROI"}, {"bLoad", "Load from file..."}, {"bSave", "Save to file..."}});
+  tsTemplate = page.Page;
+  pcTemplate = page.Pages;
+  svTemplate = page.View;
+  QWidget* importPage = page.ImportPage;
+  QPushButton *import = page.Buttons[0], *load = page.Buttons[1], *save = page.Buttons[2];
   QPushButton* copy = Button(importPage, "bCopyROI", "Copy from tool ROI");
-  importColumn->insertWidget(0, copy, 0, Qt::AlignLeft);
+  qobject_cast<QVBoxLayout*>(importPage->layout())->insertWidget(0, copy, 0, Qt::AlignLeft);
   pcROI2 = AddRoiGroup(RoiOf(&T::ImportRoi), 3, importPage, "2", "Import ROI", "gbROI2");
   AddDecimationGroup(RoiOf(&T::ImportRoi), importPage, "2");
   AddContrastGroup(RoiOf(&T::ImportRoi), importPage, "Point cloud filter", "Contrast", "2");

@@ -24,42 +24,14 @@
 #include "tools/pointcloud/ExtractMap3D.h"
 #include "tools/pointcloud/ImagePicker3D.h"
 #include "tools/pointcloud/PCA3D.h"
-#include "tools/pointcloud/PointCloudFixture.h"
 #include "tools/pointcloud/SphereFit3D.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "PointCloudFrameFixture.h"
 #include "views/ui/SceneView.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zyl::pc3dtest {
 namespace {
 
-class PointCloudFramesTest : public PointCloudFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
- protected:
-  void SetUp() override {
-    PointCloudFixture::SetUp();
-    ASSERT_TRUE(RegisterPointCloudToolFrames());
-  }
-  void TearDown() override {
-    frame.reset();
-    PointCloudFixture::TearDown();
-  }
-  TCustomCheckerTool* AddAndOpen(const char* cls, const std::string& name = "Tool") {
-    TCustomCheckerTool* t = list.AddTool(list.Count(), cls, name);
-    EXPECT_TRUE(t) << cls;
-    if (t) OpenFrame(*t);
-    return t;
-  }
-  bool Enabled(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    return w && w->isEnabled();
-  }
-  // Shows the page of the control and clicks it.
-  void ClickShown(const char* name) {
-    ShowPage(name);
-    Click(name);
-  }
-};
+class PointCloudFramesTest : public PointCloudFrameFixture {};
 
 struct TFrameCase {
   const char* Tool;
@@ -125,6 +97,28 @@ const std::vector<TFrameCase>& FrameCases() {
         "eMaxMeanDist", "cbActiveMaxTMDist", "eMaxTMDist", "cbActiveMaxICPErr", "eMaxICPErr"},
        {"3D coordinate system", "ROI", "Point cloud decimation (x && y)", "Point cloud filter"},
        {"Template", "Algorithms", "Constraints"},
+       true},
+      {"TCreatePointCloud3D",
+       {"cb3DRef1", "cb3DRef4", "cbCreate3DImage", "cb3DImage", "rbCoordinates", "rbCoordinatesDeviation", "pcPositions",
+        "cbTool", "eGridCenterX", "eGridSizeY", "eGridCountX", "rbToolCam1", "rbToolCam4", "bCopy", "bPaste", "cbNThreads",
+        "eSizeX", "eSearchSizeY", "eNomZ", "eRangeZ", "eStepZ", "cbSkipUsed", "cbMinZCorr", "eMinZCorr", "cbStdFilter1",
+        "cbActiveHeightBlob", "eHeightMorph", "cbActiveHeightBlobSize", "ePixSize", "cbDecimate1", "eDecimatedSize1",
+        "pcSearchType", "eMinMatch", "rbTemplateAuto", "rbTemplateCam4", "rbUseThresholds", "rbAutoBright", "eMorph",
+        "rbSingleBlob", "rbBrightest", "cbStretchContrast", "bStretchDefaults", "cbActiveMaxDeviation",
+        "cbActiveMinCameras", "eDevPercent", "cbActiveOutliers", "eMinNeighbourCount", "cbCreateTuple", "pcViews",
+        "imZSearch1", "imTemplate4", "chMatch", "ePointIndex", "lPointX", "lPointY"},
+       {"3D reference tools (one per camera image)", "3D output  image", "Point positions", "Multithreading"},
+       {"Z search", "Advanced", "Views"},
+       false},
+      {"TMaMa3D",
+       {"cb3DReference", "eRefPlaneSize", "eSearchPlaneSize", "eDistUncertainty", "eAngleUncertainty", "eStride",
+        "eNormalSize", "eEpsilon", "eKillRadius", "eMaxSeconds", "eAxisX", "eCenterX", "eAngleZ", "eSizeY", "eTiltZ",
+        "bImport", "bLoad", "bSaveRaw", "bSave", "pcTemplate", "svTemplate", "eRefX", "eSearchZ", "bCopyRef", "bPasteSearch",
+        "bPickRef", "bPickSearch", "eNormalAreaSize2", "lPointCount", "cbShowAll", "pcROI2", "eDecimation2",
+        "cbActiveMaxMatches", "eMaxMatches", "cbActiveMinQuality", "eMinMatchRatio", "eMaxUnderlapRatio",
+        "cbActiveMinPosX", "eMaxAngZ"},
+       {"3D coordinate system", "Search parameters", "Axis size", "ROI", "X/Y plane angle for projection"},
+       {"Template", "Constraints"},
        true},
       {"TMapTo3D",
        {"cbMapTool", "pcType", "cbPointTool", "cbPointResult", "cbLineTool", "cbLineResult", "cbPolygonTool",

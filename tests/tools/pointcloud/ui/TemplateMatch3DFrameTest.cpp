@@ -16,20 +16,18 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "tests/support/FrameTester.h"
-#include "tools/pointcloud/PointCloudFixture.h"
 #include "tools/pointcloud/TemplateMatch3D.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "PointCloudFrameFixture.h"
 #include "tools/pointcloud/ui/TemplateMatch3DConfig.h"
 #include "views/ui/SceneView.h"
 
 namespace zyl::pc3dtest {
 namespace {
 
-class TemplateMatch3DFrameTest : public PointCloudFixture, public test::TFrameTester<TCustomCheckerToolConfig> {
+class TemplateMatch3DFrameTest : public PointCloudFrameFixture {
  protected:
   void SetUp() override {
-    PointCloudFixture::SetUp();
-    ASSERT_TRUE(RegisterPointCloudToolFrames());
+    PointCloudFrameFixture::SetUp();
     // An elongated bumpy patch, tilted, around (5, -3, 50).
     const Eigen::Matrix3d R = (Eigen::AngleAxisd(0.4, Eigen::Vector3d::UnitZ()) *
                                Eigen::AngleAxisd(0.2, Eigen::Vector3d::UnitX())).toRotationMatrix();
@@ -42,25 +40,9 @@ class TemplateMatch3DFrameTest : public PointCloudFixture, public test::TFrameTe
     tool = Add<TTemplateMatch3D>("TM");
     tool->ImportRoi.Center->Z->Constant = 50;
     OpenFrame(*tool);
-    // As the configuration dialog does: apply and run.
-    QObject::connect(frame.get(), &TCustomCheckerToolConfig::OnChange, frame.get(), [this] {
-      Apply();
-      Run();
-    });
-  }
-  void TearDown() override {
-    frame.reset();
-    PointCloudFixture::TearDown();
+    RunOnChange();
   }
   TTemplateMatch3DConfig* Tm() { return static_cast<TTemplateMatch3DConfig*>(frame.get()); }
-  bool Enabled(const char* name) {
-    QWidget* w = Find<QWidget>(name);
-    return w && w->isEnabled();
-  }
-  void ClickShown(const char* name) {
-    ShowPage(name);
-    Click(name);
-  }
   std::vector<XYZf> patch;
   TTemplateMatch3D* tool = nullptr;
 };
