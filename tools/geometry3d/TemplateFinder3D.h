@@ -139,6 +139,7 @@ class TTemplateFinder3D : public TCachedResampleTool {
   ITF3SampleChart* SampleChart = nullptr;
   std::function<void()> OnPasteRoi;
   std::function<void()> OnTemplatesChanged;
+  std::function<void()> OnStatisticsChanged;  // after each search
 
  private:
   void AddParams();

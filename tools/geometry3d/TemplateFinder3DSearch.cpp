@@ -689,7 +689,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
     t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
     t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;
   }
-  if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+  if (ConfigFrameOpen && OnStatisticsChanged) OnStatisticsChanged();
 }
 
 bool TTemplateFinder3D::Execute(void* image) {
