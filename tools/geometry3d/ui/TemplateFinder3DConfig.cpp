@@ -148,7 +148,7 @@ std::vector<B> Bindings() {
       {"Advanced", out, "cbIncludeRot", "IncludeRot", 'c', "Rotation"},
       {"Advanced", out, "cbIncludeScale", "IncludeScale", 'c', "Scale"},
       {"Advanced", out, "cbIncludeAll", "IncludeAll", 'c', "Skew/perspective"},
-      {"Polygons", "Autofit", "cbClosedPolygons", "ClosedPolygons", 'c', "Closed polygons"},
+      {"Polygons", "Polygons", "cbClosedPolygons", "ClosedPolygons", 'c', "Closed polygons"},
       {"Polygons", "Autofit", "cbAutoFit", "AutoFit", 'c', "Autofit"},
       {"Polygons", "Autofit", "cbWVisualise", "WVisualise", 'c', "Visualize", "cbAutoFit"},
       {"Polygons", "Autofit", "eWStepLength", "WStepLength", 'F', "Step length", "cbAutoFit"},
@@ -448,8 +448,13 @@ void TTemplateFinder3DConfig::BuildPages() {
     pl->addLayout(brow);
   }
 
-  // the key-bound controls, group by group
-  for (const TBinding& b : bindings_) {
+  // the key-bound controls, group by group; a switch and the field it enables share a row
+  bool sameRow = false;
+  for (size_t bi = 0; bi < bindings_.size(); ++bi) {
+    const TBinding& b = bindings_[bi];
+    const TBinding* next = bi + 1 < bindings_.size() ? &bindings_[bi + 1] : nullptr;
+    const bool pairsNext = (b.Kind == 'c' || b.Kind == 'r') && next && std::string(next->Group) == b.Group && !*next->Caption &&
+                           next->Kind != 'c' && next->Kind != 'r' && next->EnabledBy && std::string(next->EnabledBy) == b.Name;
     QWidget* page = pages[b.Page];
     const std::string gkey = std::string(b.Page) + "/" + b.Group;
     QGridLayout* g = groups[gkey];
@@ -465,16 +470,48 @@ void TTemplateFinder3DConfig::BuildPages() {
     QWidget* parent = g->parentWidget();
     const int r = g->rowCount();
     QWidget* w = nullptr;
+    // the pose steps as a table: one row per axis, its Min, Max and Step side by side
+    if (std::string(b.Group) == "Template generation") {
+      if (r == 1 && !g->itemAtPosition(0, 1)) {
+        for (int k = 0; k < 3; ++k) g->addWidget(new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent), 0, 1 + 2 * k);
+        g->setColumnStretch(3, 0);
+        g->setColumnStretch(7, 1);
+      }
+      if (b.Kind == 'c') {
+        w = new QCheckBox(b.Caption, parent);
+        g->addWidget(w, std::max(1, r), 0);
+      } else {
+        const int row = r - 1, column = 1 + 2 * (b.Caption[1] == 'a' ? 1 : b.Caption[1] == 't' ? 2 : 0);
+        auto* e = new QLineEdit(parent);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance("-0000.00") + 12);
+        SizeNumberEdit(e);
+        g->addWidget(e, row, column);
+        auto* browse = new QPushButton("...", parent);
+        browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
+        browse->setFixedWidth(28);
+        g->addWidget(browse, row, column + 1);
+        controls_[browse->objectName().toStdString()] = browse;
+        connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
+        w = e;
+      }
+      w->setObjectName(b.Name);
+      controls_[b.Name] = w;
+      continue;
+    }
+    const int row = sameRow ? r - 1 : r;
+    sameRow = false;
     switch (b.Kind) {
       case 'c':
         w = new QCheckBox(b.Caption, parent);
-        g->addWidget(w, r, 0, 1, 3);
+        g->addWidget(w, r, 0, 1, pairsNext ? 1 : 3);
+        sameRow = pairsNext;
         break;
       case 'r': {
         auto* rb = new QRadioButton(b.Caption, parent);
         rb->setProperty("Tag", b.Tag);
         rb->setAutoExclusive(false);
-        g->addWidget(rb, r, 0, 1, 3);
+        g->addWidget(rb, r, 0, 1, pairsNext ? 1 : 3);
+        sameRow = pairsNext;
         w = rb;
         break;
       }
@@ -499,15 +536,15 @@ void TTemplateFinder3DConfig::BuildPages() {
         if (*b.Caption) {
           auto* l = new QLabel(b.Caption, parent);
           l->setObjectName(std::string("l").append(b.Name + 1).c_str());
-          g->addWidget(l, r, 0);
+          g->addWidget(l, row, 0);
           controls_[l->objectName().toStdString()] = l;
         }
-        g->addWidget(e, r, 1, Qt::AlignLeft);
+        g->addWidget(e, row, 1, Qt::AlignLeft);
         if (b.Kind == 'f' || b.Kind == 'i') {
           auto* browse = new QPushButton("...", parent);
           browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
           browse->setFixedWidth(28);
-          g->addWidget(browse, r, 2);
+          g->addWidget(browse, row, 2);
           controls_[browse->objectName().toStdString()] = browse;
           connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
         }
@@ -563,8 +600,11 @@ void TTemplateFinder3DConfig::BuildPages() {
     const int fr = file->rowCount();
     file->addWidget(bLoadTemplateFile, fr, 0);
     file->addWidget(bSaveTemplateFile, fr, 1);
-    for (auto& [name, l] : layouts)
+    for (auto& [name, l] : layouts) {
+      if (name == "Setup" || name == "Advanced" || name == "Tracelines" || name == "Constraints" || name == "Polygon match")
+        SplitIntoColumns(*l);
       if (l && name != "Resampling") l->addStretch();
+    }
   }
   auto* vl = new QVBoxLayout(visual);
   OverlayColorSelector = new TOverlayColorSelector(visual);

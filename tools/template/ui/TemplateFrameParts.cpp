@@ -380,4 +380,25 @@ void DrawPasteRectangle(TOverlay& overlay, TCustomCheckerTool& tool, ArrState st
   }
 }
 
+void SplitIntoColumns(QVBoxLayout& page) {
+  std::vector<QLayoutItem*> items;
+  while (QLayoutItem* it = page.takeAt(0)) items.push_back(it);
+  int total = 0;
+  for (QLayoutItem* it : items) total += it->sizeHint().height();
+  auto* row = new QHBoxLayout;
+  QVBoxLayout* columns[2] = {new QVBoxLayout, new QVBoxLayout};
+  int height = 0, column = 0;
+  for (QLayoutItem* it : items) {
+    const int h = it->sizeHint().height();
+    if (column == 0 && height > 0 && height + h / 2 > total / 2) column = 1;
+    columns[column]->addItem(it);
+    height += h;
+  }
+  for (QVBoxLayout* c : columns) {
+    c->addStretch();
+    row->addLayout(c, 1);
+  }
+  page.addLayout(row);
+}
+
 }  // namespace zyl::templateui

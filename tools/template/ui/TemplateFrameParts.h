@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zyl {
@@ -126,6 +127,10 @@ void* GrayMatrixOf(ArrState state, const TBitmap* b);
 std::unique_ptr<TBitmap> GrayBitmap(int width, int height);
 // A threshold's value as its edit shows it (7 significant digits).
 std::string NumberText(float value);
+
+// A long page's groups in two columns, the first holding about half the height, so that it
+// fits a dialog on the screen instead of scrolling.
+void SplitIntoColumns(QVBoxLayout& page);
 // A grey picture padded to a square: the pixels centred (d div 2 before), the padding in
 // their mean grey (rounded half away from zero, or half to even); the mask 255 over the
 // pixels and 0 over the padding.
