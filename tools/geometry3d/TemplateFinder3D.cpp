@@ -365,7 +365,7 @@ std::string TTemplateFinder3D::SettingsError() const {
 float TTemplateFinder3D::ReferenceDistance() {
   TCustomCheckerTool* ref = GetReferenceTool();
   if (ref && ref->Is3DTool()) {
-    const float z = std::fabs(ref->GetReference3D().m[11]);
+    const float z = std::fabs(ref->ChildReference3D.m[11]);
     if (z > 0 && std::isfinite(z)) return z;
   }
   return 300;

@@ -122,7 +122,8 @@ class TTemplateFinder3D : public TCachedResampleTool {
   void PrepareTemplates(int editIndex = -1, std::vector<std::vector<XYf>>* edges = nullptr);
   TTF3DPoseSteps PoseSteps() const;
   int DecimationFactor() const;  // "DecimateFactor" with "Decimate", else 1
-  // The camera distance: |Z translation| of a 3D Reference tool's own reference, else 300.
+  // The camera distance: |Z translation| of the 3D reference that a 3D Reference tool
+  // provides, else 300.
   float ReferenceDistance();
 
   // ---- state of the last execution ----
