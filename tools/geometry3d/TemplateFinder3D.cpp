@@ -41,15 +41,6 @@ void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
   return out;
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
-
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
 }
@@ -617,7 +608,7 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
   }
   t->Image = std::move(image);
   t->Mask = std::move(mask);
-  t->Date = Today();
+  t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
   t->Clip = {{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
              {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};

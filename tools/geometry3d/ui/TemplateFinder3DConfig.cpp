@@ -51,23 +51,10 @@ namespace zyl {
 
 using namespace templateui;
 
-// A key-bound control: its page, group, object name, key, kind (f float, F float without
-// browse button, i integer, c check box, t text, r radio button with tag, x combo box),
-// caption and the check box that enables it ("!" inverts).
-struct TTemplateFinder3DConfig::TBinding {
-  const char* Page;
-  const char* Group;
-  const char* Name;
-  const char* Key;
-  char Kind;
-  const char* Caption;
-  const char* EnabledBy = nullptr;
-  int Tag = 0;
-};
 
 namespace {
 
-constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF, kYellow = 0x00FFFF, kAqua = 0xFFFF00;
+constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF;
 
 const char* const kPolarity[] = {"All transitions", "Light to dark", "Dark to light"};
 const char* const kEdgeMode[] = {"Peak", "Threshold", "Percent threshold"};
@@ -75,9 +62,8 @@ const char* const kEdgeSelect[] = {"First", "Largest", "Last", "Nearest", "First
 const char* const kEdgeMatchType[] = {"Translation, rotation", "Translation, scale", "Translation, rotation, scale, skew",
                                       "Translation, rotation, perspective", "Translation, rotation, scale"};
 
-using B = TTemplateFinder3DConfig::TBinding;
 
-std::vector<B> Bindings() {
+std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
   const char* out = "Include in outgoing reference system (if available)";
   const char* acc = "Result acceptance (constraints)";
@@ -236,15 +222,6 @@ std::vector<B> Bindings() {
       {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
       {"Templates", "Template/Mask", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
   };
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
 }
 
 void SizeNumberEdit(QLineEdit* e) { e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16); }
@@ -831,21 +808,7 @@ void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
     TDynVar* v = t->Param(b.Key);
     QWidget* w = Control(b.Name);
     if (!v || !w) continue;
-    auto* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
-    switch (b.Kind) {
-      case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
-      case 'r': {
-        const int value = v->GetKind() == TDynVar::kBool ? (static_cast<TDynBool*>(v)->Value() ? 1 : 0)
-                                                         : static_cast<TDynInt*>(v)->Constant;
-        QSignalBlocker block(w);
-        qobject_cast<QRadioButton*>(w)->setChecked(value == b.Tag);
-        break;
-      }
-      case 'x': DynIntToComboBox(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
-      case 't': DynStringToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
-      case 'i': DynIntToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
-      default: DynFloatToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v), 3); break;
-    }
+    KeyToControl(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
   }
   PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
   OverlayColorSelector->SetShowGraphics(t->Visible);
@@ -895,17 +858,7 @@ void TTemplateFinder3DConfig::ControlsToTool() {
     TDynVar* v = t->Param(b.Key);
     QWidget* w = Control(b.Name);
     if (!v || !w) continue;
-    auto* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
-    switch (b.Kind) {
-      case 'c': CheckBoxToDynBool(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
-      case 'r':
-        if (qobject_cast<QRadioButton*>(w)->isChecked()) t->SetParam(b.Key, b.Tag);
-        break;
-      case 'x': ComboBoxToDynInt(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
-      case 't': EditToDynString(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
-      case 'i': EditToDynInt(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
-      default: EditToDynFloat(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v)); break;
-    }
+    ControlToKey(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
   }
   t->Visible = OverlayColorSelector->GetShowGraphics();
   t->ClearCache();
@@ -1060,26 +1013,7 @@ void TTemplateFinder3DConfig::PolygonsChanged() {
 }
 
 void TTemplateFinder3DConfig::DrawPolygons() {
-  TOverlay& o = *polygonOverlay_;
-  o.DeleteItem("Polygons");
-  if (!PolygonView->IsEmpty()) {
-    const TXPolygonList& list = PolygonEdit->Polygons();
-    for (int i = 0; i < list.Count(); ++i) {
-      XYfArr pts;
-      try {
-        pts = list.GetPoints(i);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (pts.empty()) continue;
-      o.SetPen(0, kGreen, 1);
-      o.SetVertexStyle(4, kGreen, 0);
-      if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-        p->closed = false;
-        p->name = "Polygons." + std::to_string(i + 1);
-      }
-    }
-  }
+  DrawPolygonList(*polygonOverlay_, PolygonEdit->Polygons(), !PolygonView->IsEmpty());
   PolygonView->Invalidate();
 }
 
@@ -1165,28 +1099,13 @@ bool TTemplateFinder3DConfig::ClipboardRectangle(Box2i& box) const {
   } catch (const std::exception&) {
     return false;
   }
-  const void* pic = t->ResampledPicture();
-  const int R = MatrRows(pic), C = MatrCols(pic);
-  const XYf o = t->PictureOrigin, e = t->PictureEnd;
-  const double dx = e.x - o.x, dy = e.y - o.y;
-  if (dx == 0 || dy == 0) return false;
-  box = {{static_cast<int>(std::trunc(R * (cx - ex / 2 - o.x) / dx)), static_cast<int>(std::trunc(C * (cy - ey / 2 - o.y) / dy))},
-         {static_cast<int>(std::trunc(R * (cx + ex / 2 + 1 - o.x) / dx)),
-          static_cast<int>(std::trunc(C * (cy + ey / 2 + 1 - o.y) / dy))}};
-  return box.min.x >= 0 && box.min.y >= 0 && box.max.x <= R && box.max.y <= C && box.max.x > box.min.x &&
-         box.max.y > box.min.y;
+  return PictureBoxOf(t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, cx, cy, ex, ey, box);
 }
 
 void TTemplateFinder3DConfig::PasteTemplateClick() {
   if (shown_ < 0) return;
   Box2i box;
-  if (ClipboardRectangle(box)) {
-    const void* pic = Finder()->ResampledPicture();
-    auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
-    for (int r = box.min.x; r < box.max.x; ++r)
-      std::copy_n(kravik::matrRow<uint8_t>(pic, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
-    CopyBitmapToClipboard(*cut);
-  }
+  if (ClipboardRectangle(box)) CopyPictureBoxToClipboard(Finder()->ResampledPicture(), box);
   std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(this);
   if (!pasted) return;
   std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
@@ -1199,7 +1118,7 @@ void TTemplateFinder3DConfig::PasteTemplateClick() {
   } else {
     PaintBox->SetBitmap(gray.get());
   }
-  lDate->setText(ToQ(Today()));
+  lDate->setText(ToQ(TodayDate()));
   PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
   cbPolygonFit->setChecked(false);
   if (LeaveTemplate()) ShowTemplate(shown_);
@@ -1225,30 +1144,9 @@ void TTemplateFinder3DConfig::AutoDecimateFactor() {
 }
 
 void TTemplateFinder3DConfig::FillStatistics() {
-  QSignalBlocker block(lvStatistics);
-  lvStatistics->clear();
-  auto percent = [this](uint32_t v) {
-    return InspectionCount == 0 ? QString("0%") : QString("%1%").arg(static_cast<int>(std::nearbyint(v * 100.0 / InspectionCount)));
-  };
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const TSlot& s = slots_[i];
-    auto* item = new QTreeWidgetItem(lvStatistics);
-    item->setText(0, QString::number(i + 1));
-    item->setText(1, ToQ(s.Name));
-    item->setText(2, s.Active ? "Yes" : "No");
-    item->setText(3, QString::number(s.Stats.RunBest));
-    item->setText(4, QString::number(s.Stats.RunMatches));
-    item->setText(5, QString("%1 (%2)").arg(s.Stats.TotalBest).arg(percent(s.Stats.TotalBestRuns)));
-    item->setText(6, QString("%1 (%2)").arg(s.Stats.TotalMatches).arg(percent(s.Stats.TotalMatchedRuns)));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, s.Active ? Qt::Checked : Qt::Unchecked);
-  }
-  auto* all = new QTreeWidgetItem(lvStatistics);
-  all->setText(0, "All");
-  for (int c = 1; c <= 5; ++c) all->setText(c, "--");
-  all->setText(6, QString("%1 (%2)").arg(MatchedInspectionCount).arg(percent(MatchedInspectionCount)));
-  all->setFlags(all->flags() & ~Qt::ItemIsUserCheckable);
-  lInspectionCount->setText(QString::number(InspectionCount));
+  std::vector<TStatisticsRow> rows;
+  for (const TSlot& x : slots_) rows.push_back({x.Name, x.Active, x.Stats});
+  templateui::FillStatistics(lvStatistics, lInspectionCount, rows, InspectionCount, MatchedInspectionCount);
 }
 
 void TTemplateFinder3DConfig::ResetStatisticsClick() {
@@ -1347,31 +1245,8 @@ bool TTemplateFinder3DConfig::AutoFit() {
   const int selected = PolygonEdit->GetActiveIndex();
   if (selected >= 0 && selected < PolygonEdit->Polygons().Count())
     s = AutoFitFromCustomTrace(s, PolygonEdit->Polygons().GetCustomTrace(selected));
-  kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-  XYfArr fitted, edges;
-  std::vector<Lin2f> lines;
-  {
-    ArrScope scope(state);
-    std::unique_ptr<TBitmap> gray = ToGrayBitmap(PolygonView->Bitmap());
-    void* image = gray ? BitmapToArray(state, gray.get()) : nullptr;
-    fitted = AutoFitPolyline(state, image, points, s, &lines, &edges);
-  }
-  TOverlay& o = *polygonOverlay_;
-  o.DeleteItem("tracelines");
-  o.DeleteItem("edgepoints");
-  if (CheckOf("cbWVisualise")->isChecked()) {
-    for (const Lin2f& l : lines)
-      if (TOverlayPolygon* p = o.AddLineMarker(l, 14, 0, 1, kYellow, 3)) p->name = "tracelines";
-    for (const XYf& e : edges)
-      if (TOverlayPolygon* p = o.AddMarker(e, 5, kAqua, 3)) p->name = "edgepoints";
-  }
-  PolygonView->Invalidate();
-  if (fitted.size() < 2) return false;
-  const std::string text = PolygonPointsToText(fitted, lkBrace);
-  lastFit_ = StrToXYfArr(text);  // as the clipboard will give it back
-  QMetaObject::invokeMethod(
-      this, [this, text] { PolygonView->SetClipboardText(text); }, Qt::QueuedConnection);
-  return true;
+  return AutoFitOnView(*PolygonView, *polygonOverlay_, ArrState() ? ArrState() : GlobalArrState, points, s,
+                       CheckOf("cbWVisualise")->isChecked(), lastFit_, this);
 }
 
 bool RegisterTemplateFinder3DFrame() {

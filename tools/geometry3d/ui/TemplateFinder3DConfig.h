@@ -93,7 +93,7 @@ class TTemplateFinder3DConfig : public TTemplateFrameBase {
   TStrArrEdit4* PolygonEdit = nullptr;
   TOverlayImageWidget* PolygonView = nullptr;
   TOverlayImageWidget* ResampledImage = nullptr;
-  struct TBinding;
+  using TBinding = templateui::TKeyBinding;
 
  private:
   void BuildPages();

@@ -1,5 +1,6 @@
 #include "tools/template/ui/TemplateFrameParts.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,11 +27,17 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checker/DynVar.h"
+#include "checker/PolygonList.h"
 #include "checker/ToolMapping.h"
+#include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/GrayBitmap.h"
+#include "foundation/TextForms.h"
+#include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
+#include "tools/template/PolylineAutoFit.h"
 #include "tools/template/ui/MaskImage.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -399,6 +407,139 @@ void SplitIntoColumns(QVBoxLayout& page) {
     row->addLayout(c, 1);
   }
   page.addLayout(row);
+}
+
+void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse) {
+  switch (b.Kind) {
+    case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), static_cast<TDynBool&>(v)); break;
+    case 'r': {
+      const int value = v.GetKind() == TDynVar::kBool ? (static_cast<TDynBool&>(v).Value() ? 1 : 0)
+                                                     : static_cast<TDynInt&>(v).Constant;
+      QSignalBlocker block(w);
+      qobject_cast<QRadioButton*>(w)->setChecked(value == b.Tag);
+      break;
+    }
+    case 'x': DynIntToComboBox(qobject_cast<QComboBox*>(w), static_cast<TDynInt&>(v)); break;
+    case 't': DynStringToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynString&>(v)); break;
+    case 'i': DynIntToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynInt&>(v)); break;
+    default: DynFloatToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynFloat&>(v), 3); break;
+  }
+}
+
+void ControlToKey(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse) {
+  switch (b.Kind) {
+    case 'c': CheckBoxToDynBool(qobject_cast<QAbstractButton*>(w), static_cast<TDynBool&>(v)); break;
+    case 'r':
+      if (!qobject_cast<QRadioButton*>(w)->isChecked()) break;
+      v.SetLinkedItem(nullptr);
+      if (v.GetKind() == TDynVar::kBool) static_cast<TDynBool&>(v).Constant = b.Tag != 0;
+      else if (v.GetKind() == TDynVar::kInt) static_cast<TDynInt&>(v).Constant = b.Tag;
+      else if (v.GetKind() == TDynVar::kFloat) static_cast<TDynFloat&>(v).Constant = static_cast<float>(b.Tag);
+      break;
+    case 'x': ComboBoxToDynInt(qobject_cast<QComboBox*>(w), static_cast<TDynInt&>(v)); break;
+    case 't': EditToDynString(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynString&>(v)); break;
+    case 'i': EditToDynInt(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynInt&>(v)); break;
+    default: EditToDynFloat(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynFloat&>(v)); break;
+  }
+}
+
+void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TStatisticsRow>& rows,
+                    uint32_t inspectionCount, uint32_t matchedCount) {
+  QSignalBlocker block(list);
+  list->clear();
+  auto percent = [inspectionCount](uint32_t v) {
+    return inspectionCount == 0 ? QString("0%")
+                                : QString("%1%").arg(static_cast<int>(std::nearbyint(v * 100.0 / inspectionCount)));
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TStatisticsRow& s = rows[i];
+    auto* item = new QTreeWidgetItem(list);
+    item->setText(0, QString::number(i + 1));
+    item->setText(1, QString::fromStdString(s.Name));
+    item->setText(2, s.Active ? "Yes" : "No");
+    item->setText(3, QString::number(s.Stats.RunBest));
+    item->setText(4, QString::number(s.Stats.RunMatches));
+    item->setText(5, QString("%1 (%2)").arg(s.Stats.TotalBest).arg(percent(s.Stats.TotalBestRuns)));
+    item->setText(6, QString("%1 (%2)").arg(s.Stats.TotalMatches).arg(percent(s.Stats.TotalMatchedRuns)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, s.Active ? Qt::Checked : Qt::Unchecked);
+  }
+  auto* all = new QTreeWidgetItem(list);
+  all->setText(0, "All");
+  for (int c = 1; c <= 5; ++c) all->setText(c, "--");
+  all->setText(6, QString("%1 (%2)").arg(matchedCount).arg(percent(matchedCount)));
+  all->setFlags(all->flags() & ~Qt::ItemIsUserCheckable);
+  inspections->setText(QString::number(inspectionCount));
+}
+
+bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box) {
+  if (!picture) return false;
+  const int R = MatrRows(picture), C = MatrCols(picture);
+  const double dx = end.x - origin.x, dy = end.y - origin.y;
+  if (dx == 0 || dy == 0) return false;
+  box = {{static_cast<int>(std::trunc(R * (cx - ex / 2 - origin.x) / dx)),
+          static_cast<int>(std::trunc(C * (cy - ey / 2 - origin.y) / dy))},
+         {static_cast<int>(std::trunc(R * (cx + ex / 2 + 1 - origin.x) / dx)),
+          static_cast<int>(std::trunc(C * (cy + ey / 2 + 1 - origin.y) / dy))}};
+  return box.min.x >= 0 && box.min.y >= 0 && box.max.x <= R && box.max.y <= C && box.max.x > box.min.x &&
+         box.max.y > box.min.y;
+}
+
+void CopyPictureBoxToClipboard(const void* picture, const Box2i& box) {
+  auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
+  for (int r = box.min.x; r < box.max.x; ++r)
+    std::copy_n(kravik::matrRow<uint8_t>(picture, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
+  CopyBitmapToClipboard(*cut);
+}
+
+void DrawPolygonList(TOverlay& o, const TXPolygonList& list, bool draw) {
+  constexpr TOverlayColor kGreen = 0x00FF00;
+  o.DeleteItem("Polygons");
+  if (!draw) return;
+  for (int i = 0; i < list.Count(); ++i) {
+    XYfArr pts;
+    try {
+      pts = list.GetPoints(i);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (pts.empty()) continue;
+    o.SetPen(0, kGreen, 1);
+    o.SetVertexStyle(0, kGreen, 0);
+    if (TOverlayPolygon* p = o.AddPolygon(pts)) {
+      p->closed = false;
+      p->name = "Polygons." + std::to_string(i + 1);
+    }
+  }
+}
+
+bool AutoFitOnView(TOverlayImageWidget& view, TOverlay& o, ArrState state, const std::vector<XYf>& points,
+                   const TPolylineFitSettings& settings, bool draw, std::vector<XYf>& lastFit, QObject* context) {
+  constexpr TOverlayColor kYellow = 0x00FFFF, kAqua = 0xFFFF00;
+  XYfArr fitted, edges;
+  std::vector<Lin2f> lines;
+  {
+    ArrScope scope(state);
+    std::unique_ptr<TBitmap> gray = ToGrayBitmap(view.Bitmap());
+    void* image = gray ? BitmapToArray(state, gray.get()) : nullptr;
+    fitted = AutoFitPolyline(state, image, points, settings, &lines, &edges);
+  }
+  o.DeleteItem("tracelines");
+  o.DeleteItem("edgepoints");
+  if (draw) {
+    for (const Lin2f& l : lines)
+      if (TOverlayPolygon* p = o.AddLineMarker(l, 14, 0, 1, kYellow, 3)) p->name = "tracelines";
+    for (const XYf& e : edges)
+      if (TOverlayPolygon* p = o.AddMarker(e, 5, kAqua, 3)) p->name = "edgepoints";
+  }
+  view.Invalidate();
+  if (fitted.size() < 2) return false;
+  const std::string text = PolygonPointsToText(fitted, lkBrace);
+  lastFit = StrToXYfArr(text);  // as the clipboard will give it back
+  TOverlayImageWidget* target = &view;
+  QMetaObject::invokeMethod(
+      context, [target, text] { target->SetClipboardText(text); }, Qt::QueuedConnection);
+  return true;
 }
 
 }  // namespace zyl::templateui

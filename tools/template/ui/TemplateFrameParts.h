@@ -14,8 +14,10 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/XBitmap.h"
+#include "tools/template/TemplateFinder3.h"
 #include "views/Overlay.h"
 
+class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,7 @@ class QObject;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+class QTreeWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -35,10 +38,61 @@ class QWidget;
 namespace zyl {
 
 class TCustomCheckerTool;
+class TDynVar;
+class TXPolygonList;
+struct TPolylineFitSettings;
 class TMaskImage;
 class TOverlayImageWidget;
 
 namespace templateui {
+
+// ---- settings bound to controls ----
+
+// A control bound to a setting: its page, group, object name, key, kind (f float, F float
+// without browse button, i integer, c check box, t text, r radio button with tag, x combo
+// box), caption and the check box that enables it ("!" inverts).
+struct TKeyBinding {
+  const char* Page;
+  const char* Group;
+  const char* Name;
+  const char* Key;
+  char Kind;
+  const char* Caption;
+  const char* EnabledBy = nullptr;
+  int Tag = 0;
+};
+// The setting into its control (a radio button is checked when the setting holds its tag),
+// and back (a radio button sets its tag only when checked); `browse` is the control's
+// result-picking button or none.
+void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
+void ControlToKey(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
+
+// ---- statistics, pictures cut by a drawn rectangle, polygons and their auto fit ----
+
+// One template's row of the statistics list.
+struct TStatisticsRow {
+  std::string Name;
+  bool Active = true;
+  TTF3TemplateStats Stats;
+};
+// The list's rows (number, name, active as "Yes"/"No" and check box, best and matches of the
+// run, the totals with the percent of the inspections), then the row "All"; the label gets
+// the inspection count.
+void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TStatisticsRow>& rows,
+                    uint32_t inspectionCount, uint32_t matchedCount);
+// The pixel box of a rectangle (centre and size in the tool's system) in a picture whose
+// first and last pixels lie at `origin` and `end`; false when it does not lie inside.
+bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box);
+// That part of the picture on the clipboard as a grey bitmap.
+void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
+// Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
+// previous ones are deleted; nothing is drawn when `draw` is off.
+void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
+// The drawn polyline fitted to the edges of the view's picture; with `draw` its trace lines
+// and edge points as "tracelines" and "edgepoints".  A fitted line goes to the view's
+// clipboard polygon (queued in `context`) and into `lastFit`; false when none was fitted.
+bool AutoFitOnView(TOverlayImageWidget& view, TOverlay& overlay, ArrState state, const std::vector<XYf>& points,
+                   const TPolylineFitSettings& settings, bool draw, std::vector<XYf>& lastFit, QObject* context);
 
 // ---- small controls ----
 
