@@ -60,14 +60,6 @@ std::string UnescapePolygonText(std::string s) {
   return s;
 }
 
-struct TKeyDef {
-  const char* Key;
-  char Kind;  // f float, i integer, b logic, s text
-  double Def;
-  bool Link;
-  const char* Text = nullptr;
-};
-
 // The settings after "Center" and "Size", in the order written.
 const TKeyDef kKeys[] = {
     {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false}, {"ResamplePercent", 'f', 100, true},
@@ -136,70 +128,7 @@ void TTemplateFinder3D::AddParams() {
     params_[std::string(point) + ".X"] = p->X;
     params_[std::string(point) + ".Y"] = p->Y;
   }
-  for (const TKeyDef& k : kKeys) {
-    TDynVar* v = nullptr;
-    switch (k.Kind) {
-      case 'f': v = AddDynFloat(k.Key, k.Link, static_cast<float>(k.Def)); break;
-      case 'i': v = AddDynInt(static_cast<int32_t>(k.Def), k.Key, k.Link); break;
-      case 'b': v = AddDynBool(k.Def != 0, k.Key); break;
-      default: v = AddDynString(k.Text ? k.Text : "", k.Key, k.Link); break;
-    }
-    params_[k.Key] = v;
-  }
-}
-
-TDynVar* TTemplateFinder3D::Param(const std::string& key) const {
-  auto it = params_.find(key);
-  return it == params_.end() ? nullptr : it->second;
-}
-
-float TTemplateFinder3D::F(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (!v) return 0;
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
-    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
-    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
-    default: return 0;
-  }
-}
-
-int32_t TTemplateFinder3D::I(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (v && v->GetKind() == TDynVar::kInt) return static_cast<TDynInt*>(v)->Value();
-  const float f = F(key);
-  return std::isfinite(f) && std::fabs(f) < 2e9f ? static_cast<int32_t>(std::trunc(f)) : 0;
-}
-
-bool TTemplateFinder3D::B(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
-}
-
-std::string TTemplateFinder3D::S(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
-}
-
-bool TTemplateFinder3D::SetParam(const std::string& key, double value) {
-  TDynVar* v = Param(key);
-  if (!v) return false;
-  v->SetLinkedItem(nullptr);
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
-    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
-    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
-    default: return false;
-  }
-  return true;
-}
-
-bool TTemplateFinder3D::SetText(const std::string& key, const std::string& value) {
-  TDynVar* v = Param(key);
-  if (!v || v->GetKind() != TDynVar::kString) return false;
-  v->SetLinkedItem(nullptr);
-  static_cast<TDynString*>(v)->Constant = value;
-  return true;
+  AddKeys(*this, kKeys, std::size(kKeys));
 }
 
 void TTemplateFinder3D::DefineItems() {

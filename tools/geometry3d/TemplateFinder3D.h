@@ -16,6 +16,7 @@
 #include "checker/CachedResampleTool.h"
 #include "checker/DynVar.h"
 #include "checker/PolygonList.h"
+#include "tools/template/KeyedSettings.h"
 #include "tools/template/TemplateDocument.h"
 #include "tools/template/TemplateFinder2Prep.h"
 #include "tools/template/TemplateFinder3.h"
@@ -72,7 +73,7 @@ void* RotateTemplate3D(ArrState state, const void* image, uint8_t fill, float ax
 // false for a ray parallel to the plane.
 bool PlanePointOf3D(XYf o, const M33f& R, float D, XYf& p);
 
-class TTemplateFinder3D : public TCachedResampleTool {
+class TTemplateFinder3D : public TCachedResampleTool, public TKeyedSettings {
  public:
   static constexpr const char* ToolClassName = "TTemplateFinder3D";
   static constexpr const char* ConfigFrameClass = "TTemplateFinder3DConfig";
@@ -94,13 +95,6 @@ class TTemplateFinder3D : public TCachedResampleTool {
   bool Execute(void* image) override;
 
   // ---- settings by key ----
-  TDynVar* Param(const std::string& key) const;
-  float F(const std::string& key) const;
-  int32_t I(const std::string& key) const;
-  bool B(const std::string& key) const;
-  std::string S(const std::string& key) const;
-  bool SetParam(const std::string& key, double value);  // drops a link; false for an unknown key
-  bool SetText(const std::string& key, const std::string& value);
   // The first setting a search cannot run with (a zero step of an active axis, a decimation
   // factor below 1, a negative count limit, a keep percent outside 0 … 100, too many steps);
   // empty when there is none.
@@ -155,7 +149,6 @@ class TTemplateFinder3D : public TCachedResampleTool {
   void TemplatesChanged(bool resetStatistics);
   void DrawRoi();
 
-  std::map<std::string, TDynVar*> params_;
   std::unique_ptr<TVrkXXInifile> document_;
   TArrOwner resampled_;
   void* rowGrid_ = nullptr;

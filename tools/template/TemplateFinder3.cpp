@@ -57,15 +57,6 @@ std::string UnescapePolygonText(std::string s) {
   return s;
 }
 
-// The configuration keys after the search-area centre, in the order written.
-struct TKeyDef {
-  const char* Key;
-  char Kind;  // f float, i integer, b bool, s text
-  double Def;
-  bool Link;
-  const char* Text = nullptr;
-};
-
 const TKeyDef kKeysAfterCenter[] = {
     {"DY", 'f', 100, true}, {"DX", 'f', 100, true}, {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false},
     {"ResamplePercent", 'f', 100, true}, {"ResamplePitch", 'f', 1, true}, {"Decimate", 'b', 1, false},
@@ -135,70 +126,7 @@ void TTemplateFinder3::AddParams() {
   TDynXYf* c = AddDynXYfLinked({100, 100}, "Center.X", "Center.Y", "Center.XVI", "Center.YVI");
   params_["Center.X"] = c->X;
   params_["Center.Y"] = c->Y;
-  for (const TKeyDef& k : kKeysAfterCenter) {
-    TDynVar* v = nullptr;
-    switch (k.Kind) {
-      case 'f': v = AddDynFloat(k.Key, k.Link, static_cast<float>(k.Def)); break;
-      case 'i': v = AddDynInt(static_cast<int32_t>(k.Def), k.Key, k.Link); break;
-      case 'b': v = AddDynBool(k.Def != 0, k.Key); break;
-      default: v = AddDynString(k.Text ? k.Text : "", k.Key, k.Link); break;
-    }
-    params_[k.Key] = v;
-  }
-}
-
-TDynVar* TTemplateFinder3::Param(const std::string& key) const {
-  auto it = params_.find(key);
-  return it == params_.end() ? nullptr : it->second;
-}
-
-float TTemplateFinder3::F(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (!v) return 0;
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
-    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
-    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
-    default: return 0;
-  }
-}
-
-int32_t TTemplateFinder3::I(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (v && v->GetKind() == TDynVar::kInt) return static_cast<TDynInt*>(v)->Value();
-  const float f = F(key);
-  return std::isfinite(f) && std::fabs(f) < 2e9f ? static_cast<int32_t>(std::trunc(f)) : 0;
-}
-
-bool TTemplateFinder3::B(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
-}
-
-std::string TTemplateFinder3::S(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
-}
-
-bool TTemplateFinder3::SetParam(const std::string& key, double value) {
-  TDynVar* v = Param(key);
-  if (!v) return false;
-  v->SetLinkedItem(nullptr);
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
-    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
-    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
-    default: return false;
-  }
-  return true;
-}
-
-bool TTemplateFinder3::SetText(const std::string& key, const std::string& value) {
-  TDynVar* v = Param(key);
-  if (!v || v->GetKind() != TDynVar::kString) return false;
-  v->SetLinkedItem(nullptr);
-  static_cast<TDynString*>(v)->Constant = value;
-  return true;
+  AddKeys(*this, kKeysAfterCenter, std::size(kKeysAfterCenter));
 }
 
 void TTemplateFinder3::DefineItems() {
