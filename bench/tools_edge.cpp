@@ -190,19 +190,17 @@ ToolRig& T() {
   return rig;
 }
 
-// One execution as the tool list runs it: the tool reset (results and overlay of the last run
-// cleared), then executed.
-double OursTool() {
-  ToolRig& t = T();
-  t.lf->Reset();
-  return t.lf->Execute(t.img) ? ToolRig::Column(*t.lf) : -1;
+// One execution as the tool list runs it: the tool reset (results of the last run cleared),
+// its overlay attached (with no view showing it, the items of the last run are cleared), then
+// executed.
+double RunTool(zyl::TVisualCheckerTool& tool) {
+  tool.Reset();
+  tool.AttachOverlayImage();
+  return tool.Execute(T().img) ? ToolRig::Column(tool) : -1;
 }
 
-double OursTool2() {
-  ToolRig& t = T();
-  t.lf2->Reset();
-  return t.lf2->Execute(t.img) ? ToolRig::Column(*t.lf2) : -1;
-}
+double OursTool() { return RunTool(*T().lf); }
+double OursTool2() { return RunTool(*T().lf2); }
 
 zylbench::Verdict LineVerdict(double ours) {
   const double cv = CvLine(), truth = kEdgeCol;

@@ -10,7 +10,7 @@
 // top level is reduced 2^d times, our decimation factor is 2^d):
 // - "48 x 48": a 48 x 48 template pasted at 12 random angles into a 2048 x 2048 scene,
 //   factor 4, our angle step 5 degrees, threshold 125, the whole circle; once on a texture
-//   coarser than the factor and once on one finer than it;
+//   coarser than the factor and once on one finer than it, the fine one also at factor 2;
 // - "762 x 521": a 762 x 521 template padded to its diagonal and masked (so that its turned
 //   corners stay inside the frame) at three rotations, -10, 0 and 10 degrees, in a
 //   4024 x 3036 scene, factor 8, our angle step 10 degrees over -10 ... 10;
@@ -28,6 +28,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <emmintrin.h>
@@ -365,7 +366,7 @@ void Paste(cv::Mat& scene, const cv::Mat& patch, const cv::Mat& mask, double cr,
   w.copyTo(scene, wm);
 }
 
-Case SmallCase(double sigma, const std::string& name) {
+Case SmallCase(double sigma, const std::string& name, int factor = 4) {
   Case c;
   c.name = name;
   const cv::Mat patch = Texture(100, 100, 5, sigma);
@@ -385,7 +386,7 @@ Case SmallCase(double sigma, const std::string& name) {
     Paste(c.scene, patch, disc, 49.5, 49.5, p);
     c.truth.push_back(p);
   }
-  c.minAngle = 0, c.maxAngle = 355, c.step = 5, c.threshold = 125, c.factor = 4;
+  c.minAngle = 0, c.maxAngle = 355, c.step = 5, c.threshold = 125, c.factor = factor;
   return c;
 }
 
@@ -527,7 +528,16 @@ zylbench::Verdict Compare(Rig& r) {
   char note[200];
   std::snprintf(note, sizeof note, "pasted %zu: ours found %d of %zu matches, peer %d of %zu; %d not on both sides", n, countA,
                 ours.size(), countB, theirs.size(), alone);
-  return zylbench::Verdict{sameTruth == static_cast<int>(n) && alone == 0, note};
+  // the pasted instances a side missed, with their angles
+  std::string missed;
+  for (const auto& [side, found] : {std::pair{"ours", &foundA}, std::pair{"peer", &foundB}})
+    for (size_t i = 0; i < n; ++i)
+      if (!(*found)[i]) {
+        char one[64];
+        std::snprintf(one, sizeof one, "; %s missed #%zu at %.1f deg", side, i, r.c.truth[i].angle);
+        missed += one;
+      }
+  return zylbench::Verdict{sameTruth == static_cast<int>(n) && alone == 0, note + missed};
 }
 
 void AddCase(Case c) {
@@ -549,6 +559,9 @@ void AddCase(Case c) {
 int main(int argc, char** argv) {
   AddCase(SmallCase(2.0, "48 x 48, 12 angles, coarse texture"));
   AddCase(SmallCase(1.0, "48 x 48, 12 angles, fine texture"));
+  // the same at factor 2: the reduced image keeps enough of the fine texture for every pasted
+  // instance to pass the raw threshold
+  AddCase(SmallCase(1.0, "48 x 48, 12 angles, fine texture, factor 2", 2));
   AddCase(LargeCase());
   for (const auto& [file, size, angle] :
        {std::tuple{"camera.png", 96, 37.0}, std::tuple{"astronaut.png", 120, 200.0}, std::tuple{"chelsea.png", 100, 123.0},

@@ -1,5 +1,7 @@
 #include "views/OverlayImage.h"
 
+#include "views/ImageBlit.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -261,8 +263,10 @@ void TOverlayImage::RenderTo(QImage& target) {
       if (image) p.fillRect(m, Qt::white);
       p.fillRect(m, bg);
     }
-    if (image)
-      p.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), src, QRect(g.left, g.top, g.Width(), g.Height()));
+    if (image) {
+      const QRect to(d.left, d.top, d.Width(), d.Height()), from(g.left, g.top, g.Width(), g.Height());
+      if (!OverlayFastDrawing() || !BlitImageNearest(p, to, src, from)) p.drawImage(to, src, from);
+    }
     if (showOverlays_) DrawOverlays(p);
   }
   p.end();

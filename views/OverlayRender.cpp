@@ -617,7 +617,7 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
   const int n = overlay.GetCount();
   // Items and their vertices lie apart in memory: each is fetched a few items ahead of its
   // drawing, so that drawing does not wait for memory.
-  constexpr int kAhead = 4;  // a power of two
+  constexpr int kAhead = 16;  // a power of two
   const TOverlayPolygon* polys[kAhead] = {};  // the polygons among the next items, found ahead
   auto fetchItem = [&](int i) {
     if (i < n) __builtin_prefetch(overlay.GetItem(i));
@@ -625,15 +625,48 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
   auto fetchVertices = [&](int i) {
     if (i >= n) return;
     const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(i));
-    if (poly) __builtin_prefetch(poly->vertices.data());
+    if (poly) {
+      const char* v = reinterpret_cast<const char*>(poly->vertices.data());
+      const char* e = reinterpret_cast<const char*>(poly->vertices.data() + std::min<size_t>(poly->vertices.size(), 8));
+      for (; v < e; v += 64) __builtin_prefetch(v);
+    }
     polys[i & (kAhead - 1)] = poly;
+  };
+  // The target's rows under a polygon are fetched for writing half as far ahead: a picture
+  // just drawn by the painter's worker threads lies in their caches.
+  auto fetchTarget = [&](int i) {
+    if (i >= n || !ctx.target) return;
+    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
+    if (!poly || poly->vertices.empty()) return;
+    const XYf S = ctx.map.ImageToScreen(poly->vertices.front().point);
+    if (!(S.x >= 0 && S.y >= 0 && S.x < ctx.target.width && S.y < ctx.target.height)) return;
+    int loY = static_cast<int>(S.y), hiY = loY, loX = static_cast<int>(S.x), hiX = loX;
+    for (size_t k = 1; k < poly->vertices.size() && k < 8; ++k) {
+      const XYf P = ctx.map.ImageToScreen(poly->vertices[k].point);
+      if (!(P.x >= 0 && P.y >= 0 && P.x < ctx.target.width && P.y < ctx.target.height)) continue;
+      loY = std::min(loY, static_cast<int>(P.y));
+      hiY = std::max(hiY, static_cast<int>(P.y));
+      loX = std::min(loX, static_cast<int>(P.x));
+      hiX = std::max(hiX, static_cast<int>(P.x));
+    }
+    const int m = poly->vertices.front().style != 0 ? std::min(poly->vertices.front().size, 16) + 1 : 1;
+    loY = std::max(0, loY - m);
+    hiY = std::min(ctx.target.height - 1, std::min(hiY + m, loY + 48));
+    loX = std::max(0, loX - m);
+    hiX = std::min(ctx.target.width - 1, std::min(hiX + m, loX + 64));
+    for (int y = loY; y <= hiY; ++y) {
+      const uint32_t* row = ctx.target.bits + qsizetype(y) * ctx.target.stride;
+      for (int x = loX & ~15; x <= hiX; x += 16) __builtin_prefetch(row + x, 1);
+    }
   };
   for (int i = 0; i < 2 * kAhead; ++i) fetchItem(i);
   for (int i = 0; i < kAhead; ++i) fetchVertices(i);
+  for (int i = 0; i < kAhead / 2; ++i) fetchTarget(i);
   for (int i = 0; i < n; ++i) {
     const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
     fetchItem(i + 2 * kAhead);
     fetchVertices(i + kAhead);
+    fetchTarget(i + kAhead / 2);
     const TOverlayItem* item = overlay.GetItem(i);
     if (!item->GetVisible()) continue;
     try {

@@ -373,9 +373,29 @@ void* _blobBorderPolygon(ArrState state, const Blob* blob, int index) {
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
   if (!blob) return fail(state, "%s: no blob", routine);
-  if (index != 0) return fail(state, "%s: only the outer contour (0) has a border chain", routine);
   std::vector<XYf> chain;
-  if (!blobCentreContour(state, *blob, chain)) return nullptr;
+  if (index == 0) {
+    if (!blobCentreContour(state, *blob, chain)) return nullptr;
+  } else {
+    // A hole: its pixel-edge contour, each step turned into the blob pixel on its left
+    // (east along the bottom of (r − 1, c), south along the left of (r, c), west along the top
+    // of (r, c − 1), north along the right of (r − 1, c − 1)); a pixel met by consecutive steps
+    // counts once.
+    std::vector<XYi> c;
+    if (!Contour(state, blob, index, true, c, routine)) return nullptr;
+    chain.reserve(c.size());
+    for (size_t i = 0; i < c.size(); ++i) {
+      const XYi a = c[i], b = c[(i + 1) % c.size()];
+      const XYi px = b.y > a.y   ? XYi{a.x - 1, a.y}
+                     : b.x > a.x ? XYi{a.x, a.y}
+                     : b.y < a.y ? XYi{a.x, a.y - 1}
+                                 : XYi{a.x - 1, a.y - 1};
+      const XYf f{static_cast<float>(px.x), static_cast<float>(px.y)};
+      if (chain.empty() || chain.back().x != f.x || chain.back().y != f.y) chain.push_back(f);
+    }
+    while (chain.size() > 1 && chain.back().x == chain.front().x && chain.back().y == chain.front().y)
+      chain.pop_back();
+  }
   void* v = _newVecAlign(state, t::XYf, static_cast<int>(chain.size()), static_cast<int>(chain.size()), 0);
   if (!v) return nullptr;
   std::copy(chain.begin(), chain.end(), vecData<XYf>(v));

@@ -59,10 +59,10 @@ void* _blobContour(ArrState state, const Blob* blob, int index);
 // smoothing works along the outline evenly; a hole starts at the top-right corner of its
 // first background pixel.
 void* _blobPolygon(ArrState state, const Blob* blob, int index);
-// The outer contour (index 0; holes have none) as the closed chain through the centres of the
-// blob's border pixels (blobCentreContour): one point per pixel visit, 8-connected steps, the
-// outline a border follower gives, whose length does not grow with the staircase of a slanted
-// edge.  It runs counter-clockwise on screen.
+// A contour as the closed chain through the centres of the blob's border pixels along it:
+// 8-connected steps, the outline a border follower gives, whose length does not grow with the
+// staircase of a slanted edge.  The outer contour (index 0, blobCentreContour) runs
+// counter-clockwise on screen; a hole (1 … hole count) gives the blob pixels around it.
 void* _blobBorderPolygon(ArrState state, const Blob* blob, int index);
 // Every contour of the blob, outer first, then the holes 1 … hole count, each as the points
 // `_blobPolygon` gives for it, from one tracing: the points are appended to `points` and each

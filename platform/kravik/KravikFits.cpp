@@ -21,6 +21,13 @@ namespace {
 
 constexpr unsigned kSeed = 0x5eed1234u;
 
+// A generator in its seeded state: a copy of one seeded once, since seeding costs more than a
+// short search.
+std::mt19937 seededRng() {
+  static const std::mt19937 seeded(kSeed);
+  return seeded;
+}
+
 std::atomic<bool> fitQuick{true};
 constexpr long kTryCap = 100000;
 constexpr double kPiHalf() { return 1.57079632679489661923; }
@@ -341,7 +348,7 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
         if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
       }
   } else {
-    std::mt19937 rng(kSeed);
+    std::mt19937 rng = seededRng();
     std::uniform_int_distribution<int> pick(0, n - 1);
     for (long k = 0; k < tries; ++k) {
       const int i = pick(rng);
@@ -453,7 +460,7 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
             consider(c);
         }
   } else {
-    std::mt19937 rng(kSeed);
+    std::mt19937 rng = seededRng();
     std::uniform_int_distribution<int> pick(0, n - 1);
     for (long t = 0; t < tries && !done; ++t) {
       const int i = pick(rng), j = pick(rng), k = pick(rng);
@@ -576,24 +583,41 @@ int singleHitsPlain(const FreePoints& f, int from, const Line& l, double tol, do
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Four points from k: their hits as bits, their squared distances (0 where no hit) in sq4; the
+// distances as pickPoints forms them (no fused multiply-add).
+__attribute__((target("avx2"), always_inline)) inline unsigned hits4(const FreePoints& f, size_t k, __m256d a,
+                                                                     __m256d b, __m256d c, __m256d t, __m256d sign,
+                                                                     __m256d& sq4) {
+  const __m256d p =
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(f.x.data() + k)),
+                                  _mm256_mul_pd(b, _mm256_loadu_pd(f.y.data() + k))),
+                    c);
+  const __m256d d = _mm256_andnot_pd(sign, p);
+  const __m256d hit = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+  sq4 = _mm256_and_pd(hit, _mm256_mul_pd(d, d));
+  return static_cast<unsigned>(_mm256_movemask_pd(hit));
+}
+
 __attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Line& l, double tol, double& sq,
                                                    int& done) {
   const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
   const __m256d sign = _mm256_set1_pd(-0.0);
-  __m256d acc = _mm256_setzero_pd();
+  // two sums of squares side by side, so that the additions do not wait on each other
+  __m256d acc0 = _mm256_setzero_pd(), acc1 = _mm256_setzero_pd(), sq0, sq1;
   int count = 0;
   size_t k = 0;
+  for (; k + 8 <= f.x.size(); k += 8) {
+    const unsigned m = hits4(f, k, a, b, c, t, sign, sq0) | hits4(f, k + 4, a, b, c, t, sign, sq1) << 4;
+    count += __builtin_popcount(m);
+    acc0 = _mm256_add_pd(acc0, sq0);
+    acc1 = _mm256_add_pd(acc1, sq1);
+  }
   for (; k + 4 <= f.x.size(); k += 4) {
-    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(f.x.data() + k)),
-                                                  _mm256_mul_pd(b, _mm256_loadu_pd(f.y.data() + k))),
-                                    c);
-    const __m256d d = _mm256_andnot_pd(sign, p);
-    const __m256d hit = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
-    count += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(hit)));
-    acc = _mm256_add_pd(acc, _mm256_and_pd(hit, _mm256_mul_pd(d, d)));
+    count += __builtin_popcount(hits4(f, k, a, b, c, t, sign, sq0));
+    acc0 = _mm256_add_pd(acc0, sq0);
   }
   alignas(32) double lanes[4];
-  _mm256_store_pd(lanes, acc);
+  _mm256_store_pd(lanes, _mm256_add_pd(acc0, acc1));
   sq += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
   done = static_cast<int>(k);
   return count;
@@ -755,7 +779,7 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   std::vector<char> used(pts.size(), 0);
   FreePoints free;
   std::vector<CombLine> found;
-  std::mt19937 rng(kSeed);
+  std::mt19937 rng = seededRng();
   while (!timeUp()) {
     std::vector<int> freeIdx;
     for (size_t k = 0; k < pts.size(); ++k)

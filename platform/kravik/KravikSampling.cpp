@@ -81,8 +81,13 @@ bool haveAvx2() {
   return yes;
 }
 
+bool haveFma() {
+  static const bool yes = __builtin_cpu_supports("fma");
+  return yes;
+}
+
 // makeTap of eight positions at a time, the same operations as the four-wide form below.
-__attribute__((target("avx2"))) int makeTapsAvx2(const float* xr, const float* yr, int n, int rows, int cols,
+__attribute__((target("avx2"))) inline int makeTapsAvx2(const float* xr, const float* yr, int n, int rows, int cols,
                                                  int* r0, int* c0, int* wr, int* wc) {
   const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), k256 = _mm256_set1_ps(256.0f);
   const __m256 maxR = _mm256_set1_ps(static_cast<float>(rows - 1)), maxC = _mm256_set1_ps(static_cast<float>(cols - 1));
@@ -107,7 +112,7 @@ __attribute__((target("avx2"))) int makeTapsAvx2(const float* xr, const float* y
 // Bilinear "uint8" samples eight at a time with 32-bit gathers of the two pixel pairs, for
 // images whose rows lie at one stride; lanes at the last row or the last three columns, where
 // a gather would read past the row pair, go through `blend` one by one.  Answers the count done.
-__attribute__((target("avx2"))) int blendGrayAvx2(const uint8_t* base, long step, int rows, int cols, const int* r0,
+__attribute__((target("avx2"))) inline int blendGrayAvx2(const uint8_t* base, long step, int rows, int cols, const int* r0,
                                                   const int* c0, const int* wr, const int* wc, int n, uint8_t* o) {
   const __m256i low = _mm256_set1_epi32(0xFF), round = _mm256_set1_epi32(32768);
   const __m256i lastRow = _mm256_set1_epi32(rows - 1), lastCol = _mm256_set1_epi32(cols - 4);
@@ -146,6 +151,19 @@ __attribute__((target("avx2"))) int blendGrayAvx2(const uint8_t* base, long step
         16);
     const __m128i bytes = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick), join));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o + j), bytes);
+  }
+  return j;
+}
+
+// makeTapsAvx2 and blendGrayAvx2 in one pass, eight positions at a time, the taps kept in
+// registers; each block goes through blendGrayAvx2 itself, so edge lanes are handled as there.
+__attribute__((target("avx2"))) int sampleGrayAvx2(const uint8_t* base, long step, int rows, int cols, const float* xr,
+                                                   const float* yr, int n, uint8_t* o) {
+  alignas(32) int r0[8], c0[8], wr[8], wc[8];
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    makeTapsAvx2(xr + j, yr + j, 8, rows, cols, r0, c0, wr, wc);
+    blendGrayAvx2(base, step, rows, cols, r0, c0, wr, wc, 8, o + j);
   }
   return j;
 }
@@ -189,6 +207,18 @@ template <class Pixel, class Blend>
 void sampleRowOf(const void* image, const float* xr, const float* yr, int n, int kind, Pixel* o,
                  const Blend& mix) {
   const int rows = arrRows(image), cols = arrCols(image);
+  int done = 0;  // positions already sampled from their coordinates
+#if KRAVIK_X86
+  if constexpr (std::is_same_v<Pixel, uint8_t>) {
+    // One stride between rows (and offsets within 31 bits) lets the gathers address pixels.
+    const uint8_t* base = matrRow<uint8_t>(image, 0);
+    const long step = rows > 1 ? matrRow<uint8_t>(image, 1) - base : cols;
+    const bool strided = rows < 2 || (step >= cols && matrRow<uint8_t>(image, rows - 1) - base == step * (rows - 1));
+    if (kind != ipNearest && haveAvx2() && strided && cols >= 4 && step * static_cast<long>(rows) < (1l << 31))
+      done = sampleGrayAvx2(base, step, rows, cols, xr, yr, n, o);
+  }
+#endif
+  xr += done, yr += done, o += done, n -= done;
   thread_local TapRow taps;
   taps.make(xr, yr, n, rows, cols);
   const int *r0 = taps.r0.data(), *c0 = taps.c0.data(), *wr = taps.wr.data(), *wc = taps.wc.data();
@@ -200,18 +230,7 @@ void sampleRowOf(const void* image, const float* xr, const float* yr, int n, int
     }
     return;
   }
-  int j = 0;
-#if KRAVIK_X86
-  if constexpr (std::is_same_v<Pixel, uint8_t>) {
-    // One stride between rows (and offsets within 31 bits) lets the gathers address pixels.
-    const uint8_t* base = matrRow<uint8_t>(image, 0);
-    const long step = rows > 1 ? matrRow<uint8_t>(image, 1) - base : cols;
-    const bool strided = rows < 2 || (step >= cols && matrRow<uint8_t>(image, rows - 1) - base == step * (rows - 1));
-    if (haveAvx2() && strided && cols >= 4 && step * static_cast<long>(rows) < (1l << 31))
-      j = blendGrayAvx2(base, step, rows, cols, r0, c0, wr, wc, n, o);
-  }
-#endif
-  for (; j < n; ++j) {
+  for (int j = 0; j < n; ++j) {
     const int dr = r0[j] + 1 < rows ? 1 : 0, dc = c0[j] + 1 < cols ? 1 : 0;
     const Pixel* p0 = matrRow<Pixel>(image, r0[j]) + c0[j];
     const Pixel* p1 = matrRow<Pixel>(image, r0[j] + dr) + c0[j];
@@ -285,26 +304,48 @@ struct GridMapper {
   }
 
 #if KRAVIK_X86
+  // q / d rounded as the division rounds it, with multiply-adds: q0 = q·(1/d) is within an ulp
+  // of the quotient, one correction step q + (q − d·q)/d takes it within half an ulp, and a
+  // second one with the exact remainder gives the rounded quotient.  Lanes where q0 is not
+  // finite (where the remainder would be NaN) are divided.
+  __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) static __m256d divideFma(__m256d q, __m256d d, __m256d rd) {
+    __m256d y = _mm256_mul_pd(q, rd);
+    y = _mm256_fmadd_pd(_mm256_fnmadd_pd(d, y, q), rd, y);
+    y = _mm256_fmadd_pd(_mm256_fnmadd_pd(d, y, q), rd, y);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d finite = _mm256_cmp_pd(_mm256_mul_pd(_mm256_mul_pd(q, rd), zero), zero, _CMP_EQ_OQ);
+    if (_mm256_movemask_pd(finite) != 15) return _mm256_div_pd(q, d);
+    return y;
+  }
+
   // The affine loop below four positions at a time; 0 when a local point is not finite.
-  __attribute__((target("avx2"))) int rowAffineAvx2(double ax, double bx, int n, float* xr, float* yr) const {
+  template <bool Fma>
+  __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) int rowAffineAvx2(double ax, double bx, int n, float* xr, float* yr) const {
     const bool divide = inv[8] != 0.0 && inv[8] != 1.0;
     const __m256d vax = _mm256_set1_pd(ax), vbx = _mm256_set1_pd(bx), a3 = _mm256_set1_pd(a[3]),
                   a4 = _mm256_set1_pd(a[4]), a6 = _mm256_set1_pd(a[6]), a7 = _mm256_set1_pd(a[7]);
     const __m256d i0 = _mm256_set1_pd(inv[0]), i1 = _mm256_set1_pd(inv[1]), i3 = _mm256_set1_pd(inv[3]),
                   i4 = _mm256_set1_pd(inv[4]), i6 = _mm256_set1_pd(inv[6]), i7 = _mm256_set1_pd(inv[7]),
-                  i8 = _mm256_set1_pd(inv[8]), zero = _mm256_setzero_pd();
+                  i8 = _mm256_set1_pd(inv[8]), r8 = _mm256_set1_pd(1.0 / inv[8]), zero = _mm256_setzero_pd(),
+                  four = _mm256_set1_pd(4.0);
     __m256d finite = zero;
+    __m256d y = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);  // the columns j … j + 3, exact below 2^24
     int j = 0;
-    for (; j + 4 <= n; j += 4) {
-      const __m256d y = _mm256_cvtepi32_pd(_mm_setr_epi32(j, j + 1, j + 2, j + 3));
+    for (; j + 4 <= n; j += 4, y = _mm256_add_pd(y, four)) {
+      // separate products and sums (no multiply-adds), as the point-by-point form rounds them
       const __m256d lx = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(vax, _mm256_mul_pd(y, a3)), a6)));
       const __m256d ly = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(vbx, _mm256_mul_pd(y, a4)), a7)));
       finite = _mm256_add_pd(finite, _mm256_add_pd(_mm256_mul_pd(lx, zero), _mm256_mul_pd(ly, zero)));
       __m256d qx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lx, i0), _mm256_mul_pd(ly, i3)), i6);
       __m256d qy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(lx, i1), _mm256_mul_pd(ly, i4)), i7);
       if (divide) {
-        qx = _mm256_div_pd(qx, i8);
-        qy = _mm256_div_pd(qy, i8);
+        if constexpr (Fma) {
+          qx = divideFma(qx, i8, r8);
+          qy = divideFma(qy, i8, r8);
+        } else {
+          qx = _mm256_div_pd(qx, i8);
+          qy = _mm256_div_pd(qy, i8);
+        }
       }
       _mm_storeu_ps(xr + j, _mm256_cvtpd_ps(qx));
       _mm_storeu_ps(yr + j, _mm256_cvtpd_ps(qy));
@@ -319,7 +360,7 @@ struct GridMapper {
     int j = 0;
 #if KRAVIK_X86
     if (haveAvx2() && a[2] == 0.0 && a[5] == 0.0 && a[8] == 1.0 && inv[2] == 0.0 && inv[5] == 0.0 && n <= (1 << 24))
-      j = rowAffineAvx2(ax, bx, n, xr, yr);
+      j = haveFma() ? rowAffineAvx2<true>(ax, bx, n, xr, yr) : rowAffineAvx2<false>(ax, bx, n, xr, yr);
 #endif
 #ifdef __SSE2__
     // Affine steps: the homogeneous coordinates are 1 (first step) and inv[8] (second step)

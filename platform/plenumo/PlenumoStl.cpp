@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "platform/kravik/KravikTypes.h"
 
@@ -207,15 +208,23 @@ bool WriteStl(const std::string& path, const TStlModel& model, bool binary, std:
       out.write(reinterpret_cast<const char*>(&attr), 2);
     }
   } else {
-    char buf[160];
+    // "." whatever the locale: nine significant digits through to_chars.
+    const auto put = [&out](const XYZf& p) {
+      char buf[64];
+      for (const float c : {p.x, p.y, p.z}) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, c, std::chars_format::general, 9);
+        out << ' ' << std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+      }
+      out << '\n';
+    };
     out << "solid model\n";
     for (const auto& t : model.Triangles) {
-      const XYZf nn = normal(t);
-      std::snprintf(buf, sizeof buf, "facet normal %.9g %.9g %.9g\n  outer loop\n", nn.x, nn.y, nn.z);
-      out << buf;
+      out << "facet normal";
+      put(normal(t));
+      out << "  outer loop\n";
       for (const XYZf& v : t) {
-        std::snprintf(buf, sizeof buf, "    vertex %.9g %.9g %.9g\n", v.x, v.y, v.z);
-        out << buf;
+        out << "    vertex";
+        put(v);
       }
       out << "  endloop\nendfacet\n";
     }

@@ -49,6 +49,9 @@ const RoiCase kCases[] = {
     {"rotatedRef", {20, 30}, {35, 28}, 8, {1, 1}, {0, 0},
      MulM33f(RotationM33f(-1.1), TranslationM33f(-12.5f, 40))},
     {"projectiveRef", {20, 30}, {35, 28}, 25, {1, 1}, {0, 0}, Homography(1e-3f, -7e-4f)},
+    // an affine system whose double inverse has a last entry just off 1 (it is divided by)
+    {"scaledRefDivided", {20, 30}, {35, 28}, 11, {1, 1}, {0, 0},
+     ScalingM33f(1.7f, 1.7f)},
 };
 
 class RoiExtractionFastTest : public ::testing::TestWithParam<RoiCase> {

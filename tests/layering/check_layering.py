@@ -25,6 +25,7 @@ FAMILY_DEPS = {
     "tools/polygon": {"tools/template"},
     "tools/segment": {"tools/template", "tools/blob"},
     "tools/pointcloud": {"tools/geometry3d"},
+    "tools/geometry3d": {"tools/template"},
 }
 SCAN_DIRS = ["platform", "foundation", "views", "cameras", "scripting", "checker", "tools",
              "toolui", "control", "testcontainer"]

@@ -7,6 +7,9 @@
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
+#include "checker/ImageCache.h"
+#include "checker/ToolMapping.h"
+#include "foundation/BitmapList.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "foundation/TextForms.h"
 #include "tools/geometry3d/CalibrationGrid.h"
@@ -20,6 +23,8 @@
 #include "tools/geometry3d/ui/Geometry3DToolFrames.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "tools/geometry3d/GridTargetImages.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
+#include "tools/geometry3d/ObjectScene.h"
 
 namespace {
 
@@ -98,8 +103,51 @@ void Fill(TChecker& l, TCustomCheckerTool& t) {
   }
 }
 
+// Three drawn cameras over a textured plateau and the object position tool after a height
+// scan, so that its ROI images and curves show a run.
+QWidget* ObjectPositionDialog(int page, int searchType) {
+  using namespace zyl::geo3dtest;
+  static TChecker* list = nullptr;
+  static TBitmapList images;
+  static TImageCache cache{&images};
+  static TObjectPosition3D* tool = nullptr;
+  if (!list) {
+    RegisterGeometry3DTools();
+    RegisterGeometry3DToolFrames();
+    list = new TChecker;
+    TDrawnCamera* cams[4] = {};
+    AddDrawnCameras(*list, images, cache, TScene{}, 3, cams);
+    tool = static_cast<TObjectPosition3D*>(list->AddTool(list->Count(), "TObjectPosition3D", "ObjectPosition"));
+    for (int i = 0; i < 3; ++i) tool->Cameras[i] = cams[i];
+    tool->UpdateOwnReference();
+    for (int i = 0; i < 3; ++i) list->ExecuteTool(*list->GetTool(i), nullptr, true);
+    const XYf c = Child3DToChildPoint(*cams[0], GlobalArrState, {5, -4, 30});
+    tool->Center->X->Constant = c.x;
+    tool->Center->Y->Constant = c.y;
+    tool->SearchZ->Constant = true;
+    tool->NomZ->Constant = 25;
+    tool->RangeZ->Constant = 30;
+    tool->StepZ->Constant = 1;
+    tool->Size->X->Constant = tool->Size->Y->Constant = 10;
+    tool->SearchSize->X->Constant = tool->SearchSize->Y->Constant = 20;
+    tool->MinMatch->Constant = 50;
+    tool->IncludeMatch->Constant = true;
+  }
+  tool->SearchType->Constant = searchType;
+  auto* dlg = new TCheckerToolConfigDlg(nullptr, *tool);
+  for (int i = 0; i < list->Count(); ++i) list->ExecuteTool(*list->GetTool(i), nullptr, true);
+  dlg->Frame()->Update();
+  dlg->Frame()->PageControl()->setCurrentIndex(page);
+  return dlg;
+}
+
 }  // namespace
 
+ZYL_SCREENSHOT("TObjectPosition3DConfig", [] { return ObjectPositionDialog(1, 0); });
+ZYL_SCREENSHOT("TObjectPosition3DConfig_Advanced", [] { return ObjectPositionDialog(2, 0); });
+ZYL_SCREENSHOT("TObjectPosition3DConfig_AdvancedBlob", [] { return ObjectPositionDialog(2, 1); });
+ZYL_SCREENSHOT("TObjectPosition3DConfig_Resampling", [] { return ObjectPositionDialog(3, 0); });
+ZYL_SCREENSHOT("TObjectPosition3DConfig_Curves", [] { return ObjectPositionDialog(4, 0); });
 ZYL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill); });
 ZYL_SCREENSHOT("TLocate3DConfig_Advanced", [] { return Dialog("TLocate3D", 2, Fill); });
 ZYL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });

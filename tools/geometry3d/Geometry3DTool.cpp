@@ -5,6 +5,7 @@
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
+#include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolPickers.h"
 #include "foundation/ArrBinding.h"
@@ -215,6 +216,22 @@ bool TGeometry3DTool::ResultsFinite() const {
     if (it != StatusTextItem() && it->Assigned() && !std::isfinite(it->Value())) return false;
   }
   return true;
+}
+
+TGeometry3DTool::TRoiSet TGeometry3DTool::SetRoiPoint(TZylCmd& cmd, const std::function<void()>& framePaste,
+                                                      TDynFloat& x, TDynFloat& y) {
+  if (!IsSetRoiCmd(cmd)) return TRoiSet::kNone;
+  if (framePaste) {
+    framePaste();
+    return TRoiSet::kPasted;
+  }
+  float px = 0, py = 0;
+  if (!GetSetRoiPoint(cmd, px, py)) return TRoiSet::kNone;
+  x.SetLinkedItem(nullptr);
+  y.SetLinkedItem(nullptr);
+  x.Constant = px;
+  y.Constant = py;
+  return TRoiSet::kPointSet;
 }
 
 bool TGeometry3DTool::Ready(const TVectorPointItem& link) {

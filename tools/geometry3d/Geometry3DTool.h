@@ -51,6 +51,7 @@ namespace zyl {
 
 class IXInifile;
 class TDynFloat;
+class TZylCmd;
 
 namespace geo3d {
 
@@ -152,6 +153,10 @@ class TGeometry3DTool : public TVisualCheckerTool {
   bool FetchPlane(const TVectorPointItem& link, XYZWf& e);
   // Status "Invalid input parameter", false.
   bool InvalidInput();
+  // A "SET" of the ROI: with the frame's paste hook set, the hook runs (kPasted); else a single
+  // point becomes the constants of x and y, their links cleared (kPointSet); else kNone.
+  enum class TRoiSet { kNone, kPasted, kPointSet };
+  TRoiSet SetRoiPoint(TZylCmd& cmd, const std::function<void()>& framePaste, TDynFloat& x, TDynFloat& y);
 
   // ---- results (from the incoming frame into the result frame) ----
   void PublishPoint(const std::string& name, XYZf p);

@@ -15,6 +15,7 @@
 #include "tools/geometry3d/GlobalPosition3D.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
 #include "tools/geometry3d/Locate3D.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
 #include "tools/geometry3d/MoveLine3D.h"
 #include "tools/geometry3d/MovePoint3D.h"
 #include "tools/geometry3d/MoveReference3D.h"
@@ -82,6 +83,7 @@ void RegisterOnce() {
   Enter<TPlaneFit3D>(121, k3D);
   Enter<TLocate3D>(97, k3D);
   Enter<TCombine3D>(161, k3D);
+  Enter<TObjectPosition3D>(105, k3D);
   Enter<TCameraPose3D>(148, k3D);
   Enter<TMonoPose3D>(149, k3D);
   Enter<TCalibrator3D>(155, kReference);

@@ -88,15 +88,7 @@ std::string N(int i) { return std::to_string(i); }
 void TLocate3D::DefineItems() {
   TGeometry3DTool::DefineItems();
   SetReferenceKinds({false, false}, {true, true});
-  DevPercent = AddDynFloat("DevPercent", false, 50);
-  ActiveMaxDeviation = AddDynBool(false, "ActiveMaxDeviation");
-  MaxDeviation = AddDynFloat("MaxDeviation", true, 1);
-  ActiveIgnoreRatio = AddDynBool(false, "ActiveIgnoreRatio");
-  IgnoreRatio = AddDynFloat("IgnoreRatio", true, 10);
-  ActiveIgnoreValue = AddDynBool(false, "ActiveIgnoreValue");
-  IgnoreValue = AddDynFloat("IgnoreValue", true, 1);
-  ActiveMinCameras = AddDynBool(false, "ActiveMinCameras");
-  MinCameras = AddDynInt(3, "MinCameras", false);
+  DeclareCameraLimits();
   ActiveMaxDeviationSame = AddDynBool(false, "ActiveMaxDeviationSame");
   MaxDeviationSame = AddDynFloat("MaxDeviationSame", true, 1);
   ActiveMinPointsSame = AddDynBool(false, "ActiveMinPointsSame");
@@ -113,7 +105,6 @@ void TLocate3D::DefineItems() {
   for (int n = 0; n < kPoints; ++n) Active[n] = AddDynBool(n == 0, "Active" + N(n + 1));
   ActivePointsTool = AddDynBool(false, "ActivePointsTool");
   for (int c = 0; c < kCameras; ++c) {
-    TrackTool(Cameras[c]);
     TrackTool(PointsTools[c]);
     PointsArrays[c] = TVectorPointItem{};
     for (TVectorPointItem& r : PointRefs[c]) r = TVectorPointItem{};
@@ -143,10 +134,6 @@ void TLocate3D::DefineItems() {
   items.AddItem("OKDescriptionMax-2", true, kFuchsia);
   items.AddItem("FailedPoint", true, kRed);
   items.AddItem("FailDescription", true, kRed);
-}
-
-bool TLocate3D::IsCameraCandidate(const TCustomCheckerTool* tool) const {
-  return tool && tool != this && IsToolBefore(tool) && tool->ProvidedReferenceKinds.Kind3D;
 }
 
 TVectorPointItem TLocate3D::CentreArrayOf(TCustomCheckerTool* tool) {
@@ -195,13 +182,6 @@ void TLocate3D::WriteConfig(IXInifile& store, const std::string& section) {
     store.WriteString(section, "PointsTool" + N(c + 1), list ? PointsTools[c]->GetName() : "");
     store.WriteString(section, "PointsTool" + N(c + 1) + "AllCenters", list ? PointsArrays[c].Name : "");
   }
-}
-
-void TLocate3D::UpdateOwnReference() {
-  TCustomCheckerTool* own = nullptr;
-  for (TCustomCheckerTool* cam : Cameras)
-    if (cam && cam->GetImageIndex() == GetImageIndex()) own = cam;
-  SetReference(own);
 }
 
 bool TLocate3D::DependsOn(const TCustomCheckerTool* tool) const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/geometry3d/Geometry3DTool.h"
+#include "tools/geometry3d/MultiCameraTool.h"
 
 namespace zyl {
 
@@ -47,13 +47,12 @@ TLineBundle IntersectLines(ArrState state, const std::vector<Lin3f>& lines, cons
 
 }  // namespace geo3d
 
-class TLocate3D : public TGeometry3DTool {
+class TLocate3D : public TMultiCameraTool {
  public:
   static constexpr const char* ToolClassName = "TLocate3D";
   static constexpr const char* ConfigFrameClass = "TLocate3DConfig";
-  static constexpr int kCameras = 4;
   static constexpr int kPoints = 8;
-  using TGeometry3DTool::TGeometry3DTool;
+  using TMultiCameraTool::TMultiCameraTool;
   std::string ClassName() const override { return ToolClassName; }
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
@@ -61,22 +60,9 @@ class TLocate3D : public TGeometry3DTool {
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   void ForgetTool(const TCustomCheckerTool* tool) override;
 
-  // The Reference := the last camera tool on this tool's image index (none when none is).
-  void UpdateOwnReference();
-  // A tool before this one that can stand for a camera.
-  bool IsCameraCandidate(const TCustomCheckerTool* tool) const;
   // The first point-centre array result of a tool (unresolved when it has none).
   static TVectorPointItem CentreArrayOf(TCustomCheckerTool* tool);
 
-  TDynFloat* DevPercent = nullptr;
-  TDynBool* ActiveMaxDeviation = nullptr;
-  TDynFloat* MaxDeviation = nullptr;
-  TDynBool* ActiveIgnoreRatio = nullptr;
-  TDynFloat* IgnoreRatio = nullptr;
-  TDynBool* ActiveIgnoreValue = nullptr;
-  TDynFloat* IgnoreValue = nullptr;
-  TDynBool* ActiveMinCameras = nullptr;
-  TDynInt* MinCameras = nullptr;
   TDynBool* ActiveMaxDeviationSame = nullptr;
   TDynFloat* MaxDeviationSame = nullptr;
   TDynBool* ActiveMinPointsSame = nullptr;
@@ -93,9 +79,8 @@ class TLocate3D : public TGeometry3DTool {
   TDynBool* Active[kPoints] = {};
   TDynBool* ActivePointsTool = nullptr;
 
-  // Camera tools ("3DRef1" … "3DRef4"), the 2D point of camera c for point number n, and the
-  // point-list tool of camera c with its point-centre array.
-  TCustomCheckerTool* Cameras[kCameras] = {};
+  // The 2D point of camera c for point number n, and the point-list tool of camera c with its
+  // point-centre array.
   TVectorPointItem PointRefs[kCameras][kPoints];
   TCustomCheckerTool* PointsTools[kCameras] = {};
   TVectorPointItem PointsArrays[kCameras];

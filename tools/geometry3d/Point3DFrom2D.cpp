@@ -41,18 +41,7 @@ void TPoint3DFrom2D::WriteConfig(IXInifile& store, const std::string& section) {
 
 bool TPoint3DFrom2D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && OnFramePasteRoi) {
-    OnFramePasteRoi();
-    return true;
-  }
-  float x = 0, y = 0;
-  if (IsSetRoiCmd(cmd) && GetSetRoiPoint(cmd, x, y)) {
-    Point->X->SetLinkedItem(nullptr);
-    Point->Y->SetLinkedItem(nullptr);
-    Point->X->Constant = x;
-    Point->Y->Constant = y;
-    return true;
-  }
+  if (SetRoiPoint(cmd, OnFramePasteRoi, *Point->X, *Point->Y) != TRoiSet::kNone) return true;
   return TGeometry3DTool::ExecuteCmd(cmd, answer);
 }
 

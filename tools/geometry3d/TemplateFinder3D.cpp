@@ -10,6 +10,7 @@
 #include "checker/RoiCommands.h"
 #include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/NamedValues.h"
 #include "foundation/OutsideInput.h"
@@ -526,12 +527,7 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
       }
     if (!t) t = &AddTemplate(name);
   } else {
-    double index = 1;
-    try {
-      index = std::stod(cmd.GetValue("INDEX"));
-    } catch (const std::exception&) {
-      index = 1;
-    }
+    const double index = NumberOrDefault(cmd.GetValue("INDEX"), 1);
     const double i = std::isfinite(index) ? std::max(1.0, std::trunc(index)) : 1.0;
     t = i <= static_cast<double>(Templates.size()) ? &Templates[static_cast<size_t>(i) - 1] : &AddTemplate("");
   }
@@ -591,13 +587,7 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
-      auto number = [&](const char* key) {
-        try {
-          return std::stod(cmd.GetValue(key)) != 0;
-        } catch (const std::exception&) {
-          return false;
-        }
-      };
+      auto number = [&](const char* key) { return NumberOrDefault(cmd.GetValue(key), 0) != 0; };
       const bool a = number("ACTIVE"), u = cmd.HasKey("UNIQUE") && number("UNIQUE");
       const std::string name = cmd.GetValue("NAME");
       for (TTF3DTemplate& t : Templates) {

@@ -8,6 +8,7 @@
 #include "checker/DynVar.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
+#include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
@@ -146,12 +147,9 @@ bool ReadPlanePairFile(const std::string& path, std::vector<XYZf>& points, std::
 bool WritePlanePairFile(const std::string& path, const std::vector<XYZf>& points, const std::vector<XYZf>& normals,
                         std::string* why) {
   return WriteFileAtomic(path, [&](std::ostream& out) {
-    char buf[128];
-    for (size_t i = 0; i < points.size() && i < normals.size(); ++i) {
-      std::snprintf(buf, sizeof buf, "%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", points[i].x, points[i].y,
-                    points[i].z, normals[i].x, normals[i].y, normals[i].z);
-      out << buf;
-    }
+    for (size_t i = 0; i < points.size() && i < normals.size(); ++i)
+      out << FormatInvariant("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", points[i].x, points[i].y, points[i].z,
+                             normals[i].x, normals[i].y, normals[i].z);
     return true;
   }, why);
 }

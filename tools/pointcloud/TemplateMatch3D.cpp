@@ -9,6 +9,7 @@
 #include "checker/DynVar.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
+#include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
@@ -46,6 +47,8 @@ void* AsTemplateRow(ArrState state, const void* a) {
 
 namespace pc3d {
 
+void* TemplateRowCopy(ArrState state, const void* points) { return AsTemplateRow(state, points); }
+
 void* ReadXyzTemplate(ArrState state, const std::string& path) {
   std::ifstream in(path);
   if (!in) return nullptr;
@@ -82,11 +85,9 @@ void* ReadArrTemplate(ArrState state, const std::string& path) {
 bool WriteXyzTemplate(const void* points, const std::string& path, std::string* why) {
   if (!IsMatrixArray(points) || ArrElemType(points) != kravik::t::XYZWVf) return false;
   return WriteFileAtomic(path, [points](std::ostream& out) {
-    char buf[96];
     for (int i = 0; i < MatrCols(points); ++i) {
       const XYZWVf& p = matrRow<XYZWVf>(points, 0)[i];
-      std::snprintf(buf, sizeof buf, "%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
-      out << buf;
+      out << FormatInvariant("%8.6f %8.6f %8.6f\n", p.x, p.y, p.z);
     }
     return true;
   }, why);

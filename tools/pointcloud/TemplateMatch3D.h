@@ -74,6 +74,9 @@ namespace pc3d {
 // "XYZWVf" matrix owned by the caller (fourth and fifth values 0 where the file has none),
 // null when the file gives no template.
 void* ReadXyzTemplate(ArrState state, const std::string& path);
+// A one-row "XYZWVf" copy of an "XYZWVf" or "XYZf" matrix or vector, owned by the caller;
+// null for no points.
+void* TemplateRowCopy(ArrState state, const void* points);
 void* ReadArrTemplate(ArrState state, const std::string& path);
 bool WriteXyzTemplate(const void* points, const std::string& path, std::string* why = nullptr);
 bool WriteArrTemplate(ArrState state, void* points, const std::string& path, std::string* why = nullptr);

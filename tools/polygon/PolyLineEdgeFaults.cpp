@@ -9,60 +9,54 @@ namespace zyl {
 namespace {
 
 const std::vector<TPolygonKeyDef>& KeyTable() {
-  static const std::vector<TPolygonKeyDef> keys = {
-      {'q', "OffsetX", 0, nullptr, "", "OffsetY", nullptr, 0},
-      {'b', "UseTraceLineCount", 1},
-      {'i', "TraceLines", 21},
-      {'f', "StepLength", 10},
-      {'b', "PixStep", 1},
-      {'f', "TraceStart", -10},
-      {'f', "TraceStop", 10},
-      {'f', "TraceStep", 1},
-      {'i', "TraceWidth", 0},
-      {'i', "Base", 3},
-      {'i', "Count", 1},
-      {'i', "Differentiation", 1},
-      {'f', "Threshold", 10},
-      {'i', "Polarity", 0},
-      {'i', "EdgeMode", 0},
-      {'i', "EdgeSelect", 1},
-      {'b', "PixTol", 1},
-      {'b', "Faults.Active", 1},
-      {'f', "Depth.Min.Value", 2},
-      {'b', "Depth.Max.Active", 0},
-      {'f', "Depth.Max.Value", 0},
-      {'b', "Width.Min.Active", 1},
-      {'f', "Width.Min.Value", 3},
-      {'b', "Width.Max.Active", 0},
-      {'f', "Width.Max.Value", 0},
-      {'b', "Area.Min.Active", 0},
-      {'f', "Area.Min.Value", 10},
-      {'b', "Area.Max.Active", 0},
-      {'f', "Area.Max.Value", 0},
-      {'b', "Interpolate", 1},
-      {'i', "MaxInterpolate", 3},
-      {'b', "Gaps.Active", 1},
-      {'b', "Gaps.Depth.Active", 0},
-      {'f', "Gaps.Depth.Value", 10},
-      {'i', "Gap.Min", 1},
-      {'b', "Gap.Max.Active", 0},
-      {'i', "Gap.Max", 1},
-      {'b', "ClosedPolygons", 0},
-      {'t', "Pathfile", 0, nullptr, ""},
-      {'b', "ReadFileAtStartup", 0},
-      {'b', "StringResult", 0},
-      {'b', "MatchResult", 1},
-      {'i', "SampleMode", 0},
-      {'t', "Selection", 0, nullptr, "1"},
-      {'i', "PolygonNumber", 1},
-      {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"},
-      {'b', "EdgeMatch", 0},
-      {'i', "EdgeMatchCount", 2},
-      {'i', "EdgeMatchType", 0},
-      {'f', "KeepPercent", 80},
-      {'b', "StopPercentActive", 0},
-      {'f', "StopPercent", 50},
-  };
+  static const polygonkeys::TKeys keys = polygonkeys::Join({
+      {
+          {'q', "OffsetX", 0, nullptr, "", "OffsetY", nullptr, 0},
+      },
+      polygonkeys::TraceKeys(false),
+      {
+          {'f', "Threshold", 10},
+          {'i', "Polarity", 0},
+          {'i', "EdgeMode", 0},
+          {'i', "EdgeSelect", 1},
+          {'b', "PixTol", 1},
+          {'b', "Faults.Active", 1},
+          {'f', "Depth.Min.Value", 2},
+          {'b', "Depth.Max.Active", 0},
+          {'f', "Depth.Max.Value", 0},
+          {'b', "Width.Min.Active", 1},
+          {'f', "Width.Min.Value", 3},
+          {'b', "Width.Max.Active", 0},
+          {'f', "Width.Max.Value", 0},
+          {'b', "Area.Min.Active", 0},
+          {'f', "Area.Min.Value", 10},
+          {'b', "Area.Max.Active", 0},
+          {'f', "Area.Max.Value", 0},
+          {'b', "Interpolate", 1},
+          {'i', "MaxInterpolate", 3},
+          {'b', "Gaps.Active", 1},
+          {'b', "Gaps.Depth.Active", 0},
+          {'f', "Gaps.Depth.Value", 10},
+          {'i', "Gap.Min", 1},
+          {'b', "Gap.Max.Active", 0},
+          {'i', "Gap.Max", 1},
+          {'b', "ClosedPolygons", 0},
+          {'t', "Pathfile", 0, nullptr, ""},
+          {'b', "ReadFileAtStartup", 0},
+          {'b', "StringResult", 0},
+          {'b', "MatchResult", 1},
+          {'i', "SampleMode", 0},
+          {'t', "Selection", 0, nullptr, "1"},
+          {'i', "PolygonNumber", 1},
+          {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"},
+          {'b', "EdgeMatch", 0},
+          {'i', "EdgeMatchCount", 2},
+          {'i', "EdgeMatchType", 0},
+          {'f', "KeepPercent", 80},
+          {'b', "StopPercentActive", 0},
+          {'f', "StopPercent", 50},
+      }
+  });
   return keys;
 }
 
@@ -79,12 +73,7 @@ void TPolyLineEdgeFaults::DefineItems() {
   polygons_.Clear();
   polygons_.SetMinPoints(2);
   OffsetIsZero = true;
-  AddFloatResult("Faults", "Number of faults", 0, "");
-  AddFloatResult("Gaps", "Number of gaps", 0, "");
-  AddFloatResult("Errors", "Number of errors", 0, "");
-  AddFloatResult("InterpolatedPoints", "Interpolated points", 0, "");
-  AddFloatResult("MissingPoints", "Missing points", 0, "");
-  AddFloatResult("LongestGap", "Longest gap", 0, "");
+  plef::DefineFaultCounts(*this);
   for (int i = 1; i <= kMaxIndexed; ++i) {
     AddFloatResult(IndexedName("Pathindex", i), IndexedName("Line index", i), 0, "");
     AddFloatResult(IndexedName("Depth", i), IndexedName("Depth", i), 2, "");
@@ -95,20 +84,7 @@ void TPolyLineEdgeFaults::DefineItems() {
   }
   AddTextResult("EdgePoints", "Edge points");
   AddTextResult("MatchPercent", "Match percent");
-  TOverlayItemControlList& items = OverlayItems();
-  items.AddItem("PathOrig", false, 0x808000);
-  items.AddItem("Path", true, 0xFF0000);
-  items.AddItem("TraceLinesOrig", false, 0x808000);
-  items.AddItem("TraceLines", false, 0x00FFFF);
-  items.AddItem("EdgePointsOrig", false, 0x808000);
-  items.AddItem("EdgePoints", true, 0x800080);
-  items.AddItem("FittedPoints", true, 0x008000);
-  items.AddItem("MissingPoints", true, 0x00FFFF);
-  items.AddItem("GapPoints", true, 0x0000FF);
-  items.AddItem("FaultPoints", true, 0x0000FF);
-  items.AddItem("FaultPolygon", true, 0x0000FF);
-  items.AddItem("Center", false, 0xFF00FF);
-  items.AddItem("CenterAxes", false, 0x000080);
+  plef::DefineFaultItems(OverlayItems(), false);
   AddPolygonActions(false);
 }
 

@@ -14,91 +14,82 @@ namespace zyl {
 namespace {
 
 const std::vector<TPolygonKeyDef>& KeyTable() {
-  static const std::vector<TPolygonKeyDef> keys = {
-      {'q', "OffsetX", 0, "OffsetXVI", "", "OffsetY", "OffsetYVI", 0},
-      {'b', "UseTraceLineCount", 1},
-      {'i', "TraceLines", 21, "VI"},
-      {'f', "StepLength", 10, "VI"},
-      {'b', "PixStep", 1},
-      {'f', "TraceStart", -10, "VI"},
-      {'f', "TraceStop", 10, "VI"},
-      {'f', "TraceStep", 1, "VI"},
-      {'i', "TraceWidth", 0, "VI"},
-      {'i', "Base", 3, "VI"},
-      {'i', "Count", 1, "VI"},
-      {'i', "Differentiation", 1, "VI"},
-      {'f', "PThreshold", 50, "VI"},
-      {'b', "PThresholdActive", 0},
-      {'f', "Threshold", 10, "VI"},
-      {'b', "MaxThresholdActive", 0},
-      {'f', "MaxThreshold", 150, "VI"},
-      {'i', "Polarity", 0},
-      {'i', "EdgeMode", 0},
-      {'i', "EdgeSelect", 1},
-      {'i', "ChildRefType", 0},
-      {'b', "PixTol", 1},
-      {'b', "Faults.Active", 1},
-      {'i', "Faults.DirFactor", 0},
-      {'b', "CollapseAdjacent", 0},
-      {'b', "NotchFilter", 0},
-      {'f', "NotchFactor", 0.95, "VI"},
-      {'b', "NotchRemoveDC", 0},
-      {'b', "Depth.Min.Active", 1},
-      {'f', "Depth.Min.Value", 2, "VI"},
-      {'b', "Depth.Max.Active", 0},
-      {'f', "Depth.Max.Value", 4, "VI"},
-      {'i', "DeviationWindow", 3, "VI"},
-      {'b', "Deviation.Active", 0},
-      {'f', "Deviation.Min.Value", 3, "VI"},
-      {'i', "DistSmoothBase", 3, "VI"},
-      {'b', "DistSmooth.Min.Active", 0},
-      {'f', "DistSmooth.Min.Value", 2, "VI"},
-      {'b', "Width.Min.Active", 1},
-      {'f', "Width.Min.Value", 3, "VI"},
-      {'b', "Width.Max.Active", 0},
-      {'f', "Width.Max.Value", 0, "VI"},
-      {'b', "Area.Min.Active", 0},
-      {'f', "Area.Min.Value", 10, "VI"},
-      {'b', "Area.Max.Active", 0},
-      {'f', "Area.Max.Value", 0, "VI"},
-      {'b', "Interpolate", 1},
-      {'i', "MaxInterpolate", 3, "VI"},
-      {'b', "ConnectedFaultsActive", 0},
-      {'i', "ProximityFactor", 3, "VI"},
-      {'b', "Gaps.Active", 1},
-      {'b', "Gaps.Depth.Active", 0},
-      {'f', "Gaps.Depth.Value", 10, "VI"},
-      {'i', "Gap.Min", 1, "VI"},
-      {'b', "Gap.Max.Active", 0},
-      {'i', "Gap.Max", 1, "VI"},
-      {'b', "ClosedPolygons", 0},
-      {'t', "Pathfile", 0, nullptr, ""},
-      {'b', "ReadFileAtStartup", 0},
-      {'b', "StringResult", 0},
-      {'b', "SimplifyString", 0},
-      {'b', "FittedStringResult", 0},
-      {'b', "SimplifyFittedString", 0},
-      {'b', "MatchResult", 1},
-      {'b', "FaultResult", 0},
-      {'i', "SampleMode", 0},
-      {'t', "Selection", 0, nullptr, "1"},
-      {'i', "PolygonNumber", 1},
-      {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"},
-      {'b', "EdgeMatch", 0},
-      {'i', "EdgeMatchCount", 2, "VI"},
-      {'i', "EdgeMatchType", 0},
-      {'f', "KeepPercent", 80, "VI"},
-      {'b', "StopPercentActive", 0},
-      {'f', "StopPercent", 50, "VI"},
-      {'b', "ShowIndex", 1},
-      {'b', "ShowName", 1},
-      {'b', "ShowDistance", 0},
-      {'b', "ShowSeparation", 0},
-      {'b', "AutoFit", 0},
-      {'f', "WStepLength", 5},
-      {'f', "WTraceStart", -15},
-      {'f', "WTraceStop", 15},
-  };
+  static const polygonkeys::TKeys keys = polygonkeys::Join({
+      {
+          {'q', "OffsetX", 0, "OffsetXVI", "", "OffsetY", "OffsetYVI", 0},
+      },
+      polygonkeys::TraceKeys(true),
+      {
+          {'f', "PThreshold", 50, "VI"},
+          {'b', "PThresholdActive", 0},
+          {'f', "Threshold", 10, "VI"},
+          {'b', "MaxThresholdActive", 0},
+          {'f', "MaxThreshold", 150, "VI"},
+          {'i', "Polarity", 0},
+          {'i', "EdgeMode", 0},
+          {'i', "EdgeSelect", 1},
+          {'i', "ChildRefType", 0},
+          {'b', "PixTol", 1},
+          {'b', "Faults.Active", 1},
+          {'i', "Faults.DirFactor", 0},
+          {'b', "CollapseAdjacent", 0},
+          {'b', "NotchFilter", 0},
+          {'f', "NotchFactor", 0.95, "VI"},
+          {'b', "NotchRemoveDC", 0},
+          {'b', "Depth.Min.Active", 1},
+          {'f', "Depth.Min.Value", 2, "VI"},
+          {'b', "Depth.Max.Active", 0},
+          {'f', "Depth.Max.Value", 4, "VI"},
+          {'i', "DeviationWindow", 3, "VI"},
+          {'b', "Deviation.Active", 0},
+          {'f', "Deviation.Min.Value", 3, "VI"},
+          {'i', "DistSmoothBase", 3, "VI"},
+          {'b', "DistSmooth.Min.Active", 0},
+          {'f', "DistSmooth.Min.Value", 2, "VI"},
+          {'b', "Width.Min.Active", 1},
+          {'f', "Width.Min.Value", 3, "VI"},
+          {'b', "Width.Max.Active", 0},
+          {'f', "Width.Max.Value", 0, "VI"},
+          {'b', "Area.Min.Active", 0},
+          {'f', "Area.Min.Value", 10, "VI"},
+          {'b', "Area.Max.Active", 0},
+          {'f', "Area.Max.Value", 0, "VI"},
+          {'b', "Interpolate", 1},
+          {'i', "MaxInterpolate", 3, "VI"},
+          {'b', "ConnectedFaultsActive", 0},
+          {'i', "ProximityFactor", 3, "VI"},
+          {'b', "Gaps.Active", 1},
+          {'b', "Gaps.Depth.Active", 0},
+          {'f', "Gaps.Depth.Value", 10, "VI"},
+          {'i', "Gap.Min", 1, "VI"},
+          {'b', "Gap.Max.Active", 0},
+          {'i', "Gap.Max", 1, "VI"},
+          {'b', "ClosedPolygons", 0},
+          {'t', "Pathfile", 0, nullptr, ""},
+          {'b', "ReadFileAtStartup", 0},
+          {'b', "StringResult", 0},
+          {'b', "SimplifyString", 0},
+          {'b', "FittedStringResult", 0},
+          {'b', "SimplifyFittedString", 0},
+          {'b', "MatchResult", 1},
+          {'b', "FaultResult", 0},
+          {'i', "SampleMode", 0},
+          {'t', "Selection", 0, nullptr, "1"},
+          {'i', "PolygonNumber", 1},
+          {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"},
+          {'b', "EdgeMatch", 0},
+          {'i', "EdgeMatchCount", 2, "VI"},
+          {'i', "EdgeMatchType", 0},
+          {'f', "KeepPercent", 80, "VI"},
+          {'b', "StopPercentActive", 0},
+          {'f', "StopPercent", 50, "VI"},
+          {'b', "ShowIndex", 1},
+          {'b', "ShowName", 1},
+          {'b', "ShowDistance", 0},
+          {'b', "ShowSeparation", 0},
+      },
+      polygonkeys::AutoFitKeys()
+  });
   return keys;
 }
 
@@ -137,12 +128,7 @@ void TPolyLineEdgeFaults2::DefineItems() {
   AdjustedPolygon.clear();
   OffsetIsZero = true;
   InvertAcceptance = false;
-  AddFloatResult("Faults", "Number of faults", 0, "");
-  AddFloatResult("Gaps", "Number of gaps", 0, "");
-  AddFloatResult("Errors", "Number of errors", 0, "");
-  AddFloatResult("InterpolatedPoints", "Interpolated points", 0, "");
-  AddFloatResult("MissingPoints", "Missing points", 0, "");
-  AddFloatResult("LongestGap", "Longest gap", 0, "");
+  plef::DefineFaultCounts(*this);
   AddTextResult("DominantClass", "Dominant class");
   AddFloatResult("DominantCount", "Dominant count", 0, "");
   AddTextResult("DominantClass2", "Second dominant class");
@@ -160,24 +146,7 @@ void TPolyLineEdgeFaults2::DefineItems() {
       if (r.Kind == 'p') AddPointResult(name, caption, r.Decimals, "");
       if (r.Kind == 't') AddTextResult(name, caption);
     }
-  TOverlayItemControlList& items = OverlayItems();
-  items.AddItem("PathOrig", false, 0x808000);
-  items.AddItem("Path", true, 0xFF0000);
-  items.AddItem("TraceLinesOrig", false, 0x808000);
-  items.AddItem("TraceLines", false, 0x00FFFF);
-  items.AddItem("EdgePointsOrig", false, 0x808000);
-  items.AddItem("EdgePoints", true, 0x800080);
-  items.AddItem("FittedPoints", true, 0x008000);
-  items.AddItem("MissingPoints", true, 0x00FFFF);
-  items.AddItem("GapPoints", true, 0x0000FF);
-  items.AddItem("FaultPoints", true, 0x0000FF);
-  items.AddItem("FaultPolygon", true, 0x0000FF);
-  items.AddItem("Center", false, 0xFF00FF);
-  items.AddItem("CenterOnModel", false, 0xFF00FF);
-  items.AddItem("Description", false, 0xFF0000);
-  items.AddItem("Description (invalid)", false, 0xFF00FF);
-  items.AddItem("CenterAxes", false, 0x000080);
-  items.AddItem("ConnectedFaults", false, 0x0000FF);
+  plef::DefineFaultItems(OverlayItems(), true);
   AddPolygonActions(true);
 }
 

@@ -3,9 +3,11 @@
 // polygons, measures and classes, the connected faults and the point texts.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "checker/FeatureList.h"
+#include "checker/OverlayItemList.h"
 #include "checker/ToolMapping.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/TextForms.h"
@@ -147,6 +149,138 @@ bool BlobGreyStats(const void* blobs, const void* image, float& mean, float& std
   return true;
 }
 
+// Walks the faults of a polygon's profile: runs of lines that are not normal, a run ending
+// before a normal line, at the open end, where it closes round, or where `splits` (next line,
+// start line) says.  Each run is handed to `fault` with its outline and width; the edges of
+// accepted runs go to the fault points, those of normal lines to the fitted points.
+void TFaultRun::WalkFaults(TPolygonData& p, const std::function<bool(int)>& normal,
+                           const std::function<bool(int, int)>& splits,
+                           const std::function<bool(const TFaultShape&)>& fault, XYfArr& fitted, XYfArr& faultPoints) {
+  const int F = p.F;
+  auto edgeOf = [&](int i, XYfArr& out) {
+    if (!std::isnan(p.T[static_cast<size_t>(i)])) out.push_back(p.EdgePoint(i));
+  };
+  if (F <= 0) return;
+  int s0 = -1;
+  if (p.Closed) {
+    int firstNormal = -1;
+    for (int i = 0; i < F && firstNormal < 0; ++i)
+      if (normal(i)) firstNormal = i;
+    if (firstNormal < 0) {
+      s0 = 0;  // every line a fault
+    } else {
+      for (int k = 1; k < F && s0 < 0; ++k)
+        if (!normal((firstNormal + k) % F)) s0 = (firstNormal + k) % F;
+      if (s0 < 0)
+        for (int i = 0; i < F; ++i) edgeOf(i, fitted);
+    }
+  } else {
+    int i = 0;
+    while (i < F && normal(i)) edgeOf(i++, fitted);
+    if (i < F) s0 = i;
+  }
+  if (s0 < 0) return;
+  const bool pixTol = t_.B("PixTol");
+  int cur = s0;
+  do {
+    TFaultShape f;
+    const int s = f.Start = cur;
+    auto add = [&](XYf q) {
+      f.Pixel.push_back(q);
+      f.Local.push_back(PixToLocalPoint(t_, st_, q));
+    };
+    auto between = [&](int a, int b) {
+      return pixTol ? DistXYf(p.Path[static_cast<size_t>(a)], p.Path[static_cast<size_t>(b)])
+                    : DistXYf(p.LocalPath[static_cast<size_t>(a)], p.LocalPath[static_cast<size_t>(b)]);
+    };
+    add(s == 0 ? p.Path[0] : p.Path[static_cast<size_t>(p.Prev(s))]);
+    int a = s;
+    for (;;) {
+      add(p.Edge[static_cast<size_t>(a)]);
+      a = p.Next(a);
+      if (a == F || a == s0 || normal(a) || splits(a, s)) break;
+    }
+    const int e = f.End = a;
+    f.Around = e == s0;
+    int r;  // the path point the width runs back from
+    if (f.Around) {
+      add(p.Edge[static_cast<size_t>(e)]);
+      add(p.Path[static_cast<size_t>(e)]);
+      r = e;
+    } else if (e == F) {
+      r = F - 1;
+    } else {
+      add(p.Path[static_cast<size_t>(e)]);
+      r = e;
+    }
+    for (int b = p.Prev(e);; b = p.Prev(b)) {
+      add(p.Path[static_cast<size_t>(b)]);
+      f.Width += between(b, r);
+      r = b;
+      if (b == s) break;
+    }
+    if (s != 0 || (p.Closed && !f.Around)) {
+      const int b = p.Closed ? p.Prev(s) : s - 1;
+      add(p.Path[static_cast<size_t>(b)]);
+      f.Width += between(b, r);
+    }
+    if (fault(f)) {
+      int b = s;
+      do {
+        edgeOf(b, faultPoints);
+        b = p.Next(b);
+      } while (b != e && b < F);
+    }
+    cur = e;
+    while (cur != F && cur != s0 && normal(cur)) {
+      edgeOf(cur, fitted);
+      cur = p.Next(cur);
+    }
+  } while (cur != F && cur != s0);
+}
+
+// The limits every accepted fault keeps.
+bool TFaultRun::WithinLimits(float depth, float width, double area) const {
+  const TPolygonToolBase& t = t_;
+  if (t.B("Depth.Max.Active") && !(depth <= t.F("Depth.Max.Value"))) return false;
+  if (t.B("Width.Min.Active") && !(width >= t.F("Width.Min.Value"))) return false;
+  if (t.B("Width.Max.Active") && !(width <= t.F("Width.Max.Value"))) return false;
+  if (t.B("Area.Min.Active") && !(area >= t.F("Area.Min.Value"))) return false;
+  if (t.B("Area.Max.Active") && !(area <= t.F("Area.Max.Value"))) return false;
+  return true;
+}
+
+void DefineFaultCounts(TPolygonToolBase& t) {
+  t.AddFloatResult("Faults", "Number of faults", 0, "");
+  t.AddFloatResult("Gaps", "Number of gaps", 0, "");
+  t.AddFloatResult("Errors", "Number of errors", 0, "");
+  t.AddFloatResult("InterpolatedPoints", "Interpolated points", 0, "");
+  t.AddFloatResult("MissingPoints", "Missing points", 0, "");
+  t.AddFloatResult("LongestGap", "Longest gap", 0, "");
+}
+
+void DefineFaultItems(TOverlayItemControlList& items, bool full) {
+  items.AddItem("PathOrig", false, 0x808000);
+  items.AddItem("Path", true, 0xFF0000);
+  items.AddItem("TraceLinesOrig", false, 0x808000);
+  items.AddItem("TraceLines", false, 0x00FFFF);
+  items.AddItem("EdgePointsOrig", false, 0x808000);
+  items.AddItem("EdgePoints", true, 0x800080);
+  items.AddItem("FittedPoints", true, 0x008000);
+  items.AddItem("MissingPoints", true, 0x00FFFF);
+  items.AddItem("GapPoints", true, 0x0000FF);
+  items.AddItem("FaultPoints", true, 0x0000FF);
+  items.AddItem("FaultPolygon", true, 0x0000FF);
+  items.AddItem("Center", false, 0xFF00FF);
+  if (full) {
+    items.AddItem("CenterOnModel", false, 0xFF00FF);
+    items.AddItem("Description", false, 0xFF0000);
+    items.AddItem("Description (invalid)", false, 0xFF00FF);
+  }
+  items.AddItem("CenterAxes", false, 0x000080);
+  if (full) items.AddItem("ConnectedFaults", false, 0x0000FF);
+}
+
 void TFaultRun::Faults2(TPolygonData& p) {
   TPolygonToolBase& t = t_;
   const int F = p.F;
@@ -167,148 +301,71 @@ void TFaultRun::Faults2(TPolygonData& p) {
     if (smoothOn && !(N[k] < smoothMin)) return false;
     return true;
   };
-  XYfArr fitted, faultPoints;
-  auto edgeOf = [&](int i, XYfArr& out) {
-    if (!std::isnan(p.T[static_cast<size_t>(i)])) out.push_back(p.EdgePoint(i));
-  };
+  const bool collapse = t.B("CollapseAdjacent"), pixTol = t.B("PixTol");
+  auto splits = [&](int a, int s) { return !collapse && d[static_cast<size_t>(a)] * d[static_cast<size_t>(s)] < 0; };
   std::vector<std::pair<int, int>> ranges;
-  const bool pixTol = t.B("PixTol"), collapse = t.B("CollapseAdjacent");
-  if (t.B("Faults.Active") && F > 0) {
-    int s0 = -1;
-    if (p.Closed) {
-      int firstNormal = -1;
-      for (int i = 0; i < F && firstNormal < 0; ++i)
-        if (normal(i)) firstNormal = i;
-      if (firstNormal < 0) {
-        s0 = 0;  // every line a fault
-      } else {
-        for (int k = 1; k < F && s0 < 0; ++k)
-          if (!normal((firstNormal + k) % F)) s0 = (firstNormal + k) % F;
-        if (s0 < 0)
-          for (int i = 0; i < F; ++i) edgeOf(i, fitted);
-      }
+  auto fault = [&](const TFaultShape& sh) {
+    const int s = sh.Start, e = sh.End;
+    float X = 0, S = 0;
+    int D = Sign(d[static_cast<size_t>(s)]);
+    int a = s;
+    do {
+      const float v = d[static_cast<size_t>(a)];
+      if (Sign(v) != D) D = 0;
+      if (std::fabs(v) > std::fabs(X)) X = v;
+      S = std::max(S, N[static_cast<size_t>(a)]);
+      a = p.Next(a);
+    } while (a != e);
+    const float depth = std::fabs(X), W = sh.Width;
+    const XYfArr& pix = sh.Pixel;
+    const XYfArr& loc = sh.Local;
+    void* poly = NewTypedVec(st_, kravik::t::XYf, (pixTol ? pix : loc).data(), static_cast<int>(pix.size()));
+    const double area = D == 0 || !poly ? 0.0 : std::fabs(kravik::_polygonArea2f(st_, poly));
+    const double perimeter = poly ? kravik::_polygonPerimeter2f(st_, poly) : 0.0;
+    const float circularity = perimeter > 0 ? static_cast<float>(kFourPi * area / (perimeter * perimeter)) : 0.0f;
+    float mean = 0, stdev = 0;
+    if (void* pixPoly = NewTypedVec(st_, kravik::t::XYf, pix.data(), static_cast<int>(pix.size())))
+      if (void* blobs = kravik::_polygonBlob(st_, pixPoly, space_.get())) BlobGreyStats(blobs, image_, mean, stdev);
+    kravik::_clearErr(st_);
+    if (classifier_)
+      classifier_->Classify({depth, W, static_cast<float>(area), static_cast<float>(D), circularity, mean, stdev});
+    const bool classOK = classifier_ ? classifier_->IsAccepted() : true;
+    if (!(dir * D >= 0 && WithinLimits(depth, W, area) && classOK != invert_)) return false;
+    const int start = p.Closed ? (s + F - 1) % F : std::max(0, s - 1);
+    const int end = p.Closed ? e % F : std::min(e, F - 1);
+    ranges.push_back({start, end});
+    const int span = (end + F - start) % F, m = (start + span / 2) % F;
+    const XYf Pm = p.LocalPath[static_cast<size_t>(m)], Pn = p.LocalPath[static_cast<size_t>((m + 1) % F)];
+    TFault f;
+    if (span % 2 == 1) {
+      f.CenterOnModel = ScaleXYf(AddXYf(Pm, Pn), 0.5);
+      f.Angle = AngleXYf(SubXYf(Pn, Pm));
     } else {
-      int i = 0;
-      while (i < F && normal(i)) edgeOf(i++, fitted);
-      if (i < F) s0 = i;
+      f.CenterOnModel = Pm;
+      f.Angle = AngleXYf(SubXYf(Pn, p.LocalPath[static_cast<size_t>((m - 1 + F) % F)]));
     }
-    if (s0 >= 0) {
-      int cur = s0;
-      do {
-        const int s = cur;
-        XYfArr pix, loc;
-        auto add = [&](XYf q) {
-          pix.push_back(q);
-          loc.push_back(PixToLocalPoint(t, st_, q));
-        };
-        auto between = [&](int a, int b) {
-          return pixTol ? DistXYf(p.Path[static_cast<size_t>(a)], p.Path[static_cast<size_t>(b)])
-                        : DistXYf(p.LocalPath[static_cast<size_t>(a)], p.LocalPath[static_cast<size_t>(b)]);
-        };
-        float X = 0, S = 0, W = 0;
-        int D = Sign(d[static_cast<size_t>(s)]);
-        add(s == 0 ? p.Path[0] : p.Path[static_cast<size_t>(p.Prev(s))]);
-        int a = s;
-        for (;;) {
-          const float v = d[static_cast<size_t>(a)];
-          if (Sign(v) != D) D = 0;
-          if (std::fabs(v) > std::fabs(X)) X = v;
-          S = std::max(S, N[static_cast<size_t>(a)]);
-          add(p.Edge[static_cast<size_t>(a)]);
-          a = p.Next(a);
-          if (a == F || a == s0 || normal(a) || (!collapse && d[static_cast<size_t>(a)] * d[static_cast<size_t>(s)] < 0))
-            break;
-        }
-        const int e = a;
-        const bool around = e == s0;
-        int r;  // the path point the width runs back from
-        if (around) {
-          add(p.Edge[static_cast<size_t>(e)]);
-          add(p.Path[static_cast<size_t>(e)]);
-          r = e;
-        } else if (e == F) {
-          r = F - 1;
-        } else {
-          add(p.Path[static_cast<size_t>(e)]);
-          r = e;
-        }
-        for (int b = p.Prev(e);; b = p.Prev(b)) {
-          add(p.Path[static_cast<size_t>(b)]);
-          W += between(b, r);
-          r = b;
-          if (b == s) break;
-        }
-        if (s != 0 || (p.Closed && !around)) {
-          const int b = p.Closed ? p.Prev(s) : s - 1;
-          add(p.Path[static_cast<size_t>(b)]);
-          W += between(b, r);
-        }
-        // measures
-        const float depth = std::fabs(X);
-        void* poly = NewTypedVec(st_, kravik::t::XYf, (pixTol ? pix : loc).data(), static_cast<int>(pix.size()));
-        const double area = D == 0 || !poly ? 0.0 : std::fabs(kravik::_polygonArea2f(st_, poly));
-        const double perimeter = poly ? kravik::_polygonPerimeter2f(st_, poly) : 0.0;
-        const float circularity = perimeter > 0 ? static_cast<float>(kFourPi * area / (perimeter * perimeter)) : 0.0f;
-        float mean = 0, stdev = 0;
-        if (void* pixPoly = NewTypedVec(st_, kravik::t::XYf, pix.data(), static_cast<int>(pix.size())))
-          if (void* blobs = kravik::_polygonBlob(st_, pixPoly, space_.get())) BlobGreyStats(blobs, image_, mean, stdev);
-        kravik::_clearErr(st_);
-        if (classifier_)
-          classifier_->Classify({depth, W, static_cast<float>(area), static_cast<float>(D), circularity, mean, stdev});
-        bool accepted = dir * D >= 0;
-        if (t.B("Depth.Max.Active") && !(depth <= t.F("Depth.Max.Value"))) accepted = false;
-        if (t.B("Width.Min.Active") && !(W >= t.F("Width.Min.Value"))) accepted = false;
-        if (t.B("Width.Max.Active") && !(W <= t.F("Width.Max.Value"))) accepted = false;
-        if (t.B("Area.Min.Active") && !(area >= t.F("Area.Min.Value"))) accepted = false;
-        if (t.B("Area.Max.Active") && !(area <= t.F("Area.Max.Value"))) accepted = false;
-        const bool classOK = classifier_ ? classifier_->IsAccepted() : true;
-        accepted = accepted && (classOK != invert_);
-        if (accepted) {
-          const int start = p.Closed ? (s + F - 1) % F : std::max(0, s - 1);
-          const int end = p.Closed ? e % F : std::min(e, F - 1);
-          ranges.push_back({start, end});
-          const int span = (end + F - start) % F, m = (start + span / 2) % F;
-          const XYf Pm = p.LocalPath[static_cast<size_t>(m)], Pn = p.LocalPath[static_cast<size_t>((m + 1) % F)];
-          TFault f;
-          if (span % 2 == 1) {
-            f.CenterOnModel = ScaleXYf(AddXYf(Pm, Pn), 0.5);
-            f.Angle = AngleXYf(SubXYf(Pn, Pm));
-          } else {
-            f.CenterOnModel = Pm;
-            f.Angle = AngleXYf(SubXYf(Pn, p.LocalPath[static_cast<size_t>((m - 1 + F) % F)]));
-          }
-          XYf g{0, 0};
-          void* lv = NewTypedVec(st_, kravik::t::XYf, loc.data(), static_cast<int>(loc.size()));
-          if (lv) kravik::_polygonCenterOfGravity2f(st_, lv, &g);
-          f.Center = g;
-          f.PathIndex = p.Number, f.Depth = depth, f.SmoothDepth = S, f.Direction = static_cast<float>(D), f.Width = W;
-          f.Area = static_cast<float>(area), f.Circularity = circularity, f.Intensity = mean, f.Std = stdev;
-          f.LocalPolygon = loc, f.PixelPolygon = pix;
-          if (classifier_) {
-            if (TFeatureClass* c = classifier_->GetBestClass()) {
-              c->AddToTotal(1);
-              f.Classification = c->Name;
-              f.ClassColor = c->DisplayColor;
-            }
-            f.Distance = classifier_->GetBestDistance();
-            f.Separation = classifier_->GetSeparation();
-            f.Invalid = classifier_->ViolatesLimits();
-          }
-          Faults.push_back(std::move(f));
-          int b = s;
-          do {
-            edgeOf(b, faultPoints);
-            b = p.Next(b);
-          } while (b != e && b < F);
-        }
-        cur = e;
-        while (cur != F && cur != s0 && normal(cur)) {
-          edgeOf(cur, fitted);
-          cur = p.Next(cur);
-        }
-      } while (cur != F && cur != s0);
+    XYf g{0, 0};
+    void* lv = NewTypedVec(st_, kravik::t::XYf, loc.data(), static_cast<int>(loc.size()));
+    if (lv) kravik::_polygonCenterOfGravity2f(st_, lv, &g);
+    f.Center = g;
+    f.PathIndex = p.Number, f.Depth = depth, f.SmoothDepth = S, f.Direction = static_cast<float>(D), f.Width = W;
+    f.Area = static_cast<float>(area), f.Circularity = circularity, f.Intensity = mean, f.Std = stdev;
+    f.LocalPolygon = loc, f.PixelPolygon = pix;
+    if (classifier_) {
+      if (TFeatureClass* c = classifier_->GetBestClass()) {
+        c->AddToTotal(1);
+        f.Classification = c->Name;
+        f.ClassColor = c->DisplayColor;
+      }
+      f.Distance = classifier_->GetBestDistance();
+      f.Separation = classifier_->GetSeparation();
+      f.Invalid = classifier_->ViolatesLimits();
     }
-  }
+    Faults.push_back(std::move(f));
+    return true;
+  };
+  XYfArr fitted, faultPoints;
+  if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   // connected faults
   if (t.B("Faults.Active") && t.B("ConnectedFaultsActive") && !ranges.empty()) {
     const int prox = t.I("ProximityFactor");
@@ -354,113 +411,36 @@ void TFaultRun::Faults1(TPolygonData& p) {
   const std::vector<float>& d = p.D;
   const float D0 = t.F("Depth.Min.Value");
   auto normal = [&](int i) { return !(std::fabs(d[static_cast<size_t>(i)]) >= D0); };
-  auto edgeOf = [&](int i, XYfArr& out) {
-    if (!std::isnan(p.T[static_cast<size_t>(i)])) out.push_back(p.EdgePoint(i));
+  // a fault goes on only with the sign it started with
+  auto splits = [&](int a, int s) { return (d[static_cast<size_t>(a)] >= 0) != (d[static_cast<size_t>(s)] >= 0); };
+  const bool pixTol = t.B("PixTol");
+  auto fault = [&](const TFaultShape& sh) {
+    float X = 0;
+    int a = sh.Start;
+    do {
+      if (std::fabs(d[static_cast<size_t>(a)]) > std::fabs(X)) X = d[static_cast<size_t>(a)];
+      a = p.Next(a);
+    } while (a != sh.End);
+    void* poly = NewTypedVec(st_, kravik::t::XYf, (pixTol ? sh.Pixel : sh.Local).data(),
+                             static_cast<int>(sh.Pixel.size()));
+    const double area = poly ? std::fabs(kravik::_polygonArea2f(st_, poly)) : 0.0;
+    const float depth = std::fabs(X);
+    if (!WithinLimits(depth, sh.Width, area)) return false;
+    TFault f;
+    f.PathIndex = p.Number, f.Depth = depth, f.Direction = X >= 0 ? 1.0f : -1.0f, f.Width = sh.Width;
+    f.Area = static_cast<float>(area);
+    XYf g{0, 0};
+    if (void* lv = NewTypedVec(st_, kravik::t::XYf, sh.Local.data(), static_cast<int>(sh.Local.size())))
+      kravik::_polygonCenterOfGravity2f(st_, lv, &g);
+    f.Center = g;
+    f.LocalPolygon = sh.Local, f.PixelPolygon = sh.Pixel;
+    t.AddOverlayPolygon(sh.Pixel, "FaultPolygon", 0, 1, 0, 0, true);
+    t.AddOverlayPolygon({LocalToPixPoint(t, st_, g)}, "Center", 5, 0, 4, 4, false);
+    Faults.push_back(std::move(f));
+    return true;
   };
   XYfArr fitted, faultPoints;
-  const bool pixTol = t.B("PixTol");
-  if (t.B("Faults.Active") && F > 0) {
-    int s0 = -1;
-    if (p.Closed) {
-      int firstNormal = -1;
-      for (int i = 0; i < F && firstNormal < 0; ++i)
-        if (normal(i)) firstNormal = i;
-      if (firstNormal < 0) {
-        s0 = 0;
-      } else {
-        for (int k = 1; k < F && s0 < 0; ++k)
-          if (!normal((firstNormal + k) % F)) s0 = (firstNormal + k) % F;
-        if (s0 < 0)
-          for (int i = 0; i < F; ++i) edgeOf(i, fitted);
-      }
-    } else {
-      int i = 0;
-      while (i < F && normal(i)) edgeOf(i++, fitted);
-      if (i < F) s0 = i;
-    }
-    if (s0 >= 0) {
-      int cur = s0;
-      do {
-        const int s = cur;
-        const bool positive = d[static_cast<size_t>(s)] >= 0;
-        XYfArr pix, loc;
-        auto add = [&](XYf q) {
-          pix.push_back(q);
-          loc.push_back(PixToLocalPoint(t, st_, q));
-        };
-        auto between = [&](int a, int b) {
-          return pixTol ? DistXYf(p.Path[static_cast<size_t>(a)], p.Path[static_cast<size_t>(b)])
-                        : DistXYf(p.LocalPath[static_cast<size_t>(a)], p.LocalPath[static_cast<size_t>(b)]);
-        };
-        float X = 0, W = 0;
-        add(s == 0 ? p.Path[0] : p.Path[static_cast<size_t>(p.Prev(s))]);
-        int a = s;
-        for (;;) {
-          const float v = d[static_cast<size_t>(a)];
-          if (std::fabs(v) > std::fabs(X)) X = v;
-          add(p.Edge[static_cast<size_t>(a)]);
-          a = p.Next(a);
-          if (a == F || a == s0 || normal(a) || (d[static_cast<size_t>(a)] >= 0) != positive) break;
-        }
-        const int e = a;
-        const bool around = e == s0;
-        int r;
-        if (around) {
-          add(p.Edge[static_cast<size_t>(e)]);
-          add(p.Path[static_cast<size_t>(e)]);
-          r = e;
-        } else if (e == F) {
-          r = F - 1;
-        } else {
-          add(p.Path[static_cast<size_t>(e)]);
-          r = e;
-        }
-        for (int b = p.Prev(e);; b = p.Prev(b)) {
-          add(p.Path[static_cast<size_t>(b)]);
-          W += between(b, r);
-          r = b;
-          if (b == s) break;
-        }
-        if (s != 0 || (p.Closed && !around)) {
-          const int b = p.Closed ? p.Prev(s) : s - 1;
-          add(p.Path[static_cast<size_t>(b)]);
-          W += between(b, r);
-        }
-        void* poly = NewTypedVec(st_, kravik::t::XYf, (pixTol ? pix : loc).data(), static_cast<int>(pix.size()));
-        const double area = poly ? std::fabs(kravik::_polygonArea2f(st_, poly)) : 0.0;
-        const float depth = std::fabs(X);
-        bool accepted = true;
-        if (t.B("Depth.Max.Active") && !(depth <= t.F("Depth.Max.Value"))) accepted = false;
-        if (t.B("Width.Min.Active") && !(W >= t.F("Width.Min.Value"))) accepted = false;
-        if (t.B("Width.Max.Active") && !(W <= t.F("Width.Max.Value"))) accepted = false;
-        if (t.B("Area.Min.Active") && !(area >= t.F("Area.Min.Value"))) accepted = false;
-        if (t.B("Area.Max.Active") && !(area <= t.F("Area.Max.Value"))) accepted = false;
-        if (accepted) {
-          TFault f;
-          f.PathIndex = p.Number, f.Depth = depth, f.Direction = X >= 0 ? 1.0f : -1.0f, f.Width = W;
-          f.Area = static_cast<float>(area);
-          XYf g{0, 0};
-          if (void* lv = NewTypedVec(st_, kravik::t::XYf, loc.data(), static_cast<int>(loc.size())))
-            kravik::_polygonCenterOfGravity2f(st_, lv, &g);
-          f.Center = g;
-          f.LocalPolygon = loc, f.PixelPolygon = pix;
-          t.AddOverlayPolygon(pix, "FaultPolygon", 0, 1, 0, 0, true);
-          t.AddOverlayPolygon({LocalToPixPoint(t, st_, g)}, "Center", 5, 0, 4, 4, false);
-          Faults.push_back(std::move(f));
-          int b = s;
-          do {
-            edgeOf(b, faultPoints);
-            b = p.Next(b);
-          } while (b != e && b < F);
-        }
-        cur = e;
-        while (cur != F && cur != s0 && normal(cur)) {
-          edgeOf(cur, fitted);
-          cur = p.Next(cur);
-        }
-      } while (cur != F && cur != s0);
-    }
-  }
+  if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   t.AddOverlayPolygon(fitted, "FittedPoints", 5, 0, 1, 2, true);
   t.AddOverlayPolygon(faultPoints, "FaultPoints", 5, 0, 1, 3, true);
   if (t.B("StringResult")) {

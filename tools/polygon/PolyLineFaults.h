@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace zyl {
 
 class TFeatureList;
+class TOverlayItemControlList;
 class TPolygonToolBase;
 
 namespace plef {
@@ -91,6 +93,12 @@ std::vector<int> OrderByArea(const std::vector<TFault>& faults);
 // and every ";" made ",".
 std::string CloseListText(const std::string& text);
 
+// The results and overlay items both fault tools declare: the six counts; the path, trace,
+// edge, fault and centre items (with the second tool's model centres, descriptions and
+// connected faults when `full`).
+void DefineFaultCounts(TPolygonToolBase& tool);
+void DefineFaultItems(TOverlayItemControlList& items, bool full);
+
 class TFaultRun {
  public:
   // full: the second tool's trend filter, deviation, smoothed depth, classification,
@@ -118,6 +126,18 @@ class TFaultRun {
   // The chosen edge on one pixel line; false on a library error.
   bool Edge(const Lin2f& line, const TTraceSettings& s, float& t);
   void ShowSamples(const TTraceSettings& s, const std::vector<Lin2f>& lines);
+  // One run of fault lines from Start up to End (exclusive: the first line after it, F at an
+  // open end, the first fault's line when it closes round), its outline in pixels and in
+  // incoming coordinates, and its width along the path.
+  struct TFaultShape {
+    int Start = 0, End = 0;
+    bool Around = false;
+    XYfArr Pixel, Local;
+    float Width = 0;
+  };
+  void WalkFaults(TPolygonData& p, const std::function<bool(int)>& normal, const std::function<bool(int, int)>& splits,
+                  const std::function<bool(const TFaultShape&)>& fault, XYfArr& fitted, XYfArr& faultPoints);
+  bool WithinLimits(float depth, float width, double area) const;
   void Faults2(TPolygonData& p);
   void Faults1(TPolygonData& p);
 

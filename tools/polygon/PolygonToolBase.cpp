@@ -58,6 +58,76 @@ bool TPolygonToolBase::DependsOn(const TCustomCheckerTool* tool) const {
 
 // ---- keys --------------------------------------------------------------------------------
 
+namespace polygonkeys {
+
+TKeys Join(std::initializer_list<TKeys> parts) {
+  TKeys out;
+  for (const TKeys& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TKeys TraceKeys(bool linkable) {
+  const char* vi = linkable ? "VI" : nullptr;
+  return {{'b', "UseTraceLineCount", 1}, {'i', "TraceLines", 21, vi}, {'f', "StepLength", 10, vi},
+          {'b', "PixStep", 1},           {'f', "TraceStart", -10, vi}, {'f', "TraceStop", 10, vi},
+          {'f', "TraceStep", 1, vi},      {'i', "TraceWidth", 0, vi},   {'i', "Base", 3, vi},
+          {'i', "Count", 1, vi},          {'i', "Differentiation", 1, vi}};
+}
+
+TKeys EdgeAndBaseKeys(bool ownThresholdLinks) {
+  const char* pLink = ownThresholdLinks ? "PThresholdVID" : "VI";
+  const char* tLink = ownThresholdLinks ? "ThresholdVID" : "VI";
+  return {{'b', "PThresholdActive", 0}, {'f', "PThreshold", 50, pLink}, {'f', "Threshold", 10, tLink},
+          {'b', "MaxThresholdActive", 0}, {'f', "MaxThreshold", 150, "VI"}, {'i', "Polarity", 0},
+          {'i', "EdgeMode", 0},           {'i', "EdgeSelect", 1},          {'b', "PPMinMatchActive", 0},
+          {'f', "PPMinMatch", 50, "VI"},  {'b', "BaseActive", 0},          {'i', "CenterSelect", 0},
+          {'i', "CenterPolygon", 0}};
+}
+
+TKeys PolygonFileKeys() {
+  return {{'b', "ClosedPolygons", 0},
+          {'t', "Pathfile", 0, nullptr, ""},
+          {'b', "ReadFileAtStartup", 0},
+          {'i', "SampleMode", 0},
+          {'t', "Selection", 0, nullptr, "1"},
+          {'i', "PolygonNumber", 1},
+          {'t', "GridString", 0, nullptr, "[(2;2)(0;0)(100;100)(-10;-10)]"}};
+}
+
+TKeys PassKeys(bool ownCountLink) {
+  return {{'i', "EdgeMatchCount", 2, ownCountLink ? "EdgeMatchCountVID" : "VI"},
+          {'i', "EdgeMatchType", 0},
+          {'f', "KeepPercent", 90, "VI"},
+          {'f', "StopPercent", 50, "VI"},
+          {'b', "StopPercentActive", 0},
+          {'b', "StopIfWorseActive", 0},
+          {'i', "MatchSelect", 0},
+          {'f', "RMSFactor", 50, "VI"},
+          {'f', "Hysteresis", 5, "VI"}};
+}
+
+TKeys AcceptanceKeys() {
+  return {{'b', "FinalFitActive", 1},       {'f', "FinalFitDistance", 3, "VI"}, {'b', "FinalFitPixels", 1},
+          {'b', "MinPercentActive", 1},     {'f', "MinPercent", 50, "VI"},      {'b', "MaxRMSActive", 0},
+          {'f', "MaxRMS", 1, "VI"},         {'b', "StrMaxAngleActive", 0},      {'f', "StrMaxAngle", 5, "VI"},
+          {'b', "StrMaxDistanceActive", 0}, {'f', "StrMaxDistance", 5, "VI"},   {'b', "StrMaxOffsetXActive", 0},
+          {'f', "StrMaxOffsetX", 3, "VI"},  {'b', "StrMaxOffsetYActive", 0},    {'f', "StrMaxOffsetY", 3, "VI"},
+          {'b', "HideMatchOnError", 1},     {'b', "ShowPercent", 1},            {'b', "ShowOffset", 1},
+          {'b', "ShowAngle", 1},            {'b', "ShowScale", 0},              {'b', "FittedPointsString", 0},
+          {'b', "FittedModelString", 0}};
+}
+
+TKeys AutoFitKeys() {
+  return {{'b', "AutoFit", 0}, {'f', "WStepLength", 5}, {'f', "WTraceStart", -15}, {'f', "WTraceStop", 15}};
+}
+
+TKeys ShapeKeys() {
+  return {{'f', "DlgNumbers.eX", 100},  {'f', "DlgNumbers.eY", 100}, {'f', "DlgNumbers.edX", 100},
+          {'f', "DlgNumbers.edY", 100}, {'f', "DlgNumbers.eA", 0},   {'f', "DlgNumbers.eR", 50}};
+}
+
+}  // namespace polygonkeys
+
 void TPolygonToolBase::AddKeys(const std::vector<TPolygonKeyDef>& table) {
   params_.clear();
   keys_.clear();

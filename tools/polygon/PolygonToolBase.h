@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,29 @@ struct TPolygonKeyDef {
   const char* Link2 = nullptr;
   double Def2 = 0;
 };
+
+// Key blocks that several polygon tools store alike, in this order.
+namespace polygonkeys {
+using TKeys = std::vector<TPolygonKeyDef>;
+TKeys Join(std::initializer_list<TKeys> parts);
+// "UseTraceLineCount" … "Differentiation" (linked by "…VI" when `linkable`).
+TKeys TraceKeys(bool linkable);
+// The thresholds, polarity and edge choice, the per-polygon match and the base point's choice
+// ("PThresholdActive" … "CenterPolygon"); the thresholds linked by "PThresholdVID" and
+// "ThresholdVID" when `ownThresholdLinks`, by "…VI" otherwise.
+TKeys EdgeAndBaseKeys(bool ownThresholdLinks);
+// "ClosedPolygons", the polygon file, the samples dialog's selection and "GridString".
+TKeys PolygonFileKeys();
+// The passes of the edge fit: "EdgeMatchCount" (linked by "EdgeMatchCountVID" when
+// `ownCountLink`, by "…VI" otherwise) … "Hysteresis".
+TKeys PassKeys(bool ownCountLink);
+// The final fit, the acceptance limits, the description switches and the fitted texts.
+TKeys AcceptanceKeys();
+// "AutoFit" and the clipboard fit's step, start and stop.
+TKeys AutoFitKeys();
+// The numbers of the "Add polygon" page's shapes.
+TKeys ShapeKeys();
+}  // namespace polygonkeys
 
 // The trace-line samples chart of an open frame, as a tool fills it while it runs.
 // Threshold modes: 0 negative, 1 positive, 2 both, 3 absolute.

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_SEGMENT_X86 1
+#endif
+
 #include "checker/ToolMapping.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/TextForms.h"
@@ -50,6 +55,72 @@ struct TCell {
 };
 
 bool InBox(const Box2f& b, XYf p) { return b.min.x <= p.x && p.x <= b.max.x && b.min.y <= p.y && p.y <= b.max.y; }
+
+// A cell's samples by field, for the support count that runs over all of them every trial.
+struct TCellSamples {
+  std::vector<float> px, py, dx, dy;
+  std::vector<double> dd;  // squared gradient length
+  TCellSamples(const std::vector<TSample>& all, const std::vector<int>& index) {
+    for (auto* v : {&px, &py, &dx, &dy}) v->reserve(index.size());
+    dd.reserve(index.size());
+    for (const int i : index) {
+      const Lin2f& l = all[static_cast<size_t>(i)].Line;
+      px.push_back(l.p.x), py.push_back(l.p.y), dx.push_back(l.d.x), dy.push_back(l.d.y), dd.push_back(Sq(l.d));
+    }
+  }
+};
+
+// The samples from `from` on at a distance from q in [√r2min, √r2max] whose gradient line
+// passes within the angle of q (|cos| at least cosMax).
+int SupportPlain(const TCellSamples& s, size_t from, XYf q, double r2min, double r2max, double cosMax) {
+  int support = 0;
+  for (size_t i = from; i < s.px.size(); ++i) {
+    const XYf v{q.x - s.px[i], q.y - s.py[i]};
+    const double vv = Sq(v);
+    if (vv < r2min || vv > r2max) continue;
+    const double dot = static_cast<double>(v.x) * s.dx[i] + static_cast<double>(v.y) * s.dy[i];
+    if (std::fabs(dot) / std::sqrt(vv * s.dd[i]) >= cosMax) ++support;
+  }
+  return support;
+}
+
+#if ZYL_SEGMENT_X86
+// The same, four samples at a time with the same roundings (square root and division are
+// exact in both); answers the count and sets the first index left.
+__attribute__((target("avx2"))) int SupportAvx2(const TCellSamples& s, XYf q, double r2min, double r2max,
+                                                double cosMax, size_t& next) {
+  const size_t n = s.px.size() & ~size_t(3);
+  const __m128 qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y);
+  const __m256d lo = _mm256_set1_pd(r2min), hi = _mm256_set1_pd(r2max), cmax = _mm256_set1_pd(cosMax);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  int support = 0;
+  for (size_t i = 0; i < n; i += 4) {
+    const __m256d vx = _mm256_cvtps_pd(_mm_sub_ps(qx, _mm_loadu_ps(&s.px[i])));
+    const __m256d vy = _mm256_cvtps_pd(_mm_sub_ps(qy, _mm_loadu_ps(&s.py[i])));
+    const __m256d vv = _mm256_add_pd(_mm256_mul_pd(vx, vx), _mm256_mul_pd(vy, vy));
+    // not below the range and not above it, as the plain loop's two tests
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(vv, lo, _CMP_NLT_UQ), _mm256_cmp_pd(vv, hi, _CMP_NGT_UQ));
+    if (_mm256_movemask_pd(in) == 0) continue;
+    const __m256d dot = _mm256_add_pd(_mm256_mul_pd(vx, _mm256_cvtps_pd(_mm_loadu_ps(&s.dx[i]))),
+                                      _mm256_mul_pd(vy, _mm256_cvtps_pd(_mm_loadu_ps(&s.dy[i]))));
+    const __m256d ratio = _mm256_div_pd(_mm256_and_pd(dot, absMask), _mm256_sqrt_pd(_mm256_mul_pd(vv, _mm256_loadu_pd(&s.dd[i]))));
+    const __m256d pass = _mm256_and_pd(in, _mm256_cmp_pd(ratio, cmax, _CMP_GE_OQ));
+    support += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(pass)));
+  }
+  next = n;
+  return support;
+}
+#endif
+
+int Support(const TCellSamples& s, XYf q, double r2min, double r2max, double cosMax) {
+  size_t next = 0;
+  int support = 0;
+#if ZYL_SEGMENT_X86
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) support = SupportAvx2(s, q, r2min, r2max, cosMax, next);
+#endif
+  return support + SupportPlain(s, next, q, r2min, r2max, cosMax);
+}
 
 }  // namespace
 
@@ -246,9 +317,8 @@ void TCircleRun::Samples() {
                                             I("CannyAperture"), 0))
       throw std::runtime_error(err);
     const double lo2 = gMin * gMin, hi2 = gMax * gMax;
-    segment::VisitBlobPixels(roi_.Blobs, [&](int r, int c) {
-      if (!(0 < r && r < rows_ - 2 && 0 < c && c < cols_ - 2)) return;
-      if (kravik::matrRow<uint8_t>(edges, r)[c] == 0 || !keeps(r, c)) return;
+    segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 1, rows_ - 2, 1, cols_ - 2, [&](int r, int c) {
+      if (!keeps(r, c)) return;
       const XYf g = kravik::bilGradientU8(image_, static_cast<float>(r), static_cast<float>(c));
       const double m = Sq(g);
       if (lo2 <= m && m <= hi2) addSample({static_cast<float>(r), static_cast<float>(c)}, g, vis);
@@ -292,6 +362,7 @@ void TCircleRun::Ransac() {
     if (n < 3 || !(W > 0)) continue;
     c.Trials = RoundHalfEven(maxRansac * static_cast<double>(n * (n - 1)) / W);
     const int64_t pairs = n * (n - 1) / 2;
+    const TCellSamples soa(samples_, c.Samples);
     int64_t trial = 0;
     do {
       ++trial;
@@ -304,15 +375,7 @@ void TCircleRun::Ransac() {
       if (!segment::IntersectGradientLines(a, b, q) || !InBox(c.Box, q)) continue;
       const double da = Sq(Sub(q, a.p)), db = Sq(Sub(q, b.p));
       if (da < r2min || da > r2max || db < r2min || db > r2max || !roi_.Inside(q)) continue;
-      int support = 0;
-      for (int s : c.Samples) {
-        const Lin2f& l = samples_[static_cast<size_t>(s)].Line;
-        const XYf v = Sub(q, l.p);
-        const double vv = Sq(v);
-        if (vv < r2min || vv > r2max) continue;
-        const double dot = static_cast<double>(v.x) * l.d.x + static_cast<double>(v.y) * l.d.y;
-        if (std::fabs(dot) / std::sqrt(vv * Sq(l.d)) >= cosMax) ++support;
-      }
+      const int support = Support(soa, q, r2min, r2max, cosMax);
       if (support < minQuality) continue;
       size_t found = candidates_.size();
       for (size_t i = 0; i < candidates_.size(); ++i)
@@ -730,11 +793,9 @@ std::vector<int> TCircleRun::SortOrder() const {
   const int order = I("SortOrder");
   const bool reverse = B("ReverseSort");
   if (order == 5 || order == 6) {
-    std::vector<XYf> pts;
-    for (const TCircleResult& r : results_) pts.push_back(order == 5 ? r.Center : XYf{r.Center.y, r.Center.x});
-    const bool ascFirst = order == 5 ? B("AscendingX") : B("AscendingY");
-    const bool ascSecond = order == 5 ? B("AscendingY") : B("AscendingX");
-    return segment::GridSort(pts, ascFirst, ascSecond, order == 5 ? F("DistThresholdX") : F("DistThresholdY"), reverse);
+    std::vector<XYf> centres;
+    for (const TCircleResult& r : results_) centres.push_back(r.Center);
+    return segment::GridOrder(t_.P, centres, order == 5);
   }
   std::vector<float> keys;
   for (const TCircleResult& r : results_) {

@@ -6,7 +6,13 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_SEGMENT_X86 1
+#endif
 
 #include "checker/ToolMapping.h"
 #include "foundation/LinesPlanes.h"
@@ -34,6 +40,7 @@ struct TGradient {
   XYf p;      // pixel (row, column)
   XYf d;      // unit gradient
   float a;    // its angle
+  float an;   // the angle of -d
 };
 
 double Dot(XYf a, XYf b) { return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y; }
@@ -45,12 +52,6 @@ XYf Neg(XYf v) { return {-v.x, -v.y}; }
 float GradientAngle(XYf d) {
   const double a = std::atan2(d.y, d.x);
   return static_cast<float>(a >= kPi - 0.00001 ? -kPi : a);
-}
-
-bool GradientPairTest(const TGradient& g, const TGradient& r, double sign, double dmin, double dmax, double c) {
-  if (!(Dot(g.d, r.d) < -c)) return false;
-  const double t = Dot(Sub(r.p, g.p), g.d);
-  return sign * t >= 0 && dmin <= std::fabs(t) && std::fabs(t) <= dmax;
 }
 
 // A well-mixed 32-bit hash of a pixel position.
@@ -68,6 +69,104 @@ struct TCell {
   std::vector<int> Gradients;
 };
 
+// A cell's gradients by field, for the support count that runs over all of them every trial.
+struct TCellGradients {
+  std::vector<float> px, py, dx, dy, a, an;
+  TCellGradients(const std::vector<TGradient>& all, const std::vector<int>& index) {
+    for (auto* v : {&px, &py, &dx, &dy, &a, &an}) v->reserve(index.size());
+    for (const int i : index) {
+      const TGradient& g = all[static_cast<size_t>(i)];
+      px.push_back(g.p.x), py.push_back(g.p.y), dx.push_back(g.d.x), dy.push_back(g.d.y);
+      a.push_back(g.a), an.push_back(g.an);
+    }
+  }
+};
+
+// The triple a support count tests the cell's gradients against.
+struct TSupportTriple {
+  const TGradient* X[3];
+  double lo[3], hi[3];  // distance range of each pair test
+  double c, sign;
+  bool turn;  // both polarities: every gradient is turned towards the centre, as the triple is
+  XYf centre;
+};
+
+struct TSupportCount {
+  int* inliers;  // per member of the triple
+  double* dev;   // sum of the inliers' angle deviations
+  int q;         // gradients passing any of the three tests, each counted once
+};
+
+// Gradients from `from` on: each passes the pair test against X[k] when it points against it
+// within the angle and lies at a distance in range on the side the polarity asks.
+void SupportPlain(const TCellGradients& g, size_t from, const TSupportTriple& s, TSupportCount& out) {
+  for (size_t i = from; i < g.px.size(); ++i) {
+    float gdx = g.dx[i], gdy = g.dy[i], gan = g.an[i];
+    if (s.turn && Dot(XYf{s.centre.x - g.px[i], s.centre.y - g.py[i]}, XYf{gdx, gdy}) < 0)
+      gdx = -gdx, gdy = -gdy, gan = g.a[i];
+    bool hit = false;
+    for (int k = 0; k < 3; ++k) {
+      const TGradient& r = *s.X[k];
+      if (!(static_cast<double>(gdx) * r.d.x + static_cast<double>(gdy) * r.d.y < -s.c)) continue;
+      const double t = static_cast<double>(r.p.x - g.px[i]) * gdx + static_cast<double>(r.p.y - g.py[i]) * gdy;
+      const double at = std::fabs(t);
+      if (!(s.sign * t >= 0 && s.lo[k] <= at && at <= s.hi[k])) continue;
+      ++out.inliers[k];
+      out.dev[k] += std::fabs(gan - r.a);
+      hit = true;
+    }
+    out.q += hit ? 1 : 0;
+  }
+}
+
+#if ZYL_SEGMENT_X86
+// The same, four gradients at a time with the same roundings; the deviations are summed in
+// gradient order, so the answer is the plain loop's to the bit.  Answers the first index left.
+__attribute__((target("avx2"))) size_t SupportAvx2(const TCellGradients& g, const TSupportTriple& s, TSupportCount& out) {
+  const size_t n = g.px.size() & ~size_t(3);
+  const __m128 cx = _mm_set1_ps(s.centre.x), cy = _mm_set1_ps(s.centre.y);
+  const __m256d zero = _mm256_setzero_pd(), negC = _mm256_set1_pd(-s.c), sign = _mm256_set1_pd(s.sign);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  const __m128 absMaskF = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  for (size_t i = 0; i < n; i += 4) {
+    const __m128 px = _mm_loadu_ps(&g.px[i]), py = _mm_loadu_ps(&g.py[i]);
+    __m256d dx = _mm256_cvtps_pd(_mm_loadu_ps(&g.dx[i])), dy = _mm256_cvtps_pd(_mm_loadu_ps(&g.dy[i]));
+    __m128 an = _mm_loadu_ps(&g.an[i]);
+    if (s.turn) {
+      const __m256d u = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(cx, px)), dx),
+                                      _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(cy, py)), dy));
+      const __m256d flip = _mm256_cmp_pd(u, zero, _CMP_LT_OQ);
+      const __m256d signBit = _mm256_andnot_pd(absMask, flip);
+      dx = _mm256_xor_pd(dx, signBit), dy = _mm256_xor_pd(dy, signBit);
+      // the lane mask of the four doubles narrowed to four floats
+      const __m128 flipF = _mm_castsi128_ps(_mm256_cvtpd_epi32(_mm256_and_pd(flip, _mm256_set1_pd(-1.0))));
+      an = _mm_blendv_ps(an, _mm_loadu_ps(&g.a[i]), flipF);
+    }
+    int hit = 0;
+    for (int k = 0; k < 3; ++k) {
+      const TGradient& r = *s.X[k];
+      const __m256d cosv = _mm256_add_pd(_mm256_mul_pd(dx, _mm256_set1_pd(r.d.x)), _mm256_mul_pd(dy, _mm256_set1_pd(r.d.y)));
+      const __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(_mm_set1_ps(r.p.x), px)), dx),
+                                      _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(_mm_set1_ps(r.p.y), py)), dy));
+      const __m256d at = _mm256_and_pd(t, absMask);
+      __m256d pass = _mm256_cmp_pd(cosv, negC, _CMP_LT_OQ);
+      pass = _mm256_and_pd(pass, _mm256_cmp_pd(_mm256_mul_pd(sign, t), zero, _CMP_GE_OQ));
+      pass = _mm256_and_pd(pass, _mm256_cmp_pd(_mm256_set1_pd(s.lo[k]), at, _CMP_LE_OQ));
+      pass = _mm256_and_pd(pass, _mm256_cmp_pd(at, _mm256_set1_pd(s.hi[k]), _CMP_LE_OQ));
+      const int m = _mm256_movemask_pd(pass);
+      if (!m) continue;
+      hit |= m;
+      alignas(16) float d[4];
+      _mm_store_ps(d, _mm_and_ps(_mm_sub_ps(an, _mm_set1_ps(r.a)), absMaskF));
+      for (int j = 0; j < 4; ++j)
+        if (m & (1 << j)) ++out.inliers[k], out.dev[k] += d[j];
+    }
+    out.q += __builtin_popcount(static_cast<unsigned>(hit));
+  }
+  return n;
+}
+#endif
+
 }  // namespace
 
 class TRectangleRun {
@@ -83,6 +182,8 @@ class TRectangleRun {
   void Gradients();
   bool Search();
   void SearchCell(TCell& cell, int64_t budget);
+  int Support(const TCellGradients& g, const TGradient& A, const TGradient& Bp, const TGradient& C, XYf centre,
+              int inliers[3], double dev[3]) const;
   bool RectangleFromGradients(const TGradient& A, const TGradient& Bp, const TGradient& C, XYf& centre, float& theta) const;
   void Update(const TRectangleSegmentor::TCandidate& h, const TGradient& A, const TGradient& Bp, const TGradient& C);
   void Match();
@@ -201,8 +302,7 @@ void TRectangleRun::Gradients() {
   int64_t accepted = 0;
   std::vector<Lin2f> drawn;
   const int x0 = roi_.Box.min.x, y0 = roi_.Box.min.y;
-  segment::VisitBlobPixels(roi_.Blobs, [&](int r, int c) {
-    if (r < 0 || r >= rows_ || c < 0 || c >= cols_ || kravik::matrRow<uint8_t>(edges, r)[c] == 0) return;
+  segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 0, rows_, 0, cols_, [&](int r, int c) {
     const XYf g = kravik::bilGradientU8(image_, static_cast<float>(r), static_cast<float>(c));
     const double m = Dot(g, g);
     if (!(lo2 <= m && m <= hi2) || m == 0) return;
@@ -215,7 +315,7 @@ void TRectangleRun::Gradients() {
     const double len = std::sqrt(m);
     const XYf d{static_cast<float>(g.x / len), static_cast<float>(g.y / len)};
     const int index = static_cast<int>(grads_.size());
-    grads_.push_back({p, d, GradientAngle(d)});
+    grads_.push_back({p, d, GradientAngle(d), GradientAngle(Neg(d))});
     const int i0 = std::max(0, (r - x0 - M_) / std::max(sx_, 1) - 1), i1 = std::min(nx_ - 1, (r - x0 + M_) / std::max(sx_, 1) + 1);
     const int j0 = std::max(0, (c - y0 - M_) / std::max(sy_, 1) - 1), j1 = std::min(ny_ - 1, (c - y0 + M_) / std::max(sy_, 1) + 1);
     for (int i = i0; i <= i1; ++i)
@@ -286,6 +386,19 @@ void TRectangleRun::Update(const TRectangleSegmentor::TCandidate& h, const TGrad
   }
 }
 
+int TRectangleRun::Support(const TCellGradients& g, const TGradient& A, const TGradient& Bp, const TGradient& C,
+                           XYf centre, int inliers[3], double dev[3]) const {
+  const TSupportTriple triple{{&A, &Bp, &C}, {wMin_, wMin_, lMin_}, {wMax_, wMax_, lMax_}, c_, sign_, !onePolarity_, centre};
+  TSupportCount count{inliers, dev, 0};
+  size_t i = 0;
+#if ZYL_SEGMENT_X86
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (avx2) i = SupportAvx2(g, triple, count);
+#endif
+  SupportPlain(g, i, triple, count);
+  return count.q;
+}
+
 void TRectangleRun::SearchCell(TCell& cell, int64_t budget) {
   const int B = bins_;
   std::vector<std::vector<int>> bins(static_cast<size_t>(B));
@@ -306,6 +419,7 @@ void TRectangleRun::SearchCell(TCell& cell, int64_t budget) {
   for (int b = 0; b < B / 2 && !any; ++b) any = usable(b);
   if (!any) return;
   const double minQuality = F("MinQuality");
+  const TCellGradients soa(grads_, cell.Gradients);
   int64_t sample = 0;
   do {
     ++sample;
@@ -333,31 +447,14 @@ void TRectangleRun::SearchCell(TCell& cell, int64_t budget) {
     if (!onePolarity_) {
       const XYf m{(A.p.x + Bp.p.x + C.p.x) / 3, (A.p.y + Bp.p.y + C.p.y) / 3};
       for (TGradient* g : {&A, &Bp, &C})
-        if (Dot(Sub(m, g->p), g->d) < 0) g->d = Neg(g->d), g->a = GradientAngle(g->d);
+        if (Dot(Sub(m, g->p), g->d) < 0) g->d = Neg(g->d), std::swap(g->a, g->an);
     }
     XYf centre;
     float theta = 0;
     if (!RectangleFromGradients(A, Bp, C, centre, theta)) continue;
     int inliers[3] = {0, 0, 0};
     double dev[3] = {0, 0, 0};
-    const TGradient* X[3] = {&A, &Bp, &C};
-    const float thetaX[3] = {GradientAngle(A.d), GradientAngle(Bp.d), GradientAngle(C.d)};
-    int q = 0;
-    for (int gi : cell.Gradients) {
-      TGradient g = grads_[static_cast<size_t>(gi)];
-      // with both polarities every gradient is turned towards the centre, as the samples are
-      if (!onePolarity_ && Dot(Sub(centre, g.p), g.d) < 0) g.d = Neg(g.d);
-      bool hit = false;
-      for (int k = 0; k < 3; ++k) {
-        const bool pass = k < 2 ? GradientPairTest(g, *X[k], sign_, wMin_, wMax_, c_)
-                                : GradientPairTest(g, *X[k], sign_, lMin_, lMax_, c_);
-        if (!pass) continue;
-        ++inliers[k];
-        dev[k] += std::fabs(GradientAngle(Neg(g.d)) - thetaX[k]);
-        hit = true;
-      }
-      if (hit) ++q;
-    }
+    const int q = Support(soa, A, Bp, C, centre, inliers, dev);
     if (q < minQuality) continue;
     // a sample without inliers counts the largest deviation
     double score = 0;
@@ -539,11 +636,9 @@ std::vector<int> TRectangleRun::SortOrder() const {
   const int order = I("SortOrder");
   const bool reverse = B("ReverseSort");
   if (order == 6 || order == 7) {
-    std::vector<XYf> pts;
-    for (const TRectangleResult& r : results_) pts.push_back(order == 6 ? r.Center : XYf{r.Center.y, r.Center.x});
-    const bool first = order == 6 ? B("AscendingX") : B("AscendingY");
-    const bool second = order == 6 ? B("AscendingY") : B("AscendingX");
-    return segment::GridSort(pts, first, second, order == 6 ? F("DistThresholdX") : F("DistThresholdY"), reverse);
+    std::vector<XYf> centres;
+    for (const TRectangleResult& r : results_) centres.push_back(r.Center);
+    return segment::GridOrder(t_.P, centres, order == 6);
   }
   std::vector<float> keys;
   for (const TRectangleResult& r : results_) {

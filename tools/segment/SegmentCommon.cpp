@@ -133,22 +133,6 @@ void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& p
   return kravik::_endBlobScan(state, &scan);
 }
 
-void VisitBlobPixels(const void* blobs, const std::function<void(int, int)>& visit) {
-  if (!blobs) return;
-  const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
-  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
-    const kravik::BlobStrip* s = b[i].strips;
-    if (!s) continue;
-    do {
-      for (int k = 0; k < s->count; ++k) {
-        const int r = s->row + k;
-        for (int c = s->runs[k].start; c < s->runs[k].end; ++c) visit(r, c);
-      }
-      s = s->next;
-    } while (s && s != b[i].strips);
-  }
-}
-
 TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonList& list, bool wholePicture,
                            XYf lo, XYf hi, kravik::BlobSpace& space, TRoiRegion& region) {
   region = TRoiRegion{};
@@ -189,7 +173,8 @@ TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonLi
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(region.Blobs);
   for (int i = 0; i < kravik::vecLen(region.Blobs); ++i) {
     for (int h = 0; h <= b[i].holes; ++h) {
-      void* contour = kravik::_blobBorderPolygon(state, &b[i], h);
+      // the outline through the border pixels' centres; holes along their pixel edges
+      void* contour = h == 0 ? kravik::_blobBorderPolygon(state, &b[i], 0) : kravik::_blobPolygon(state, &b[i], h);
       if (!contour || kravik::_errStr(state)) return TRoiOutcome::ArrayError;
       const std::vector<XYf> corners = RemoveCollinearPolygon(PointsOf(contour), 1e-6);
       tool.AddOverlayPolygon(corners, h == 0 ? "ROI" : "ROIHoles", 2, 1, 0, 0, true);
@@ -256,10 +241,22 @@ void PolygonIntensityStats(ArrState state, const void* image, const std::vector<
 // ---- small routines ----
 
 void PairFromNumber(int64_t k, int n, int& i1, int& i2) {
-  // row i holds the pairs (i, i + 1 … n − 1): n − 1 − i of them
-  int i = 0;
-  while (i < n - 1 && k >= n - 1 - i) k -= n - 1 - i, ++i;
-  i1 = i;
+  // row i holds the pairs (i, i + 1 … n − 1): n − 1 − i of them, rows before it S(i)
+  const int64_t m = n;
+  auto before = [m](int64_t i) { return i * (2 * m - i - 1) / 2; };
+  int64_t i = 0;
+  if (n >= 2 && k >= 0 && k < before(m - 1)) {
+    // the root of S(i) = k, then exact steps to the row holding k
+    const double b = 2.0 * static_cast<double>(m) - 1;
+    i = static_cast<int64_t>(std::floor((b - std::sqrt(std::max(0.0, b * b - 8.0 * static_cast<double>(k)))) / 2));
+    i = std::clamp<int64_t>(i, 0, m - 2);
+    while (i > 0 && before(i) > k) --i;
+    while (i < m - 2 && before(i + 1) <= k) ++i;
+    k -= before(i);
+  } else {
+    while (i < m - 1 && k >= m - 1 - i) k -= m - 1 - i, ++i;
+  }
+  i1 = static_cast<int>(i);
   i2 = static_cast<int>(i + 1 + k);
 }
 
@@ -279,6 +276,15 @@ std::vector<int> GridSort(std::vector<XYf> points, bool ascendingX, bool ascendi
   std::vector<int> idx = SortPointIndicesXY(points, tolerance);
   if (reverse) std::reverse(idx.begin(), idx.end());
   return idx;
+}
+
+std::vector<int> GridOrder(const TKeyedParams& settings, const std::vector<XYf>& centres, bool xThenY) {
+  std::vector<XYf> pts;
+  pts.reserve(centres.size());
+  for (const XYf& c : centres) pts.push_back(xThenY ? c : XYf{c.y, c.x});
+  const bool ascX = settings.B("AscendingX"), ascY = settings.B("AscendingY");
+  return GridSort(std::move(pts), xThenY ? ascX : ascY, xThenY ? ascY : ascX,
+                  settings.F(xThenY ? "DistThresholdX" : "DistThresholdY"), settings.B("ReverseSort"));
 }
 
 std::string JoinDescription(const std::vector<std::string>& parts) {

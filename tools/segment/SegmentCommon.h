@@ -3,7 +3,9 @@
 // statistics over a region, the ordering of results and the drawing of match result trees.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "platform/kravik/Kravik.h"
+#include "platform/kravik/KravikRecords.h"
+#include "tools/segment/SegmentParams.h"
 
 namespace kravik {
 class BlobSpace;
@@ -80,8 +85,54 @@ TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonLi
 void* EvenOddPolygonBlobs(ArrState state, const std::vector<std::vector<XYf>>& polygons, int cols,
                           kravik::BlobSpace& space, bool inclusive = true);
 
+// Calls visit(row, first column, end column) for every run of every blob of the set.
+template <class Visit>
+void VisitBlobRuns(const void* blobs, Visit&& visit) {
+  if (!blobs) return;
+  const kravik::Blob* b = kravik::vecData<kravik::Blob>(blobs);
+  for (int i = 0; i < kravik::vecLen(blobs); ++i) {
+    const kravik::BlobStrip* s = b[i].strips;
+    if (!s) continue;
+    do {
+      for (int k = 0; k < s->count; ++k) visit(s->row + k, s->runs[k].start, s->runs[k].end);
+      s = s->next;
+    } while (s && s != b[i].strips);
+  }
+}
+
 // Calls visit(row, column) for every pixel of every blob of the set, run by run.
-void VisitBlobPixels(const void* blobs, const std::function<void(int, int)>& visit);
+template <class Visit>
+void VisitBlobPixels(const void* blobs, Visit&& visit) {
+  VisitBlobRuns(blobs, [&](int r, int c0, int c1) {
+    for (int c = c0; c < c1; ++c) visit(r, c);
+  });
+}
+
+// Calls visit(row, column) for the pixels of the set, in the order VisitBlobPixels gives
+// them, that lie in rows [r0, r1) and columns [c0, c1) and are not 0 in the 8-bit matrix
+// `marks` (those limits inside it).
+template <class Visit>
+void VisitMarkedBlobPixels(const void* blobs, const void* marks, int r0, int r1, int c0, int c1, Visit&& visit) {
+  VisitBlobRuns(blobs, [&](int r, int s, int e) {
+    if (r < r0 || r >= r1) return;
+    s = std::max(s, c0), e = std::min(e, c1);
+    const uint8_t* row = kravik::matrRow<uint8_t>(marks, r);
+    int c = s;
+    while (c < e) {
+      // eight unmarked pixels at a time
+      if (c + 8 <= e) {
+        uint64_t w;
+        std::memcpy(&w, row + c, sizeof w);
+        if (w == 0) {
+          c += 8;
+          continue;
+        }
+      }
+      if (row[c] != 0) visit(r, c);
+      ++c;
+    }
+  });
+}
 
 // Mean and standard deviation of the 8-bit pixels of the blob's runs, columns limited to the
 // image; both 0 for no pixel.  std = sqrt(max(0, n·Q − S²)) / n.
@@ -102,6 +153,9 @@ std::vector<int> IndexSort(const std::vector<float>& keys, bool reverse);
 // The grid orders: (x, y) points, x (then y) negated when not ascending, ordered by x with
 // runs closer than `tolerance` ordered by y; reversed with `reverse`.
 std::vector<int> GridSort(std::vector<XYf> points, bool ascendingX, bool ascendingY, float tolerance, bool reverse);
+// The grid order of the centres by the settings "AscendingX", "AscendingY", "ReverseSort" and
+// "DistThresholdX" (x then y) or "DistThresholdY" (y then x).
+std::vector<int> GridOrder(const TKeyedParams& settings, const std::vector<XYf>& centres, bool xThenY);
 // The description texts of the overlays: two blanks, then the parts joined by ", ".
 std::string JoinDescription(const std::vector<std::string>& parts);
 // An angle in degrees brought into (−180, 180].

@@ -33,7 +33,7 @@ class PointCloudFixture : public Geometry3DFixture {
   void SetUp() override {
     Geometry3DFixture::SetUp();
     ASSERT_TRUE(RegisterPointCloudTools());
-    cache.ImageSource = &slots;
+    cache.ImageSource = &imageSlots;
   }
   void TearDown() override {
     cache.ImageSource = nullptr;
@@ -41,7 +41,7 @@ class PointCloudFixture : public Geometry3DFixture {
   }
   // An image slot of that name (a plain bitmap, or none when empty).
   void AddSlot(const std::string& name, bool empty = false) {
-    slots.named.push_back({images.Count(), name});
+    imageSlots.named.push_back({images.Count(), name});
     images.Add(empty ? std::unique_ptr<TBitmap>() : std::make_unique<TXBitmap>(name));
     cache.SetCount(images.Count());
     list.SetImageCache(&cache);
@@ -75,7 +75,7 @@ class PointCloudFixture : public Geometry3DFixture {
     UseCloudArray(v);
   }
   // The points of a scene item (all its objects).
-  TNamedSlots slots{images};
+  TNamedSlots imageSlots{images};
 
   std::vector<XYZf> ScenePointsOf(const std::string& name) {
     std::vector<XYZf> out;

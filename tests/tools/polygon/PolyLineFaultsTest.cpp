@@ -227,6 +227,43 @@ TEST_F(PolyLineEdgeFaults2Test, TheClassifierNamesTheFaults) {
   EXPECT_EQ(Fault("Direction", 1), -1);
 }
 
+TEST_F(PolyLineEdgeFaults2Test, NearbyFaultsJoinIntoConnectedFaults) {
+  // lines every 2 pixels from column 20: the bump's range runs over lines 19..26 (columns
+  // 58..72), the dent's over 44..50 (108..120), 18 lines apart
+  tool->SetParam("ConnectedFaultsActive", 1);
+  auto connected = [&] {
+    auto* item = dynamic_cast<TXYZfArrVectorItem*>(tool->Results().FindItem("ConnectedFaults"));
+    return item ? item->Values() : XYZfArr{};
+  };
+  struct Case {
+    int proximity;
+    std::vector<XYZf> expected;  // centre (row, column) and length along the path
+  };
+  const Case cases[] = {
+      {3, {{50, 65, 14}, {50, 114, 12}}},
+      {17, {{50, 65, 14}, {50, 114, 12}}},
+      {18, {{50, 89, 62}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proximity);
+    tool->SetParam("ProximityFactor", c.proximity);
+    ASSERT_TRUE(Run(*tool, image));
+    EXPECT_EQ(R(*tool, "Faults"), 2);  // the faults themselves stay apart
+    const XYZfArr got = connected();
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].x, c.expected[i].x, 1e-3) << i;
+      EXPECT_NEAR(got[i].y, c.expected[i].y, 1e-3) << i;
+      EXPECT_NEAR(got[i].z, c.expected[i].z, 1e-3) << i;
+    }
+    EXPECT_EQ(CountItems(*tool, "ConnectedFaults"), static_cast<int>(c.expected.size()));
+  }
+  // off: no connected faults
+  tool->SetParam("ConnectedFaultsActive", 0);
+  ASSERT_TRUE(Run(*tool, image));
+  EXPECT_TRUE(connected().empty());
+}
+
 TEST_F(PolyLineEdgeFaults2Test, AdjustedPathAndTexts) {
   // the path drawn two pixels off the edge and moved onto it by edge matching
   tool->Polygons().SetPolygonText(0, "{(52;20)(52;130)}");

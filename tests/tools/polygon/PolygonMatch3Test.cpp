@@ -113,8 +113,10 @@ TEST_F(PolygonMatch3Test, SearchOffIsOneCandidateEvaluatedWhateverItsLimits) {
   pm->SetParam("AutoCenter", 0);
   pm->SetParam("StrMaxDistanceActive", 1);
   pm->SetParam("StrMaxDistance", 0.5);
+  const M33f before = pm->GetReferenceSystem();
   EXPECT_TRUE(Run(*pm, image));
   EXPECT_EQ(R(*pm, "OK"), 0);  // the 1.5 pixel move is beyond the limit
+  EXPECT_TRUE(SameM33f(pm->ChildSystem, before, 1e-6));  // not moved by a rejected match
   EXPECT_NEAR(R(*pm, "OffsetX"), -1.5, 0.1);
   EXPECT_FALSE(Valid(*pm, "OffsetX"));
   EXPECT_TRUE(test::NearXY(pm->SearchCenter, {0, 0}));

@@ -42,22 +42,7 @@ class PolygonMatchPosesTest : public PolygonToolFixture, public ::testing::WithP
     PolygonToolFixture::SetUp();
     tool = Add<TPolygonToolBase>(GetParam(), "PM");
     ASSERT_TRUE(tool);
-    // trace lines ±6 pixels across the outline every 3 pixels, the strongest edge on each
-    for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"ClosedPolygons", 1},
-                                                                    {"UseTraceLineCount", 0},
-                                                                    {"StepLength", 3},
-                                                                    {"TraceStart", -6},
-                                                                    {"TraceStop", 6},
-                                                                    {"TraceStep", 1},
-                                                                    {"TraceWidth", 3},
-                                                                    {"Base", 1},
-                                                                    {"Count", 0},
-                                                                    {"Differentiation", 2},
-                                                                    {"Threshold", 8},
-                                                                    {"KeepPercent", 90},
-                                                                    {"EdgeMatchCount", 10},
-                                                                    {"FinalFitDistance", 1.5}})
-      tool->SetParam(k, v);
+    SetTestFit(*tool);
   }
   TPolygonToolBase* tool = nullptr;
 };

@@ -30,22 +30,7 @@ class PolygonMatchToolTest : public PolygonToolFixture {
     PolygonToolFixture::SetUp();
     pm = Add<TPolygonMatch>("TPolygonMatch", "PM");
     ASSERT_TRUE(pm);
-    // trace lines ±6 pixels across the outline every 3 pixels, the
-  // strongest edge on each
-    for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"ClosedPolygons", 1},
-                                                                    {"UseTraceLineCount", 0},
-                                                                    {"StepLength", 3},
-                                                                    {"TraceStart", -6},
-                                                                    {"TraceStop", 6},
-                                                                    {"TraceStep", 1},
-                                                                    {"TraceWidth", 3},
-                                                                    {"Base", 1},
-                                                                    {"Count", 0},
-                                                                    {"Differentiation", 2},
-                                                                    {"Threshold", 8},
-                                                                    {"EdgeMatchCount", 10},
-                                                                    {"FinalFitDistance", 1.5}})
-      pm->SetParam(k, v);
+    SetTestFit(*pm);
   }
   void Model(const std::vector<XYf>& points) {
     pm->Polygons().Clear();

@@ -25,6 +25,7 @@
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/polygon/PolygonToolBase.h"
 #include "tools/polygon/PolygonToolsRegistration.h"
 #include "views/Overlay.h"
 
@@ -93,6 +94,17 @@ inline cv::Mat Draw(int rows, int cols, const std::vector<std::vector<XYf>>& fil
   cv::resize(hi, lo, cv::Size(cols, rows), 0, 0, cv::INTER_AREA);
   if (blur > 0) cv::GaussianBlur(lo, lo, cv::Size(0, 0), blur);
   return lo;
+}
+
+// The fit the matching tools' tests use: trace lines ±6 pixels across the closed outline every
+// 3 pixels, 3 wide, the strongest edge on each, ten passes and a final fit within 1.5 pixels.
+inline void SetTestFit(TPolygonToolBase& t) {
+  for (auto [k, v] : std::vector<std::pair<const char*, double>>{
+           {"ClosedPolygons", 1}, {"UseTraceLineCount", 0}, {"StepLength", 3}, {"TraceStart", -6},
+           {"TraceStop", 6},      {"TraceStep", 1},         {"TraceWidth", 3}, {"Base", 1},
+           {"Count", 0},          {"Differentiation", 2},   {"Threshold", 8},  {"KeepPercent", 90},
+           {"EdgeMatchCount", 10}, {"FinalFitDistance", 1.5}})
+    t.SetParam(k, v);
 }
 
 // Points as the polygon list's text ("[(x;y)…]" closed, "{…}" open).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,6 +15,7 @@
 #include "tests/tools/colour/ColourFixture.h"
 #include "tests/tools/segment/SegmentFixture.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/SegmentCommon.h"
 
 namespace zyl::segtest {
 namespace {
@@ -174,7 +176,7 @@ TEST_F(CircleSegmentorTest, ACentreInsideAHolePolygonIsOutsideTheRegion) {
   cs->P.Set("WholePicture", 0);
   ASSERT_TRUE(RunCmd(*cs, "ADD;OBJECT=ROI;VALUE=[(0;0)(0;199)(179;199)(179;0)]"));
   ASSERT_TRUE(RunCmd(*cs, "ADD;OBJECT=ROI;VALUE=[(20;115)(20;165)(70;165)(70;115)]"));
-  ASSERT_TRUE(cs->Execute(Arr(DrawDisks(180, 200, kDisks))));
+  ASSERT_TRUE(cs->Execute(Arr(DrawDisks(180, 200, kDisks)))) << Status(*cs);
   EXPECT_EQ(R(*cs, "Count"), kDisks.size() - 1);
   EXPECT_EQ(Nearest({45.5f, 140.2f}), 0);
   EXPECT_GE(test::CountOverlayItems(*cs, "ROIHoles"), 1);
@@ -519,6 +521,32 @@ TEST_F(CircleSettingsTest, PruneMasksDependOnlyOnThePercentage) {
     for (uint8_t v : cs->PruneMask()) kept += v;
     EXPECT_NEAR(kept / 4096.0, percent / 100, 0.03);
     EXPECT_EQ(cs->PruneMaskKeeps(3, 5), cs->PruneMaskKeeps(3 + 64, 5 + 128));
+  }
+}
+
+// Pair numbers of the RANSAC draw: k counts the pairs (i1 < i2) row by row.
+TEST(PairNumbers, EveryNumberIsItsPairInRowOrder) {
+  for (const int n : {2, 3, 7, 64}) {
+    int64_t k = 0;
+    for (int a = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b, ++k) {
+        int i1 = -1, i2 = -1;
+        segment::PairFromNumber(k, n, i1, i2);
+        ASSERT_EQ(std::make_pair(i1, i2), std::make_pair(a, b)) << "n " << n << ", k " << k;
+      }
+  }
+  // large sets, where the row comes from a square root: the first and last pairs of rows
+  struct {
+    int n;
+    int row;
+  } cases[] = {{100000, 0}, {100000, 1}, {100000, 50000}, {100000, 99997}, {100000, 99998}, {3000000, 1234567}, {3000000, 2999998}};
+  for (const auto& c : cases) {
+    const int64_t m = c.n, before = static_cast<int64_t>(c.row) * (2 * m - c.row - 1) / 2;
+    int i1 = -1, i2 = -1;
+    segment::PairFromNumber(before, c.n, i1, i2);
+    EXPECT_EQ(std::make_pair(i1, i2), std::make_pair(c.row, c.row + 1)) << c.n << " first of row " << c.row;
+    segment::PairFromNumber(before + (m - 1 - c.row) - 1, c.n, i1, i2);
+    EXPECT_EQ(std::make_pair(i1, i2), std::make_pair(c.row, c.n - 1)) << c.n << " last of row " << c.row;
   }
 }
 

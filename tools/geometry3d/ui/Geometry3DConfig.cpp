@@ -218,6 +218,15 @@ QLineEdit* TGeometry3DConfig::AddInt(QWidget* group, const QString& label, const
   return e;
 }
 
+QLineEdit* TGeometry3DConfig::AddString(QWidget* group, const QString& label, const char* edit, const char* browse,
+                                        std::function<TDynString*(TCustomCheckerTool&)> var, int row, int column) {
+  QPushButton* b = nullptr;
+  QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
+  Bind([e, b, var](TCustomCheckerTool& t) { DynStringToEdit(e, b, *var(t)); },
+       [e, b, var](TCustomCheckerTool& t) { EditToDynString(e, b, *var(t)); });
+  return e;
+}
+
 void TGeometry3DConfig::AddXYZ(QWidget* group, const QString (&labels)[3], const char* const (&edits)[3],
                                const char* const (&browses)[3], int decimals,
                                std::function<TDynXYZf*(TCustomCheckerTool&)> var, int column) {

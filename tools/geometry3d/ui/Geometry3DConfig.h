@@ -37,6 +37,7 @@ namespace zyl {
 class TDynBool;
 class TDynFloat;
 class TDynInt;
+class TDynString;
 struct TDynXYZf;
 class TOverlayColorSelector;
 
@@ -111,6 +112,8 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
                       std::function<TDynFloat*(TCustomCheckerTool&)> var, int row = -1, int column = 0);
   QLineEdit* AddInt(QWidget* group, const QString& label, const char* edit, const char* browse,
                     std::function<TDynInt*(TCustomCheckerTool&)> var, int row = -1, int column = 0);
+  QLineEdit* AddString(QWidget* group, const QString& label, const char* edit, const char* browse,
+                       std::function<TDynString*(TCustomCheckerTool&)> var, int row = -1, int column = 0);
   // Three rows (labels and names for x, y, z) of a 3D point parameter.
   void AddXYZ(QWidget* group, const QString (&labels)[3], const char* const (&edits)[3],
               const char* const (&browses)[3], int decimals, std::function<TDynXYZf*(TCustomCheckerTool&)> var,

@@ -42,6 +42,7 @@ bool RegisterGeometry3DToolFrames() {
     RegisterConfigFrameOf<TPlaneFit3DConfig>("TPlaneFit3DConfig");
     RegisterConfigFrameOf<TLocate3DConfig>("TLocate3DConfig");
     RegisterConfigFrameOf<TCombine3DConfig>("TCombine3DConfig");
+    RegisterConfigFrameOf<TObjectPosition3DConfig>("TObjectPosition3DConfig");
     RegisterConfigFrameOf<TCameraPose3DConfig>("TCameraPose3DConfig");
     RegisterConfigFrameOf<TMonoPose3DConfig>("TMonoPose3DConfig");
     RegisterConfigFrameOf<TCalibrator3DConfig>("TCalibrator3DConfig");

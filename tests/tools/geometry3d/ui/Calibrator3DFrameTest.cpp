@@ -2,7 +2,10 @@
 // corners picked from the clipboard polygon and their grids counted, the reference image and
 // its origin, the rules that enable the commands, and a calibration run on synthetic grid
 // views that reaches the tool only when the frame is applied.
+#include <QAbstractButton>
 #include <QLabel>
+
+#include <functional>
 #include <QTabBar>
 
 #include "Geometry3DFrameFixture.h"
@@ -169,6 +172,55 @@ TEST_F(Calibrator3DFrameTest, ACalibrationRunReachesTheToolOnlyWhenApplied) {
   ASSERT_NE(u, nullptr);
   EXPECT_NE(u->OwnCalibrationArray(), nullptr);
   EXPECT_EQ(u->Images.Items.size(), 4u);
+}
+
+TEST_F(Calibrator3DFrameTest, SettingsRoundTripByTyping) {
+  using T = TCalibrator3D;
+  struct Field {
+    const char* edit;
+    const char* text;
+    double value;
+    std::function<double(T&)> get;
+  };
+  const auto f = [](TDynFloat* T::*m) { return [m](T& t) -> double { return (t.*m)->Value(); }; };
+  const auto n = [](TDynInt* T::*m) { return [m](T& t) -> double { return (t.*m)->Value(); }; };
+  const Field fields[] = {
+      {"eGridSizeOdd", "12,5", 12.5, f(&T::GridSizeOdd)},       {"eGridSizeEven", "10", 10, f(&T::GridSizeEven)},
+      {"eResidualGain", "20", 20, f(&T::ResidualGain)},          {"eDistortGain", "4", 4, f(&T::DistortGain)},
+      {"eFocalDist", "16", 16, f(&T::FocalDist)},                {"eIris", "2,8", 2.8, f(&T::Iris)},
+      {"eCCDPix", "4,65", 4.65, f(&T::CCDPix)},                  {"eRTraceStart", "0,2", 0.2, f(&T::RTraceStart)},
+      {"eRTraceEnd", "0,8", 0.8, f(&T::RTraceEnd)},              {"eRTraceLineCount", "7", 7, n(&T::RTraceLineCount)},
+      {"eRTraceLineElongation", "1,5", 1.5, f(&T::RTraceLineElongation)},
+      {"eRLineWidth", "3", 3, n(&T::RLineWidth)},                {"eRSampleStep", "0,5", 0.5, f(&T::RSampleStep)},
+      {"eRSmoothBase", "2", 2, n(&T::RSmoothBase)},              {"eRSmoothCount", "4", 4, n(&T::RSmoothCount)},
+      {"eRThreshold", "30", 30, f(&T::RThreshold)},              {"eRFitTolerance", "1,25", 1.25, f(&T::RFitTolerance)},
+      {"eRGoodCount", "6", 6, n(&T::RGoodCount)},                {"eCSize", "9", 9, f(&T::CSize)},
+      {"eCTraceLineDist", "1,5", 1.5, f(&T::CTraceLineDist)},    {"eCLineWidth", "2", 2, n(&T::CLineWidth)},
+      {"eCSampleStep", "0,25", 0.25, f(&T::CSampleStep)},        {"eCSmoothBase", "1", 1, n(&T::CSmoothBase)},
+      {"eCSmoothCount", "3", 3, n(&T::CSmoothCount)},            {"eCThreshold", "25", 25, f(&T::CThreshold)},
+      {"eCFitTolerance", "0,75", 0.75, f(&T::CFitTolerance)},    {"eCGoodCount", "5", 5, n(&T::CGoodCount)},
+  };
+  for (const Field& x : fields) {
+    ShowPage(x.edit);
+    Type(x.edit, x.text);
+  }
+  // The percent thresholds (on by default) open their edits and rename the plain threshold.
+  ShowPage("cbRPThresholdActive");
+  ASSERT_TRUE(Find<QAbstractButton>("cbCPThresholdActive")->isChecked());
+  EXPECT_TRUE(Enabled("eCPThreshold"));
+  EXPECT_EQ(Text("lCThreshold"), "Min threshold");
+  Click("cbCPThresholdActive");
+  EXPECT_FALSE(Enabled("eCPThreshold"));
+  EXPECT_EQ(Text("lCThreshold"), "Threshold");
+  EXPECT_TRUE(Enabled("eRPThreshold"));
+  Type("eRPThreshold", "40");
+  Reopen();
+  for (const Field& x : fields) EXPECT_NEAR(x.get(*tool), x.value, 1e-5) << x.edit;
+  EXPECT_TRUE(tool->RPThresholdActive->Value());
+  EXPECT_FLOAT_EQ(tool->RPThreshold->Value(), 40);
+  EXPECT_FALSE(tool->CPThresholdActive->Value());
+  EXPECT_FALSE(Enabled("eCPThreshold"));
+  EXPECT_EQ(Text("lCThreshold"), "Threshold");
 }
 
 }  // namespace

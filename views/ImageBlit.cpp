@@ -1,0 +1,102 @@
+#include "views/ImageBlit.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace zyl {
+
+QImage* DirectRasterImage(QPainter& p) {
+  QPaintDevice* dev = p.device();
+  QPaintEngine* eng = p.paintEngine();
+  if (!dev || !eng || dev->devType() != QInternal::Image || eng->type() != QPaintEngine::Raster) return nullptr;
+  auto* img = static_cast<QImage*>(dev);
+  const QImage::Format f = img->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
+      !eng->systemClip().isEmpty() || p.opacity() != 1.0 ||
+      (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+    return nullptr;
+  return img;
+}
+
+namespace {
+
+// The first source coordinate (16.16) and the step for the destination span [d0, d0 + dn)
+// drawn from the source span [s0, s0 + sn), sampled at the destination pixels' centres.
+struct TAxis {
+  uint32_t first = 0;
+  int32_t step = 0;
+};
+
+TAxis AxisOf(int d0, int dn, int s0, int sn, int clip0) {
+  const double scale = static_cast<double>(sn) / dn;
+  TAxis a;
+  a.step = static_cast<int32_t>(65536 * scale);
+  // Just below the centre's source position, so that a centre on a pixel boundary takes the
+  // pixel before it.
+  const int offset = static_cast<int>(std::ceil((clip0 + 0.5 - d0) * scale * 65536)) - 1;
+  a.first = static_cast<uint32_t>(s0 * 65536) + static_cast<uint32_t>(offset);
+  return a;
+}
+
+}  // namespace
+
+bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
+  QImage* target = DirectRasterImage(p);
+  if (!target || src.isNull() || to.isEmpty() || from.isEmpty()) return false;
+  if (!QRect(0, 0, src.width(), src.height()).contains(from)) return false;
+  const QImage::Format f = src.format();
+  uint32_t table[256];
+  if (f == QImage::Format_Indexed8) {
+    const QList<QRgb> colours = src.colorTable();
+    if (colours.size() != 256) return false;
+    for (int i = 0; i < 256; ++i) {
+      if (qAlpha(colours[i]) != 255) return false;
+      table[i] = colours[i];
+    }
+  } else if (f != QImage::Format_BGR888 && f != QImage::Format_RGB32) {
+    return false;
+  }
+  const QRect clip = to.intersected(QRect(0, 0, target->width(), target->height()));
+  if (clip.isEmpty()) return true;
+  const TAxis ax = AxisOf(to.left(), to.width(), from.left(), from.width(), clip.left());
+  const TAxis ay = AxisOf(to.top(), to.height(), from.top(), from.height(), clip.top());
+  int w = clip.width(), h = clip.height();
+  // Rounding may carry the last column or row one past the source: it is left out.
+  if (static_cast<int>((ax.first + static_cast<uint32_t>(ax.step) * static_cast<uint32_t>(w - 1)) >> 16) >= src.width()) --w;
+  if (static_cast<int>((ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(h - 1)) >> 16) >= src.height()) --h;
+  if (w <= 0 || h <= 0) return true;
+  std::vector<int> cols(static_cast<size_t>(w));
+  uint32_t sx = ax.first;
+  for (int x = 0; x < w; ++x, sx += static_cast<uint32_t>(ax.step)) cols[static_cast<size_t>(x)] = static_cast<int>(sx >> 16);
+  // The picture is written through constBits: the painter draws into this very buffer.
+  auto* base = const_cast<uchar*>(target->constBits());
+  const qsizetype tbpl = target->bytesPerLine();
+  const uchar* sbits = src.constBits();
+  const qsizetype sbpl = src.bytesPerLine();
+  const int* c = cols.data();
+  uint32_t sy = ay.first;
+  for (int y = 0; y < h; ++y, sy += static_cast<uint32_t>(ay.step)) {
+    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
+    const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
+    if (f == QImage::Format_Indexed8) {
+      for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
+    } else if (f == QImage::Format_RGB32) {
+      const auto* s32 = reinterpret_cast<const uint32_t*>(s);
+      for (int x = 0; x < w; ++x) d[x] = 0xFF000000u | s32[c[x]];
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const uchar* q = s + 3 * c[x];
+        d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace zyl

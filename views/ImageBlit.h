@@ -1,0 +1,25 @@
+// The image under the overlays, written straight into a 32-bit raster picture: the source
+// rectangle scaled into the destination rectangle by nearest neighbour, pixel for pixel what
+// QPainter::drawImage writes without smooth transformation, without converting the whole
+// source first.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace zyl {
+
+// The 32-bit raster image a painter draws into when nothing transforms, clips or blends what
+// it draws (raster engine, identity transform, no clipping, full opacity, source-over or
+// source composition); null otherwise.
+QImage* DirectRasterImage(QPainter& painter);
+
+// Draws src's rectangle `from` into the painter's rectangle `to` as drawImage(to, src, from)
+// would; false (nothing drawn) when the painter must do it: another target (see
+// DirectRasterImage), a source format other than 8-bit indexed with an opaque colour table,
+// 24-bit BGR or 32-bit RGB, or a rectangle reaching outside the source.
+bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);
+
+}  // namespace zyl
