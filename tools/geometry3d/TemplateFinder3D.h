@@ -123,6 +123,7 @@ class TTemplateFinder3D : public TCachedResampleTool, public TKeyedSettings {
   // ---- state of the last execution ----
   const void* ResampledPicture() const { return resampled_.Get(); }
   XYf PictureOrigin{0, 0}, PictureEnd{0, 0};
+  float ResampleRatio = 1;  // of the last resampling
   uint32_t InspectionCount = 0, MatchedInspectionCount = 0;
   std::string LoadedTemplateFile;
   // Worker threads: 0 all processors.

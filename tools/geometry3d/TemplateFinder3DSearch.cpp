@@ -238,6 +238,7 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
   if (kept && r == image && !kravik::_copyArrData(state, image, kept.Get())) return false;
   if (!kept) return false;
   resampled_ = std::move(kept);
+  ResampleRatio = ratio;
   toLocal = system;
   PictureOrigin = Map({0, 0}, system);
   PictureEnd = Map({static_cast<float>(MatrRows(resampled_.Get()) - 1), static_cast<float>(MatrCols(resampled_.Get()) - 1)},

@@ -36,6 +36,7 @@
 #include "checker/ui/PolygonListEdit.h"
 #include "checker/ui/SampleChartProvider.h"
 #include "foundation/GrayBitmap.h"
+#include "foundation/Paths.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/Clipboard.h"
@@ -407,23 +408,19 @@ void TTemplateFinder3DConfig::BuildPages() {
   srow->addWidget(bResetStatistics);
   sv->addLayout(srow);
 
-  // the resampled picture
+  // the resampled picture, its size and the resampling ratio
   {
     QWidget* page = pages["Resampling"];
     auto* pl = new QVBoxLayout(page);
     layouts["Resampling"] = pl;
-    ResampledImage = new TOverlayImageWidget(page);
-    ResampledImage->setObjectName("ResampledImage");
-    ResampledImage->SetOptions(98);
-    ResampledImage->setMinimumSize(300, 200);
-    pl->addWidget(ResampledImage, 1);
-    auto* brow = new QHBoxLayout;
-    bAcquireResampled = new QPushButton("Acquire resampled picture", page);
-    bAcquireResampled->setObjectName("bAcquireResampled");
-    brow->addWidget(bAcquireResampled);
-    brow->addStretch();
-    pl->addLayout(brow);
+    const TResampledView view = BuildResampledView(page, pl, "bAcquireResampled", {300, 200}, sbZoom, sbRatio);
+    ResampledImage = view.Image;
+    bAcquireResampled = view.Acquire;
+    bCopySelection = view.CopySelection;
+    ResampledImage->OnRegionChanged = [this](TOverlayImage&, const Box2f&) { ShowResampledSelection(*ResampledImage, sbZoom); };
+    connect(bCopySelection, &QPushButton::clicked, this, [this] { ResampledImage->CopyToClipboard(true); });
   }
+
 
   // the key-bound controls, group by group; a switch and the field it enables share a row
   bool sameRow = false;
@@ -574,6 +571,10 @@ void TTemplateFinder3DConfig::BuildPages() {
     bLoadTemplateFile->setObjectName("bLoadTemplateFile");
     bSaveTemplateFile = new QPushButton("Save", file->parentWidget());
     bSaveTemplateFile->setObjectName("bSaveTemplateFile");
+    bBrowseTemplateFile = new QPushButton("...", file->parentWidget());
+    bBrowseTemplateFile->setObjectName("bBrowseTemplateFile");
+    bBrowseTemplateFile->setFixedWidth(28);
+    file->addWidget(bBrowseTemplateFile, file->rowCount() - 1, 2);
     const int fr = file->rowCount();
     file->addWidget(bLoadTemplateFile, fr, 0);
     file->addWidget(bSaveTemplateFile, fr, 1);
@@ -602,6 +603,7 @@ void TTemplateFinder3DConfig::BuildPages() {
   connect(bLoadTemplateFile, &QPushButton::clicked, this, [this] { LoadTemplateFileClick(); });
   connect(bSaveTemplateFile, &QPushButton::clicked, this, [this] { SaveTemplateFileClick(); });
   connect(bAcquireResampled, &QPushButton::clicked, this, [this] { AcquireResampledClick(); });
+  connect(bBrowseTemplateFile, &QPushButton::clicked, this, [this] { BrowseTemplateFileClick(); });
   connect(bShowTrace, &QPushButton::clicked, this, [this] { ShowTraceClick(); });
   connect(bPasteROI, &QPushButton::clicked, this,
           [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDX"), EditOf("eDY"), true); });
@@ -611,6 +613,15 @@ void TTemplateFinder3DConfig::BuildPages() {
     PaintBox->SetClipBoxActive(on);
     if (!on) cbClipZoom->setChecked(false);
     EnableAll();
+  });
+  // "View partial only": the view zoomed to the clip box and the zoom locked; off: back a level
+  connect(cbClipZoom, &QCheckBox::toggled, this, [this](bool on) {
+    const Box2i c = PaintBox->ClipBox();
+    if (on && c.max.x > c.min.x && c.max.y > c.min.y)
+      PaintBox->ZoomAndLock({{static_cast<float>(c.min.x) - 0.5f, static_cast<float>(c.min.y) - 0.5f},
+                             {static_cast<float>(c.max.x) - 0.5f, static_cast<float>(c.max.y) - 0.5f}});
+    else if (!on)
+      PaintBox->UnlockZoom(true);
   });
   connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
     if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
@@ -1050,12 +1061,22 @@ void TTemplateFinder3DConfig::AddEdgesClick() {
 }
 
 void TTemplateFinder3DConfig::AcquireResampledClick() {
-  Changed();
+  Changed();  // the dialog applies and runs the tool
   TTemplateFinder3D* t = Finder();
   ResampledImage->SetBitmap(nullptr);
   resampled_ = t && t->ResampledPicture() ? BitmapOfMatrix(t->ResampledPicture()) : nullptr;
   ResampledImage->SetBitmap(resampled_.get());
   UpdatePixelSize();
+  sbRatio[1]->setText(RatioText(t ? t->ResampleRatio : 0.0f));
+  ShowResampledSelection(*ResampledImage, sbZoom);
+}
+
+void TTemplateFinder3DConfig::BrowseTemplateFileClick() {
+  TTemplateFinder3D* t = Finder();
+  const std::string base = t ? t->Checker().BasePath : std::string();
+  const QString chosen = ZylPrompt().OpenFileName("Template file", ToQ(ExpandRelativePath(base, ToStd(EditOf("eTemplateFile")->text()))),
+                                                "Vrk files (*.vrk)|*.VRK", this);
+  if (!chosen.isEmpty()) EditOf("eTemplateFile")->setText(ToQ(MakeRelativePath(base, ToStd(chosen))));
 }
 
 void TTemplateFinder3DConfig::AddClick() {

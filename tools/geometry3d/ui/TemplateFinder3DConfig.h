@@ -64,6 +64,7 @@ class TTemplateFinder3DConfig : public TTemplateFrameBase {
   void SaveTemplateFileClick();
   void AddEdgesClick();
   void AcquireResampledClick();
+  void BrowseTemplateFileClick();
   void UpdatePixelSize();
   void EnableAll();
   void PolygonsChanged();
@@ -88,7 +89,9 @@ class TTemplateFinder3DConfig : public TTemplateFrameBase {
   QLineEdit *eTemplateCenterX = nullptr, *eTemplateCenterY = nullptr;
   QLineEdit *eAngleX = nullptr, *eAngleY = nullptr, *eAngleZ = nullptr, *eTemplateZ = nullptr;
   QPushButton *bResetStatistics = nullptr, *bLoadTemplateFile = nullptr, *bSaveTemplateFile = nullptr;
-  QPushButton *bAddEdges = nullptr, *bAcquireResampled = nullptr, *bShowTrace = nullptr;
+  QPushButton *bAddEdges = nullptr, *bAcquireResampled = nullptr, *bCopySelection = nullptr, *bShowTrace = nullptr;
+  QPushButton* bBrowseTemplateFile = nullptr;
+  std::vector<QLabel*> sbZoom, sbRatio;  // status bar panels
   QTreeWidget* lvStatistics = nullptr;
   TStrArrEdit4* PolygonEdit = nullptr;
   TOverlayImageWidget* PolygonView = nullptr;

@@ -30,6 +30,7 @@
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
 #include "tools/geometry3d/ui/TemplateFinder3DConfig.h"
+#include "tools/template/ui/MaskImage.h"
 
 namespace zyl {
 namespace {
@@ -161,6 +162,7 @@ TEST_F(TemplateFinder3DFrameTest, EnablingRules) {
 TEST_F(TemplateFinder3DFrameTest, TemplateFieldsNamesAndTabs) {
   AddTemplate(test::Texture(25, 60, 1), "first");
   AddTemplate(test::Texture(30, 30, 2), "second");
+  tool->Templates[0].Clip = {{2, 5}, {20, 50}};
   Open();
   QTabBar* tabs = Find<QTabBar>("tcTemplates");
   ASSERT_EQ(tabs->count(), 2);
@@ -169,6 +171,16 @@ TEST_F(TemplateFinder3DFrameTest, TemplateFieldsNamesAndTabs) {
   // 25 × 60: the automatic factor 2 (a half goes to the even neighbour)
   frame->AutoDecimateFactor();
   EXPECT_EQ(Find<QLineEdit>("eDecimateFactor")->text(), "2");
+  // the partial view zooms to the clip box and back
+  EXPECT_FALSE(Find<QCheckBox>("cbClipZoom")->isEnabled());
+  Click("cbClipActive");
+  ASSERT_TRUE(Find<QCheckBox>("cbClipZoom")->isEnabled());
+  const int depth = frame->PaintBox->ZoomDepth();
+  Click("cbClipZoom");
+  EXPECT_EQ(frame->PaintBox->ZoomDepth(), depth + 1);
+  Click("cbClipZoom");
+  EXPECT_EQ(frame->PaintBox->ZoomDepth(), depth);
+  Click("cbClipActive");
   Type("eAngleX", "5");
   Type("eAngleZ", "-30.5");
   Type("eTemplateZ", "12");
@@ -239,10 +251,25 @@ TEST_F(TemplateFinder3DFrameTest, TeachingOnAScenePastesSearchesAndCounts) {
   // the resampled picture of the run
   Click("bAcquireResampled");
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "160 x 200");
+  EXPECT_EQ(frame->sbRatio.at(1)->text(), "1.0 : 1");
   Click("cbWholePicture");  // off: the search area's size at the percent
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "100 x 100");
   Click("rbUsePitch");
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
+}
+
+TEST_F(TemplateFinder3DFrameTest, TheTemplateFileIsChosenRelativeToTheConfiguration) {
+  list.BasePath = "/data/cells";
+  Open();
+  TScopedPrompt prompt;
+  prompt->FileNames.push_back("/data/cells/templates/plates.vrk");
+  Click("bBrowseTemplateFile");
+  EXPECT_EQ(Find<QLineEdit>("eTemplateFile")->text(), "templates/plates.vrk");
+  prompt->FileNames.push_back("");  // cancelled: the name stays
+  Click("bBrowseTemplateFile");
+  EXPECT_EQ(Find<QLineEdit>("eTemplateFile")->text(), "templates/plates.vrk");
+  Apply();
+  EXPECT_EQ(tool->S("TemplateFile"), "templates/plates.vrk");
 }
 
 TEST_F(TemplateFinder3DFrameTest, AddEdgesTurnsTheTemplatesOutlineIntoPolygons) {
