@@ -663,5 +663,46 @@ TEST_F(TemplateFinder3DTest, TheReferenceToolsHeightSetsTheCameraDistance) {
   EXPECT_EQ(cv::countNonZero(full != mine), 0);
 }
 
+TEST_F(TemplateFinder3DTest, StepDirectionsRematchAndMasksAtTheEdges) {
+  const cv::Mat t = Texture(30, 34, 41, 1.5);
+  Add(t, "t");
+  tf->SetParam("AutoDecimate", 0), tf->SetParam("DecimateFactor", 2), tf->SetParam("Threshold", 200);
+  tf->SetParam("RotateZActive", 1);
+  // a negative step from a smaller to a larger angle: no step at all
+  tf->SetParam("MinAngleZ", -20), tf->SetParam("MaxAngleZ", 20), tf->SetParam("StepAngleZ", -10);
+  Commit();
+  EXPECT_TRUE(tf->Templates[0].Steps.empty());
+  EXPECT_FALSE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {80.5, 100.5}))));
+  // downwards by a negative step: 20, 0, -20, each warped by the angle it is searched as
+  tf->SetParam("MinAngleZ", 20), tf->SetParam("MaxAngleZ", -20), tf->SetParam("StepAngleZ", -20);
+  Commit();
+  ASSERT_EQ(tf->Templates[0].Steps.size(), 3u);
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, -20, 1}, {80.5, 100.5}))));
+  EXPECT_NEAR(P3("Angle[1]").z, 340, 1e-3);
+  EXPECT_GT(R("Score[1]"), 240);
+  // without the rematch the decimated position and score stand, the position scaled up: within
+  // the factor
+  tf->SetParam("RotateZActive", 0), tf->SetParam("RunRematch", 0), tf->SetParam("Threshold", 100);
+  Commit();
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_NEAR(P3("MatchCenter[1]").x, 81.5, 2.0);
+  EXPECT_NEAR(P3("MatchCenter[1]").y, 101.5, 2.0);
+  // with factor 1 the rematch changes nothing
+  tf->SetParam("DecimateFactor", 1);
+  Commit();
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  const XYZf without = P3("MatchCenter[1]");
+  tf->SetParam("RunRematch", 1);
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_FLOAT_EQ(P3("MatchCenter[1]").x, without.x);
+  EXPECT_FLOAT_EQ(P3("MatchCenter[1]").y, without.y);
+  EXPECT_FLOAT_EQ(without.x, 81.5f);
+  // a template masked everywhere scores 0 and gives no candidate
+  tf->Templates[0].Mask.Reset(GlobalArrState, Arr(cv::Mat(30, 34, CV_8U, cv::Scalar(0))));
+  Commit();
+  EXPECT_FALSE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_EQ(R("InitialCount"), 0);
+}
+
 }  // namespace
 }  // namespace zyl
