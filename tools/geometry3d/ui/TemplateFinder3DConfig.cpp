@@ -64,6 +64,15 @@ const char* const kEdgeMatchType[] = {"Translation, rotation", "Translation, sca
                                       "Translation, rotation, perspective", "Translation, rotation, scale"};
 
 
+std::vector<const char*> ComboItems(const std::string& key) {
+  auto of = [](auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
+  if (key == "Polarity") return of(kPolarity);
+  if (key == "EdgeMode") return of(kEdgeMode);
+  if (key == "EdgeSelect") return of(kEdgeSelect);
+  if (key == "EdgeMatchType") return of(kEdgeMatchType);
+  return {};
+}
+
 std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
   const char* out = "Include in outgoing reference system (if available)";
@@ -224,8 +233,6 @@ std::vector<TKeyBinding> Bindings() {
       {"Templates", "Template/Mask", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
   };
 }
-
-void SizeNumberEdit(QLineEdit* e) { e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16); }
 
 // The tool's chart interface over the frame's samples dialog.
 class TChartAdapter : public ITF3SampleChart {
@@ -443,9 +450,9 @@ void TTemplateFinder3DConfig::BuildPages() {
     }
     QWidget* parent = g->parentWidget();
     const int r = g->rowCount();
-    QWidget* w = nullptr;
     // the pose steps as a table: one row per axis, its Min, Max and Step side by side
     if (std::string(b.Group) == "Template generation") {
+      QWidget* w = nullptr;
       if (r == 1 && !g->itemAtPosition(0, 1)) {
         for (int k = 0; k < 3; ++k) g->addWidget(new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent), 0, 1 + 2 * k);
         g->setColumnStretch(3, 0);
@@ -472,75 +479,11 @@ void TTemplateFinder3DConfig::BuildPages() {
       controls_[b.Name] = w;
       continue;
     }
-    const int row = sameRow ? r - 1 : r;
-    sameRow = false;
-    switch (b.Kind) {
-      case 'c':
-        w = new QCheckBox(b.Caption, parent);
-        g->addWidget(w, r, 0, 1, pairsNext ? 1 : 3);
-        sameRow = pairsNext;
-        break;
-      case 'r': {
-        auto* rb = new QRadioButton(b.Caption, parent);
-        rb->setProperty("Tag", b.Tag);
-        rb->setAutoExclusive(false);
-        g->addWidget(rb, r, 0, 1, pairsNext ? 1 : 3);
-        sameRow = pairsNext;
-        w = rb;
-        break;
-      }
-      case 'x': {
-        auto* c = new QComboBox(parent);
-        const std::string key = b.Key;
-        auto fill = [c](auto& list) {
-          for (const char* s : list) c->addItem(s);
-        };
-        if (key == "Polarity") fill(kPolarity);
-        if (key == "EdgeMode") fill(kEdgeMode);
-        if (key == "EdgeSelect") fill(kEdgeSelect);
-        if (key == "EdgeMatchType") fill(kEdgeMatchType);
-        g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(c, r, 1, 1, 2);
-        w = c;
-        break;
-      }
-      default: {
-        auto* e = new QLineEdit(parent);
-        if (b.Kind != 't') SizeNumberEdit(e);
-        if (*b.Caption) {
-          auto* l = new QLabel(b.Caption, parent);
-          l->setObjectName(std::string("l").append(b.Name + 1).c_str());
-          g->addWidget(l, row, 0);
-          controls_[l->objectName().toStdString()] = l;
-        }
-        g->addWidget(e, row, 1, Qt::AlignLeft);
-        if (b.Kind == 'f' || b.Kind == 'i') {
-          auto* browse = new QPushButton("...", parent);
-          browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
-          browse->setFixedWidth(28);
-          g->addWidget(browse, row, 2);
-          controls_[browse->objectName().toStdString()] = browse;
-          connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
-        }
-        w = e;
-        break;
-      }
-    }
-    w->setObjectName(b.Name);
-    controls_[b.Name] = w;
+    BuildKeyControl(b, g, sameRow ? r - 1 : r, pairsNext ? 1 : 3, ComboItems(b.Key), controls_, this,
+                    [this](QLineEdit* e) { BrowseValueEdit(e); });
+    sameRow = pairsNext;
   }
-  for (const TBinding& b : bindings_) {
-    if (b.Kind != 'r') continue;
-    auto* rb = qobject_cast<QRadioButton*>(Control(b.Name));
-    const std::string key = b.Key;
-    connect(rb, &QRadioButton::toggled, this, [this, rb, key](bool on) {
-      if (!on) return;
-      for (const TBinding& o : bindings_)
-        if (o.Kind == 'r' && o.Key == key && o.Name != rb->objectName().toStdString())
-          qobject_cast<QRadioButton*>(Control(o.Name))->setChecked(false);
-      EnableAll();
-    });
-  }
+  ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
   for (auto& [name, w] : controls_)
     if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
 

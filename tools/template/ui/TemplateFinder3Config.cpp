@@ -67,6 +67,15 @@ const char* const kEdgeMatchType[] = {"Translation, rotation",
                                       "Translation, rotation, scale",
                                       "Translation (circles)"};
 
+std::vector<const char*> ComboItems(const std::string& key) {
+  auto of = [](auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
+  if (key == "Polarity") return of(kPolarity);
+  if (key == "EdgeMode") return of(kEdgeMode);
+  if (key == "EdgeSelect") return of(kEdgeSelect);
+  if (key == "EdgeMatchType") return of(kEdgeMatchType);
+  return {};
+}
+
 std::vector<TTemplateFinder3Config::TBinding> Bindings() {
   return {
       {"Setup", "Search area", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
@@ -256,11 +265,6 @@ class TPageScrollArea : public QScrollArea {
     return s;
   }
 };
-
-// Number fields as wide as a number, not as the page.
-void SizeNumberEdit(QLineEdit* e) {
-  e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16);
-}
 
 // The tool's chart interface over the frame's samples dialog.
 class TSampleChartAdapter : public ITF3SampleChart {
@@ -469,72 +473,9 @@ void TTemplateFinder3Config::BuildPages() {
       if (!pl) pl = new QVBoxLayout(page);
       pl->addWidget(box);
     }
-    QWidget* parent = g->parentWidget();
-    const int r = g->rowCount();
-    QWidget* w = nullptr;
-    switch (b.Kind) {
-      case 'c': {
-        auto* c = new QCheckBox(b.Caption, parent);
-        g->addWidget(c, r, 0, 1, 3);
-        w = c;
-        break;
-      }
-      case 'r': {
-        auto* c = new QRadioButton(b.Caption, parent);
-        c->setProperty("Tag", b.Tag);
-        c->setAutoExclusive(false);
-        g->addWidget(c, r, 0, 1, 3);
-        w = c;
-        break;
-      }
-      case 'x': {
-        auto* c = new QComboBox(parent);
-        const std::string key = b.Key;
-        auto fill = [c](auto& list) {
-          for (const char* s : list) c->addItem(s);
-        };
-        if (key == "Polarity") fill(kPolarity);
-        if (key == "EdgeMode") fill(kEdgeMode);
-        if (key == "EdgeSelect") fill(kEdgeSelect);
-        if (key == "EdgeMatchType") fill(kEdgeMatchType);
-        g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(c, r, 1, 1, 2);
-        w = c;
-        break;
-      }
-      default: {
-        auto* e = new QLineEdit(parent);
-        if (b.Kind == 'f' || b.Kind == 'i') SizeNumberEdit(e);
-        if (*b.Caption) g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(e, r, 1, Qt::AlignLeft);
-        if (b.Kind == 'f' || b.Kind == 'i') {
-          auto* browse = new QPushButton("...", parent);
-          browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
-          browse->setFixedWidth(28);
-          g->addWidget(browse, r, 2);
-          controls_[browse->objectName().toStdString()] = browse;
-          connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
-        }
-        w = e;
-        break;
-      }
-    }
-    w->setObjectName(b.Name);
-    controls_[b.Name] = w;
+    BuildKeyControl(b, g, g->rowCount(), 3, ComboItems(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
   }
-  // radio buttons of one key exclude each other
-  for (const TBinding& b : bindings_) {
-    if (b.Kind != 'r') continue;
-    auto* rb = qobject_cast<QRadioButton*>(Control(b.Name));
-    const std::string key = b.Key;
-    connect(rb, &QRadioButton::toggled, this, [this, rb, key](bool on) {
-      if (!on) return;
-      for (const TBinding& o : bindings_)
-        if (o.Kind == 'r' && o.Key == key && o.Name != rb->objectName().toStdString())
-          qobject_cast<QRadioButton*>(Control(o.Name))->setChecked(false);
-      EnableAll();
-    });
-  }
+  ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
   for (auto& [name, w] : controls_)
     if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
 

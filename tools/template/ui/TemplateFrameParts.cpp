@@ -542,4 +542,80 @@ bool AutoFitOnView(TOverlayImageWidget& view, TOverlay& o, ArrState state, const
   return true;
 }
 
+void SizeNumberEdit(QLineEdit* e) { e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16); }
+
+QWidget* BuildKeyControl(const TKeyBinding& b, QGridLayout* g, int row, int span, const std::vector<const char*>& items,
+                         std::map<std::string, QWidget*>& controls, QObject* context,
+                         const std::function<void(QLineEdit*)>& browse) {
+  QWidget* parent = g->parentWidget();
+  QWidget* w = nullptr;
+  switch (b.Kind) {
+    case 'c':
+      w = new QCheckBox(b.Caption, parent);
+      g->addWidget(w, row, 0, 1, span);
+      break;
+    case 'r': {
+      auto* rb = new QRadioButton(b.Caption, parent);
+      rb->setProperty("Tag", b.Tag);
+      rb->setAutoExclusive(false);
+      g->addWidget(rb, row, 0, 1, span);
+      w = rb;
+      break;
+    }
+    case 'x': {
+      auto* c = new QComboBox(parent);
+      for (const char* item : items) c->addItem(item);
+      g->addWidget(new QLabel(b.Caption, parent), row, 0);
+      g->addWidget(c, row, 1, 1, 2);
+      w = c;
+      break;
+    }
+    default: {
+      auto* e = new QLineEdit(parent);
+      if (b.Kind != 't') SizeNumberEdit(e);
+      if (*b.Caption) {
+        auto* l = new QLabel(b.Caption, parent);
+        l->setObjectName(std::string("l").append(b.Name + 1).c_str());
+        g->addWidget(l, row, 0);
+        controls[l->objectName().toStdString()] = l;
+      }
+      g->addWidget(e, row, 1, Qt::AlignLeft);
+      if (b.Kind == 'f' || b.Kind == 'i') {
+        auto* button = new QPushButton("...", parent);
+        button->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
+        button->setFixedWidth(28);
+        g->addWidget(button, row, 2);
+        controls[button->objectName().toStdString()] = button;
+        QObject::connect(button, &QPushButton::clicked, context, [browse, e] { browse(e); });
+      }
+      w = e;
+      break;
+    }
+  }
+  w->setObjectName(b.Name);
+  controls[b.Name] = w;
+  return w;
+}
+
+void ConnectKeyRadios(const std::vector<TKeyBinding>& bindings, const std::map<std::string, QWidget*>& controls,
+                      QObject* context, const std::function<void()>& changed) {
+  auto find = [&controls](const std::string& name) {
+    auto it = controls.find(name);
+    return it == controls.end() ? nullptr : qobject_cast<QRadioButton*>(it->second);
+  };
+  for (const TKeyBinding& b : bindings) {
+    if (b.Kind != 'r') continue;
+    QRadioButton* rb = find(b.Name);
+    std::vector<QRadioButton*> others;
+    for (const TKeyBinding& o : bindings)
+      if (o.Kind == 'r' && std::string(o.Key) == b.Key && std::string(o.Name) != b.Name)
+        if (QRadioButton* x = find(o.Name)) others.push_back(x);
+    QObject::connect(rb, &QRadioButton::toggled, context, [others, changed](bool on) {
+      if (!on) return;
+      for (QRadioButton* x : others) x->setChecked(false);
+      changed();
+    });
+  }
+}
+
 }  // namespace zyl::templateui

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ struct TKeyBinding {
 // result-picking button or none.
 void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
 void ControlToKey(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
+// A number field as wide as a number, not as its page.
+void SizeNumberEdit(QLineEdit* e);
+// A key's control in the grid at `row`: a check box or radio button (over `span` columns,
+// the radio button carrying its tag), a combo box of `items` after its caption, or an edit
+// after its caption (the label named "l" and the control's name without its first letter)
+// with a "..." button ("bBrowse" and the same) for numbers that calls `browse`.  The
+// controls are entered in `controls` by name.
+QWidget* BuildKeyControl(const TKeyBinding& b, QGridLayout* g, int row, int span, const std::vector<const char*>& items,
+                         std::map<std::string, QWidget*>& controls, QObject* context,
+                         const std::function<void(QLineEdit*)>& browse);
+// Radio buttons bound to one key uncheck each other; `changed` runs after each choice.
+void ConnectKeyRadios(const std::vector<TKeyBinding>& bindings, const std::map<std::string, QWidget*>& controls,
+                      QObject* context, const std::function<void()>& changed);
 
 // ---- statistics, pictures cut by a drawn rectangle, polygons and their auto fit ----
 
