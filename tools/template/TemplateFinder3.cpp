@@ -21,6 +21,7 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateTeaching.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -506,15 +507,8 @@ void TTemplateFinder3::DrawRoi() {
 }
 
 bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
-  int kind = 0;
-  XYfArr points;
   float cx = 0, cy = 0, ex = 0, ey = 0;
-  try {
-    points = StrToXYfArrWithKind(cmd.GetValue("VALUE"), 0, kind);
-  } catch (const std::exception&) {
-    points.clear();
-  }
-  if (points.size() < 4 || !PolygonToRectangle(points, cx, cy, ex, ey)) {
+  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
     ReportError("ERROR: Invalid rectangle specified");
     return false;
   }
@@ -523,24 +517,13 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
     ReportError("ERROR: No resampled picture available");
     return false;
   }
-  const int n = MatrRows(pic), m = MatrCols(pic);
-  const XYf O = PictureOrigin, E = PictureEnd;
-  const double dx = E.x - O.x, dy = E.y - O.y;
-  // a picture of one row or column has no extent to map into
-  if (dx == 0 || dy == 0) {
+  Box2i box;
+  XYf q0, q1;
+  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
     ReportError("ERROR: Rectangle outside ROI");
     return false;
   }
-  const double P0x = cx - ex / 2.0, P0y = cy - ey / 2.0, P1x = cx + ex / 2.0 + 1, P1y = cy + ey / 2.0 + 1;
-  const double x0 = std::trunc(n * (P0x - O.x) / dx), y0 = std::trunc(m * (P0y - O.y) / dy);
-  const double x1 = std::trunc(n * (P1x - O.x) / dx), y1 = std::trunc(m * (P1y - O.y) / dy);
-  if (!(x0 >= 0 && y0 >= 0 && x1 <= n && y1 <= m && x1 > x0 && y1 > y0)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = static_cast<int>(x0), Y0 = static_cast<int>(y0), X1 = static_cast<int>(x1), Y1 = static_cast<int>(y1);
-  const XYf q0{static_cast<float>(O.x + dx * X0 / n), static_cast<float>(O.y + dy * Y0 / m)};
-  const XYf q1{static_cast<float>(O.x + dx * X1 / n), static_cast<float>(O.y + dy * Y1 / m)};
+  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
   if (!image) return false;
@@ -570,9 +553,9 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
   t->Mask = std::move(mask);
   t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  const Box2i box{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-                  {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
-  t->Clip = t->Sub = box;
+  const Box2i inner{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
+                    {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Clip = t->Sub = inner;
   t->SubActive = false;
   t->SubThresholdLink = nullptr;
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
@@ -580,19 +563,7 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
   t->PolygonFit = false;
   t->Polygons->Clear();
   TemplatesChanged(false);
-  if (TOverlay* o = Overlay()) {
-    o->DeleteItem("TemplateRect");
-    o->SetVertexStyle(0, 0xFF0000, 0);
-    o->SetPen(0, 0xFF0000, 1);
-    const std::vector<XYf> rect = {LocalToPixPoint(*this, state, {q0.x, q0.y}), LocalToPixPoint(*this, state, {q0.x, q1.y}),
-                                   LocalToPixPoint(*this, state, {q1.x, q1.y}), LocalToPixPoint(*this, state, {q1.x, q0.y})};
-    if (TOverlayPolygon* p = o->AddPolygon(rect)) {
-      p->closed = true;
-      p->name = "TemplateRect";
-      p->SetVisible(true);
-    }
-    o->Refresh();
-  }
+  DrawTaughtRectangle(*this, state, q0, q1);
   return true;
 }
 

@@ -38,6 +38,7 @@
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/template/PolylineAutoFit.h"
+#include "tools/template/TemplateTeaching.h"
 #include "tools/template/ui/MaskImage.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -473,16 +474,7 @@ void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TS
 }
 
 bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box) {
-  if (!picture) return false;
-  const int R = MatrRows(picture), C = MatrCols(picture);
-  const double dx = end.x - origin.x, dy = end.y - origin.y;
-  if (dx == 0 || dy == 0) return false;
-  box = {{static_cast<int>(std::trunc(R * (cx - ex / 2 - origin.x) / dx)),
-          static_cast<int>(std::trunc(C * (cy - ey / 2 - origin.y) / dy))},
-         {static_cast<int>(std::trunc(R * (cx + ex / 2 + 1 - origin.x) / dx)),
-          static_cast<int>(std::trunc(C * (cy + ey / 2 + 1 - origin.y) / dy))}};
-  return box.min.x >= 0 && box.min.y >= 0 && box.max.x <= R && box.max.y <= C && box.max.x > box.min.x &&
-         box.max.y > box.min.y;
+  return TeachBox(picture, origin, end, cx, cy, ex, ey, box);
 }
 
 void CopyPictureBoxToClipboard(const void* picture, const Box2i& box) {
