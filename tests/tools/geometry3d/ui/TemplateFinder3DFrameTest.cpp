@@ -258,6 +258,31 @@ TEST_F(TemplateFinder3DFrameTest, TeachingOnAScenePastesSearchesAndCounts) {
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
 }
 
+TEST_F(TemplateFinder3DFrameTest, SquarePastePadsTheShorterSideWithMaskedMeanGrey) {
+  Open();
+  Click("sbSquarePaste");
+  struct {
+    int rows, cols;
+    const char* masked;
+  } cases[] = {{30, 50, "1000/2500"}, {50, 31, "950/2500"}, {40, 40, "0/1600"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(CopyBitmapToClipboard(*test::BitmapOf(test::Texture(c.rows, c.cols, 5))));
+    Click("bAdd");
+    const int side = std::max(c.rows, c.cols);
+    EXPECT_EQ(Find<QLabel>("lHeight")->text(), QString::number(side)) << c.rows << " x " << c.cols;
+    EXPECT_EQ(Find<QLabel>("lWidth")->text(), QString::number(side)) << c.rows << " x " << c.cols;
+    EXPECT_EQ(Find<QLabel>("lMasked")->text(), c.masked) << c.rows << " x " << c.cols;
+  }
+  Apply();
+  ASSERT_EQ(tool->Templates.size(), 3u);
+  // 50 rows and 31 columns: 9 columns before the picture, 10 after it
+  const cv::Mat mask = tscene::MatOf(tool->Templates[1].Mask.Get());
+  EXPECT_EQ(mask.at<uint8_t>(10, 8), 0);
+  EXPECT_NE(mask.at<uint8_t>(10, 9), 0);
+  EXPECT_NE(mask.at<uint8_t>(10, 39), 0);
+  EXPECT_EQ(mask.at<uint8_t>(10, 40), 0);
+}
+
 TEST_F(TemplateFinder3DFrameTest, TheTemplateFileIsChosenRelativeToTheConfiguration) {
   list.BasePath = "/data/cells";
   Open();
