@@ -906,19 +906,7 @@ void TTemplateFinder3Config::PasteTemplateClick() {
   // a rectangle drawn over the last resampled picture is cut out of it first
   Box2i box;
   if (ClipboardRectangle(box)) CopyPictureBoxToClipboard(Finder()->ResampledPicture(), box);
-  std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(this);
-  if (!pasted) return;
-  std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
-  if (!gray) return;
-  if (CheckOf("sbSquarePaste")->isChecked() && gray->Width() != gray->Height()) {
-    // padded to a square with the mean grey, the padding masked out
-    std::unique_ptr<TBitmap> sq, mask;
-    PadToSquare(*gray, sq, mask, true);
-    PaintBox->SetBitmap(sq.get());
-    PaintBox->SetMask(mask.get());
-  } else {
-    PaintBox->SetBitmap(gray.get());
-  }
+  if (!PasteClipboardPicture(*PaintBox, CheckOf("sbSquarePaste")->isChecked(), this)) return;
   lDate->setText(ToQ(TodayDate()));
   PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
   cbPolygonFit->setChecked(false);

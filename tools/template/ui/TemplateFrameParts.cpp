@@ -477,6 +477,22 @@ bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, 
   return TeachBox(picture, origin, end, cx, cy, ex, ey, box);
 }
 
+bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent) {
+  std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(parent);
+  if (!pasted) return false;
+  std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
+  if (!gray) return false;
+  if (square && gray->Width() != gray->Height()) {
+    std::unique_ptr<TBitmap> sq, mask;
+    PadToSquare(*gray, sq, mask, true);
+    view.SetBitmap(sq.get());
+    view.SetMask(mask.get());
+  } else {
+    view.SetBitmap(gray.get());
+  }
+  return true;
+}
+
 void CopyPictureBoxToClipboard(const void* picture, const Box2i& box) {
   auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
   for (int r = box.min.x; r < box.max.x; ++r)

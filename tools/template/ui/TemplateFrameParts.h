@@ -97,6 +97,9 @@ void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TS
 // The pixel box of a rectangle (centre and size in the tool's system) in a picture whose
 // first and last pixels lie at `origin` and `end`; false when it does not lie inside.
 bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box);
+// The clipboard's picture into the view as grey, padded to a square with its margins masked
+// (in the mean grey, halves to even) when `square`; false without a picture.
+bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent);
 // That part of the picture on the clipboard as a grey bitmap.
 void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
 // Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
