@@ -16,6 +16,7 @@
 #include "checker/CachedResampleTool.h"
 #include "checker/DynVar.h"
 #include "checker/PolygonList.h"
+#include "tools/template/KeyedSettings.h"
 #include "tools/template/TemplateDocument.h"
 #include "tools/template/TemplateFinder2Prep.h"
 #include "tools/template/TemplateFinder3.h"
@@ -72,7 +73,7 @@ void* RotateTemplate3D(ArrState state, const void* image, uint8_t fill, float ax
 // false for a ray parallel to the plane.
 bool PlanePointOf3D(XYf o, const M33f& R, float D, XYf& p);
 
-class TTemplateFinder3D : public TCachedResampleTool {
+class TTemplateFinder3D : public TCachedResampleTool, public TKeyedSettings {
  public:
   static constexpr const char* ToolClassName = "TTemplateFinder3D";
   static constexpr const char* ConfigFrameClass = "TTemplateFinder3DConfig";
@@ -94,13 +95,6 @@ class TTemplateFinder3D : public TCachedResampleTool {
   bool Execute(void* image) override;
 
   // ---- settings by key ----
-  TDynVar* Param(const std::string& key) const;
-  float F(const std::string& key) const;
-  int32_t I(const std::string& key) const;
-  bool B(const std::string& key) const;
-  std::string S(const std::string& key) const;
-  bool SetParam(const std::string& key, double value);  // drops a link; false for an unknown key
-  bool SetText(const std::string& key, const std::string& value);
   // The first setting a search cannot run with (a zero step of an active axis, a decimation
   // factor below 1, a negative count limit, a keep percent outside 0 … 100, too many steps);
   // empty when there is none.
@@ -122,12 +116,14 @@ class TTemplateFinder3D : public TCachedResampleTool {
   void PrepareTemplates(int editIndex = -1, std::vector<std::vector<XYf>>* edges = nullptr);
   TTF3DPoseSteps PoseSteps() const;
   int DecimationFactor() const;  // "DecimateFactor" with "Decimate", else 1
-  // The camera distance: |Z translation| of a 3D Reference tool's own reference, else 300.
+  // The camera distance: |Z translation| of the 3D reference that a 3D Reference tool
+  // provides, else 300.
   float ReferenceDistance();
 
   // ---- state of the last execution ----
   const void* ResampledPicture() const { return resampled_.Get(); }
   XYf PictureOrigin{0, 0}, PictureEnd{0, 0};
+  float ResampleRatio = 1;  // of the last resampling
   uint32_t InspectionCount = 0, MatchedInspectionCount = 0;
   std::string LoadedTemplateFile;
   // Worker threads: 0 all processors.
@@ -139,6 +135,7 @@ class TTemplateFinder3D : public TCachedResampleTool {
   ITF3SampleChart* SampleChart = nullptr;
   std::function<void()> OnPasteRoi;
   std::function<void()> OnTemplatesChanged;
+  std::function<void()> OnStatisticsChanged;  // after each search
 
  private:
   void AddParams();
@@ -153,7 +150,6 @@ class TTemplateFinder3D : public TCachedResampleTool {
   void TemplatesChanged(bool resetStatistics);
   void DrawRoi();
 
-  std::map<std::string, TDynVar*> params_;
   std::unique_ptr<TVrkXXInifile> document_;
   TArrOwner resampled_;
   void* rowGrid_ = nullptr;

@@ -238,6 +238,7 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
   if (kept && r == image && !kravik::_copyArrData(state, image, kept.Get())) return false;
   if (!kept) return false;
   resampled_ = std::move(kept);
+  ResampleRatio = ratio;
   toLocal = system;
   PictureOrigin = Map({0, 0}, system);
   PictureEnd = Map({static_cast<float>(MatrRows(resampled_.Get()) - 1), static_cast<float>(MatrCols(resampled_.Get()) - 1)},
@@ -689,7 +690,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
     t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
     t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;
   }
-  if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
+  if (ConfigFrameOpen && OnStatisticsChanged) OnStatisticsChanged();
 }
 
 bool TTemplateFinder3D::Execute(void* image) {

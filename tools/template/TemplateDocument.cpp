@@ -1,6 +1,7 @@
 #include "tools/template/TemplateDocument.h"
 
 #include <cstring>
+#include <ctime>
 #include <exception>
 
 #include "foundation/BitmapSections.h"
@@ -188,6 +189,15 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
     return false;
   }
   return true;
+}
+
+std::string TodayDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
 }
 
 }  // namespace zyl

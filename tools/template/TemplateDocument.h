@@ -74,6 +74,9 @@ using TTemplateList = std::vector<TTemplateRecord>;
 // Looks a result item up by its full name ("Tool.Result"); none when not found.
 using TResultLookup = std::function<TVectorItem*(const std::string& fullName)>;
 
+// Today's date as templates keep it ("yyyy-mm-dd", local time).
+std::string TodayDate();
+
 // The document's name.
 inline constexpr const char* TemplateDocumentName = "PatternMatch";
 

@@ -51,15 +51,6 @@ void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
   return out;
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
-
 }  // namespace
 
 float TTF2Param::Effective() const { return Link ? static_cast<float>(Link->Value()) : Value; }
@@ -806,7 +797,7 @@ bool TTemplateFinder2::TeachTemplate(const std::string& name, const std::string&
   void* mask = NewU8(state, h, w);
   for (int r = 0; r < h; ++r) std::fill_n(kravik::matrRow<uint8_t>(mask, r), w, uint8_t{255});
   t.Mask.Reset(state, mask);
-  t.Date = Today();
+  t.Date = TodayDate();
   t.SubActive = false;
   t.SubBox = {{static_cast<int>(std::floor(0.2 * h)), static_cast<int>(std::floor(0.2 * w))},
               {static_cast<int>(std::ceil(0.8 * h)), static_cast<int>(std::ceil(0.8 * w))}};

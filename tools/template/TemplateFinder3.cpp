@@ -21,6 +21,7 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateTeaching.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -44,15 +45,6 @@ void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
   return out;
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
-
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
 }
@@ -65,15 +57,6 @@ std::string UnescapePolygonText(std::string s) {
   ReplaceAll(s, "_SQUOTE_", "'");
   return s;
 }
-
-// The configuration keys after the search-area centre, in the order written.
-struct TKeyDef {
-  const char* Key;
-  char Kind;  // f float, i integer, b bool, s text
-  double Def;
-  bool Link;
-  const char* Text = nullptr;
-};
 
 const TKeyDef kKeysAfterCenter[] = {
     {"DY", 'f', 100, true}, {"DX", 'f', 100, true}, {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false},
@@ -144,70 +127,7 @@ void TTemplateFinder3::AddParams() {
   TDynXYf* c = AddDynXYfLinked({100, 100}, "Center.X", "Center.Y", "Center.XVI", "Center.YVI");
   params_["Center.X"] = c->X;
   params_["Center.Y"] = c->Y;
-  for (const TKeyDef& k : kKeysAfterCenter) {
-    TDynVar* v = nullptr;
-    switch (k.Kind) {
-      case 'f': v = AddDynFloat(k.Key, k.Link, static_cast<float>(k.Def)); break;
-      case 'i': v = AddDynInt(static_cast<int32_t>(k.Def), k.Key, k.Link); break;
-      case 'b': v = AddDynBool(k.Def != 0, k.Key); break;
-      default: v = AddDynString(k.Text ? k.Text : "", k.Key, k.Link); break;
-    }
-    params_[k.Key] = v;
-  }
-}
-
-TDynVar* TTemplateFinder3::Param(const std::string& key) const {
-  auto it = params_.find(key);
-  return it == params_.end() ? nullptr : it->second;
-}
-
-float TTemplateFinder3::F(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (!v) return 0;
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
-    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
-    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
-    default: return 0;
-  }
-}
-
-int32_t TTemplateFinder3::I(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (v && v->GetKind() == TDynVar::kInt) return static_cast<TDynInt*>(v)->Value();
-  const float f = F(key);
-  return std::isfinite(f) && std::fabs(f) < 2e9f ? static_cast<int32_t>(std::trunc(f)) : 0;
-}
-
-bool TTemplateFinder3::B(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
-}
-
-std::string TTemplateFinder3::S(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
-}
-
-bool TTemplateFinder3::SetParam(const std::string& key, double value) {
-  TDynVar* v = Param(key);
-  if (!v) return false;
-  v->SetLinkedItem(nullptr);
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
-    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
-    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
-    default: return false;
-  }
-  return true;
-}
-
-bool TTemplateFinder3::SetText(const std::string& key, const std::string& value) {
-  TDynVar* v = Param(key);
-  if (!v || v->GetKind() != TDynVar::kString) return false;
-  v->SetLinkedItem(nullptr);
-  static_cast<TDynString*>(v)->Constant = value;
-  return true;
+  AddKeys(*this, kKeysAfterCenter, std::size(kKeysAfterCenter));
 }
 
 void TTemplateFinder3::DefineItems() {
@@ -587,15 +507,8 @@ void TTemplateFinder3::DrawRoi() {
 }
 
 bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
-  int kind = 0;
-  XYfArr points;
   float cx = 0, cy = 0, ex = 0, ey = 0;
-  try {
-    points = StrToXYfArrWithKind(cmd.GetValue("VALUE"), 0, kind);
-  } catch (const std::exception&) {
-    points.clear();
-  }
-  if (points.size() < 4 || !PolygonToRectangle(points, cx, cy, ex, ey)) {
+  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
     ReportError("ERROR: Invalid rectangle specified");
     return false;
   }
@@ -604,24 +517,13 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
     ReportError("ERROR: No resampled picture available");
     return false;
   }
-  const int n = MatrRows(pic), m = MatrCols(pic);
-  const XYf O = PictureOrigin, E = PictureEnd;
-  const double dx = E.x - O.x, dy = E.y - O.y;
-  // a picture of one row or column has no extent to map into
-  if (dx == 0 || dy == 0) {
+  Box2i box;
+  XYf q0, q1;
+  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
     ReportError("ERROR: Rectangle outside ROI");
     return false;
   }
-  const double P0x = cx - ex / 2.0, P0y = cy - ey / 2.0, P1x = cx + ex / 2.0 + 1, P1y = cy + ey / 2.0 + 1;
-  const double x0 = std::trunc(n * (P0x - O.x) / dx), y0 = std::trunc(m * (P0y - O.y) / dy);
-  const double x1 = std::trunc(n * (P1x - O.x) / dx), y1 = std::trunc(m * (P1y - O.y) / dy);
-  if (!(x0 >= 0 && y0 >= 0 && x1 <= n && y1 <= m && x1 > x0 && y1 > y0)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = static_cast<int>(x0), Y0 = static_cast<int>(y0), X1 = static_cast<int>(x1), Y1 = static_cast<int>(y1);
-  const XYf q0{static_cast<float>(O.x + dx * X0 / n), static_cast<float>(O.y + dy * Y0 / m)};
-  const XYf q1{static_cast<float>(O.x + dx * X1 / n), static_cast<float>(O.y + dy * Y1 / m)};
+  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
   if (!image) return false;
@@ -649,11 +551,11 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
   TArrOwner mask(state, NewU8(state, r, c));
   for (int i = 0; mask && i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
   t->Mask = std::move(mask);
-  t->Date = Today();
+  t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  const Box2i box{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-                  {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
-  t->Clip = t->Sub = box;
+  const Box2i inner{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
+                    {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Clip = t->Sub = inner;
   t->SubActive = false;
   t->SubThresholdLink = nullptr;
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
@@ -661,19 +563,7 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
   t->PolygonFit = false;
   t->Polygons->Clear();
   TemplatesChanged(false);
-  if (TOverlay* o = Overlay()) {
-    o->DeleteItem("TemplateRect");
-    o->SetVertexStyle(0, 0xFF0000, 0);
-    o->SetPen(0, 0xFF0000, 1);
-    const std::vector<XYf> rect = {LocalToPixPoint(*this, state, {q0.x, q0.y}), LocalToPixPoint(*this, state, {q0.x, q1.y}),
-                                   LocalToPixPoint(*this, state, {q1.x, q1.y}), LocalToPixPoint(*this, state, {q1.x, q0.y})};
-    if (TOverlayPolygon* p = o->AddPolygon(rect)) {
-      p->closed = true;
-      p->name = "TemplateRect";
-      p->SetVisible(true);
-    }
-    o->Refresh();
-  }
+  DrawTaughtRectangle(*this, state, q0, q1);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "checker/CachedResampleTool.h"
 #include "checker/DynVar.h"
 #include "checker/PolygonList.h"
+#include "tools/template/KeyedSettings.h"
 #include "tools/template/TemplateDocument.h"
 #include "tools/template/TemplateFinder2Prep.h"
 #include "tools/template/TemplateFinder3Search.h"
@@ -65,7 +66,7 @@ class ITF3SampleChart {
   virtual void SetThreshold(int mode, double threshold) = 0;
 };
 
-class TTemplateFinder3 : public TCachedResampleTool {
+class TTemplateFinder3 : public TCachedResampleTool, public TKeyedSettings {
  public:
   static constexpr const char* ToolClassName = "TTemplateFinder3";
   static constexpr const char* ConfigFrameClass = "TTemplateFinder3Config";
@@ -85,15 +86,7 @@ class TTemplateFinder3 : public TCachedResampleTool {
   void ForgetItems(const std::vector<const TVectorItem*>& items) override;
   bool Execute(void* image) override;
 
-  // ---- the configuration keys (dynamic parameters by key) ----
-  TDynVar* Param(const std::string& key) const;
-  float F(const std::string& key) const;
-  int32_t I(const std::string& key) const;
-  bool B(const std::string& key) const;
-  std::string S(const std::string& key) const;
-  // Sets the constant (and drops a link); false for an unknown key.
-  bool SetParam(const std::string& key, double value);
-  bool SetText(const std::string& key, const std::string& value);
+  // ---- the configuration keys (dynamic parameters by key, TKeyedSettings) ----
   int32_t Version = 3;
   bool IncludeTemplateAngle = true;
 
@@ -148,7 +141,6 @@ class TTemplateFinder3 : public TCachedResampleTool {
   void TemplatesChanged(bool resetStatistics);
   void DrawRoi();
 
-  std::map<std::string, TDynVar*> params_;  // by key (not owned; the tool's list owns them)
   std::unique_ptr<TVrkXXInifile> document_;
   TArrOwner resampled_;
   void* rowGrid_ = nullptr;

@@ -15,6 +15,7 @@
 #include "tests/tools/geometry3d/TemplateFinder3DScene.h"
 #include "tests/tools/template/TemplateTestScene.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
+#include "tools/geometry3d/MoveReference3D.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
 
 namespace zyl {
@@ -531,6 +532,176 @@ TEST_F(TemplateFinder3DTest, FitLimitsCompareDegreesWithTheMeasuredCorrection) {
     ASSERT_TRUE(Run(Image(scene))) << c.limit << " " << S("StatusText");
     EXPECT_EQ(R("PolygonMatchOK[1]"), c.accepted ? 1 : 0) << c.limit << " " << c.value;
   }
+}
+
+// Three copies of a template on noise, at known places; the search over one step.
+class TemplateFinder3DPublishTest : public TemplateFinder3DTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(TemplateFinder3DTest::SetUp());
+    t = Texture(24, 28, 31, 1.5);
+    scene = tscene::Background(160, 220, 8, 8);
+    for (const cv::Point& p : places) tscene::Paste(scene, t, p.y, p.x);  // (column, row) as drawn
+    Add(t, "part");
+    tf->SetParam("Threshold", 200);
+    Commit();
+  }
+  cv::Mat t, scene;
+  const std::vector<cv::Point> places{{20, 30}, {150, 40}, {90, 110}};  // (column, row) of the top-left corners
+};
+
+TEST_F(TemplateFinder3DPublishTest, EveryPlaceIsFoundWithItsValuesAndTexts) {
+  tf->SetParam("NamesResult", 1), tf->SetText("NamesSeparator", "|");
+  tf->SetParam("SortOrder", 2), tf->SetParam("AscendingY", 1);  // by Y, the column
+  ASSERT_TRUE(Run(Image(scene)));
+  EXPECT_EQ(R("Count"), 3);
+  EXPECT_EQ(R("NonAcceptCount"), 0);
+  EXPECT_GE(R("RawCount"), 3);
+  EXPECT_GE(R("InitialCount"), 3);
+  EXPECT_EQ(S("AllNames"), "part|part|part");
+  // in column order: 20, 90, 150
+  const int order[] = {0, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    const cv::Point p = places[static_cast<size_t>(order[k])];
+    const XYZf c = P3("MatchCenter[" + std::to_string(k + 1) + "]");
+    EXPECT_NEAR(c.x, p.y + 11.5, 0.01) << k;
+    EXPECT_NEAR(c.y, p.x + 13.5, 0.01) << k;
+    EXPECT_GT(R("Score[" + std::to_string(k + 1) + "]"), 250);
+    EXPECT_EQ(R("TemplateNumber[" + std::to_string(k + 1) + "]"), 1);
+    EXPECT_EQ(S("Name[" + std::to_string(k + 1) + "]"), "part");
+  }
+  EXPECT_EQ(S("AllCenters"), "((41.5,33.5,0),(121.5,103.5,0),(51.5,163.5,0),)");
+  EXPECT_GE(R("MeanAcceptedScore"), R("MinAcceptedScore"));
+  EXPECT_GE(R("MaxScore"), R("MeanAcceptedScore"));
+  // the best match moved the result reference system onto itself
+  EXPECT_EQ(Items("BestMatchCenter"), 1);
+  EXPECT_EQ(Items("MatchCenters"), 2);
+  EXPECT_EQ(tf->Templates[0].Stats.RunMatches, 3u);
+  EXPECT_EQ(tf->Templates[0].Stats.TotalBestRuns, 1u);
+}
+
+TEST_F(TemplateFinder3DPublishTest, CountLimitsDistancesAndLowMatches) {
+  struct {
+    const char* name;
+    std::vector<std::pair<const char*, double>> settings;
+    int count, low;
+  } cases[] = {
+      {"at most two, the strongest kept", {{"MaxCountActive", 1}, {"MaxCount", 2}}, 2, 0},
+      {"at most two in sort order", {{"MaxCountActive", 1}, {"MaxCount", 2}, {"KeepStrongest", 0}}, 2, 0},
+      {"a distance wider than the places", {{"MinDistActive", 1}, {"MinDist", 500}, {"MinDistPix", 1}}, 1, 0},
+      {"centre limits on X", {{"MaxCenterXActive", 1}, {"MaxCenterX", 60}}, 2, 0},
+      {"centre limits on Z", {{"MinCenterZActive", 1}, {"MinCenterZ", 1}}, 0, 0},
+      {"below the threshold", {{"Threshold", 256}, {"RawPercent", 90}}, 0, 3},
+  };
+  for (const auto& c : cases) {
+    auto* f = dynamic_cast<TTemplateFinder3D*>(list.AddTool(1, "TTemplateFinder3D", "Case" + std::to_string(&c - cases)));
+    ASSERT_TRUE(f);
+    f->SetParam("WholePicture", 1);
+    f->SetParam("FailIfNone", 0);
+    f->SetParam("Threshold", 200);
+    f->SetText("VrkXML", tf->S("VrkXML"));
+    for (const auto& [k, v] : c.settings) f->SetParam(k, v);
+    f->LoadTemplates(true);
+    f->Reset();
+    ASSERT_TRUE(f->Execute(Image(scene))) << c.name;
+    EXPECT_EQ(f->GetResultFloat("Count"), c.count) << c.name;
+    EXPECT_EQ(f->GetResultFloat("NonAcceptCount"), c.low) << c.name;
+    if (c.count == 0 && c.low == 0) {
+      int errorMarks = 0;
+      for (int i = 0; f->Overlay() && i < f->Overlay()->GetCount(); ++i) errorMarks += f->Overlay()->GetItem(i)->name == "Error";
+      EXPECT_EQ(errorMarks, 1) << c.name;
+    }
+  }
+}
+
+TEST_F(TemplateFinder3DPublishTest, AnglesStartWhereTheyAreToldAndNothingFoundFails) {
+  TTF3DTemplate& rec = tf->Templates[0];
+  rec.AngleX = 3, rec.AngleY = -4, rec.AngleZ = 200;
+  Commit();
+  struct {
+    bool startActive, negate;
+    float z;
+  } cases[] = {{false, false, 200}, {true, false, -160}, {false, true, 160}, {true, true, 160}};
+  for (const auto& c : cases) {
+    tf->SetParam("AngleStartActive", c.startActive);
+    tf->SetParam("AngleCHSActive", c.negate);
+    ASSERT_TRUE(Run(Image(scene)));
+    const XYZf a = P3("Angle[1]");
+    EXPECT_FLOAT_EQ(a.x, 3);
+    EXPECT_FLOAT_EQ(a.y, -4);
+    EXPECT_NEAR(a.z, c.z, 1e-3) << c.startActive << c.negate;
+  }
+  // an empty scene: the tool fails, unless told otherwise
+  const cv::Mat empty = tscene::Background(160, 220, 9, 8);
+  EXPECT_FALSE(Run(Image(empty)));
+  EXPECT_EQ(Items("Error"), 1);
+  tf->SetParam("FailIfNone", 0);
+  EXPECT_TRUE(Run(Image(empty)));
+}
+
+TEST_F(TemplateFinder3DTest, TheReferenceToolsHeightSetsTheCameraDistance) {
+  EXPECT_FLOAT_EQ(tf->ReferenceDistance(), 300);
+  // a 3D reference 500 above the plane
+  auto* ref = dynamic_cast<TMoveReference3D*>(list.AddTool(0, "TMoveReference3D", "Camera"));
+  ASSERT_TRUE(ref);
+  ref->MoveType->Constant = 1;  // by a translation and Euler angles
+  ref->Translation->Z->Constant = 500;
+  ref->Reset();
+  ASSERT_TRUE(ref->Execute(nullptr));
+  tf->SetReference(ref);
+  ASSERT_EQ(tf->GetReferenceTool(), ref);
+  EXPECT_FLOAT_EQ(tf->ReferenceDistance(), 500);
+  // and the preparation warps for that camera
+  Add(Texture(30, 30, 3), "t");
+  tf->SetParam("RotateXActive", 1), tf->SetParam("MinAngleX", 20), tf->SetParam("MaxAngleX", 20);
+  Commit();
+  ASSERT_EQ(tf->Templates[0].Steps.size(), 1u);
+  TArrOwner expected(GlobalArrState, RotateTemplate3D(GlobalArrState, tf->Templates[0].Image.Get(), 0, 20, 0, 0, 500));
+  cv::Mat full = MatOf(tf->Templates[0].Steps[0].Full.Get()), mine = MatOf(expected.Get());
+  const cv::Mat used = MatOf(tf->Templates[0].Steps[0].FullMask.Get()) != 0;
+  mine.setTo(0, ~used), full.setTo(0, ~used);
+  EXPECT_EQ(cv::countNonZero(full != mine), 0);
+}
+
+TEST_F(TemplateFinder3DTest, StepDirectionsRematchAndMasksAtTheEdges) {
+  const cv::Mat t = Texture(30, 34, 41, 1.5);
+  Add(t, "t");
+  tf->SetParam("AutoDecimate", 0), tf->SetParam("DecimateFactor", 2), tf->SetParam("Threshold", 200);
+  tf->SetParam("RotateZActive", 1);
+  // a negative step from a smaller to a larger angle: no step at all
+  tf->SetParam("MinAngleZ", -20), tf->SetParam("MaxAngleZ", 20), tf->SetParam("StepAngleZ", -10);
+  Commit();
+  EXPECT_TRUE(tf->Templates[0].Steps.empty());
+  EXPECT_FALSE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {80.5, 100.5}))));
+  // downwards by a negative step: 20, 0, -20, each warped by the angle it is searched as
+  tf->SetParam("MinAngleZ", 20), tf->SetParam("MaxAngleZ", -20), tf->SetParam("StepAngleZ", -20);
+  Commit();
+  ASSERT_EQ(tf->Templates[0].Steps.size(), 3u);
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, -20, 1}, {80.5, 100.5}))));
+  EXPECT_NEAR(P3("Angle[1]").z, 340, 1e-3);
+  EXPECT_GT(R("Score[1]"), 240);
+  // without the rematch the decimated position and score stand, the position scaled up: within
+  // the factor
+  tf->SetParam("RotateZActive", 0), tf->SetParam("RunRematch", 0), tf->SetParam("Threshold", 100);
+  Commit();
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_NEAR(P3("MatchCenter[1]").x, 81.5, 2.0);
+  EXPECT_NEAR(P3("MatchCenter[1]").y, 101.5, 2.0);
+  // with factor 1 the rematch changes nothing
+  tf->SetParam("DecimateFactor", 1);
+  Commit();
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  const XYZf without = P3("MatchCenter[1]");
+  tf->SetParam("RunRematch", 1);
+  ASSERT_TRUE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_FLOAT_EQ(P3("MatchCenter[1]").x, without.x);
+  EXPECT_FLOAT_EQ(P3("MatchCenter[1]").y, without.y);
+  EXPECT_FLOAT_EQ(without.x, 81.5f);
+  // a template masked everywhere scores 0 and gives no candidate
+  tf->Templates[0].Mask.Reset(GlobalArrState, Arr(cv::Mat(30, 34, CV_8U, cv::Scalar(0))));
+  Commit();
+  EXPECT_FALSE(Run(Image(PoseScene(t, {0, 0, 0, 1}, {81.5, 101.5}))));
+  EXPECT_EQ(R("InitialCount"), 0);
 }
 
 }  // namespace

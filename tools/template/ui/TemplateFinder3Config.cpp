@@ -55,20 +55,6 @@ namespace zyl {
 
 using namespace templateui;
 
-// A key-bound control: its page ("Setup", or a template sub-page), group, object name, key,
-// kind (f float, F float without browse button, i integer, c check box, t text, r radio
-// button with tag, x combo box), caption and the check box that enables it ("!" inverts).
-struct TTemplateFinder3Config::TBinding {
-  const char* Page;
-  const char* Group;
-  const char* Name;
-  const char* Key;
-  char Kind;
-  const char* Caption;
-  const char* EnabledBy = nullptr;
-  int Tag = 0;
-};
-
 namespace {
 
 const char* const kPolarity[] = {"All transitions", "Light to dark", "Dark to light", ""};
@@ -80,6 +66,15 @@ const char* const kEdgeMatchType[] = {"Translation, rotation",
                                       "Translation, rotation, perspective",
                                       "Translation, rotation, scale",
                                       "Translation (circles)"};
+
+std::vector<const char*> ComboItems(const std::string& key) {
+  auto of = [](auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
+  if (key == "Polarity") return of(kPolarity);
+  if (key == "EdgeMode") return of(kEdgeMode);
+  if (key == "EdgeSelect") return of(kEdgeSelect);
+  if (key == "EdgeMatchType") return of(kEdgeMatchType);
+  return {};
+}
 
 std::vector<TTemplateFinder3Config::TBinding> Bindings() {
   return {
@@ -270,43 +265,6 @@ class TPageScrollArea : public QScrollArea {
     return s;
   }
 };
-
-// The long pages in two columns of their groups, the first holding about half the height,
-// so that they fit a dialog on the screen instead of scrolling.
-void SplitIntoColumns(QVBoxLayout& page) {
-  std::vector<QLayoutItem*> items;
-  while (QLayoutItem* it = page.takeAt(0)) items.push_back(it);
-  int total = 0;
-  for (QLayoutItem* it : items) total += it->sizeHint().height();
-  auto* row = new QHBoxLayout;
-  QVBoxLayout* columns[2] = {new QVBoxLayout, new QVBoxLayout};
-  int height = 0, column = 0;
-  for (QLayoutItem* it : items) {
-    const int h = it->sizeHint().height();
-    if (column == 0 && height > 0 && height + h / 2 > total / 2) column = 1;
-    columns[column]->addItem(it);
-    height += h;
-  }
-  for (QVBoxLayout* c : columns) {
-    c->addStretch();
-    row->addLayout(c, 1);
-  }
-  page.addLayout(row);
-}
-
-// Number fields as wide as a number, not as the page.
-void SizeNumberEdit(QLineEdit* e) {
-  e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16);
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
 
 // The tool's chart interface over the frame's samples dialog.
 class TSampleChartAdapter : public ITF3SampleChart {
@@ -515,72 +473,9 @@ void TTemplateFinder3Config::BuildPages() {
       if (!pl) pl = new QVBoxLayout(page);
       pl->addWidget(box);
     }
-    QWidget* parent = g->parentWidget();
-    const int r = g->rowCount();
-    QWidget* w = nullptr;
-    switch (b.Kind) {
-      case 'c': {
-        auto* c = new QCheckBox(b.Caption, parent);
-        g->addWidget(c, r, 0, 1, 3);
-        w = c;
-        break;
-      }
-      case 'r': {
-        auto* c = new QRadioButton(b.Caption, parent);
-        c->setProperty("Tag", b.Tag);
-        c->setAutoExclusive(false);
-        g->addWidget(c, r, 0, 1, 3);
-        w = c;
-        break;
-      }
-      case 'x': {
-        auto* c = new QComboBox(parent);
-        const std::string key = b.Key;
-        auto fill = [c](auto& list) {
-          for (const char* s : list) c->addItem(s);
-        };
-        if (key == "Polarity") fill(kPolarity);
-        if (key == "EdgeMode") fill(kEdgeMode);
-        if (key == "EdgeSelect") fill(kEdgeSelect);
-        if (key == "EdgeMatchType") fill(kEdgeMatchType);
-        g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(c, r, 1, 1, 2);
-        w = c;
-        break;
-      }
-      default: {
-        auto* e = new QLineEdit(parent);
-        if (b.Kind == 'f' || b.Kind == 'i') SizeNumberEdit(e);
-        if (*b.Caption) g->addWidget(new QLabel(b.Caption, parent), r, 0);
-        g->addWidget(e, r, 1, Qt::AlignLeft);
-        if (b.Kind == 'f' || b.Kind == 'i') {
-          auto* browse = new QPushButton("...", parent);
-          browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
-          browse->setFixedWidth(28);
-          g->addWidget(browse, r, 2);
-          controls_[browse->objectName().toStdString()] = browse;
-          connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
-        }
-        w = e;
-        break;
-      }
-    }
-    w->setObjectName(b.Name);
-    controls_[b.Name] = w;
+    BuildKeyControl(b, g, g->rowCount(), 3, ComboItems(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
   }
-  // radio buttons of one key exclude each other
-  for (const TBinding& b : bindings_) {
-    if (b.Kind != 'r') continue;
-    auto* rb = qobject_cast<QRadioButton*>(Control(b.Name));
-    const std::string key = b.Key;
-    connect(rb, &QRadioButton::toggled, this, [this, rb, key](bool on) {
-      if (!on) return;
-      for (const TBinding& o : bindings_)
-        if (o.Kind == 'r' && o.Key == key && o.Name != rb->objectName().toStdString())
-          qobject_cast<QRadioButton*>(Control(o.Name))->setChecked(false);
-      EnableAll();
-    });
-  }
+  ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
   for (auto& [name, w] : controls_)
     if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
 
@@ -782,21 +677,7 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
     TDynVar* v = t->Param(b.Key);
     QWidget* w = Control(b.Name);
     if (!v || !w) continue;
-    QAbstractButton* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
-    switch (b.Kind) {
-      case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
-      case 'r': {
-        const int value = v->GetKind() == TDynVar::kBool ? (static_cast<TDynBool*>(v)->Value() ? 1 : 0)
-                                                         : static_cast<TDynInt*>(v)->Constant;
-        QSignalBlocker block(w);
-        qobject_cast<QRadioButton*>(w)->setChecked(value == b.Tag);
-        break;
-      }
-      case 'x': DynIntToComboBox(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
-      case 't': DynStringToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
-      case 'i': DynIntToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
-      default: DynFloatToEdit(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v), 3); break;
-    }
+    KeyToControl(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
   }
   CheckOf("cbIncludeTemplateAngle")->setChecked(t->IncludeTemplateAngle);
   PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
@@ -869,17 +750,7 @@ void TTemplateFinder3Config::ControlsToTool() {
     TDynVar* v = t->Param(b.Key);
     QWidget* w = Control(b.Name);
     if (!v || !w) continue;
-    QAbstractButton* browse = qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1)));
-    switch (b.Kind) {
-      case 'c': CheckBoxToDynBool(qobject_cast<QAbstractButton*>(w), *static_cast<TDynBool*>(v)); break;
-      case 'r':
-        if (qobject_cast<QRadioButton*>(w)->isChecked()) t->SetParam(b.Key, b.Tag);
-        break;
-      case 'x': ComboBoxToDynInt(qobject_cast<QComboBox*>(w), *static_cast<TDynInt*>(v)); break;
-      case 't': EditToDynString(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynString*>(v)); break;
-      case 'i': EditToDynInt(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynInt*>(v)); break;
-      default: EditToDynFloat(qobject_cast<QLineEdit*>(w), browse, *static_cast<TDynFloat*>(v)); break;
-    }
+    ControlToKey(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
   }
   if (t->Version >= 1)
     for (const char* k : {"MaxDDAngleActive", "MaxDDXActive", "MaxDDYActive"}) t->SetParam(k, 0);
@@ -1027,43 +898,16 @@ bool TTemplateFinder3Config::ClipboardRectangle(Box2i& box) const {
   } catch (const std::exception&) {
     return false;
   }
-  const void* pic = t->ResampledPicture();
-  const int R = MatrRows(pic), C = MatrCols(pic);
-  const XYf o = t->PictureOrigin, e = t->PictureEnd;
-  const double dx = e.x - o.x, dy = e.y - o.y;
-  if (dx == 0 || dy == 0) return false;
-  box = {{static_cast<int>(std::trunc(R * (cx - ex / 2 - o.x) / dx)), static_cast<int>(std::trunc(C * (cy - ey / 2 - o.y) / dy))},
-         {static_cast<int>(std::trunc(R * (cx + ex / 2 + 1 - o.x) / dx)),
-          static_cast<int>(std::trunc(C * (cy + ey / 2 + 1 - o.y) / dy))}};
-  return box.min.x >= 0 && box.min.y >= 0 && box.max.x <= R && box.max.y <= C && box.max.x > box.min.x &&
-         box.max.y > box.min.y;
+  return PictureBoxOf(t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, cx, cy, ex, ey, box);
 }
 
 void TTemplateFinder3Config::PasteTemplateClick() {
   if (shown_ < 0) return;
   // a rectangle drawn over the last resampled picture is cut out of it first
   Box2i box;
-  if (ClipboardRectangle(box)) {
-    const void* pic = Finder()->ResampledPicture();
-    auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
-    for (int r = box.min.x; r < box.max.x; ++r)
-      std::copy_n(kravik::matrRow<uint8_t>(pic, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
-    CopyBitmapToClipboard(*cut);
-  }
-  std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(this);
-  if (!pasted) return;
-  std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
-  if (!gray) return;
-  if (CheckOf("sbSquarePaste")->isChecked() && gray->Width() != gray->Height()) {
-    // padded to a square with the mean grey, the padding masked out
-    std::unique_ptr<TBitmap> sq, mask;
-    PadToSquare(*gray, sq, mask, true);
-    PaintBox->SetBitmap(sq.get());
-    PaintBox->SetMask(mask.get());
-  } else {
-    PaintBox->SetBitmap(gray.get());
-  }
-  lDate->setText(ToQ(Today()));
+  if (ClipboardRectangle(box)) CopyPictureBoxToClipboard(Finder()->ResampledPicture(), box);
+  if (!PasteClipboardPicture(*PaintBox, CheckOf("sbSquarePaste")->isChecked(), this)) return;
+  lDate->setText(ToQ(TodayDate()));
   PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
   cbPolygonFit->setChecked(false);
   if (LeaveTemplate()) ShowTemplate(shown_);
@@ -1092,31 +936,9 @@ void TTemplateFinder3Config::AutoDecimateFactor() {
 }
 
 void TTemplateFinder3Config::FillStatistics() {
-  QSignalBlocker block(lvStatistics);
-  lvStatistics->clear();
-  auto percent = [this](uint32_t v) {
-    return InspectionCount == 0 ? QString("0%")
-                                : QString("%1%").arg(static_cast<int>(std::nearbyint(v * 100.0 / InspectionCount)));
-  };
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const TSlot& s = slots_[i];
-    auto* item = new QTreeWidgetItem(lvStatistics);
-    item->setText(0, QString::number(i + 1));
-    item->setText(1, ToQ(s.Name));
-    item->setText(2, s.Active ? "Yes" : "No");
-    item->setText(3, QString::number(s.Stats.RunBest));
-    item->setText(4, QString::number(s.Stats.RunMatches));
-    item->setText(5, QString("%1 (%2)").arg(s.Stats.TotalBest).arg(percent(s.Stats.TotalBestRuns)));
-    item->setText(6, QString("%1 (%2)").arg(s.Stats.TotalMatches).arg(percent(s.Stats.TotalMatchedRuns)));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, s.Active ? Qt::Checked : Qt::Unchecked);
-  }
-  auto* all = new QTreeWidgetItem(lvStatistics);
-  all->setText(0, "All");
-  for (int c = 1; c <= 5; ++c) all->setText(c, "--");
-  all->setText(6, QString("%1 (%2)").arg(MatchedInspectionCount).arg(percent(MatchedInspectionCount)));
-  all->setFlags(all->flags() & ~Qt::ItemIsUserCheckable);
-  lInspectionCount->setText(QString::number(InspectionCount));
+  std::vector<TStatisticsRow> rows;
+  for (const TSlot& x : slots_) rows.push_back({x.Name, x.Active, x.Stats});
+  templateui::FillStatistics(lvStatistics, lInspectionCount, rows, InspectionCount, MatchedInspectionCount);
 }
 
 void TTemplateFinder3Config::ResetStatisticsClick() {

@@ -124,7 +124,7 @@ class TTemplateFinder3Config : public TTemplateFrameBase {
   QPushButton *bAcquireResampled, *bCopySelection;
   QPushButton* bShowTrace;
   std::vector<QLabel*> sbZoom, sbRatio;  // status bar panels
-  struct TBinding;
+  using TBinding = templateui::TKeyBinding;
 
  private:
   void BuildPages();

@@ -35,7 +35,7 @@
 namespace zyl {
 
 namespace {
-constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF, kYellow = 0x00FFFF, kAqua = 0xFFFF00;
+constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF;
 
 bool SamePoints(const XYfArr& a, const XYfArr& b) {
   if (a.size() != b.size()) return false;
@@ -180,26 +180,7 @@ void TTemplateFinder3Config::PolygonsChanged() {
 }
 
 void TTemplateFinder3Config::DrawPolygons() {
-  TOverlay& o = PolygonOverlay();
-  o.DeleteItem("Polygons");
-  if (!PolygonView->IsEmpty()) {
-    const TXPolygonList& list = PolygonEdit->Polygons();
-    for (int i = 0; i < list.Count(); ++i) {
-      XYfArr pts;
-      try {
-        pts = list.GetPoints(i);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (pts.empty()) continue;
-      o.SetPen(0, kGreen, 1);
-      o.SetVertexStyle(0, kGreen, 0);
-      if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-        p->closed = false;
-        p->name = "Polygons." + std::to_string(i + 1);
-      }
-    }
-  }
+  templateui::DrawPolygonList(PolygonOverlay(), PolygonEdit->Polygons(), !PolygonView->IsEmpty());
   PolygonView->Invalidate();
 }
 
@@ -306,29 +287,8 @@ bool TTemplateFinder3Config::AutoFit() {
   if (selected >= 0 && selected < PolygonEdit->Polygons().Count())
     s = AutoFitFromCustomTrace(s, PolygonEdit->Polygons().GetCustomTrace(selected));
 
-  kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-  XYfArr fitted, edges;
-  std::vector<Lin2f> lines;
-  {
-    ArrScope scope(state);
-    std::unique_ptr<TBitmap> gray = ToGrayBitmap(PolygonView->Bitmap());
-    void* image = gray ? BitmapToArray(state, gray.get()) : nullptr;
-    fitted = AutoFitPolyline(state, image, points, s, &lines, &edges);
-  }
-  TOverlay& o = PolygonOverlay();
-  o.DeleteItem("tracelines");
-  o.DeleteItem("edgepoints");
-  for (const Lin2f& l : lines)
-    if (TOverlayPolygon* p = o.AddLineMarker(l, 14, 0, 1, kYellow, 3)) p->name = "tracelines";
-  for (const XYf& e : edges)
-    if (TOverlayPolygon* p = o.AddMarker(e, 5, kAqua, 3)) p->name = "edgepoints";
-  PolygonView->Invalidate();
-  if (fitted.size() < 2) return false;
-  const std::string text = PolygonPointsToText(fitted, lkBrace);
-  lastFit_ = StrToXYfArr(text);  // as the clipboard will give it back
-  QMetaObject::invokeMethod(
-      this, [this, text] { PolygonView->SetClipboardText(text); }, Qt::QueuedConnection);
-  return true;
+  return templateui::AutoFitOnView(*PolygonView, PolygonOverlay(), ArrState() ? ArrState() : GlobalArrState, points, s, true, lastFit_,
+                       this);
 }
 
 void TTemplateFinder3Config::ClipboardChanged() {

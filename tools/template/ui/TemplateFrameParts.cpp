@@ -1,5 +1,6 @@
 #include "tools/template/ui/TemplateFrameParts.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,11 +27,18 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checker/DynVar.h"
+#include "checker/PolygonList.h"
 #include "checker/ToolMapping.h"
+#include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/GrayBitmap.h"
+#include "foundation/TextForms.h"
+#include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
+#include "tools/template/PolylineAutoFit.h"
+#include "tools/template/TemplateTeaching.h"
 #include "tools/template/ui/MaskImage.h"
 #include "views/ui/OverlayImageWidget.h"
 
@@ -377,6 +386,243 @@ void DrawPasteRectangle(TOverlay& overlay, TCustomCheckerTool& tool, ArrState st
     p->closed = true;
     p->name = name;
     p->SetVisible(true);
+  }
+}
+
+void SplitIntoColumns(QVBoxLayout& page) {
+  std::vector<QLayoutItem*> items;
+  while (QLayoutItem* it = page.takeAt(0)) items.push_back(it);
+  int total = 0;
+  for (QLayoutItem* it : items) total += it->sizeHint().height();
+  auto* row = new QHBoxLayout;
+  QVBoxLayout* columns[2] = {new QVBoxLayout, new QVBoxLayout};
+  int height = 0, column = 0;
+  for (QLayoutItem* it : items) {
+    const int h = it->sizeHint().height();
+    if (column == 0 && height > 0 && height + h / 2 > total / 2) column = 1;
+    columns[column]->addItem(it);
+    height += h;
+  }
+  for (QVBoxLayout* c : columns) {
+    c->addStretch();
+    row->addLayout(c, 1);
+  }
+  page.addLayout(row);
+}
+
+void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse) {
+  switch (b.Kind) {
+    case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), static_cast<TDynBool&>(v)); break;
+    case 'r': {
+      const int value = v.GetKind() == TDynVar::kBool ? (static_cast<TDynBool&>(v).Value() ? 1 : 0)
+                                                     : static_cast<TDynInt&>(v).Constant;
+      QSignalBlocker block(w);
+      qobject_cast<QRadioButton*>(w)->setChecked(value == b.Tag);
+      break;
+    }
+    case 'x': DynIntToComboBox(qobject_cast<QComboBox*>(w), static_cast<TDynInt&>(v)); break;
+    case 't': DynStringToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynString&>(v)); break;
+    case 'i': DynIntToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynInt&>(v)); break;
+    default: DynFloatToEdit(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynFloat&>(v), 3); break;
+  }
+}
+
+void ControlToKey(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse) {
+  switch (b.Kind) {
+    case 'c': CheckBoxToDynBool(qobject_cast<QAbstractButton*>(w), static_cast<TDynBool&>(v)); break;
+    case 'r':
+      if (!qobject_cast<QRadioButton*>(w)->isChecked()) break;
+      v.SetLinkedItem(nullptr);
+      if (v.GetKind() == TDynVar::kBool) static_cast<TDynBool&>(v).Constant = b.Tag != 0;
+      else if (v.GetKind() == TDynVar::kInt) static_cast<TDynInt&>(v).Constant = b.Tag;
+      else if (v.GetKind() == TDynVar::kFloat) static_cast<TDynFloat&>(v).Constant = static_cast<float>(b.Tag);
+      break;
+    case 'x': ComboBoxToDynInt(qobject_cast<QComboBox*>(w), static_cast<TDynInt&>(v)); break;
+    case 't': EditToDynString(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynString&>(v)); break;
+    case 'i': EditToDynInt(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynInt&>(v)); break;
+    default: EditToDynFloat(qobject_cast<QLineEdit*>(w), browse, static_cast<TDynFloat&>(v)); break;
+  }
+}
+
+void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TStatisticsRow>& rows,
+                    uint32_t inspectionCount, uint32_t matchedCount) {
+  QSignalBlocker block(list);
+  list->clear();
+  auto percent = [inspectionCount](uint32_t v) {
+    return inspectionCount == 0 ? QString("0%")
+                                : QString("%1%").arg(static_cast<int>(std::nearbyint(v * 100.0 / inspectionCount)));
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TStatisticsRow& s = rows[i];
+    auto* item = new QTreeWidgetItem(list);
+    item->setText(0, QString::number(i + 1));
+    item->setText(1, QString::fromStdString(s.Name));
+    item->setText(2, s.Active ? "Yes" : "No");
+    item->setText(3, QString::number(s.Stats.RunBest));
+    item->setText(4, QString::number(s.Stats.RunMatches));
+    item->setText(5, QString("%1 (%2)").arg(s.Stats.TotalBest).arg(percent(s.Stats.TotalBestRuns)));
+    item->setText(6, QString("%1 (%2)").arg(s.Stats.TotalMatches).arg(percent(s.Stats.TotalMatchedRuns)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, s.Active ? Qt::Checked : Qt::Unchecked);
+  }
+  auto* all = new QTreeWidgetItem(list);
+  all->setText(0, "All");
+  for (int c = 1; c <= 5; ++c) all->setText(c, "--");
+  all->setText(6, QString("%1 (%2)").arg(matchedCount).arg(percent(matchedCount)));
+  all->setFlags(all->flags() & ~Qt::ItemIsUserCheckable);
+  inspections->setText(QString::number(inspectionCount));
+}
+
+bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box) {
+  return TeachBox(picture, origin, end, cx, cy, ex, ey, box);
+}
+
+bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent) {
+  std::unique_ptr<TBitmap> pasted = PasteBitmapFromClipboardChecked(parent);
+  if (!pasted) return false;
+  std::unique_ptr<TBitmap> gray = pasted->PixelFormat() == pf8bit ? std::move(pasted) : ToGrayBitmap(pasted.get());
+  if (!gray) return false;
+  if (square && gray->Width() != gray->Height()) {
+    std::unique_ptr<TBitmap> sq, mask;
+    PadToSquare(*gray, sq, mask, true);
+    view.SetBitmap(sq.get());
+    view.SetMask(mask.get());
+  } else {
+    view.SetBitmap(gray.get());
+  }
+  return true;
+}
+
+void CopyPictureBoxToClipboard(const void* picture, const Box2i& box) {
+  auto cut = GrayBitmap(box.max.y - box.min.y, box.max.x - box.min.x);
+  for (int r = box.min.x; r < box.max.x; ++r)
+    std::copy_n(kravik::matrRow<uint8_t>(picture, r) + box.min.y, box.max.y - box.min.y, cut->ScanLine(r - box.min.x));
+  CopyBitmapToClipboard(*cut);
+}
+
+void DrawPolygonList(TOverlay& o, const TXPolygonList& list, bool draw) {
+  constexpr TOverlayColor kGreen = 0x00FF00;
+  o.DeleteItem("Polygons");
+  if (!draw) return;
+  for (int i = 0; i < list.Count(); ++i) {
+    XYfArr pts;
+    try {
+      pts = list.GetPoints(i);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (pts.empty()) continue;
+    o.SetPen(0, kGreen, 1);
+    o.SetVertexStyle(0, kGreen, 0);
+    if (TOverlayPolygon* p = o.AddPolygon(pts)) {
+      p->closed = false;
+      p->name = "Polygons." + std::to_string(i + 1);
+    }
+  }
+}
+
+bool AutoFitOnView(TOverlayImageWidget& view, TOverlay& o, ArrState state, const std::vector<XYf>& points,
+                   const TPolylineFitSettings& settings, bool draw, std::vector<XYf>& lastFit, QObject* context) {
+  constexpr TOverlayColor kYellow = 0x00FFFF, kAqua = 0xFFFF00;
+  XYfArr fitted, edges;
+  std::vector<Lin2f> lines;
+  {
+    ArrScope scope(state);
+    std::unique_ptr<TBitmap> gray = ToGrayBitmap(view.Bitmap());
+    void* image = gray ? BitmapToArray(state, gray.get()) : nullptr;
+    fitted = AutoFitPolyline(state, image, points, settings, &lines, &edges);
+  }
+  o.DeleteItem("tracelines");
+  o.DeleteItem("edgepoints");
+  if (draw) {
+    for (const Lin2f& l : lines)
+      if (TOverlayPolygon* p = o.AddLineMarker(l, 14, 0, 1, kYellow, 3)) p->name = "tracelines";
+    for (const XYf& e : edges)
+      if (TOverlayPolygon* p = o.AddMarker(e, 5, kAqua, 3)) p->name = "edgepoints";
+  }
+  view.Invalidate();
+  if (fitted.size() < 2) return false;
+  const std::string text = PolygonPointsToText(fitted, lkBrace);
+  lastFit = StrToXYfArr(text);  // as the clipboard will give it back
+  TOverlayImageWidget* target = &view;
+  QMetaObject::invokeMethod(
+      context, [target, text] { target->SetClipboardText(text); }, Qt::QueuedConnection);
+  return true;
+}
+
+void SizeNumberEdit(QLineEdit* e) { e->setMaximumWidth(e->fontMetrics().horizontalAdvance("-000000.000") + 16); }
+
+QWidget* BuildKeyControl(const TKeyBinding& b, QGridLayout* g, int row, int span, const std::vector<const char*>& items,
+                         std::map<std::string, QWidget*>& controls, QObject* context,
+                         const std::function<void(QLineEdit*)>& browse) {
+  QWidget* parent = g->parentWidget();
+  QWidget* w = nullptr;
+  switch (b.Kind) {
+    case 'c':
+      w = new QCheckBox(b.Caption, parent);
+      g->addWidget(w, row, 0, 1, span);
+      break;
+    case 'r': {
+      auto* rb = new QRadioButton(b.Caption, parent);
+      rb->setProperty("Tag", b.Tag);
+      rb->setAutoExclusive(false);
+      g->addWidget(rb, row, 0, 1, span);
+      w = rb;
+      break;
+    }
+    case 'x': {
+      auto* c = new QComboBox(parent);
+      for (const char* item : items) c->addItem(item);
+      g->addWidget(new QLabel(b.Caption, parent), row, 0);
+      g->addWidget(c, row, 1, 1, 2);
+      w = c;
+      break;
+    }
+    default: {
+      auto* e = new QLineEdit(parent);
+      if (b.Kind != 't') SizeNumberEdit(e);
+      if (*b.Caption) {
+        auto* l = new QLabel(b.Caption, parent);
+        l->setObjectName(std::string("l").append(b.Name + 1).c_str());
+        g->addWidget(l, row, 0);
+        controls[l->objectName().toStdString()] = l;
+      }
+      g->addWidget(e, row, 1, Qt::AlignLeft);
+      if (b.Kind == 'f' || b.Kind == 'i') {
+        auto* button = new QPushButton("...", parent);
+        button->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
+        button->setFixedWidth(28);
+        g->addWidget(button, row, 2);
+        controls[button->objectName().toStdString()] = button;
+        QObject::connect(button, &QPushButton::clicked, context, [browse, e] { browse(e); });
+      }
+      w = e;
+      break;
+    }
+  }
+  w->setObjectName(b.Name);
+  controls[b.Name] = w;
+  return w;
+}
+
+void ConnectKeyRadios(const std::vector<TKeyBinding>& bindings, const std::map<std::string, QWidget*>& controls,
+                      QObject* context, const std::function<void()>& changed) {
+  auto find = [&controls](const std::string& name) {
+    auto it = controls.find(name);
+    return it == controls.end() ? nullptr : qobject_cast<QRadioButton*>(it->second);
+  };
+  for (const TKeyBinding& b : bindings) {
+    if (b.Kind != 'r') continue;
+    QRadioButton* rb = find(b.Name);
+    std::vector<QRadioButton*> others;
+    for (const TKeyBinding& o : bindings)
+      if (o.Kind == 'r' && std::string(o.Key) == b.Key && std::string(o.Name) != b.Name)
+        if (QRadioButton* x = find(o.Name)) others.push_back(x);
+    QObject::connect(rb, &QRadioButton::toggled, context, [others, changed](bool on) {
+      if (!on) return;
+      for (QRadioButton* x : others) x->setChecked(false);
+      changed();
+    });
   }
 }
 

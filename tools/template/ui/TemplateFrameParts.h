@@ -8,14 +8,17 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
 #include "foundation/XBitmap.h"
+#include "tools/template/TemplateFinder3.h"
 #include "views/Overlay.h"
 
+class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -28,16 +31,85 @@ class QObject;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+class QTreeWidget;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zyl {
 
 class TCustomCheckerTool;
+class TDynVar;
+class TXPolygonList;
+struct TPolylineFitSettings;
 class TMaskImage;
 class TOverlayImageWidget;
 
 namespace templateui {
+
+// ---- settings bound to controls ----
+
+// A control bound to a setting: its page, group, object name, key, kind (f float, F float
+// without browse button, i integer, c check box, t text, r radio button with tag, x combo
+// box), caption and the check box that enables it ("!" inverts).
+struct TKeyBinding {
+  const char* Page;
+  const char* Group;
+  const char* Name;
+  const char* Key;
+  char Kind;
+  const char* Caption;
+  const char* EnabledBy = nullptr;
+  int Tag = 0;
+};
+// The setting into its control (a radio button is checked when the setting holds its tag),
+// and back (a radio button sets its tag only when checked); `browse` is the control's
+// result-picking button or none.
+void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
+void ControlToKey(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse);
+// A number field as wide as a number, not as its page.
+void SizeNumberEdit(QLineEdit* e);
+// A key's control in the grid at `row`: a check box or radio button (over `span` columns,
+// the radio button carrying its tag), a combo box of `items` after its caption, or an edit
+// after its caption (the label named "l" and the control's name without its first letter)
+// with a "..." button ("bBrowse" and the same) for numbers that calls `browse`.  The
+// controls are entered in `controls` by name.
+QWidget* BuildKeyControl(const TKeyBinding& b, QGridLayout* g, int row, int span, const std::vector<const char*>& items,
+                         std::map<std::string, QWidget*>& controls, QObject* context,
+                         const std::function<void(QLineEdit*)>& browse);
+// Radio buttons bound to one key uncheck each other; `changed` runs after each choice.
+void ConnectKeyRadios(const std::vector<TKeyBinding>& bindings, const std::map<std::string, QWidget*>& controls,
+                      QObject* context, const std::function<void()>& changed);
+
+// ---- statistics, pictures cut by a drawn rectangle, polygons and their auto fit ----
+
+// One template's row of the statistics list.
+struct TStatisticsRow {
+  std::string Name;
+  bool Active = true;
+  TTF3TemplateStats Stats;
+};
+// The list's rows (number, name, active as "Yes"/"No" and check box, best and matches of the
+// run, the totals with the percent of the inspections), then the row "All"; the label gets
+// the inspection count.
+void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TStatisticsRow>& rows,
+                    uint32_t inspectionCount, uint32_t matchedCount);
+// The pixel box of a rectangle (centre and size in the tool's system) in a picture whose
+// first and last pixels lie at `origin` and `end`; false when it does not lie inside.
+bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box);
+// The clipboard's picture into the view as grey, padded to a square with its margins masked
+// (in the mean grey, halves to even) when `square`; false without a picture.
+bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent);
+// That part of the picture on the clipboard as a grey bitmap.
+void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
+// Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
+// previous ones are deleted; nothing is drawn when `draw` is off.
+void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
+// The drawn polyline fitted to the edges of the view's picture; with `draw` its trace lines
+// and edge points as "tracelines" and "edgepoints".  A fitted line goes to the view's
+// clipboard polygon (queued in `context`) and into `lastFit`; false when none was fitted.
+bool AutoFitOnView(TOverlayImageWidget& view, TOverlay& overlay, ArrState state, const std::vector<XYf>& points,
+                   const TPolylineFitSettings& settings, bool draw, std::vector<XYf>& lastFit, QObject* context);
 
 // ---- small controls ----
 
@@ -126,6 +198,10 @@ void* GrayMatrixOf(ArrState state, const TBitmap* b);
 std::unique_ptr<TBitmap> GrayBitmap(int width, int height);
 // A threshold's value as its edit shows it (7 significant digits).
 std::string NumberText(float value);
+
+// A long page's groups in two columns, the first holding about half the height, so that it
+// fits a dialog on the screen instead of scrolling.
+void SplitIntoColumns(QVBoxLayout& page);
 // A grey picture padded to a square: the pixels centred (d div 2 before), the padding in
 // their mean grey (rounded half away from zero, or half to even); the mask 255 over the
 // pixels and 0 over the padding.
