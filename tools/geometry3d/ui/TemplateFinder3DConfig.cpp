@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -612,6 +613,14 @@ void TTemplateFinder3DConfig::BuildPages() {
   connect(CheckOf("cbClosedPolygons"), &QCheckBox::toggled, this, [this](bool on) { PolygonEdit->SetDefaultKind(on ? 1 : 0); });
   SelectImage(6);
   ShowTemplate(-1);
+  // The scrolled pages scroll down only: each asks for the width of its content, so the dialog
+  // opens wide enough for every page.
+  for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
+    if (!scroll->widget()) continue;
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                            2 * scroll->frameWidth());
+  }
 }
 
 void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layout) {
