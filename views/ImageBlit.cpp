@@ -48,7 +48,8 @@ TAxis AxisOf(int d0, int dn, int s0, int sn, int clip0) {
 
 bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
   QImage* target = DirectRasterImage(p);
-  if (!target || src.isNull() || to.isEmpty() || from.isEmpty()) return false;
+  // A single source pixel the painter fills as a colour (an opaque one).
+  if (!target || src.isNull() || to.isEmpty() || from.isEmpty() || (from.width() == 1 && from.height() == 1)) return false;
   if (!QRect(0, 0, src.width(), src.height()).contains(from)) return false;
   const QImage::Format f = src.format();
   uint32_t table[256];
@@ -59,7 +60,11 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
       if (qAlpha(colours[i]) != 255) return false;
       table[i] = colours[i];
     }
-  } else if (f != QImage::Format_BGR888 && f != QImage::Format_RGB32) {
+  } else if (f == QImage::Format_RGB32) {
+    // The painter copies 32-bit pixels as they are, the fourth byte too, except into
+    // ARGB32 pictures, where it sometimes sets it.
+    if (target->format() == QImage::Format_ARGB32) return false;
+  } else if (f != QImage::Format_BGR888) {
     return false;
   }
   const QRect clip = to.intersected(QRect(0, 0, target->width(), target->height()));
@@ -88,7 +93,7 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
       for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
     } else if (f == QImage::Format_RGB32) {
       const auto* s32 = reinterpret_cast<const uint32_t*>(s);
-      for (int x = 0; x < w; ++x) d[x] = 0xFF000000u | s32[c[x]];
+      for (int x = 0; x < w; ++x) d[x] = s32[c[x]];
     } else {
       for (int x = 0; x < w; ++x) {
         const uchar* q = s + 3 * c[x];

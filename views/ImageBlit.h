@@ -19,7 +19,8 @@ QImage* DirectRasterImage(QPainter& painter);
 // Draws src's rectangle `from` into the painter's rectangle `to` as drawImage(to, src, from)
 // would; false (nothing drawn) when the painter must do it: another target (see
 // DirectRasterImage), a source format other than 8-bit indexed with an opaque colour table,
-// 24-bit BGR or 32-bit RGB, or a rectangle reaching outside the source.
+// 24-bit BGR or 32-bit RGB (not into ARGB32 pictures), or a rectangle reaching outside the
+// source.  The bytes written are the painter's, a 32-bit source's fourth byte included.
 bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);
 
 }  // namespace zyl
