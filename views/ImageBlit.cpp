@@ -16,10 +16,8 @@ QImage* DirectRasterImage(QPainter& p) {
   auto* img = static_cast<QImage*>(dev);
   const QImage::Format f = img->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  const QPainter::CompositionMode mode = p.compositionMode();
   if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
-      !eng->systemClip().isEmpty() || p.opacity() != 1.0 ||
-      (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+      !eng->systemClip().isEmpty() || p.opacity() != 1.0)
     return nullptr;
   return img;
 }
@@ -48,6 +46,8 @@ TAxis AxisOf(int d0, int dn, int s0, int sn, int clip0) {
 
 bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
   QImage* target = DirectRasterImage(p);
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
   // A single source pixel the painter fills as a colour (an opaque one).
   if (!target || src.isNull() || to.isEmpty() || from.isEmpty() || (from.width() == 1 && from.height() == 1)) return false;
   if (!QRect(0, 0, src.width(), src.height()).contains(from)) return false;

@@ -11,14 +11,13 @@ class QPainter;
 
 namespace zyl {
 
-// The 32-bit raster image a painter draws into when nothing transforms, clips or blends what
-// it draws (raster engine, identity transform, no clipping, full opacity, source-over or
-// source composition); null otherwise.
+// The 32-bit raster image a painter draws into when nothing transforms or clips what it
+// draws (raster engine, identity transform, no clipping, full opacity); null otherwise.
 QImage* DirectRasterImage(QPainter& painter);
 
 // Draws src's rectangle `from` into the painter's rectangle `to` as drawImage(to, src, from)
 // would; false (nothing drawn) when the painter must do it: another target (see
-// DirectRasterImage), a source format other than 8-bit indexed with an opaque colour table,
+// DirectRasterImage), a composition other than source-over or source, a source format other than 8-bit indexed with an opaque colour table,
 // 24-bit BGR or 32-bit RGB (not into ARGB32 pictures), or a rectangle reaching outside the
 // source.  The bytes written are the painter's, a 32-bit source's fourth byte included.
 bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);

@@ -1,5 +1,6 @@
 #include "views/OverlayRender.h"
 
+#include "views/ImageBlit.h"
 #include "views/PolylineRaster.h"
 
 #include <QColor>
@@ -361,15 +362,8 @@ struct TRasterTarget {
 TRasterTarget RasterTargetOf(QPainter& p) {
   TRasterTarget t;
   if (!gFastDrawing.load(std::memory_order_relaxed)) return t;
-  QPaintDevice* dev = p.device();
-  QPaintEngine* eng = p.paintEngine();
-  if (!dev || !eng || dev->devType() != QInternal::Image || eng->type() != QPaintEngine::Raster) return t;
-  auto* img = static_cast<QImage*>(dev);
-  const QImage::Format f = img->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return t;
-  if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
-      !eng->systemClip().isEmpty() || p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
-    return t;
+  QImage* img = DirectRasterImage(p);
+  if (!img || p.testRenderHint(QPainter::Antialiasing)) return t;
   // The painter draws into this very buffer; writing it through constBits avoids a detach.
   t.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(img->constBits()));
   t.stride = img->bytesPerLine() / 4;
