@@ -10,8 +10,10 @@
 //             event loop; the overlay image view repaints at the screen's frame rate, not
 //             once an image;
 //   live:     the frame's live video (interval 1 ms): the time is per image inspected.
+// With the sample's tools the peer runs them too, bare: the same grab, then each tool of the
+// grabbed image reset, prepared and executed on the image cache's matrix over the frame.
 // Every cycle's event is counted, and the frame's repaints; the check compares the frame each
-// side delivers with the driver's pattern.
+// side delivers with the driver's pattern, and both sides' tool results.
 #include <unistd.h>
 
 #include <QApplication>
