@@ -104,4 +104,32 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   return true;
 }
 
+bool FillPatternOver(QPainter& p, const QRect& rect, const QColor& under, const QBrush& brush) {
+  QImage* target = DirectRasterImage(p);
+  if (!target || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  const Qt::BrushStyle style = brush.style();
+  if (style < Qt::Dense1Pattern || style > Qt::DiagCrossPattern || !brush.transform().isIdentity() ||
+      under.alpha() != 255 || brush.color().alpha() != 255)
+    return false;
+  const QRect r = rect.intersected(QRect(0, 0, target->width(), target->height()));
+  if (r.isEmpty()) return true;
+  // One period of the pattern, drawn by the painter itself from the origin.
+  constexpr int kPeriod = 8;
+  QImage tile(kPeriod, kPeriod, target->format());
+  {
+    QPainter t(&tile);
+    t.fillRect(tile.rect(), under);
+    t.setBrushOrigin(0, 0);
+    t.fillRect(tile.rect(), brush);
+  }
+  const QPoint origin = p.brushOrigin();
+  auto* base = const_cast<uchar*>(target->constBits());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(tile.constScanLine((y - origin.y()) & (kPeriod - 1)));
+    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(y) * target->bytesPerLine());
+    for (int x = r.left(); x <= r.right(); ++x) d[x] = row[(x - origin.x()) & (kPeriod - 1)];
+  }
+  return true;
+}
+
 }  // namespace zyl

@@ -4,6 +4,8 @@
 // source first.
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -21,5 +23,11 @@ QImage* DirectRasterImage(QPainter& painter);
 // 24-bit BGR or 32-bit RGB (not into ARGB32 pictures), or a rectangle reaching outside the
 // source.  The bytes written are the painter's, a 32-bit source's fourth byte included.
 bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);
+
+// Fills the rectangle with `under`, then with the two-colour pattern brush over it, as
+// fillRect(rect, under) and fillRect(rect, brush) would, from one period of the pattern; false
+// (nothing drawn) when the painter must: another target (see DirectRasterImage), another
+// composition or brush (an 8 x 8 pattern style without transform), translucent colours.
+bool FillPatternOver(QPainter& painter, const QRect& rect, const QColor& under, const QBrush& brush);
 
 }  // namespace zyl

@@ -1,6 +1,7 @@
 // The direct image blit against QPainter::drawImage: the same pixels for every source
 // format it takes, zooming in and out by whole and odd factors, from offset regions, into
-// destinations the target cuts; and no blit where the painter must draw.
+// destinations the target cuts; the pattern margins against fillRect; and neither where the
+// painter must draw.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -105,6 +106,40 @@ TEST(ImageBlit, SamePixelsAsDrawImageOverRandomRectangles) {
                     << "," << from.y() << " " << from.width() << "x" << from.height();
     }
   }
+}
+
+// Margins beside the image: white under a pattern, for every pattern style, brush origin and
+// rectangle, also past the target's sides.
+TEST(ImageBlit, PatternOverAColourAsThePainterFillsIt) {
+  const QRect rects[] = {{0, 0, 97, 83}, {3, 5, 17, 40}, {-4, -3, 30, 20}, {80, 70, 40, 40}, {11, 0, 1, 83}};
+  const QPoint origins[] = {{0, 0}, {3, 5}, {-2, 7}};
+  for (int style = Qt::Dense1Pattern; style <= Qt::DiagCrossPattern; ++style)
+    for (QImage::Format tf : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+      for (const QRect& r : rects)
+        for (const QPoint& o : origins) {
+          const QBrush brush(Qt::gray, static_cast<Qt::BrushStyle>(style));
+          QImage ours = Target(tf), theirs = Target(tf);
+          {
+            QPainter p(&ours);
+            p.setBrushOrigin(o);
+            ASSERT_TRUE(FillPatternOver(p, r, Qt::white, brush));
+          }
+          {
+            QPainter p(&theirs);
+            p.setBrushOrigin(o);
+            p.fillRect(r, Qt::white);
+            p.fillRect(r, brush);
+          }
+          EXPECT_TRUE(ours == theirs) << "style " << style << " target " << tf << " at " << r.x() << "," << r.y()
+                                      << " origin " << o.x() << "," << o.y();
+        }
+  // Brushes and painters it leaves alone.
+  QImage t = Target();
+  QPainter p(&t);
+  EXPECT_FALSE(FillPatternOver(p, t.rect(), Qt::white, QBrush(Qt::gray)));  // solid
+  EXPECT_FALSE(FillPatternOver(p, t.rect(), QColor(255, 255, 255, 100), QBrush(Qt::gray, Qt::CrossPattern)));
+  p.setClipRect(0, 0, 5, 5);
+  EXPECT_FALSE(FillPatternOver(p, t.rect(), Qt::white, QBrush(Qt::gray, Qt::CrossPattern)));
 }
 
 TEST(ImageBlit, LeavesThePainterWhatOnlyItCanDraw) {
