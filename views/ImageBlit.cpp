@@ -2,12 +2,36 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace zyl {
+
+bool RunOnThreadPool(int count, const std::function<void(int)>& body) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int helpers = std::min(count, pool->maxThreadCount()) - 1;
+  if (helpers < 1) return false;
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int k; (k = next.fetch_add(1)) < count;) body(k);
+  };
+  // Helpers still ending earlier work take these as soon as they are free.
+  QSemaphore finished;
+  for (int h = 0; h < helpers; ++h)
+    pool->start([&] {
+      work();
+      finished.release();
+    });
+  work();
+  finished.acquire(helpers);
+  return true;
+}
 
 QImage* DirectRasterImage(QPainter& p) {
   QPaintDevice* dev = p.device();
@@ -85,22 +109,30 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   const uchar* sbits = src.constBits();
   const qsizetype sbpl = src.bytesPerLine();
   const int* c = cols.data();
-  uint32_t sy = ay.first;
-  for (int y = 0; y < h; ++y, sy += static_cast<uint32_t>(ay.step)) {
-    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
-    const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
-    if (f == QImage::Format_Indexed8) {
-      for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
-    } else if (f == QImage::Format_RGB32) {
-      const auto* s32 = reinterpret_cast<const uint32_t*>(s);
-      for (int x = 0; x < w; ++x) d[x] = s32[c[x]];
-    } else {
-      for (int x = 0; x < w; ++x) {
-        const uchar* q = s + 3 * c[x];
-        d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+  auto rows = [&](int y0, int y1) {
+    uint32_t sy = ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(y0);
+    for (int y = y0; y < y1; ++y, sy += static_cast<uint32_t>(ay.step)) {
+      auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
+      const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
+      if (f == QImage::Format_Indexed8) {
+        for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
+      } else if (f == QImage::Format_RGB32) {
+        const auto* s32 = reinterpret_cast<const uint32_t*>(s);
+        for (int x = 0; x < w; ++x) d[x] = s32[c[x]];
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const uchar* q = s + 3 * c[x];
+          d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+        }
       }
     }
-  }
+  };
+  // Large pictures in bands of rows on the pool's threads, as the painter scales on them.
+  constexpr int kBandRows = 64;
+  const int bands = (h + kBandRows - 1) / kBandRows;
+  if (static_cast<int64_t>(w) * h < (1 << 18) ||
+      !RunOnThreadPool(bands, [&](int b) { rows(b * kBandRows, std::min(h, (b + 1) * kBandRows)); }))
+    rows(0, h);
   return true;
 }
 

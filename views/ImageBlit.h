@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 
 namespace zyl {
@@ -29,5 +31,10 @@ bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, con
 // (nothing drawn) when the painter must: another target (see DirectRasterImage), another
 // composition or brush (an 8 x 8 pattern style without transform), translucent colours.
 bool FillPatternOver(QPainter& painter, const QRect& rect, const QColor& under, const QBrush& brush);
+
+// Runs body(0 … count-1) on this thread and the helpers of Qt's global thread pool, which
+// also convert and scale the painter's images; false (nothing run) when the pool allows one
+// thread only.
+bool RunOnThreadPool(int count, const std::function<void(int)>& body);
 
 }  // namespace zyl
