@@ -2,12 +2,14 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <vector>
 
@@ -17,19 +19,38 @@ bool RunOnThreadPool(int count, const std::function<void(int)>& body) {
   QThreadPool* pool = QThreadPool::globalInstance();
   const int helpers = std::min(count, pool->maxThreadCount()) - 1;
   if (helpers < 1) return false;
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int k; (k = next.fetch_add(1)) < count;) body(k);
+  // Helpers that start only after this thread has taken every part (the pool was busy, or
+  // this runs on one of its threads) find the run closed and touch nothing of it.
+  struct TRun {
+    std::atomic<int> next{0};
+    int count = 0;
+    const std::function<void(int)>* body = nullptr;
+    std::mutex lock;
+    std::condition_variable idle;
+    int active = 0;
+    bool closed = false;
+    void Work() {
+      for (int k; (k = next.fetch_add(1)) < count;) (*body)(k);
+    }
   };
-  // Helpers still ending earlier work take these as soon as they are free.
-  QSemaphore finished;
+  auto run = std::make_shared<TRun>();
+  run->count = count;
+  run->body = &body;
   for (int h = 0; h < helpers; ++h)
-    pool->start([&] {
-      work();
-      finished.release();
+    pool->start([run] {
+      {
+        std::lock_guard g(run->lock);
+        if (run->closed) return;
+        ++run->active;
+      }
+      run->Work();
+      std::lock_guard g(run->lock);
+      if (--run->active == 0) run->idle.notify_all();
     });
-  work();
-  finished.acquire(helpers);
+  run->Work();
+  std::unique_lock g(run->lock);
+  run->closed = true;
+  run->idle.wait(g, [&] { return run->active == 0; });
   return true;
 }
 

@@ -34,7 +34,7 @@ bool FillPatternOver(QPainter& painter, const QRect& rect, const QColor& under, 
 
 // Runs body(0 … count-1) on this thread and the helpers of Qt's global thread pool, which
 // also convert and scale the painter's images; false (nothing run) when the pool allows one
-// thread only.
+// thread only.  Safe on the pool's own threads: parts no helper took in time run here.
 bool RunOnThreadPool(int count, const std::function<void(int)>& body);
 
 }  // namespace zyl

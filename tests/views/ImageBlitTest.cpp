@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -140,6 +142,29 @@ TEST(ImageBlit, PatternOverAColourAsThePainterFillsIt) {
   EXPECT_FALSE(FillPatternOver(p, t.rect(), QColor(255, 255, 255, 100), QBrush(Qt::gray, Qt::CrossPattern)));
   p.setClipRect(0, 0, 5, 5);
   EXPECT_FALSE(FillPatternOver(p, t.rect(), Qt::white, QBrush(Qt::gray, Qt::CrossPattern)));
+}
+
+// Every part runs once, also when the callers are the pool's own threads and hold all of
+// them, and one thread runs nothing there.
+TEST(ImageBlit, ThreadPoolRunsEveryPartOnceWithoutWaitingForItself) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(2);
+  std::atomic<int> parts[2][200] = {};
+  std::atomic<int> ran{0};
+  for (int c = 0; c < 2; ++c)
+    pool->start([&, c] {
+      if (RunOnThreadPool(200, [&](int k) { ++parts[c][k]; })) ++ran;
+    });
+  const bool done = pool->waitForDone(20000);
+  pool->setMaxThreadCount(1);
+  const bool single = RunOnThreadPool(5, [](int) {});
+  pool->setMaxThreadCount(threads);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(ran.load(), 2);
+  for (auto& caller : parts)
+    for (auto& n : caller) EXPECT_EQ(n.load(), 1);
+  EXPECT_FALSE(single);
 }
 
 TEST(ImageBlit, LeavesThePainterWhatOnlyItCanDraw) {
