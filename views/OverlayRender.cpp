@@ -706,11 +706,17 @@ bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   if (threads < 2) return false;
   const int slices = std::min(4 * threads, n / 128);
   const int bands = ((ctx.target.height - 1) >> kBandShift) + 1;
-  std::vector<TPixelRecorder> records(static_cast<size_t>(slices), TPixelRecorder(kBandShift, bands));
+  // The runs' storage is kept by the drawing thread from one picture to the next.
+  // (Named through a reference: the workers' lambdas must reach this thread's copy.)
+  thread_local std::vector<TPixelRecorder> keptByThread;
+  std::vector<TPixelRecorder>& kept = keptByThread;
+  if (kept.size() < static_cast<size_t>(slices)) kept.resize(static_cast<size_t>(slices), TPixelRecorder(kBandShift, 0));
+  for (int s = 0; s < slices; ++s) kept[static_cast<size_t>(s)].Reset(bands);
+  const std::vector<TPixelRecorder>& records = kept;
   std::atomic<bool> refused{false};
   if (!RunOnThreadPool(slices, [&](int s) {
         if (refused.load(std::memory_order_relaxed)) return;
-        TDrawContext worker(ctx, &records[static_cast<size_t>(s)]);
+        TDrawContext worker(ctx, &kept[static_cast<size_t>(s)]);
         DrawRange(worker, overlay, static_cast<int>(int64_t(n) * s / slices), static_cast<int>(int64_t(n) * (s + 1) / slices));
         if (worker.refused) refused = true;
       }))
@@ -719,7 +725,7 @@ bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   const TRasterBuffer target{ctx.target.bits, ctx.target.stride, ctx.target.width, ctx.target.height, nullptr};
   gParallelLists.fetch_add(1, std::memory_order_relaxed);
   RunOnThreadPool(bands, [&](int b) {
-    for (const TPixelRecorder& r : records) r.Replay(target, b);
+    for (int s = 0; s < slices; ++s) records[static_cast<size_t>(s)].Replay(target, b);
   });
   return true;
 }

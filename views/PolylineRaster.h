@@ -31,6 +31,15 @@ class TPixelRecorder {
     uint32_t pixel;
   };
   TPixelRecorder(int bandShift, int bands) : shift_(bandShift), bands_(static_cast<size_t>(bands)) {}
+  // Empties every band for a target of `bands` bands; the storage stays for the next use,
+  // but for bands that grew past a megabyte.
+  void Reset(int bands) {
+    for (std::vector<TRun>& b : bands_) {
+      if (b.capacity() > kKeptRuns) std::vector<TRun>().swap(b);
+      b.clear();
+    }
+    bands_.resize(static_cast<size_t>(bands));
+  }
   // `row` lies on the target (0 <= row < height).
   void Run(int row, int x, int len, uint32_t pixel) {
     std::vector<TRun>& band = bands_[static_cast<size_t>(row >> shift_)];
@@ -52,6 +61,7 @@ class TPixelRecorder {
   }
 
  private:
+  static constexpr size_t kKeptRuns = (1 << 20) / sizeof(TRun);
   int shift_;
   std::vector<std::vector<TRun>> bands_;
 };
