@@ -148,10 +148,11 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
       }
     }
   };
-  // Large pictures in bands of rows on the pool's threads, as the painter scales on them.
+  // Pictures of a megapixel and more in bands of rows on the pool's threads, as the painter
+  // scales on them; smaller ones take less than waking the helpers costs the other threads.
   constexpr int kBandRows = 64;
   const int bands = (h + kBandRows - 1) / kBandRows;
-  if (static_cast<int64_t>(w) * h < (1 << 18) ||
+  if (static_cast<int64_t>(w) * h < (1 << 20) ||
       !RunOnThreadPool(bands, [&](int b) { rows(b * kBandRows, std::min(h, (b + 1) * kBandRows)); }))
     rows(0, h);
   return true;
