@@ -10,8 +10,10 @@
 //             event loop; the overlay image view repaints at the screen's frame rate, not
 //             once an image;
 //   live:     the frame's live video (interval 1 ms): the time is per image inspected.
+// With the sample's tools the peer runs them too, bare: the same grab, then each tool of the
+// grabbed image reset, prepared and executed on the image cache's matrix over the frame.
 // Every cycle's event is counted, and the frame's repaints; the check compares the frame each
-// side delivers with the driver's pattern.
+// side delivers with the driver's pattern, and both sides' tool results.
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,10 +26,14 @@
 #include "cameras/CameraImage.h"
 #include "cameras/CameraList.h"
 #include "cameras/StateCounter.h"
+#include "checker/Checker.h"
+#include "checker/ImageCache.h"
 #include "control/ImgViewCore.h"
 #include "control/ZYLImage.h"
 #include "control/ui/ImgViewQt.h"
+#include "foundation/BitmapList.h"
 #include "foundation/MainThread.h"
+#include "foundation/VrkXXInifile.h"
 #include "scripting/ScriptList.h"
 #include "tools/blob/BlobTool.h"
 #include "tools/data/DummyTool.h"
@@ -70,6 +76,53 @@ struct BareRig : zylbench::TSimCameraRig {
     shown = std::move(frame);
   }
 };
+
+// ---- bare with the sample's tools: the same grab, then each tool of the grabbed image run
+// directly (reset, prepared, executed on the cache's matrix over the frame), as a list runs
+// it but without the list, the script, the view or the event ----
+
+struct BareToolsRig : BareRig {
+  TBitmapViewList images;
+  TImageCache cache{&images};
+  TChecker tools;
+
+  BareToolsRig() {
+    images.Add(nullptr);
+    cache.SetCount(1);
+    tools.SetImageCache(&cache);
+    TVrkXXInifile file("Tools"), store("Vrk");
+    file.LoadFromFile(kSampleTools);
+    store.SetSectionXml("Tools", file.GetSectionXml(""));
+    tools.LoadTools(store, "Tools");
+  }
+  ~BareToolsRig() { tools.SetImageCache(nullptr); }
+  void Cycle() {
+    BareRig::Cycle();
+    images.Set(0, shown.get());
+    cache.SetEntry(0, shown.get());
+    for (int i = 0; i < tools.Count(); ++i) {
+      TCustomCheckerTool* t = tools.GetTool(i);
+      if (t->GetImageIndex() != 0 || !t->GetActive()) continue;
+      t->Reset();
+      t->Prepare();
+      t->ImageFromCache = true;
+      t->SetState(t->Execute(cache.GetMatrix(0, t->GetColorPlane())) ? toolstate::Executed : toolstate::Error);
+    }
+  }
+};
+
+// The results of the list's tools as texts, the run times left out.
+std::vector<std::string> ToolResults(TChecker& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) {
+    TCustomCheckerTool* t = list.GetTool(i);
+    out.push_back(t->GetName() + " state " + std::to_string(static_cast<int>(t->State())));
+    const TVectorDescriptor& r = t->Results();
+    for (int k = 0; k < r.Count(); ++k)
+      if (r.GetItem(k) && r.GetItem(k) != t->AnalyzeTimeItem()) out.push_back(r.GetItem(k)->Name() + "=" + r.GetItem(k)->GetAsText());
+  }
+  return out;
+}
 
 // ---- the control, headless ----
 
@@ -260,11 +313,38 @@ struct FrameRig {
   }
 };
 
+// Both sides' tools give the same results on the same three frames (one rig at a time: the
+// simulated driver serves one open camera).
+zylbench::Verdict SameToolResults() {
+  std::vector<std::string> a, b;
+  {
+    HeadlessRig ours(true);
+    for (int i = 0; i < 3; ++i) ours.Cycle();
+    a = ToolResults(*ours.core->ToolList());
+  }
+  {
+    BareToolsRig bare;
+    for (int i = 0; i < 3; ++i) bare.Cycle();
+    b = ToolResults(bare.tools);
+  }
+  return {a == b && a.size() > 3, a == b ? std::to_string(a.size()) + " tool results equal" : "TOOL RESULTS DIFFER"};
+}
+
+zylbench::Verdict Both(const zylbench::Verdict& a, const zylbench::Verdict& b) {
+  return {a.ok && b.ok, a.note + "; " + b.note};
+}
+
 void AddPairs(bool sampleTools) {
   const std::string list = sampleTools ? ", sample tools" : ", no tools";
-  auto bare = [](benchmark::State& st) {
-    BareRig rig;
-    for (auto _ : st) rig.Cycle();
+  // With the sample's tools the peer runs them too, bare.
+  auto bare = [sampleTools](benchmark::State& st) {
+    if (sampleTools) {
+      BareToolsRig rig;
+      for (auto _ : st) rig.Cycle();
+    } else {
+      BareRig rig;
+      for (auto _ : st) rig.Cycle();
+    }
   };
   zylbench::Pair(
       "headless cycle" + list,
@@ -272,7 +352,12 @@ void AddPairs(bool sampleTools) {
         HeadlessRig rig(sampleTools);
         for (auto _ : st) rig.Cycle();
       },
-      bare, [sampleTools] { return HeadlessRig(sampleTools).Check(); }, false, "bare");
+      bare,
+      [sampleTools] {
+        const zylbench::Verdict v = HeadlessRig(sampleTools).Check();
+        return sampleTools ? Both(v, SameToolResults()) : v;
+      },
+      false, "bare");
   const std::string frameTopic = "frame cycle" + list;
   zylbench::Pair(
       frameTopic,

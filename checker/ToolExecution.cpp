@@ -122,7 +122,7 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
     if (CurrentIndex >= Count()) break;
     // Long lists outgrow the caches: the tools to come are fetched while this one runs.
     for (int stage = 0; stage < 3; ++stage)
-      if (const int ahead = CurrentIndex + 3 - stage; ahead <= last && ahead < Count()) tools_[ahead]->PrefetchRun(stage);
+      if (const int ahead = CurrentIndex + 6 - 2 * stage; ahead <= last && ahead < Count()) tools_[ahead]->PrefetchRun(stage);
     TCustomCheckerTool* tool = tools_[CurrentIndex].get();
     bool threaded = tool->ThreadExecute && !tool->ConfigFrameOpen;
     if (tool->GetActive() && !threaded && !threadQueue_.empty())

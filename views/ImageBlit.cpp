@@ -2,12 +2,57 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <vector>
 
 namespace zyl {
+
+bool RunOnThreadPool(int count, const std::function<void(int)>& body) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int helpers = std::min(count, pool->maxThreadCount()) - 1;
+  if (helpers < 1) return false;
+  // Helpers that start only after this thread has taken every part (the pool was busy, or
+  // this runs on one of its threads) find the run closed and touch nothing of it.
+  struct TRun {
+    std::atomic<int> next{0};
+    int count = 0;
+    const std::function<void(int)>* body = nullptr;
+    std::mutex lock;
+    std::condition_variable idle;
+    int active = 0;
+    bool closed = false;
+    void Work() {
+      for (int k; (k = next.fetch_add(1)) < count;) (*body)(k);
+    }
+  };
+  auto run = std::make_shared<TRun>();
+  run->count = count;
+  run->body = &body;
+  for (int h = 0; h < helpers; ++h)
+    pool->start([run] {
+      {
+        std::lock_guard g(run->lock);
+        if (run->closed) return;
+        ++run->active;
+      }
+      run->Work();
+      std::lock_guard g(run->lock);
+      if (--run->active == 0) run->idle.notify_all();
+    });
+  run->Work();
+  std::unique_lock g(run->lock);
+  run->closed = true;
+  run->idle.wait(g, [&] { return run->active == 0; });
+  return true;
+}
 
 QImage* DirectRasterImage(QPainter& p) {
   QPaintDevice* dev = p.device();
@@ -16,10 +61,8 @@ QImage* DirectRasterImage(QPainter& p) {
   auto* img = static_cast<QImage*>(dev);
   const QImage::Format f = img->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  const QPainter::CompositionMode mode = p.compositionMode();
   if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
-      !eng->systemClip().isEmpty() || p.opacity() != 1.0 ||
-      (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+      !eng->systemClip().isEmpty() || p.opacity() != 1.0)
     return nullptr;
   return img;
 }
@@ -48,7 +91,10 @@ TAxis AxisOf(int d0, int dn, int s0, int sn, int clip0) {
 
 bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
   QImage* target = DirectRasterImage(p);
-  if (!target || src.isNull() || to.isEmpty() || from.isEmpty()) return false;
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+  // A single source pixel the painter fills as a colour (an opaque one).
+  if (!target || src.isNull() || to.isEmpty() || from.isEmpty() || (from.width() == 1 && from.height() == 1)) return false;
   if (!QRect(0, 0, src.width(), src.height()).contains(from)) return false;
   const QImage::Format f = src.format();
   uint32_t table[256];
@@ -59,7 +105,11 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
       if (qAlpha(colours[i]) != 255) return false;
       table[i] = colours[i];
     }
-  } else if (f != QImage::Format_BGR888 && f != QImage::Format_RGB32) {
+  } else if (f == QImage::Format_RGB32) {
+    // The painter copies 32-bit pixels as they are, the fourth byte too, except into
+    // ARGB32 pictures, where it sometimes sets it.
+    if (target->format() == QImage::Format_ARGB32) return false;
+  } else if (f != QImage::Format_BGR888) {
     return false;
   }
   const QRect clip = to.intersected(QRect(0, 0, target->width(), target->height()));
@@ -80,21 +130,58 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   const uchar* sbits = src.constBits();
   const qsizetype sbpl = src.bytesPerLine();
   const int* c = cols.data();
-  uint32_t sy = ay.first;
-  for (int y = 0; y < h; ++y, sy += static_cast<uint32_t>(ay.step)) {
-    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
-    const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
-    if (f == QImage::Format_Indexed8) {
-      for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
-    } else if (f == QImage::Format_RGB32) {
-      const auto* s32 = reinterpret_cast<const uint32_t*>(s);
-      for (int x = 0; x < w; ++x) d[x] = 0xFF000000u | s32[c[x]];
-    } else {
-      for (int x = 0; x < w; ++x) {
-        const uchar* q = s + 3 * c[x];
-        d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+  auto rows = [&](int y0, int y1) {
+    uint32_t sy = ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(y0);
+    for (int y = y0; y < y1; ++y, sy += static_cast<uint32_t>(ay.step)) {
+      auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
+      const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
+      if (f == QImage::Format_Indexed8) {
+        for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
+      } else if (f == QImage::Format_RGB32) {
+        const auto* s32 = reinterpret_cast<const uint32_t*>(s);
+        for (int x = 0; x < w; ++x) d[x] = s32[c[x]];
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const uchar* q = s + 3 * c[x];
+          d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+        }
       }
     }
+  };
+  // Pictures of a megapixel and more in bands of rows on the pool's threads, as the painter
+  // scales on them; smaller ones take less than waking the helpers costs the other threads.
+  constexpr int kBandRows = 64;
+  const int bands = (h + kBandRows - 1) / kBandRows;
+  if (static_cast<int64_t>(w) * h < (1 << 20) ||
+      !RunOnThreadPool(bands, [&](int b) { rows(b * kBandRows, std::min(h, (b + 1) * kBandRows)); }))
+    rows(0, h);
+  return true;
+}
+
+bool FillPatternOver(QPainter& p, const QRect& rect, const QColor& under, const QBrush& brush) {
+  QImage* target = DirectRasterImage(p);
+  if (!target || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  const Qt::BrushStyle style = brush.style();
+  if (style < Qt::Dense1Pattern || style > Qt::DiagCrossPattern || !brush.transform().isIdentity() ||
+      under.alpha() != 255 || brush.color().alpha() != 255)
+    return false;
+  const QRect r = rect.intersected(QRect(0, 0, target->width(), target->height()));
+  if (r.isEmpty()) return true;
+  // One period of the pattern, drawn by the painter itself from the origin.
+  constexpr int kPeriod = 8;
+  QImage tile(kPeriod, kPeriod, target->format());
+  {
+    QPainter t(&tile);
+    t.fillRect(tile.rect(), under);
+    t.setBrushOrigin(0, 0);
+    t.fillRect(tile.rect(), brush);
+  }
+  const QPoint origin = p.brushOrigin();
+  auto* base = const_cast<uchar*>(target->constBits());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(tile.constScanLine((y - origin.y()) & (kPeriod - 1)));
+    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(y) * target->bytesPerLine());
+    for (int x = r.left(); x <= r.right(); ++x) d[x] = row[(x - origin.x()) & (kPeriod - 1)];
   }
   return true;
 }

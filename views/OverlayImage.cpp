@@ -260,6 +260,7 @@ void TOverlayImage::RenderTo(QImage& target) {
                                           : QRect(0, d.bottom, paintW_, paintH_ - d.bottom)};
     for (const QRect& m : margins) {
       if (m.isEmpty()) continue;
+      if (image && OverlayFastDrawing() && FillPatternOver(p, m, Qt::white, bg)) continue;
       if (image) p.fillRect(m, Qt::white);
       p.fillRect(m, bg);
     }

@@ -1,5 +1,6 @@
 #include "views/OverlayRender.h"
 
+#include "views/ImageBlit.h"
 #include "views/PolylineRaster.h"
 
 #include <QColor>
@@ -11,12 +12,14 @@
 #include <QPaintEngine>
 #include <QPolygon>
 #include <QRegion>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <typeinfo>
 #include <numbers>
 #include <unordered_map>
@@ -148,6 +151,7 @@ void SetPainterPenMode(QPainter& p, int mode) {
 namespace {
 
 std::atomic<bool> gFastDrawing{true};
+std::atomic<long> gParallelLists{0};
 
 // The point shape of a marker style (no line segment); leaves a width-1 pen and no brush.
 void PointShape(QPainter& p, int style, int X, int Y, int s, const QColor& c) {
@@ -361,15 +365,8 @@ struct TRasterTarget {
 TRasterTarget RasterTargetOf(QPainter& p) {
   TRasterTarget t;
   if (!gFastDrawing.load(std::memory_order_relaxed)) return t;
-  QPaintDevice* dev = p.device();
-  QPaintEngine* eng = p.paintEngine();
-  if (!dev || !eng || dev->devType() != QInternal::Image || eng->type() != QPaintEngine::Raster) return t;
-  auto* img = static_cast<QImage*>(dev);
-  const QImage::Format f = img->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return t;
-  if (img->devicePixelRatio() != 1.0 || !p.deviceTransform().isIdentity() || p.hasClipping() ||
-      !eng->systemClip().isEmpty() || p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
-    return t;
+  QImage* img = DirectRasterImage(p);
+  if (!img || p.testRenderHint(QPainter::Antialiasing)) return t;
   // The painter draws into this very buffer; writing it through constBits avoids a detach.
   t.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(img->constBits()));
   t.stride = img->bytesPerLine() / 4;
@@ -394,6 +391,9 @@ struct TDrawContext {
     const XYf sc = map.Scale();
     scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
   }
+  // A context of a worker thread that records the direct writes and never paints.
+  TDrawContext(const TDrawContext& from, TPixelRecorder* recorder)
+      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), record(recorder) {}
   QPainter& p;
   const TScreenMap& map;
   TRasterTarget target;
@@ -402,6 +402,15 @@ struct TDrawContext {
   double scale = 1;  // the larger of the map's screen pixels per image pixel
   int penMode = -1;
   QPolygon points;
+  TPixelRecorder* record = nullptr;  // recording: direct writes only
+  bool refused = false;              // recording met an item only the painter draws
+
+  // Whether the painter may draw now; a recording context refuses.
+  bool MayPaint() {
+    if (record) refused = true;
+    return !record;
+  }
+  TRasterBuffer Buffer() const { return TRasterBuffer{target.bits, target.stride, target.width, target.height, record}; }
 
   // Whether anything within `margin` pixels of the box (lo, hi) can reach the device.
   bool Reaches(double loX, double loY, double hiX, double hiY, double margin) const {
@@ -411,6 +420,7 @@ struct TDrawContext {
   }
 
   void PenMode(int mode) {
+    if (record) return;  // direct writes take no pen
     if (mode >= 16) mode = 4;
     if (mode == penMode) return;
     SetPainterPenMode(p, mode);
@@ -445,6 +455,10 @@ bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
     if (!draw->usable) return false;
   }
   const uint32_t px = PixelOf(v.color);
+  if (ctx.record) {
+    for (const TSpan& s : draw->spans) ctx.record->Run(Y + s.dy, X + s.dx, s.len, px);
+    return true;
+  }
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
   for (const TSpan& s : draw->spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
   return true;
@@ -460,10 +474,11 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
       // One-pixel lines in copy mode: the painter's pixels, written directly.
       QPoint lines[3][2];
       const int n = SegmentLines(v, ctx.map, lines);
-      const TRasterBuffer buf{t.bits, t.stride, t.width, t.height};
+      const TRasterBuffer buf = ctx.Buffer();
       for (int i = 0; i < n; ++i) RasterPolyline(buf, lines[i], 2, false, PixelOf(v.color));
       return;
     }
+    if (!ctx.MayPaint()) return;
     const QColor c = OverlayColorToQColor(v.color);
     ctx.PenMode(penMode);
     ctx.p.setPen(MakePen(c, 1));
@@ -471,6 +486,7 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
     LineSegment(ctx.p, v, ctx.map, c);
     return;
   }
+  if (!ctx.MayPaint()) return;
   const QColor c = OverlayColorToQColor(v.color);
   ctx.PenMode(penMode);
   PointShape(ctx.p, v.style, P.x(), P.y(), v.size, c);
@@ -486,7 +502,7 @@ bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoi
   if (mode != 4 || !solid || poly.edgeWidth > 1 || n < 2 || t.width > kPolylineRasterMaxSide ||
       t.height > kPolylineRasterMaxSide)
     return false;
-  RasterPolyline(TRasterBuffer{t.bits, t.stride, t.width, t.height}, pts, n, poly.closed, PixelOf(poly.edgeColor));
+  RasterPolyline(ctx.Buffer(), pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
 }
 
@@ -539,7 +555,7 @@ void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
     ctx.PenMode(poly.penMode);
     const int n = static_cast<int>(poly.vertices.size());
     QPoint* pts = ctx.points.data();
-    if (!ctx.target || !RasterEdge(ctx, poly, pts, n)) {
+    if ((!ctx.target || !RasterEdge(ctx, poly, pts, n)) && ctx.MayPaint()) {
       p.setPen(EdgePen(poly));
       if (poly.closed) {
         if (poly.edgeStyle == 6)
@@ -562,6 +578,7 @@ void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
 }
 
 void DrawText(TDrawContext& ctx, const TOverlayText& text) {
+  if (!ctx.MayPaint()) return;
   QPainter& p = ctx.p;
   ctx.PenMode(4);
   const QFont f = OverlayTextFont(text);
@@ -595,6 +612,7 @@ void DrawItem(TDrawContext& ctx, const TOverlayItem& item) { DrawItem(ctx, item,
 }  // namespace
 
 void SetOverlayFastDrawing(bool on) { gFastDrawing.store(on, std::memory_order_relaxed); }
+long OverlayListsDrawnInParallel() { return gParallelLists.load(std::memory_order_relaxed); }
 bool OverlayFastDrawing() { return gFastDrawing.load(std::memory_order_relaxed); }
 
 void DrawVertexMarker(QPainter& p, const TVertex& v, const TScreenMap& map) {
@@ -609,12 +627,10 @@ void DrawOverlayItem(QPainter& p, const TOverlayItem& item, const TScreenMap& ma
   DrawItem(ctx, item);
 }
 
-void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& map) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  TDrawContext ctx(p, map);
-  const int n = overlay.GetCount();
+namespace {
+
+// Draws the visible items [begin, end) of the overlay in order.
+void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
   // Items and their vertices lie apart in memory: each is fetched a few items ahead of its
   // drawing, so that drawing does not wait for memory.
   constexpr int kAhead = 16;  // a power of two
@@ -635,7 +651,7 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
   // The target's rows under a polygon are fetched for writing half as far ahead: a picture
   // just drawn by the painter's worker threads lies in their caches.
   auto fetchTarget = [&](int i) {
-    if (i >= n || !ctx.target) return;
+    if (i >= n || !ctx.target || ctx.record) return;
     const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
     if (!poly || poly->vertices.empty()) return;
     const XYf S = ctx.map.ImageToScreen(poly->vertices.front().point);
@@ -659,10 +675,10 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
       for (int x = loX & ~15; x <= hiX; x += 16) __builtin_prefetch(row + x, 1);
     }
   };
-  for (int i = 0; i < 2 * kAhead; ++i) fetchItem(i);
-  for (int i = 0; i < kAhead; ++i) fetchVertices(i);
-  for (int i = 0; i < kAhead / 2; ++i) fetchTarget(i);
-  for (int i = 0; i < n; ++i) {
+  for (int i = begin; i < begin + 2 * kAhead; ++i) fetchItem(i);
+  for (int i = begin; i < begin + kAhead; ++i) fetchVertices(i);
+  for (int i = begin; i < begin + kAhead / 2; ++i) fetchTarget(i);
+  for (int i = begin; i < n && !ctx.refused; ++i) {
     const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
     fetchItem(i + 2 * kAhead);
     fetchVertices(i + kAhead);
@@ -675,6 +691,53 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
       // A broken item does not stop the picture.
     }
   }
+}
+
+constexpr int kParallelFrom = 1000;  // items from which a picture is drawn on several threads
+constexpr int kBandShift = 5;        // rows of a band: 32
+
+// Draws the items on several threads when every one of them is written directly: slices
+// of the list record their writes at once, then bands of rows replay every slice's writes
+// in list order.  False, with nothing drawn, when an item needs the painter.
+bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
+  const int n = overlay.GetCount();
+  if (n < kParallelFrom || !ctx.target) return false;
+  const int threads = QThreadPool::globalInstance()->maxThreadCount();
+  if (threads < 2) return false;
+  const int slices = std::min(4 * threads, n / 128);
+  const int bands = ((ctx.target.height - 1) >> kBandShift) + 1;
+  // The runs' storage is kept by the drawing thread from one picture to the next.
+  // (Named through a reference: the workers' lambdas must reach this thread's copy.)
+  thread_local std::vector<TPixelRecorder> keptByThread;
+  std::vector<TPixelRecorder>& kept = keptByThread;
+  if (kept.size() < static_cast<size_t>(slices)) kept.resize(static_cast<size_t>(slices), TPixelRecorder(kBandShift, 0));
+  for (int s = 0; s < slices; ++s) kept[static_cast<size_t>(s)].Reset(bands);
+  const std::vector<TPixelRecorder>& records = kept;
+  std::atomic<bool> refused{false};
+  if (!RunOnThreadPool(slices, [&](int s) {
+        if (refused.load(std::memory_order_relaxed)) return;
+        TDrawContext worker(ctx, &kept[static_cast<size_t>(s)]);
+        DrawRange(worker, overlay, static_cast<int>(int64_t(n) * s / slices), static_cast<int>(int64_t(n) * (s + 1) / slices));
+        if (worker.refused) refused = true;
+      }))
+    return false;
+  if (refused) return false;
+  const TRasterBuffer target{ctx.target.bits, ctx.target.stride, ctx.target.width, ctx.target.height, nullptr};
+  gParallelLists.fetch_add(1, std::memory_order_relaxed);
+  RunOnThreadPool(bands, [&](int b) {
+    for (int s = 0; s < slices; ++s) records[static_cast<size_t>(s)].Replay(target, b);
+  });
+  return true;
+}
+
+}  // namespace
+
+void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& map) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  TDrawContext ctx(p, map);
+  if (!DrawInParallel(ctx, overlay)) DrawRange(ctx, overlay, 0, overlay.GetCount());
   p.restore();
 }
 

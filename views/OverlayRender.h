@@ -28,6 +28,9 @@ void DrawOverlayItem(QPainter& painter, const TOverlayItem& item, const TScreenM
 // painter's own; the pixels are the same either way.
 void SetOverlayFastDrawing(bool on);
 bool OverlayFastDrawing();
+// Lists of 1,000 items and more whose items are all written directly are drawn on the
+// threads Qt's global pool allows: how many lists were drawn that way since the start.
+long OverlayListsDrawnInParallel();
 
 // The marker of one vertex and, for line-marker styles, its segment (and arrow).
 void DrawVertexMarker(QPainter& painter, const TVertex& vertex, const TScreenMap& map);

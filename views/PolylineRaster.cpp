@@ -55,8 +55,12 @@ class TStroker {
  private:
   void Put(int x, int y) const {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(t_.width) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(t_.height))
-      t_.bits[static_cast<std::ptrdiff_t>(y) * t_.stride + x] = pixel_;
+        static_cast<unsigned>(y) < static_cast<unsigned>(t_.height)) {
+      if (t_.record)
+        t_.record->Run(y, x, 1, pixel_);
+      else
+        t_.bits[static_cast<std::ptrdiff_t>(y) * t_.stride + x] = pixel_;
+    }
   }
 
   // Rough clipping to one pixel outside the image, in floating point; true when nothing is left.
@@ -223,7 +227,7 @@ class TStroker {
 }  // namespace
 
 void RasterPolyline(const TRasterBuffer& target, const QPoint* pts, int n, bool closed, uint32_t pixel) {
-  if (n < 2 || !target.bits) return;
+  if (n < 2 || (!target.bits && !target.record)) return;
   TStroker s(target, pixel);
   const QPoint first = pts[0], last = pts[n - 1];
   if (closed || first == last) {

@@ -1,10 +1,11 @@
 // Fast overlay drawing against the painter alone: the same pixels for every marker style,
-// size, colour and pen mode, at the image edges and outside, on each 32-bit format, and no
-// direct writes where the painter clips or transforms.
+// size, colour and pen mode, at the image edges and outside, on each 32-bit format, on one
+// thread and on several, and no direct writes where the painter clips or transforms.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <functional>
 #include <random>
@@ -270,6 +271,45 @@ TEST_F(TOverlayRenderFast, ItemsReachingInFromOutsideAreDrawnAsThePainterDrawsTh
         EXPECT_NE(FirstDifference(slow, Background(QImage::Format_RGB32)), "") << c.what << " drew nothing";
       }
     }
+}
+
+// A long list is drawn on several threads (slices recorded at once, bands of rows replayed)
+// when every item is written directly, and on one when any needs the painter: the picture is
+// the one-thread picture, and the painter's, either way.
+TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  auto draw = [&](const TOverlay& o, int n, bool fast) {
+    pool->setMaxThreadCount(n);
+    QImage img = Draw(o, fast);
+    pool->setMaxThreadCount(threads);
+    return img;
+  };
+  TOverlay o("L");
+  // Every marker style but the wide line of style 7, which only the painter draws.
+  for (int style = 0; style <= 24; ++style)
+    if (style != 7) AddMarkers(o, style, 1 + style % 5, static_cast<unsigned>(style));
+  std::mt19937 rng(17);
+  for (int i = 0; i < 300; ++i) o.AddPolygon(RandomPolyline(rng, i % 5 == 0))->closed = i % 3 == 0;
+  for (int i = 0; i < 200; ++i) o.AddBox({{float(i % 17) * 7 - 4, float(i % 23) * 7 - 4}, {float(i % 17) * 7 + 6, float(i % 23) * 7 + 9}});
+  ASSERT_GE(o.GetCount(), 1000);
+  const QImage one = draw(o, 1, true);
+  const long parallel = OverlayListsDrawnInParallel();
+  EXPECT_EQ(FirstDifference(one, draw(o, 4, true)), "");
+  EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 1);
+  EXPECT_EQ(FirstDifference(one, draw(o, 1, false)), "");
+  // A text and a dotted polygon halfway: only the painter draws them, so one thread draws all.
+  o.AddText({60, 60}, "text");
+  o.SetPenStyle(2);
+  o.AddPolygon(std::vector<XYf>{{10, 10}, {100, 140}});
+  o.SetPenStyle(0);
+  for (int style = 1; style <= 6; ++style) AddMarkers(o, style, 4, 99u + static_cast<unsigned>(style));
+  AddMarkers(o, 7, 3, 7u);
+  const QImage mixed = draw(o, 1, true);
+  EXPECT_EQ(FirstDifference(mixed, draw(o, 4, true)), "");
+  EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 1);
+  EXPECT_EQ(FirstDifference(mixed, draw(o, 1, false)), "");
+  EXPECT_NE(FirstDifference(mixed, one), "");
 }
 
 }  // namespace
