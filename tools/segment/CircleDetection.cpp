@@ -23,6 +23,7 @@
 #include "platform/kravik/KravikGradients.h"
 #include "platform/kravik/KravikSpace.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/SegmentMatch.h"
 #include "tools/segment/SegmentSearch.h"
 #include "tools/template/PolygonMatch.h"
 
@@ -183,18 +184,7 @@ bool TCircleSegmentor::FindCircles(void* image) {
 }
 
 bool TCircleRun::Checks() {
-  if (!t_.DynParamsValid()) {
-    t_.SetStatusText("Invalid input parameter");
-    return false;
-  }
-  if (!IsMatrixArray(image_) || kravik::arrType(image_) != kravik::t::uint8) {
-    t_.SetStatusText("No image, or wrong image format");
-    return false;
-  }
-  if (!t_.opencv_ || !t_.opencv_->IsAvailable()) {
-    t_.SetStatusText("OpenCV DLL not loaded");
-    return false;
-  }
+  if (!segment::CheckRunInputs(t_, image_, t_.opencv_.get())) return false;
   // numbers that divisions, loops and allocations depend on
   if (!B("CannyActive") && (I("SobelSmoothCount") < 0 || I("SobelSmoothCount") > kMaxSmooth))
     throw std::runtime_error(FormatInvariant("\"SobelSmoothCount\" %d outside 0 ... %d", I("SobelSmoothCount"), kMaxSmooth));
@@ -208,15 +198,7 @@ bool TCircleRun::Checks() {
   return true;
 }
 
-void TCircleRun::Scales() {
-  const float X = static_cast<float>(rows_ - border_), Y = static_cast<float>(cols_ - border_);
-  const Lin2f pix{{0.25f * X, 0.25f * Y}, {0.5f * X, 0.5f * Y}};
-  const Lin2f ref = PixToLocalLine(t_, st_, pix);
-  const Lin2f res = PixToResultLine(t_, st_, pix);
-  const double lp = LengthXYf(pix.d), lr = LengthXYf(ref.d), ls = LengthXYf(res.d);
-  sRes_ = lr > 0 && std::isfinite(ls / lr) && ls / lr > 0 ? ls / lr : 1;
-  sRef_ = lp > 0 && std::isfinite(lr / lp) && lr / lp > 0 ? lr / lp : 1;
-}
+void TCircleRun::Scales() { segment::RunScales(t_, st_, rows_, cols_, border_, sRef_, sRes_); }
 
 bool TCircleRun::Run() {
   if (!Checks()) return false;
@@ -246,11 +228,7 @@ bool TCircleRun::Run() {
   if (samples_.size() < 3) return false;
   Ransac();
   if (!B("PolygonMatch")) {
-    std::vector<XYf> centers = candidates_;
-    if (B("MaxCountActive") && I("MaxCount") >= 0 && static_cast<int>(centers.size()) > I("MaxCount"))
-      centers.resize(static_cast<size_t>(I("MaxCount")));
-    t_.SetXYArrayValue("Centers", PixToResultArr(t_, st_, centers));
-    t_.SetFloatValue("Count", static_cast<double>(centers.size()));
+    segment::ReportCentres(t_, st_, t_.P, candidates_);
     t_.SetFloatValue("IntermediateCount", 0);
     return true;
   }
@@ -413,19 +391,7 @@ void TCircleRun::Ransac() {
   if (!candidates_.empty()) t_.AddOverlayPolygon(candidates_, "RawCenter", 5, 0, 2, 3, false);
 }
 
-TMatchTreePtr TCircleRun::Match(TPolygonMatchParams& params) {
-  const kravik::ArrErrFunc saved = st_->errFunc;
-  kravik::_setErrFunc(st_, IgnoreArrayError);
-  void* tree = MatchPolygonEdges(st_, params);
-  kravik::_setErrFunc(st_, saved);
-  if (!tree) {
-    kravik::_clearErr(st_);
-    return nullptr;
-  }
-  auto owner = std::make_shared<TMatchTree>(st_, tree);
-  if (MatchResultInt(tree, "fitOK") == 0) return nullptr;
-  return owner;
-}
+TMatchTreePtr TCircleRun::Match(TPolygonMatchParams& params) { return segment::MatchQuietly(st_, params); }
 
 void TCircleRun::FillCircleParams(TPolygonMatchParams& p) const {
   ClearMatchParams(p);
@@ -433,39 +399,13 @@ void TCircleRun::FillCircleParams(TPolygonMatchParams& p) const {
   p.Image = image_;
   p.PolygonActive = {1};
   p.ClosedPolygons = true;
-  p.UseTraceLineCount = B("UseTraceLineCount");
-  p.TraceLines = I("TraceLines");
-  p.StepLength = F("StepLength");
-  p.PixStep = B("PixStep");
-  p.TraceStart = F("TraceStart");
-  p.TraceStop = F("TraceStop");
-  p.TraceStep = F("TraceStep");
-  p.TraceWidth = I("TraceWidth");
-  p.Base = I("SmoothBase");
-  p.Count = I("SmoothCount");
-  p.Differentiation = I("Differentiation");
-  p.PThresholdActive = B("PThresholdActive");
-  p.PThreshold = F("PThreshold");
-  p.Threshold = F("EdgeThreshold");
+  segment::FillTraceParams(p, t_.P);
   p.MaxThresholdActive = B("MaxThresholdActive");
   p.MaxThreshold = F("MaxThreshold");
-  p.Polarity = static_cast<uint8_t>(I("Polarity"));
-  p.EdgeMode = static_cast<uint8_t>(I("EdgeMode"));
-  p.EdgeSelect = static_cast<uint8_t>(I("EdgeSelect"));
   static const uint8_t fit[] = {emtCircles, emtTranslationScale, emtAffine, emtPerspective};
   const int type = I("EdgeMatchType");
   p.EdgeMatchType = type >= 0 && type <= 3 ? fit[type] : static_cast<uint8_t>(emtCircles);
-  p.EdgeMatchCount = I("EdgeMatchCount");
-  p.FinalFitActive = B("FinalFitActive");
-  p.FinalFitPixels = B("FinalFitPixels");
-  p.FinalFitDistance = F("FinalFitDistance");
-  p.KeepPercent = F("KeepPercent");
-  p.StopIfWorseActive = B("StopIfWorseActive");
-  p.Hysteresis = F("Hysteresis");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect"));
-  p.RMSFactor = F("RMSFactor");
-  p.StopPercentActive = B("StopPercentActive");
-  p.StopPercent = F("StopPercent");
+  segment::FillFitParams(p, t_.P);
 }
 
 void TCircleRun::TakeArrays(TCircleResult& r, const TMatchTreePtr& tree, int polygons) const {
@@ -663,17 +603,7 @@ void TCircleRun::FillModelParams(TPolygonMatchParams& p, const TCircleModel& m, 
   static const uint8_t fit[] = {emtTranslationRotation, emtTranslationRotationScale, emtAffine, emtPerspective};
   const int type = I("EdgeMatchType2");
   p.EdgeMatchType = type >= 0 && type <= 3 ? fit[type] : static_cast<uint8_t>(emtTranslationRotation);
-  p.EdgeMatchCount = I("EdgeMatchCount2");
-  p.FinalFitActive = B("FinalFitActive2");
-  p.FinalFitPixels = B("FinalFitPixels2");
-  p.FinalFitDistance = F("FinalFitDistance2");
-  p.KeepPercent = F("KeepPercent2");
-  p.StopIfWorseActive = B("StopIfWorseActive2");
-  p.Hysteresis = F("Hysteresis2");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect2"));
-  p.RMSFactor = F("RMSFactor2");
-  p.StopPercentActive = B("StopPercentActive2");
-  p.StopPercent = F("StopPercent2");
+  segment::FillFitParams(p, t_.P, "2");
 }
 
 void TCircleRun::AdditionalMatch() {

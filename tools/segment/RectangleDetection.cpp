@@ -22,6 +22,7 @@
 #include "platform/kravik/KravikGradients.h"
 #include "platform/kravik/KravikSpace.h"
 #include "tools/segment/RectangleSegmentor.h"
+#include "tools/segment/SegmentMatch.h"
 #include "tools/template/PolygonMatch.h"
 
 namespace zyl {
@@ -224,32 +225,13 @@ bool TRectangleSegmentor::FindRectangles(void* image) {
 }
 
 bool TRectangleRun::Checks() {
-  if (!t_.DynParamsValid()) {
-    t_.SetStatusText("Invalid input parameter");
-    return false;
-  }
-  if (!IsMatrixArray(image_) || kravik::arrType(image_) != kravik::t::uint8) {
-    t_.SetStatusText("No image, or wrong image format");
-    return false;
-  }
-  if (!t_.opencv_ || !t_.opencv_->IsAvailable()) {
-    t_.SetStatusText("OpenCV DLL not loaded");
-    return false;
-  }
+  if (!segment::CheckRunInputs(t_, image_, t_.opencv_.get())) return false;
   if (I("MaxRANSAC") > kMaxRansac)
     throw std::runtime_error(FormatInvariant("\"MaxRANSAC\" %d above %d", I("MaxRANSAC"), kMaxRansac));
   return true;
 }
 
-void TRectangleRun::Scales() {
-  const float X = static_cast<float>(rows_ - 1), Y = static_cast<float>(cols_ - 1);
-  const Lin2f pix{{0.25f * X, 0.25f * Y}, {0.5f * X, 0.5f * Y}};
-  const Lin2f ref = PixToLocalLine(t_, st_, pix);
-  const Lin2f res = PixToResultLine(t_, st_, pix);
-  const double lp = LengthXYf(pix.d), lr = LengthXYf(ref.d), ls = LengthXYf(res.d);
-  sRes_ = lr > 0 && std::isfinite(ls / lr) && ls / lr > 0 ? ls / lr : 1;
-  sLoc_ = lp > 0 && std::isfinite(lr / lp) && lr / lp > 0 ? lr / lp : 1;
-}
+void TRectangleRun::Scales() { segment::RunScales(t_, st_, rows_, cols_, 1, sLoc_, sRes_); }
 
 void TRectangleRun::Sizes() {
   length_ = F("Length"), lengthRange_ = F("LengthRange"), width_ = F("Width"), widthRange_ = F("WidthRange");
@@ -510,37 +492,11 @@ void TRectangleRun::Match() {
   p.Image = image_;
   p.PolygonActive = {1, 1, 1, 1};
   p.ClosedPolygons = false;
-  p.UseTraceLineCount = B("UseTraceLineCount");
-  p.TraceLines = I("TraceLines");
-  p.StepLength = F("StepLength");
-  p.PixStep = B("PixStep");
-  p.TraceStart = F("TraceStart");
-  p.TraceStop = F("TraceStop");
-  p.TraceStep = F("TraceStep");
-  p.TraceWidth = I("TraceWidth");
-  p.Base = I("SmoothBase");
-  p.Count = I("SmoothCount");
-  p.Differentiation = I("Differentiation");
-  p.PThresholdActive = B("PThresholdActive");
-  p.PThreshold = F("PThreshold");
-  p.Threshold = F("EdgeThreshold");
-  p.Polarity = static_cast<uint8_t>(I("Polarity"));
-  p.EdgeMode = static_cast<uint8_t>(I("EdgeMode"));
-  p.EdgeSelect = static_cast<uint8_t>(I("EdgeSelect"));
+  segment::FillTraceParams(p, t_.P);
   const int type = I("EdgeMatchType");
   p.EdgeMatchType = type == 0 ? emtTranslationRotation : type == 1 ? emtTranslationRotationScale : type == 2 ? emtCircles
                                                                                                            : emtTranslationScale;
-  p.EdgeMatchCount = I("EdgeMatchCount");
-  p.FinalFitActive = B("FinalFitActive");
-  p.FinalFitPixels = B("FinalFitPixels");
-  p.FinalFitDistance = F("FinalFitDistance");
-  p.KeepPercent = F("KeepPercent");
-  p.StopIfWorseActive = B("StopIfWorseActive");
-  p.Hysteresis = F("Hysteresis");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect"));
-  p.RMSFactor = F("RMSFactor");
-  p.StopPercentActive = B("StopPercentActive");
-  p.StopPercent = F("StopPercent");
+  segment::FillFitParams(p, t_.P);
   std::vector<double> scales;
   if (B("UseScaleStep")) {
     const double step = F("StepScale");
@@ -570,16 +526,9 @@ void TRectangleRun::Match() {
       const XYf cref = PixToLocalPoint(t_, st_, cand.Center);
       const M33f Fm = MulM33f(TranslationM33fXYf({-cref.x, -cref.y}), RotationM33f(-cand.Theta));
       p.RefSys = MulM33f(ref, Fm);
-      const kravik::ArrErrFunc saved = st_->errFunc;
-      kravik::_setErrFunc(st_, IgnoreArrayError);
-      void* tree = MatchPolygonEdges(st_, p);
-      kravik::_setErrFunc(st_, saved);
-      if (!tree) {
-        kravik::_clearErr(st_);
-        continue;
-      }
-      auto owner = std::make_shared<TMatchTree>(st_, tree);
-      if (MatchResultInt(tree, "fitOK") == 0) continue;
+      const TMatchTreePtr owner = segment::MatchQuietly(st_, p);
+      if (!owner) continue;
+      void* tree = owner->Get();
       const M33f m33 = MatchResultM33(tree, "M33");
       float tx = 0, ty = 0, ax = 1, ay = 1, phi = 0;
       DecomposeMatchMatrix(m33, &tx, &ty, &ax, &ay, &phi, nullptr);
@@ -713,10 +662,7 @@ bool TRectangleRun::Run() {
   if (!B("PolygonMatch")) {
     std::vector<XYf> centers;
     for (const auto& c : cands_) centers.push_back(c.Center);
-    if (B("MaxCountActive") && I("MaxCount") >= 0 && static_cast<int>(centers.size()) > I("MaxCount"))
-      centers.resize(static_cast<size_t>(I("MaxCount")));
-    t_.SetXYArrayValue("Centers", PixToResultArr(t_, st_, centers));
-    t_.SetFloatValue("Count", static_cast<double>(centers.size()));
+    segment::ReportCentres(t_, st_, t_.P, std::move(centers));
     return true;
   }
   Match();
