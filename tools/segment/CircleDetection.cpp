@@ -720,32 +720,21 @@ void TCircleRun::PruneOverlaps() {
 }
 
 std::vector<int> TCircleRun::SortOrder() const {
-  const int order = I("SortOrder");
-  const bool reverse = B("ReverseSort");
-  if (order == 5 || order == 6) {
-    std::vector<XYf> centres;
-    for (const TCircleResult& r : results_) centres.push_back(r.Center);
-    return segment::GridOrder(t_.P, centres, order == 5);
-  }
-  std::vector<float> keys;
-  for (const TCircleResult& r : results_) {
+  return segment::ResultOrder(t_.P, results_, 5, [](const TCircleResult& r, int order) {
     switch (order) {
-      case 1: keys.push_back(-r.Percent); break;
-      case 2: keys.push_back(-r.Diameter); break;
-      case 3: keys.push_back(r.Center.x); break;
-      case 4: keys.push_back(r.Center.y); break;
-      default: keys.push_back(r.RMS); break;
+      case 1: return -r.Percent;
+      case 2: return -r.Diameter;
+      case 3: return r.Center.x;
+      case 4: return r.Center.y;
+      default: return r.RMS;
     }
-  }
-  return segment::IndexSort(keys, reverse);
+  });
 }
 
 void TCircleRun::Output(const std::vector<int>& order) {
-  int reported = static_cast<int>(order.size());
-  if (B("MaxCountActive")) reported = std::min(reported, std::max(0, I("MaxCount")));
   std::vector<XYf> centers;
-  std::vector<TCircleResult> sorted;
-  for (int k = 0; k < reported; ++k) sorted.push_back(std::move(results_[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  std::vector<TCircleResult> sorted = segment::TakeReported(t_.P, results_, order);
+  const int reported = static_cast<int>(sorted.size());
   for (int k = 1; k <= reported; ++k) {
     const TCircleResult& r = sorted[static_cast<size_t>(k - 1)];
     DrawPolygons(r, "OriginalPolygon", "MatchedPolygon");

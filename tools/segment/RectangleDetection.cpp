@@ -582,32 +582,21 @@ void TRectangleRun::Thin() {
 }
 
 std::vector<int> TRectangleRun::SortOrder() const {
-  const int order = I("SortOrder");
-  const bool reverse = B("ReverseSort");
-  if (order == 6 || order == 7) {
-    std::vector<XYf> centres;
-    for (const TRectangleResult& r : results_) centres.push_back(r.Center);
-    return segment::GridOrder(t_.P, centres, order == 6);
-  }
-  std::vector<float> keys;
-  for (const TRectangleResult& r : results_) {
+  return segment::ResultOrder(t_.P, results_, 6, [](const TRectangleResult& r, int order) {
     switch (order) {
-      case 1: keys.push_back(-r.Percent); break;
-      case 2: keys.push_back(-r.Length); break;
-      case 3: keys.push_back(-r.Width); break;
-      case 4: keys.push_back(r.Center.x); break;
-      case 5: keys.push_back(r.Center.y); break;
-      default: keys.push_back(r.RMS); break;
+      case 1: return -r.Percent;
+      case 2: return -r.Length;
+      case 3: return -r.Width;
+      case 4: return r.Center.x;
+      case 5: return r.Center.y;
+      default: return r.RMS;
     }
-  }
-  return segment::IndexSort(keys, reverse);
+  });
 }
 
 void TRectangleRun::Output(const std::vector<int>& order) {
-  int reported = static_cast<int>(order.size());
-  if (B("MaxCountActive")) reported = std::min(reported, std::max(0, I("MaxCount")));
-  std::vector<TRectangleResult> sorted;
-  for (int k = 0; k < reported; ++k) sorted.push_back(std::move(results_[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  std::vector<TRectangleResult> sorted = segment::TakeReported(t_.P, results_, order);
+  const int reported = static_cast<int>(sorted.size());
   std::vector<XYf> centers;
   for (int k = 0; k < reported; ++k) {
     const TRectangleResult& r = sorted[static_cast<size_t>(k)];
