@@ -257,9 +257,7 @@ void TCircleRun::Cells() {
       c.Box.min.y = static_cast<float>((q == 0 ? Y0 : Y0 + q * h_ - R_) - 0.5);
       c.Box.max.y = static_cast<float>((q == ny_ - 1 ? Y1 : Y0 + (q + 1) * h_ + R_) - 0.5);
       c.Samples.reserve(static_cast<size_t>((w_ / 10 + 1) * (h_ / 10 + 1)));
-      t_.AddOverlayPolygon({{c.Box.min.x, c.Box.min.y}, {c.Box.max.x, c.Box.min.y}, {c.Box.max.x, c.Box.max.y},
-                            {c.Box.min.x, c.Box.max.y}},
-                           "SubROI", 2, 1, 0, 0, true);
+      segment::DrawSubRoi(t_, c.Box);
       cells_.push_back(std::move(c));
     }
 }
@@ -289,11 +287,7 @@ void TCircleRun::Samples() {
       drawn.push_back({pos, {static_cast<float>(g.x / drawScale), static_cast<float>(g.y / drawScale)}});
   };
   if (B("CannyActive")) {
-    void* edges = kravik::_cloneArr(st_, image_);
-    if (!edges) throw std::runtime_error("No memory for the edge image");
-    if (const char* err = t_.opencv_->Canny(st_, image_, edges, F("CannyThreshold1"), F("CannyThreshold2"),
-                                            I("CannyAperture"), 0))
-      throw std::runtime_error(err);
+    void* edges = segment::CannyEdges(st_, *t_.opencv_, image_, t_.P);
     const double lo2 = gMin * gMin, hi2 = gMax * gMax;
     segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 1, rows_ - 2, 1, cols_ - 2, [&](int r, int c) {
       if (!keeps(r, c)) return;
@@ -749,13 +743,7 @@ void TCircleRun::Output(const std::vector<int>& order) {
     t_.SetPointValue(name("Center"), res);
     t_.SetFloatValue(name("Angle"), r.Angle);
     t_.SetFloatValue(name("Diameter"), r.Diameter);
-    t_.SetFloatValue(name("RMS"), r.RMS);
-    t_.SetFloatValue(name("Percent"), r.Percent);
-    t_.SetFloatValue(name("Movement"), r.Movement);
-    t_.SetFloatValue(name("OffsetX"), r.OffsetX);
-    t_.SetFloatValue(name("OffsetY"), r.OffsetY);
-    t_.SetFloatValue(name("Intensity"), r.Intensity);
-    t_.SetFloatValue(name("Std"), r.Std);
+    segment::SetMatchValues(t_, k, r);
     t_.SetFloatValue(name("MatchIndex"), r.MatchIndex + 1);
     if (r.MatchIndex >= 0 && r.MatchIndex < static_cast<int>(t_.Models.size()))
       t_.SetStringValue(name("Name"), t_.Models[static_cast<size_t>(r.MatchIndex)].Name);

@@ -376,11 +376,7 @@ void TCircleSegmentor::WriteConfig(IXInifile& store, const std::string& section)
 // ---- commands and execution ----
 
 bool TCircleSegmentor::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  bool handled = false, changed = false;
-  const bool ok = segment::RoiListCommand(*this, Polygons, Frame, cmd, answer, handled, changed);
-  if (!handled) return TVisualCheckerTool::ExecuteCmd(cmd, answer);
-  if (changed && Frame) Frame->ShowTool();
-  return ok;
+  return segment::RoiToolCommand(*this, Polygons, Frame, cmd, answer);
 }
 
 bool TCircleSegmentor::Execute(void* image) {

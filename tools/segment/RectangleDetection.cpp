@@ -262,19 +262,13 @@ void TRectangleRun::Cells() {
       c.Box.min.y = static_cast<float>((j == 0 ? y0 : y0 + j * sy_ - M_) - 0.5);
       c.Box.max.y = static_cast<float>((j == ny_ - 1 ? y1 : y0 + (j + 1) * sy_ + M_) + 0.5);
       c.Gradients.reserve(static_cast<size_t>((sx_ / 10 + 1) * (sy_ / 10 + 1)));
-      t_.AddOverlayPolygon({{c.Box.min.x, c.Box.min.y}, {c.Box.max.x, c.Box.min.y}, {c.Box.max.x, c.Box.max.y},
-                            {c.Box.min.x, c.Box.max.y}},
-                           "SubROI", 2, 1, 0, 0, true);
+      segment::DrawSubRoi(t_, c.Box);
       cells_.push_back(std::move(c));
     }
 }
 
 void TRectangleRun::Gradients() {
-  void* edges = kravik::_cloneArr(st_, image_);
-  if (!edges) throw std::runtime_error("No memory for the edge image");
-  if (const char* err = t_.opencv_->Canny(st_, image_, edges, F("CannyThreshold1"), F("CannyThreshold2"),
-                                          I("CannyAperture"), 0))
-    throw std::runtime_error(err);
+  void* edges = segment::CannyEdges(st_, *t_.opencv_, image_, t_.P);
   const int dec = I("GradientDec");
   if (dec == 0) throw std::runtime_error("Division by zero: \"GradientDec\" is 0");
   if (dec < 0) throw std::runtime_error(FormatInvariant("\"GradientDec\" %d is below 1", dec));
@@ -620,13 +614,7 @@ void TRectangleRun::Output(const std::vector<int>& order) {
     t_.SetFloatValue(name("Angle"), r.Angle * 180 / kPi);
     t_.SetFloatValue(name("Length"), r.Length);
     t_.SetFloatValue(name("Width"), r.Width);
-    t_.SetFloatValue(name("RMS"), r.RMS);
-    t_.SetFloatValue(name("Percent"), r.Percent);
-    t_.SetFloatValue(name("Movement"), r.Movement);
-    t_.SetFloatValue(name("OffsetX"), r.OffsetX);
-    t_.SetFloatValue(name("OffsetY"), r.OffsetY);
-    t_.SetFloatValue(name("Intensity"), r.Intensity);
-    t_.SetFloatValue(name("Std"), r.Std);
+    segment::SetMatchValues(t_, k + 1, r);
     if (B("ReportStrings")) t_.SetXYArrayValue(name("Rectangle"), PixToResultArr(t_, st_, r.Corners));
   }
   if (!sorted.empty()) t_.ChildSystem = MulM33f(t_.GetReferenceSystem(), sorted[0].Frame);

@@ -100,11 +100,7 @@ void TRectangleSegmentor::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TRectangleSegmentor::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  bool handled = false, changed = false;
-  const bool ok = segment::RoiListCommand(*this, Polygons, Frame, cmd, answer, handled, changed);
-  if (!handled) return TVisualCheckerTool::ExecuteCmd(cmd, answer);
-  if (changed && Frame) Frame->ShowTool();
-  return ok;
+  return segment::RoiToolCommand(*this, Polygons, Frame, cmd, answer);
 }
 
 bool TRectangleSegmentor::Execute(void* image) {

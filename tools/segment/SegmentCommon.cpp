@@ -50,6 +50,15 @@ bool RoiListCommand(TCustomCheckerTool& tool, TXPolygonList& list, ISegmentFrame
   return ok;
 }
 
+bool RoiToolCommand(TVisualCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
+                    std::string& answer) {
+  bool handled = false, changed = false;
+  const bool ok = RoiListCommand(tool, list, frame, cmd, answer, handled, changed);
+  if (!handled) return tool.TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  if (changed && frame) frame->ShowTool();
+  return ok;
+}
+
 // ---- the region ----
 
 bool TRoiRegion::Inside(XYf p) const {

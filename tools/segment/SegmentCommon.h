@@ -57,6 +57,11 @@ bool RunExecuteFrame(TCustomCheckerTool& tool, const std::function<bool()>& run)
 bool RoiListCommand(TCustomCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
                     std::string& answer, bool& handled, bool& changed);
 
+// RoiListCommand for a tool whose open frame shows its settings again when the list changed;
+// any other command goes to TVisualCheckerTool::ExecuteCmd.
+bool RoiToolCommand(TVisualCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
+                    std::string& answer);
+
 // ---- the search region ----
 
 // The region of the ROI polygons in pixels.

@@ -1,6 +1,7 @@
 #include "tools/segment/SegmentMatch.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "checker/ToolMapping.h"
@@ -83,6 +84,20 @@ void RunScales(TVisualCheckerTool& tool, ArrState state, int rows, int cols, int
   const double lp = LengthXYf(pix.d), lr = LengthXYf(ref.d), ls = LengthXYf(res.d);
   result = lr > 0 && std::isfinite(ls / lr) && ls / lr > 0 ? ls / lr : 1;
   local = lp > 0 && std::isfinite(lr / lp) && lr / lp > 0 ? lr / lp : 1;
+}
+
+void* CannyEdges(ArrState state, const TTessarinOpenCVCApi& opencv, void* image, const TKeyedParams& s) {
+  void* edges = kravik::_cloneArr(state, image);
+  if (!edges) throw std::runtime_error("No memory for the edge image");
+  if (const char* err = opencv.Canny(state, image, edges, s.F("CannyThreshold1"), s.F("CannyThreshold2"),
+                                     s.I("CannyAperture"), 0))
+    throw std::runtime_error(err);
+  return edges;
+}
+
+void DrawSubRoi(TVisualCheckerTool& tool, const Box2f& box) {
+  tool.AddOverlayPolygon({{box.min.x, box.min.y}, {box.max.x, box.min.y}, {box.max.x, box.max.y}, {box.min.x, box.max.y}},
+                         "SubROI", 2, 1, 0, 0, true);
 }
 
 void ReportCentres(TVisualCheckerTool& tool, ArrState state, const TKeyedParams& s, std::vector<XYf> centres) {

@@ -1,7 +1,7 @@
-// What the circle and rectangle segmentors' runs share around the polygon edge matcher and
-// their own checks: the trace and fit settings copied into the match parameters, the match
-// itself with array errors kept quiet, the input checks, the scales of the reference systems
-// and the report of bare candidate centres.
+// What the circle and rectangle segmentors' runs share: the input checks, the scales of the
+// reference systems, the Canny edge image, the drawing of search cells, the trace and fit
+// settings copied into the match parameters, the match itself with array errors kept quiet,
+// the match figures of a result and the report of bare candidate centres.
 #pragma once
 
 #include <string_view>
@@ -33,6 +33,26 @@ bool CheckRunInputs(TVisualCheckerTool& tool, void* image, const TTessarinOpenCV
 // a length is not positive and finite.
 void RunScales(TVisualCheckerTool& tool, ArrState state, int rows, int cols, int border, double& local,
                double& result);
+
+// The edge image of the 8-bit image by Canny ("CannyThreshold1", "CannyThreshold2",
+// "CannyAperture"), in the state's scope; std::runtime_error when it cannot be made.
+void* CannyEdges(ArrState state, const TTessarinOpenCVCApi& opencv, void* image, const TKeyedParams& s);
+
+// A search cell's box drawn as "SubROI".
+void DrawSubRoi(TVisualCheckerTool& tool, const Box2f& box);
+
+// The match figures of result `index` (from 1): "RMS" … "Std".
+template <class Result>
+void SetMatchValues(TVisualCheckerTool& tool, int index, const Result& r) {
+  auto name = [index](const char* base) { return TCustomCheckerTool::IndexedName(base, index); };
+  tool.SetFloatValue(name("RMS"), r.RMS);
+  tool.SetFloatValue(name("Percent"), r.Percent);
+  tool.SetFloatValue(name("Movement"), r.Movement);
+  tool.SetFloatValue(name("OffsetX"), r.OffsetX);
+  tool.SetFloatValue(name("OffsetY"), r.OffsetY);
+  tool.SetFloatValue(name("Intensity"), r.Intensity);
+  tool.SetFloatValue(name("Std"), r.Std);
+}
 
 // The candidate centres (pixels) as "Centers" and "Count", at most "MaxCount" of them when
 // "MaxCountActive".
