@@ -116,7 +116,7 @@ std::string Key(int i) { return std::to_string(i); }
 TCircleModel::TCircleModel() : Polygons(std::make_unique<TXPolygonList>()) { Polygons->SetUseCenterOfGravity(true); }
 
 TCircleSegmentor::TCircleSegmentor(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name), Polygons(this) {}
+    : TSegmentTool(checker, name) {}
 
 TCircleSegmentor::~TCircleSegmentor() = default;
 
@@ -163,7 +163,7 @@ void TCircleSegmentor::DefineItems() {
 }
 
 bool TCircleSegmentor::DependsOn(const TCustomCheckerTool* tool) const {
-  if (TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool)) return true;
+  if (TSegmentTool::DependsOn(tool)) return true;
   for (const TCircleModel& m : Models)
     if (m.Polygons && m.Polygons->UsesTool(tool)) return true;
   return false;

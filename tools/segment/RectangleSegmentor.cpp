@@ -56,7 +56,7 @@ const TParamDef kParams[] = {
 }  // namespace
 
 TRectangleSegmentor::TRectangleSegmentor(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name), Polygons(this) {}
+    : TSegmentTool(checker, name) {}
 
 TRectangleSegmentor::~TRectangleSegmentor() = default;
 
@@ -81,10 +81,6 @@ void TRectangleSegmentor::DefineItems() {
   }
   segment::AddSearchOverlayItems(*this);
   OverlayItems().AddItem("Anchor", true, 0x0000FF);
-}
-
-bool TRectangleSegmentor::DependsOn(const TCustomCheckerTool* tool) const {
-  return TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool);
 }
 
 void TRectangleSegmentor::ReadConfig(IXInifile& store, const std::string& section) {

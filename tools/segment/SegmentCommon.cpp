@@ -18,6 +18,13 @@
 
 namespace zyl::segment {
 
+TSegmentTool::TSegmentTool(TChecker& checker, const std::string& name)
+    : TVisualCheckerTool(checker, name), Polygons(this) {}
+
+bool TSegmentTool::DependsOn(const TCustomCheckerTool* tool) const {
+  return TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool);
+}
+
 bool RunExecuteFrame(TCustomCheckerTool& tool, const std::function<bool()>& run) {
   ArrState state = tool.ArrState;
   kravik::_newArrChain(state);

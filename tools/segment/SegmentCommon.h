@@ -41,6 +41,23 @@ class ISegmentFrame {
 
 namespace segment {
 
+// The base of the segment tools: their settings by key, their polygon list (the ROI, or the
+// gap finder's search lines) and the tools that list depends on; all support templates.
+class TSegmentTool : public TVisualCheckerTool {
+ public:
+  TSegmentTool(TChecker& checker, const std::string& name);
+  static bool ClassSupportsTemplates() { return true; }
+  bool SupportsTemplates() const override { return true; }
+  bool DependsOn(const TCustomCheckerTool* tool) const override;
+
+  TKeyedParams P;
+  float F(std::string_view key) const { return P.F(key); }
+  int32_t I(std::string_view key) const { return P.I(key); }
+  bool B(std::string_view key) const { return P.B(key); }
+
+  TXPolygonList Polygons;
+};
+
 constexpr double kPi = 3.14159265358979323846;
 
 // The execution frame: the pass flag false, a scope opened in the tool's state, the run; an
