@@ -23,6 +23,7 @@
 #include "platform/kravik/KravikGradients.h"
 #include "platform/kravik/KravikSpace.h"
 #include "tools/segment/CircleSegmentor.h"
+#include "tools/segment/SegmentMatch.h"
 #include "tools/segment/SegmentSearch.h"
 #include "tools/template/PolygonMatch.h"
 
@@ -183,18 +184,7 @@ bool TCircleSegmentor::FindCircles(void* image) {
 }
 
 bool TCircleRun::Checks() {
-  if (!t_.DynParamsValid()) {
-    t_.SetStatusText("Invalid input parameter");
-    return false;
-  }
-  if (!IsMatrixArray(image_) || kravik::arrType(image_) != kravik::t::uint8) {
-    t_.SetStatusText("No image, or wrong image format");
-    return false;
-  }
-  if (!t_.opencv_ || !t_.opencv_->IsAvailable()) {
-    t_.SetStatusText("OpenCV DLL not loaded");
-    return false;
-  }
+  if (!segment::CheckRunInputs(t_, image_, t_.opencv_.get())) return false;
   // numbers that divisions, loops and allocations depend on
   if (!B("CannyActive") && (I("SobelSmoothCount") < 0 || I("SobelSmoothCount") > kMaxSmooth))
     throw std::runtime_error(FormatInvariant("\"SobelSmoothCount\" %d outside 0 ... %d", I("SobelSmoothCount"), kMaxSmooth));
@@ -208,15 +198,7 @@ bool TCircleRun::Checks() {
   return true;
 }
 
-void TCircleRun::Scales() {
-  const float X = static_cast<float>(rows_ - border_), Y = static_cast<float>(cols_ - border_);
-  const Lin2f pix{{0.25f * X, 0.25f * Y}, {0.5f * X, 0.5f * Y}};
-  const Lin2f ref = PixToLocalLine(t_, st_, pix);
-  const Lin2f res = PixToResultLine(t_, st_, pix);
-  const double lp = LengthXYf(pix.d), lr = LengthXYf(ref.d), ls = LengthXYf(res.d);
-  sRes_ = lr > 0 && std::isfinite(ls / lr) && ls / lr > 0 ? ls / lr : 1;
-  sRef_ = lp > 0 && std::isfinite(lr / lp) && lr / lp > 0 ? lr / lp : 1;
-}
+void TCircleRun::Scales() { segment::RunScales(t_, st_, rows_, cols_, border_, sRef_, sRes_); }
 
 bool TCircleRun::Run() {
   if (!Checks()) return false;
@@ -246,11 +228,7 @@ bool TCircleRun::Run() {
   if (samples_.size() < 3) return false;
   Ransac();
   if (!B("PolygonMatch")) {
-    std::vector<XYf> centers = candidates_;
-    if (B("MaxCountActive") && I("MaxCount") >= 0 && static_cast<int>(centers.size()) > I("MaxCount"))
-      centers.resize(static_cast<size_t>(I("MaxCount")));
-    t_.SetXYArrayValue("Centers", PixToResultArr(t_, st_, centers));
-    t_.SetFloatValue("Count", static_cast<double>(centers.size()));
+    segment::ReportCentres(t_, st_, t_.P, candidates_);
     t_.SetFloatValue("IntermediateCount", 0);
     return true;
   }
@@ -279,9 +257,7 @@ void TCircleRun::Cells() {
       c.Box.min.y = static_cast<float>((q == 0 ? Y0 : Y0 + q * h_ - R_) - 0.5);
       c.Box.max.y = static_cast<float>((q == ny_ - 1 ? Y1 : Y0 + (q + 1) * h_ + R_) - 0.5);
       c.Samples.reserve(static_cast<size_t>((w_ / 10 + 1) * (h_ / 10 + 1)));
-      t_.AddOverlayPolygon({{c.Box.min.x, c.Box.min.y}, {c.Box.max.x, c.Box.min.y}, {c.Box.max.x, c.Box.max.y},
-                            {c.Box.min.x, c.Box.max.y}},
-                           "SubROI", 2, 1, 0, 0, true);
+      segment::DrawSubRoi(t_, c.Box);
       cells_.push_back(std::move(c));
     }
 }
@@ -311,11 +287,7 @@ void TCircleRun::Samples() {
       drawn.push_back({pos, {static_cast<float>(g.x / drawScale), static_cast<float>(g.y / drawScale)}});
   };
   if (B("CannyActive")) {
-    void* edges = kravik::_cloneArr(st_, image_);
-    if (!edges) throw std::runtime_error("No memory for the edge image");
-    if (const char* err = t_.opencv_->Canny(st_, image_, edges, F("CannyThreshold1"), F("CannyThreshold2"),
-                                            I("CannyAperture"), 0))
-      throw std::runtime_error(err);
+    void* edges = segment::CannyEdges(st_, *t_.opencv_, image_, t_.P);
     const double lo2 = gMin * gMin, hi2 = gMax * gMax;
     segment::VisitMarkedBlobPixels(roi_.Blobs, edges, 1, rows_ - 2, 1, cols_ - 2, [&](int r, int c) {
       if (!keeps(r, c)) return;
@@ -413,19 +385,7 @@ void TCircleRun::Ransac() {
   if (!candidates_.empty()) t_.AddOverlayPolygon(candidates_, "RawCenter", 5, 0, 2, 3, false);
 }
 
-TMatchTreePtr TCircleRun::Match(TPolygonMatchParams& params) {
-  const kravik::ArrErrFunc saved = st_->errFunc;
-  kravik::_setErrFunc(st_, IgnoreArrayError);
-  void* tree = MatchPolygonEdges(st_, params);
-  kravik::_setErrFunc(st_, saved);
-  if (!tree) {
-    kravik::_clearErr(st_);
-    return nullptr;
-  }
-  auto owner = std::make_shared<TMatchTree>(st_, tree);
-  if (MatchResultInt(tree, "fitOK") == 0) return nullptr;
-  return owner;
-}
+TMatchTreePtr TCircleRun::Match(TPolygonMatchParams& params) { return segment::MatchQuietly(st_, params); }
 
 void TCircleRun::FillCircleParams(TPolygonMatchParams& p) const {
   ClearMatchParams(p);
@@ -433,39 +393,13 @@ void TCircleRun::FillCircleParams(TPolygonMatchParams& p) const {
   p.Image = image_;
   p.PolygonActive = {1};
   p.ClosedPolygons = true;
-  p.UseTraceLineCount = B("UseTraceLineCount");
-  p.TraceLines = I("TraceLines");
-  p.StepLength = F("StepLength");
-  p.PixStep = B("PixStep");
-  p.TraceStart = F("TraceStart");
-  p.TraceStop = F("TraceStop");
-  p.TraceStep = F("TraceStep");
-  p.TraceWidth = I("TraceWidth");
-  p.Base = I("SmoothBase");
-  p.Count = I("SmoothCount");
-  p.Differentiation = I("Differentiation");
-  p.PThresholdActive = B("PThresholdActive");
-  p.PThreshold = F("PThreshold");
-  p.Threshold = F("EdgeThreshold");
+  segment::FillTraceParams(p, t_.P);
   p.MaxThresholdActive = B("MaxThresholdActive");
   p.MaxThreshold = F("MaxThreshold");
-  p.Polarity = static_cast<uint8_t>(I("Polarity"));
-  p.EdgeMode = static_cast<uint8_t>(I("EdgeMode"));
-  p.EdgeSelect = static_cast<uint8_t>(I("EdgeSelect"));
   static const uint8_t fit[] = {emtCircles, emtTranslationScale, emtAffine, emtPerspective};
   const int type = I("EdgeMatchType");
   p.EdgeMatchType = type >= 0 && type <= 3 ? fit[type] : static_cast<uint8_t>(emtCircles);
-  p.EdgeMatchCount = I("EdgeMatchCount");
-  p.FinalFitActive = B("FinalFitActive");
-  p.FinalFitPixels = B("FinalFitPixels");
-  p.FinalFitDistance = F("FinalFitDistance");
-  p.KeepPercent = F("KeepPercent");
-  p.StopIfWorseActive = B("StopIfWorseActive");
-  p.Hysteresis = F("Hysteresis");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect"));
-  p.RMSFactor = F("RMSFactor");
-  p.StopPercentActive = B("StopPercentActive");
-  p.StopPercent = F("StopPercent");
+  segment::FillFitParams(p, t_.P);
 }
 
 void TCircleRun::TakeArrays(TCircleResult& r, const TMatchTreePtr& tree, int polygons) const {
@@ -663,17 +597,7 @@ void TCircleRun::FillModelParams(TPolygonMatchParams& p, const TCircleModel& m, 
   static const uint8_t fit[] = {emtTranslationRotation, emtTranslationRotationScale, emtAffine, emtPerspective};
   const int type = I("EdgeMatchType2");
   p.EdgeMatchType = type >= 0 && type <= 3 ? fit[type] : static_cast<uint8_t>(emtTranslationRotation);
-  p.EdgeMatchCount = I("EdgeMatchCount2");
-  p.FinalFitActive = B("FinalFitActive2");
-  p.FinalFitPixels = B("FinalFitPixels2");
-  p.FinalFitDistance = F("FinalFitDistance2");
-  p.KeepPercent = F("KeepPercent2");
-  p.StopIfWorseActive = B("StopIfWorseActive2");
-  p.Hysteresis = F("Hysteresis2");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect2"));
-  p.RMSFactor = F("RMSFactor2");
-  p.StopPercentActive = B("StopPercentActive2");
-  p.StopPercent = F("StopPercent2");
+  segment::FillFitParams(p, t_.P, "2");
 }
 
 void TCircleRun::AdditionalMatch() {
@@ -790,32 +714,21 @@ void TCircleRun::PruneOverlaps() {
 }
 
 std::vector<int> TCircleRun::SortOrder() const {
-  const int order = I("SortOrder");
-  const bool reverse = B("ReverseSort");
-  if (order == 5 || order == 6) {
-    std::vector<XYf> centres;
-    for (const TCircleResult& r : results_) centres.push_back(r.Center);
-    return segment::GridOrder(t_.P, centres, order == 5);
-  }
-  std::vector<float> keys;
-  for (const TCircleResult& r : results_) {
+  return segment::ResultOrder(t_.P, results_, 5, [](const TCircleResult& r, int order) {
     switch (order) {
-      case 1: keys.push_back(-r.Percent); break;
-      case 2: keys.push_back(-r.Diameter); break;
-      case 3: keys.push_back(r.Center.x); break;
-      case 4: keys.push_back(r.Center.y); break;
-      default: keys.push_back(r.RMS); break;
+      case 1: return -r.Percent;
+      case 2: return -r.Diameter;
+      case 3: return r.Center.x;
+      case 4: return r.Center.y;
+      default: return r.RMS;
     }
-  }
-  return segment::IndexSort(keys, reverse);
+  });
 }
 
 void TCircleRun::Output(const std::vector<int>& order) {
-  int reported = static_cast<int>(order.size());
-  if (B("MaxCountActive")) reported = std::min(reported, std::max(0, I("MaxCount")));
   std::vector<XYf> centers;
-  std::vector<TCircleResult> sorted;
-  for (int k = 0; k < reported; ++k) sorted.push_back(std::move(results_[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  std::vector<TCircleResult> sorted = segment::TakeReported(t_.P, results_, order);
+  const int reported = static_cast<int>(sorted.size());
   for (int k = 1; k <= reported; ++k) {
     const TCircleResult& r = sorted[static_cast<size_t>(k - 1)];
     DrawPolygons(r, "OriginalPolygon", "MatchedPolygon");
@@ -830,13 +743,7 @@ void TCircleRun::Output(const std::vector<int>& order) {
     t_.SetPointValue(name("Center"), res);
     t_.SetFloatValue(name("Angle"), r.Angle);
     t_.SetFloatValue(name("Diameter"), r.Diameter);
-    t_.SetFloatValue(name("RMS"), r.RMS);
-    t_.SetFloatValue(name("Percent"), r.Percent);
-    t_.SetFloatValue(name("Movement"), r.Movement);
-    t_.SetFloatValue(name("OffsetX"), r.OffsetX);
-    t_.SetFloatValue(name("OffsetY"), r.OffsetY);
-    t_.SetFloatValue(name("Intensity"), r.Intensity);
-    t_.SetFloatValue(name("Std"), r.Std);
+    segment::SetMatchValues(t_, k, r);
     t_.SetFloatValue(name("MatchIndex"), r.MatchIndex + 1);
     if (r.MatchIndex >= 0 && r.MatchIndex < static_cast<int>(t_.Models.size()))
       t_.SetStringValue(name("Name"), t_.Models[static_cast<size_t>(r.MatchIndex)].Name);

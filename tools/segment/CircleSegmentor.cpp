@@ -116,7 +116,7 @@ std::string Key(int i) { return std::to_string(i); }
 TCircleModel::TCircleModel() : Polygons(std::make_unique<TXPolygonList>()) { Polygons->SetUseCenterOfGravity(true); }
 
 TCircleSegmentor::TCircleSegmentor(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name), Polygons(this) {}
+    : TSegmentTool(checker, name) {}
 
 TCircleSegmentor::~TCircleSegmentor() = default;
 
@@ -163,7 +163,7 @@ void TCircleSegmentor::DefineItems() {
 }
 
 bool TCircleSegmentor::DependsOn(const TCustomCheckerTool* tool) const {
-  if (TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool)) return true;
+  if (TSegmentTool::DependsOn(tool)) return true;
   for (const TCircleModel& m : Models)
     if (m.Polygons && m.Polygons->UsesTool(tool)) return true;
   return false;
@@ -376,11 +376,7 @@ void TCircleSegmentor::WriteConfig(IXInifile& store, const std::string& section)
 // ---- commands and execution ----
 
 bool TCircleSegmentor::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  bool handled = false, changed = false;
-  const bool ok = segment::RoiListCommand(*this, Polygons, Frame, cmd, answer, handled, changed);
-  if (!handled) return TVisualCheckerTool::ExecuteCmd(cmd, answer);
-  if (changed && Frame) Frame->ShowTool();
-  return ok;
+  return segment::RoiToolCommand(*this, Polygons, Frame, cmd, answer);
 }
 
 bool TCircleSegmentor::Execute(void* image) {

@@ -53,13 +53,12 @@ struct TCircleResult {
   segment::TMatchTreePtr Tree;  // the arrays drawn for it
 };
 
-class TCircleSegmentor : public TVisualCheckerTool {
+class TCircleSegmentor : public segment::TSegmentTool {
  public:
   static constexpr const char* ToolClassName = "TCircleSegmentor";
   static constexpr const char* ConfigFrameClass = "TCircleSegmentorConfig";
   static constexpr int MaxIndexed = 96;
   static constexpr int MaxModels = 1000;
-  static bool ClassSupportsTemplates() { return true; }
 
   TCircleSegmentor(TChecker& checker, const std::string& name);
   ~TCircleSegmentor() override;
@@ -68,7 +67,6 @@ class TCircleSegmentor : public TVisualCheckerTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool SupportsTemplates() const override { return true; }
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool Execute(void* image) override;
@@ -76,14 +74,7 @@ class TCircleSegmentor : public TVisualCheckerTool {
   // The detection run (inside the execution frame's scope): true when it completed.
   bool FindCircles(void* image);
 
-  // ---- settings by key ----
-  segment::TKeyedParams P;
-  float F(std::string_view key) const { return P.F(key); }
-  int32_t I(std::string_view key) const { return P.I(key); }
-  bool B(std::string_view key) const { return P.B(key); }
-
-  // ---- region and models ----
-  TXPolygonList Polygons;  // the ROI
+  // ---- models (the ROI and the settings are the base's) ----
   std::vector<TCircleModel> Models;
   // "Count2" follows the models.
   void SyncModelCount();

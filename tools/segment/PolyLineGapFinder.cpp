@@ -55,7 +55,7 @@ bool IsIndexInList(int value, const std::vector<int>& list) {
 }
 
 TPolyLineGapFinder::TPolyLineGapFinder(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name), Polygons(this) {}
+    : TSegmentTool(checker, name) {}
 
 TPolyLineGapFinder::~TPolyLineGapFinder() = default;
 
@@ -92,10 +92,6 @@ void TPolyLineGapFinder::DefineItems() {
     AddAction(FormatInvariant("%s %d", "Clear polygon", n), command, 1, "Ctrl+Shift+" + std::to_string(n % 10));
   }
   AddAction("Adjust polygon", "ClipboardWizard", 0, "Ctrl+Shift+W");
-}
-
-bool TPolyLineGapFinder::DependsOn(const TCustomCheckerTool* tool) const {
-  return TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool);
 }
 
 TGapWizardSettings TPolyLineGapFinder::WizardParams() const {

@@ -41,12 +41,11 @@ class IGapFinderFrame : public ISegmentFrame {
   virtual void PostAdjusted() = 0;
 };
 
-class TPolyLineGapFinder : public TVisualCheckerTool {
+class TPolyLineGapFinder : public segment::TSegmentTool {
  public:
   static constexpr const char* ToolClassName = "TPolyLineGapFinder";
   static constexpr const char* ConfigFrameClass = "TPolyLineGapFinderConfig";
   static constexpr size_t MaxPathFileBytes = size_t(16) << 20;
-  static bool ClassSupportsTemplates() { return true; }
 
   TPolyLineGapFinder(TChecker& checker, const std::string& name);
   ~TPolyLineGapFinder() override;
@@ -55,9 +54,7 @@ class TPolyLineGapFinder : public TVisualCheckerTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool SupportsTemplates() const override { return true; }
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
-  bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool Execute(void* image) override;
 
   // The search; false when the polygon list is empty.
@@ -70,13 +67,8 @@ class TPolyLineGapFinder : public TVisualCheckerTool {
   // The polygon adjustment: true when an adjusted polygon was stored (and written back).
   bool ClipboardWizard();
 
-  segment::TKeyedParams P;
-  float F(std::string_view key) const { return P.F(key); }
-  int32_t I(std::string_view key) const { return P.I(key); }
-  bool B(std::string_view key) const { return P.B(key); }
   TGapWizardSettings WizardParams() const;
 
-  TXPolygonList Polygons;  // the search lines
   // Both offsets were constants 0 when the settings were read.
   bool OffsetsFixed = false;
   // The adjusted polygon of the last adjustment, in the incoming system.

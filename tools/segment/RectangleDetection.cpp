@@ -22,6 +22,7 @@
 #include "platform/kravik/KravikGradients.h"
 #include "platform/kravik/KravikSpace.h"
 #include "tools/segment/RectangleSegmentor.h"
+#include "tools/segment/SegmentMatch.h"
 #include "tools/template/PolygonMatch.h"
 
 namespace zyl {
@@ -224,32 +225,13 @@ bool TRectangleSegmentor::FindRectangles(void* image) {
 }
 
 bool TRectangleRun::Checks() {
-  if (!t_.DynParamsValid()) {
-    t_.SetStatusText("Invalid input parameter");
-    return false;
-  }
-  if (!IsMatrixArray(image_) || kravik::arrType(image_) != kravik::t::uint8) {
-    t_.SetStatusText("No image, or wrong image format");
-    return false;
-  }
-  if (!t_.opencv_ || !t_.opencv_->IsAvailable()) {
-    t_.SetStatusText("OpenCV DLL not loaded");
-    return false;
-  }
+  if (!segment::CheckRunInputs(t_, image_, t_.opencv_.get())) return false;
   if (I("MaxRANSAC") > kMaxRansac)
     throw std::runtime_error(FormatInvariant("\"MaxRANSAC\" %d above %d", I("MaxRANSAC"), kMaxRansac));
   return true;
 }
 
-void TRectangleRun::Scales() {
-  const float X = static_cast<float>(rows_ - 1), Y = static_cast<float>(cols_ - 1);
-  const Lin2f pix{{0.25f * X, 0.25f * Y}, {0.5f * X, 0.5f * Y}};
-  const Lin2f ref = PixToLocalLine(t_, st_, pix);
-  const Lin2f res = PixToResultLine(t_, st_, pix);
-  const double lp = LengthXYf(pix.d), lr = LengthXYf(ref.d), ls = LengthXYf(res.d);
-  sRes_ = lr > 0 && std::isfinite(ls / lr) && ls / lr > 0 ? ls / lr : 1;
-  sLoc_ = lp > 0 && std::isfinite(lr / lp) && lr / lp > 0 ? lr / lp : 1;
-}
+void TRectangleRun::Scales() { segment::RunScales(t_, st_, rows_, cols_, 1, sLoc_, sRes_); }
 
 void TRectangleRun::Sizes() {
   length_ = F("Length"), lengthRange_ = F("LengthRange"), width_ = F("Width"), widthRange_ = F("WidthRange");
@@ -280,19 +262,13 @@ void TRectangleRun::Cells() {
       c.Box.min.y = static_cast<float>((j == 0 ? y0 : y0 + j * sy_ - M_) - 0.5);
       c.Box.max.y = static_cast<float>((j == ny_ - 1 ? y1 : y0 + (j + 1) * sy_ + M_) + 0.5);
       c.Gradients.reserve(static_cast<size_t>((sx_ / 10 + 1) * (sy_ / 10 + 1)));
-      t_.AddOverlayPolygon({{c.Box.min.x, c.Box.min.y}, {c.Box.max.x, c.Box.min.y}, {c.Box.max.x, c.Box.max.y},
-                            {c.Box.min.x, c.Box.max.y}},
-                           "SubROI", 2, 1, 0, 0, true);
+      segment::DrawSubRoi(t_, c.Box);
       cells_.push_back(std::move(c));
     }
 }
 
 void TRectangleRun::Gradients() {
-  void* edges = kravik::_cloneArr(st_, image_);
-  if (!edges) throw std::runtime_error("No memory for the edge image");
-  if (const char* err = t_.opencv_->Canny(st_, image_, edges, F("CannyThreshold1"), F("CannyThreshold2"),
-                                          I("CannyAperture"), 0))
-    throw std::runtime_error(err);
+  void* edges = segment::CannyEdges(st_, *t_.opencv_, image_, t_.P);
   const int dec = I("GradientDec");
   if (dec == 0) throw std::runtime_error("Division by zero: \"GradientDec\" is 0");
   if (dec < 0) throw std::runtime_error(FormatInvariant("\"GradientDec\" %d is below 1", dec));
@@ -510,37 +486,11 @@ void TRectangleRun::Match() {
   p.Image = image_;
   p.PolygonActive = {1, 1, 1, 1};
   p.ClosedPolygons = false;
-  p.UseTraceLineCount = B("UseTraceLineCount");
-  p.TraceLines = I("TraceLines");
-  p.StepLength = F("StepLength");
-  p.PixStep = B("PixStep");
-  p.TraceStart = F("TraceStart");
-  p.TraceStop = F("TraceStop");
-  p.TraceStep = F("TraceStep");
-  p.TraceWidth = I("TraceWidth");
-  p.Base = I("SmoothBase");
-  p.Count = I("SmoothCount");
-  p.Differentiation = I("Differentiation");
-  p.PThresholdActive = B("PThresholdActive");
-  p.PThreshold = F("PThreshold");
-  p.Threshold = F("EdgeThreshold");
-  p.Polarity = static_cast<uint8_t>(I("Polarity"));
-  p.EdgeMode = static_cast<uint8_t>(I("EdgeMode"));
-  p.EdgeSelect = static_cast<uint8_t>(I("EdgeSelect"));
+  segment::FillTraceParams(p, t_.P);
   const int type = I("EdgeMatchType");
   p.EdgeMatchType = type == 0 ? emtTranslationRotation : type == 1 ? emtTranslationRotationScale : type == 2 ? emtCircles
                                                                                                            : emtTranslationScale;
-  p.EdgeMatchCount = I("EdgeMatchCount");
-  p.FinalFitActive = B("FinalFitActive");
-  p.FinalFitPixels = B("FinalFitPixels");
-  p.FinalFitDistance = F("FinalFitDistance");
-  p.KeepPercent = F("KeepPercent");
-  p.StopIfWorseActive = B("StopIfWorseActive");
-  p.Hysteresis = F("Hysteresis");
-  p.MatchSelect = static_cast<uint8_t>(I("MatchSelect"));
-  p.RMSFactor = F("RMSFactor");
-  p.StopPercentActive = B("StopPercentActive");
-  p.StopPercent = F("StopPercent");
+  segment::FillFitParams(p, t_.P);
   std::vector<double> scales;
   if (B("UseScaleStep")) {
     const double step = F("StepScale");
@@ -570,16 +520,9 @@ void TRectangleRun::Match() {
       const XYf cref = PixToLocalPoint(t_, st_, cand.Center);
       const M33f Fm = MulM33f(TranslationM33fXYf({-cref.x, -cref.y}), RotationM33f(-cand.Theta));
       p.RefSys = MulM33f(ref, Fm);
-      const kravik::ArrErrFunc saved = st_->errFunc;
-      kravik::_setErrFunc(st_, IgnoreArrayError);
-      void* tree = MatchPolygonEdges(st_, p);
-      kravik::_setErrFunc(st_, saved);
-      if (!tree) {
-        kravik::_clearErr(st_);
-        continue;
-      }
-      auto owner = std::make_shared<TMatchTree>(st_, tree);
-      if (MatchResultInt(tree, "fitOK") == 0) continue;
+      const TMatchTreePtr owner = segment::MatchQuietly(st_, p);
+      if (!owner) continue;
+      void* tree = owner->Get();
       const M33f m33 = MatchResultM33(tree, "M33");
       float tx = 0, ty = 0, ax = 1, ay = 1, phi = 0;
       DecomposeMatchMatrix(m33, &tx, &ty, &ax, &ay, &phi, nullptr);
@@ -633,32 +576,21 @@ void TRectangleRun::Thin() {
 }
 
 std::vector<int> TRectangleRun::SortOrder() const {
-  const int order = I("SortOrder");
-  const bool reverse = B("ReverseSort");
-  if (order == 6 || order == 7) {
-    std::vector<XYf> centres;
-    for (const TRectangleResult& r : results_) centres.push_back(r.Center);
-    return segment::GridOrder(t_.P, centres, order == 6);
-  }
-  std::vector<float> keys;
-  for (const TRectangleResult& r : results_) {
+  return segment::ResultOrder(t_.P, results_, 6, [](const TRectangleResult& r, int order) {
     switch (order) {
-      case 1: keys.push_back(-r.Percent); break;
-      case 2: keys.push_back(-r.Length); break;
-      case 3: keys.push_back(-r.Width); break;
-      case 4: keys.push_back(r.Center.x); break;
-      case 5: keys.push_back(r.Center.y); break;
-      default: keys.push_back(r.RMS); break;
+      case 1: return -r.Percent;
+      case 2: return -r.Length;
+      case 3: return -r.Width;
+      case 4: return r.Center.x;
+      case 5: return r.Center.y;
+      default: return r.RMS;
     }
-  }
-  return segment::IndexSort(keys, reverse);
+  });
 }
 
 void TRectangleRun::Output(const std::vector<int>& order) {
-  int reported = static_cast<int>(order.size());
-  if (B("MaxCountActive")) reported = std::min(reported, std::max(0, I("MaxCount")));
-  std::vector<TRectangleResult> sorted;
-  for (int k = 0; k < reported; ++k) sorted.push_back(std::move(results_[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  std::vector<TRectangleResult> sorted = segment::TakeReported(t_.P, results_, order);
+  const int reported = static_cast<int>(sorted.size());
   std::vector<XYf> centers;
   for (int k = 0; k < reported; ++k) {
     const TRectangleResult& r = sorted[static_cast<size_t>(k)];
@@ -682,13 +614,7 @@ void TRectangleRun::Output(const std::vector<int>& order) {
     t_.SetFloatValue(name("Angle"), r.Angle * 180 / kPi);
     t_.SetFloatValue(name("Length"), r.Length);
     t_.SetFloatValue(name("Width"), r.Width);
-    t_.SetFloatValue(name("RMS"), r.RMS);
-    t_.SetFloatValue(name("Percent"), r.Percent);
-    t_.SetFloatValue(name("Movement"), r.Movement);
-    t_.SetFloatValue(name("OffsetX"), r.OffsetX);
-    t_.SetFloatValue(name("OffsetY"), r.OffsetY);
-    t_.SetFloatValue(name("Intensity"), r.Intensity);
-    t_.SetFloatValue(name("Std"), r.Std);
+    segment::SetMatchValues(t_, k + 1, r);
     if (B("ReportStrings")) t_.SetXYArrayValue(name("Rectangle"), PixToResultArr(t_, st_, r.Corners));
   }
   if (!sorted.empty()) t_.ChildSystem = MulM33f(t_.GetReferenceSystem(), sorted[0].Frame);
@@ -713,10 +639,7 @@ bool TRectangleRun::Run() {
   if (!B("PolygonMatch")) {
     std::vector<XYf> centers;
     for (const auto& c : cands_) centers.push_back(c.Center);
-    if (B("MaxCountActive") && I("MaxCount") >= 0 && static_cast<int>(centers.size()) > I("MaxCount"))
-      centers.resize(static_cast<size_t>(I("MaxCount")));
-    t_.SetXYArrayValue("Centers", PixToResultArr(t_, st_, centers));
-    t_.SetFloatValue("Count", static_cast<double>(centers.size()));
+    segment::ReportCentres(t_, st_, t_.P, std::move(centers));
     return true;
   }
   Match();

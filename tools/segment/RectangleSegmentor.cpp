@@ -56,7 +56,7 @@ const TParamDef kParams[] = {
 }  // namespace
 
 TRectangleSegmentor::TRectangleSegmentor(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name), Polygons(this) {}
+    : TSegmentTool(checker, name) {}
 
 TRectangleSegmentor::~TRectangleSegmentor() = default;
 
@@ -83,10 +83,6 @@ void TRectangleSegmentor::DefineItems() {
   OverlayItems().AddItem("Anchor", true, 0x0000FF);
 }
 
-bool TRectangleSegmentor::DependsOn(const TCustomCheckerTool* tool) const {
-  return TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool);
-}
-
 void TRectangleSegmentor::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
   ReadDynParams(store, section);
@@ -100,11 +96,7 @@ void TRectangleSegmentor::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TRectangleSegmentor::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  bool handled = false, changed = false;
-  const bool ok = segment::RoiListCommand(*this, Polygons, Frame, cmd, answer, handled, changed);
-  if (!handled) return TVisualCheckerTool::ExecuteCmd(cmd, answer);
-  if (changed && Frame) Frame->ShowTool();
-  return ok;
+  return segment::RoiToolCommand(*this, Polygons, Frame, cmd, answer);
 }
 
 bool TRectangleSegmentor::Execute(void* image) {

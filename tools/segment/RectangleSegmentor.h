@@ -30,12 +30,11 @@ struct TRectangleResult {
   segment::TMatchTreePtr Tree;
 };
 
-class TRectangleSegmentor : public TVisualCheckerTool {
+class TRectangleSegmentor : public segment::TSegmentTool {
  public:
   static constexpr const char* ToolClassName = "TRectangleSegmentor";
   static constexpr const char* ConfigFrameClass = "TRectangleSegmentorConfig";
   static constexpr int MaxIndexed = 32;
-  static bool ClassSupportsTemplates() { return true; }
 
   TRectangleSegmentor(TChecker& checker, const std::string& name);
   ~TRectangleSegmentor() override;
@@ -44,20 +43,12 @@ class TRectangleSegmentor : public TVisualCheckerTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool SupportsTemplates() const override { return true; }
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
-  bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool Execute(void* image) override;
 
   // The detection run (inside the execution frame's scope).
   bool FindRectangles(void* image);
 
-  segment::TKeyedParams P;
-  float F(std::string_view key) const { return P.F(key); }
-  int32_t I(std::string_view key) const { return P.I(key); }
-  bool B(std::string_view key) const { return P.B(key); }
-
-  TXPolygonList Polygons;  // the ROI
   ISegmentFrame* Frame = nullptr;
 
   // The candidates (pixels, angle in radians) and the reported rectangles of the last run.

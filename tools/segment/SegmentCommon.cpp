@@ -18,6 +18,13 @@
 
 namespace zyl::segment {
 
+TSegmentTool::TSegmentTool(TChecker& checker, const std::string& name)
+    : TVisualCheckerTool(checker, name), Polygons(this) {}
+
+bool TSegmentTool::DependsOn(const TCustomCheckerTool* tool) const {
+  return TVisualCheckerTool::DependsOn(tool) || Polygons.UsesTool(tool);
+}
+
 bool RunExecuteFrame(TCustomCheckerTool& tool, const std::function<bool()>& run) {
   ArrState state = tool.ArrState;
   kravik::_newArrChain(state);
@@ -47,6 +54,15 @@ bool RoiListCommand(TCustomCheckerTool& tool, TXPolygonList& list, ISegmentFrame
   const bool reads = cmd.IsCommand("GET");
   const bool ok = blob::PolygonCommand(tool, list, cmd, answer, handled);
   changed = ok && handled && !reads;
+  return ok;
+}
+
+bool RoiToolCommand(TVisualCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
+                    std::string& answer) {
+  bool handled = false, changed = false;
+  const bool ok = RoiListCommand(tool, list, frame, cmd, answer, handled, changed);
+  if (!handled) return tool.TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  if (changed && frame) frame->ShowTool();
   return ok;
 }
 

@@ -41,6 +41,23 @@ class ISegmentFrame {
 
 namespace segment {
 
+// The base of the segment tools: their settings by key, their polygon list (the ROI, or the
+// gap finder's search lines) and the tools that list depends on; all support templates.
+class TSegmentTool : public TVisualCheckerTool {
+ public:
+  TSegmentTool(TChecker& checker, const std::string& name);
+  static bool ClassSupportsTemplates() { return true; }
+  bool SupportsTemplates() const override { return true; }
+  bool DependsOn(const TCustomCheckerTool* tool) const override;
+
+  TKeyedParams P;
+  float F(std::string_view key) const { return P.F(key); }
+  int32_t I(std::string_view key) const { return P.I(key); }
+  bool B(std::string_view key) const { return P.B(key); }
+
+  TXPolygonList Polygons;
+};
+
 constexpr double kPi = 3.14159265358979323846;
 
 // The execution frame: the pass flag false, a scope opened in the tool's state, the run; an
@@ -56,6 +73,11 @@ bool RunExecuteFrame(TCustomCheckerTool& tool, const std::function<bool()>& run)
 // false with `handled` true.
 bool RoiListCommand(TCustomCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
                     std::string& answer, bool& handled, bool& changed);
+
+// RoiListCommand for a tool whose open frame shows its settings again when the list changed;
+// any other command goes to TVisualCheckerTool::ExecuteCmd.
+bool RoiToolCommand(TVisualCheckerTool& tool, TXPolygonList& list, ISegmentFrame* frame, TZylCmd& cmd,
+                    std::string& answer);
 
 // ---- the search region ----
 
@@ -156,6 +178,32 @@ std::vector<int> GridSort(std::vector<XYf> points, bool ascendingX, bool ascendi
 // The grid order of the centres by the settings "AscendingX", "AscendingY", "ReverseSort" and
 // "DistThresholdX" (x then y) or "DistThresholdY" (y then x).
 std::vector<int> GridOrder(const TKeyedParams& settings, const std::vector<XYf>& centres, bool xThenY);
+// The order of the results (each with a Center) by "SortOrder": the grid orders x then y at
+// `gridXThenY` and y then x after it, any other by key(result, order) ascending; reversed with
+// "ReverseSort".
+template <class Result, class Key>
+std::vector<int> ResultOrder(const TKeyedParams& settings, const std::vector<Result>& results, int gridXThenY, Key&& key) {
+  const int order = settings.I("SortOrder");
+  const bool reverse = settings.B("ReverseSort");
+  if (order == gridXThenY || order == gridXThenY + 1) {
+    std::vector<XYf> centres;
+    for (const Result& r : results) centres.push_back(r.Center);
+    return GridOrder(settings, centres, order == gridXThenY);
+  }
+  std::vector<float> keys;
+  for (const Result& r : results) keys.push_back(key(r, order));
+  return IndexSort(keys, reverse);
+}
+// The results reported, moved out in the order: all, or at most "MaxCount" with
+// "MaxCountActive".
+template <class Result>
+std::vector<Result> TakeReported(const TKeyedParams& settings, std::vector<Result>& results, const std::vector<int>& order) {
+  int reported = static_cast<int>(order.size());
+  if (settings.B("MaxCountActive")) reported = std::min(reported, std::max(0, settings.I("MaxCount")));
+  std::vector<Result> sorted;
+  for (int k = 0; k < reported; ++k) sorted.push_back(std::move(results[static_cast<size_t>(order[static_cast<size_t>(k)])]));
+  return sorted;
+}
 // The description texts of the overlays: two blanks, then the parts joined by ", ".
 std::string JoinDescription(const std::vector<std::string>& parts);
 // An angle in degrees brought into (−180, 180].

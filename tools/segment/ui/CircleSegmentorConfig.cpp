@@ -91,21 +91,9 @@ std::vector<TKeyBinding> Bindings() {
       {"CirclePolygonMatch", "Diameters#1", "eMaxDiameter", "MaxDiameter", 'f', "Max diameter", "cbUseDiameterStep"},
       {"CirclePolygonMatch", "Diameters#1", "eStepDiameter", "StepDiameter", 'f', "Step", "cbUseDiameterStep"},
   });
-  struct TLimit {
-    const char *box, *key, *caption, *edit, *value;
-  };
-  const TLimit limits[] = {{"cbMinPercentActive", "MinPercentActive", "Min fit percentage", "eMinPercent", "MinPercent"},
-                           {"cbMaxRMSActive", "MaxRMSActive", "Max RMS", "eMaxRMS", "MaxRMS"},
-                           {"cbMaxMovementActive", "MaxMovementActive", "Max movement", "eMaxMovement", "MaxMovement"},
-                           {"cbMaxOffsetXActive", "MaxOffsetXActive", "Max offset X (abs)", "eMaxOffsetX", "MaxOffsetX"},
-                           {"cbMaxOffsetYActive", "MaxOffsetYActive", "Max offset Y (abs)", "eMaxOffsetY", "MinOffsetY"},
-                           {"cbMinIntensityActive", "MinIntensityActive", "Min intensity", "eMinIntensity", "MinIntensity"},
-                           {"cbMaxIntensityActive", "MaxIntensityActive", "Max intensity", "eMaxIntensity", "MaxIntensity"},
-                           {"cbMaxStdActive", "MaxStdActive", "Max Std", "eMaxStd", "MaxStd"}};
-  for (const TLimit& l : limits) {
-    t.push_back({"CircleConstraints", "Constraints", l.box, l.key, 'c', l.caption});
-    t.push_back({"CircleConstraints", "Constraints", l.edit, l.value, 'f', "", l.box});
-  }
+  segmentui::AddLimitBindings(t, "CircleConstraints", "Constraints", segmentui::kMatchLimits);
+  segmentui::AddLimitBindings(t, "CircleConstraints", "Constraints",
+                              {{"cbMaxStdActive", "MaxStdActive", "Max Std", "eMaxStd", "MaxStd"}});
   add({
       {"Polygons", "Pick image from match#0", "ePickNo", "PickNo", 'I', "No"},
       {"Polygons", "Pick image from match#0", "ePickSizeX", "PickSize.X", 'F', "Size (X)"},
@@ -131,24 +119,14 @@ std::vector<TKeyBinding> Bindings() {
       {"AddPolygonMatch", "Result updates#1", "cbUpdateCenter2", "UpdateCenter2", 'c',
        "Update match center, offset and movement"},
   });
-  const TLimit limits2[] = {
-      {"cbMinPercent2Active", "MinPercent2Active", "Min fit percentage", "eMinPercent2", "MinPercent2"},
-      {"cbMaxRMS2Active", "MaxRMS2Active", "Max RMS", "eMaxRMS2", "MaxRMS2"},
-      {"cbMaxMovement2Active", "MaxMovement2Active", "Max movement", "eMaxMovement2", "MaxMovement2"},
-      {"cbMaxOffsetX2Active", "MaxOffsetX2Active", "Max offset X (abs)", "eMaxOffsetX2", "MaxOffsetX2"},
-      {"cbMaxOffsetY2Active", "MaxOffsetY2Active", "Max offset Y (abs)", "eMaxOffsetY2", "MinOffsetY2"}};
-  for (const TLimit& l : limits2) {
-    t.push_back({"AddConstraints", "Constraints", l.box, l.key, 'c', l.caption});
-    t.push_back({"AddConstraints", "Constraints", l.edit, l.value, 'f', "", l.box});
-  }
-  add({
-      {"Advanced", "Sort results by#0", "cbSortOrder", "SortOrder", 'x', "Sort output by", nullptr, 0, kSortItems},
-      {"Advanced", "Sort results by#0", "cbReverseSort", "ReverseSort", 'c', "Rev"},
-      {"Advanced", "Sort results by#0", "eDistThresholdX", "DistThresholdX", 'f', "Grid threshold X"},
-      {"Advanced", "Sort results by#0", "cbAscendingX", "AscendingX", 'c', "Asc"},
-      {"Advanced", "Sort results by#0", "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
-      {"Advanced", "Sort results by#0", "cbAscendingY", "AscendingY", 'c', "Asc"},
-  });
+  segmentui::AddLimitBindings(
+      t, "AddConstraints", "Constraints",
+      {{"cbMinPercent2Active", "MinPercent2Active", "Min fit percentage", "eMinPercent2", "MinPercent2"},
+       {"cbMaxRMS2Active", "MaxRMS2Active", "Max RMS", "eMaxRMS2", "MaxRMS2"},
+       {"cbMaxMovement2Active", "MaxMovement2Active", "Max movement", "eMaxMovement2", "MaxMovement2"},
+       {"cbMaxOffsetX2Active", "MaxOffsetX2Active", "Max offset X (abs)", "eMaxOffsetX2", "MaxOffsetX2"},
+       {"cbMaxOffsetY2Active", "MaxOffsetY2Active", "Max offset Y (abs)", "eMaxOffsetY2", "MinOffsetY2"}});
+  add(segmentui::SortBindings("Sort results by#0", kSortItems));
   const char* const includes[][3] = {{"cbIncludePositionStr", "IncludePosition", "Position"},
                                      {"cbIncludeRMSStr", "IncludeRMS", "RMS"},
                                      {"cbIncludeOrderStr", "IncludeOrder", "Result order"},
@@ -399,9 +377,7 @@ void TCircleSegmentorConfig::SpecialSwitches() {
   }
   const int order = K.Combo("cbSortOrder")->currentIndex();
   const bool grid = order == 5 || order == 6;
-  for (const char* n : {"lDistThresholdX", "cbAscendingX", "eDistThresholdX", "bBrowseDistThresholdX", "lDistThresholdY",
-                        "cbAscendingY", "eDistThresholdY", "bBrowseDistThresholdY"})
-    K.Control(n)->setEnabled(grid);
+  segmentui::EnableGridSort(K, grid);
   const bool steps = K.Check("cbUseDiameterStep")->isChecked();
   if (QWidget* l = findChild<QWidget*>("lNomDiameter")) l->setEnabled(steps);
   if (eNomDiameter) eNomDiameter->setEnabled(steps);

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <deque>
 #include <stdexcept>
+#include <string>
 
 #include "checker/PolygonList.h"
 #include "checker/ui/EditValues.h"
@@ -34,29 +36,43 @@ namespace {
 
 const std::vector<const char*> kGapPolarity = {"All gaps (dark and bright)", "Positive (bright gaps)", "Negative (dark gaps)"};
 
+// The trace controls of a gap search: `part` ("" or "Short") follows every name's prefix and
+// starts every key.
+std::vector<TKeyBinding> SearchBindings(const char* page, const char* group, const std::string& part,
+                                        const char* enabledBy) {
+  static std::deque<std::string> names;  // the names live as long as the tables
+  auto n = [&](const char* prefix, const char* key) {
+    names.push_back(prefix + part + key);
+    return names.back().c_str();
+  };
+  return {
+      {page, group, n("e", "Step"), n("", "Step"), 'f', "Trace step (pixels)", enabledBy},
+      {page, group, n("e", "Width"), n("", "Width"), 'i', "Line width  (pixels)", enabledBy},
+      {page, group, n("e", "Base"), n("", "Base"), 'i', "Smooth base", enabledBy},
+      {page, group, n("e", "Count"), n("", "Count"), 'i', "Smooth counter", enabledBy},
+      {page, group, n("e", "Threshold"), n("", "Threshold"), 'f', "Threshold", enabledBy},
+      {page, group, n("cb", "Polarity"), n("", "Polarity"), 'x', "", enabledBy, 0, kGapPolarity},
+  };
+}
+
 std::vector<TKeyBinding> Bindings() {
   std::vector<TKeyBinding> t = {
       {"Setup", "gbFile:Line definition file#0", "eFilename", "Pathfile", 'T', ""},
       {"Setup", "gbFile:Line definition file#0", "cbReadFileAtStartup", "ReadFileAtStartup", 'c',
        "Always read from file at startup (overwrite VRK)"},
       {"Setup", "Panel1:Long gaps#0", "cbLongSearch", "LongSearch", 'c', "Search for long gaps"},
-      {"Setup", "gbLongSearch:Search#0", "eStep", "Step", 'f', "Trace step (pixels)", "cbLongSearch"},
-      {"Setup", "gbLongSearch:Search#0", "eWidth", "Width", 'i', "Line width  (pixels)", "cbLongSearch"},
-      {"Setup", "gbLongSearch:Search#0", "eBase", "Base", 'i', "Smooth base", "cbLongSearch"},
-      {"Setup", "gbLongSearch:Search#0", "eCount", "Count", 'i', "Smooth counter", "cbLongSearch"},
-      {"Setup", "gbLongSearch:Search#0", "eThreshold", "Threshold", 'f', "Threshold", "cbLongSearch"},
-      {"Setup", "gbLongSearch:Search#0", "cbPolarity", "Polarity", 'x', "", "cbLongSearch", 0, kGapPolarity},
+  };
+  auto append = [&t](const std::vector<TKeyBinding>& more) { t.insert(t.end(), more.begin(), more.end()); };
+  append(SearchBindings("Setup", "gbLongSearch:Search#0", "", "cbLongSearch"));
+  append({
       {"Setup", "gbOffset:Position#1", "eOffsetX", "OffsetX", 'f', "Offset in X-direction"},
       {"Setup", "gbOffset:Position#1", "eOffsetY", "OffsetY", 'f', "Offset in Y-direction"},
       {"Setup", "gbSamples:Search line samples dialog#1", "eSelection", "Selection", 'T', "Line indices"},
       {"Setup", "gbSamples:Search line samples dialog#1", "cbShortTrace", "ShortTrace", 'c', "Show short search"},
       {"Advanced", "paSearch:Short gaps#0", "cbShortSearch", "ShortSearch", 'c', "Search for short gaps"},
-      {"Advanced", "gbShortSearch:Search#0", "eShortStep", "ShortStep", 'f', "Trace step (pixels)", "cbShortSearch"},
-      {"Advanced", "gbShortSearch:Search#0", "eShortWidth", "ShortWidth", 'i', "Line width  (pixels)", "cbShortSearch"},
-      {"Advanced", "gbShortSearch:Search#0", "eShortBase", "ShortBase", 'i', "Smooth base", "cbShortSearch"},
-      {"Advanced", "gbShortSearch:Search#0", "eShortCount", "ShortCount", 'i', "Smooth counter", "cbShortSearch"},
-      {"Advanced", "gbShortSearch:Search#0", "eShortThreshold", "ShortThreshold", 'f', "Threshold", "cbShortSearch"},
-      {"Advanced", "gbShortSearch:Search#0", "cbShortPolarity", "ShortPolarity", 'x', "", "cbShortSearch", 0, kGapPolarity},
+  });
+  append(SearchBindings("Advanced", "gbShortSearch:Search#0", "Short", "cbShortSearch"));
+  append({
       {"Advanced", "gbShortSearch:Search#0", "eShortLength", "ShortLength", 'f', "Max length (pixels)", "cbShortSearch"},
       {"Advanced", "gbBlobSearch:Blob analysis#1", "rbAbove", "Above", 'r', "Brighter than", "cbShortSearch", 1,
        {"Search for blobs"}},
@@ -83,7 +99,7 @@ std::vector<TKeyBinding> Bindings() {
        "cbShortSearch&cbActiveMaxBlobCount"},
       {"SearchLines", "plAutofit:-#0", "cbAutoFit", "AutoFit", 'c', "Autofit polygons"},
       {"SearchLines", "plAutofit:-#0", "cbWShow", "WShow", 'c', "Show settings"},
-  };
+  });
   const char* fit = "gbAutofit:Autofit settings#1";
   auto add = [&](const char* name, const char* key, char kind, const char* caption, const char* enabledBy = "cbAutoFit",
                  std::vector<const char*> items = {}) {

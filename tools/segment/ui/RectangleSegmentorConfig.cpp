@@ -64,32 +64,12 @@ std::vector<TKeyBinding> Bindings() {
                                      {"cbIncludePercentStr", "IncludePercent", "Polygon match %"}};
   for (const auto& i : includes)
     t.push_back({"Advanced", "gbMatchDescription:Include in match description (visualisation)#0", i[0], i[1], 'c', i[2]});
-  add({
-      {"Advanced", "gbSort:Sort results by#1", "cbSortOrder", "SortOrder", 'x', "Sort output by", nullptr, 0, kSortItems},
-      {"Advanced", "gbSort:Sort results by#1", "cbReverseSort", "ReverseSort", 'c', "Rev"},
-      {"Advanced", "gbSort:Sort results by#1", "eDistThresholdX", "DistThresholdX", 'f', "Grid threshold X"},
-      {"Advanced", "gbSort:Sort results by#1", "cbAscendingX", "AscendingX", 'c', "Asc"},
-      {"Advanced", "gbSort:Sort results by#1", "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
-      {"Advanced", "gbSort:Sort results by#1", "cbAscendingY", "AscendingY", 'c', "Asc"},
-      {"Advanced", "gbStrings:String results#1", "cbReportStrings", "ReportStrings", 'c', "Report matched rectangles as strings"},
-  });
-  struct TLimit {
-    const char *box, *key, *caption, *edit, *value;
-    char kind;
-  };
-  const TLimit limits[] = {
-      {"cbMinPercentActive", "MinPercentActive", "Min fit percentage", "eMinPercent", "MinPercent", 'f'},
-      {"cbMaxRMSActive", "MaxRMSActive", "Max RMS", "eMaxRMS", "MaxRMS", 'f'},
-      {"cbMaxMovementActive", "MaxMovementActive", "Max movement", "eMaxMovement", "MaxMovement", 'f'},
-      {"cbMaxOffsetXActive", "MaxOffsetXActive", "Max offset X (abs)", "eMaxOffsetX", "MaxOffsetX", 'f'},
-      {"cbMaxOffsetYActive", "MaxOffsetYActive", "Max offset Y (abs)", "eMaxOffsetY", "MinOffsetY", 'f'},
-      {"cbMinIntensityActive", "MinIntensityActive", "Min intensity", "eMinIntensity", "MinIntensity", 'f'},
-      {"cbMaxIntensityActive", "MaxIntensityActive", "Max intensity", "eMaxIntensity", "MaxIntensity", 'f'},
-      {"cbMaxCountActive", "MaxCountActive", "Max object count", "eMaxCount", "MaxCount", 'i'}};
-  for (const TLimit& l : limits) {
-    t.push_back({"Constraints", "gbConstraints:Constraints", l.box, l.key, 'c', l.caption});
-    t.push_back({"Constraints", "gbConstraints:Constraints", l.edit, l.value, l.kind, "", l.box});
-  }
+  add(segmentui::SortBindings("gbSort:Sort results by#1", kSortItems));
+  t.push_back(
+      {"Advanced", "gbStrings:String results#1", "cbReportStrings", "ReportStrings", 'c', "Report matched rectangles as strings"});
+  segmentui::AddLimitBindings(t, "Constraints", "gbConstraints:Constraints", segmentui::kMatchLimits);
+  segmentui::AddLimitBindings(t, "Constraints", "gbConstraints:Constraints",
+                              {{"cbMaxCountActive", "MaxCountActive", "Max object count", "eMaxCount", "MaxCount", 'i'}});
   return t;
 }
 
@@ -145,9 +125,7 @@ void TRectangleSegmentorConfig::SpecialSwitches() {
   K.Label("lThreshold")->setText(K.Check("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
   const int order = K.Combo("cbSortOrder")->currentIndex();
   const bool grid = order == 6 || order == 7;
-  for (const char* n : {"lDistThresholdX", "cbAscendingX", "eDistThresholdX", "bBrowseDistThresholdX", "lDistThresholdY",
-                        "cbAscendingY", "eDistThresholdY", "bBrowseDistThresholdY"})
-    K.Control(n)->setEnabled(grid);
+  segmentui::EnableGridSort(K, grid);
   lPolarity->setText(K.Combo("cbPolarity")->currentText());
 }
 

@@ -121,6 +121,40 @@ std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, con
   };
 }
 
+const std::vector<TLimitBinding> kMatchLimits = {
+    {"cbMinPercentActive", "MinPercentActive", "Min fit percentage", "eMinPercent", "MinPercent"},
+    {"cbMaxRMSActive", "MaxRMSActive", "Max RMS", "eMaxRMS", "MaxRMS"},
+    {"cbMaxMovementActive", "MaxMovementActive", "Max movement", "eMaxMovement", "MaxMovement"},
+    {"cbMaxOffsetXActive", "MaxOffsetXActive", "Max offset X (abs)", "eMaxOffsetX", "MaxOffsetX"},
+    {"cbMaxOffsetYActive", "MaxOffsetYActive", "Max offset Y (abs)", "eMaxOffsetY", "MinOffsetY"},
+    {"cbMinIntensityActive", "MinIntensityActive", "Min intensity", "eMinIntensity", "MinIntensity"},
+    {"cbMaxIntensityActive", "MaxIntensityActive", "Max intensity", "eMaxIntensity", "MaxIntensity"}};
+
+void AddLimitBindings(std::vector<TKeyBinding>& table, const char* page, const char* group,
+                      const std::vector<TLimitBinding>& limits) {
+  for (const TLimitBinding& l : limits) {
+    table.push_back({page, group, l.Box, l.Key, 'c', l.Caption});
+    table.push_back({page, group, l.Edit, l.Value, l.Kind, "", l.Box});
+  }
+}
+
+std::vector<TKeyBinding> SortBindings(const char* group, const std::vector<const char*>& sortItems) {
+  return {
+      {"Advanced", group, "cbSortOrder", "SortOrder", 'x', "Sort output by", nullptr, 0, sortItems},
+      {"Advanced", group, "cbReverseSort", "ReverseSort", 'c', "Rev"},
+      {"Advanced", group, "eDistThresholdX", "DistThresholdX", 'f', "Grid threshold X"},
+      {"Advanced", group, "cbAscendingX", "AscendingX", 'c', "Asc"},
+      {"Advanced", group, "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
+      {"Advanced", group, "cbAscendingY", "AscendingY", 'c', "Asc"},
+  };
+}
+
+void EnableGridSort(const TKeyControls& controls, bool grid) {
+  for (const char* n : {"lDistThresholdX", "cbAscendingX", "eDistThresholdX", "bBrowseDistThresholdX", "lDistThresholdY",
+                        "cbAscendingY", "eDistThresholdY", "bBrowseDistThresholdY"})
+    controls.Control(n)->setEnabled(grid);
+}
+
 QWidget* SubPage(QWidget* tabs, const char* name, const char* caption) {
   auto* t = qobject_cast<QTabWidget*>(tabs);
   auto* w = new QWidget(tabs);

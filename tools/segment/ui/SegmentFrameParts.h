@@ -107,6 +107,24 @@ extern const std::vector<const char*> kMatchSelectItems; // "Match count", "RMS"
 std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& suffix, bool maxThreshold);
 std::vector<TKeyBinding> FitBindings(const char* page, const std::string& suffix, const std::vector<const char*>& fits);
 
+// One limit of a result: its switch (a check box with the caption) and its value (an edit of
+// `Kind` joined to the switch's row and enabled by it).
+struct TLimitBinding {
+  const char *Box, *Key, *Caption, *Edit, *Value;
+  char Kind = 'f';
+};
+// The limits the segmentors share, "Min fit percentage" … "Max intensity".
+extern const std::vector<TLimitBinding> kMatchLimits;
+// Appends the limits' controls, in their order, to a group of a page.
+void AddLimitBindings(std::vector<TKeyBinding>& table, const char* page, const char* group,
+                      const std::vector<TLimitBinding>& limits);
+
+// The sort controls ("Sort output by" with the items, "Rev", the grid thresholds with "Asc")
+// in a group of the "Advanced" page.
+std::vector<TKeyBinding> SortBindings(const char* group, const std::vector<const char*>& sortItems);
+// The grid thresholds and their labels, "Asc" boxes and browse buttons enabled or not.
+void EnableGridSort(const TKeyControls& controls, bool grid);
+
 // A page of a tab widget with a vertical layout, named and captioned.
 QWidget* SubPage(QWidget* tabs, const char* name, const char* caption);
 // The "Coordinate system" group at the end of the page's layout: its reference combo.
