@@ -32,15 +32,7 @@ void TCreatePointCloud3D::DefineItems() {
   GridCount = AddDynXYi({5, 5}, "GridCount", true);
   ToolCam = AddDynInt(1, "ToolCam", false);
   TemplateCam = AddDynInt(1, "TemplateCam", false);
-  DevPercent = AddDynFloat("DevPercent", true, 50);
-  ActiveMaxDeviation = AddDynBool(false, "ActiveMaxDeviation");
-  MaxDeviation = AddDynFloat("MaxDeviation", true, 1);
-  ActiveIgnoreRatio = AddDynBool(false, "ActiveIgnoreRatio");
-  IgnoreRatio = AddDynFloat("IgnoreRatio", true, 10);
-  ActiveIgnoreValue = AddDynBool(false, "ActiveIgnoreValue");
-  IgnoreValue = AddDynFloat("IgnoreValue", true, 1);
-  ActiveMinCameras = AddDynBool(false, "ActiveMinCameras");
-  MinCameras = AddDynInt(3, "MinCameras", false);
+  DeclareCameraLimitItems(*this, true);
   NomZ = AddDynFloat("NomZ", true, 75);
   RangeZ = AddDynFloat("RangeZ", true, 150);
   StepZ = AddDynFloat("StepZ", true, 10);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "tools/geometry3d/MultiCameraTool.h"
 #include "tools/geometry3d/RoiBlobItems.h"
 #include "tools/pointcloud/CPCThread.h"
 #include "tools/pointcloud/PointCloudTool.h"
@@ -25,7 +26,7 @@ struct TCPCDiagnostics {
   XYfArr HeightBlobPolygons[5];
 };
 
-class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TRoiBlobItems {
+class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TCameraLimitItems, public geo3d::TRoiBlobItems {
  public:
   static constexpr const char* ToolClassName = "TCreatePointCloud3D";
   static constexpr const char* ConfigFrameClass = "TCreatePointCloud3DConfig";
@@ -42,15 +43,6 @@ class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TRoiBlobItems 
   TDynXYi* GridCount = nullptr;
   TDynInt* ToolCam = nullptr;
   TDynInt* TemplateCam = nullptr;
-  TDynFloat* DevPercent = nullptr;
-  TDynBool* ActiveMaxDeviation = nullptr;
-  TDynFloat* MaxDeviation = nullptr;
-  TDynBool* ActiveIgnoreRatio = nullptr;
-  TDynFloat* IgnoreRatio = nullptr;
-  TDynBool* ActiveIgnoreValue = nullptr;
-  TDynFloat* IgnoreValue = nullptr;
-  TDynBool* ActiveMinCameras = nullptr;
-  TDynInt* MinCameras = nullptr;
   TDynFloat* NomZ = nullptr;
   TDynFloat* RangeZ = nullptr;
   TDynFloat* StepZ = nullptr;
