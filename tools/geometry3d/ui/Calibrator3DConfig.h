@@ -64,6 +64,21 @@ class TCalibrator3DConfig : public TGeometry3DConfig {
   TOverlayImageWidget* pbLens = nullptr;
 
  private:
+  // The trace settings both tracing groups end with.
+  struct TTraceVars {
+    TDynInt* TCalibrator3D::*LineWidth;
+    TDynFloat* TCalibrator3D::*SampleStep;
+    TDynInt* TCalibrator3D::*SmoothBase;
+    TDynInt* TCalibrator3D::*SmoothCount;
+    TDynFloat* TCalibrator3D::*Threshold;
+    TDynBool* TCalibrator3D::*PThresholdActive;
+    TDynFloat* TCalibrator3D::*PThreshold;
+    TDynFloat* TCalibrator3D::*FitTolerance;
+    TDynInt* TCalibrator3D::*GoodCount;
+  };
+  // "Line width" … "Minimum number of points", their names led by the group's letter; the
+  // "Percent threshold" box.
+  QCheckBox* AddTraceSettings(QGroupBox* group, char letter, const TTraceVars& vars);
   geo3d::TCalibSettings ReadEdits() const;
   void ClearCalibration();
   void RebuildTabs(int select);
