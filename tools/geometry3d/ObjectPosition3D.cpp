@@ -91,6 +91,14 @@ XYf OutlineCentre(ArrState state, const std::vector<XYf>& poly) {
   return c;
 }
 
+void ReadOlderHeightRange(IXInifile& store, const std::string& section, TDynFloat& nomZ, TDynFloat& rangeZ) {
+  if (!store.ValueExists(section, "MinZ") || !store.ValueExists(section, "MaxZ")) return;
+  const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
+  for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
+  nomZ.Constant = static_cast<float>((minZ + maxZ) / 2);
+  rangeZ.Constant = static_cast<float>(maxZ - minZ);
+}
+
 }  // namespace geo3d
 
 namespace {
@@ -187,13 +195,7 @@ void TObjectPosition3D::DefineItems() {
 
 void TObjectPosition3D::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  // Older configurations kept the scan as a range MinZ … MaxZ.
-  if (store.ValueExists(section, "MinZ") && store.ValueExists(section, "MaxZ")) {
-    const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
-    for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
-    NomZ->Constant = static_cast<float>((minZ + maxZ) / 2);
-    RangeZ->Constant = static_cast<float>(maxZ - minZ);
-  }
+  ReadOlderHeightRange(store, section, *NomZ, *RangeZ);
   ReadDynParams(store, section);
   for (int c = 0; c < kCameras; ++c) {
     const std::string name = store.ReadString(section, "3DRef" + N(c + 1), kSlotNone);

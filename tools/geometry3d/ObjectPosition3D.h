@@ -61,6 +61,10 @@ std::vector<TRoiBlob> FindRoiBlobs(ArrState state, kravik::BlobSpace& space, con
 // The centre of gravity of an outline ((0, 0) when it cannot be taken).
 XYf OutlineCentre(ArrState state, const std::vector<XYf>& outline);
 
+// Older configurations kept the height scan as a range "MinZ" … "MaxZ": taken as the scan's
+// centre and range, and those keys dropped.
+void ReadOlderHeightRange(IXInifile& store, const std::string& section, TDynFloat& nomZ, TDynFloat& rangeZ);
+
 }  // namespace geo3d
 
 class TObjectPosition3D : public TMultiCameraTool, public geo3d::TRoiBlobItems {

@@ -13,6 +13,7 @@
 #include "foundation/TupleText.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoPoints.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
 
 namespace zyl {
 
@@ -76,12 +77,7 @@ void TCreatePointCloud3D::DefineItems() {
 
 void TCreatePointCloud3D::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  if (store.ValueExists(section, "MinZ") && store.ValueExists(section, "MaxZ")) {
-    const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
-    for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
-    NomZ->Constant = static_cast<float>((minZ + maxZ) / 2);
-    RangeZ->Constant = static_cast<float>(maxZ - minZ);
-  }
+  ReadOlderHeightRange(store, section, *NomZ, *RangeZ);
   ReadDynParams(store, section);
   auto readTool = [&](const std::string& key, TCustomCheckerTool*& tool) {
     const std::string name = store.ReadString(section, key, kSlotNone);
