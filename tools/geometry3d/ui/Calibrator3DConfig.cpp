@@ -403,6 +403,13 @@ void TCalibrator3DConfig::DeleteClick() {
   Redraw();
 }
 
+void TCalibrator3DConfig::ShowNewView(TSaveData& e) {
+  pbCalibration->SetBitmap(view_.get());
+  e.Picked = e.Good = false;
+  e.HasCorners = false;
+  ClearCalibration();
+}
+
 void TCalibrator3DConfig::GetCurrentClick() {
   TSaveData* e = Entry();
   TCustomCheckerTool* t = Tool();
@@ -410,10 +417,7 @@ void TCalibrator3DConfig::GetCurrentClick() {
   if (TImageCache* cache = t->Checker().ImageCache)
     if (TBitmap* b = cache->GetImage(t->GetImageIndex())) {
       view_ = ToGrayBitmap(b);
-      pbCalibration->SetBitmap(view_.get());
-      e->Picked = e->Good = false;
-      e->HasCorners = false;
-      ClearCalibration();
+      ShowNewView(*e);
     }
   StoreViewImage();
   UpdateControls();
@@ -435,10 +439,7 @@ void TCalibrator3DConfig::LoadClick() {
       if (Tool()) Tool()->ReportError(FormatLocal("Cannot open file %s", name.toStdString().c_str()));
     }
   }
-  pbCalibration->SetBitmap(view_.get());
-  e->Picked = e->Good = false;
-  e->HasCorners = false;
-  ClearCalibration();
+  ShowNewView(*e);
   StoreViewImage();
   UpdateControls();
   Redraw();

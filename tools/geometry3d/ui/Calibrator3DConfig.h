@@ -83,6 +83,8 @@ class TCalibrator3DConfig : public TGeometry3DConfig {
   void ClearCalibration();
   void RebuildTabs(int select);
   void ShowEntryImage();
+  // The view image shown as the entry's new one: its corners and the calibration dropped.
+  void ShowNewView(TSaveData& e);
   void StoreViewImage();
   void ComputeEntry(TSaveData& e, bool draw);
   void SetStatus(const QString& text, bool error);
