@@ -15,16 +15,24 @@ void TMultiCameraTool::UpdateOwnReference() {
   SetReference(own);
 }
 
+namespace geo3d {
+
+void TCameraLimitItems::DeclareCameraLimitItems(TCustomCheckerTool& tool, bool devPercentLinkable) {
+  DevPercent = tool.AddDynFloat("DevPercent", devPercentLinkable, 50);
+  ActiveMaxDeviation = tool.AddDynBool(false, "ActiveMaxDeviation");
+  MaxDeviation = tool.AddDynFloat("MaxDeviation", true, 1);
+  ActiveIgnoreRatio = tool.AddDynBool(false, "ActiveIgnoreRatio");
+  IgnoreRatio = tool.AddDynFloat("IgnoreRatio", true, 10);
+  ActiveIgnoreValue = tool.AddDynBool(false, "ActiveIgnoreValue");
+  IgnoreValue = tool.AddDynFloat("IgnoreValue", true, 1);
+  ActiveMinCameras = tool.AddDynBool(false, "ActiveMinCameras");
+  MinCameras = tool.AddDynInt(3, "MinCameras", false);
+}
+
+}  // namespace geo3d
+
 void TMultiCameraTool::DeclareCameraLimits() {
-  DevPercent = AddDynFloat("DevPercent", false, 50);
-  ActiveMaxDeviation = AddDynBool(false, "ActiveMaxDeviation");
-  MaxDeviation = AddDynFloat("MaxDeviation", true, 1);
-  ActiveIgnoreRatio = AddDynBool(false, "ActiveIgnoreRatio");
-  IgnoreRatio = AddDynFloat("IgnoreRatio", true, 10);
-  ActiveIgnoreValue = AddDynBool(false, "ActiveIgnoreValue");
-  IgnoreValue = AddDynFloat("IgnoreValue", true, 1);
-  ActiveMinCameras = AddDynBool(false, "ActiveMinCameras");
-  MinCameras = AddDynInt(3, "MinCameras", false);
+  DeclareCameraLimitItems(*this, false);
   for (TCustomCheckerTool*& c : Cameras) TrackTool(c);
 }
 

@@ -11,16 +11,10 @@ class TDynBool;
 class TDynFloat;
 class TDynInt;
 
-class TMultiCameraTool : public TGeometry3DTool {
- public:
-  static constexpr int kCameras = 4;
-  using TGeometry3DTool::TGeometry3DTool;
+namespace geo3d {
 
-  // A tool before this one that can stand for a camera.
-  bool IsCameraCandidate(const TCustomCheckerTool* tool) const;
-  // The Reference := the last camera tool on this tool's image index (none when none is).
-  void UpdateOwnReference();
-
+// The limits that weigh and drop the cameras' view lines.
+struct TCameraLimitItems {
   TDynFloat* DevPercent = nullptr;
   TDynBool* ActiveMaxDeviation = nullptr;
   TDynFloat* MaxDeviation = nullptr;
@@ -30,6 +24,23 @@ class TMultiCameraTool : public TGeometry3DTool {
   TDynFloat* IgnoreValue = nullptr;
   TDynBool* ActiveMinCameras = nullptr;
   TDynInt* MinCameras = nullptr;
+
+ protected:
+  // "DevPercent" and the limits, in this order.
+  void DeclareCameraLimitItems(TCustomCheckerTool& tool, bool devPercentLinkable);
+};
+
+}  // namespace geo3d
+
+class TMultiCameraTool : public TGeometry3DTool, public geo3d::TCameraLimitItems {
+ public:
+  static constexpr int kCameras = 4;
+  using TGeometry3DTool::TGeometry3DTool;
+
+  // A tool before this one that can stand for a camera.
+  bool IsCameraCandidate(const TCustomCheckerTool* tool) const;
+  // The Reference := the last camera tool on this tool's image index (none when none is).
+  void UpdateOwnReference();
 
   TCustomCheckerTool* Cameras[kCameras] = {};
 

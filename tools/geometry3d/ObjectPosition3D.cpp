@@ -31,12 +31,18 @@ double TRoiBlob::Circularity() const {
 
 std::vector<TRoiBlob> FindRoiBlobs(ArrState state, const void* image, int lower, int upper, const std::string& morph,
                                    int smooth) {
+  if (!IsMatrixArray(image) || std::min(256, upper) <= std::max(0, lower)) return {};
+  kravik::BlobSpace space;
+  if (!kravik::_initBlobSpace(state, &space)) return {};
+  return FindRoiBlobs(state, space, image, lower, upper, morph, smooth);
+}
+
+std::vector<TRoiBlob> FindRoiBlobs(ArrState state, kravik::BlobSpace& space, const void* image, int lower, int upper,
+                                   const std::string& morph, int smooth) {
   std::vector<TRoiBlob> out;
   lower = std::max(0, lower);
   upper = std::min(256, upper);
   if (!IsMatrixArray(image) || upper <= lower) return out;
-  kravik::BlobSpace space;
-  if (!kravik::_initBlobSpace(state, &space)) return out;
   void* blobs = kravik::_imageBlobs(state, image, lower, upper - 1, 4, &space);
   if (blobs && !morph.empty()) blobs = ApplyBlobMorphology(state, blobs, morph, 4, &space);
   if (!blobs) return out;
@@ -75,6 +81,24 @@ std::vector<TRoiBlob> FindRoiBlobs(ArrState state, const void* image, int lower,
   return out;
 }
 
+XYf OutlineCentre(ArrState state, const std::vector<XYf>& poly) {
+  XYf c{0, 0};
+  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(poly.size()), static_cast<int>(poly.size()), 0);
+  if (!v) return c;
+  std::copy(poly.begin(), poly.end(), vecData<XYf>(v));
+  kravik::_polygonCenterOfGravity2f(state, v, &c);
+  kravik::_delArr(state, v);
+  return c;
+}
+
+void ReadOlderHeightRange(IXInifile& store, const std::string& section, TDynFloat& nomZ, TDynFloat& rangeZ) {
+  if (!store.ValueExists(section, "MinZ") || !store.ValueExists(section, "MaxZ")) return;
+  const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
+  for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
+  nomZ.Constant = static_cast<float>((minZ + maxZ) / 2);
+  rangeZ.Constant = static_cast<float>(maxZ - minZ);
+}
+
 }  // namespace geo3d
 
 namespace {
@@ -86,16 +110,6 @@ constexpr TItemColor kRed = 0x0000FF;
 constexpr double kMapPixels = 32000;
 
 std::string N(int i) { return std::to_string(i); }
-
-XYf OutlineCentre(ArrState state, const std::vector<XYf>& poly) {
-  XYf c{0, 0};
-  void* v = kravik::_newVecAlign(state, kravik::t::XYf, static_cast<int>(poly.size()), static_cast<int>(poly.size()), 0);
-  if (!v) return c;
-  std::copy(poly.begin(), poly.end(), vecData<XYf>(v));
-  kravik::_polygonCenterOfGravity2f(state, v, &c);
-  kravik::_delArr(state, v);
-  return c;
-}
 
 TRoiPicture Picture(const void* m) {
   TRoiPicture p;
@@ -157,37 +171,10 @@ void TObjectPosition3D::DefineItems() {
   DecimatedSize1 = AddDynInt(10, "DecimatedSize1", false);
   Decimate2 = AddDynBool(false, "Decimate2");
   DecimatedSize2 = AddDynInt(15, "DecimatedSize2", false);
-  StretchContrast = AddDynBool(false, "StretchContrast");
-  PercentLevel = AddDynFloat("PercentLevel", true, 0);
-  MinDist = AddDynInt(128, "MinDist", true);
-  SearchType = AddDynInt(0, "SearchType", false);
-  ThresholdType = AddDynInt(0, "ThresholdType", false);
-  MinThreshold = AddDynFloat("MinThreshold", true, 100);
-  MaxThreshold = AddDynFloat("MaxThreshold", true, 255);
-  Bimodal = AddDynBool(true, "Bimodal");
-  ThresholdPosition = AddDynFloat("ThresholdPosition", true, 0);
-  Morph = AddDynString("", "Morph", true);
-  Smooth = AddDynInt(0, "Smooth", true);
-  BlobSelect = AddDynInt(0, "BlobSelect", false);
-  ActiveBlobCircularity = AddDynBool(false, "ActiveBlobCircularity");
-  BlobCircularity = AddDynFloat("BlobCircularity", true, 0.9f);
-  ActiveBlobSize = AddDynBool(false, "ActiveBlobSize");
-  MinBlobSize = AddDynFloat("MinBlobSize", true, 5);
-  MaxBlobSize = AddDynFloat("MaxBlobSize", true, 50);
-  StdFilter = AddDynBool(true, "StdFilter");
-  MinStdRatio = AddDynFloat("MinStdRatio", true, 0.25f);
+  DeclareRoiBlobSearch(*this);
   PixSize = AddDynFloat("PixSize", true, 1);
   MinMatch = AddDynFloat("MinMatch", true, 100);
-  ActiveHeightBlob = AddDynBool(false, "ActiveHeightBlob");
-  HeightMinThreshold = AddDynFloat("HeightMinThreshold", true, 100);
-  HeightMaxThreshold = AddDynFloat("HeightMaxThreshold", true, 255);
-  HeightMorph = AddDynString("", "HeightMorph", true);
-  HeightSmooth = AddDynInt(3, "HeightSmooth", true);
-  ActiveHeightBlobCircularity = AddDynBool(true, "ActiveHeightBlobCircularity");
-  HeightBlobCircularity = AddDynFloat("HeightBlobCircularity", true, 0.9f);
-  ActiveHeightBlobSize = AddDynBool(false, "ActiveHeightBlobSize");
-  HeightMinBlobSize = AddDynFloat("HeightMinBlobSize", true, 5);
-  HeightMaxBlobSize = AddDynFloat("HeightMaxBlobSize", true, 50);
+  DeclareHeightBlob(*this);
 
   AddPoint3DResult("Position", "Position", 2, "");
   AddFloatResult("Deviation", "Deviation", 2, "");
@@ -208,13 +195,7 @@ void TObjectPosition3D::DefineItems() {
 
 void TObjectPosition3D::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  // Older configurations kept the scan as a range MinZ … MaxZ.
-  if (store.ValueExists(section, "MinZ") && store.ValueExists(section, "MaxZ")) {
-    const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
-    for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
-    NomZ->Constant = static_cast<float>((minZ + maxZ) / 2);
-    RangeZ->Constant = static_cast<float>(maxZ - minZ);
-  }
+  ReadOlderHeightRange(store, section, *NomZ, *RangeZ);
   ReadDynParams(store, section);
   for (int c = 0; c < kCameras; ++c) {
     const std::string name = store.ReadString(section, "3DRef" + N(c + 1), kSlotNone);

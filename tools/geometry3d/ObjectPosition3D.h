@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "tools/geometry3d/MultiCameraTool.h"
+#include "tools/geometry3d/RoiBlobItems.h"
+
+namespace kravik {
+class BlobSpace;
+}
 
 namespace zyl {
 
@@ -50,10 +55,19 @@ struct TRoiBlob {
 // commands, each outline smoothed by the factor; in found order.
 std::vector<TRoiBlob> FindRoiBlobs(ArrState state, const void* image, int lower, int upper, const std::string& morph,
                                    int smooth);
+// The same in a blob space the caller keeps for many searches.
+std::vector<TRoiBlob> FindRoiBlobs(ArrState state, kravik::BlobSpace& space, const void* image, int lower, int upper,
+                                   const std::string& morph, int smooth);
+// The centre of gravity of an outline ((0, 0) when it cannot be taken).
+XYf OutlineCentre(ArrState state, const std::vector<XYf>& outline);
+
+// Older configurations kept the height scan as a range "MinZ" … "MaxZ": taken as the scan's
+// centre and range, and those keys dropped.
+void ReadOlderHeightRange(IXInifile& store, const std::string& section, TDynFloat& nomZ, TDynFloat& rangeZ);
 
 }  // namespace geo3d
 
-class TObjectPosition3D : public TMultiCameraTool {
+class TObjectPosition3D : public TMultiCameraTool, public geo3d::TRoiBlobItems {
  public:
   static constexpr const char* ToolClassName = "TObjectPosition3D";
   static constexpr const char* ConfigFrameClass = "TObjectPosition3DConfig";
@@ -84,37 +98,8 @@ class TObjectPosition3D : public TMultiCameraTool {
   TDynInt* DecimatedSize1 = nullptr;
   TDynBool* Decimate2 = nullptr;
   TDynInt* DecimatedSize2 = nullptr;
-  TDynBool* StretchContrast = nullptr;
-  TDynFloat* PercentLevel = nullptr;
-  TDynInt* MinDist = nullptr;
-  TDynInt* SearchType = nullptr;
-  TDynInt* ThresholdType = nullptr;
-  TDynFloat* MinThreshold = nullptr;
-  TDynFloat* MaxThreshold = nullptr;
-  TDynBool* Bimodal = nullptr;
-  TDynFloat* ThresholdPosition = nullptr;
-  TDynString* Morph = nullptr;
-  TDynInt* Smooth = nullptr;
-  TDynInt* BlobSelect = nullptr;
-  TDynBool* ActiveBlobCircularity = nullptr;
-  TDynFloat* BlobCircularity = nullptr;
-  TDynBool* ActiveBlobSize = nullptr;
-  TDynFloat* MinBlobSize = nullptr;
-  TDynFloat* MaxBlobSize = nullptr;
-  TDynBool* StdFilter = nullptr;
-  TDynFloat* MinStdRatio = nullptr;
   TDynFloat* PixSize = nullptr;
   TDynFloat* MinMatch = nullptr;
-  TDynBool* ActiveHeightBlob = nullptr;
-  TDynFloat* HeightMinThreshold = nullptr;
-  TDynFloat* HeightMaxThreshold = nullptr;
-  TDynString* HeightMorph = nullptr;
-  TDynInt* HeightSmooth = nullptr;
-  TDynBool* ActiveHeightBlobCircularity = nullptr;
-  TDynFloat* HeightBlobCircularity = nullptr;
-  TDynBool* ActiveHeightBlobSize = nullptr;
-  TDynFloat* HeightMinBlobSize = nullptr;
-  TDynFloat* HeightMaxBlobSize = nullptr;
 
   // ---- the open configuration frame ----
   // "SET" of the ROI presses the frame's paste while it is set.

@@ -16,8 +16,13 @@
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikSpace.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
 
 namespace zyl {
+
+using geo3d::FindRoiBlobs;
+using geo3d::OutlineCentre;
+using geo3d::TRoiBlob;
 
 // ---- camera mappings ----------------------------------------------------------------------------
 
@@ -109,71 +114,6 @@ void* ToMatrix(ArrState s, const TGrayWindow& w) {
 void FromMatrix(const void* m, TGrayWindow& w) {
   if (!IsMatrixArray(m) || MatrRows(m) != w.Rows || MatrCols(m) != w.Cols) return;
   for (int r = 0; r < w.Rows; ++r) std::copy_n(matrRow<uint8_t>(m, r), w.Cols, &w.Pixels[static_cast<size_t>(r) * w.Cols]);
-}
-
-XYfArr PolygonOf(const void* v) {
-  XYfArr out;
-  if (IsArray(v)) out.assign(vecData<XYf>(v), vecData<XYf>(v) + VecLength(v));
-  return out;
-}
-
-// Blobs with lower ≤ value < upper, after the morphology; each with its smoothed polygon.
-struct TBlobCand {
-  XYfArr polygon;
-  double area, perimeter, meanGrey;
-};
-std::vector<TBlobCand> FindBlobs(ArrState s, kravik::BlobSpace& space, const void* image, int lower, int upper,
-                                 const std::string& morph, int smooth) {
-  std::vector<TBlobCand> out;
-  if (upper <= lower || upper <= 0) return out;
-  void* blobs = kravik::_imageBlobs(s, image, std::max(0, lower), std::min(255, upper - 1), 4, &space);
-  if (!blobs) return out;
-  if (!morph.empty()) blobs = ApplyBlobMorphology(s, blobs, morph, 4, &space);
-  if (!blobs) return out;
-  for (int i = 0; i < VecLength(blobs); ++i) {
-    const kravik::Blob& b = vecData<kravik::Blob>(blobs)[i];
-    void* poly = kravik::_blobPolygon(s, &b, 0);
-    if (!poly) continue;
-    void* sm = smooth > 0 ? kravik::_polygonSmooth(s, poly, smooth) : poly;
-    TBlobCand c;
-    c.polygon = PolygonOf(sm ? sm : poly);
-    void* used = sm ? sm : poly;
-    c.area = std::fabs(kravik::_polygonArea2f(s, used));
-    c.perimeter = kravik::_polygonPerimeter2f(s, used);
-    // The mean grey over the blob's pixels.
-    double sum = 0;
-    long count = 0;
-    if (const kravik::BlobStrip* st = b.strips) {
-      const kravik::BlobStrip* first = st;
-      do {
-        for (int k = 0; k < st->count; ++k) {
-          const int row = st->row + k;
-          if (row < 0 || row >= MatrRows(image)) continue;
-          const uint8_t* px = matrRow<uint8_t>(image, row);
-          for (int c2 = std::max(0, st->runs[k].start); c2 < std::min(MatrCols(image), st->runs[k].end); ++c2) {
-            sum += px[c2];
-            ++count;
-          }
-        }
-        st = st->next;
-      } while (st && st != first);
-    }
-    c.meanGrey = count ? sum / count : 0;
-    out.push_back(std::move(c));
-  }
-  return out;
-}
-
-double Circularity(const TBlobCand& b) { return b.perimeter > 0 ? 12.566370614359172 * b.area / (b.perimeter * b.perimeter) : 0; }
-
-XYf Centroid(ArrState s, const XYfArr& poly) {
-  void* v = kravik::_newVecAlign(s, kravik::t::XYf, static_cast<int>(poly.size()), static_cast<int>(poly.size()), 0);
-  XYf c{0, 0};
-  if (!v) return c;
-  std::copy(poly.begin(), poly.end(), vecData<XYf>(v));
-  kravik::_polygonCenterOfGravity2f(s, v, &c);
-  kravik::_delArr(s, v);
-  return c;
 }
 
 }  // namespace
@@ -357,14 +297,14 @@ void TCPCThread::OnePoint(int k) {
           const int slot = CamSlots[i - 1];
           void* img = ToMatrix(st, win[slot].Rows == rows && win[slot].Cols == cols ? win[slot] : Cut(win[slot], rows, cols));
           if (!img) continue;
-          for (const TBlobCand& b :
-               FindBlobs(st, space, img, static_cast<int>(s.HeightMinThreshold), static_cast<int>(s.HeightMaxThreshold),
+          for (const TRoiBlob& b :
+               FindRoiBlobs(st, space, img, static_cast<int>(s.HeightMinThreshold), static_cast<int>(s.HeightMaxThreshold),
                          s.HeightMorph, s.HeightSmooth)) {
-            const bool fails = (s.ActiveHeightBlobCircularity && s.HeightBlobCircularity > Circularity(b)) ||
-                               (s.ActiveHeightBlobSize && (b.area < s.HeightMinBlobSize || b.area > s.HeightMaxBlobSize));
+            const bool fails = (s.ActiveHeightBlobCircularity && s.HeightBlobCircularity > b.Circularity()) ||
+                               (s.ActiveHeightBlobSize && (b.Area < s.HeightMinBlobSize || b.Area > s.HeightMaxBlobSize));
             if (fails) continue;
             ++m;
-            heightBlob[slot] = b.polygon;
+            heightBlob[slot] = b.Outline;
             break;
           }
         }
@@ -605,22 +545,22 @@ void TCPCThread::OnePoint(int k) {
       } else {
         lower = OtsuThreshold(img, !s.Bimodal, s.ThresholdPosition);
       }
-      std::vector<TBlobCand> blobs = FindBlobs(st, space, img, lower, upper, s.Morph, s.Smooth);
+      std::vector<TRoiBlob> blobs = FindRoiBlobs(st, space, img, lower, upper, s.Morph, s.Smooth);
       if (s.ActiveBlobCircularity || s.ActiveBlobSize) {
-        std::vector<TBlobCand> keep;
-        for (TBlobCand& b : blobs)
-          if (!((s.ActiveBlobCircularity && s.BlobCircularity > Circularity(b)) ||
-                (s.ActiveBlobSize && (b.area < s.MinBlobSize || b.area > s.MaxBlobSize))))
+        std::vector<TRoiBlob> keep;
+        for (TRoiBlob& b : blobs)
+          if (!((s.ActiveBlobCircularity && s.BlobCircularity > b.Circularity()) ||
+                (s.ActiveBlobSize && (b.Area < s.MinBlobSize || b.Area > s.MaxBlobSize))))
             keep.push_back(std::move(b));
         blobs.swap(keep);
       }
-      const TBlobCand* chosen = nullptr;
+      const TRoiBlob* chosen = nullptr;
       if (s.BlobSelect == 3) {
         if (blobs.size() == 1) chosen = &blobs[0];
       } else {
         double bestMeasure = -1;
-        for (const TBlobCand& b : blobs) {
-          const double m = s.BlobSelect == 0 ? b.area : s.BlobSelect == 1 ? 256 - b.meanGrey : b.meanGrey;
+        for (const TRoiBlob& b : blobs) {
+          const double m = s.BlobSelect == 0 ? b.Area : s.BlobSelect == 1 ? 256 - b.MeanGrey : b.MeanGrey;
           if (m > bestMeasure) {
             bestMeasure = m;
             chosen = &b;
@@ -628,13 +568,13 @@ void TCPCThread::OnePoint(int k) {
         }
       }
       if (diag)
-        for (const TBlobCand& b : blobs) CamBlobPolygons[slot].push_back(b.polygon);
+        for (const TRoiBlob& b : blobs) CamBlobPolygons[slot].push_back(b.Outline);
       if (!chosen) continue;
-      if (diag) CamBlobPolygons[slot].push_back(chosen->polygon);
-      cams.push_back({slot, TransformXYf(Centroid(st, chosen->polygon), sw.Transform)});
+      if (diag) CamBlobPolygons[slot].push_back(chosen->Outline);
+      cams.push_back({slot, TransformXYf(OutlineCentre(st, chosen->Outline), sw.Transform)});
       if (OwnImageSlot[slot]) {
         XYfArr pix;
-        for (XYf p : chosen->polygon) pix.push_back(ref3D.ChildToPix(st, TransformXYf(p, sw.Transform)));
+        for (XYf p : chosen->Outline) pix.push_back(ref3D.ChildToPix(st, TransformXYf(p, sw.Transform)));
         BlobPolygons.push_back(std::move(pix));
       }
     }

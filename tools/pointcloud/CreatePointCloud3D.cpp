@@ -13,6 +13,7 @@
 #include "foundation/TupleText.h"
 #include "foundation/XInifile.h"
 #include "platform/plenumo/PlenumoPoints.h"
+#include "tools/geometry3d/ObjectPosition3D.h"
 
 namespace zyl {
 
@@ -32,15 +33,7 @@ void TCreatePointCloud3D::DefineItems() {
   GridCount = AddDynXYi({5, 5}, "GridCount", true);
   ToolCam = AddDynInt(1, "ToolCam", false);
   TemplateCam = AddDynInt(1, "TemplateCam", false);
-  DevPercent = AddDynFloat("DevPercent", true, 50);
-  ActiveMaxDeviation = AddDynBool(false, "ActiveMaxDeviation");
-  MaxDeviation = AddDynFloat("MaxDeviation", true, 1);
-  ActiveIgnoreRatio = AddDynBool(false, "ActiveIgnoreRatio");
-  IgnoreRatio = AddDynFloat("IgnoreRatio", true, 10);
-  ActiveIgnoreValue = AddDynBool(false, "ActiveIgnoreValue");
-  IgnoreValue = AddDynFloat("IgnoreValue", true, 1);
-  ActiveMinCameras = AddDynBool(false, "ActiveMinCameras");
-  MinCameras = AddDynInt(3, "MinCameras", false);
+  DeclareCameraLimitItems(*this, true);
   NomZ = AddDynFloat("NomZ", true, 75);
   RangeZ = AddDynFloat("RangeZ", true, 150);
   StepZ = AddDynFloat("StepZ", true, 10);
@@ -51,25 +44,7 @@ void TCreatePointCloud3D::DefineItems() {
   MinStdRatio1 = AddDynFloat("MinStdRatio1", true, 0.25f);
   Decimate1 = AddDynBool(false, "Decimate1");
   DecimatedSize1 = AddDynInt(10, "DecimatedSize1", false);
-  StretchContrast = AddDynBool(false, "StretchContrast");
-  PercentLevel = AddDynFloat("PercentLevel", true, 0);
-  MinDist = AddDynInt(128, "MinDist", true);
-  SearchType = AddDynInt(0, "SearchType", false);
-  ThresholdType = AddDynInt(0, "ThresholdType", false);
-  MinThreshold = AddDynFloat("MinThreshold", true, 100);
-  MaxThreshold = AddDynFloat("MaxThreshold", true, 255);
-  Bimodal = AddDynBool(true, "Bimodal");
-  ThresholdPosition = AddDynFloat("ThresholdPosition", true, 0);
-  Morph = AddDynString("", "Morph", true);
-  Smooth = AddDynInt(0, "Smooth", true);
-  BlobSelect = AddDynInt(0, "BlobSelect", false);
-  ActiveBlobCircularity = AddDynBool(false, "ActiveBlobCircularity");
-  BlobCircularity = AddDynFloat("BlobCircularity", true, 0.9f);
-  ActiveBlobSize = AddDynBool(false, "ActiveBlobSize");
-  MinBlobSize = AddDynFloat("MinBlobSize", true, 5);
-  MaxBlobSize = AddDynFloat("MaxBlobSize", true, 50);
-  StdFilter = AddDynBool(true, "StdFilter");
-  MinStdRatio = AddDynFloat("MinStdRatio", true, 0.25f);
+  DeclareRoiBlobSearch(*this);
   Size = AddDynXYf({20, 20}, "Size", true);
   SearchSize = AddDynXYf({40, 40}, "SearchSize", true);
   Create3DImage = AddDynBool(false, "Create3DImage");
@@ -82,16 +57,7 @@ void TCreatePointCloud3D::DefineItems() {
   OutlierDistance = AddDynFloat("OutlierDistance", true, 3);
   MinNeighbourCount = AddDynInt(1, "MinNeighbourCount", true);
   PointIndex = AddDynInt(1, "PointIndex", true);
-  ActiveHeightBlob = AddDynBool(false, "ActiveHeightBlob");
-  HeightMinThreshold = AddDynFloat("HeightMinThreshold", true, 100);
-  HeightMaxThreshold = AddDynFloat("HeightMaxThreshold", true, 255);
-  HeightMorph = AddDynString("", "HeightMorph", true);
-  HeightSmooth = AddDynInt(3, "HeightSmooth", true);
-  ActiveHeightBlobCircularity = AddDynBool(true, "ActiveHeightBlobCircularity");
-  HeightBlobCircularity = AddDynFloat("HeightBlobCircularity", true, 0.9f);
-  ActiveHeightBlobSize = AddDynBool(false, "ActiveHeightBlobSize");
-  HeightMinBlobSize = AddDynFloat("HeightMinBlobSize", true, 5);
-  HeightMaxBlobSize = AddDynFloat("HeightMaxBlobSize", true, 50);
+  DeclareHeightBlob(*this);
   for (int i = 1; i <= 4; ++i) TrackTool(CameraTools[i]);
   TrackTool(PositionTool);
   AddFloatResult("PointsIn", "Points in", 0, "");
@@ -111,12 +77,7 @@ void TCreatePointCloud3D::DefineItems() {
 
 void TCreatePointCloud3D::ReadConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::ReadConfig(store, section);
-  if (store.ValueExists(section, "MinZ") && store.ValueExists(section, "MaxZ")) {
-    const double minZ = store.ReadFloat(section, "MinZ", 0), maxZ = store.ReadFloat(section, "MaxZ", 150);
-    for (const char* k : {"MinZ", "MaxZ", "MinZVI", "MaxZVI"}) store.DeleteKey(section, k);
-    NomZ->Constant = static_cast<float>((minZ + maxZ) / 2);
-    RangeZ->Constant = static_cast<float>(maxZ - minZ);
-  }
+  ReadOlderHeightRange(store, section, *NomZ, *RangeZ);
   ReadDynParams(store, section);
   auto readTool = [&](const std::string& key, TCustomCheckerTool*& tool) {
     const std::string name = store.ReadString(section, key, kSlotNone);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "tools/geometry3d/MultiCameraTool.h"
+#include "tools/geometry3d/RoiBlobItems.h"
 #include "tools/pointcloud/CPCThread.h"
 #include "tools/pointcloud/PointCloudTool.h"
 
@@ -24,7 +26,7 @@ struct TCPCDiagnostics {
   XYfArr HeightBlobPolygons[5];
 };
 
-class TCreatePointCloud3D : public TGeometry3DTool {
+class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TCameraLimitItems, public geo3d::TRoiBlobItems {
  public:
   static constexpr const char* ToolClassName = "TCreatePointCloud3D";
   static constexpr const char* ConfigFrameClass = "TCreatePointCloud3DConfig";
@@ -41,15 +43,6 @@ class TCreatePointCloud3D : public TGeometry3DTool {
   TDynXYi* GridCount = nullptr;
   TDynInt* ToolCam = nullptr;
   TDynInt* TemplateCam = nullptr;
-  TDynFloat* DevPercent = nullptr;
-  TDynBool* ActiveMaxDeviation = nullptr;
-  TDynFloat* MaxDeviation = nullptr;
-  TDynBool* ActiveIgnoreRatio = nullptr;
-  TDynFloat* IgnoreRatio = nullptr;
-  TDynBool* ActiveIgnoreValue = nullptr;
-  TDynFloat* IgnoreValue = nullptr;
-  TDynBool* ActiveMinCameras = nullptr;
-  TDynInt* MinCameras = nullptr;
   TDynFloat* NomZ = nullptr;
   TDynFloat* RangeZ = nullptr;
   TDynFloat* StepZ = nullptr;
@@ -60,25 +53,6 @@ class TCreatePointCloud3D : public TGeometry3DTool {
   TDynFloat* MinStdRatio1 = nullptr;
   TDynBool* Decimate1 = nullptr;
   TDynInt* DecimatedSize1 = nullptr;
-  TDynBool* StretchContrast = nullptr;
-  TDynFloat* PercentLevel = nullptr;
-  TDynInt* MinDist = nullptr;
-  TDynInt* SearchType = nullptr;
-  TDynInt* ThresholdType = nullptr;
-  TDynFloat* MinThreshold = nullptr;
-  TDynFloat* MaxThreshold = nullptr;
-  TDynBool* Bimodal = nullptr;
-  TDynFloat* ThresholdPosition = nullptr;
-  TDynString* Morph = nullptr;
-  TDynInt* Smooth = nullptr;
-  TDynInt* BlobSelect = nullptr;
-  TDynBool* ActiveBlobCircularity = nullptr;
-  TDynFloat* BlobCircularity = nullptr;
-  TDynBool* ActiveBlobSize = nullptr;
-  TDynFloat* MinBlobSize = nullptr;
-  TDynFloat* MaxBlobSize = nullptr;
-  TDynBool* StdFilter = nullptr;
-  TDynFloat* MinStdRatio = nullptr;
   TDynXYf* Size = nullptr;
   TDynXYf* SearchSize = nullptr;
   TDynBool* Create3DImage = nullptr;
@@ -91,16 +65,6 @@ class TCreatePointCloud3D : public TGeometry3DTool {
   TDynFloat* OutlierDistance = nullptr;
   TDynInt* MinNeighbourCount = nullptr;
   TDynInt* PointIndex = nullptr;
-  TDynBool* ActiveHeightBlob = nullptr;
-  TDynFloat* HeightMinThreshold = nullptr;
-  TDynFloat* HeightMaxThreshold = nullptr;
-  TDynString* HeightMorph = nullptr;
-  TDynInt* HeightSmooth = nullptr;
-  TDynBool* ActiveHeightBlobCircularity = nullptr;
-  TDynFloat* HeightBlobCircularity = nullptr;
-  TDynBool* ActiveHeightBlobSize = nullptr;
-  TDynFloat* HeightMinBlobSize = nullptr;
-  TDynFloat* HeightMaxBlobSize = nullptr;
 
   // Camera slots 1 … 4 (index 0 unused) and the position tool.
   TCustomCheckerTool* CameraTools[5] = {};

@@ -117,13 +117,7 @@ bool TPolyLineEdgeFaults::FindFaults(void* image) {
   if (!run.Run()) return false;
   SetStringValue("EdgePoints", B("StringResult") ? plef::CloseListText(run.EdgeText) : std::string());
   SetStringValue("MatchPercent", B("MatchResult") ? plef::CloseListText(run.MatchText) : std::string());
-  const int faults = static_cast<int>(run.Faults.size());
-  SetFloatValue("MissingPoints", run.Missing);
-  SetFloatValue("Gaps", run.Gaps);
-  SetFloatValue("LongestGap", run.LongestGap);
-  SetFloatValue("InterpolatedPoints", run.Interpolated);
-  SetFloatValue("Faults", faults);
-  SetFloatValue("Errors", faults + run.Gaps);
+  run.PublishCounts();
   const std::vector<int> order = plef::OrderByArea(run.Faults);
   for (size_t k = 0; k < order.size() && k < static_cast<size_t>(kMaxIndexed); ++k) {
     const plef::TFault& f = run.Faults[static_cast<size_t>(order[k])];

@@ -196,13 +196,7 @@ bool TPolyLineEdgeFaults2::FindFaults(void* image) {
   if (B("StringResult")) SetStringValue("EdgePoints", run.EdgeText + ")");
   if (B("FittedStringResult")) SetStringValue("FittedPoints", run.FittedText + ")");
   SetStringValue("MatchPercent", B("MatchResult") ? plef::CloseListText(run.MatchText) : std::string());
-  const int faults = static_cast<int>(run.Faults.size());
-  SetFloatValue("MissingPoints", run.Missing);
-  SetFloatValue("Gaps", run.Gaps);
-  SetFloatValue("LongestGap", run.LongestGap);
-  SetFloatValue("InterpolatedPoints", run.Interpolated);
-  SetFloatValue("Faults", faults);
-  SetFloatValue("Errors", faults + run.Gaps);
+  run.PublishCounts();
   features_->FindDominantClasses();
   if (TFeatureClass* c = features_->DominantClass()) {
     SetStringValue("DominantClass", c->Name);

@@ -259,6 +259,16 @@ void DefineFaultCounts(TPolygonToolBase& t) {
   t.AddFloatResult("LongestGap", "Longest gap", 0, "");
 }
 
+void TFaultRun::PublishCounts() const {
+  const int faults = static_cast<int>(Faults.size());
+  t_.SetFloatValue("MissingPoints", Missing);
+  t_.SetFloatValue("Gaps", Gaps);
+  t_.SetFloatValue("LongestGap", LongestGap);
+  t_.SetFloatValue("InterpolatedPoints", Interpolated);
+  t_.SetFloatValue("Faults", faults);
+  t_.SetFloatValue("Errors", faults + Gaps);
+}
+
 void DefineFaultItems(TOverlayItemControlList& items, bool full) {
   items.AddItem("PathOrig", false, 0x808000);
   items.AddItem("Path", true, 0xFF0000);

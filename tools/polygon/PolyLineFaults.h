@@ -107,6 +107,8 @@ class TFaultRun {
             bool invertAcceptance);
   // Every active polygon; false when the list is empty or a library error ends the run.
   bool Run();
+  // The six counts (see DefineFaultCounts) as the tool's results.
+  void PublishCounts() const;
 
   std::vector<TFault> Faults;
   XYZfArr Connected;  // centre and length of each connected fault

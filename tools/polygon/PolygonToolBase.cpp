@@ -18,6 +18,7 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/KeyedSettings.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -175,16 +176,7 @@ TDynVar* TPolygonToolBase::Param(const std::string& key) const {
   return it == params_.end() ? nullptr : it->second;
 }
 
-float TPolygonToolBase::F(const std::string& key) const {
-  TDynVar* v = Param(key);
-  if (!v) return 0;
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: return static_cast<TDynFloat*>(v)->Value();
-    case TDynVar::kInt: return static_cast<float>(static_cast<TDynInt*>(v)->Value());
-    case TDynVar::kBool: return static_cast<TDynBool*>(v)->Value() ? 1.0f : 0.0f;
-    default: return 0;
-  }
-}
+float TPolygonToolBase::F(const std::string& key) const { return KeyedFloat(Param(key)); }
 
 int32_t TPolygonToolBase::I(const std::string& key) const {
   TDynVar* v = Param(key);
@@ -195,35 +187,14 @@ int32_t TPolygonToolBase::I(const std::string& key) const {
   return std::isfinite(f) ? static_cast<int32_t>(std::trunc(f)) : 0;
 }
 
-bool TPolygonToolBase::B(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kBool && static_cast<TDynBool*>(v)->Value();
-}
+bool TPolygonToolBase::B(const std::string& key) const { return KeyedBool(Param(key)); }
 
-std::string TPolygonToolBase::S(const std::string& key) const {
-  TDynVar* v = Param(key);
-  return v && v->GetKind() == TDynVar::kString ? static_cast<TDynString*>(v)->Value() : std::string();
-}
+std::string TPolygonToolBase::S(const std::string& key) const { return KeyedText(Param(key)); }
 
-bool TPolygonToolBase::SetParam(const std::string& key, double value) {
-  TDynVar* v = Param(key);
-  if (!v) return false;
-  v->SetLinkedItem(nullptr);
-  switch (v->GetKind()) {
-    case TDynVar::kFloat: static_cast<TDynFloat*>(v)->Constant = static_cast<float>(value); break;
-    case TDynVar::kInt: static_cast<TDynInt*>(v)->Constant = static_cast<int32_t>(value); break;
-    case TDynVar::kBool: static_cast<TDynBool*>(v)->Constant = value != 0; break;
-    default: return false;
-  }
-  return true;
-}
+bool TPolygonToolBase::SetParam(const std::string& key, double value) { return SetKeyedValue(Param(key), value); }
 
 bool TPolygonToolBase::SetText(const std::string& key, const std::string& value) {
-  TDynVar* v = Param(key);
-  if (!v || v->GetKind() != TDynVar::kString) return false;
-  v->SetLinkedItem(nullptr);
-  static_cast<TDynString*>(v)->Constant = value;
-  return true;
+  return SetKeyedText(Param(key), value);
 }
 
 // ---- stored settings ----------------------------------------------------------------------

@@ -22,6 +22,17 @@ struct TKeyDef {
   const char* Text = nullptr;  // the default of a text
 };
 
+// A parameter's value (a logic one as 0 or 1); 0 for none or a text.
+float KeyedFloat(TDynVar* v);
+// True for a logic parameter that is set.
+bool KeyedBool(TDynVar* v);
+// A text parameter's value; empty for any other.
+std::string KeyedText(TDynVar* v);
+// Sets a number's or logic's constant (and drops its link); false for none or a text.
+bool SetKeyedValue(TDynVar* v, double value);
+// Sets a text's constant (and drops its link); false for none or another kind.
+bool SetKeyedText(TDynVar* v, const std::string& value);
+
 class TKeyedSettings {
  public:
   TDynVar* Param(const std::string& key) const;

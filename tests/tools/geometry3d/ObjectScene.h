@@ -19,6 +19,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XBitmap.h"
 #include "platform/kravik/Kravik.h"
+#include "tests/tools/geometry3d/PinholeScene.h"
 
 namespace zyl::geo3dtest {
 
@@ -36,24 +37,11 @@ struct TV3 {
 
 // A pinhole camera at C looking at a point: pixels (row, column) = (150, 150) +
 // 1000·(x/z, y/z) of the camera coordinates along its axes X, Y, Z.
-class TDrawnCamera : public TVisualCheckerTool {
+class TDrawnCamera : public pinholetest::TPinholeCamera<150, 1000> {
  public:
   static constexpr const char* ToolClassName = "TObjPos3dTestCamera";
-  using TVisualCheckerTool::TVisualCheckerTool;
+  using TPinholeCamera::TPinholeCamera;
   std::string ClassName() const override { return ToolClassName; }
-  void DefineItems() override {
-    TVisualCheckerTool::DefineItems();
-    ProvidedReferenceKinds = {true, true};
-  }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = Runs;
-    return Runs;
-  }
-  M33f GetCameraReferenceSystem() override {
-    return MulM33f(TranslationM33f(-150, -150), ScalingM33f(1 / 1000.f, 1 / 1000.f));
-  }
   void LookFrom(const TV3& c, const TV3& at) {
     Z = (at - c).Unit();
     X = TV3{0, 1, 0}.Cross(Z).Unit();
@@ -70,9 +58,7 @@ class TDrawnCamera : public TVisualCheckerTool {
   TV3 Ray(double row, double col) const {
     return (X * ((row - 150) / 1000.0) + Y * ((col - 150) / 1000.0) + Z).Unit();
   }
-  M43f Pose = IdentityPoseM43f;
   TV3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1}, C;
-  bool Runs = true;
 };
 
 // The scene: a floor z = 0 with a square plateau of half-width 12 at height 30 around
@@ -86,24 +72,9 @@ struct TScene {
   double Radius = 4;
   bool SecondDisc = false;  // a disc of radius 2 beside the first, 7 along x
   TV3 Object() const { return Disc ? DiscAt : Plateau; }
-  static double Hash(int x, int y, int z) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return (h & 0xFFFF) / 65535.0;
-  }
   static double Texture(const TV3& p) {
     const TV3 q = p * (1 / 1.5);
-    const int x = int(std::floor(q.x)), y = int(std::floor(q.y)), z = int(std::floor(q.z));
-    const double fx = q.x - x, fy = q.y - y, fz = q.z - z;
-    auto s = [](double t) { return t * t * (3 - 2 * t); };
-    double v = 0;
-    for (int i = 0; i < 8; ++i) {
-      const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-      v += Hash(x + dx, y + dy, z + dz) * (dx ? s(fx) : 1 - s(fx)) * (dy ? s(fy) : 1 - s(fy)) * (dz ? s(fz) : 1 - s(fz));
-    }
-    return 30 + 200 * v;
+    return pinholetest::ValueNoise(q.x, q.y, q.z);
   }
   double Grey(const TV3& o, const TV3& d) const {
     if (Disc) {

@@ -18,6 +18,7 @@
 #include "foundation/XBitmap.h"
 #include "foundation/Poses.h"
 #include "foundation/VectorAlgebra.h"
+#include "tests/tools/geometry3d/PinholeScene.h"
 #include "tools/geometry3d/Geometry3DTool.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
 
@@ -26,32 +27,19 @@ namespace zyl::pc3dtest {
 inline XYZf ToXYZf(const Eigen::Vector3d& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 
 // A pinhole camera looking from C at the origin: pixels = (200, 200) + 1600·(x/z, y/z).
-class TTestCamera : public TVisualCheckerTool {
+class TTestCamera : public pinholetest::TPinholeCamera<200, 1600> {
  public:
   static constexpr const char* ToolClassName = "TPc3dTestCamera";
-  using TVisualCheckerTool::TVisualCheckerTool;
+  using TPinholeCamera::TPinholeCamera;
   std::string ClassName() const override { return ToolClassName; }
-  void DefineItems() override {
-    TVisualCheckerTool::DefineItems();
-    ProvidedReferenceKinds = {true, true};
-  }
-  bool Execute(void*) override {
-    ChildReference3D = Pose;
-    UpdateReferenceFrom3D(*this, true);
-    ReferenceValid = Runs;
-    return Runs;
-  }
-  M33f GetCameraReferenceSystem() override { return MulM33f(TranslationM33f(-200, -200), ScalingM33f(1 / 1600.f, 1 / 1600.f)); }
   void LookFrom(const Eigen::Vector3d& c) {
     const Eigen::Vector3d z = (-c).normalized(), x = Eigen::Vector3d::UnitY().cross(z).normalized(), y = z.cross(x);
     R << x, y, z;  // columns: the camera's axes in the world
     C = c;
     Pose = MakeM43fRotatedOffset(M33fFromColumns(ToXYZf(x), ToXYZf(y), ToXYZf(z)), ToXYZf(-c));
   }
-  M43f Pose = IdentityPoseM43f;
   Eigen::Matrix3d R;
   Eigen::Vector3d C;
-  bool Runs = true;
 };
 
 // The scene: the floor z = 0 and a ball of radius 20 at (0, 0, 20), with a smooth random
@@ -59,24 +47,9 @@ class TTestCamera : public TVisualCheckerTool {
 struct TScene {
   Eigen::Vector3d ball{30, 0, -80};
   double radius = 100;
-  static double Hash(int x, int y, int z) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return (h & 0xFFFF) / 65535.0;
-  }
   static double Texture(const Eigen::Vector3d& p) {
     const Eigen::Vector3d q = p / 2.0;
-    const int x = int(std::floor(q.x())), y = int(std::floor(q.y())), z = int(std::floor(q.z()));
-    const double fx = q.x() - x, fy = q.y() - y, fz = q.z() - z;
-    auto s = [](double t) { return t * t * (3 - 2 * t); };
-    double v = 0;
-    for (int i = 0; i < 8; ++i) {
-      const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-      v += Hash(x + dx, y + dy, z + dz) * (dx ? s(fx) : 1 - s(fx)) * (dy ? s(fy) : 1 - s(fy)) * (dz ? s(fz) : 1 - s(fz));
-    }
-    return 30 + 200 * v;
+    return pinholetest::ValueNoise(q.x(), q.y(), q.z());
   }
   // The nearest hit along the ray, or false.
   bool Hit(const Eigen::Vector3d& o, const Eigen::Vector3d& d, Eigen::Vector3d& h) const {

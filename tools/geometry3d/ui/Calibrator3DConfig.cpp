@@ -204,27 +204,15 @@ TCalibrator3DConfig::TCalibrator3DConfig(QWidget* parent)
   AddFloat(r, "Trace comb end", "eRTraceEnd", nullptr, 3, Var(&T::RTraceEnd));
   AddInt(r, "Trace line count", "eRTraceLineCount", nullptr, Var(&T::RTraceLineCount));
   AddFloat(r, "Trace line elongation", "eRTraceLineElongation", nullptr, 3, Var(&T::RTraceLineElongation));
-  AddInt(r, "Line width", "eRLineWidth", nullptr, Var(&T::RLineWidth));
-  AddFloat(r, "Sample step", "eRSampleStep", nullptr, 3, Var(&T::RSampleStep));
-  AddInt(r, "Smooth base", "eRSmoothBase", nullptr, Var(&T::RSmoothBase));
-  AddInt(r, "Smooth counter", "eRSmoothCount", nullptr, Var(&T::RSmoothCount));
-  AddFloat(r, "Threshold", "eRThreshold", nullptr, 3, Var(&T::RThreshold));
-  QCheckBox* rp = AddBool(r, "cbRPThresholdActive", "Percent threshold", Var(&T::RPThresholdActive), -1, 1);
-  AddFloat(r, "", "eRPThreshold", nullptr, 3, Var(&T::RPThreshold), GridOf(r)->rowCount() - 1, 0);
-  AddFloat(r, "Fit tolerance", "eRFitTolerance", nullptr, 3, Var(&T::RFitTolerance));
-  AddInt(r, "Minimum number of points", "eRGoodCount", nullptr, Var(&T::RGoodCount));
+  QCheckBox* rp = AddTraceSettings(r, 'R', {&T::RLineWidth, &T::RSampleStep, &T::RSmoothBase, &T::RSmoothCount,
+                                             &T::RThreshold, &T::RPThresholdActive, &T::RPThreshold, &T::RFitTolerance,
+                                             &T::RGoodCount});
   QGroupBox* c = AddGroup("gbCorners", "Finding corners", tsTracelines);
   AddFloat(c, "Trace comb width/length", "eCSize", nullptr, 3, Var(&T::CSize));
   AddFloat(c, "Trace line distance", "eCTraceLineDist", nullptr, 3, Var(&T::CTraceLineDist));
-  AddInt(c, "Line width", "eCLineWidth", nullptr, Var(&T::CLineWidth));
-  AddFloat(c, "Sample step", "eCSampleStep", nullptr, 3, Var(&T::CSampleStep));
-  AddInt(c, "Smooth base", "eCSmoothBase", nullptr, Var(&T::CSmoothBase));
-  AddInt(c, "Smooth counter", "eCSmoothCount", nullptr, Var(&T::CSmoothCount));
-  AddFloat(c, "Threshold", "eCThreshold", nullptr, 3, Var(&T::CThreshold));
-  QCheckBox* cp = AddBool(c, "cbCPThresholdActive", "Percent threshold", Var(&T::CPThresholdActive), -1, 1);
-  AddFloat(c, "", "eCPThreshold", nullptr, 3, Var(&T::CPThreshold), GridOf(c)->rowCount() - 1, 0);
-  AddFloat(c, "Fit tolerance", "eCFitTolerance", nullptr, 3, Var(&T::CFitTolerance));
-  AddInt(c, "Minimum number of points", "eCGoodCount", nullptr, Var(&T::CGoodCount));
+  QCheckBox* cp = AddTraceSettings(c, 'C', {&T::CLineWidth, &T::CSampleStep, &T::CSmoothBase, &T::CSmoothCount,
+                                             &T::CThreshold, &T::CPThresholdActive, &T::CPThreshold, &T::CFitTolerance,
+                                             &T::CGoodCount});
   // "Percent threshold" opens its edit and turns the absolute one into the minimum.
   for (auto [box, edit, label] : {std::tuple{rp, "eRPThreshold", "lRThreshold"}, std::tuple{cp, "eCPThreshold", "lCThreshold"}}) {
     const auto follow = [this, box, edit, label] {
@@ -285,6 +273,22 @@ void TCalibrator3DConfig::SelectImage(int index) { tcImages->setCurrentIndex(ind
 void TCalibrator3DConfig::SetStatus(const QString& text, bool error) {
   status_->setText(text);
   status_->setStyleSheet(error ? "color: red; font-weight: bold;" : "");
+}
+
+QCheckBox* TCalibrator3DConfig::AddTraceSettings(QGroupBox* g, char letter, const TTraceVars& v) {
+  const std::string p(1, letter);
+  const auto name = [&p](const char* lead, const char* rest) { return lead + p + rest; };
+  AddInt(g, "Line width", name("e", "LineWidth").c_str(), nullptr, Var(v.LineWidth));
+  AddFloat(g, "Sample step", name("e", "SampleStep").c_str(), nullptr, 3, Var(v.SampleStep));
+  AddInt(g, "Smooth base", name("e", "SmoothBase").c_str(), nullptr, Var(v.SmoothBase));
+  AddInt(g, "Smooth counter", name("e", "SmoothCount").c_str(), nullptr, Var(v.SmoothCount));
+  AddFloat(g, "Threshold", name("e", "Threshold").c_str(), nullptr, 3, Var(v.Threshold));
+  QCheckBox* percent =
+      AddBool(g, name("cb", "PThresholdActive").c_str(), "Percent threshold", Var(v.PThresholdActive), -1, 1);
+  AddFloat(g, "", name("e", "PThreshold").c_str(), nullptr, 3, Var(v.PThreshold), GridOf(g)->rowCount() - 1, 0);
+  AddFloat(g, "Fit tolerance", name("e", "FitTolerance").c_str(), nullptr, 3, Var(v.FitTolerance));
+  AddInt(g, "Minimum number of points", name("e", "GoodCount").c_str(), nullptr, Var(v.GoodCount));
+  return percent;
 }
 
 TCalibSettings TCalibrator3DConfig::ReadEdits() const {
@@ -399,6 +403,13 @@ void TCalibrator3DConfig::DeleteClick() {
   Redraw();
 }
 
+void TCalibrator3DConfig::ShowNewView(TSaveData& e) {
+  pbCalibration->SetBitmap(view_.get());
+  e.Picked = e.Good = false;
+  e.HasCorners = false;
+  ClearCalibration();
+}
+
 void TCalibrator3DConfig::GetCurrentClick() {
   TSaveData* e = Entry();
   TCustomCheckerTool* t = Tool();
@@ -406,10 +417,7 @@ void TCalibrator3DConfig::GetCurrentClick() {
   if (TImageCache* cache = t->Checker().ImageCache)
     if (TBitmap* b = cache->GetImage(t->GetImageIndex())) {
       view_ = ToGrayBitmap(b);
-      pbCalibration->SetBitmap(view_.get());
-      e->Picked = e->Good = false;
-      e->HasCorners = false;
-      ClearCalibration();
+      ShowNewView(*e);
     }
   StoreViewImage();
   UpdateControls();
@@ -431,10 +439,7 @@ void TCalibrator3DConfig::LoadClick() {
       if (Tool()) Tool()->ReportError(FormatLocal("Cannot open file %s", name.toStdString().c_str()));
     }
   }
-  pbCalibration->SetBitmap(view_.get());
-  e->Picked = e->Good = false;
-  e->HasCorners = false;
-  ClearCalibration();
+  ShowNewView(*e);
   StoreViewImage();
   UpdateControls();
   Redraw();

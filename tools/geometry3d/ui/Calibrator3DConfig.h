@@ -64,10 +64,27 @@ class TCalibrator3DConfig : public TGeometry3DConfig {
   TOverlayImageWidget* pbLens = nullptr;
 
  private:
+  // The trace settings both tracing groups end with.
+  struct TTraceVars {
+    TDynInt* TCalibrator3D::*LineWidth;
+    TDynFloat* TCalibrator3D::*SampleStep;
+    TDynInt* TCalibrator3D::*SmoothBase;
+    TDynInt* TCalibrator3D::*SmoothCount;
+    TDynFloat* TCalibrator3D::*Threshold;
+    TDynBool* TCalibrator3D::*PThresholdActive;
+    TDynFloat* TCalibrator3D::*PThreshold;
+    TDynFloat* TCalibrator3D::*FitTolerance;
+    TDynInt* TCalibrator3D::*GoodCount;
+  };
+  // "Line width" … "Minimum number of points", their names led by the group's letter; the
+  // "Percent threshold" box.
+  QCheckBox* AddTraceSettings(QGroupBox* group, char letter, const TTraceVars& vars);
   geo3d::TCalibSettings ReadEdits() const;
   void ClearCalibration();
   void RebuildTabs(int select);
   void ShowEntryImage();
+  // The view image shown as the entry's new one: its corners and the calibration dropped.
+  void ShowNewView(TSaveData& e);
   void StoreViewImage();
   void ComputeEntry(TSaveData& e, bool draw);
   void SetStatus(const QString& text, bool error);

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "checker/ToolPickers.h"
@@ -67,7 +68,10 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   using TRefAccess = std::function<TVectorPointItem&(TCustomCheckerTool&)>;
   template <class T, class M>
   static std::function<M*(TCustomCheckerTool&)> Var(M* T::*member) {
-    return [member](TCustomCheckerTool& t) { return static_cast<T&>(t).*member; };
+    if constexpr (std::is_base_of_v<TCustomCheckerTool, T>)
+      return [member](TCustomCheckerTool& t) { return static_cast<T&>(t).*member; };
+    else  // a member of a settings part the tool inherits beside its tool base
+      return [member](TCustomCheckerTool& t) { return dynamic_cast<T&>(t).*member; };
   }
   template <class T>
   static TRefAccess RefOf(TVectorPointItem T::*member) {

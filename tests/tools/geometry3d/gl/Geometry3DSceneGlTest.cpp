@@ -1,82 +1,22 @@
 // 3D tools on a point-cloud image draw into that image's scene view: their points, lines and
 // axes land in the view where their global coordinates put them, in their items' colours.
-#include <QApplication>
-#include <QImage>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
-
-#include "checker/Checker.h"
-#include "checker/ImageCache.h"
-#include "foundation/ArrBinding.h"
-#include "foundation/ArrBitmap.h"
-#include "foundation/BitmapList.h"
-#include "toolui/ToolSceneView.h"
+#include "tests/tools/geometry3d/gl/CloudSceneGl.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
-#include "views/ui/OverlayImageView.h"
-#include "views/ui/OverlayImageWidget.h"
 #include "views/ui/SceneView.h"
 
 namespace zyl {
 namespace {
 
-class Geometry3DSceneGl : public ::testing::Test {
+class Geometry3DSceneGl : public TCloudSceneGl {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterGeometry3DTools());
-    InstallToolSceneViewProvider();  // as the control does when it starts
-    frame = std::make_unique<TOverlayImageView>();
-    frame->resize(420, 340);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    UseSceneViewFor3D(*frame->OverlayImage());
-    frame->OverlayImage()->Set3DMode(true);
-    scene = SceneViewOf(*frame->OverlayImage());
-    ASSERT_NE(scene, nullptr);
-    scene->Setups().Get(0)->PointSize = 7;
-    QApplication::processEvents();
-    // The list's image 0 is a point cloud.
-    cloud = NewXYZfVec(GlobalArrState, {{-10, -10, 0}, {10, 10, 0}});
-    kravik::_unchainArr(GlobalArrState, cloud);
-    images.Add(CreateArrBitmap("cloud", cloud));
-    cache.SetCount(images.Count());
-    list.SetImageCache(&cache);
-    list.OnGetOverlayImage = [this](TChecker&, int i) -> TOverlayImage* {
-      return i == 0 ? frame->OverlayImage() : nullptr;
-    };
-  }
-  void TearDown() override {
-    list.Clear();
-    list.SetImageCache(nullptr);
-    list.OnGetOverlayImage = nullptr;
-  }
-  QImage Frame() {
-    scene->RenderNow();
-    return scene->Viewer()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  }
-  QColor At(const QImage& img, XYZf p) {
-    auto q = scene->Project(p.x, p.y, p.z);
-    if (!q) return QColor();
-    const int X = static_cast<int>(std::floor((*q)[0]));
-    const int Y = img.height() - 1 - static_cast<int>(std::floor((*q)[1]));
-    if (X < 0 || Y < 0 || X >= img.width() || Y >= img.height()) return QColor();
-    return img.pixelColor(X, Y);
-  }
-  template <class T>
-  T* Add(const std::string& name) {
-    return dynamic_cast<T*>(list.AddTool(list.Count(), T::ToolClassName, name));
-  }
-
-  TChecker list;
-  TBitmapList images;
-  TImageCache cache{&images};
-  void* cloud = nullptr;
-  std::unique_ptr<TOverlayImageView> frame;
-  TSceneView* scene = nullptr;
+  bool RegisterTools() override { return RegisterGeometry3DTools(); }
+  float PointSize() const override { return 7; }
+  // The list's image 0 is a point cloud.
+  void* MakeCloud() override { return NewXYZfVec(GlobalArrState, {{-10, -10, 0}, {10, 10, 0}}); }
 };
 
 TEST_F(Geometry3DSceneGl, ConstructionsLandWhereTheirCoordinatesPutThem) {
