@@ -21,46 +21,14 @@
 #include "foundation/ZylCmd.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/FinderResampling.h"
+#include "tools/template/TemplateSet.h"
 #include "tools/template/TemplateTeaching.h"
 #include "views/Overlay.h"
 
 namespace zyl {
 
 namespace {
-
-void* NewU8(ArrState state, int rows, int cols) {
-  if (rows <= 0 || cols <= 0) return nullptr;
-  return NewMatrAlign(state, kravik::t::uint8, rows, cols);
-}
-
-void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
-  void* out = NewU8(state, r1 - r0, c1 - c0);
-  if (!out) return nullptr;
-  for (int r = r0; r < r1; ++r) {
-    const uint8_t* src = kravik::matrRow<uint8_t>(m, r);
-    std::copy(src + c0, src + c1, kravik::matrRow<uint8_t>(out, r - r0));
-  }
-  return out;
-}
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-}
-
-// The polygon list text as the store keeps it: the characters that XML would take apart
-// written as words, and read back.
-const std::pair<const char*, const char*> kEscapes[] = {
-    {"_AMP_", "&"}, {"_LT_", "<"}, {"_GT_", ">"}, {"_DQUOTE_", "\""}, {"_SQUOTE_", "'"}};
-
-std::string EscapePolygonText(std::string s) {
-  for (const auto& [word, c] : kEscapes) ReplaceAll(s, c, word);
-  return s;
-}
-
-std::string UnescapePolygonText(std::string s) {
-  for (const auto& [word, c] : kEscapes) ReplaceAll(s, word, c);
-  return s;
-}
 
 // The settings after "Center" and "Size", in the order written.
 const TKeyDef kKeys[] = {
@@ -195,23 +163,9 @@ void TTemplateFinder3D::ReadConfig(IXInifile& store, const std::string& section)
   const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
   if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
     kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    TRoiParams roi;
-    roi.Center = {F("Center.X"), F("Center.Y")};
-    roi.Size = extent;
-    roi.WholeImage = B("WholePicture");
-    if (pitch)
-      roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
-    else
-      roi.SamplesPerPixel = {scale / 100, scale / 100};
-    TRoiGrid grid;
+    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
     kravik::_newArrChain(state);
-    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(state, grid.RowGrid);
-      kravik::_unchainArr(state, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    StoreCache(size, roi.WholeImage, roi.Center, extent, 0, GetReferenceSystem(), GetCalibration(*this),
-               {scale, scale});
+    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
     kravik::_clearErr(state);
     DeleteUnkept(state, 1);
   }
@@ -356,15 +310,7 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
   ClearTemplates(false);
   const std::string xml = S("VrkXML");
   if (xml.empty()) return false;
-  std::string loadError;
-  auto saved = document_->OnError;
-  document_->OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
-  try {
-    document_->SetXml(xml);
-  } catch (const std::exception& e) {
-    loadError = e.what();
-  }
-  document_->OnError = saved;
+  const std::string loadError = LoadDocumentXml(*document_, xml);
   if (!loadError.empty()) {
     ReportError("Error in configured XML string");
     return false;
@@ -496,19 +442,15 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
   }
   const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
-  TArrOwner mask(state, NewU8(state, X1 - X0, Y1 - Y0));
+  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
+  TArrOwner mask(state, NewU8Matrix(state, X1 - X0, Y1 - Y0));
   if (!image || !mask) return false;
   const int r = X1 - X0, c = Y1 - Y0;
   for (int i = 0; i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
   TTF3DTemplate* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
-    for (TTF3DTemplate& x : Templates)
-      if (x.Name == name) {
-        t = &x;
-        break;
-      }
+    t = FindTemplateNamed(Templates, name);
     if (!t) t = &AddTemplate(name);
   } else {
     const double index = NumberOrDefault(cmd.GetValue("INDEX"), 1);
@@ -561,13 +503,7 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
       auto number = [&](const char* key) { return NumberOrDefault(cmd.GetValue(key), 0) != 0; };
       const bool a = number("ACTIVE"), u = cmd.HasKey("UNIQUE") && number("UNIQUE");
-      const std::string name = cmd.GetValue("NAME");
-      for (TTF3DTemplate& t : Templates) {
-        if (t.Name == name)
-          t.Active = a;
-        else if (u)
-          t.Active = false;
-      }
+      SetTemplateActive(Templates, cmd.GetValue("NAME"), a, u);
       StoreTemplates();
       if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
       return true;
@@ -576,28 +512,9 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   }
   if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
   if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("Size.X"), F("Size.Y"), answer);
-  if (IsGetCmd(cmd, "TEMPLATENAMES")) {
-    // each name a Python string literal, so that a script's ast.literal_eval gives the names
-    std::vector<std::string> names;
-    for (const TTF3DTemplate& t : Templates) names.push_back(t.Name);
-    answer = PyStringTuple(names, '"');
-    return true;
-  }
-  if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
-    answer = std::to_string(Templates.size());
-    return true;
-  }
-  if (IsGetCmd(cmd, "ACTIVE")) {
-    answer = "(";
-    for (const TTF3DTemplate& t : Templates) answer += t.Active ? "1," : "0,";
-    answer += ")";
-    return true;
-  }
+  if (ReplyTemplateSetQuery(cmd, Templates, answer)) return true;
   if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
-    const std::string name = cmd.GetValue("NAME");
-    const size_t before = Templates.size();
-    std::erase_if(Templates, [&](const TTF3DTemplate& t) { return t.Name == name; });
-    if (Templates.size() == before) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    if (!EraseTemplatesNamed(Templates, cmd.GetValue("NAME"))) return TCachedResampleTool::ExecuteCmd(cmd, answer);
     TemplatesChanged(false);
     return true;
   }

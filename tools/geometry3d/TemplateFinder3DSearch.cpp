@@ -22,6 +22,7 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
+#include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "views/Overlay.h"
 
@@ -211,23 +212,10 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
     SetStatusText("Invalid pitch");
     return false;
   }
-  TRoiParams roi;
-  roi.Center = center;
-  roi.Size = extent;
-  roi.WholeImage = whole;
-  if (usePitch)
-    roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
-  else
-    roi.SamplesPerPixel = {scale / 100, scale / 100};
+  const TRoiParams roi = FinderRoiParams(center, extent, whole, usePitch, scale);
   if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
     FreeGrids();
-    TRoiGrid grid;
-    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(state, grid.RowGrid);
-      kravik::_unchainArr(state, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    StoreCache(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale});
+    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
   }
   float ratio = 1;
   M33f system = IdentityM33f;

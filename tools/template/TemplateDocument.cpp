@@ -10,6 +10,7 @@
 #include "foundation/XBitmap.h"
 #include "foundation/XVrk2.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateSet.h"
 
 namespace zyl {
 
@@ -134,15 +135,7 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
   templates.clear();
   error.clear();
   if (xml.empty()) return true;
-  std::string loadError;
-  auto saved = document.OnError;
-  document.OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
-  try {
-    document.SetXml(xml);
-  } catch (const std::exception& e) {
-    loadError = e.what();
-  }
-  document.OnError = saved;
+  const std::string loadError = LoadDocumentXml(document, xml);
   if (!loadError.empty()) {
     error = loadError;
     return false;

@@ -1,0 +1,62 @@
+#include "tools/template/TemplateSet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+#include "foundation/XVrk2.h"
+#include "platform/kravik/KravikTypes.h"
+
+namespace zyl {
+
+namespace {
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+const std::pair<const char*, const char*> kEscapes[] = {
+    {"_AMP_", "&"}, {"_LT_", "<"}, {"_GT_", ">"}, {"_DQUOTE_", "\""}, {"_SQUOTE_", "'"}};
+
+}  // namespace
+
+void* NewU8Matrix(ArrState state, int rows, int cols) {
+  if (rows <= 0 || cols <= 0) return nullptr;
+  return NewMatrAlign(state, kravik::t::uint8, rows, cols);
+}
+
+void* CopyU8Part(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
+  void* out = NewU8Matrix(state, r1 - r0, c1 - c0);
+  if (!out) return nullptr;
+  for (int r = r0; r < r1; ++r) {
+    const uint8_t* src = kravik::matrRow<uint8_t>(m, r);
+    std::copy(src + c0, src + c1, kravik::matrRow<uint8_t>(out, r - r0));
+  }
+  return out;
+}
+
+std::string EscapePolygonText(std::string s) {
+  for (const auto& [word, c] : kEscapes) ReplaceAll(s, c, word);
+  return s;
+}
+
+std::string UnescapePolygonText(std::string s) {
+  for (const auto& [word, c] : kEscapes) ReplaceAll(s, word, c);
+  return s;
+}
+
+std::string LoadDocumentXml(TXVrk2& document, const std::string& xml) {
+  std::string error;
+  auto saved = document.OnError;
+  document.OnError = [&error](TXVrk2*, const std::string& msg) { error = msg; };
+  try {
+    document.SetXml(xml);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  document.OnError = saved;
+  return error;
+}
+
+}  // namespace zyl

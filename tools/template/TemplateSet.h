@@ -1,0 +1,79 @@
+// What the template finders that keep a named set of taught templates share: the byte
+// matrices teaching cuts, the polygon list text as their documents keep it, the document's
+// XML loaded, and the set's queries and edits by name.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "checker/RoiCommands.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/OutsideInput.h"
+#include "foundation/ZylCmd.h"
+
+namespace zyl {
+
+class TXVrk2;
+
+// A uint8 matrix of the size; none for an empty size.
+void* NewU8Matrix(ArrState state, int rows, int cols);
+// The rows r0 … r1 − 1 and columns c0 … c1 − 1 of a uint8 matrix, copied; none for an empty part.
+void* CopyU8Part(ArrState state, const void* m, int r0, int c0, int r1, int c1);
+
+// The polygon list text with the characters XML would take apart written as words, and back.
+std::string EscapePolygonText(std::string s);
+std::string UnescapePolygonText(std::string s);
+
+// Loads the XML text into the document, its error reports caught; the error, empty when loaded.
+std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
+
+// The first template of the name; none when there is none.
+template <class T>
+T* FindTemplateNamed(std::vector<T>& templates, const std::string& name) {
+  auto it = std::find_if(templates.begin(), templates.end(), [&](const T& t) { return t.Name == name; });
+  return it == templates.end() ? nullptr : &*it;
+}
+
+// Sets the active flag of the templates of the name; with `unique` every other one is made inactive.
+template <class T>
+void SetTemplateActive(std::vector<T>& templates, const std::string& name, bool active, bool unique) {
+  for (T& t : templates) {
+    if (t.Name == name)
+      t.Active = active;
+    else if (unique)
+      t.Active = false;
+  }
+}
+
+// Removes the templates of the name; false when there was none.
+template <class T>
+bool EraseTemplatesNamed(std::vector<T>& templates, const std::string& name) {
+  return std::erase_if(templates, [&](const T& t) { return t.Name == name; }) > 0;
+}
+
+// Answers "GET" of "TEMPLATENAMES" (a tuple of Python string literals), "TEMPLATECOUNT" and
+// "ACTIVE" (a tuple of 1 and 0); false, the answer untouched, for any other command.
+template <class T>
+bool ReplyTemplateSetQuery(const TZylCmd& cmd, const std::vector<T>& templates, std::string& answer) {
+  if (IsGetCmd(cmd, "TEMPLATENAMES")) {
+    // each name a Python string literal, so that a script's ast.literal_eval gives the names
+    std::vector<std::string> names;
+    for (const T& t : templates) names.push_back(t.Name);
+    answer = PyStringTuple(names, '"');
+    return true;
+  }
+  if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
+    answer = std::to_string(templates.size());
+    return true;
+  }
+  if (IsGetCmd(cmd, "ACTIVE")) {
+    answer = "(";
+    for (const T& t : templates) answer += t.Active ? "1," : "0,";
+    answer += ")";
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zyl
