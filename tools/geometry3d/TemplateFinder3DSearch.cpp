@@ -23,6 +23,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
 #include "tools/template/FinderResampling.h"
+#include "tools/template/TemplateFinder3Keys.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "views/Overlay.h"
 
@@ -301,10 +302,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   TTF3SearchSettings s;
   s.RawThreshold = F("Threshold") * F("RawPercent") / 100;
   s.TrueMask = true;
-  s.MinStdRatioActive = B("MinStdRatioActive"), s.MinStdRatio = F("MinStdRatio");
-  s.MinIntensActive = B("MinIntensActive"), s.MaxIntensActive = B("MaxIntensActive");
-  s.MinSTDActive = B("MinSTDActive"), s.MaxSTDActive = B("MaxSTDActive");
-  s.MinIntens = F("MinIntens"), s.MaxIntens = F("MaxIntens"), s.MinSTD = F("MinSTD"), s.MaxSTD = F("MaxSTD");
+  ReadTF3IntensityLimits(*this, s);
   s.RematchPercent = std::max(0, I("RematchPercent"));
   s.DecimateFactor = f;
   s.RunRematch = B("RunRematch");
@@ -313,35 +311,11 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   s.ResampleToLocal = toLocal;
   {
     TTF3SearchSettings::TFit& t = s.Fit;
+    ReadTF3CommonFitKeys(*this, SampleChart != nullptr, t);
     t.A = 1;
-    t.ClosedPolygons = B("ClosedPolygons"), t.UseTraceLineCount = B("UseTraceLineCount");
-    t.TraceLines = I("TraceLines");
-    t.StepLength = F("StepLength"), t.TraceStart = F("TraceStart"), t.TraceStop = F("TraceStop");
-    t.TraceStep = F("TraceStep"), t.TraceWidth = I("TraceWidth");
-    t.SmoothBase = I("SmoothBase"), t.SmoothCount = I("SmoothCount"), t.Differentiation = I("Differentiation");
-    t.PThresholdActive = B("PThresholdActive"), t.PThreshold = F("PThreshold"), t.EdgeThreshold = F("EdgeThreshold");
-    t.Polarity = I("Polarity"), t.EdgeMode = I("EdgeMode"), t.EdgeSelect = I("EdgeSelect");
     t.PercentThresholdMode = true;
-    t.EdgeMatchType = I("EdgeMatchType") % 128, t.EdgeMatchCount = I("EdgeMatchCount");
-    t.KeepPercentDynamic = B("KeepPercentDynamic"), t.KeepPercent = F("KeepPercent");
-    t.StopPercentActive = B("StopPercentActive"), t.StopPercent = F("StopPercent");
-    t.StopIfWorseActive = B("StopIfWorseActive");
-    t.StopOnFitActive = B("StopOnFitActive"), t.StopOnFit = F("StopOnFit");
-    t.FinalFitActive = B("FinalFitActive"), t.FinalFitDist = F("FinalFitDist");
-    t.MinPercentActive = B("MinPercentActive"), t.MinPercent = F("MinPercent");
+    t.EdgeMatchType %= 128;
     t.MaxDAngleActive = B("MaxDAngleZActive"), t.MaxDAngle = F("MaxDAngleZ");
-    t.MaxDDistActive = B("MaxDDistActive"), t.MaxDDist = F("MaxDDist");
-    t.MaxDXActive = B("MaxDXActive"), t.MaxDX = F("MaxDX"), t.MaxDYActive = B("MaxDYActive"), t.MaxDY = F("MaxDY");
-    t.PolygonNumber = I("PolygonNumber");
-    t.SampleDialogActive = SampleChart != nullptr;
-    t.SampleMode = I("SampleMode");
-    if (t.SampleDialogActive && t.SampleMode == 2) {
-      try {
-        t.Selection = ParseIndexNumbers(S("Selection"));
-      } catch (const std::exception&) {
-        t.Selection.clear();  // a list that does not parse selects no line
-      }
-    }
   }
   const bool limitAX = B("MaxDAngleXActive"), limitAY = B("MaxDAngleYActive"), limitDZ = B("MaxDZActive");
   const float maxAX = F("MaxDAngleX"), maxAY = F("MaxDAngleY"), maxDZ = F("MaxDZ");

@@ -23,6 +23,7 @@
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3.h"
+#include "tools/template/TemplateFinder3Keys.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -262,10 +263,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
 
   s.RawThreshold = I("RawType") != 0 ? F("RawThreshold") : F("Threshold") * F("RawPercent") / 100;
   s.TrueMask = B("TrueMask");
-  s.MinStdRatioActive = B("MinStdRatioActive"), s.MinStdRatio = F("MinStdRatio");
-  s.MinIntensActive = B("MinIntensActive"), s.MaxIntensActive = B("MaxIntensActive");
-  s.MinSTDActive = B("MinSTDActive"), s.MaxSTDActive = B("MaxSTDActive");
-  s.MinIntens = F("MinIntens"), s.MaxIntens = F("MaxIntens"), s.MinSTD = F("MinSTD"), s.MaxSTD = F("MaxSTD");
+  ReadTF3IntensityLimits(*this, s);
   s.RematchPercent = I("RematchPercent");
   s.DecimateFactor = f;
   s.AngleAddActive = B("AngleAddActive"), s.AngleCHSActive = B("AngleCHSActive"), s.AngleAdd = F("AngleAdd");
@@ -274,41 +272,16 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   s.ResampleToLocal = toLocal;
   {
     TTF3SearchSettings::TFit& f = s.Fit;
+    ReadTF3CommonFitKeys(*this, SampleChart != nullptr, f);
     f.TraceOrigPixels = B("TraceOrigPixels");
     f.A = f.TraceOrigPixels && ResampleRatio > 0 ? ResampleRatio : 1.0f;
-    f.ClosedPolygons = B("ClosedPolygons"), f.UseTraceLineCount = B("UseTraceLineCount");
-    f.TraceLines = I("TraceLines");
-    f.StepLength = F("StepLength"), f.TraceStart = F("TraceStart"), f.TraceStop = F("TraceStop");
-    f.TraceStep = F("TraceStep");
-    f.TraceWidth = I("TraceWidth"), f.SmoothBase = I("SmoothBase"), f.SmoothCount = I("SmoothCount");
-    f.Differentiation = I("Differentiation");
-    f.PThresholdActive = B("PThresholdActive"), f.PThreshold = F("PThreshold"), f.EdgeThreshold = F("EdgeThreshold");
     f.MaxThresholdActive = B("MaxThresholdActive"), f.MaxThreshold = F("MaxThreshold");
-    f.Polarity = I("Polarity"), f.EdgeMode = I("EdgeMode"), f.EdgeSelect = I("EdgeSelect");
     f.PPMinMatchActive = B("PPMinMatchActive"), f.PPMinMatch = F("PPMinMatch");
-    f.EdgeMatchType = I("EdgeMatchType"), f.EdgeMatchCount = I("EdgeMatchCount");
-    f.KeepPercent = F("KeepPercent");
-    f.KeepPercentDynamic = B("KeepPercentDynamic"), f.StopOnFitActive = B("StopOnFitActive"), f.StopOnFit = F("StopOnFit");
-    f.StopPercentActive = B("StopPercentActive"), f.StopPercent = F("StopPercent");
-    f.StopIfWorseActive = B("StopIfWorseActive"), f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
+    f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
     f.MaxDDAngleActive = B("MaxDDAngleActive"), f.MaxDDXActive = B("MaxDDXActive"), f.MaxDDYActive = B("MaxDDYActive");
     f.MaxDDAngle = F("MaxDDAngle"), f.MaxDDX = F("MaxDDX"), f.MaxDDY = F("MaxDDY");
-    f.FinalFitActive = B("FinalFitActive"), f.FinalFitDist = F("FinalFitDist");
-    f.MinPercentActive = B("MinPercentActive"), f.MinPercent = F("MinPercent");
     f.MaxRMSActive = B("MaxRMSActive"), f.MaxRMS = F("MaxRMS");
     f.MaxDAngleActive = B("MaxDAngleActive"), f.MaxDAngle = F("MaxDAngle");
-    f.MaxDDistActive = B("MaxDDistActive"), f.MaxDDist = F("MaxDDist");
-    f.MaxDXActive = B("MaxDXActive"), f.MaxDX = F("MaxDX"), f.MaxDYActive = B("MaxDYActive"), f.MaxDY = F("MaxDY");
-    f.PolygonNumber = I("PolygonNumber");
-    f.SampleDialogActive = SampleChart != nullptr;
-    f.SampleMode = I("SampleMode");
-    if (f.SampleDialogActive && f.SampleMode == 2) {
-      try {
-        f.Selection = ParseIndexNumbers(S("Selection"));
-      } catch (const std::exception&) {
-        f.Selection.clear();  // a list that does not parse selects no line
-      }
-    }
   }
 
   // work items: templates in order, each prepared size and angle step (the steps the levels
