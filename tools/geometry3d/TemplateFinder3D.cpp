@@ -106,13 +106,7 @@ void TTemplateFinder3D::DefineItems() {
   ProvidedReferenceKinds.Kind2D = true;
   AddParams();
   document_ = std::make_unique<TVrkXXInifile>(TemplateDocumentName);
-  AddFloatResult("Count", "Number of matches", 0, "");
-  AddFloatResult("RawCount", "No of matches raw", 0, "");
-  AddFloatResult("NonAcceptCount", "No of matches below threshold", 0, "");
-  AddFloatResult("InitialCount", "No of initial matches", 0, "");
-  AddFloatResult("MaxScore", "Best score", 0, "");
-  AddFloatResult("MinAcceptedScore", "Lowest accepted score", 0, "");
-  AddFloatResult("MeanAcceptedScore", "Mean accepted score", 1, "");
+  for (const TCountResult& r : kMatchCountResults) AddFloatResult(r.Name, r.Caption, r.Digits, "");
   AddTextResult("AllCenters", "All centers");
   AddTextResult("AllNames", "All names");
   for (int i = 1; i <= MaxResults; ++i) {

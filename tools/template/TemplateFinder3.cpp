@@ -112,13 +112,7 @@ void TTemplateFinder3::DefineItems() {
   document_ = std::make_unique<TVrkXXInifile>(TemplateDocumentName);
   ResampleRatio = 1.0f;
   IncludeTemplateAngle = true;
-  AddFloatResult("Count", "Number of matches", 0, "");
-  AddFloatResult("RawCount", "No of matches raw", 0, "");
-  AddFloatResult("NonAcceptCount", "No of matches below threshold", 0, "");
-  AddFloatResult("InitialCount", "No of initial matches", 0, "");
-  AddFloatResult("MaxScore", "Best score", 0, "");
-  AddFloatResult("MinAcceptedScore", "Lowest accepted score", 0, "");
-  AddFloatResult("MeanAcceptedScore", "Mean accepted score", 1, "");
+  for (const TCountResult& r : kMatchCountResults) AddFloatResult(r.Name, r.Caption, r.Digits, "");
   AddXYCenterArrayResult("AllCenters", "All centers", 2, "");
   AddTextResult("AllNames", "All names");
   for (int i = 1; i <= MaxResults; ++i) {

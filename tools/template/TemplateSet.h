@@ -1,6 +1,6 @@
 // What the template finders that keep a named set of taught templates share: the byte
 // matrices teaching cuts, the polygon list text as their documents keep it, the document's
-// XML loaded, and the set's queries and edits by name.
+// XML loaded, their count results, and the set's queries and edits by name.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +27,18 @@ std::string UnescapePolygonText(std::string s);
 
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
+
+// The count and score results of the finders that count their initial matches, in order.
+struct TCountResult {
+  const char* Name;
+  const char* Caption;
+  int Digits;
+};
+inline constexpr TCountResult kMatchCountResults[] = {
+    {"Count", "Number of matches", 0},          {"RawCount", "No of matches raw", 0},
+    {"NonAcceptCount", "No of matches below threshold", 0}, {"InitialCount", "No of initial matches", 0},
+    {"MaxScore", "Best score", 0},              {"MinAcceptedScore", "Lowest accepted score", 0},
+    {"MeanAcceptedScore", "Mean accepted score", 1}};
 
 // The first template of the name; none when there is none.
 template <class T>

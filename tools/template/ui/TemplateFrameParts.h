@@ -97,6 +97,9 @@ void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TS
 // The pixel box of a rectangle (centre and size in the tool's system) in a picture whose
 // first and last pixels lie at `origin` and `end`; false when it does not lie inside.
 bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box);
+// The pixel box in that picture of the rectangle around a ROI on the clipboard (points in the
+// tool's system); false without a picture, without such a ROI or when it does not lie inside.
+bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf origin, XYf end, Box2i& box);
 // The clipboard's picture into the view as grey, padded to a square with its margins masked
 // (in the mean grey, halves to even) when `square`; false without a picture.
 bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent);
