@@ -479,6 +479,23 @@ bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, 
   return TeachBox(picture, origin, end, cx, cy, ex, ey, box);
 }
 
+void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTabBar*& tabs, TOverlayImageWidget*& view,
+                            std::unique_ptr<TOverlay>& overlay) {
+  auto* left = new QVBoxLayout;
+  cols->addLayout(left, 3);
+  tabs = new QTabBar(box);
+  tabs->setObjectName("tcPolygons");
+  tabs->setExpanding(false);
+  left->addWidget(tabs);
+  view = new TOverlayImageWidget(box);
+  view->setObjectName("PolygonView");
+  view->SetOptions(259);
+  view->setMinimumSize(300, minHeight);
+  left->addWidget(view, 1);
+  overlay = std::make_unique<TOverlay>("Polygon");
+  view->AddOverlay(overlay.get());
+}
+
 bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf origin, XYf end, Box2i& box) {
   if (!picture) return false;
   XYfArr pts;

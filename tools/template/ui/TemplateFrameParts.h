@@ -25,6 +25,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -105,6 +106,11 @@ bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf orig
 bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent);
 // That part of the picture on the clipboard as a grey bitmap.
 void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
+// The polygons page's left column, added to `cols` (stretch 3): the template tabs "tcPolygons"
+// over the view "PolygonView" (at least 300 wide, `minHeight` high) showing `overlay`, a new
+// "Polygon" overlay.
+void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTabBar*& tabs, TOverlayImageWidget*& view,
+                            std::unique_ptr<TOverlay>& overlay);
 // Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
 // previous ones are deleted; nothing is drawn when `draw` is off.
 void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
