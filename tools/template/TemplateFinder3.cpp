@@ -511,31 +511,20 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
 
 bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && ConfigFrameOpen && OnPasteRoi) {
-    OnPasteRoi();
-    return true;
+  const auto roiChanged = [this] {
+    DrawRoi();
+    ClearCache();
+  };
+  switch (FinderRoiCommand(*this, cmd, ConfigFrameOpen, OnPasteRoi, "DY", "DX", roiChanged)) {
+    case TFinderRoiCmd::Done:
+      return true;
+    case TFinderRoiCmd::PassOn:
+      return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    case TFinderRoiCmd::None:
+      break;
   }
   auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
   auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
-  if (IsSetCenterCmd(cmd)) {
-    if (!SetDynCenterPoint(cmd, *cX, *cY)) return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    DrawRoi();
-    ClearCache();
-    return true;
-  }
-  if (IsSetRoiCmd(cmd)) {
-    float x, y, a, b;
-    if (GetSetRoiBox(cmd, x, y, a, b)) {
-      SetParam("Center.X", x), SetParam("Center.Y", y), SetParam("DY", a), SetParam("DX", b);
-    } else if (GetSetRoiPoint(cmd, x, y)) {
-      SetParam("Center.X", x), SetParam("Center.Y", y);
-    } else {
-      return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    }
-    DrawRoi();
-    ClearCache();
-    return true;
-  }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {

@@ -5,8 +5,10 @@
 #include <exception>
 #include <utility>
 
+#include "checker/DynVar.h"
 #include "foundation/XVrk2.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/KeyedSettings.h"
 
 namespace zyl {
 
@@ -57,6 +59,33 @@ std::string LoadDocumentXml(TXVrk2& document, const std::string& xml) {
   }
   document.OnError = saved;
   return error;
+}
+
+TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool frameOpen,
+                               const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
+                               const std::function<void()>& changed) {
+  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && frameOpen && onPaste) {
+    onPaste();
+    return TFinderRoiCmd::Done;
+  }
+  if (IsSetCenterCmd(cmd)) {
+    if (!SetDynCenterPoint(cmd, *keys.Param("Center.X"), *keys.Param("Center.Y"))) return TFinderRoiCmd::PassOn;
+    changed();
+    return TFinderRoiCmd::Done;
+  }
+  if (IsSetRoiCmd(cmd)) {
+    float x, y, a, b;
+    if (GetSetRoiBox(cmd, x, y, a, b)) {
+      keys.SetParam("Center.X", x), keys.SetParam("Center.Y", y), keys.SetParam(sizeA, a), keys.SetParam(sizeB, b);
+    } else if (GetSetRoiPoint(cmd, x, y)) {
+      keys.SetParam("Center.X", x), keys.SetParam("Center.Y", y);
+    } else {
+      return TFinderRoiCmd::PassOn;
+    }
+    changed();
+    return TFinderRoiCmd::Done;
+  }
+  return TFinderRoiCmd::None;
 }
 
 }  // namespace zyl

@@ -1,9 +1,10 @@
 // What the template finders that keep a named set of taught templates share: the byte
 // matrices teaching cuts, the polygon list text as their documents keep it, the document's
-// XML loaded, their count results, and the set's queries and edits by name.
+// XML loaded, their ROI commands, their count results, and the set's queries and edits by name.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace zyl {
 
+class TKeyedSettings;
 class TXVrk2;
 
 // A uint8 matrix of the size; none for an empty size.
@@ -27,6 +29,16 @@ std::string UnescapePolygonText(std::string s);
 
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
+
+// What a finder does with a ROI command.
+enum class TFinderRoiCmd { None, Done, PassOn };
+// The ROI commands of a finder that keeps its ROI as "Center.X", "Center.Y" and the two size
+// keys: a ROI pasted while its frame is open goes to the frame (`onPaste`); a new centre, box
+// or centre point is set, then `changed` is called.  PassOn for such a command that does not
+// parse (the base tool's to answer), None for any other command.
+TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool frameOpen,
+                               const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
+                               const std::function<void()>& changed);
 
 // The count and score results of the finders that count their initial matches, in order.
 struct TCountResult {
