@@ -678,15 +678,7 @@ bool TTemplateFinder3D::Execute(void* image) {
     M33f match = IdentityM33f;
     result = SearchTemplates(image, center, angle, match);
     if (result) {
-      const M33f in = GetReferenceSystem();
-      if (B("IncludeAll") || (B("IncludeXlat") && B("IncludeScale") && B("IncludeRot") && I("EdgeMatchType") == 4)) {
-        ChildSystem = MulM33f(in, match);
-      } else {
-        M33f r = in;
-        if (B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-center.x, -center.y));
-        if (B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
-        ChildSystem = r;
-      }
+      ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), match, center, angle, nullptr);
       DrawAllAxes();
     }
     if (!B("FailIfNone")) result = true;

@@ -3,9 +3,14 @@
 #include <exception>
 
 #include "checker/CheckerUtils.h"
+#include "foundation/VectorAlgebra.h"
 #include "tools/template/KeyedSettings.h"
 
 namespace zyl {
+
+namespace {
+constexpr double kDegToRad = 0.017453292519943295769;
+}  // namespace
 
 void ReadTF3IntensityLimits(const TKeyedSettings& k, TTF3SearchSettings& s) {
   s.MinStdRatioActive = k.B("MinStdRatioActive"), s.MinStdRatio = k.F("MinStdRatio");
@@ -41,6 +46,18 @@ void ReadTF3CommonFitKeys(const TKeyedSettings& k, bool sampleChartOpen, TTF3Sea
       f.Selection.clear();  // a list that does not parse selects no line
     }
   }
+}
+
+M33f TF3ChildSystem(const TKeyedSettings& k, const M33f& reference, const M33f& pose, XYf position, float angle,
+                    const XYf* scale) {
+  if (k.B("IncludeAll") || (k.B("IncludeXlat") && k.B("IncludeScale") && k.B("IncludeRot") && k.I("EdgeMatchType") == 4))
+    return MulM33f(reference, pose);
+  M33f r = reference;
+  if (k.B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-position.x, -position.y));
+  if (scale && k.B("IncludeScale") && scale->x != 0 && scale->y != 0)
+    r = MulM33f(r, ScalingM33f(1 / scale->x, 1 / scale->y));
+  if (k.B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
+  return r;
 }
 
 }  // namespace zyl

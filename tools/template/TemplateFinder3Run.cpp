@@ -576,16 +576,7 @@ bool TTemplateFinder3::Execute(void* image) {
     M33f pose = IdentityM33f;
     result = RunSearch(image, position, angle, scale, pose);
     if (result) {
-      const M33f in = GetReferenceSystem();
-      if (B("IncludeAll") || (B("IncludeXlat") && B("IncludeScale") && B("IncludeRot") && I("EdgeMatchType") == 4)) {
-        ChildSystem = MulM33f(in, pose);
-      } else {
-        M33f r = in;
-        if (B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-position.x, -position.y));
-        if (B("IncludeScale") && scale.x != 0 && scale.y != 0) r = MulM33f(r, ScalingM33f(1 / scale.x, 1 / scale.y));
-        if (B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
-        ChildSystem = r;
-      }
+      ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), pose, position, angle, &scale);
       DrawAllAxes();
     }
     if (!B("FailIfNone")) result = true;
