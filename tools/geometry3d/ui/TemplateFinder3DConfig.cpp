@@ -662,23 +662,7 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
   connect(bAddEdges, &QPushButton::clicked, this, [this] { AddEdgesClick(); });
   PolygonEdit->OnChange = [this](TStrArrEdit4*) { PolygonsChanged(); };
   PolygonEdit->OnHighlight = [this](TStrArrEdit4*, bool on, const std::string& text) {
-    TOverlay& o = *polygonOverlay_;
-    o.DeleteItem("Highlight");
-    XYfArr pts;
-    if (on) try {
-        pts = StrToXYfArr(text);
-      } catch (const std::exception&) {
-        pts.clear();
-      }
-    if (!pts.empty() && !PolygonView->IsEmpty()) {
-      o.SetPen(0, kRed, 1);
-      o.SetVertexStyle(4, kRed, 0);
-      if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-        p->closed = CheckOf("cbClosedPolygons")->isChecked();
-        p->name = "Highlight";
-      }
-    }
-    PolygonView->Invalidate();
+    DrawHighlightPolygon(*polygonOverlay_, *PolygonView, on, text, CheckOf("cbClosedPolygons")->isChecked(), 1, 4);
   };
   PolygonEdit->OnCustomTrace = [this](TStrArrEdit4*, const std::string& old, std::string& result) {
     EditCustomTrace(this, old, DefaultTraceText(), result, kHideMaxThreshold);

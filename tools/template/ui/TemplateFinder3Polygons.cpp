@@ -173,23 +173,7 @@ void TTemplateFinder3Config::DrawPolygons() {
 }
 
 void TTemplateFinder3Config::HighlightPolygon(bool on, const std::string& text) {
-  TOverlay& o = PolygonOverlay();
-  o.DeleteItem("Highlight");
-  XYfArr pts;
-  if (on) try {
-      pts = StrToXYfArr(text);
-    } catch (const std::exception&) {
-      pts.clear();
-    }
-  if (!pts.empty() && !PolygonView->IsEmpty()) {
-    o.SetPen(0, kRed, 2);
-    o.SetVertexStyle(0, kRed, 0);
-    if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-      p->closed = CheckOf("cbClosedPolygons")->isChecked();
-      p->name = "Highlight";
-    }
-  }
-  PolygonView->Invalidate();
+  templateui::DrawHighlightPolygon(PolygonOverlay(), *PolygonView, on, text, CheckOf("cbClosedPolygons")->isChecked(), 2, 0);
 }
 
 std::string TTemplateFinder3Config::DefaultTraceText() const {

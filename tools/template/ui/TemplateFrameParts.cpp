@@ -496,6 +496,27 @@ void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTab
   view->AddOverlay(overlay.get());
 }
 
+void DrawHighlightPolygon(TOverlay& overlay, TOverlayImageWidget& view, bool on, const std::string& text, bool closed,
+                          int penWidth, int vertexStyle) {
+  constexpr TOverlayColor kRed = 0x0000FF;
+  overlay.DeleteItem("Highlight");
+  XYfArr pts;
+  if (on) try {
+      pts = StrToXYfArr(text);
+    } catch (const std::exception&) {
+      pts.clear();
+    }
+  if (!pts.empty() && !view.IsEmpty()) {
+    overlay.SetPen(0, kRed, penWidth);
+    overlay.SetVertexStyle(vertexStyle, kRed, 0);
+    if (TOverlayPolygon* p = overlay.AddPolygon(pts)) {
+      p->closed = closed;
+      p->name = "Highlight";
+    }
+  }
+  view.Invalidate();
+}
+
 bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf origin, XYf end, Box2i& box) {
   if (!picture) return false;
   XYfArr pts;

@@ -111,6 +111,11 @@ void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
 // "Polygon" overlay.
 void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTabBar*& tabs, TOverlayImageWidget*& view,
                             std::unique_ptr<TOverlay>& overlay);
+// The polygon of a polygon list line (`text`) drawn in red over the view as "Highlight" (closed
+// or open, lines `penWidth` wide, vertices in `vertexStyle`), replacing the one before; with
+// `on` off, a text that does not parse or an empty view only the old one goes.
+void DrawHighlightPolygon(TOverlay& overlay, TOverlayImageWidget& view, bool on, const std::string& text, bool closed,
+                          int penWidth, int vertexStyle);
 // Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
 // previous ones are deleted; nothing is drawn when `draw` is off.
 void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
