@@ -316,21 +316,18 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
     for (int n = 0;; ++n) {
       const std::string s = "Template" + std::to_string(n);
       if (!v.SectionExists("", s)) break;
-      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
-      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
-      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
-      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
-      auto txt = [&](const char* key, const char* def) { return has(key) ? v.GetText(s, key) : std::string(def); };
+      const TSectionValues r{v, s};
       TTF3DTemplate& t = AddTemplate("");
       if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      t.Active = b("Active", true);
-      t.Name = txt("TemplateName", "");
-      t.Date = txt("TemplateDate", "-");
-      t.ClipActive = b("ClipActive", false);
-      t.ClipZoom = b("ClipZoom", false);
-      const int H = i("Height", 0), W = i("Width", 0);
-      t.Clip = {{i("ClipTop", H / 3), i("ClipLeft", W / 3)}, {i("ClipBottom", 2 * H / 3 + 1), i("ClipRight", 2 * W / 3 + 1)}};
-      const int pf = i("PixelFormat", 1), mpf = i("MaskPixelFormat", 1);
+      t.Active = r.B("Active", true);
+      t.Name = r.Text("TemplateName", "");
+      t.Date = r.Text("TemplateDate", "-");
+      t.ClipActive = r.B("ClipActive", false);
+      t.ClipZoom = r.B("ClipZoom", false);
+      const int H = r.I("Height", 0), W = r.I("Width", 0);
+      t.Clip = {{r.I("ClipTop", H / 3), r.I("ClipLeft", W / 3)},
+               {r.I("ClipBottom", 2 * H / 3 + 1), r.I("ClipRight", 2 * W / 3 + 1)}};
+      const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
         if (t.Image) {
@@ -339,11 +336,11 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
         }
       }
       kravik::_clearErr(state);
-      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
-      t.TemplateZ = f("TemplateZ", 0);
-      t.AngleX = f("AngleX", 0), t.AngleY = f("AngleY", 0), t.AngleZ = f("AngleZ", 0);
-      t.PolygonFit = b("PolygonFit", false);
-      const std::string polygons = txt("PolygonList", "");
+      t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
+      t.TemplateZ = r.F("TemplateZ", 0);
+      t.AngleX = r.F("AngleX", 0), t.AngleY = r.F("AngleY", 0), t.AngleZ = r.F("AngleZ", 0);
+      t.PolygonFit = r.B("PolygonFit", false);
+      const std::string polygons = r.Text("PolygonList", "");
       if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
     }
   } catch (const std::exception&) {

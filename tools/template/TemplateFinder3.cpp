@@ -359,32 +359,30 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
     for (int n = 0;; ++n) {
       const std::string s = "Template" + std::to_string(n);
       if (!v.SectionExists("", s)) break;
-      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
-      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
-      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
-      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
-      auto txt = [&](const char* key, const char* def) { return has(key) ? v.GetText(s, key) : std::string(def); };
+      const TSectionValues r{v, s};
       TTF3Template& t = AddTemplate("");
       if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      t.Active = b("Active", true);
-      t.Name = txt("TemplateName", "");
-      t.Date = txt("TemplateDate", "-");
-      const int H = i("Height", 0), W = i("Width", 0);
-      t.ClipActive = b("ClipActive", false);
-      t.ClipZoom = b("ClipZoom", false);
-      t.Clip = {{i("ClipTop", H / 3), i("ClipLeft", W / 3)}, {i("ClipBottom", 2 * H / 3 + 1), i("ClipRight", 2 * W / 3 + 1)}};
-      t.SubActive = b("SubActive", false);
-      t.Sub = {{i("SubTop", H / 3), i("SubLeft", W / 3)}, {i("SubBottom", 2 * H / 3 + 1), i("SubRight", 2 * W / 3 + 1)}};
-      t.SubThresholdLink = FindLink(txt("SubThresholdVI", ""));
-      t.SubThreshold = f("SubThreshold", 100);
-      t.InvSubThreshold = b("InvSubThreshold", false);
-      t.PolygonFit = b("PolygonFit", false);
-      const std::string polygons = txt("PolygonList", "");
+      t.Active = r.B("Active", true);
+      t.Name = r.Text("TemplateName", "");
+      t.Date = r.Text("TemplateDate", "-");
+      const int H = r.I("Height", 0), W = r.I("Width", 0);
+      t.ClipActive = r.B("ClipActive", false);
+      t.ClipZoom = r.B("ClipZoom", false);
+      t.Clip = {{r.I("ClipTop", H / 3), r.I("ClipLeft", W / 3)},
+               {r.I("ClipBottom", 2 * H / 3 + 1), r.I("ClipRight", 2 * W / 3 + 1)}};
+      t.SubActive = r.B("SubActive", false);
+      t.Sub = {{r.I("SubTop", H / 3), r.I("SubLeft", W / 3)},
+              {r.I("SubBottom", 2 * H / 3 + 1), r.I("SubRight", 2 * W / 3 + 1)}};
+      t.SubThresholdLink = FindLink(r.Text("SubThresholdVI", ""));
+      t.SubThreshold = r.F("SubThreshold", 100);
+      t.InvSubThreshold = r.B("InvSubThreshold", false);
+      t.PolygonFit = r.B("PolygonFit", false);
+      const std::string polygons = r.Text("PolygonList", "");
       if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
-      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
-      t.FromPolygon = i("FromPolygon", 0);
-      t.Angle = f("Angle", 0);
-      const int pf = i("PixelFormat", 3), mpf = i("MaskPixelFormat", 3);
+      t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
+      t.FromPolygon = r.I("FromPolygon", 0);
+      t.Angle = r.F("Angle", 0);
+      const int pf = r.I("PixelFormat", 3), mpf = r.I("MaskPixelFormat", 3);
       if (H != 0 && W != 0 && H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
         t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));

@@ -8,6 +8,7 @@
 #include "checker/DynVar.h"
 #include "foundation/XVrk2.h"
 #include "platform/kravik/KravikTypes.h"
+#include "platform/vrk/Vrk2.h"
 #include "tools/template/KeyedSettings.h"
 
 namespace zyl {
@@ -46,6 +47,16 @@ std::string EscapePolygonText(std::string s) {
 std::string UnescapePolygonText(std::string s) {
   for (const auto& [word, c] : kEscapes) ReplaceAll(s, word, c);
   return s;
+}
+
+bool TSectionValues::Has(const char* key) const { return Store.PropertyExists(Section, key) != 0; }
+bool TSectionValues::B(const char* key, bool def) const { return Has(key) ? Store.GetBool(Section, key) : def; }
+int TSectionValues::I(const char* key, int def) const { return Has(key) ? Store.GetInteger(Section, key) : def; }
+float TSectionValues::F(const char* key, float def) const {
+  return Has(key) ? static_cast<float>(Store.GetFloat(Section, key)) : def;
+}
+std::string TSectionValues::Text(const char* key, const char* def) const {
+  return Has(key) ? Store.GetText(Section, key) : std::string(def);
 }
 
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml) {

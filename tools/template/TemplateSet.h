@@ -15,6 +15,7 @@
 
 namespace zyl {
 
+class IVrk2;
 class TKeyedSettings;
 class TXVrk2;
 
@@ -26,6 +27,17 @@ void* CopyU8Part(ArrState state, const void* m, int r0, int c0, int r1, int c1);
 // The polygon list text with the characters XML would take apart written as words, and back.
 std::string EscapePolygonText(std::string s);
 std::string UnescapePolygonText(std::string s);
+
+// One section of a document's store, each value read with its default where the key is missing.
+struct TSectionValues {
+  IVrk2& Store;
+  std::string Section;
+  bool Has(const char* key) const;
+  bool B(const char* key, bool def) const;
+  int I(const char* key, int def) const;
+  float F(const char* key, float def) const;
+  std::string Text(const char* key, const char* def = "") const;
+};
 
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
