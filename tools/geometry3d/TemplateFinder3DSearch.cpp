@@ -25,6 +25,7 @@
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3Keys.h"
 #include "tools/template/TemplateFinder3Search.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -636,13 +637,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
     SetStringValue("AllCenters", all);
   }
   if (namesResult) SetStringValue("AllNames", names);
-  SetFloatValue("Count", g);
-  if (g > 0) {
-    SetFloatValue("MinAcceptedScore", smallestScore);
-    SetFloatValue("MaxScore", largestScore);
-    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(g));
-  }
-  SetFloatValue("NonAcceptCount", low);
+  SetMatchScoreResults(*this, g, smallestScore, largestScore, sum, low);
   if (g == 0 && low == 0) {
     const XYf at = B("WholePicture") ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
                                      : LocalToPixPoint(*this, state, {F("Center.X"), F("Center.Y")});

@@ -24,6 +24,7 @@
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Keys.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -530,13 +531,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   SetFloatValue("RawCount", static_cast<double>(n));
   if (centersResult) SetXYArrayValue("AllCenters", centers);
   if (namesResult) SetStringValue("AllNames", names);
-  SetFloatValue("Count", c);
-  if (c > 0) {
-    SetFloatValue("MinAcceptedScore", smallestScore);
-    SetFloatValue("MaxScore", largestScore);
-    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(c));
-  }
-  SetFloatValue("NonAcceptCount", low);
+  SetMatchScoreResults(*this, c, smallestScore, largestScore, sum, low);
   if (c == 0 && low == 0) {
     const XYf at = B("WholePicture")
                        ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}

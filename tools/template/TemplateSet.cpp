@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "checker/CustomCheckerTool.h"
 #include "checker/DynVar.h"
 #include "foundation/XVrk2.h"
 #include "platform/kravik/KravikTypes.h"
@@ -57,6 +58,16 @@ float TSectionValues::F(const char* key, float def) const {
 }
 std::string TSectionValues::Text(const char* key, const char* def) const {
   return Has(key) ? Store.GetText(Section, key) : std::string(def);
+}
+
+void SetMatchScoreResults(TCustomCheckerTool& tool, int count, float minScore, float maxScore, float sum, int low) {
+  tool.SetFloatValue("Count", count);
+  if (count > 0) {
+    tool.SetFloatValue("MinAcceptedScore", minScore);
+    tool.SetFloatValue("MaxScore", maxScore);
+    tool.SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(count));
+  }
+  tool.SetFloatValue("NonAcceptCount", low);
 }
 
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml) {

@@ -16,6 +16,7 @@
 namespace zyl {
 
 class IVrk2;
+class TCustomCheckerTool;
 class TKeyedSettings;
 class TXVrk2;
 
@@ -63,6 +64,10 @@ inline constexpr TCountResult kMatchCountResults[] = {
     {"NonAcceptCount", "No of matches below threshold", 0}, {"InitialCount", "No of initial matches", 0},
     {"MaxScore", "Best score", 0},              {"MinAcceptedScore", "Lowest accepted score", 0},
     {"MeanAcceptedScore", "Mean accepted score", 1}};
+
+// The run's "Count" and "NonAcceptCount", and with any accepted match the lowest, best and
+// mean accepted score (from the scores' sum).
+void SetMatchScoreResults(TCustomCheckerTool& tool, int count, float minScore, float maxScore, float sum, int low);
 
 // The first template of the name; none when there is none.
 template <class T>
