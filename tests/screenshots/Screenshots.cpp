@@ -37,6 +37,12 @@ bool Register(const char* name, TShotFactory factory) {
 }
 
 QString SampleDir() { return QStringLiteral(ZYL_SOURCE_DIR "/samples"); }
+void ShowPageNamed(QTabWidget* pages, const QString& name) {
+  if (!pages) return;
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->objectName() == name) pages->setCurrentIndex(i);
+}
+
 QString TempDir() { return Temp().path(); }
 
 }  // namespace zyl::shots

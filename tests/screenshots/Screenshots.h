@@ -2,6 +2,7 @@
 // the screenshot program shows each one and writes <name>.png.
 #pragma once
 
+#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,9 @@ bool Register(const char* name, TShotFactory factory);
 // Folder of the committed sample images (samples/) and a temporary folder for fixtures.
 QString SampleDir();
 QString TempDir();
+
+// Makes the page of that object name current in `pages` (none, or no such page: nothing).
+void ShowPageNamed(QTabWidget* pages, const QString& name);
 
 }  // namespace zyl::shots
 

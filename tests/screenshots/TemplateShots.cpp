@@ -134,13 +134,8 @@ QWidget* Finder3Dialog(const char* page, const char* subPage) {
     return l;
   }();
   auto* dlg = new TCheckerToolConfigDlg(nullptr, *list->FindTool("Finder3"));
-  QTabWidget* pages = dlg->Frame()->PageControl();
-  for (int i = 0; i < pages->count(); ++i)
-    if (pages->widget(i)->objectName() == page) pages->setCurrentIndex(i);
-  if (subPage)
-    if (auto* sub = dlg->findChild<QTabWidget*>("pcTemplates"))
-      for (int i = 0; i < sub->count(); ++i)
-        if (sub->widget(i)->objectName() == subPage) sub->setCurrentIndex(i);
+  shots::ShowPageNamed(dlg->Frame()->PageControl(), page);
+  if (subPage) shots::ShowPageNamed(dlg->findChild<QTabWidget*>("pcTemplates"), subPage);
   // At the size it opens at: pages fit their content.
   return dlg;
 }

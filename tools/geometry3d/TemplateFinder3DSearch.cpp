@@ -22,7 +22,10 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
+#include "tools/template/FinderResampling.h"
+#include "tools/template/TemplateFinder3Keys.h"
 #include "tools/template/TemplateFinder3Search.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -211,23 +214,10 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
     SetStatusText("Invalid pitch");
     return false;
   }
-  TRoiParams roi;
-  roi.Center = center;
-  roi.Size = extent;
-  roi.WholeImage = whole;
-  if (usePitch)
-    roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
-  else
-    roi.SamplesPerPixel = {scale / 100, scale / 100};
+  const TRoiParams roi = FinderRoiParams(center, extent, whole, usePitch, scale);
   if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
     FreeGrids();
-    TRoiGrid grid;
-    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(state, grid.RowGrid);
-      kravik::_unchainArr(state, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    StoreCache(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale});
+    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
   }
   float ratio = 1;
   M33f system = IdentityM33f;
@@ -313,10 +303,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   TTF3SearchSettings s;
   s.RawThreshold = F("Threshold") * F("RawPercent") / 100;
   s.TrueMask = true;
-  s.MinStdRatioActive = B("MinStdRatioActive"), s.MinStdRatio = F("MinStdRatio");
-  s.MinIntensActive = B("MinIntensActive"), s.MaxIntensActive = B("MaxIntensActive");
-  s.MinSTDActive = B("MinSTDActive"), s.MaxSTDActive = B("MaxSTDActive");
-  s.MinIntens = F("MinIntens"), s.MaxIntens = F("MaxIntens"), s.MinSTD = F("MinSTD"), s.MaxSTD = F("MaxSTD");
+  ReadTF3IntensityLimits(*this, s);
   s.RematchPercent = std::max(0, I("RematchPercent"));
   s.DecimateFactor = f;
   s.RunRematch = B("RunRematch");
@@ -325,35 +312,11 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   s.ResampleToLocal = toLocal;
   {
     TTF3SearchSettings::TFit& t = s.Fit;
+    ReadTF3CommonFitKeys(*this, SampleChart != nullptr, t);
     t.A = 1;
-    t.ClosedPolygons = B("ClosedPolygons"), t.UseTraceLineCount = B("UseTraceLineCount");
-    t.TraceLines = I("TraceLines");
-    t.StepLength = F("StepLength"), t.TraceStart = F("TraceStart"), t.TraceStop = F("TraceStop");
-    t.TraceStep = F("TraceStep"), t.TraceWidth = I("TraceWidth");
-    t.SmoothBase = I("SmoothBase"), t.SmoothCount = I("SmoothCount"), t.Differentiation = I("Differentiation");
-    t.PThresholdActive = B("PThresholdActive"), t.PThreshold = F("PThreshold"), t.EdgeThreshold = F("EdgeThreshold");
-    t.Polarity = I("Polarity"), t.EdgeMode = I("EdgeMode"), t.EdgeSelect = I("EdgeSelect");
     t.PercentThresholdMode = true;
-    t.EdgeMatchType = I("EdgeMatchType") % 128, t.EdgeMatchCount = I("EdgeMatchCount");
-    t.KeepPercentDynamic = B("KeepPercentDynamic"), t.KeepPercent = F("KeepPercent");
-    t.StopPercentActive = B("StopPercentActive"), t.StopPercent = F("StopPercent");
-    t.StopIfWorseActive = B("StopIfWorseActive");
-    t.StopOnFitActive = B("StopOnFitActive"), t.StopOnFit = F("StopOnFit");
-    t.FinalFitActive = B("FinalFitActive"), t.FinalFitDist = F("FinalFitDist");
-    t.MinPercentActive = B("MinPercentActive"), t.MinPercent = F("MinPercent");
+    t.EdgeMatchType %= 128;
     t.MaxDAngleActive = B("MaxDAngleZActive"), t.MaxDAngle = F("MaxDAngleZ");
-    t.MaxDDistActive = B("MaxDDistActive"), t.MaxDDist = F("MaxDDist");
-    t.MaxDXActive = B("MaxDXActive"), t.MaxDX = F("MaxDX"), t.MaxDYActive = B("MaxDYActive"), t.MaxDY = F("MaxDY");
-    t.PolygonNumber = I("PolygonNumber");
-    t.SampleDialogActive = SampleChart != nullptr;
-    t.SampleMode = I("SampleMode");
-    if (t.SampleDialogActive && t.SampleMode == 2) {
-      try {
-        t.Selection = ParseIndexNumbers(S("Selection"));
-      } catch (const std::exception&) {
-        t.Selection.clear();  // a list that does not parse selects no line
-      }
-    }
   }
   const bool limitAX = B("MaxDAngleXActive"), limitAY = B("MaxDAngleYActive"), limitDZ = B("MaxDZActive");
   const float maxAX = F("MaxDAngleX"), maxAY = F("MaxDAngleY"), maxDZ = F("MaxDZ");
@@ -674,13 +637,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
     SetStringValue("AllCenters", all);
   }
   if (namesResult) SetStringValue("AllNames", names);
-  SetFloatValue("Count", g);
-  if (g > 0) {
-    SetFloatValue("MinAcceptedScore", smallestScore);
-    SetFloatValue("MaxScore", largestScore);
-    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(g));
-  }
-  SetFloatValue("NonAcceptCount", low);
+  SetMatchScoreResults(*this, g, smallestScore, largestScore, sum, low);
   if (g == 0 && low == 0) {
     const XYf at = B("WholePicture") ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
                                      : LocalToPixPoint(*this, state, {F("Center.X"), F("Center.Y")});
@@ -716,15 +673,7 @@ bool TTemplateFinder3D::Execute(void* image) {
     M33f match = IdentityM33f;
     result = SearchTemplates(image, center, angle, match);
     if (result) {
-      const M33f in = GetReferenceSystem();
-      if (B("IncludeAll") || (B("IncludeXlat") && B("IncludeScale") && B("IncludeRot") && I("EdgeMatchType") == 4)) {
-        ChildSystem = MulM33f(in, match);
-      } else {
-        M33f r = in;
-        if (B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-center.x, -center.y));
-        if (B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
-        ChildSystem = r;
-      }
+      ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), match, center, angle, nullptr);
       DrawAllAxes();
     }
     if (!B("FailIfNone")) result = true;

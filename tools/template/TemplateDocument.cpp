@@ -10,6 +10,7 @@
 #include "foundation/XBitmap.h"
 #include "foundation/XVrk2.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateSet.h"
 
 namespace zyl {
 
@@ -134,15 +135,7 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
   templates.clear();
   error.clear();
   if (xml.empty()) return true;
-  std::string loadError;
-  auto saved = document.OnError;
-  document.OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
-  try {
-    document.SetXml(xml);
-  } catch (const std::exception& e) {
-    loadError = e.what();
-  }
-  document.OnError = saved;
+  const std::string loadError = LoadDocumentXml(document, xml);
   if (!loadError.empty()) {
     error = loadError;
     return false;
@@ -155,27 +148,23 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
     for (int n = 0;; ++n) {
       const std::string s = "Template" + std::to_string(n);
       if (!v.SectionExists("", s)) break;
-      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
-      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
-      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
-      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
-      auto txt = [&](const char* key) { return has(key) ? v.GetText(s, key) : std::string(); };
+      const TSectionValues r{v, s};
       TTemplateRecord t;
-      t.Active = b("Active", true);
-      if (full) t.TemplateName = txt("TemplateName");
-      t.ThresholdLink = resolve(txt("ThresholdVID"));
-      t.Threshold = f("Threshold", 100);
-      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
-      const int height = i("Height", 0), width = i("Width", 0);
+      t.Active = r.B("Active", true);
+      if (full) t.TemplateName = r.Text("TemplateName");
+      t.ThresholdLink = resolve(r.Text("ThresholdVID"));
+      t.Threshold = r.F("Threshold", 100);
+      t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
+      const int height = r.I("Height", 0), width = r.I("Width", 0);
       if (full) {
-        t.SubActive = b("SubActive", false);
-        t.SubThresholdLink = resolve(txt("SubThresholdVID"));
-        t.SubThreshold = f("SubThreshold", 100);
-        t.InvSubThreshold = b("InvSubThreshold", false);
-        t.SubBox = {{i("SubTop", height / 3), i("SubLeft", width / 3)},
-                    {i("SubBottom", 2 * height / 3 + 1), i("SubRight", 2 * width / 3 + 1)}};
+        t.SubActive = r.B("SubActive", false);
+        t.SubThresholdLink = resolve(r.Text("SubThresholdVID"));
+        t.SubThreshold = r.F("SubThreshold", 100);
+        t.InvSubThreshold = r.B("InvSubThreshold", false);
+        t.SubBox = {{r.I("SubTop", height / 3), r.I("SubLeft", width / 3)},
+                    {r.I("SubBottom", 2 * height / 3 + 1), r.I("SubRight", 2 * width / 3 + 1)}};
       }
-      const int pf = i("PixelFormat", 1), mpf = i("MaskPixelFormat", 1);
+      const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (height != 0 && width != 0 && ValidFormat(pf) && ValidFormat(mpf)) {
         t.Image.Reset(state, ReadTemplateBitmap(document, s, "Bitmap", pf, height, width, state));
         t.Mask.Reset(state, full ? ReadTemplateBitmap(document, s, "MaskBitmap", mpf, height, width, state)

@@ -21,6 +21,7 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder2Search.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -690,13 +691,7 @@ void TTemplateFinder2::Publish(const std::vector<TTF2MatchRecord>& records, cons
   }
   SetXYArrayValue("AllCenters", centers);
   SetStringValue("AllNames", names);
-  SetFloatValue("Count", counted);
-  if (counted > 0) {
-    SetFloatValue("MinAcceptedScore", minScore);
-    SetFloatValue("MaxScore", maxScore);
-    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(counted));
-  }
-  SetFloatValue("NonAcceptCount", low);
+  SetMatchScoreResults(*this, counted, minScore, maxScore, sum, low);
   if (counted == 0 && low == 0)
     AddOverlayPolygon({LocalToPixPoint(*this, state, Center)}, "Error", 5, 1, 21, 4, false);
 }

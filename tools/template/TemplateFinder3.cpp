@@ -21,6 +21,8 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/FinderResampling.h"
+#include "tools/template/TemplateSet.h"
 #include "tools/template/TemplateTeaching.h"
 #include "views/Overlay.h"
 
@@ -29,34 +31,6 @@ namespace zyl {
 namespace {
 
 std::string FullNameOf(const TVectorItem* item) { return item ? item->GetFullName() : std::string(); }
-
-void* NewU8(ArrState state, int rows, int cols) {
-  if (rows <= 0 || cols <= 0) return nullptr;
-  return NewMatrAlign(state, kravik::t::uint8, rows, cols);
-}
-
-void* CopyPart(ArrState state, const void* m, int r0, int c0, int r1, int c1) {
-  void* out = NewU8(state, r1 - r0, c1 - c0);
-  if (!out) return nullptr;
-  for (int r = r0; r < r1; ++r) {
-    const uint8_t* src = kravik::matrRow<uint8_t>(m, r);
-    std::copy(src + c0, src + c1, kravik::matrRow<uint8_t>(out, r - r0));
-  }
-  return out;
-}
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-}
-
-std::string UnescapePolygonText(std::string s) {
-  ReplaceAll(s, "_AMP_", "&");
-  ReplaceAll(s, "_LT_", "<");
-  ReplaceAll(s, "_GT_", ">");
-  ReplaceAll(s, "_DQUOTE_", "\"");
-  ReplaceAll(s, "_SQUOTE_", "'");
-  return s;
-}
 
 const TKeyDef kKeysAfterCenter[] = {
     {"DY", 'f', 100, true}, {"DX", 'f', 100, true}, {"WholePicture", 'b', 0, false}, {"UsePitch", 'b', 0, false},
@@ -138,13 +112,7 @@ void TTemplateFinder3::DefineItems() {
   document_ = std::make_unique<TVrkXXInifile>(TemplateDocumentName);
   ResampleRatio = 1.0f;
   IncludeTemplateAngle = true;
-  AddFloatResult("Count", "Number of matches", 0, "");
-  AddFloatResult("RawCount", "No of matches raw", 0, "");
-  AddFloatResult("NonAcceptCount", "No of matches below threshold", 0, "");
-  AddFloatResult("InitialCount", "No of initial matches", 0, "");
-  AddFloatResult("MaxScore", "Best score", 0, "");
-  AddFloatResult("MinAcceptedScore", "Lowest accepted score", 0, "");
-  AddFloatResult("MeanAcceptedScore", "Mean accepted score", 1, "");
+  for (const TCountResult& r : kMatchCountResults) AddFloatResult(r.Name, r.Caption, r.Digits, "");
   AddXYCenterArrayResult("AllCenters", "All centers", 2, "");
   AddTextResult("AllNames", "All names");
   for (int i = 1; i <= MaxResults; ++i) {
@@ -223,23 +191,9 @@ void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) 
   const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
   if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
     kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    TRoiParams roi;
-    roi.Center = {F("Center.X"), F("Center.Y")};
-    roi.Size = extent;
-    roi.WholeImage = B("WholePicture");
-    if (pitch)
-      roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
-    else
-      roi.SamplesPerPixel = {scale / 100, scale / 100};
-    TRoiGrid grid;
+    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
     kravik::_newArrChain(state);
-    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(state, grid.RowGrid);
-      kravik::_unchainArr(state, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    StoreCache(size, roi.WholeImage, roi.Center, extent, 0, GetReferenceSystem(), GetCalibration(*this),
-               {scale, scale});
+    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
     kravik::_clearErr(state);
     DeleteUnkept(state, 1);
   }
@@ -314,8 +268,8 @@ void TTemplateFinder3::PrepareTemplates() {
                         c.max.y > c.min.y;
       // a clip box that does not fit leaves the whole template in use
       if (fits) {
-        clipImage.Reset(state, CopyPart(state, image, c.min.x, c.min.y, c.max.x, c.max.y));
-        clipMask.Reset(state, CopyPart(state, mask, c.min.x, c.min.y, c.max.x, c.max.y));
+        clipImage.Reset(state, CopyU8Part(state, image, c.min.x, c.min.y, c.max.x, c.max.y));
+        clipMask.Reset(state, CopyU8Part(state, mask, c.min.x, c.min.y, c.max.x, c.max.y));
         if (clipImage && clipMask) {
           image = clipImage.Get(), mask = clipMask.Get();
           sub = {{sub.min.x - c.min.x, sub.min.y - c.min.y}, {sub.max.x - c.min.x, sub.max.y - c.min.y}};
@@ -394,15 +348,7 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
   ClearTemplates(false);
   const std::string xml = S("VrkXML");
   if (xml.empty()) return false;
-  std::string loadError;
-  auto saved = document_->OnError;
-  document_->OnError = [&loadError](TXVrk2*, const std::string& msg) { loadError = msg; };
-  try {
-    document_->SetXml(xml);
-  } catch (const std::exception& e) {
-    loadError = e.what();
-  }
-  document_->OnError = saved;
+  const std::string loadError = LoadDocumentXml(*document_, xml);
   if (!loadError.empty() || !SameText(document_->GetName(), TemplateDocumentName)) {
     ReportError("Error in configured XML string");
     return false;
@@ -413,32 +359,30 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
     for (int n = 0;; ++n) {
       const std::string s = "Template" + std::to_string(n);
       if (!v.SectionExists("", s)) break;
-      auto has = [&](const char* key) { return v.PropertyExists(s, key) != 0; };
-      auto b = [&](const char* key, bool def) { return has(key) ? v.GetBool(s, key) : def; };
-      auto i = [&](const char* key, int def) { return has(key) ? v.GetInteger(s, key) : def; };
-      auto f = [&](const char* key, float def) { return has(key) ? static_cast<float>(v.GetFloat(s, key)) : def; };
-      auto txt = [&](const char* key, const char* def) { return has(key) ? v.GetText(s, key) : std::string(def); };
+      const TSectionValues r{v, s};
       TTF3Template& t = AddTemplate("");
       if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      t.Active = b("Active", true);
-      t.Name = txt("TemplateName", "");
-      t.Date = txt("TemplateDate", "-");
-      const int H = i("Height", 0), W = i("Width", 0);
-      t.ClipActive = b("ClipActive", false);
-      t.ClipZoom = b("ClipZoom", false);
-      t.Clip = {{i("ClipTop", H / 3), i("ClipLeft", W / 3)}, {i("ClipBottom", 2 * H / 3 + 1), i("ClipRight", 2 * W / 3 + 1)}};
-      t.SubActive = b("SubActive", false);
-      t.Sub = {{i("SubTop", H / 3), i("SubLeft", W / 3)}, {i("SubBottom", 2 * H / 3 + 1), i("SubRight", 2 * W / 3 + 1)}};
-      t.SubThresholdLink = FindLink(txt("SubThresholdVI", ""));
-      t.SubThreshold = f("SubThreshold", 100);
-      t.InvSubThreshold = b("InvSubThreshold", false);
-      t.PolygonFit = b("PolygonFit", false);
-      const std::string polygons = txt("PolygonList", "");
+      t.Active = r.B("Active", true);
+      t.Name = r.Text("TemplateName", "");
+      t.Date = r.Text("TemplateDate", "-");
+      const int H = r.I("Height", 0), W = r.I("Width", 0);
+      t.ClipActive = r.B("ClipActive", false);
+      t.ClipZoom = r.B("ClipZoom", false);
+      t.Clip = {{r.I("ClipTop", H / 3), r.I("ClipLeft", W / 3)},
+               {r.I("ClipBottom", 2 * H / 3 + 1), r.I("ClipRight", 2 * W / 3 + 1)}};
+      t.SubActive = r.B("SubActive", false);
+      t.Sub = {{r.I("SubTop", H / 3), r.I("SubLeft", W / 3)},
+              {r.I("SubBottom", 2 * H / 3 + 1), r.I("SubRight", 2 * W / 3 + 1)}};
+      t.SubThresholdLink = FindLink(r.Text("SubThresholdVI", ""));
+      t.SubThreshold = r.F("SubThreshold", 100);
+      t.InvSubThreshold = r.B("InvSubThreshold", false);
+      t.PolygonFit = r.B("PolygonFit", false);
+      const std::string polygons = r.Text("PolygonList", "");
       if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
-      t.Center = {f("CenterAcross", 0), f("CenterDown", 0)};
-      t.FromPolygon = i("FromPolygon", 0);
-      t.Angle = f("Angle", 0);
-      const int pf = i("PixelFormat", 3), mpf = i("MaskPixelFormat", 3);
+      t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
+      t.FromPolygon = r.I("FromPolygon", 0);
+      t.Angle = r.F("Angle", 0);
+      const int pf = r.I("PixelFormat", 3), mpf = r.I("MaskPixelFormat", 3);
       if (H != 0 && W != 0 && H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
         t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
@@ -525,17 +469,13 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
   }
   const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyPart(state, pic, X0, Y0, X1, Y1));
+  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
   if (!image) return false;
   const int r = X1 - X0, c = Y1 - Y0;
   TTF3Template* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
-    for (TTF3Template& x : Templates)
-      if (x.Name == name) {
-        t = &x;
-        break;
-      }
+    t = FindTemplateNamed(Templates, name);
     if (!t) t = &AddTemplate(name);
   } else {
     int index = 0;
@@ -548,7 +488,7 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
     t = index < static_cast<int>(Templates.size()) ? &Templates[static_cast<size_t>(index)] : &AddTemplate("");
   }
   t->Image = std::move(image);
-  TArrOwner mask(state, NewU8(state, r, c));
+  TArrOwner mask(state, NewU8Matrix(state, r, c));
   for (int i = 0; mask && i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
   t->Mask = std::move(mask);
   t->Date = TodayDate();
@@ -569,31 +509,20 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
 
 bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE") && ConfigFrameOpen && OnPasteRoi) {
-    OnPasteRoi();
-    return true;
+  const auto roiChanged = [this] {
+    DrawRoi();
+    ClearCache();
+  };
+  switch (FinderRoiCommand(*this, cmd, ConfigFrameOpen, OnPasteRoi, "DY", "DX", roiChanged)) {
+    case TFinderRoiCmd::Done:
+      return true;
+    case TFinderRoiCmd::PassOn:
+      return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    case TFinderRoiCmd::None:
+      break;
   }
   auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
   auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
-  if (IsSetCenterCmd(cmd)) {
-    if (!SetDynCenterPoint(cmd, *cX, *cY)) return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    DrawRoi();
-    ClearCache();
-    return true;
-  }
-  if (IsSetRoiCmd(cmd)) {
-    float x, y, a, b;
-    if (GetSetRoiBox(cmd, x, y, a, b)) {
-      SetParam("Center.X", x), SetParam("Center.Y", y), SetParam("DY", a), SetParam("DX", b);
-    } else if (GetSetRoiPoint(cmd, x, y)) {
-      SetParam("Center.X", x), SetParam("Center.Y", y);
-    } else {
-      return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    }
-    DrawRoi();
-    ClearCache();
-    return true;
-  }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
@@ -605,13 +534,7 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
         }
       };
       const bool a = number("ACTIVE"), u = cmd.HasKey("UNIQUE") && number("UNIQUE");
-      const std::string name = cmd.GetValue("NAME");
-      for (TTF3Template& t : Templates) {
-        if (t.Name == name)
-          t.Active = a;
-        else if (u)
-          t.Active = false;
-      }
+      SetTemplateActive(Templates, cmd.GetValue("NAME"), a, u);
       if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
       return true;
     }
@@ -619,28 +542,9 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   }
   if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
   if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("DY"), F("DX"), answer);
-  if (IsGetCmd(cmd, "TEMPLATENAMES")) {
-    // each name a Python string literal, so that a script's ast.literal_eval gives the names
-    std::vector<std::string> names;
-    for (const TTF3Template& t : Templates) names.push_back(t.Name);
-    answer = PyStringTuple(names, '"');
-    return true;
-  }
-  if (IsGetCmd(cmd, "TEMPLATECOUNT")) {
-    answer = std::to_string(Templates.size());
-    return true;
-  }
-  if (IsGetCmd(cmd, "ACTIVE")) {
-    answer = "(";
-    for (const TTF3Template& t : Templates) answer += t.Active ? "1," : "0,";
-    answer += ")";
-    return true;
-  }
+  if (ReplyTemplateSetQuery(cmd, Templates, answer)) return true;
   if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
-    const std::string name = cmd.GetValue("NAME");
-    const size_t before = Templates.size();
-    std::erase_if(Templates, [&](const TTF3Template& t) { return t.Name == name; });
-    if (Templates.size() == before) return TCachedResampleTool::ExecuteCmd(cmd, answer);
+    if (!EraseTemplatesNamed(Templates, cmd.GetValue("NAME"))) return TCachedResampleTool::ExecuteCmd(cmd, answer);
     TemplatesChanged(false);
     return true;
   }

@@ -21,7 +21,10 @@
 #include "foundation/TargetClones.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3.h"
+#include "tools/template/TemplateFinder3Keys.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -170,23 +173,10 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
     SetStatusText("Invalid pitch");
     return false;
   }
-  TRoiParams roi;
-  roi.Center = center;
-  roi.Size = extent;
-  roi.WholeImage = whole;
-  if (usePitch)
-    roi.SamplesPerPixel = {0, 0}, roi.SamplesPerUnit = {1 / scale, 1 / scale};
-  else
-    roi.SamplesPerPixel = {scale / 100, scale / 100};
+  const TRoiParams roi = FinderRoiParams(center, extent, whole, usePitch, scale);
   if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
     FreeGrids();
-    TRoiGrid grid;
-    if (ComputeRoiGrid(*this, state, size, roi, true, grid) && grid.RowGrid && grid.ColGrid) {
-      kravik::_unchainArr(state, grid.RowGrid);
-      kravik::_unchainArr(state, grid.ColGrid);
-      rowGrid_ = grid.RowGrid, colGrid_ = grid.ColGrid;
-    }
-    StoreCache(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale});
+    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
   }
   float ratio = 1;
   M33f system = IdentityM33f;
@@ -274,10 +264,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
 
   s.RawThreshold = I("RawType") != 0 ? F("RawThreshold") : F("Threshold") * F("RawPercent") / 100;
   s.TrueMask = B("TrueMask");
-  s.MinStdRatioActive = B("MinStdRatioActive"), s.MinStdRatio = F("MinStdRatio");
-  s.MinIntensActive = B("MinIntensActive"), s.MaxIntensActive = B("MaxIntensActive");
-  s.MinSTDActive = B("MinSTDActive"), s.MaxSTDActive = B("MaxSTDActive");
-  s.MinIntens = F("MinIntens"), s.MaxIntens = F("MaxIntens"), s.MinSTD = F("MinSTD"), s.MaxSTD = F("MaxSTD");
+  ReadTF3IntensityLimits(*this, s);
   s.RematchPercent = I("RematchPercent");
   s.DecimateFactor = f;
   s.AngleAddActive = B("AngleAddActive"), s.AngleCHSActive = B("AngleCHSActive"), s.AngleAdd = F("AngleAdd");
@@ -286,41 +273,16 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   s.ResampleToLocal = toLocal;
   {
     TTF3SearchSettings::TFit& f = s.Fit;
+    ReadTF3CommonFitKeys(*this, SampleChart != nullptr, f);
     f.TraceOrigPixels = B("TraceOrigPixels");
     f.A = f.TraceOrigPixels && ResampleRatio > 0 ? ResampleRatio : 1.0f;
-    f.ClosedPolygons = B("ClosedPolygons"), f.UseTraceLineCount = B("UseTraceLineCount");
-    f.TraceLines = I("TraceLines");
-    f.StepLength = F("StepLength"), f.TraceStart = F("TraceStart"), f.TraceStop = F("TraceStop");
-    f.TraceStep = F("TraceStep");
-    f.TraceWidth = I("TraceWidth"), f.SmoothBase = I("SmoothBase"), f.SmoothCount = I("SmoothCount");
-    f.Differentiation = I("Differentiation");
-    f.PThresholdActive = B("PThresholdActive"), f.PThreshold = F("PThreshold"), f.EdgeThreshold = F("EdgeThreshold");
     f.MaxThresholdActive = B("MaxThresholdActive"), f.MaxThreshold = F("MaxThreshold");
-    f.Polarity = I("Polarity"), f.EdgeMode = I("EdgeMode"), f.EdgeSelect = I("EdgeSelect");
     f.PPMinMatchActive = B("PPMinMatchActive"), f.PPMinMatch = F("PPMinMatch");
-    f.EdgeMatchType = I("EdgeMatchType"), f.EdgeMatchCount = I("EdgeMatchCount");
-    f.KeepPercent = F("KeepPercent");
-    f.KeepPercentDynamic = B("KeepPercentDynamic"), f.StopOnFitActive = B("StopOnFitActive"), f.StopOnFit = F("StopOnFit");
-    f.StopPercentActive = B("StopPercentActive"), f.StopPercent = F("StopPercent");
-    f.StopIfWorseActive = B("StopIfWorseActive"), f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
+    f.StopIfRMSWorseActive = B("StopIfRMSWorseActive");
     f.MaxDDAngleActive = B("MaxDDAngleActive"), f.MaxDDXActive = B("MaxDDXActive"), f.MaxDDYActive = B("MaxDDYActive");
     f.MaxDDAngle = F("MaxDDAngle"), f.MaxDDX = F("MaxDDX"), f.MaxDDY = F("MaxDDY");
-    f.FinalFitActive = B("FinalFitActive"), f.FinalFitDist = F("FinalFitDist");
-    f.MinPercentActive = B("MinPercentActive"), f.MinPercent = F("MinPercent");
     f.MaxRMSActive = B("MaxRMSActive"), f.MaxRMS = F("MaxRMS");
     f.MaxDAngleActive = B("MaxDAngleActive"), f.MaxDAngle = F("MaxDAngle");
-    f.MaxDDistActive = B("MaxDDistActive"), f.MaxDDist = F("MaxDDist");
-    f.MaxDXActive = B("MaxDXActive"), f.MaxDX = F("MaxDX"), f.MaxDYActive = B("MaxDYActive"), f.MaxDY = F("MaxDY");
-    f.PolygonNumber = I("PolygonNumber");
-    f.SampleDialogActive = SampleChart != nullptr;
-    f.SampleMode = I("SampleMode");
-    if (f.SampleDialogActive && f.SampleMode == 2) {
-      try {
-        f.Selection = ParseIndexNumbers(S("Selection"));
-      } catch (const std::exception&) {
-        f.Selection.clear();  // a list that does not parse selects no line
-      }
-    }
   }
 
   // work items: templates in order, each prepared size and angle step (the steps the levels
@@ -569,13 +531,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   SetFloatValue("RawCount", static_cast<double>(n));
   if (centersResult) SetXYArrayValue("AllCenters", centers);
   if (namesResult) SetStringValue("AllNames", names);
-  SetFloatValue("Count", c);
-  if (c > 0) {
-    SetFloatValue("MinAcceptedScore", smallestScore);
-    SetFloatValue("MaxScore", largestScore);
-    SetFloatValue("MeanAcceptedScore", sum / static_cast<float>(c));
-  }
-  SetFloatValue("NonAcceptCount", low);
+  SetMatchScoreResults(*this, c, smallestScore, largestScore, sum, low);
   if (c == 0 && low == 0) {
     const XYf at = B("WholePicture")
                        ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
@@ -615,16 +571,7 @@ bool TTemplateFinder3::Execute(void* image) {
     M33f pose = IdentityM33f;
     result = RunSearch(image, position, angle, scale, pose);
     if (result) {
-      const M33f in = GetReferenceSystem();
-      if (B("IncludeAll") || (B("IncludeXlat") && B("IncludeScale") && B("IncludeRot") && I("EdgeMatchType") == 4)) {
-        ChildSystem = MulM33f(in, pose);
-      } else {
-        M33f r = in;
-        if (B("IncludeXlat")) r = MulM33f(r, TranslationM33f(-position.x, -position.y));
-        if (B("IncludeScale") && scale.x != 0 && scale.y != 0) r = MulM33f(r, ScalingM33f(1 / scale.x, 1 / scale.y));
-        if (B("IncludeRot")) r = MulM33f(r, RotationM33f(-angle * kDegToRad));
-        ChildSystem = r;
-      }
+      ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), pose, position, angle, &scale);
       DrawAllAxes();
     }
     if (!B("FailIfNone")) result = true;

@@ -628,19 +628,7 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
   box->setObjectName("pnPolygons");
   auto* cols = new QHBoxLayout(box);
   cols->setContentsMargins(0, 0, 0, 0);
-  auto* left = new QVBoxLayout;
-  cols->addLayout(left, 3);
-  tcPolygons = new QTabBar(box);
-  tcPolygons->setObjectName("tcPolygons");
-  tcPolygons->setExpanding(false);
-  left->addWidget(tcPolygons);
-  PolygonView = new TOverlayImageWidget(box);
-  PolygonView->setObjectName("PolygonView");
-  PolygonView->SetOptions(259);
-  PolygonView->setMinimumSize(300, 240);
-  left->addWidget(PolygonView, 1);
-  polygonOverlay_ = std::make_unique<TOverlay>("Polygon");
-  PolygonView->AddOverlay(polygonOverlay_.get());
+  BuildPolygonViewColumn(box, cols, 240, tcPolygons, PolygonView, polygonOverlay_);
   auto* right = new QVBoxLayout;
   cols->addLayout(right, 2);
   cbPolygonFit = new QCheckBox("Polygon fit active", box);
@@ -674,23 +662,7 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
   connect(bAddEdges, &QPushButton::clicked, this, [this] { AddEdgesClick(); });
   PolygonEdit->OnChange = [this](TStrArrEdit4*) { PolygonsChanged(); };
   PolygonEdit->OnHighlight = [this](TStrArrEdit4*, bool on, const std::string& text) {
-    TOverlay& o = *polygonOverlay_;
-    o.DeleteItem("Highlight");
-    XYfArr pts;
-    if (on) try {
-        pts = StrToXYfArr(text);
-      } catch (const std::exception&) {
-        pts.clear();
-      }
-    if (!pts.empty() && !PolygonView->IsEmpty()) {
-      o.SetPen(0, kRed, 1);
-      o.SetVertexStyle(4, kRed, 0);
-      if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-        p->closed = CheckOf("cbClosedPolygons")->isChecked();
-        p->name = "Highlight";
-      }
-    }
-    PolygonView->Invalidate();
+    DrawHighlightPolygon(*polygonOverlay_, *PolygonView, on, text, CheckOf("cbClosedPolygons")->isChecked(), 1, 4);
   };
   PolygonEdit->OnCustomTrace = [this](TStrArrEdit4*, const std::string& old, std::string& result) {
     EditCustomTrace(this, old, DefaultTraceText(), result, kHideMaxThreshold);
@@ -1064,15 +1036,7 @@ void TTemplateFinder3DConfig::OpenClick() {
 
 bool TTemplateFinder3DConfig::ClipboardRectangle(Box2i& box) const {
   TTemplateFinder3D* t = Finder();
-  if (!t || !t->ResampledPicture()) return false;
-  XYfArr pts;
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  try {
-    if (!t->PasteRoi(pts) || pts.size() < 4 || !PolygonToRectangle(pts, cx, cy, ex, ey)) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return PictureBoxOf(t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, cx, cy, ex, ey, box);
+  return t && ClipboardPictureBox(*t, t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, box);
 }
 
 void TTemplateFinder3DConfig::PasteTemplateClick() {

@@ -37,14 +37,8 @@ class TTemplateFinder3DConfig : public TTemplateFrameBase {
   void ControlsToTool() override;
 
   // One template as the frame edits it.
-  struct TSlot : TTemplateSlot {
-    TTF3TemplateStats Stats;
-    std::string Date = "-";
-    bool ClipActive = false, ClipZoom = false;
-    Box2i Clip{{0, 0}, {0, 0}};
+  struct TSlot : TClippedTemplateSlot {
     float TemplateZ = 0, AngleX = 0, AngleY = 0, AngleZ = 0;
-    bool PolygonFit = false;
-    std::string Polygons;  // the polygon list's text
   };
   const std::vector<TSlot>& Slots() const { return slots_; }
   uint32_t InspectionCount = 0, MatchedInspectionCount = 0;

@@ -890,15 +890,7 @@ void TTemplateFinder3Config::OpenClick() {
 
 bool TTemplateFinder3Config::ClipboardRectangle(Box2i& box) const {
   TTemplateFinder3* t = Finder();
-  if (!t || !t->ResampledPicture()) return false;
-  XYfArr pts;
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  try {
-    if (!t->PasteRoi(pts) || pts.size() < 4 || !PolygonToRectangle(pts, cx, cy, ex, ey)) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return PictureBoxOf(t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, cx, cy, ex, ey, box);
+  return t && ClipboardPictureBox(*t, t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, box);
 }
 
 void TTemplateFinder3Config::PasteTemplateClick() {

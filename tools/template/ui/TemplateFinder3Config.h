@@ -41,16 +41,10 @@ class TTemplateFinder3Config : public TTemplateFrameBase {
 
   // One template as the frame edits it.
   // The sub-image threshold is a number or a result's full name.
-  struct TSlot : TTemplateSlot {
-    TTF3TemplateStats Stats;
-    std::string Date = "-";
-    bool ClipActive = false, ClipZoom = false;
-    Box2i Clip{{0, 0}, {0, 0}};
+  struct TSlot : TClippedTemplateSlot {
     Box2i Sub{{0, 0}, {0, 0}};
     int FromPolygon = 0;
     float Angle = 0;
-    bool PolygonFit = false;
-    std::string Polygons;  // the polygon list's text
   };
   const std::vector<TSlot>& Slots() const { return slots_; }
   uint32_t InspectionCount = 0, MatchedInspectionCount = 0;

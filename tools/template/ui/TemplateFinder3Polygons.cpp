@@ -52,19 +52,7 @@ void TTemplateFinder3Config::BuildPolygonsPage(QWidget* page, QVBoxLayout* layou
   box->setObjectName("pnPolygons");
   auto* cols = new QHBoxLayout(box);
   cols->setContentsMargins(0, 0, 0, 0);
-  auto* left = new QVBoxLayout;
-  cols->addLayout(left, 3);
-  tcPolygons = new QTabBar(box);
-  tcPolygons->setObjectName("tcPolygons");
-  tcPolygons->setExpanding(false);
-  left->addWidget(tcPolygons);
-  PolygonView = new TOverlayImageWidget(box);
-  PolygonView->setObjectName("PolygonView");
-  PolygonView->SetOptions(259);
-  PolygonView->setMinimumSize(300, 260);
-  left->addWidget(PolygonView, 1);
-  polygonOverlay_ = std::make_unique<TOverlay>("Polygon");
-  PolygonView->AddOverlay(polygonOverlay_.get());
+  templateui::BuildPolygonViewColumn(box, cols, 260, tcPolygons, PolygonView, polygonOverlay_);
 
   auto* right = new QVBoxLayout;
   cols->addLayout(right, 2);
@@ -185,23 +173,7 @@ void TTemplateFinder3Config::DrawPolygons() {
 }
 
 void TTemplateFinder3Config::HighlightPolygon(bool on, const std::string& text) {
-  TOverlay& o = PolygonOverlay();
-  o.DeleteItem("Highlight");
-  XYfArr pts;
-  if (on) try {
-      pts = StrToXYfArr(text);
-    } catch (const std::exception&) {
-      pts.clear();
-    }
-  if (!pts.empty() && !PolygonView->IsEmpty()) {
-    o.SetPen(0, kRed, 2);
-    o.SetVertexStyle(0, kRed, 0);
-    if (TOverlayPolygon* p = o.AddPolygon(pts)) {
-      p->closed = CheckOf("cbClosedPolygons")->isChecked();
-      p->name = "Highlight";
-    }
-  }
-  PolygonView->Invalidate();
+  templateui::DrawHighlightPolygon(PolygonOverlay(), *PolygonView, on, text, CheckOf("cbClosedPolygons")->isChecked(), 2, 0);
 }
 
 std::string TTemplateFinder3Config::DefaultTraceText() const {

@@ -40,6 +40,16 @@ struct TTemplateSlot {
   XYf Center{0, 0};
 };
 
+// A slot of the finders that keep statistics, a date, a clip box and polygons with each template.
+struct TClippedTemplateSlot : TTemplateSlot {
+  TTF3TemplateStats Stats;
+  std::string Date = "-";
+  bool ClipActive = false, ClipZoom = false;
+  Box2i Clip{{0, 0}, {0, 0}};
+  bool PolygonFit = false;
+  std::string Polygons;  // the polygon list's text
+};
+
 class TTemplateFrameBase : public TCustomCheckerToolConfig {
   Q_OBJECT
 

@@ -27,6 +27,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checker/CustomCheckerTool.h"
 #include "checker/DynVar.h"
 #include "checker/PolygonList.h"
 #include "checker/ToolMapping.h"
@@ -34,6 +35,7 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/GrayBitmap.h"
+#include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
@@ -475,6 +477,56 @@ void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TS
 
 bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box) {
   return TeachBox(picture, origin, end, cx, cy, ex, ey, box);
+}
+
+void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTabBar*& tabs, TOverlayImageWidget*& view,
+                            std::unique_ptr<TOverlay>& overlay) {
+  auto* left = new QVBoxLayout;
+  cols->addLayout(left, 3);
+  tabs = new QTabBar(box);
+  tabs->setObjectName("tcPolygons");
+  tabs->setExpanding(false);
+  left->addWidget(tabs);
+  view = new TOverlayImageWidget(box);
+  view->setObjectName("PolygonView");
+  view->SetOptions(259);
+  view->setMinimumSize(300, minHeight);
+  left->addWidget(view, 1);
+  overlay = std::make_unique<TOverlay>("Polygon");
+  view->AddOverlay(overlay.get());
+}
+
+void DrawHighlightPolygon(TOverlay& overlay, TOverlayImageWidget& view, bool on, const std::string& text, bool closed,
+                          int penWidth, int vertexStyle) {
+  constexpr TOverlayColor kRed = 0x0000FF;
+  overlay.DeleteItem("Highlight");
+  XYfArr pts;
+  if (on) try {
+      pts = StrToXYfArr(text);
+    } catch (const std::exception&) {
+      pts.clear();
+    }
+  if (!pts.empty() && !view.IsEmpty()) {
+    overlay.SetPen(0, kRed, penWidth);
+    overlay.SetVertexStyle(vertexStyle, kRed, 0);
+    if (TOverlayPolygon* p = overlay.AddPolygon(pts)) {
+      p->closed = closed;
+      p->name = "Highlight";
+    }
+  }
+  view.Invalidate();
+}
+
+bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf origin, XYf end, Box2i& box) {
+  if (!picture) return false;
+  XYfArr pts;
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  try {
+    if (!tool.PasteRoi(pts) || pts.size() < 4 || !PolygonToRectangle(pts, cx, cy, ex, ey)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return PictureBoxOf(picture, origin, end, cx, cy, ex, ey, box);
 }
 
 bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent) {

@@ -25,6 +25,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -97,11 +98,24 @@ void FillStatistics(QTreeWidget* list, QLabel* inspections, const std::vector<TS
 // The pixel box of a rectangle (centre and size in the tool's system) in a picture whose
 // first and last pixels lie at `origin` and `end`; false when it does not lie inside.
 bool PictureBoxOf(const void* picture, XYf origin, XYf end, float cx, float cy, float ex, float ey, Box2i& box);
+// The pixel box in that picture of the rectangle around a ROI on the clipboard (points in the
+// tool's system); false without a picture, without such a ROI or when it does not lie inside.
+bool ClipboardPictureBox(TCustomCheckerTool& tool, const void* picture, XYf origin, XYf end, Box2i& box);
 // The clipboard's picture into the view as grey, padded to a square with its margins masked
 // (in the mean grey, halves to even) when `square`; false without a picture.
 bool PasteClipboardPicture(TMaskImage& view, bool square, QWidget* parent);
 // That part of the picture on the clipboard as a grey bitmap.
 void CopyPictureBoxToClipboard(const void* picture, const Box2i& box);
+// The polygons page's left column, added to `cols` (stretch 3): the template tabs "tcPolygons"
+// over the view "PolygonView" (at least 300 wide, `minHeight` high) showing `overlay`, a new
+// "Polygon" overlay.
+void BuildPolygonViewColumn(QWidget* box, QHBoxLayout* cols, int minHeight, QTabBar*& tabs, TOverlayImageWidget*& view,
+                            std::unique_ptr<TOverlay>& overlay);
+// The polygon of a polygon list line (`text`) drawn in red over the view as "Highlight" (closed
+// or open, lines `penWidth` wide, vertices in `vertexStyle`), replacing the one before; with
+// `on` off, a text that does not parse or an empty view only the old one goes.
+void DrawHighlightPolygon(TOverlay& overlay, TOverlayImageWidget& view, bool on, const std::string& text, bool closed,
+                          int penWidth, int vertexStyle);
 // Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
 // previous ones are deleted; nothing is drawn when `draw` is off.
 void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
