@@ -198,14 +198,15 @@ QVBoxLayout* TKeyControls::PageColumn(const std::string& page, int column) const
 }
 
 QGridLayout* TKeyControls::Group(TCustomCheckerToolConfig& frame, const std::string& page, const char* group) {
-  std::string spec = group ? group : "";
+  std::string groupText = group ? group : "";
   int column = 0;
-  if (const size_t hash = spec.rfind('#'); hash != std::string::npos) {
-    column = std::stoi(spec.substr(hash + 1));
-    spec.resize(hash);
+  if (const size_t hash = groupText.rfind('#'); hash != std::string::npos) {
+    column = std::stoi(groupText.substr(hash + 1));
+    groupText.resize(hash);
   }
-  std::string name, caption = spec;
-  if (const size_t colon = spec.find(':'); colon != std::string::npos) name = spec.substr(0, colon), caption = spec.substr(colon + 1);
+  std::string name, caption = groupText;
+  if (const size_t colon = groupText.find(':'); colon != std::string::npos)
+    name = groupText.substr(0, colon), caption = groupText.substr(colon + 1);
   const std::string key = page + "/" + caption;
   if (auto it = groups_.find(key); it != groups_.end()) return it->second;
   QWidget* container = pages_.at(page);
