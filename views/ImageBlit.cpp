@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zyl {
@@ -69,6 +70,9 @@ QImage* DirectRasterImage(QPainter& p) {
 
 namespace {
 
+// From this many pixels on, the blit runs in bands on the pool's threads.
+constexpr int64_t kThreadedPixels = 1 << 18;
+
 // The first source coordinate (16.16) and the step for the destination span [d0, d0 + dn)
 // drawn from the source span [s0, s0 + sn), sampled at the destination pixels' centres.
 struct TAxis {
@@ -121,38 +125,56 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   if (static_cast<int>((ax.first + static_cast<uint32_t>(ax.step) * static_cast<uint32_t>(w - 1)) >> 16) >= src.width()) --w;
   if (static_cast<int>((ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(h - 1)) >> 16) >= src.height()) --h;
   if (w <= 0 || h <= 0) return true;
-  std::vector<int> cols(static_cast<size_t>(w));
-  uint32_t sx = ax.first;
-  for (int x = 0; x < w; ++x, sx += static_cast<uint32_t>(ax.step)) cols[static_cast<size_t>(x)] = static_cast<int>(sx >> 16);
   // The picture is written through constBits: the painter draws into this very buffer.
   auto* base = const_cast<uchar*>(target->constBits());
   const qsizetype tbpl = target->bytesPerLine();
   const uchar* sbits = src.constBits();
   const qsizetype sbpl = src.bytesPerLine();
-  const int* c = cols.data();
+  const uint32_t first = ax.first, step = static_cast<uint32_t>(ax.step);
+  // Source columns advance by the step in 16.16 (wrapping as the step times the column
+  // would); four pixels a turn keep four independent loads in flight.
+  auto row = [&](uint32_t* d, const uchar* s, auto pixel) {
+    uint32_t sx = first;
+    int x = 0;
+    for (; x + 4 <= w; x += 4, sx += 4 * step) {
+      const uint32_t p0 = pixel(s, sx >> 16), p1 = pixel(s, (sx + step) >> 16), p2 = pixel(s, (sx + 2 * step) >> 16),
+                     p3 = pixel(s, (sx + 3 * step) >> 16);
+      d[x] = p0, d[x + 1] = p1, d[x + 2] = p2, d[x + 3] = p3;
+    }
+    for (; x < w; ++x, sx += step) d[x] = pixel(s, sx >> 16);
+  };
   auto rows = [&](int y0, int y1) {
     uint32_t sy = ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(y0);
+    const uint32_t* previous = nullptr;  // the row drawn last, and its source row
+    uint32_t previousRow = 0;
     for (int y = y0; y < y1; ++y, sy += static_cast<uint32_t>(ay.step)) {
       auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
+      // Zoomed in, rows of the same source row repeat the one before.
+      if (previous && previousRow == sy >> 16) {
+        std::memcpy(d, previous, static_cast<size_t>(w) * 4);
+        continue;
+      }
       const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
       if (f == QImage::Format_Indexed8) {
-        for (int x = 0; x < w; ++x) d[x] = table[s[c[x]]];
+        row(d, s, [&table](const uchar* q, uint32_t c) { return table[q[c]]; });
       } else if (f == QImage::Format_RGB32) {
-        const auto* s32 = reinterpret_cast<const uint32_t*>(s);
-        for (int x = 0; x < w; ++x) d[x] = s32[c[x]];
+        row(d, s, [](const uchar* q, uint32_t c) { return reinterpret_cast<const uint32_t*>(q)[c]; });
       } else {
-        for (int x = 0; x < w; ++x) {
-          const uchar* q = s + 3 * c[x];
-          d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
-        }
+        row(d, s, [](const uchar* q, uint32_t c) {
+          q += 3 * c;
+          return 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+        });
       }
+      previous = d;
+      previousRow = sy >> 16;
     }
   };
-  // Pictures of a megapixel and more in bands of rows on the pool's threads, as the painter
-  // scales on them; smaller ones take less than waking the helpers costs the other threads.
+  // Pictures of a quarter megapixel and more in bands of rows on the pool's threads, as the
+  // painter scales on them (the source rows' reads dominate); smaller ones take less than
+  // waking the helpers costs the other threads.
   constexpr int kBandRows = 64;
   const int bands = (h + kBandRows - 1) / kBandRows;
-  if (static_cast<int64_t>(w) * h < (1 << 20) ||
+  if (static_cast<int64_t>(w) * h < kThreadedPixels ||
       !RunOnThreadPool(bands, [&](int b) { rows(b * kBandRows, std::min(h, (b + 1) * kBandRows)); }))
     rows(0, h);
   return true;
@@ -177,12 +199,19 @@ bool FillPatternOver(QPainter& p, const QRect& rect, const QColor& under, const 
     t.fillRect(tile.rect(), brush);
   }
   const QPoint origin = p.brushOrigin();
-  auto* base = const_cast<uchar*>(target->constBits());
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(tile.constScanLine((y - origin.y()) & (kPeriod - 1)));
-    auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(y) * target->bytesPerLine());
-    for (int x = r.left(); x <= r.right(); ++x) d[x] = row[(x - origin.x()) & (kPeriod - 1)];
+  // The pattern's rows spread once over the rectangle's width; the rows are copies of them.
+  const int w = r.width();
+  std::vector<uint32_t> spread(static_cast<size_t>(kPeriod) * static_cast<size_t>(w));
+  for (int py = 0; py < kPeriod; ++py) {
+    const auto* row = reinterpret_cast<const uint32_t*>(tile.constScanLine(py));
+    uint32_t* s = spread.data() + static_cast<size_t>(py) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) s[x] = row[(r.left() + x - origin.x()) & (kPeriod - 1)];
   }
+  auto* base = const_cast<uchar*>(target->constBits());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(base + static_cast<qsizetype>(y) * target->bytesPerLine() + static_cast<qsizetype>(r.left()) * 4,
+                spread.data() + static_cast<size_t>((y - origin.y()) & (kPeriod - 1)) * static_cast<size_t>(w),
+                static_cast<size_t>(w) * 4);
   return true;
 }
 

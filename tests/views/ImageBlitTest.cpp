@@ -110,6 +110,44 @@ TEST(ImageBlit, SamePixelsAsDrawImageOverRandomRectangles) {
   }
 }
 
+// Pictures large enough to be drawn in bands on the pool's threads, zoomed out and in (rows
+// repeated from the one before), the bands' edges falling anywhere: the same pixels as on one
+// thread, and, for 32-bit sources, as drawImage's (pictures this large of other formats it
+// converts in strips, whose edges it rounds apart).
+TEST(ImageBlit, SamePixelsInBandsOnThePool) {
+  const TCase cases[] = {{{0, 0, 640, 480}, {0, 0, 900, 700}},
+                         {{-21, 5, 700, 470}, {1, 2, 899, 698}},
+                         {{0, 0, 640, 480}, {13, 7, 97, 71}},
+                         {{-21, 5, 700, 470}, {1, 2, 333, 311}},
+                         {{3, 0, 637, 480}, {0, 0, 2, 700}}};
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  for (QImage::Format format : {QImage::Format_Indexed8, QImage::Format_BGR888, QImage::Format_RGB32}) {
+    const QImage src = Source(format, 900, 700);
+    for (const TCase& c : cases) {
+      QImage pictures[3];
+      for (int k = 0; k < 3; ++k) {
+        pictures[k] = QImage(640, 480, QImage::Format_RGB32);
+        pictures[k].fill(qRgb(10, 200, 30));
+        QPainter p(&pictures[k]);
+        pool->setMaxThreadCount(k == 1 ? 1 : std::max(4, threads));
+        if (k == 2) {
+          p.drawImage(c.to, src, c.from);
+        } else {
+          ASSERT_TRUE(BlitImageNearest(p, c.to, src, c.from));
+        }
+      }
+      pool->setMaxThreadCount(threads);
+      const std::string what = "format " + std::to_string(format) + " from " + std::to_string(c.from.width()) + "x" +
+                               std::to_string(c.from.height());
+      EXPECT_TRUE(pictures[0] == pictures[1]) << what;
+      if (format == QImage::Format_RGB32) {
+        EXPECT_TRUE(pictures[0] == pictures[2]) << what;
+      }
+    }
+  }
+}
+
 // Margins beside the image: white under a pattern, for every pattern style, brush origin and
 // rectangle, also past the target's sides.
 TEST(ImageBlit, PatternOverAColourAsThePainterFillsIt) {
