@@ -51,6 +51,7 @@
 #include "views/ui/ImageView.h"
 #include "views/ui/OverlayImageView.h"
 #include "views/ui/SceneView.h"
+#include "views/ui/ScreenRateCall.h"
 
 namespace zyl {
 
@@ -254,10 +255,14 @@ void TImgViewWidget::UpdateFromFrame() {
   cbShowStatusbar_->setChecked(frame_.StatusbarVisible());
   cbShowKravikMsgs_->setChecked(frame_.ShowKravikMsgs());
   bConsole_->setEnabled(frame_.ConsoleAvailable());
-  aSnapshot_->setEnabled(frame_.SnapshotEnabled());
-  if (aLiveVideo_->isChecked() != frame_.GetLiveVideo()) aLiveVideo_->setChecked(frame_.GetLiveVideo());
+  UpdateActions();
   updating_ = false;
   UpdateTabs();
+}
+
+void TImgViewWidget::UpdateActions() {
+  aSnapshot_->setEnabled(frame_.SnapshotEnabled());
+  if (aLiveVideo_->isChecked() != frame_.GetLiveVideo()) aLiveVideo_->setChecked(frame_.GetLiveVideo());
 }
 
 void TImgViewWidget::UpdateTabs() {
@@ -303,12 +308,12 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
   simTimer_->setInterval(250);
   QObject::connect(simTimer_.get(), &QTimer::timeout, [this] {
     SimTimerFired();
-    Refresh();
+    RefreshSoon();
   });
   OnConfirm = [this](const std::string& text) {
     return ZylPrompt().MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYesNo, widget_.data()) == mrYes;
   };
-  OnViewsChanged = [this] { Refresh(); };
+  OnViewsChanged = [this] { RefreshSoon(); };
   OnStatusText = [this](const std::string& text) {
     if (widget_) widget_->ShowStatus(Q(text));
   };
@@ -376,6 +381,7 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
   };
 
   widget_ = new TImgViewWidget(*this, nullptr);
+  refresh_ = std::make_unique<TScreenRateCall>(widget_.data(), [this] { Refresh(); });
   // Entered (a widget of the frame takes the focus), the frame becomes the console's target.
   QObject::connect(qApp, &QApplication::focusChanged, widget_.data(), [this](QWidget*, QWidget* now) {
     if (now && widget_ && (now == widget_ || widget_->isAncestorOf(now))) EnterConsole();
@@ -427,7 +433,7 @@ void TImgViewQt::ShowAbout() { zyl::ShowAbout(widget_.data()); }
 
 void TImgViewQt::Snapshot() {
   TImgViewCore::Snapshot();
-  Refresh();
+  if (widget_) widget_->UpdateActions();
 }
 
 void TImgViewQt::SetLiveVideo(bool on) {
@@ -439,13 +445,25 @@ void TImgViewQt::EnableSimTimer(bool on) {
   TImgViewCore::EnableSimTimer(on);
   if (on) simTimer_->start(LiveVideoInterval());
   else simTimer_->stop();
-  Refresh();
+  RefreshSoon();
 }
 
 void TImgViewQt::TabMaskChanged() { Refresh(); }
 
 void TImgViewQt::Refresh() {
-  if (widget_) widget_->UpdateFromFrame();
+  if (!widget_) return;
+  widget_->UpdateFromFrame();
+  refresh_->Done();
+}
+
+void TImgViewQt::RefreshSoon() {
+  if (!widget_) return;
+  // A click must never start what the frame is not ready for.
+  if (!SnapshotEnabled() && widget_->SnapshotAction()->isEnabled()) {
+    Refresh();
+    return;
+  }
+  refresh_->Request();
 }
 
 void TImgViewQt::SetToolbarVisible(bool on) {
@@ -542,7 +560,7 @@ void TImgViewQt::ClearAllOverlays() {
 
 void TImgViewQt::RepaintImageView() {
   if (TImageView* iv = ImageView()) iv->Invalidate();
-  Refresh();
+  RefreshSoon();
 }
 
 TOverlay* TImgViewQt::CreateScriptOverlay(TOverlayImage& image, const std::string& name) {
@@ -624,6 +642,7 @@ void TImgViewQt::RebuildViews(IXXInifile& doc) {
     }
   for (int i = 0; i < iv->GetViewCount() && i < ViewCount(); ++i) iv->GetView(i)->SetBitmap(View(i).Bitmap.get());
   iv->Invalidate();
+  Refresh();
 }
 
 void TImgViewQt::RefreshReferenceSystems() {

@@ -31,6 +31,7 @@ class TCameraListView;
 class TCheckerToolConfigDlg;
 class TImageView;
 class TImgViewQt;
+class TScreenRateCall;
 class TScriptView;
 
 // The views whose lists the core works on: made before the core and freed after it.
@@ -61,6 +62,8 @@ class TImgViewWidget : public QWidget {
   QStatusBar* StatusBar() const { return sb_; }
   // Follows the frame's state (tabs, bars, actions, options).
   void UpdateFromFrame();
+  // Only the snapshot and live-video actions follow it.
+  void UpdateActions();
   void ShowStatus(const QString& text);
 
  protected:
@@ -157,12 +160,16 @@ class TImgViewQt : private TImgViewQtViews, public TImgViewCore {
  private:
   friend class TImgViewWidget;
   void Refresh();
+  // What an image changes (its arrival, the live-video timer, repaints): refreshed at the
+  // screen's pace, the snapshot action disabled at once.
+  void RefreshSoon();
   void HookViews();
   void HookOverlayView(int index);
   void CloseToolDialog();
 
   std::unique_ptr<QTimer> simTimer_;
   QPointer<TImgViewWidget> widget_;
+  std::unique_ptr<TScreenRateCall> refresh_;
   TOverlaysList overlays_;  // the script overlays of each view
   std::unique_ptr<TCheckerToolConfigDlg> dialog_;  // while open; freed by the edit message
 };

@@ -109,7 +109,15 @@ QString TOverlayImageView::StatusPanelText(int panel) const { return panel == 0 
 
 void TOverlayImageView::SetBitmap(TBitmap* bitmap) {
   image_->SetBitmap(bitmap);
-  QMetaObject::invokeMethod(this, [this] { UpdateStatus(); }, Qt::QueuedConnection);
+  if (statusPending_) return;
+  statusPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        statusPending_ = false;
+        UpdateStatus();
+      },
+      Qt::QueuedConnection);
 }
 
 int TOverlayImageView::PixelFormatToBits(TPixelFormat f) {

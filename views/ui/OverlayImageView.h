@@ -49,7 +49,8 @@ class TOverlayImageView : public QFrame {
   std::function<void(TOverlayImageView&)> OnChanged;
 
   TBitmap* GetBitmap() const { return image_->Bitmap(); }
-  // Shows the bitmap at once; the status bar follows when the event loop runs.
+  // Shows the bitmap at once; the status bar follows when the event loop runs (once for
+  // all the bitmaps set until then).
   void SetBitmap(TBitmap* bitmap);
   void UpdateStatus();
   int OverlayCount() const { return image_->OverlayCount(); }
@@ -78,6 +79,7 @@ class TOverlayImageView : public QFrame {
   QAction* aShowCaption_ = nullptr;
   QAction* aShowStatusBar_ = nullptr;
   QAction* aShowPath_ = nullptr;
+  bool statusPending_ = false;  // a status refresh is queued: later bitmaps share it
 };
 
 }  // namespace zyl

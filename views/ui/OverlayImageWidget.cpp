@@ -158,10 +158,6 @@ TOverlayImageWidget::TOverlayImageWidget(QWidget* parent, TBitmap* bitmap)
   setMouseTracking(true);
   setFocusPolicy(Qt::WheelFocus);
   setMinimumSize(16, 16);
-  repaintTimer_ = new QTimer(this);
-  repaintTimer_->setSingleShot(true);
-  repaintTimer_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(repaintTimer_, &QTimer::timeout, this, [this] { update(); });
   OnInvalidate = [this](TOverlayImage&) {
     baseValid_ = false;
     ScheduleRepaint();
@@ -493,23 +489,9 @@ void TOverlayImageWidget::Repaint() {
   if (panView_ && panView_->isVisible()) panView_->repaint();
 }
 
-std::chrono::microseconds TOverlayImageWidget::RepaintInterval() const {
-  const QScreen* s = screen();
-  const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
-  return std::chrono::microseconds(static_cast<int64_t>(1e6 / std::clamp(hz, 24.0, 480.0)));
-}
+std::chrono::microseconds TOverlayImageWidget::RepaintInterval() const { return repaint_.Interval(); }
 
-void TOverlayImageWidget::ScheduleRepaint() {
-  if (repaintTimer_->isActive()) return;  // the next frame's repaint shows this change too
-  const auto due = lastPaint_ + RepaintInterval();
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= due) {
-    update();
-    return;
-  }
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now + std::chrono::microseconds(999));
-  repaintTimer_->start(static_cast<int>(wait.count()));
-}
+void TOverlayImageWidget::ScheduleRepaint() { repaint_.Request(); }
 
 QPoint TOverlayImageWidget::FloorPoint(XYf p) {
   return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
@@ -596,7 +578,7 @@ void TOverlayImageWidget::DrawHistogram(QPainter& p, const QRect& rr) const {
 }
 
 void TOverlayImageWidget::paintEvent(QPaintEvent*) {
-  lastPaint_ = std::chrono::steady_clock::now();
+  repaint_.Done();
   // The picture of bitmap and overlays is kept until the core invalidates it (or the mapping
   // moved under it), so gestures repaint only what they draw on top.
   const TScreenMap map = ScreenMap();

@@ -19,6 +19,7 @@
 
 #include "foundation/NotificationSubscribers.h"
 #include "views/OverlayImage.h"
+#include "views/ui/ScreenRateCall.h"
 
 class QAction;
 class QActionGroup;
@@ -272,8 +273,7 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
   QImage shown_;  // the kept picture with the gesture graphics
   bool baseValid_ = false;
   TScreenMap baseMap_;
-  QTimer* repaintTimer_ = nullptr;  // a repaint waiting for the screen's next frame
-  std::chrono::steady_clock::time_point lastPaint_;
+  TScreenRateCall repaint_{this, [this] { update(); }};
 
   bool band_ = false;
   QPoint bandA_, bandB_;

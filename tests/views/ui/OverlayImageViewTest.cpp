@@ -61,6 +61,21 @@ TEST(OverlayImageView, StatusFollowsTheBitmapAfterTheEventLoop) {
   QApplication::processEvents();
   EXPECT_EQ(v.StatusPanelText(0), "10x20-32 bit");
   EXPECT_EQ(v.StatusPanelText(1), "");
+  // Bitmaps set one after another before the event loop runs share one refresh, the last's.
+  struct TQueued : QObject {
+    int calls = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      calls += e->type() == QEvent::MetaCall;
+      return false;
+    }
+  } queued;
+  v.installEventFilter(&queued);
+  for (TBitmap* next : {static_cast<TBitmap*>(&b), &plain, static_cast<TBitmap*>(&b)}) v.SetBitmap(next);
+  EXPECT_EQ(v.StatusPanelText(0), "10x20-32 bit");
+  QApplication::processEvents();
+  EXPECT_EQ(queued.calls, 1);
+  EXPECT_EQ(v.StatusPanelText(0), "640x480-8 bit");
+  v.removeEventFilter(&queued);
   v.SetBitmap(nullptr);
   QApplication::processEvents();
   EXPECT_EQ(v.StatusPanelText(0), "");
