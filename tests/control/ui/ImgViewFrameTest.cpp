@@ -437,6 +437,37 @@ TEST_F(TFrame, FastLiveVideoInspectsEveryImageAndRepaintsAtTheScreensPace) {
   EXPECT_LE(count.paints, elapsed / view->RepaintInterval() + 2);
 }
 
+// Snapshots one after another, as fast as the images come: each is inspected and sends its
+// event; the snapshot action is disabled the moment a snapshot starts, and the frame's
+// controls follow the images at the screen's pace, not once an image.
+TEST_F(TFrame, BackToBackSnapshotsRefreshTheControlsAtTheScreensPace) {
+  frame->SetConfigFile(Sample());
+  QAction* snapshot = frame->FrameWidget()->SnapshotAction();
+  int changes = 0;
+  QObject::connect(snapshot, &QAction::changed, [&] { ++changes; });
+  const auto interval = frame->ImageView()->GetView(0)->OverlayImage()->RepaintInterval();
+  infos.clear();
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kImages = 100;
+  int disabledAtStart = 0;
+  for (int i = 0; i < kImages; ++i) {
+    const size_t before = infos.size();
+    frame->Snapshot();
+    disabledAtStart += !snapshot->isEnabled();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (infos.size() == before && std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(frame->SnapshotEnabled()) << i;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(disabledAtStart, kImages);
+  EXPECT_EQ(Count(infos, "Cycle complete"), kImages);
+  EXPECT_LE(changes, 2 * (elapsed / interval + 2)) << kImages << " images";
+  // The last image's state shows within a frame or so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot->isEnabled(); }, 2000));
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 TEST_F(TFrame, TheRateEditTakesIntegersOfAtLeastOneMillisecond) {
   frame->SetConfigFile(Sample());
   frame->SetTabMask(15);
