@@ -68,6 +68,27 @@ QImage* DirectRasterImage(QPainter& p) {
   return img;
 }
 
+QImage WidgetRasterArea(QPainter& p, const QSize& size) {
+  QPaintEngine* eng = p.paintEngine();
+  QPaintDevice* dev = eng ? eng->paintDevice() : nullptr;
+  if (!dev || dev->devType() != QInternal::Image || eng->type() != QPaintEngine::Raster || size.isEmpty()) return {};
+  auto* img = static_cast<QImage*>(dev);
+  const QImage::Format f = img->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return {};
+  const QTransform t = p.deviceTransform();
+  if (img->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+      t.dy() != std::floor(t.dy()) || p.hasClipping() || p.opacity() != 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return {};
+  const QRect area(static_cast<int>(t.dx()), static_cast<int>(t.dy()), size.width(), size.height());
+  const QRegion clip = eng->systemClip();
+  if (clip.rectCount() != 1 || clip.boundingRect() != area || !img->rect().contains(area)) return {};
+  // Written through constBits: the painter's image is drawn into, never detached.
+  auto* bits = const_cast<uchar*>(img->constBits()) + static_cast<qsizetype>(area.top()) * img->bytesPerLine() +
+               static_cast<qsizetype>(area.left()) * 4;
+  return QImage(bits, area.width(), area.height(), img->bytesPerLine(), f);
+}
+
 namespace {
 
 // From this many pixels on, the blit runs in bands on the pool's threads.

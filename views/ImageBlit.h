@@ -19,6 +19,12 @@ namespace zyl {
 // draws (raster engine, identity transform, no clipping, full opacity); null otherwise.
 QImage* DirectRasterImage(QPainter& painter);
 
+// The area of the 32-bit raster image under a widget's painter that the painter is to fill
+// whole: the widget's rectangle of `size`, as an image over the same pixels, when the painter
+// only moves what it draws by whole pixels, clips it to exactly that rectangle (nothing covers
+// the widget) and paints at full opacity, one device pixel a pixel; a null image otherwise.
+QImage WidgetRasterArea(QPainter& painter, const QSize& size);
+
 // Draws src's rectangle `from` into the painter's rectangle `to` as drawImage(to, src, from)
 // would; false (nothing drawn) when the painter must do it: another target (see
 // DirectRasterImage), a composition other than source-over or source, a source format other than 8-bit indexed with an opaque colour table,

@@ -25,6 +25,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/ui/Prompt.h"
 #include "platform/kravik/KravikColor.h"
+#include "views/ImageBlit.h"
 #include "views/OverlayRender.h"
 #include "foundation/ui/Clipboard.h"
 #include "views/ui/ClipboardPolygon.h"
@@ -582,15 +583,27 @@ void TOverlayImageWidget::paintEvent(QPaintEvent*) {
   // The picture of bitmap and overlays is kept until the core invalidates it (or the mapping
   // moved under it), so gestures repaint only what they draw on top.
   const TScreenMap map = ScreenMap();
-  if (frame_.size() != size() || !baseValid_ || !(map.region == baseMap_.region) || !(map.dest == baseMap_.dest)) {
+  const bool stale =
+      frame_.size() != size() || !baseValid_ || !(map.region == baseMap_.region) || !(map.dest == baseMap_.dest);
+  QPainter p(this);
+  const bool transient = !IsEmpty() && (IsMeasuring() || band_ || drag_.item ||
+                                        (ShowHistogram && Bitmap()->PixelFormat() == pf8bit));
+  if (stale && !transient) {
+    // Without gestures a changed picture goes straight into the window's buffer; it is kept
+    // (rendered again) once a gesture draws over it.
+    QImage area = WidgetRasterArea(p, size());
+    if (!area.isNull()) {
+      RenderTo(area);
+      baseValid_ = false;
+      return;
+    }
+  }
+  if (stale) {
     if (frame_.size() != size()) frame_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     RenderTo(frame_);
     baseValid_ = true;
     baseMap_ = ScreenMap();
   }
-  QPainter p(this);
-  const bool transient = !IsEmpty() && (IsMeasuring() || band_ || drag_.item ||
-                                        (ShowHistogram && Bitmap()->PixelFormat() == pf8bit));
   if (!transient) {
     p.drawImage(0, 0, frame_);
     return;

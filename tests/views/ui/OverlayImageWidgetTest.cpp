@@ -562,6 +562,44 @@ TEST(OverlayImagePaint, ScreenPaintMatchesPaintTo) {
   w.RemoveOverlay(&o);
 }
 
+// A changed picture is rendered straight into its window's buffer, at the widget's place in
+// it: pixel for pixel PaintTo's picture, before, during and after a gesture that keeps a copy.
+TEST(OverlayImagePaint, TheWindowsBufferGetsThePictureAsRendered) {
+  QWidget host;
+  host.resize(260, 240);
+  auto b = GreyBitmap(300, 150);
+  TOverlayImageWidget w(&host, b.get());
+  w.SetShowPanView(false);
+  w.setGeometry(13, 7, 200, 180);
+  TOverlay o("O");
+  o.AddBox({{20, 20}, {80, 120}});
+  w.AddOverlay(&o);
+  host.show();
+  QApplication::processEvents();
+  auto same = [&](const char* when) {
+    w.Invalidate();
+    w.repaint();
+    QImage ref(200, 180, QImage::Format_RGB32);
+    w.PaintTo(ref);
+    const QImage shot = host.screen()->grabWindow(host.winId(), 13, 7, 200, 180).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.size(), ref.size()) << when;
+    int n = 0;
+    for (int y = 0; y < ref.height(); ++y)
+      for (int x = 0; x < ref.width(); ++x)
+        if (shot.pixel(x, y) != ref.pixel(x, y) && n++ < 3)
+          ADD_FAILURE() << when << " " << x << "," << y << " " << std::hex << shot.pixel(x, y) << " vs " << ref.pixel(x, y);
+  };
+  same("shown");
+  w.ZoomTo({{10, 40}, {90, 200}});
+  same("zoomed");
+  w.SetMeasureOrigin({10, 10});
+  w.SetMeasureEnd({150, 90});
+  same("measuring");
+  w.SetMeasure(false);
+  same("measured");
+  w.RemoveOverlay(&o);
+}
+
 }  // namespace
 }  // namespace zyl
 
