@@ -12,6 +12,7 @@
 #include "checker/ToolScriptDraw.h"
 #include "checker/CustomToolBox.h"
 #include "checker/ImageCache.h"
+#include "checker/RunClock.h"
 #include "checker/ToolThread.h"
 #include "checker/ConfigVariantTool.h"
 #include "foundation/MainThread.h"
@@ -26,6 +27,7 @@ TChecker::TChecker(TCheckerOwner* owner, TToolTemplateList* templates)
     : owner_(owner), templates_(templates) {
   std::error_code ec;
   BasePath = std::filesystem::current_path(ec).string();
+  TRunClock::Now();  // the clock's rate is measured once, before any tool runs
 }
 
 TChecker::~TChecker() {
