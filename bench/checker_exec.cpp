@@ -183,7 +183,7 @@ void AddMemoryFloor() {
       lo = std::min(lo, a);
       hi = std::max(hi, a);
     }
-    return std::max<size_t>(64, (hi - lo) / (kLong - 1));
+    return ((hi - lo) / (kLong - 1) + 63) / 64 * 64;  // whole cache lines
   }();
   auto touch = [](std::vector<char>& bytes, int times) {
     long lines = 0;
