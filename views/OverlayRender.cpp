@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <exception>
@@ -391,9 +392,9 @@ struct TDrawContext {
     const XYf sc = map.Scale();
     scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
   }
-  // A context of a worker thread that records the direct writes and never paints.
-  TDrawContext(const TDrawContext& from, TPixelRecorder* recorder)
-      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), record(recorder) {}
+  // A context of a worker thread that only writes directly, and only inside `window`.
+  TDrawContext(const TDrawContext& from, const QRect& window)
+      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), worker(true), window(window) {}
   QPainter& p;
   const TScreenMap& map;
   TRasterTarget target;
@@ -402,15 +403,25 @@ struct TDrawContext {
   double scale = 1;  // the larger of the map's screen pixels per image pixel
   int penMode = -1;
   QPolygon points;
-  TPixelRecorder* record = nullptr;  // recording: direct writes only
-  bool refused = false;              // recording met an item only the painter draws
+  bool worker = false;   // direct writes only, inside the window
+  QRect window;          // a worker's pixels
+  bool refused = false;  // a worker met an item only the painter draws
 
-  // Whether the painter may draw now; a recording context refuses.
+  // Whether the painter may draw now; a worker refuses.
   bool MayPaint() {
-    if (record) refused = true;
-    return !record;
+    if (worker) refused = true;
+    return !worker;
   }
-  TRasterBuffer Buffer() const { return TRasterBuffer{target.bits, target.stride, target.width, target.height, record}; }
+  TRasterBuffer Buffer() const {
+    TRasterBuffer b{target.bits, target.stride, target.width, target.height};
+    if (worker) {
+      b.clipLeft = window.left();
+      b.clipTop = window.top();
+      b.clipRight = window.right() + 1;
+      b.clipBottom = window.bottom() + 1;
+    }
+    return b;
+  }
 
   // Whether anything within `margin` pixels of the box (lo, hi) can reach the device.
   bool Reaches(double loX, double loY, double hiX, double hiY, double margin) const {
@@ -420,7 +431,7 @@ struct TDrawContext {
   }
 
   void PenMode(int mode) {
-    if (record) return;  // direct writes take no pen
+    if (worker) return;  // direct writes take no pen
     if (mode >= 16) mode = 4;
     if (mode == penMode) return;
     SetPainterPenMode(p, mode);
@@ -431,32 +442,52 @@ struct TDrawContext {
 // The 32-bit pixel of an overlay colour, as the painter writes it in copy mode.
 uint32_t PixelOf(TOverlayColor c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
-// Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
-bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
+// Whether the rasteriser takes one-pixel lines on the direct target.
+bool RasterTakes(const TRasterTarget& t) {
+  return t && t.width <= kPolylineRasterMaxSide && t.height <= kPolylineRasterMaxSide;
+}
+
+const TSprite kNoPixels{true, 0, 0, -1, -1, {}};
+
+// The pixels of a copy-mode marker's point shape at (X, Y) on the direct target: null when
+// the painter must draw it, no spans when nothing of it lands on the device.
+const TSprite* MarkerSprite(TDrawContext& ctx, const TVertex& v, int X, int Y) {
   const int shape = ShapeStyle(v.style);
-  if (shape == 0) return true;
-  if (v.size < 0 || v.size > kMaxSpriteSize) return false;
+  if (shape == 0) return &kNoPixels;
+  if (v.size < 0 || v.size > kMaxSpriteSize) return nullptr;
   const TSprite& sp = ctx.sprites.Get(shape, v.size, v.color);
-  if (!sp.usable) return false;
-  if (sp.spans.empty()) return true;
+  if (!sp.usable) return nullptr;
+  if (sp.spans.empty()) return &sp;
   const TRasterTarget& t = ctx.target;
   const int64_t l = int64_t(X) + sp.left, r = int64_t(X) + sp.right;
   const int64_t tp = int64_t(Y) + sp.top, b = int64_t(Y) + sp.bottom;
-  if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return true;  // wholly outside
-  const TSprite* draw = &sp;
+  if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return &kNoPixels;  // wholly outside
+  if (l >= 1 && tp >= 1 && r < t.width - 1 && b < t.height - 1) return &sp;
   // Near the edges the painter clips its strokes, which may move their pixels: the marker as
   // the device's edges cut it.
-  if (l < 1 || tp < 1 || r >= t.width - 1 || b >= t.height - 1) {
-    const int m = SpriteMargin(v.size);
-    const int64_t cl = std::max<int64_t>(-m, -int64_t(X)), cr = std::min<int64_t>(m, int64_t(t.width) - 1 - X);
-    const int64_t ct = std::max<int64_t>(-m, -int64_t(Y)), cb = std::min<int64_t>(m, int64_t(t.height) - 1 - Y);
-    if (cl > cr || ct > cb) return false;
-    draw = &ctx.sprites.GetCut(shape, v.size, v.color, int(cl), int(ct), int(cr), int(cb));
-    if (!draw->usable) return false;
-  }
+  const int m = SpriteMargin(v.size);
+  const int64_t cl = std::max<int64_t>(-m, -int64_t(X)), cr = std::min<int64_t>(m, int64_t(t.width) - 1 - X);
+  const int64_t ct = std::max<int64_t>(-m, -int64_t(Y)), cb = std::min<int64_t>(m, int64_t(t.height) - 1 - Y);
+  if (cl > cr || ct > cb) return nullptr;
+  const TSprite& cut = ctx.sprites.GetCut(shape, v.size, v.color, int(cl), int(ct), int(cr), int(cb));
+  return cut.usable ? &cut : nullptr;
+}
+
+// Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
+bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
+  const TSprite* draw = MarkerSprite(ctx, v, X, Y);
+  if (!draw) return false;
+  if (draw->spans.empty()) return true;
+  const TRasterTarget& t = ctx.target;
   const uint32_t px = PixelOf(v.color);
-  if (ctx.record) {
-    for (const TSpan& s : draw->spans) ctx.record->Run(Y + s.dy, X + s.dx, s.len, px);
+  if (ctx.worker) {
+    const QRect& w = ctx.window;
+    for (const TSpan& s : draw->spans) {
+      const int y = Y + s.dy;
+      if (y < w.top() || y > w.bottom()) continue;
+      const int x0 = std::max(X + s.dx, w.left()), x1 = std::min(X + s.dx + s.len - 1, w.right());
+      if (x0 <= x1) std::fill_n(t.bits + qsizetype(y) * t.stride + x0, x1 - x0 + 1, px);
+    }
     return true;
   }
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
@@ -469,8 +500,7 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
   const bool copyMode = penMode == 4 || penMode >= 16;
   if (copyMode && ctx.target && BlitPointShape(ctx, v, P.x(), P.y())) {
     if (!IsLineMarkerStyle(v.style)) return;
-    const TRasterTarget& t = ctx.target;
-    if (v.style != 7 && t.width <= kPolylineRasterMaxSide && t.height <= kPolylineRasterMaxSide) {
+    if (v.style != 7 && RasterTakes(ctx.target)) {
       // One-pixel lines in copy mode: the painter's pixels, written directly.
       QPoint lines[3][2];
       const int n = SegmentLines(v, ctx.map, lines);
@@ -493,15 +523,17 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
   if (IsLineMarkerStyle(v.style)) LineSegment(ctx.p, v, ctx.map, c);
 }
 
+// Whether the polygon's edges are solid one-pixel lines in copy mode on a direct target.
+bool RasterTakesEdge(const TDrawContext& ctx, const TOverlayPolygon& poly) {
+  const int mode = poly.penMode >= 16 ? 4 : poly.penMode;
+  const bool solid = poly.edgeStyle == 0 || poly.edgeStyle == 7 || (poly.edgeStyle == 6 && !poly.closed);
+  return mode == 4 && solid && poly.edgeWidth <= 1 && poly.vertices.size() >= 2 && RasterTakes(ctx.target);
+}
+
 // A solid one-pixel edge in copy mode on a direct target: written by the scan-line
 // rasteriser, which sets the painter's pixels.  False when the painter must draw it.
 bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
-  const int mode = poly.penMode >= 16 ? 4 : poly.penMode;
-  const bool solid = poly.edgeStyle == 0 || poly.edgeStyle == 7 || (poly.edgeStyle == 6 && !poly.closed);
-  const TRasterTarget& t = ctx.target;
-  if (mode != 4 || !solid || poly.edgeWidth > 1 || n < 2 || t.width > kPolylineRasterMaxSide ||
-      t.height > kPolylineRasterMaxSide)
-    return false;
+  if (!RasterTakesEdge(ctx, poly)) return false;
   RasterPolyline(ctx.Buffer(), pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
 }
@@ -577,6 +609,52 @@ void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
   }
 }
 
+// A screen box, inclusive; empty while right < left.
+struct TScreenBox {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  void Add(int l, int t, int r, int b) {
+    left = std::min(left, l);
+    top = std::min(top, t);
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
+  }
+};
+
+// Whether DrawPolygon writes every pixel of the polygon directly, without the painter, and
+// the box those pixels lie in (empty when none lands on the device).
+bool PlanPolygon(TDrawContext& ctx, const TOverlayPolygon& poly, TScreenBox& box) {
+  if (poly.vertices.empty()) return true;
+  bool markers = poly.edgeStyle == 5;
+  if (!PlacePolygon(ctx, poly, markers)) return true;
+  const int n = static_cast<int>(poly.vertices.size());
+  const QPoint* pts = ctx.points.constData();
+  // One-pixel lines stay within a pixel or so of their end points' box.
+  constexpr int kLineMargin = 2;
+  if (poly.edgeStyle != 5) {
+    if (!RasterTakesEdge(ctx, poly)) return false;
+    for (int i = 0; i < n; ++i)
+      box.Add(pts[i].x() - kLineMargin, pts[i].y() - kLineMargin, pts[i].x() + kLineMargin, pts[i].y() + kLineMargin);
+  }
+  if (!markers) return true;
+  const bool copyMode = poly.penMode == 4 || poly.penMode >= 16;
+  for (int i = 0; i < n; ++i) {
+    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
+    if (v.style == 0) continue;
+    if (!copyMode) return false;
+    const int X = pts[i].x(), Y = pts[i].y();
+    const TSprite* sp = MarkerSprite(ctx, v, X, Y);
+    if (!sp) return false;
+    if (!sp->spans.empty()) box.Add(X + sp->left, Y + sp->top, X + sp->right, Y + sp->bottom);
+    if (!IsLineMarkerStyle(v.style)) continue;
+    if (v.style == 7 || !RasterTakes(ctx.target)) return false;
+    QPoint lines[3][2];
+    const int k = SegmentLines(v, ctx.map, lines);
+    for (int j = 0; j < k; ++j)
+      for (const QPoint& q : lines[j]) box.Add(q.x() - kLineMargin, q.y() - kLineMargin, q.x() + kLineMargin, q.y() + kLineMargin);
+  }
+  return true;
+}
+
 void DrawText(TDrawContext& ctx, const TOverlayText& text) {
   if (!ctx.MayPaint()) return;
   QPainter& p = ctx.p;
@@ -629,36 +707,37 @@ void DrawOverlayItem(QPainter& p, const TOverlayItem& item, const TScreenMap& ma
 
 namespace {
 
-// Draws the visible items [begin, end) of the overlay in order.
-void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
+// Draws the visible items at(0), at(1) … at(count - 1) of the overlay in that order.
+template <class IndexAt>
+void DrawItems(TDrawContext& ctx, const TOverlay& overlay, int count, IndexAt at) {
   // Items and their vertices lie apart in memory: each is fetched a few items ahead of its
   // drawing, so that drawing does not wait for memory.
   constexpr int kAhead = 16;  // a power of two
   const TOverlayPolygon* polys[kAhead] = {};  // the polygons among the next items, found ahead
-  auto fetchItem = [&](int i) {
-    if (i < n) __builtin_prefetch(overlay.GetItem(i));
+  auto fetchItem = [&](int k) {
+    if (k < count) __builtin_prefetch(overlay.GetItem(at(k)));
   };
-  auto fetchVertices = [&](int i) {
-    if (i >= n) return;
-    const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(i));
+  auto fetchVertices = [&](int k) {
+    if (k >= count) return;
+    const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(at(k)));
     if (poly) {
       const char* v = reinterpret_cast<const char*>(poly->vertices.data());
       const char* e = reinterpret_cast<const char*>(poly->vertices.data() + std::min<size_t>(poly->vertices.size(), 8));
       for (; v < e; v += 64) __builtin_prefetch(v);
     }
-    polys[i & (kAhead - 1)] = poly;
+    polys[k & (kAhead - 1)] = poly;
   };
   // The target's rows under a polygon are fetched for writing half as far ahead: a picture
   // just drawn by the painter's worker threads lies in their caches.
-  auto fetchTarget = [&](int i) {
-    if (i >= n || !ctx.target || ctx.record) return;
-    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
+  auto fetchTarget = [&](int k) {
+    if (k >= count || !ctx.target || ctx.worker) return;
+    const TOverlayPolygon* poly = polys[k & (kAhead - 1)];
     if (!poly || poly->vertices.empty()) return;
     const XYf S = ctx.map.ImageToScreen(poly->vertices.front().point);
     if (!(S.x >= 0 && S.y >= 0 && S.x < ctx.target.width && S.y < ctx.target.height)) return;
     int loY = static_cast<int>(S.y), hiY = loY, loX = static_cast<int>(S.x), hiX = loX;
-    for (size_t k = 1; k < poly->vertices.size() && k < 8; ++k) {
-      const XYf P = ctx.map.ImageToScreen(poly->vertices[k].point);
+    for (size_t j = 1; j < poly->vertices.size() && j < 8; ++j) {
+      const XYf P = ctx.map.ImageToScreen(poly->vertices[j].point);
       if (!(P.x >= 0 && P.y >= 0 && P.x < ctx.target.width && P.y < ctx.target.height)) continue;
       loY = std::min(loY, static_cast<int>(P.y));
       hiY = std::max(hiY, static_cast<int>(P.y));
@@ -675,15 +754,15 @@ void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
       for (int x = loX & ~15; x <= hiX; x += 16) __builtin_prefetch(row + x, 1);
     }
   };
-  for (int i = begin; i < begin + 2 * kAhead; ++i) fetchItem(i);
-  for (int i = begin; i < begin + kAhead; ++i) fetchVertices(i);
-  for (int i = begin; i < begin + kAhead / 2; ++i) fetchTarget(i);
-  for (int i = begin; i < n && !ctx.refused; ++i) {
-    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
-    fetchItem(i + 2 * kAhead);
-    fetchVertices(i + kAhead);
-    fetchTarget(i + kAhead / 2);
-    const TOverlayItem* item = overlay.GetItem(i);
+  for (int k = 0; k < 2 * kAhead; ++k) fetchItem(k);
+  for (int k = 0; k < kAhead; ++k) fetchVertices(k);
+  for (int k = 0; k < kAhead / 2; ++k) fetchTarget(k);
+  for (int k = 0; k < count && !ctx.refused; ++k) {
+    const TOverlayPolygon* poly = polys[k & (kAhead - 1)];
+    fetchItem(k + 2 * kAhead);
+    fetchVertices(k + kAhead);
+    fetchTarget(k + kAhead / 2);
+    const TOverlayItem* item = overlay.GetItem(at(k));
     if (!item->GetVisible()) continue;
     try {
       DrawItem(ctx, *item, poly);
@@ -694,38 +773,67 @@ void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
 }
 
 constexpr int kParallelFrom = 1000;  // items from which a picture is drawn on several threads
-constexpr int kBandShift = 5;        // rows of a band: 32
+constexpr int kTileShift = 6;        // side of a tile: 64 pixels
 
-// Draws the items on several threads when every one of them is written directly: slices
-// of the list record their writes at once, then bands of rows replay every slice's writes
-// in list order.  False, with nothing drawn, when an item needs the painter.
+// Draws the items on several threads when every one of them is written directly: slices of
+// the list find the tiles of the picture each item writes to at once, then the tiles are
+// drawn at once, each with its own items in list order, so every pixel gets the same last
+// write.  False, with nothing drawn, when an item needs the painter.
 bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   const int n = overlay.GetCount();
   if (n < kParallelFrom || !ctx.target) return false;
   const int threads = QThreadPool::globalInstance()->maxThreadCount();
   if (threads < 2) return false;
   const int slices = std::min(4 * threads, n / 128);
-  const int bands = ((ctx.target.height - 1) >> kBandShift) + 1;
-  // The runs' storage is kept by the drawing thread from one picture to the next.
-  // (Named through a reference: the workers' lambdas must reach this thread's copy.)
-  thread_local std::vector<TPixelRecorder> keptByThread;
-  std::vector<TPixelRecorder>& kept = keptByThread;
-  if (kept.size() < static_cast<size_t>(slices)) kept.resize(static_cast<size_t>(slices), TPixelRecorder(kBandShift, 0));
-  for (int s = 0; s < slices; ++s) kept[static_cast<size_t>(s)].Reset(bands);
-  const std::vector<TPixelRecorder>& records = kept;
+  const int W = ctx.target.width, H = ctx.target.height;
+  const int tilesX = ((W - 1) >> kTileShift) + 1, tilesY = ((H - 1) >> kTileShift) + 1, tiles = tilesX * tilesY;
+  // The lists of items of each slice and tile, kept by the drawing thread from one picture to
+  // the next.  (Named through a reference: the workers' lambdas must reach this thread's copy.)
+  thread_local std::vector<std::vector<int>> keptByThread;
+  std::vector<std::vector<int>>& lists = keptByThread;
+  const size_t used = static_cast<size_t>(slices) * static_cast<size_t>(tiles);
+  if (lists.size() < used) lists.resize(used);
+  for (size_t k = 0; k < used; ++k) {
+    if (lists[k].capacity() > 4096) std::vector<int>().swap(lists[k]);
+    lists[k].clear();
+  }
   std::atomic<bool> refused{false};
+  const QRect device(0, 0, W, H);
   if (!RunOnThreadPool(slices, [&](int s) {
-        if (refused.load(std::memory_order_relaxed)) return;
-        TDrawContext worker(ctx, &kept[static_cast<size_t>(s)]);
-        DrawRange(worker, overlay, static_cast<int>(int64_t(n) * s / slices), static_cast<int>(int64_t(n) * (s + 1) / slices));
-        if (worker.refused) refused = true;
+        TDrawContext worker(ctx, device);
+        std::vector<int>* mine = lists.data() + static_cast<size_t>(s) * static_cast<size_t>(tiles);
+        const int end = static_cast<int>(int64_t(n) * (s + 1) / slices);
+        for (int i = static_cast<int>(int64_t(n) * s / slices); i < end; ++i) {
+          if (refused.load(std::memory_order_relaxed)) return;
+          const TOverlayItem* item = overlay.GetItem(i);
+          if (!item->GetVisible()) continue;
+          const TOverlayPolygon* poly = AsPolygon(item);
+          TScreenBox box;
+          try {
+            if (!poly || !PlanPolygon(worker, *poly, box)) {
+              refused = true;
+              return;
+            }
+          } catch (const std::exception&) {
+            continue;  // drawing it would fail the same way
+          }
+          const int l = std::max(box.left, 0), t = std::max(box.top, 0);
+          const int r = std::min(box.right, W - 1), b = std::min(box.bottom, H - 1);
+          if (l > r || t > b) continue;
+          for (int ty = t >> kTileShift; ty <= b >> kTileShift; ++ty)
+            for (int tx = l >> kTileShift; tx <= r >> kTileShift; ++tx) mine[ty * tilesX + tx].push_back(i);
+        }
       }))
     return false;
   if (refused) return false;
-  const TRasterBuffer target{ctx.target.bits, ctx.target.stride, ctx.target.width, ctx.target.height, nullptr};
   gParallelLists.fetch_add(1, std::memory_order_relaxed);
-  RunOnThreadPool(bands, [&](int b) {
-    for (int s = 0; s < slices; ++s) records[static_cast<size_t>(s)].Replay(target, b);
+  RunOnThreadPool(tiles, [&](int t) {
+    const int tx = t % tilesX, ty = t / tilesX;
+    TDrawContext worker(ctx, QRect(tx << kTileShift, ty << kTileShift, 1 << kTileShift, 1 << kTileShift) & device);
+    for (int s = 0; s < slices; ++s) {
+      const std::vector<int>& items = lists[static_cast<size_t>(s) * static_cast<size_t>(tiles) + static_cast<size_t>(t)];
+      DrawItems(worker, overlay, static_cast<int>(items.size()), [&items](int k) { return items[static_cast<size_t>(k)]; });
+    }
   });
   return true;
 }
@@ -737,7 +845,7 @@ void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& ma
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   TDrawContext ctx(p, map);
-  if (!DrawInParallel(ctx, overlay)) DrawRange(ctx, overlay, 0, overlay.GetCount());
+  if (!DrawInParallel(ctx, overlay)) DrawItems(ctx, overlay, overlay.GetCount(), [](int k) { return k; });
   p.restore();
 }
 

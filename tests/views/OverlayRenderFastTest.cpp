@@ -273,7 +273,7 @@ TEST_F(TOverlayRenderFast, ItemsReachingInFromOutsideAreDrawnAsThePainterDrawsTh
     }
 }
 
-// A long list is drawn on several threads (slices recorded at once, bands of rows replayed)
+// A long list is drawn on several threads (slices of the list binned at once, tiles drawn at once)
 // when every item is written directly, and on one when any needs the painter: the picture is
 // the one-thread picture, and the painter's, either way.
 TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
