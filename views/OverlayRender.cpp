@@ -303,13 +303,17 @@ TSprite RenderSprite(int shape, int size, const QColor& c, int l, int t, int r, 
 
 class TSpriteCache {
  public:
+  // While pinned, no sprite is dropped: display lists refer to them until they are drawn.
+  void Pin() { pins_.fetch_add(1, std::memory_order_relaxed); }
+  void Unpin() { pins_.fetch_sub(1, std::memory_order_release); }
+
   // The marker on an open canvas.
   const TSprite& Get(int shape, int size, TOverlayColor color) {
     const uint64_t key = (uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu);
     // The few sprites of a picture come from a small table in front of the map.
     TRecent& r = recent_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
     if (r.sprite && r.key == key) return *r.sprite;
-    if (map_.size() >= 512) {
+    if (map_.size() >= 512 && Unpinned()) {
       map_.clear();
       for (TRecent& e : recent_) e.sprite = nullptr;
     }
@@ -326,7 +330,7 @@ class TSpriteCache {
     const TCutKey key{(uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu),
                       (uint64_t(uint16_t(l)) << 48) | (uint64_t(uint16_t(t)) << 32) | (uint64_t(uint16_t(r)) << 16) |
                           uint64_t(uint16_t(b))};
-    if (cut_.size() >= 4096) cut_.clear();
+    if (cut_.size() >= 4096 && Unpinned()) cut_.clear();
     auto it = cut_.find(key);
     if (it == cut_.end()) it = cut_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color), l, t, r, b)).first;
     return it->second;
@@ -344,7 +348,9 @@ class TSpriteCache {
     uint64_t key = 0;
     const TSprite* sprite = nullptr;  // in map_ (its nodes stay put)
   };
+  bool Unpinned() const { return pins_.load(std::memory_order_acquire) == 0; }
   static constexpr int kRecentBits = 6;
+  std::atomic<int> pins_{0};
   std::unordered_map<uint64_t, TSprite> map_;
   std::unordered_map<TCutKey, TSprite, TCutHash> cut_;
   TRecent recent_[1 << kRecentBits];
@@ -385,6 +391,87 @@ QRect ReachOf(QPainter& p) {
   return QRect(0, 0, dev->width(), dev->height());
 }
 
+// The direct writes of a run of items, kept to be drawn later tile by tile: a marker's point
+// shape from its sprite, or a one-pixel polyline; each tile lists the writes reaching it, in
+// order.
+class alignas(64) TDisplayList {
+ public:
+  static constexpr int kTileShift = 6;  // side of a tile: 64 pixels
+
+  // Empties the list for a target of w x h pixels; the storage stays for the next use.
+  void Reset(int w, int h) {
+    width_ = w;
+    height_ = h;
+    tilesX_ = ((w - 1) >> kTileShift) + 1;
+    const size_t tiles = static_cast<size_t>(tilesX_) * static_cast<size_t>(((h - 1) >> kTileShift) + 1);
+    points_.clear();
+    if (tiles_.size() < tiles) tiles_.resize(tiles);
+    for (std::vector<TPrim>& t : tiles_) t.clear();
+  }
+  void Sprite(const TSprite& sp, int X, int Y, uint32_t pixel) {
+    Bin({&sp, X, Y, pixel, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
+  }
+  void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
+    if (n < 2) return;
+    int l = pts[0].x(), t = pts[0].y(), r = l, b = t;
+    for (int i = 1; i < n; ++i) {
+      l = std::min(l, pts[i].x());
+      r = std::max(r, pts[i].x());
+      t = std::min(t, pts[i].y());
+      b = std::max(b, pts[i].y());
+    }
+    // One-pixel lines stay within a pixel or so of their end points' box.
+    constexpr int kMargin = 2;
+    if (Bin({nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed}, l - kMargin, t - kMargin, r + kMargin,
+            b + kMargin))
+      points_.insert(points_.end(), pts, pts + n);
+  }
+  // Draws the writes reaching one tile into the target, only that tile's pixels.
+  void DrawTile(const TRasterBuffer& target, int tile) const;
+
+ private:
+  struct TPrim {
+    const TSprite* sprite;  // null: a polyline
+    int32_t x, y;           // the sprite's point; the polyline's first point and count
+    uint32_t pixel;
+    bool closed;
+  };
+  // The write goes to the tiles its box (inclusive) reaches on the target; false when none.
+  bool Bin(const TPrim& prim, int l, int t, int r, int b) {
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, width_ - 1);
+    b = std::min(b, height_ - 1);
+    if (l > r || t > b) return false;
+    for (int ty = t >> kTileShift; ty <= b >> kTileShift; ++ty)
+      for (int tx = l >> kTileShift; tx <= r >> kTileShift; ++tx) tiles_[static_cast<size_t>(ty * tilesX_ + tx)].push_back(prim);
+    return true;
+  }
+  int width_ = 0, height_ = 0, tilesX_ = 1;
+  std::vector<QPoint> points_;
+  std::vector<std::vector<TPrim>> tiles_;
+};
+
+void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
+  TRasterBuffer t = target;
+  t.clipLeft = (tile % tilesX_) << kTileShift;
+  t.clipTop = (tile / tilesX_) << kTileShift;
+  t.clipRight = std::min(width_, t.clipLeft + (1 << kTileShift));
+  t.clipBottom = std::min(height_, t.clipTop + (1 << kTileShift));
+  for (const TPrim& p : tiles_[static_cast<size_t>(tile)]) {
+    if (!p.sprite) {
+      RasterPolyline(t, points_.data() + p.x, p.y, p.closed, p.pixel);
+      continue;
+    }
+    for (const TSpan& s : p.sprite->spans) {
+      const int y = p.y + s.dy;
+      if (y < t.clipTop || y >= t.clipBottom) continue;
+      const int x0 = std::max(p.x + s.dx, t.clipLeft), x1 = std::min(p.x + s.dx + s.len, t.clipRight);
+      if (x0 < x1) std::fill_n(t.bits + qsizetype(y) * t.stride + x0, x1 - x0, p.pixel);
+    }
+  }
+}
+
 // The state shared by the items of one overlay.
 struct TDrawContext {
   TDrawContext(QPainter& painter, const TScreenMap& m)
@@ -392,9 +479,9 @@ struct TDrawContext {
     const XYf sc = map.Scale();
     scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
   }
-  // A context of a worker thread that only writes directly, and only inside `window`.
-  TDrawContext(const TDrawContext& from, const QRect& window)
-      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), worker(true), window(window) {}
+  // A context of a worker thread that keeps the direct writes in a list and never paints.
+  TDrawContext(const TDrawContext& from, TDisplayList* list)
+      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), record(list) {}
   QPainter& p;
   const TScreenMap& map;
   TRasterTarget target;
@@ -403,24 +490,20 @@ struct TDrawContext {
   double scale = 1;  // the larger of the map's screen pixels per image pixel
   int penMode = -1;
   QPolygon points;
-  bool worker = false;   // direct writes only, inside the window
-  QRect window;          // a worker's pixels
-  bool refused = false;  // a worker met an item only the painter draws
+  TDisplayList* record = nullptr;  // a worker's direct writes go there
+  bool refused = false;            // a worker met an item only the painter draws
 
   // Whether the painter may draw now; a worker refuses.
   bool MayPaint() {
-    if (worker) refused = true;
-    return !worker;
+    if (record) refused = true;
+    return !record;
   }
-  TRasterBuffer Buffer() const {
-    TRasterBuffer b{target.bits, target.stride, target.width, target.height};
-    if (worker) {
-      b.clipLeft = window.left();
-      b.clipTop = window.top();
-      b.clipRight = window.right() + 1;
-      b.clipBottom = window.bottom() + 1;
-    }
-    return b;
+  // A one-pixel polyline on the direct target.
+  void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
+    if (record)
+      record->Polyline(pts, n, closed, pixel);
+    else
+      RasterPolyline(TRasterBuffer{target.bits, target.stride, target.width, target.height}, pts, n, closed, pixel);
   }
 
   // Whether anything within `margin` pixels of the box (lo, hi) can reach the device.
@@ -431,7 +514,7 @@ struct TDrawContext {
   }
 
   void PenMode(int mode) {
-    if (worker) return;  // direct writes take no pen
+    if (record) return;  // direct writes take no pen
     if (mode >= 16) mode = 4;
     if (mode == penMode) return;
     SetPainterPenMode(p, mode);
@@ -480,14 +563,8 @@ bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
   if (draw->spans.empty()) return true;
   const TRasterTarget& t = ctx.target;
   const uint32_t px = PixelOf(v.color);
-  if (ctx.worker) {
-    const QRect& w = ctx.window;
-    for (const TSpan& s : draw->spans) {
-      const int y = Y + s.dy;
-      if (y < w.top() || y > w.bottom()) continue;
-      const int x0 = std::max(X + s.dx, w.left()), x1 = std::min(X + s.dx + s.len - 1, w.right());
-      if (x0 <= x1) std::fill_n(t.bits + qsizetype(y) * t.stride + x0, x1 - x0 + 1, px);
-    }
+  if (ctx.record) {
+    ctx.record->Sprite(*draw, X, Y, px);
     return true;
   }
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
@@ -504,8 +581,7 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
       // One-pixel lines in copy mode: the painter's pixels, written directly.
       QPoint lines[3][2];
       const int n = SegmentLines(v, ctx.map, lines);
-      const TRasterBuffer buf = ctx.Buffer();
-      for (int i = 0; i < n; ++i) RasterPolyline(buf, lines[i], 2, false, PixelOf(v.color));
+      for (int i = 0; i < n; ++i) ctx.Polyline(lines[i], 2, false, PixelOf(v.color));
       return;
     }
     if (!ctx.MayPaint()) return;
@@ -532,9 +608,9 @@ bool RasterTakesEdge(const TDrawContext& ctx, const TOverlayPolygon& poly) {
 
 // A solid one-pixel edge in copy mode on a direct target: written by the scan-line
 // rasteriser, which sets the painter's pixels.  False when the painter must draw it.
-bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+bool RasterEdge(TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
   if (!RasterTakesEdge(ctx, poly)) return false;
-  RasterPolyline(ctx.Buffer(), pts, n, poly.closed, PixelOf(poly.edgeColor));
+  ctx.Polyline(pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
 }
 
@@ -607,52 +683,6 @@ void DrawPolygon(TDrawContext& ctx, const TOverlayPolygon& poly) {
     const TVertex& v = poly.vertices[i];
     if (v.style != 0) VertexMarker(ctx, v, pts[i], poly.penMode);
   }
-}
-
-// A screen box, inclusive; empty while right < left.
-struct TScreenBox {
-  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  void Add(int l, int t, int r, int b) {
-    left = std::min(left, l);
-    top = std::min(top, t);
-    right = std::max(right, r);
-    bottom = std::max(bottom, b);
-  }
-};
-
-// Whether DrawPolygon writes every pixel of the polygon directly, without the painter, and
-// the box those pixels lie in (empty when none lands on the device).
-bool PlanPolygon(TDrawContext& ctx, const TOverlayPolygon& poly, TScreenBox& box) {
-  if (poly.vertices.empty()) return true;
-  bool markers = poly.edgeStyle == 5;
-  if (!PlacePolygon(ctx, poly, markers)) return true;
-  const int n = static_cast<int>(poly.vertices.size());
-  const QPoint* pts = ctx.points.constData();
-  // One-pixel lines stay within a pixel or so of their end points' box.
-  constexpr int kLineMargin = 2;
-  if (poly.edgeStyle != 5) {
-    if (!RasterTakesEdge(ctx, poly)) return false;
-    for (int i = 0; i < n; ++i)
-      box.Add(pts[i].x() - kLineMargin, pts[i].y() - kLineMargin, pts[i].x() + kLineMargin, pts[i].y() + kLineMargin);
-  }
-  if (!markers) return true;
-  const bool copyMode = poly.penMode == 4 || poly.penMode >= 16;
-  for (int i = 0; i < n; ++i) {
-    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
-    if (v.style == 0) continue;
-    if (!copyMode) return false;
-    const int X = pts[i].x(), Y = pts[i].y();
-    const TSprite* sp = MarkerSprite(ctx, v, X, Y);
-    if (!sp) return false;
-    if (!sp->spans.empty()) box.Add(X + sp->left, Y + sp->top, X + sp->right, Y + sp->bottom);
-    if (!IsLineMarkerStyle(v.style)) continue;
-    if (v.style == 7 || !RasterTakes(ctx.target)) return false;
-    QPoint lines[3][2];
-    const int k = SegmentLines(v, ctx.map, lines);
-    for (int j = 0; j < k; ++j)
-      for (const QPoint& q : lines[j]) box.Add(q.x() - kLineMargin, q.y() - kLineMargin, q.x() + kLineMargin, q.y() + kLineMargin);
-  }
-  return true;
 }
 
 void DrawText(TDrawContext& ctx, const TOverlayText& text) {
@@ -730,7 +760,7 @@ void DrawItems(TDrawContext& ctx, const TOverlay& overlay, int count, IndexAt at
   // The target's rows under a polygon are fetched for writing half as far ahead: a picture
   // just drawn by the painter's worker threads lies in their caches.
   auto fetchTarget = [&](int k) {
-    if (k >= count || !ctx.target || ctx.worker) return;
+    if (k >= count || !ctx.target || ctx.record) return;
     const TOverlayPolygon* poly = polys[k & (kAhead - 1)];
     if (!poly || poly->vertices.empty()) return;
     const XYf S = ctx.map.ImageToScreen(poly->vertices.front().point);
@@ -773,12 +803,11 @@ void DrawItems(TDrawContext& ctx, const TOverlay& overlay, int count, IndexAt at
 }
 
 constexpr int kParallelFrom = 1000;  // items from which a picture is drawn on several threads
-constexpr int kTileShift = 6;        // side of a tile: 64 pixels
 
 // Draws the items on several threads when every one of them is written directly: slices of
-// the list find the tiles of the picture each item writes to at once, then the tiles are
-// drawn at once, each with its own items in list order, so every pixel gets the same last
-// write.  False, with nothing drawn, when an item needs the painter.
+// the list keep their writes in display lists at once, then the picture's tiles are drawn at
+// once, each from every slice's writes in list order, so each pixel gets the same last write.
+// False, with nothing drawn, when an item needs the painter.
 bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   const int n = overlay.GetCount();
   if (n < kParallelFrom || !ctx.target) return false;
@@ -786,56 +815,35 @@ bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   if (threads < 2) return false;
   const int slices = std::min(4 * threads, n / 128);
   const int W = ctx.target.width, H = ctx.target.height;
-  const int tilesX = ((W - 1) >> kTileShift) + 1, tilesY = ((H - 1) >> kTileShift) + 1, tiles = tilesX * tilesY;
-  // The lists of items of each slice and tile, kept by the drawing thread from one picture to
-  // the next.  (Named through a reference: the workers' lambdas must reach this thread's copy.)
-  thread_local std::vector<std::vector<int>> keptByThread;
-  std::vector<std::vector<int>>& lists = keptByThread;
-  const size_t used = static_cast<size_t>(slices) * static_cast<size_t>(tiles);
-  if (lists.size() < used) lists.resize(used);
-  for (size_t k = 0; k < used; ++k) {
-    if (lists[k].capacity() > 4096) std::vector<int>().swap(lists[k]);
-    lists[k].clear();
-  }
+  // The lists' storage is kept by the drawing thread from one picture to the next.
+  // (Named through a reference: the workers' lambdas must reach this thread's copy.)
+  thread_local std::vector<TDisplayList> keptByThread;
+  std::vector<TDisplayList>& lists = keptByThread;
+  if (lists.size() < static_cast<size_t>(slices)) lists.resize(static_cast<size_t>(slices));
+  std::vector<TSpriteCache*> pinned(static_cast<size_t>(slices), nullptr);
   std::atomic<bool> refused{false};
-  const QRect device(0, 0, W, H);
-  if (!RunOnThreadPool(slices, [&](int s) {
-        TDrawContext worker(ctx, device);
-        std::vector<int>* mine = lists.data() + static_cast<size_t>(s) * static_cast<size_t>(tiles);
-        const int end = static_cast<int>(int64_t(n) * (s + 1) / slices);
-        for (int i = static_cast<int>(int64_t(n) * s / slices); i < end; ++i) {
-          if (refused.load(std::memory_order_relaxed)) return;
-          const TOverlayItem* item = overlay.GetItem(i);
-          if (!item->GetVisible()) continue;
-          const TOverlayPolygon* poly = AsPolygon(item);
-          TScreenBox box;
-          try {
-            if (!poly || !PlanPolygon(worker, *poly, box)) {
-              refused = true;
-              return;
-            }
-          } catch (const std::exception&) {
-            continue;  // drawing it would fail the same way
-          }
-          const int l = std::max(box.left, 0), t = std::max(box.top, 0);
-          const int r = std::min(box.right, W - 1), b = std::min(box.bottom, H - 1);
-          if (l > r || t > b) continue;
-          for (int ty = t >> kTileShift; ty <= b >> kTileShift; ++ty)
-            for (int tx = l >> kTileShift; tx <= r >> kTileShift; ++tx) mine[ty * tilesX + tx].push_back(i);
-        }
-      }))
-    return false;
-  if (refused) return false;
-  gParallelLists.fetch_add(1, std::memory_order_relaxed);
-  RunOnThreadPool(tiles, [&](int t) {
-    const int tx = t % tilesX, ty = t / tilesX;
-    TDrawContext worker(ctx, QRect(tx << kTileShift, ty << kTileShift, 1 << kTileShift, 1 << kTileShift) & device);
-    for (int s = 0; s < slices; ++s) {
-      const std::vector<int>& items = lists[static_cast<size_t>(s) * static_cast<size_t>(tiles) + static_cast<size_t>(t)];
-      DrawItems(worker, overlay, static_cast<int>(items.size()), [&items](int k) { return items[static_cast<size_t>(k)]; });
-    }
+  const bool ran = RunOnThreadPool(slices, [&](int s) {
+    TDisplayList& list = lists[static_cast<size_t>(s)];
+    list.Reset(W, H);
+    if (refused.load(std::memory_order_relaxed)) return;
+    TDrawContext worker(ctx, &list);
+    worker.sprites.Pin();
+    pinned[static_cast<size_t>(s)] = &worker.sprites;
+    const int begin = static_cast<int>(int64_t(n) * s / slices), end = static_cast<int>(int64_t(n) * (s + 1) / slices);
+    DrawItems(worker, overlay, end - begin, [begin](int k) { return begin + k; });
+    if (worker.refused) refused = true;
   });
-  return true;
+  if (ran && !refused) {
+    gParallelLists.fetch_add(1, std::memory_order_relaxed);
+    const TRasterBuffer target{ctx.target.bits, ctx.target.stride, W, H};
+    const int tiles = (((W - 1) >> TDisplayList::kTileShift) + 1) * (((H - 1) >> TDisplayList::kTileShift) + 1);
+    RunOnThreadPool(tiles, [&](int t) {
+      for (int s = 0; s < slices; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
+    });
+  }
+  for (TSpriteCache* c : pinned)
+    if (c) c->Unpin();
+  return ran && !refused;
 }
 
 }  // namespace
