@@ -804,41 +804,58 @@ void DrawItems(TDrawContext& ctx, const TOverlay& overlay, int count, IndexAt at
 
 constexpr int kParallelFrom = 1000;  // items from which a picture is drawn on several threads
 
-// Draws the items on several threads when every one of them is written directly: slices of
-// the list keep their writes in display lists at once, then the picture's tiles are drawn at
-// once, each from every slice's writes in list order, so each pixel gets the same last write.
-// False, with nothing drawn, when an item needs the painter.
-bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
-  const int n = overlay.GetCount();
+// Draws the items of the overlays (and first the image, when given) on several threads when
+// every item is written directly: slices of the lists keep their writes in display lists at
+// once, then the picture's tiles are drawn at once, each with its part of the image and then
+// every slice's writes in list order, so each pixel gets the same last write.  False, with
+// nothing drawn, when an item needs the painter.
+bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays, const TNearestBlit* image) {
+  int64_t n = 0;
+  for (const TOverlay* o : overlays) n += o->GetCount();
   if (n < kParallelFrom || !ctx.target) return false;
   const int threads = QThreadPool::globalInstance()->maxThreadCount();
   if (threads < 2) return false;
-  const int slices = std::min(4 * threads, n / 128);
+  // Slices of about the same length, none across two overlays.
+  struct TSlice {
+    const TOverlay* overlay;
+    int begin, end;
+  };
+  std::vector<TSlice> slices;
+  const int64_t perSlice = std::max<int64_t>(128, (n + 4 * threads - 1) / (4 * threads));
+  for (const TOverlay* o : overlays) {
+    const int c = o->GetCount(), k = static_cast<int>((c + perSlice - 1) / perSlice);
+    for (int s = 0; s < k; ++s)
+      slices.push_back({o, static_cast<int>(int64_t(c) * s / k), static_cast<int>(int64_t(c) * (s + 1) / k)});
+  }
+  const int count = static_cast<int>(slices.size());
   const int W = ctx.target.width, H = ctx.target.height;
   // The lists' storage is kept by the drawing thread from one picture to the next.
   // (Named through a reference: the workers' lambdas must reach this thread's copy.)
   thread_local std::vector<TDisplayList> keptByThread;
   std::vector<TDisplayList>& lists = keptByThread;
-  if (lists.size() < static_cast<size_t>(slices)) lists.resize(static_cast<size_t>(slices));
-  std::vector<TSpriteCache*> pinned(static_cast<size_t>(slices), nullptr);
+  if (lists.size() < static_cast<size_t>(count)) lists.resize(static_cast<size_t>(count));
+  std::vector<TSpriteCache*> pinned(static_cast<size_t>(count), nullptr);
   std::atomic<bool> refused{false};
-  const bool ran = RunOnThreadPool(slices, [&](int s) {
+  const bool ran = RunOnThreadPool(count, [&](int s) {
     TDisplayList& list = lists[static_cast<size_t>(s)];
     list.Reset(W, H);
     if (refused.load(std::memory_order_relaxed)) return;
     TDrawContext worker(ctx, &list);
     worker.sprites.Pin();
     pinned[static_cast<size_t>(s)] = &worker.sprites;
-    const int begin = static_cast<int>(int64_t(n) * s / slices), end = static_cast<int>(int64_t(n) * (s + 1) / slices);
-    DrawItems(worker, overlay, end - begin, [begin](int k) { return begin + k; });
+    const TSlice& slice = slices[static_cast<size_t>(s)];
+    const int begin = slice.begin;
+    DrawItems(worker, *slice.overlay, slice.end - begin, [begin](int k) { return begin + k; });
     if (worker.refused) refused = true;
   });
   if (ran && !refused) {
     gParallelLists.fetch_add(1, std::memory_order_relaxed);
     const TRasterBuffer target{ctx.target.bits, ctx.target.stride, W, H};
-    const int tiles = (((W - 1) >> TDisplayList::kTileShift) + 1) * (((H - 1) >> TDisplayList::kTileShift) + 1);
+    constexpr int kTile = 1 << TDisplayList::kTileShift;
+    const int tilesX = (W - 1) / kTile + 1, tiles = tilesX * ((H - 1) / kTile + 1);
     RunOnThreadPool(tiles, [&](int t) {
-      for (int s = 0; s < slices; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
+      if (image) image->Write(QRect(t % tilesX * kTile, t / tilesX * kTile, kTile, kTile));
+      for (int s = 0; s < count; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
     });
   }
   for (TSpriteCache* c : pinned)
@@ -846,15 +863,35 @@ bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
   return ran && !refused;
 }
 
+// Sets what the items are drawn with; restores the painter when it goes.
+class TItemPainter {
+ public:
+  explicit TItemPainter(QPainter& p) : p_(p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+  }
+  ~TItemPainter() { p_.restore(); }
+  TItemPainter(const TItemPainter&) = delete;
+  TItemPainter& operator=(const TItemPainter&) = delete;
+
+ private:
+  QPainter& p_;
+};
+
 }  // namespace
 
 void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& map) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
+  TItemPainter items(p);
   TDrawContext ctx(p, map);
-  if (!DrawInParallel(ctx, overlay)) DrawItems(ctx, overlay, overlay.GetCount(), [](int k) { return k; });
-  p.restore();
+  if (!DrawOnTiles(ctx, {&overlay}, nullptr)) DrawItems(ctx, overlay, overlay.GetCount(), [](int k) { return k; });
+}
+
+bool DrawImageAndOverlays(QPainter& p, const TNearestBlit& image, const std::vector<const TOverlay*>& overlays,
+                          const TScreenMap& map) {
+  TItemPainter items(p);
+  TDrawContext ctx(p, map);
+  return DrawOnTiles(ctx, overlays, &image);
 }
 
 }  // namespace zyl

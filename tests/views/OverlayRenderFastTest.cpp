@@ -312,5 +312,80 @@ TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
   EXPECT_NE(FirstDifference(mixed, one), "");
 }
 
+// Whole pictures with long lists: the image and the items are drawn tile by tile on several
+// threads, giving the one-thread picture and the painter's, for each bitmap format, zooming in
+// and out, with margins beside the image, items across tiles and edges, several overlays and
+// the clipboard's; a text in one overlay leaves the image and that overlay to one thread.
+TEST_F(TOverlayRenderFast, ImageAndLongListsOnTilesGiveTheOneThreadPicture) {
+  struct Case {
+    const char* what;
+    TPixelFormat format;
+    Box2f region;  // (rows, columns) of the 300 x 200 bitmap
+    int w, h;      // the picture
+  };
+  const Case cases[] = {
+      {"8-bit, whole, zoomed out", pf8bit, {{0, 0}, {200, 300}}, 170, 130},
+      {"8-bit, zoomed in", pf8bit, {{40, 70}, {90, 150}}, 211, 157},
+      {"24-bit, one to one", pf24bit, {{0, 0}, {200, 300}}, 300, 230},
+      {"32-bit, zoomed out", pf32bit, {{10, 20}, {190, 280}}, 129, 200},
+  };
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  for (const Case& c : cases) {
+    TBitmap bmp(300, 200, c.format);
+    if (c.format == pf8bit) bmp.SetPalette(CreateGrayPalette());
+    const int bpp = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
+    for (int r = 0; r < 200; ++r)
+      for (int k = 0; k < 300 * bpp; ++k) bmp.ScanLine(r)[k] = static_cast<uint8_t>(r * 3 + k * 7);
+    TOverlayImage image(&bmp);
+    TOverlay many("Many"), few("Few");
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> row(-15, 215), col(-15, 315);
+    const TOverlayColor colors[3] = {0x00FFFF, 0x0000FF, 0xFF8040};
+    for (int i = 0; i < 1300; ++i) {
+      const XYf p{row(rng), col(rng)};
+      switch (i % 5) {
+        case 0: many.AddMarker(p, 1 + i % 6, colors[i % 3], 1 + i % 9); break;
+        case 1: many.AddBox({p, {p.x + 9, p.y + 31}}); break;
+        case 2: many.AddLineMarker(Lin2f{p, {3, 11}}, 8 + i % 13, -1, 2, colors[i % 3], 1 + i % 4); break;
+        case 3: many.AddPolygon(std::vector<XYf>{p, {p.x + 40, p.y - 7}, {p.x + 5, p.y + 66}}); break;
+        default: many.AddPolygon(RandomPolyline(rng, i % 10 == 4))->closed = i % 3 == 0; break;
+      }
+    }
+    many.GetItem(7)->SetVisible(false);
+    for (int i = 0; i < 30; ++i) few.AddMarker({row(rng), col(rng)}, 24, 0x40C040, 3);
+    image.AddOverlay(&many);
+    image.AddOverlay(&few);
+    image.Options |= overlayoption::ClipboardPolygon;
+    image.ClipboardOverlay().AddPolygon(std::vector<XYf>{{20, 20}, {150, 40}, {100, 250}});
+    image.SetRegion(c.region);
+    auto render = [&](int n, bool fast) {
+      pool->setMaxThreadCount(n);
+      SetOverlayFastDrawing(fast);
+      QImage out(c.w, c.h, QImage::Format_RGB32);
+      image.RenderTo(out);
+      pool->setMaxThreadCount(threads);
+      return out;
+    };
+    const QImage one = render(1, true);
+    EXPECT_EQ(FirstDifference(render(1, false), one), "") << c.what;
+    const long parallel = OverlayListsDrawnInParallel();
+    EXPECT_EQ(FirstDifference(render(4, true), one), "") << c.what;
+    EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 1) << c.what;
+    // Only the highlighted overlay.
+    image.SetHighlightedOverlay(&many);
+    EXPECT_EQ(FirstDifference(render(4, true), render(1, false)), "") << c.what << ", highlighted";
+    image.SetHighlightedOverlay(nullptr);
+    // A text among the few: the long list alone goes on several threads.
+    few.AddText({60, 100}, "text");
+    const QImage mixed = render(1, false);
+    EXPECT_EQ(FirstDifference(render(4, true), mixed), "") << c.what << ", with a text";
+    EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 3) << c.what;
+    EXPECT_NE(FirstDifference(mixed, one), "") << c.what;
+    image.RemoveOverlay(&few);
+    image.RemoveOverlay(&many);
+  }
+}
+
 }  // namespace
 }  // namespace zyl
