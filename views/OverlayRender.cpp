@@ -14,6 +14,10 @@
 #include <QRegion>
 #include <QThreadPool>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -233,6 +237,24 @@ void LineSegment(QPainter& p, const TVertex& v, const TScreenMap& map, const QCo
 // as row spans and written straight into 32-bit raster targets.
 
 constexpr int kMaxSpriteSize = 64;
+
+// Sets d[0 … n-1] to the pixel; the short runs of markers take one or two overlapping stores.
+inline void FillRun(uint32_t* d, int n, uint32_t pixel) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+    int i = 0;
+    for (; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), v);
+  } else if (n > 0) {
+    d[0] = pixel;
+    d[n >> 1] = pixel;
+    d[n - 1] = pixel;
+  }
+#else
+  std::fill_n(d, std::max(n, 0), pixel);
+#endif
+}
 
 struct TSpan {
   int16_t dy, dx, len;
@@ -467,7 +489,7 @@ void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
       const int y = p.y + s.dy;
       if (y < t.clipTop || y >= t.clipBottom) continue;
       const int x0 = std::max(p.x + s.dx, t.clipLeft), x1 = std::min(p.x + s.dx + s.len, t.clipRight);
-      if (x0 < x1) std::fill_n(t.bits + qsizetype(y) * t.stride + x0, x1 - x0, p.pixel);
+      FillRun(t.bits + qsizetype(y) * t.stride + x0, x1 - x0, p.pixel);
     }
   }
 }
@@ -568,7 +590,7 @@ bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
     return true;
   }
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
-  for (const TSpan& s : draw->spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
+  for (const TSpan& s : draw->spans) FillRun(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
   return true;
 }
 
