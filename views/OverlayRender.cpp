@@ -628,10 +628,56 @@ bool RasterTakesEdge(const TDrawContext& ctx, const TOverlayPolygon& poly) {
   return mode == 4 && solid && poly.edgeWidth <= 1 && poly.vertices.size() >= 2 && RasterTakes(ctx.target);
 }
 
+// Whether the filled markers of a copy-mode polygon's vertices, drawn after its one-pixel
+// edges, cover every pixel the edges may write: the box of the points and one pixel around
+// it, on the device.  Then leaving the edges out leaves the same pixels (a small polygon under
+// big markers, as when zoomed out).
+bool EdgesUnderMarkers(TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+  if (poly.penMode != 4 && poly.penMode < 16) return false;
+  int l = pts[0].x(), t = pts[0].y(), r = l, b = t, reach = -1;
+  for (int i = 0; i < n; ++i) {
+    l = std::min(l, pts[i].x());
+    r = std::max(r, pts[i].x());
+    t = std::min(t, pts[i].y());
+    b = std::max(b, pts[i].y());
+    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
+    const int shape = ShapeStyle(v.style);
+    if (shape == 1 || shape == 24) reach = std::max(reach, v.size);
+  }
+  // Markers of size s cover at most 2s + 1 pixels across.
+  constexpr int kMaxSide = 32;
+  if (reach < 0 || r - l + 3 > std::min(kMaxSide, 2 * reach + 1) || b - t + 3 > std::min(kMaxSide, 2 * reach + 1)) return false;
+  l = std::max(l - 1, 0);
+  t = std::max(t - 1, 0);
+  r = std::min(r + 1, ctx.target.width - 1);
+  b = std::min(b + 1, ctx.target.height - 1);
+  if (l > r || t > b) return false;
+  const int w = r - l + 1, h = b - t + 1;
+  uint32_t rows[kMaxSide] = {};
+  for (int i = 0; i < n; ++i) {
+    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
+    const int shape = ShapeStyle(v.style);
+    if (shape != 1 && shape != 24) continue;
+    const TSprite* sp = MarkerSprite(ctx, v, pts[i].x(), pts[i].y());
+    if (!sp) return false;
+    for (const TSpan& span : sp->spans) {
+      const int y = pts[i].y() + span.dy - t;
+      if (y < 0 || y >= h) continue;
+      const int x0 = std::max(pts[i].x() + span.dx - l, 0), x1 = std::min(pts[i].x() + span.dx + span.len - l, w);
+      if (x0 < x1) rows[y] |= static_cast<uint32_t>(((uint64_t(1) << (x1 - x0)) - 1) << x0);
+    }
+  }
+  const uint32_t full = static_cast<uint32_t>((uint64_t(1) << w) - 1);
+  for (int y = 0; y < h; ++y)
+    if (rows[y] != full) return false;
+  return true;
+}
+
 // A solid one-pixel edge in copy mode on a direct target: written by the scan-line
 // rasteriser, which sets the painter's pixels.  False when the painter must draw it.
 bool RasterEdge(TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
   if (!RasterTakesEdge(ctx, poly)) return false;
+  if (EdgesUnderMarkers(ctx, poly, pts, n)) return true;
   ctx.Polyline(pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
 }

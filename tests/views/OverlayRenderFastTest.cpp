@@ -312,6 +312,39 @@ TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
   EXPECT_NE(FirstDifference(mixed, one), "");
 }
 
+// Small polygons under the filled markers of their vertices (as boxes look zoomed out): where
+// the markers hide the edges, the picture stays the painter's, edges in their own colour, for
+// marker sizes that just cover, just miss and hide nothing, next to the device's edges too.
+TEST_F(TOverlayRenderFast, SmallPolygonsUnderTheirMarkersMatchThePainter) {
+  struct Case {
+    int style, size;
+    float w, h;  // the polygon's extent on screen
+  };
+  const Case cases[] = {{1, 1, 1, 2},  {1, 2, 2, 3},  {1, 3, 3, 5},   {1, 3, 4, 5},  {1, 3, 5, 5}, {1, 4, 6, 7},
+                        {1, 6, 9, 11}, {24, 2, 2, 3}, {24, 3, 4, 4},  {24, 3, 5, 6}, {15, 3, 3, 5}, {22, 3, 2, 2},
+                        {1, 12, 20, 20}};
+  for (const Case& c : cases)
+    for (int shape = 0; shape < 3; ++shape) {
+      TOverlay o("U");
+      o.SetPen(0, 0x10E0A0, 1);
+      o.SetVertexStyle(c.style, 0x2040FF, c.size);
+      std::mt19937 rng(static_cast<unsigned>(c.style * 100 + c.size + shape));
+      std::uniform_real_distribution<float> row(-4, kH + 4), col(-4, kW + 4), frac(0, 1);
+      for (int i = 0; i < 150; ++i) {
+        const XYf p{row(rng), col(rng)};
+        const float h = c.h + frac(rng) - 0.5f, w = c.w + frac(rng) - 0.5f;
+        if (shape == 0)
+          o.AddBox({p, {p.x + h, p.y + w}});
+        else if (shape == 1)
+          o.AddPolygon(std::vector<XYf>{p, {p.x + h, p.y + w / 2}, {p.x + h / 3, p.y + w}});
+        else
+          o.AddPolygon(std::vector<XYf>{p, {p.x + h, p.y + w}})->closed = false;
+      }
+      EXPECT_EQ(FirstDifference(Draw(o, false), Draw(o, true)), "")
+          << "style " << c.style << " size " << c.size << " extent " << c.w << " x " << c.h << " shape " << shape;
+    }
+}
+
 // Whole pictures with long lists: the image and the items are drawn tile by tile on several
 // threads, giving the one-thread picture and the painter's, for each bitmap format, zooming in
 // and out, with margins beside the image, items across tiles and edges, several overlays and
