@@ -431,7 +431,7 @@ class alignas(64) TDisplayList {
     for (std::vector<TPrim>& t : tiles_) t.clear();
   }
   void Sprite(const TSprite& sp, int X, int Y, uint32_t pixel) {
-    Bin({&sp, X, Y, pixel, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
+    Bin({&sp, X, Y, pixel, false, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
   }
   void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
     if (n < 2) return;
@@ -444,7 +444,7 @@ class alignas(64) TDisplayList {
     }
     // One-pixel lines stay within a pixel or so of their end points' box.
     constexpr int kMargin = 2;
-    if (Bin({nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed}, l - kMargin, t - kMargin, r + kMargin,
+    if (Bin({nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed, false}, l - kMargin, t - kMargin, r + kMargin,
             b + kMargin))
       points_.insert(points_.end(), pts, pts + n);
   }
@@ -457,9 +457,12 @@ class alignas(64) TDisplayList {
     int32_t x, y;           // the sprite's point; the polyline's first point and count
     uint32_t pixel;
     bool closed;
+    bool whole;  // within its one tile
   };
   // The write goes to the tiles its box (inclusive) reaches on the target; false when none.
-  bool Bin(const TPrim& prim, int l, int t, int r, int b) {
+  bool Bin(TPrim prim, int l, int t, int r, int b) {
+    prim.whole = l >= 0 && t >= 0 && r < width_ && b < height_ && l >> kTileShift == r >> kTileShift &&
+                 t >> kTileShift == b >> kTileShift;
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, width_ - 1);
@@ -483,6 +486,11 @@ void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
   for (const TPrim& p : tiles_[static_cast<size_t>(tile)]) {
     if (!p.sprite) {
       RasterPolyline(t, points_.data() + p.x, p.y, p.closed, p.pixel);
+      continue;
+    }
+    if (p.whole) {
+      uint32_t* origin = t.bits + qsizetype(p.y) * t.stride + p.x;
+      for (const TSpan& s : p.sprite->spans) FillRun(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, p.pixel);
       continue;
     }
     for (const TSpan& s : p.sprite->spans) {
