@@ -418,17 +418,30 @@ QRect ReachOf(QPainter& p) {
 // order.
 class alignas(64) TDisplayList {
  public:
-  static constexpr int kTileShift = 6;  // side of a tile: 64 pixels
+  // The side of the tiles of a w x h picture, as a power of two: 64 pixels, or more for
+  // pictures of more than 256 such tiles.
+  static int TileShift(int w, int h) {
+    int shift = 6;
+    while (shift < 12 && (int64_t((w - 1) >> shift) + 1) * (((h - 1) >> shift) + 1) > 256) ++shift;
+    return shift;
+  }
 
   // Empties the list for a target of w x h pixels; the storage stays for the next use.
   void Reset(int w, int h) {
     width_ = w;
     height_ = h;
-    tilesX_ = ((w - 1) >> kTileShift) + 1;
-    const size_t tiles = static_cast<size_t>(tilesX_) * static_cast<size_t>(((h - 1) >> kTileShift) + 1);
+    shift_ = TileShift(w, h);
+    tilesX_ = ((w - 1) >> shift_) + 1;
+    const size_t tiles = static_cast<size_t>(tilesX_) * static_cast<size_t>(((h - 1) >> shift_) + 1);
+    tiles_.resize(tiles);
+    // Storage that grew past a megabyte or so for one picture is not kept for the next.
+    constexpr size_t kKept = (1 << 20) / sizeof(TPrim);
+    if (points_.capacity() > kKept) std::vector<QPoint>().swap(points_);
     points_.clear();
-    if (tiles_.size() < tiles) tiles_.resize(tiles);
-    for (std::vector<TPrim>& t : tiles_) t.clear();
+    for (std::vector<TPrim>& t : tiles_) {
+      if (t.capacity() > kKept / 16) std::vector<TPrim>().swap(t);
+      t.clear();
+    }
   }
   void Sprite(const TSprite& sp, int X, int Y, uint32_t pixel) {
     Bin({&sp, X, Y, pixel, false, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
@@ -461,28 +474,27 @@ class alignas(64) TDisplayList {
   };
   // The write goes to the tiles its box (inclusive) reaches on the target; false when none.
   bool Bin(TPrim prim, int l, int t, int r, int b) {
-    prim.whole = l >= 0 && t >= 0 && r < width_ && b < height_ && l >> kTileShift == r >> kTileShift &&
-                 t >> kTileShift == b >> kTileShift;
+    prim.whole = l >= 0 && t >= 0 && r < width_ && b < height_ && l >> shift_ == r >> shift_ && t >> shift_ == b >> shift_;
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, width_ - 1);
     b = std::min(b, height_ - 1);
     if (l > r || t > b) return false;
-    for (int ty = t >> kTileShift; ty <= b >> kTileShift; ++ty)
-      for (int tx = l >> kTileShift; tx <= r >> kTileShift; ++tx) tiles_[static_cast<size_t>(ty * tilesX_ + tx)].push_back(prim);
+    for (int ty = t >> shift_; ty <= b >> shift_; ++ty)
+      for (int tx = l >> shift_; tx <= r >> shift_; ++tx) tiles_[static_cast<size_t>(ty * tilesX_ + tx)].push_back(prim);
     return true;
   }
-  int width_ = 0, height_ = 0, tilesX_ = 1;
+  int width_ = 0, height_ = 0, shift_ = 6, tilesX_ = 1;
   std::vector<QPoint> points_;
   std::vector<std::vector<TPrim>> tiles_;
 };
 
 void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
   TRasterBuffer t = target;
-  t.clipLeft = (tile % tilesX_) << kTileShift;
-  t.clipTop = (tile / tilesX_) << kTileShift;
-  t.clipRight = std::min(width_, t.clipLeft + (1 << kTileShift));
-  t.clipBottom = std::min(height_, t.clipTop + (1 << kTileShift));
+  t.clipLeft = (tile % tilesX_) << shift_;
+  t.clipTop = (tile / tilesX_) << shift_;
+  t.clipRight = std::min(width_, t.clipLeft + (1 << shift_));
+  t.clipBottom = std::min(height_, t.clipTop + (1 << shift_));
   for (const TPrim& p : tiles_[static_cast<size_t>(tile)]) {
     if (!p.sprite) {
       RasterPolyline(t, points_.data() + p.x, p.y, p.closed, p.pixel);
@@ -927,10 +939,10 @@ bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays
   if (ran && !refused) {
     gParallelLists.fetch_add(1, std::memory_order_relaxed);
     const TRasterBuffer target{ctx.target.bits, ctx.target.stride, W, H};
-    constexpr int kTile = 1 << TDisplayList::kTileShift;
-    const int tilesX = (W - 1) / kTile + 1, tiles = tilesX * ((H - 1) / kTile + 1);
+    const int tile = 1 << TDisplayList::TileShift(W, H);
+    const int tilesX = (W - 1) / tile + 1, tiles = tilesX * ((H - 1) / tile + 1);
     RunOnThreadPool(tiles, [&](int t) {
-      if (image) image->Write(QRect(t % tilesX * kTile, t / tilesX * kTile, kTile, kTile));
+      if (image) image->Write(QRect(t % tilesX * tile, t / tilesX * tile, tile, tile));
       for (int s = 0; s < count; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
     });
   }
