@@ -361,7 +361,7 @@ TEST_F(TOverlayRenderFast, ImageAndLongListsOnTilesGiveTheOneThreadPicture) {
       {"8-bit, zoomed in", pf8bit, {{40, 70}, {90, 150}}, 211, 157},
       {"24-bit, one to one", pf24bit, {{0, 0}, {200, 300}}, 300, 230},
       {"32-bit, zoomed out", pf32bit, {{10, 20}, {190, 280}}, 129, 200},
-      {"8-bit, a large picture in larger tiles", pf8bit, {{0, 0}, {200, 300}}, 1100, 1000},
+      {"8-bit, a large picture in larger tiles", pf8bit, {{0, 0}, {200, 300}}, 1200, 900},
   };
   QThreadPool* pool = QThreadPool::globalInstance();
   const int threads = pool->maxThreadCount();
