@@ -141,6 +141,24 @@ bool TNearestBlit::Prepare(QPainter& p, const QRect& to, const QImage& src, cons
   return true;
 }
 
+namespace {
+
+// d[x] = table[s[c[x]]] for x0 <= x < x1, four at a time: none of the arrays overlaps.
+void RowThrough(uint32_t* __restrict d, const uchar* __restrict s, const int* __restrict c,
+                const uint32_t* __restrict table, int x0, int x1) {
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const uint32_t p0 = table[s[c[x]]], p1 = table[s[c[x + 1]]], p2 = table[s[c[x + 2]]], p3 = table[s[c[x + 3]]];
+    d[x] = p0;
+    d[x + 1] = p1;
+    d[x + 2] = p2;
+    d[x + 3] = p3;
+  }
+  for (; x < x1; ++x) d[x] = table[s[c[x]]];
+}
+
+}  // namespace
+
 void TNearestBlit::Write(const QRect& part) const {
   const QRect r = part.intersected(clip_);
   if (!ready_ || r.isEmpty()) return;
@@ -152,7 +170,7 @@ void TNearestBlit::Write(const QRect& part) const {
     auto* d = reinterpret_cast<uint32_t*>(base_ + static_cast<qsizetype>(clip_.top() + y) * tbpl_) + clip_.left();
     const uchar* s = sbits_ + static_cast<qsizetype>(sy >> 16) * sbpl_;
     if (format_ == QImage::Format_Indexed8) {
-      for (int x = x0; x < x1; ++x) d[x] = table_[s[c[x]]];
+      RowThrough(d, s, c, table_, x0, x1);
     } else if (format_ == QImage::Format_RGB32) {
       const auto* s32 = reinterpret_cast<const uint32_t*>(s);
       for (int x = x0; x < x1; ++x) d[x] = s32[c[x]];
