@@ -8,12 +8,15 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "views/Overlay.h"
 #include "views/OverlayImage.h"
 #include "views/OverlayRender.h"
+#include "views/PolylineRaster.h"
 
 namespace zyl {
 namespace {
@@ -129,6 +132,43 @@ std::vector<XYf> RandomPolyline(std::mt19937& rng, bool longJumps) {
     p = longJumps ? XYf{row(rng), col(rng)} : XYf{p.x + step(rng), p.y + step(rng)};
   }
   return pts;
+}
+
+// Polylines written piece by piece through clip rectangles that tile the image make up the
+// polyline written whole: the clip leaves the geometry alone.
+TEST_F(TOverlayRenderFast, PolylinesWrittenInClippedPiecesMakeTheWholeOne) {
+  std::mt19937 rng(29);
+  const int cutsX[] = {0, 1, 37, 64, 65, 130, kW}, cutsY[] = {0, 19, 64, 100, kH};
+  for (int i = 0; i < 60; ++i) {
+    std::vector<QPoint> pts;
+    for (const XYf& p : RandomPolyline(rng, i % 3 == 0)) pts.emplace_back(static_cast<int>(p.y), static_cast<int>(p.x));
+    const bool closed = i % 2 == 0;
+    const QImage background = Background(QImage::Format_RGB32);
+    QImage whole = background, pieces = background;
+    auto buffer = [](QImage& img) {
+      return TRasterBuffer{reinterpret_cast<uint32_t*>(img.bits()), img.bytesPerLine() / 4, img.width(), img.height()};
+    };
+    RasterPolyline(buffer(whole), pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+    for (size_t y = 0; y + 1 < std::size(cutsY); ++y)
+      for (size_t x = 0; x + 1 < std::size(cutsX); ++x) {
+        TRasterBuffer b = buffer(pieces);
+        b.clipLeft = cutsX[x];
+        b.clipRight = cutsX[x + 1];
+        b.clipTop = cutsY[y];
+        b.clipBottom = cutsY[y + 1];
+        RasterPolyline(b, pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+        // A piece alone writes inside its rectangle only.
+        QImage alone = Background(QImage::Format_RGB32);
+        b.bits = reinterpret_cast<uint32_t*>(alone.bits());
+        RasterPolyline(b, pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+        const QRect inside(QPoint(cutsX[x], cutsY[y]), QPoint(cutsX[x + 1] - 1, cutsY[y + 1] - 1));
+        QImage outside = alone.copy();
+        for (int py = inside.top(); py <= inside.bottom(); ++py)
+          for (int px = inside.left(); px <= inside.right(); ++px) outside.setPixel(px, py, background.pixel(px, py));
+        ASSERT_EQ(FirstDifference(outside, background), "") << "case " << i << ", piece " << x << "," << y;
+      }
+    ASSERT_EQ(FirstDifference(whole, pieces), "") << "case " << i;
+  }
 }
 
 TEST_F(TOverlayRenderFast, ThinPolylinesMatchThePainterPixelForPixel) {
