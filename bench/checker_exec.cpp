@@ -3,8 +3,12 @@
 // next (every tool provides a valid reference, so none is skipped as guarded): the list's
 // ExecuteAll beside the bare job (each tool's Execute called directly), with and without the
 // script protocol; execution per tool in lists of 10 … 10,000 tools; loading, running and
-// saving the set; creating and running 1,000 tools.
+// saving the set; creating and running 1,000 tools; 10,000 tools run once beside a list of 10
+// run 1,000 times, with and without a listener of change notices, beside the memory floor of
+// that comparison (every cache line of the lists' spans written once).
 // Every run counts the tools that executed; a run that executed fewer than it should fails.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
+#include "foundation/Signal.h"
 #include "foundation/VrkXXInifile.h"
 
 namespace zyl {
@@ -119,6 +124,92 @@ void AddExecute(bool scripts) {
   zylbench::Pair(topic, ours, bare, check, false, "bare");
 }
 
+// Flatness: 10,000 tools run once against the same 10,000 runs of a list of 10 (whose tools
+// stay in the caches); told = with a listener of the list's change notices, as a view has.
+void AddFlat(bool told) {
+  constexpr int kLong = 10000, kShort = 10;
+  const std::string topic = std::string("execute 10000 tools / 10") + (told ? ", told" : "");
+  struct Listened {
+    ListFixture f;
+    long notices = 0;
+    TConnection conn;
+    Listened(int tools, bool told) : f(false, tools) {
+      if (told) conn = f.list.OnToolChanged.Connect([this](int) { ++notices; });
+    }
+    void Run(int times) {
+      for (int k = 0; k < times; ++k) f.list.ExecuteAll(-2);
+    }
+  };
+  auto ours = [told](benchmark::State& st) {
+    Listened l(kLong, told);
+    Counted(st, kLong, [&] { l.Run(1); });
+  };
+  auto ten = [told](benchmark::State& st) {
+    Listened l(kShort, told);
+    Counted(st, kLong, [&] { l.Run(kLong / kShort); });
+  };
+  auto check = [told]() {
+    Listened a(kLong, told), b(kShort, told);
+    gExecuted = 0;
+    a.Run(1);
+    const long longRuns = gExecuted;
+    gExecuted = 0;
+    b.Run(kLong / kShort);
+    bool same = longRuns == kLong && gExecuted == kLong && a.notices == b.notices &&
+                a.notices == (told ? kLong : 0);
+    for (TChecker* list : {&a.f.list, &b.f.list})
+      for (int i = 0; i < list->Count(); ++i)
+        same = same && list->GetTool(i)->GetResultFloat("Value") == 1.0 &&
+               list->GetTool(i)->State() == toolstate::Executed;
+    char note[96];
+    std::snprintf(note, sizeof note, "%ld and %ld runs, %ld and %ld notices, all executed", longRuns, gExecuted,
+                  a.notices, b.notices);
+    return zylbench::Verdict{same, note};
+  };
+  zylbench::Pair(topic, ours, ten, check, false, "ten");
+}
+
+// The memory floor of the flatness pair: a list of 10,000 tools spans some megabytes (the tool
+// objects with their values, allocated one after the other); writing one byte of every cache
+// line of that span once, against the same number of lines of the span of 10 tools written
+// 1,000 times over.
+void AddMemoryFloor() {
+  constexpr int kLong = 10000, kShort = 10;
+  static size_t perTool = [] {
+    ListFixture f(false, kLong);
+    uintptr_t lo = UINTPTR_MAX, hi = 0;
+    for (int i = 0; i < f.list.Count(); ++i) {
+      const auto a = reinterpret_cast<uintptr_t>(f.list.GetTool(i));
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+    return ((hi - lo) / (kLong - 1) + 63) / 64 * 64;  // whole cache lines
+  }();
+  auto touch = [](std::vector<char>& bytes, int times) {
+    long lines = 0;
+    for (int k = 0; k < times; ++k)
+      for (size_t at = 0; at < bytes.size(); at += 64, ++lines) bytes[at] = static_cast<char>(bytes[at] + 1);
+    benchmark::DoNotOptimize(bytes.data());
+    return lines;
+  };
+  auto ours = [touch](benchmark::State& st) {
+    std::vector<char> bytes(perTool * kLong, 1);
+    for (auto _ : st) touch(bytes, 1);
+  };
+  auto ten = [touch](benchmark::State& st) {
+    std::vector<char> bytes(perTool * kShort, 1);
+    for (auto _ : st) touch(bytes, kLong / kShort);
+  };
+  auto check = [touch]() {
+    std::vector<char> a(perTool * kLong, 1), b(perTool * kShort, 1);
+    const long la = touch(a, 1), lb = touch(b, kLong / kShort);
+    char note[96];
+    std::snprintf(note, sizeof note, "%zu bytes a tool, %ld and %ld lines", perTool, la, lb);
+    return zylbench::Verdict{la == lb, note};
+  };
+  zylbench::Pair("touch 10000 tools' span / 10", ours, ten, check, false, "ten");
+}
+
 }  // namespace
 }  // namespace zyl
 
@@ -126,6 +217,9 @@ int main(int argc, char** argv) {
   using namespace zyl;
   AddExecute(false);
   AddExecute(true);
+  AddFlat(false);
+  AddFlat(true);
+  AddMemoryFloor();
   zylbench::Single("load, execute, save 500 tools", [](benchmark::State& st) {
     Register();
     TChecker source;

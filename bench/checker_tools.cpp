@@ -2,7 +2,8 @@
 // Tool-list bookkeeping: building lists of 10 … 10,000 trivial tools (appended one by one,
 // each checked against every name already in the list, each referring to the one before it),
 // inside and outside an update, per tool; lookups by name and dependency checks at 1,000 tools.
-// Building should grow linearly: the time per tool stays flat across the scaling rows.
+// Building should grow linearly: the time per tool stays flat across the scaling rows, and a
+// list of 10,000 is built in the time of 1,000 lists of 10.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,9 +54,43 @@ void AddBuild(int n, bool update) {
   }, false, n);
 }
 
+// Flatness: a list of 10,000 tools built (and freed) against 1,000 lists of 10 built one
+// after another, one by one in both.
+void AddFlatBuild() {
+  constexpr int kLong = 10000, kShort = 10;
+  auto ours = [](benchmark::State& st) {
+    Register();
+    for (auto _ : st) {
+      TChecker list;
+      if (Fill(list, kLong, false) != kLong) st.SkipWithError("tools missing");
+    }
+  };
+  auto ten = [](benchmark::State& st) {
+    Register();
+    for (auto _ : st)
+      for (int k = 0; k < kLong / kShort; ++k) {
+        TChecker list;
+        if (Fill(list, kShort, false) != kShort) st.SkipWithError("tools missing");
+      }
+  };
+  auto check = []() {
+    Register();
+    TChecker a, b;
+    const int built = Fill(a, kLong, false) + Fill(b, kShort, false);
+    bool same = built == kLong + kShort;
+    for (TChecker* list : {&a, &b})
+      for (int i = 0; i < list->Count(); ++i)
+        same = same && list->FindTool("Tool" + std::to_string(i)) == list->GetTool(i) &&
+               list->GetTool(i)->Reference() == (i > 0 ? list->GetTool(i - 1) : nullptr);
+    return zylbench::Verdict{same, std::to_string(built) + " tools, names and references found"};
+  };
+  zylbench::Pair("build 10000 tools / 10", ours, ten, check, false, "ten");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  AddFlatBuild();
   for (bool update : {false, true})
     for (int n : {10, 100, 1000, 10000}) AddBuild(n, update);
   zylbench::Single("find 143 names at 1000 tools", [](benchmark::State& st) {

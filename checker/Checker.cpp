@@ -12,6 +12,7 @@
 #include "checker/ToolScriptDraw.h"
 #include "checker/CustomToolBox.h"
 #include "checker/ImageCache.h"
+#include "checker/RunClock.h"
 #include "checker/ToolThread.h"
 #include "checker/ConfigVariantTool.h"
 #include "foundation/MainThread.h"
@@ -26,6 +27,7 @@ TChecker::TChecker(TCheckerOwner* owner, TToolTemplateList* templates)
     : owner_(owner), templates_(templates) {
   std::error_code ec;
   BasePath = std::filesystem::current_path(ec).string();
+  TRunClock::Now();  // the clock's rate is measured once, before any tool runs
 }
 
 TChecker::~TChecker() {
@@ -65,7 +67,7 @@ TCheckerReset::~TCheckerReset() {
 }
 
 void TChecker::ClearTools() {
-  nameIndex_.clear();
+  nameIndex_.Clear();
   nameIndexStale_ = false;
   // Every link goes first, so no tool is left pointing at a freed one.
   for (auto& t : tools_) t->DropLinks();
@@ -80,10 +82,16 @@ void TChecker::EndUpdate() {
 }
 
 void TChecker::RebuildNameIndex() {
-  nameIndex_.clear();
-  nameIndex_.reserve(tools_.size());
-  for (int i = 0; i < Count(); ++i) nameIndex_.emplace(tools_[i]->GetName(), i);  // the first of equal names
+  nameIndex_.Clear();
+  nameIndex_.Reserve(tools_.size());
+  for (int i = 0; i < Count(); ++i) AddToNameIndex(i);  // the first of equal names
   nameIndexStale_ = false;
+}
+
+void TChecker::AddToNameIndex(int index) {
+  const std::string& name = tools_[index]->GetName();
+  nameIndex_.Add(TToolNameIndex::Tag(name), index,
+                 [&](int i) { return i < Count() && tools_[i]->GetName() == name; });
 }
 
 int TChecker::LinearIndexOf(std::string_view name) const {
@@ -96,16 +104,14 @@ int TChecker::LinearIndexOf(std::string_view name) const {
 // any other change; a hit on a tool of another name (renamed behind the list's back) rebuilds.
 int TChecker::IndexOfTool(std::string_view name) {
   if (nameIndexStale_) RebuildNameIndex();
-  auto hit = [&]() -> int {
-    auto it = nameIndex_.find(name);
-    return it == nameIndex_.end() ? -1 : it->second;
-  };
-  int i = hit();
-  if (i >= 0 && (i >= Count() || tools_[i]->GetName() != name)) {
+  const uint32_t tag = TToolNameIndex::Tag(name);
+  auto matches = [&](int i) { return i < Count() && tools_[i]->GetName() == name; };
+  int i = nameIndex_.Find(tag, matches);
+  if (i == TToolNameIndex::kStale) {
     RebuildNameIndex();
-    i = hit();
+    i = nameIndex_.Find(tag, matches);
   }
-  if (i >= 0 && (i >= Count() || tools_[i]->GetName() != name)) i = LinearIndexOf(name);
+  if (i == TToolNameIndex::kStale) i = LinearIndexOf(name);
   return i;
 }
 
@@ -130,7 +136,7 @@ TCustomCheckerTool* TChecker::InsertTool(int index, std::unique_ptr<TCustomCheck
   bool atEnd = index == Count();
   tools_.insert(tools_.begin() + index, std::move(tool));
   if (atEnd && !nameIndexStale_)
-    nameIndex_.emplace(raw->GetName(), index);
+    AddToNameIndex(index);
   else
     nameIndexStale_ = true;
   OnToolsAdded.Emit(index, 1);
@@ -325,7 +331,9 @@ bool TChecker::RenameTool(TCustomCheckerTool& tool, const std::string& name) {
 
 void TChecker::NotifyToolChanged(const TCustomCheckerTool& tool) {
   if (OnToolChanged.Blocked() || OnToolChanged.SlotCount() == 0) return;
-  if (int index = IndexOf(&tool); index >= 0) OnToolChanged.Emit(index);
+  // A running tool is mostly the one at the current index: long lists are not searched.
+  const bool current = CurrentIndex >= 0 && CurrentIndex < Count() && tools_[CurrentIndex].get() == &tool;
+  if (int index = current ? CurrentIndex : IndexOf(&tool); index >= 0) OnToolChanged.Emit(index);
 }
 
 // ---- result lookup --------------------------------------------------------------------------

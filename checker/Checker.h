@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checker/ReportKind.h"
+#include "checker/ToolNameIndex.h"
 #include "checker/ToolValues.h"
 #include "foundation/HashTable.h"
 #include "foundation/Signal.h"
@@ -309,6 +310,7 @@ class TChecker : public TReportSender {
   bool ReadRun(const TVectorPointItem& ref, int n, float* out, bool checked);
   void ForgetTool(const TCustomCheckerTool* tool);
   int LinearIndexOf(std::string_view name) const;
+  void AddToNameIndex(int index);
 
   TCheckerOwner* owner_;
   TToolTemplateList* templates_;
@@ -316,11 +318,7 @@ class TChecker : public TReportSender {
   int updateCount_ = 0;
   int quiet_ = 0;
   // Tool name → list index (the first of equal names); see IndexOfTool.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> nameIndex_;
+  TToolNameIndex nameIndex_;
   bool nameIndexStale_ = false;
   std::vector<std::unique_ptr<TToolThread>> threadQueue_;
   std::recursive_mutex lock_;

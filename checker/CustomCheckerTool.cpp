@@ -51,6 +51,12 @@ TCustomCheckerTool::TCustomCheckerTool(TChecker& checker, const std::string& nam
 }
 
 void TCustomCheckerTool::AfterConstruction() {
+  // One index of the results at the end instead of one after every definition.
+  struct TUpdate {
+    TVectorDescriptor& d;
+    explicit TUpdate(TVectorDescriptor& d) : d(d) { d.BeginUpdate(); }
+    ~TUpdate() { d.EndUpdate(); }
+  } update(results_);
   DefineItems();
   statusText_ = results_.InsertText(results_.Count(), "StatusText", "StatusText");
   status_ = results_.InsertScalar(results_.Count(), "Status", "Status", "", 0);

@@ -1,14 +1,16 @@
 // Running a tool list: image rules, guards, the tool-script protocol, jumps, threaded tools
 // joined at barriers, and the array-library check after every tool.
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <exception>
+#include <typeinfo>
 
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/CustomToolBox.h"
 #include "checker/ImageCache.h"
+#include "checker/RunClock.h"
 #include "checker/ToolThread.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
@@ -19,10 +21,26 @@ namespace zyl {
 namespace {
 constexpr int kMaxPasses = 0x4000;
 
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+int64_t NowNs() { return TRunClock::Now(); }
+
+// The tool as a visual tool, or null.  The answer depends on the tool's class alone, so the
+// last class's answer is kept (a list is mostly runs of a few classes): its type's address with
+// the answer in the lowest bit, in one word.
+TVisualCheckerTool* AsVisual(TCustomCheckerTool& tool) {
+  static_assert(alignof(std::type_info) > 1);
+  static std::atomic<uintptr_t> last{0};
+  const auto cls = reinterpret_cast<uintptr_t>(&typeid(tool));
+  uintptr_t known = last.load(std::memory_order_relaxed);
+  if ((known & ~uintptr_t{1}) != cls) {
+    known = cls | (dynamic_cast<TVisualCheckerTool*>(&tool) ? 1 : 0);
+    last.store(known, std::memory_order_relaxed);
+  }
+  return (known & 1) ? static_cast<TVisualCheckerTool*>(&tool) : nullptr;
+}
+
+// RunScriptTest without the call when the tool has no script class to run (it answers false).
+bool ScriptTest(TCustomCheckerTool& tool, const char* name, bool expectOne) {
+  return !tool.ScriptInstance.empty() && tool.Checker().ScriptHost && tool.RunScriptTest(name, "", expectOne);
 }
 
 bool Contains(const std::vector<int>& v, int x) {
@@ -181,7 +199,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
   }
   if (!skip) {
     executed = true;
-    if (tool.RunDepth == 1 && tool.RunScriptTest("beginExecute", "", true)) {
+    if (tool.RunDepth == 1 && ScriptTest(tool, "beginExecute", true)) {
       result = false;
       skip = true;
     }
@@ -190,8 +208,8 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
     int passes = 0;
     try {
       for (;;) {
-        if (auto* visual = dynamic_cast<TVisualCheckerTool*>(&tool)) visual->AttachOverlayImage();
-        if (tool.RunScriptTest("beforeExecute", "", true)) {
+        if (TVisualCheckerTool* visual = AsVisual(tool)) visual->AttachOverlayImage();
+        if (ScriptTest(tool, "beforeExecute", true)) {
           result = true;
         } else {
           tool.Prepare();
@@ -216,7 +234,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
           Report(rkWarning, this,
                  tool.GetName() + ".afterExecute looped " + std::to_string(kMaxPasses) + " times");
         if (tool.ThreadExecute || passes >= kMaxPasses ||
-            !tool.RunScriptTest("afterExecute", "", false))
+            !ScriptTest(tool, "afterExecute", false))
           break;
       }
     } catch (const std::exception& e) {
@@ -236,7 +254,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
   --tool.RunDepth;
   // A threaded tool ends its run at the barrier; run directly (frame open) it skips this.
   if (!tool.ThreadExecute) {
-    if (executed && tool.RunDepth == 0 && tool.RunScriptTest("endExecute", "", false)) {
+    if (executed && tool.RunDepth == 0 && ScriptTest(tool, "endExecute", false)) {
       tool.SetState(toolstate::Error);
       tool.ReferenceValid = false;
       result = false;

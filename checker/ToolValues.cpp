@@ -171,6 +171,20 @@ bool WriteWithFallback(TVectorDescriptor& results, TVectorDescriptor& locals, in
   return write(locals);
 }
 
+// A number: a result found once is written in place (the item SetScalar would find by the
+// same name); otherwise the locals as above.
+bool WriteScalar(TVectorDescriptor& results, TVectorDescriptor& locals, int kind, const std::string& name,
+                 double value, bool valid) {
+  if (const int i = IndexOfValue(results, name, kind); i >= 0) {
+    TVectorItem* item = results.GetItem(i);
+    item->SetValue(value);
+    item->SetAssigned(valid);
+    return true;
+  }
+  return WriteWithFallback(results, locals, kind, name,
+                           [&](TVectorDescriptor& d) { return d.SetScalar(name, value, valid); });
+}
+
 }  // namespace
 
 #define ZYL_SET(fn, kind, T, call)                                                          \
@@ -193,13 +207,11 @@ ZYL_SET(SetXYArrArrValue, vtPolygonArray2D, XYfArrArr, SetXYfArrArr)
 #undef ZYL_SET
 
 bool TCustomCheckerTool::SetFloatValue(const std::string& name, double value, bool valid) {
-  return WriteWithFallback(results_, locals_, vtScalar, name,
-                           [&](TVectorDescriptor& d) { return d.SetScalar(name, value, valid); });
+  return WriteScalar(results_, locals_, vtScalar, name, value, valid);
 }
 
 bool TCustomCheckerTool::SetBoolValue(const std::string& name, bool value, bool valid) {
-  return WriteWithFallback(results_, locals_, vtLogic, name,
-                           [&](TVectorDescriptor& d) { return d.SetBool(name, value, valid); });
+  return WriteScalar(results_, locals_, vtLogic, name, value ? 1.0 : 0.0, valid);
 }
 
 bool TCustomCheckerTool::SetLineExValue(const std::string& name, const Lin2f& value, bool valid) {

@@ -114,7 +114,8 @@ TAxis AxisOf(int d0, int dn, int s0, int sn, int clip0) {
 
 }  // namespace
 
-bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
+bool TNearestBlit::Prepare(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
+  ready_ = false;
   QImage* target = DirectRasterImage(p);
   const QPainter::CompositionMode mode = p.compositionMode();
   if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
@@ -122,13 +123,12 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   if (!target || src.isNull() || to.isEmpty() || from.isEmpty() || (from.width() == 1 && from.height() == 1)) return false;
   if (!QRect(0, 0, src.width(), src.height()).contains(from)) return false;
   const QImage::Format f = src.format();
-  uint32_t table[256];
   if (f == QImage::Format_Indexed8) {
     const QList<QRgb> colours = src.colorTable();
     if (colours.size() != 256) return false;
     for (int i = 0; i < 256; ++i) {
       if (qAlpha(colours[i]) != 255) return false;
-      table[i] = colours[i];
+      table_[i] = colours[i];
     }
   } else if (f == QImage::Format_RGB32) {
     // The painter copies 32-bit pixels as they are, the fourth byte too, except into
@@ -137,67 +137,102 @@ bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRe
   } else if (f != QImage::Format_BGR888) {
     return false;
   }
-  const QRect clip = to.intersected(QRect(0, 0, target->width(), target->height()));
-  if (clip.isEmpty()) return true;
-  const TAxis ax = AxisOf(to.left(), to.width(), from.left(), from.width(), clip.left());
-  const TAxis ay = AxisOf(to.top(), to.height(), from.top(), from.height(), clip.top());
-  int w = clip.width(), h = clip.height();
+  ready_ = true;
+  format_ = f;
+  clip_ = to.intersected(QRect(0, 0, target->width(), target->height()));
+  cols_.clear();
+  if (clip_.isEmpty()) return true;
+  const TAxis ax = AxisOf(to.left(), to.width(), from.left(), from.width(), clip_.left());
+  const TAxis ay = AxisOf(to.top(), to.height(), from.top(), from.height(), clip_.top());
+  int w = clip_.width(), h = clip_.height();
   // Rounding may carry the last column or row one past the source: it is left out.
   if (static_cast<int>((ax.first + static_cast<uint32_t>(ax.step) * static_cast<uint32_t>(w - 1)) >> 16) >= src.width()) --w;
   if (static_cast<int>((ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(h - 1)) >> 16) >= src.height()) --h;
-  if (w <= 0 || h <= 0) return true;
+  if (w <= 0 || h <= 0) {
+    clip_ = QRect();
+    return true;
+  }
+  clip_.setSize(QSize(w, h));
+  cols_.resize(static_cast<size_t>(w));
+  uint32_t sx = ax.first;
+  for (int x = 0; x < w; ++x, sx += static_cast<uint32_t>(ax.step)) cols_[static_cast<size_t>(x)] = static_cast<int>(sx >> 16);
+  rowFirst_ = ay.first;
+  rowStep_ = ay.step;
   // The picture is written through constBits: the painter draws into this very buffer.
-  auto* base = const_cast<uchar*>(target->constBits());
-  const qsizetype tbpl = target->bytesPerLine();
-  const uchar* sbits = src.constBits();
-  const qsizetype sbpl = src.bytesPerLine();
-  const uint32_t first = ax.first, step = static_cast<uint32_t>(ax.step);
-  // Source columns advance by the step in 16.16 (wrapping as the step times the column
-  // would); four pixels a turn keep four independent loads in flight.
-  auto row = [&](uint32_t* d, const uchar* s, auto pixel) {
-    uint32_t sx = first;
-    int x = 0;
-    for (; x + 4 <= w; x += 4, sx += 4 * step) {
-      const uint32_t p0 = pixel(s, sx >> 16), p1 = pixel(s, (sx + step) >> 16), p2 = pixel(s, (sx + 2 * step) >> 16),
-                     p3 = pixel(s, (sx + 3 * step) >> 16);
-      d[x] = p0, d[x + 1] = p1, d[x + 2] = p2, d[x + 3] = p3;
+  base_ = const_cast<uchar*>(target->constBits());
+  tbpl_ = target->bytesPerLine();
+  sbits_ = src.constBits();
+  sbpl_ = src.bytesPerLine();
+  return true;
+}
+
+namespace {
+
+// d[x] = table[s[c[x]]] for x0 <= x < x1, four at a time: none of the arrays overlaps.
+void RowThrough(uint32_t* __restrict d, const uchar* __restrict s, const int* __restrict c,
+                const uint32_t* __restrict table, int x0, int x1) {
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const uint32_t p0 = table[s[c[x]]], p1 = table[s[c[x + 1]]], p2 = table[s[c[x + 2]]], p3 = table[s[c[x + 3]]];
+    d[x] = p0;
+    d[x + 1] = p1;
+    d[x + 2] = p2;
+    d[x + 3] = p3;
+  }
+  for (; x < x1; ++x) d[x] = table[s[c[x]]];
+}
+
+}  // namespace
+
+void TNearestBlit::Write(const QRect& part) const {
+  const QRect r = part.intersected(clip_);
+  if (!ready_ || r.isEmpty()) return;
+  const int x0 = r.left() - clip_.left(), x1 = x0 + r.width();
+  const int y0 = r.top() - clip_.top(), y1 = y0 + r.height();
+  const int* c = cols_.data();
+  uint32_t sy = rowFirst_ + static_cast<uint32_t>(rowStep_) * static_cast<uint32_t>(y0);
+  const uint32_t* previous = nullptr;  // the row written last, and its source row
+  uint32_t previousRow = 0;
+  for (int y = y0; y < y1; ++y, sy += static_cast<uint32_t>(rowStep_)) {
+    auto* d = reinterpret_cast<uint32_t*>(base_ + static_cast<qsizetype>(clip_.top() + y) * tbpl_) + clip_.left();
+    // Zoomed in, rows of the same source row repeat the one before.
+    if (previous && previousRow == sy >> 16) {
+      std::memcpy(d + x0, previous + x0, static_cast<size_t>(x1 - x0) * 4);
+      continue;
     }
-    for (; x < w; ++x, sx += step) d[x] = pixel(s, sx >> 16);
-  };
-  auto rows = [&](int y0, int y1) {
-    uint32_t sy = ay.first + static_cast<uint32_t>(ay.step) * static_cast<uint32_t>(y0);
-    const uint32_t* previous = nullptr;  // the row drawn last, and its source row
-    uint32_t previousRow = 0;
-    for (int y = y0; y < y1; ++y, sy += static_cast<uint32_t>(ay.step)) {
-      auto* d = reinterpret_cast<uint32_t*>(base + static_cast<qsizetype>(clip.top() + y) * tbpl) + clip.left();
-      // Zoomed in, rows of the same source row repeat the one before.
-      if (previous && previousRow == sy >> 16) {
-        std::memcpy(d, previous, static_cast<size_t>(w) * 4);
-        continue;
+    const uchar* s = sbits_ + static_cast<qsizetype>(sy >> 16) * sbpl_;
+    if (format_ == QImage::Format_Indexed8) {
+      RowThrough(d, s, c, table_, x0, x1);
+    } else if (format_ == QImage::Format_RGB32) {
+      const auto* s32 = reinterpret_cast<const uint32_t*>(s);
+      for (int x = x0; x < x1; ++x) d[x] = s32[c[x]];
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        const uchar* q = s + 3 * c[x];
+        d[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
       }
-      const uchar* s = sbits + static_cast<qsizetype>(sy >> 16) * sbpl;
-      if (f == QImage::Format_Indexed8) {
-        row(d, s, [&table](const uchar* q, uint32_t c) { return table[q[c]]; });
-      } else if (f == QImage::Format_RGB32) {
-        row(d, s, [](const uchar* q, uint32_t c) { return reinterpret_cast<const uint32_t*>(q)[c]; });
-      } else {
-        row(d, s, [](const uchar* q, uint32_t c) {
-          q += 3 * c;
-          return 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
-        });
-      }
-      previous = d;
-      previousRow = sy >> 16;
     }
-  };
+    previous = d;
+    previousRow = sy >> 16;
+  }
+}
+
+void TNearestBlit::WriteAll() const {
+  const QRect r = clip_;
   // Pictures of a quarter megapixel and more in bands of rows on the pool's threads, as the
   // painter scales on them (the source rows' reads dominate); smaller ones take less than
   // waking the helpers costs the other threads.
   constexpr int kBandRows = 64;
-  const int bands = (h + kBandRows - 1) / kBandRows;
-  if (static_cast<int64_t>(w) * h < kThreadedPixels ||
-      !RunOnThreadPool(bands, [&](int b) { rows(b * kBandRows, std::min(h, (b + 1) * kBandRows)); }))
-    rows(0, h);
+  const int bands = (r.height() + kBandRows - 1) / kBandRows;
+  if (static_cast<int64_t>(r.width()) * r.height() < kThreadedPixels ||
+      !RunOnThreadPool(bands, [&](int b) { Write(QRect(r.left(), r.top() + b * kBandRows, r.width(), kBandRows)); }))
+    Write(r);
+}
+
+bool BlitImageNearest(QPainter& p, const QRect& to, const QImage& src, const QRect& from) {
+  TNearestBlit blit;
+  if (!blit.Prepare(p, to, src, from)) return false;
+  blit.WriteAll();
   return true;
 }
 

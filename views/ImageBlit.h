@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -31,6 +33,33 @@ QImage WidgetRasterArea(QPainter& painter, const QSize& size);
 // 24-bit BGR or 32-bit RGB (not into ARGB32 pictures), or a rectangle reaching outside the
 // source.  The bytes written are the painter's, a 32-bit source's fourth byte included.
 bool BlitImageNearest(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);
+
+// The same drawing prepared once and written a part of the picture at a time, from any
+// thread; the source image and the picture must stay while it is used.
+class TNearestBlit {
+ public:
+  // False (nothing to write) when the painter must draw it, as for BlitImageNearest.
+  bool Prepare(QPainter& painter, const QRect& to, const QImage& src, const QRect& from);
+  // The picture's pixels written: `to` within the picture.
+  QRect Area() const { return clip_; }
+  // Writes the pixels of the area inside `part`.
+  void Write(const QRect& part) const;
+  // Writes the whole area, as BlitImageNearest does.
+  void WriteAll() const;
+
+ private:
+  bool ready_ = false;
+  QImage::Format format_ = QImage::Format_Invalid;
+  QRect clip_;
+  std::vector<int> cols_;  // the source column of each column of the area
+  uint32_t rowFirst_ = 0;  // 16.16 source row of the area's first row, and its step
+  int32_t rowStep_ = 0;
+  uint32_t table_[256] = {};
+  uchar* base_ = nullptr;
+  qsizetype tbpl_ = 0;
+  const uchar* sbits_ = nullptr;
+  qsizetype sbpl_ = 0;
+};
 
 // Fills the rectangle with `under`, then with the two-colour pattern brush over it, as
 // fillRect(rect, under) and fillRect(rect, brush) would, from one period of the pattern; false

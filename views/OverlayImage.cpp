@@ -222,17 +222,22 @@ QImage BitmapView(const TBitmap& b) {
 
 }  // namespace
 
+std::vector<const TOverlay*> TOverlayImage::ShownOverlays() const {
+  std::vector<const TOverlay*> shown;
+  for (TOverlay* o : overlays_.Items())
+    if (highlighted_ ? o == highlighted_ : o->Visible()) shown.push_back(o);
+  if (ShowClipboard && (Options & overlayoption::ClipboardPolygon) && clipboard_->Visible()) shown.push_back(clipboard_.get());
+  return shown;
+}
+
 void TOverlayImage::DrawOverlays(QPainter& painter) const {
   const TScreenMap map = ScreenMap();
-  for (TOverlay* o : overlays_.Items()) {
-    const bool shown = highlighted_ ? o == highlighted_ : o->Visible();
-    if (!shown) continue;
+  for (const TOverlay* o : ShownOverlays()) {
     try {
       DrawOverlayItems(painter, *o, map);
     } catch (const std::exception&) {
     }
   }
-  if (ShowClipboard && (Options & overlayoption::ClipboardPolygon) && clipboard_->Visible()) DrawOverlayItems(painter, *clipboard_, map);
 }
 
 void TOverlayImage::RenderTo(QImage& target) {
@@ -264,11 +269,18 @@ void TOverlayImage::RenderTo(QImage& target) {
       if (image) p.fillRect(m, Qt::white);
       p.fillRect(m, bg);
     }
+    bool drawn = false;  // image and overlays
     if (image) {
       const QRect to(d.left, d.top, d.Width(), d.Height()), from(g.left, g.top, g.Width(), g.Height());
-      if (!OverlayFastDrawing() || !BlitImageNearest(p, to, src, from)) p.drawImage(to, src, from);
+      TNearestBlit blit;
+      if (!OverlayFastDrawing() || !blit.Prepare(p, to, src, from))
+        p.drawImage(to, src, from);
+      else if (showOverlays_ && DrawImageAndOverlays(p, blit, ShownOverlays(), ScreenMap()))
+        drawn = true;  // long lists over the image: both drawn part by part on several threads
+      else
+        blit.WriteAll();
     }
-    if (showOverlays_) DrawOverlays(p);
+    if (showOverlays_ && !drawn) DrawOverlays(p);
   }
   p.end();
   paintTime_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();

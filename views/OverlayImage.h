@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/XBitmap.h"
 #include "views/Overlay.h"
@@ -140,6 +141,9 @@ class TOverlayImage {
   int64_t PaintTime() const { return paintTime_; }
 
  private:
+  // The overlays drawn, in order: the shown or highlighted ones, then the clipboard's.
+  std::vector<const TOverlay*> ShownOverlays() const;
+
   TBitmap* bitmap_ = nullptr;
   int rememberedW_ = 0, rememberedH_ = 0;
   int paintW_ = 0, paintH_ = 0;

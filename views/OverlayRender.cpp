@@ -14,8 +14,13 @@
 #include <QRegion>
 #include <QThreadPool>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <exception>
@@ -233,6 +238,24 @@ void LineSegment(QPainter& p, const TVertex& v, const TScreenMap& map, const QCo
 
 constexpr int kMaxSpriteSize = 64;
 
+// Sets d[0 … n-1] to the pixel; the short runs of markers take one or two overlapping stores.
+inline void FillRun(uint32_t* d, int n, uint32_t pixel) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+    int i = 0;
+    for (; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), v);
+  } else if (n > 0) {
+    d[0] = pixel;
+    d[n >> 1] = pixel;
+    d[n - 1] = pixel;
+  }
+#else
+  std::fill_n(d, std::max(n, 0), pixel);
+#endif
+}
+
 struct TSpan {
   int16_t dy, dx, len;
 };
@@ -302,13 +325,17 @@ TSprite RenderSprite(int shape, int size, const QColor& c, int l, int t, int r, 
 
 class TSpriteCache {
  public:
+  // While pinned, no sprite is dropped: display lists refer to them until they are drawn.
+  void Pin() { pins_.fetch_add(1, std::memory_order_relaxed); }
+  void Unpin() { pins_.fetch_sub(1, std::memory_order_release); }
+
   // The marker on an open canvas.
   const TSprite& Get(int shape, int size, TOverlayColor color) {
     const uint64_t key = (uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu);
     // The few sprites of a picture come from a small table in front of the map.
     TRecent& r = recent_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
     if (r.sprite && r.key == key) return *r.sprite;
-    if (map_.size() >= 512) {
+    if (map_.size() >= 512 && Unpinned()) {
       map_.clear();
       for (TRecent& e : recent_) e.sprite = nullptr;
     }
@@ -325,7 +352,7 @@ class TSpriteCache {
     const TCutKey key{(uint64_t(shape) << 40) | (uint64_t(size) << 32) | (color & 0xFFFFFFu),
                       (uint64_t(uint16_t(l)) << 48) | (uint64_t(uint16_t(t)) << 32) | (uint64_t(uint16_t(r)) << 16) |
                           uint64_t(uint16_t(b))};
-    if (cut_.size() >= 4096) cut_.clear();
+    if (cut_.size() >= 4096 && Unpinned()) cut_.clear();
     auto it = cut_.find(key);
     if (it == cut_.end()) it = cut_.emplace(key, RenderSprite(shape, size, OverlayColorToQColor(color), l, t, r, b)).first;
     return it->second;
@@ -343,7 +370,9 @@ class TSpriteCache {
     uint64_t key = 0;
     const TSprite* sprite = nullptr;  // in map_ (its nodes stay put)
   };
+  bool Unpinned() const { return pins_.load(std::memory_order_acquire) == 0; }
   static constexpr int kRecentBits = 6;
+  std::atomic<int> pins_{0};
   std::unordered_map<uint64_t, TSprite> map_;
   std::unordered_map<TCutKey, TSprite, TCutHash> cut_;
   TRecent recent_[1 << kRecentBits];
@@ -384,6 +413,107 @@ QRect ReachOf(QPainter& p) {
   return QRect(0, 0, dev->width(), dev->height());
 }
 
+// The direct writes of a run of items, kept to be drawn later tile by tile: a marker's point
+// shape from its sprite, or a one-pixel polyline; each tile lists the writes reaching it, in
+// order.
+class alignas(64) TDisplayList {
+ public:
+  // The side of the tiles of a w x h picture, as a power of two: 64 pixels, or more for
+  // pictures of more than 256 such tiles.
+  static int TileShift(int w, int h) {
+    int shift = 6;
+    while (shift < 12 && (int64_t((w - 1) >> shift) + 1) * (((h - 1) >> shift) + 1) > 256) ++shift;
+    return shift;
+  }
+
+  // Empties the list for a target of w x h pixels; the storage stays for the next use.
+  void Reset(int w, int h) {
+    width_ = w;
+    height_ = h;
+    shift_ = TileShift(w, h);
+    tilesX_ = ((w - 1) >> shift_) + 1;
+    const size_t tiles = static_cast<size_t>(tilesX_) * static_cast<size_t>(((h - 1) >> shift_) + 1);
+    tiles_.resize(tiles);
+    // Storage that grew past a megabyte or so for one picture is not kept for the next.
+    constexpr size_t kKept = (1 << 20) / sizeof(TPrim);
+    if (points_.capacity() > kKept) std::vector<QPoint>().swap(points_);
+    points_.clear();
+    for (std::vector<TPrim>& t : tiles_) {
+      if (t.capacity() > kKept / 16) std::vector<TPrim>().swap(t);
+      t.clear();
+    }
+  }
+  void Sprite(const TSprite& sp, int X, int Y, uint32_t pixel) {
+    Bin({&sp, X, Y, pixel, false, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
+  }
+  void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
+    if (n < 2) return;
+    int l = pts[0].x(), t = pts[0].y(), r = l, b = t;
+    for (int i = 1; i < n; ++i) {
+      l = std::min(l, pts[i].x());
+      r = std::max(r, pts[i].x());
+      t = std::min(t, pts[i].y());
+      b = std::max(b, pts[i].y());
+    }
+    // One-pixel lines stay within a pixel or so of their end points' box.
+    constexpr int kMargin = 2;
+    if (Bin({nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed, false}, l - kMargin, t - kMargin, r + kMargin,
+            b + kMargin))
+      points_.insert(points_.end(), pts, pts + n);
+  }
+  // Draws the writes reaching one tile into the target, only that tile's pixels.
+  void DrawTile(const TRasterBuffer& target, int tile) const;
+
+ private:
+  struct TPrim {
+    const TSprite* sprite;  // null: a polyline
+    int32_t x, y;           // the sprite's point; the polyline's first point and count
+    uint32_t pixel;
+    bool closed;
+    bool whole;  // within its one tile
+  };
+  // The write goes to the tiles its box (inclusive) reaches on the target; false when none.
+  bool Bin(TPrim prim, int l, int t, int r, int b) {
+    prim.whole = l >= 0 && t >= 0 && r < width_ && b < height_ && l >> shift_ == r >> shift_ && t >> shift_ == b >> shift_;
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, width_ - 1);
+    b = std::min(b, height_ - 1);
+    if (l > r || t > b) return false;
+    for (int ty = t >> shift_; ty <= b >> shift_; ++ty)
+      for (int tx = l >> shift_; tx <= r >> shift_; ++tx) tiles_[static_cast<size_t>(ty * tilesX_ + tx)].push_back(prim);
+    return true;
+  }
+  int width_ = 0, height_ = 0, shift_ = 6, tilesX_ = 1;
+  std::vector<QPoint> points_;
+  std::vector<std::vector<TPrim>> tiles_;
+};
+
+void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
+  TRasterBuffer t = target;
+  t.clipLeft = (tile % tilesX_) << shift_;
+  t.clipTop = (tile / tilesX_) << shift_;
+  t.clipRight = std::min(width_, t.clipLeft + (1 << shift_));
+  t.clipBottom = std::min(height_, t.clipTop + (1 << shift_));
+  for (const TPrim& p : tiles_[static_cast<size_t>(tile)]) {
+    if (!p.sprite) {
+      RasterPolyline(t, points_.data() + p.x, p.y, p.closed, p.pixel);
+      continue;
+    }
+    if (p.whole) {
+      uint32_t* origin = t.bits + qsizetype(p.y) * t.stride + p.x;
+      for (const TSpan& s : p.sprite->spans) FillRun(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, p.pixel);
+      continue;
+    }
+    for (const TSpan& s : p.sprite->spans) {
+      const int y = p.y + s.dy;
+      if (y < t.clipTop || y >= t.clipBottom) continue;
+      const int x0 = std::max(p.x + s.dx, t.clipLeft), x1 = std::min(p.x + s.dx + s.len, t.clipRight);
+      FillRun(t.bits + qsizetype(y) * t.stride + x0, x1 - x0, p.pixel);
+    }
+  }
+}
+
 // The state shared by the items of one overlay.
 struct TDrawContext {
   TDrawContext(QPainter& painter, const TScreenMap& m)
@@ -391,9 +521,9 @@ struct TDrawContext {
     const XYf sc = map.Scale();
     scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
   }
-  // A context of a worker thread that records the direct writes and never paints.
-  TDrawContext(const TDrawContext& from, TPixelRecorder* recorder)
-      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), record(recorder) {}
+  // A context of a worker thread that keeps the direct writes in a list and never paints.
+  TDrawContext(const TDrawContext& from, TDisplayList* list)
+      : p(from.p), map(from.map), target(from.target), reach(from.reach), scale(from.scale), record(list) {}
   QPainter& p;
   const TScreenMap& map;
   TRasterTarget target;
@@ -402,15 +532,21 @@ struct TDrawContext {
   double scale = 1;  // the larger of the map's screen pixels per image pixel
   int penMode = -1;
   QPolygon points;
-  TPixelRecorder* record = nullptr;  // recording: direct writes only
-  bool refused = false;              // recording met an item only the painter draws
+  TDisplayList* record = nullptr;  // a worker's direct writes go there
+  bool refused = false;            // a worker met an item only the painter draws
 
-  // Whether the painter may draw now; a recording context refuses.
+  // Whether the painter may draw now; a worker refuses.
   bool MayPaint() {
     if (record) refused = true;
     return !record;
   }
-  TRasterBuffer Buffer() const { return TRasterBuffer{target.bits, target.stride, target.width, target.height, record}; }
+  // A one-pixel polyline on the direct target.
+  void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
+    if (record)
+      record->Polyline(pts, n, closed, pixel);
+    else
+      RasterPolyline(TRasterBuffer{target.bits, target.stride, target.width, target.height}, pts, n, closed, pixel);
+  }
 
   // Whether anything within `margin` pixels of the box (lo, hi) can reach the device.
   bool Reaches(double loX, double loY, double hiX, double hiY, double margin) const {
@@ -431,36 +567,50 @@ struct TDrawContext {
 // The 32-bit pixel of an overlay colour, as the painter writes it in copy mode.
 uint32_t PixelOf(TOverlayColor c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
-// Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
-bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
+// Whether the rasteriser takes one-pixel lines on the direct target.
+bool RasterTakes(const TRasterTarget& t) {
+  return t && t.width <= kPolylineRasterMaxSide && t.height <= kPolylineRasterMaxSide;
+}
+
+const TSprite kNoPixels{true, 0, 0, -1, -1, {}};
+
+// The pixels of a copy-mode marker's point shape at (X, Y) on the direct target: null when
+// the painter must draw it, no spans when nothing of it lands on the device.
+const TSprite* MarkerSprite(TDrawContext& ctx, const TVertex& v, int X, int Y) {
   const int shape = ShapeStyle(v.style);
-  if (shape == 0) return true;
-  if (v.size < 0 || v.size > kMaxSpriteSize) return false;
+  if (shape == 0) return &kNoPixels;
+  if (v.size < 0 || v.size > kMaxSpriteSize) return nullptr;
   const TSprite& sp = ctx.sprites.Get(shape, v.size, v.color);
-  if (!sp.usable) return false;
-  if (sp.spans.empty()) return true;
+  if (!sp.usable) return nullptr;
+  if (sp.spans.empty()) return &sp;
   const TRasterTarget& t = ctx.target;
   const int64_t l = int64_t(X) + sp.left, r = int64_t(X) + sp.right;
   const int64_t tp = int64_t(Y) + sp.top, b = int64_t(Y) + sp.bottom;
-  if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return true;  // wholly outside
-  const TSprite* draw = &sp;
+  if (r < 0 || b < 0 || l >= t.width || tp >= t.height) return &kNoPixels;  // wholly outside
+  if (l >= 1 && tp >= 1 && r < t.width - 1 && b < t.height - 1) return &sp;
   // Near the edges the painter clips its strokes, which may move their pixels: the marker as
   // the device's edges cut it.
-  if (l < 1 || tp < 1 || r >= t.width - 1 || b >= t.height - 1) {
-    const int m = SpriteMargin(v.size);
-    const int64_t cl = std::max<int64_t>(-m, -int64_t(X)), cr = std::min<int64_t>(m, int64_t(t.width) - 1 - X);
-    const int64_t ct = std::max<int64_t>(-m, -int64_t(Y)), cb = std::min<int64_t>(m, int64_t(t.height) - 1 - Y);
-    if (cl > cr || ct > cb) return false;
-    draw = &ctx.sprites.GetCut(shape, v.size, v.color, int(cl), int(ct), int(cr), int(cb));
-    if (!draw->usable) return false;
-  }
+  const int m = SpriteMargin(v.size);
+  const int64_t cl = std::max<int64_t>(-m, -int64_t(X)), cr = std::min<int64_t>(m, int64_t(t.width) - 1 - X);
+  const int64_t ct = std::max<int64_t>(-m, -int64_t(Y)), cb = std::min<int64_t>(m, int64_t(t.height) - 1 - Y);
+  if (cl > cr || ct > cb) return nullptr;
+  const TSprite& cut = ctx.sprites.GetCut(shape, v.size, v.color, int(cl), int(ct), int(cr), int(cb));
+  return cut.usable ? &cut : nullptr;
+}
+
+// Draws the point shape of a copy-mode marker from its sprite; false when the painter must.
+bool BlitPointShape(TDrawContext& ctx, const TVertex& v, int X, int Y) {
+  const TSprite* draw = MarkerSprite(ctx, v, X, Y);
+  if (!draw) return false;
+  if (draw->spans.empty()) return true;
+  const TRasterTarget& t = ctx.target;
   const uint32_t px = PixelOf(v.color);
   if (ctx.record) {
-    for (const TSpan& s : draw->spans) ctx.record->Run(Y + s.dy, X + s.dx, s.len, px);
+    ctx.record->Sprite(*draw, X, Y, px);
     return true;
   }
   uint32_t* origin = t.bits + qsizetype(Y) * t.stride + X;
-  for (const TSpan& s : draw->spans) std::fill_n(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
+  for (const TSpan& s : draw->spans) FillRun(origin + qsizetype(s.dy) * t.stride + s.dx, s.len, px);
   return true;
 }
 
@@ -469,13 +619,11 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
   const bool copyMode = penMode == 4 || penMode >= 16;
   if (copyMode && ctx.target && BlitPointShape(ctx, v, P.x(), P.y())) {
     if (!IsLineMarkerStyle(v.style)) return;
-    const TRasterTarget& t = ctx.target;
-    if (v.style != 7 && t.width <= kPolylineRasterMaxSide && t.height <= kPolylineRasterMaxSide) {
+    if (v.style != 7 && RasterTakes(ctx.target)) {
       // One-pixel lines in copy mode: the painter's pixels, written directly.
       QPoint lines[3][2];
       const int n = SegmentLines(v, ctx.map, lines);
-      const TRasterBuffer buf = ctx.Buffer();
-      for (int i = 0; i < n; ++i) RasterPolyline(buf, lines[i], 2, false, PixelOf(v.color));
+      for (int i = 0; i < n; ++i) ctx.Polyline(lines[i], 2, false, PixelOf(v.color));
       return;
     }
     if (!ctx.MayPaint()) return;
@@ -493,16 +641,64 @@ void VertexMarker(TDrawContext& ctx, const TVertex& v, QPoint P, int penMode) {
   if (IsLineMarkerStyle(v.style)) LineSegment(ctx.p, v, ctx.map, c);
 }
 
-// A solid one-pixel edge in copy mode on a direct target: written by the scan-line
-// rasteriser, which sets the painter's pixels.  False when the painter must draw it.
-bool RasterEdge(const TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+// Whether the polygon's edges are solid one-pixel lines in copy mode on a direct target.
+bool RasterTakesEdge(const TDrawContext& ctx, const TOverlayPolygon& poly) {
   const int mode = poly.penMode >= 16 ? 4 : poly.penMode;
   const bool solid = poly.edgeStyle == 0 || poly.edgeStyle == 7 || (poly.edgeStyle == 6 && !poly.closed);
-  const TRasterTarget& t = ctx.target;
-  if (mode != 4 || !solid || poly.edgeWidth > 1 || n < 2 || t.width > kPolylineRasterMaxSide ||
-      t.height > kPolylineRasterMaxSide)
-    return false;
-  RasterPolyline(ctx.Buffer(), pts, n, poly.closed, PixelOf(poly.edgeColor));
+  return mode == 4 && solid && poly.edgeWidth <= 1 && poly.vertices.size() >= 2 && RasterTakes(ctx.target);
+}
+
+// Whether the filled markers of a copy-mode polygon's vertices, drawn after its one-pixel
+// edges, cover every pixel the edges may write: the box of the points and one pixel around
+// it, on the device.  Then leaving the edges out leaves the same pixels (a small polygon under
+// big markers, as when zoomed out).
+bool EdgesUnderMarkers(TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+  if (poly.penMode != 4 && poly.penMode < 16) return false;
+  int l = pts[0].x(), t = pts[0].y(), r = l, b = t, reach = -1;
+  for (int i = 0; i < n; ++i) {
+    l = std::min(l, pts[i].x());
+    r = std::max(r, pts[i].x());
+    t = std::min(t, pts[i].y());
+    b = std::max(b, pts[i].y());
+    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
+    const int shape = ShapeStyle(v.style);
+    if (shape == 1 || shape == 24) reach = std::max(reach, v.size);
+  }
+  // Markers of size s cover at most 2s + 1 pixels across.
+  constexpr int kMaxSide = 32;
+  if (reach < 0 || r - l + 3 > std::min(kMaxSide, 2 * reach + 1) || b - t + 3 > std::min(kMaxSide, 2 * reach + 1)) return false;
+  l = std::max(l - 1, 0);
+  t = std::max(t - 1, 0);
+  r = std::min(r + 1, ctx.target.width - 1);
+  b = std::min(b + 1, ctx.target.height - 1);
+  if (l > r || t > b) return false;
+  const int w = r - l + 1, h = b - t + 1;
+  uint32_t rows[kMaxSide] = {};
+  for (int i = 0; i < n; ++i) {
+    const TVertex& v = poly.vertices[static_cast<size_t>(i)];
+    const int shape = ShapeStyle(v.style);
+    if (shape != 1 && shape != 24) continue;
+    const TSprite* sp = MarkerSprite(ctx, v, pts[i].x(), pts[i].y());
+    if (!sp) return false;
+    for (const TSpan& span : sp->spans) {
+      const int y = pts[i].y() + span.dy - t;
+      if (y < 0 || y >= h) continue;
+      const int x0 = std::max(pts[i].x() + span.dx - l, 0), x1 = std::min(pts[i].x() + span.dx + span.len - l, w);
+      if (x0 < x1) rows[y] |= static_cast<uint32_t>(((uint64_t(1) << (x1 - x0)) - 1) << x0);
+    }
+  }
+  const uint32_t full = static_cast<uint32_t>((uint64_t(1) << w) - 1);
+  for (int y = 0; y < h; ++y)
+    if (rows[y] != full) return false;
+  return true;
+}
+
+// A solid one-pixel edge in copy mode on a direct target: written by the scan-line
+// rasteriser, which sets the painter's pixels.  False when the painter must draw it.
+bool RasterEdge(TDrawContext& ctx, const TOverlayPolygon& poly, const QPoint* pts, int n) {
+  if (!RasterTakesEdge(ctx, poly)) return false;
+  if (EdgesUnderMarkers(ctx, poly, pts, n)) return true;
+  ctx.Polyline(pts, n, poly.closed, PixelOf(poly.edgeColor));
   return true;
 }
 
@@ -629,36 +825,37 @@ void DrawOverlayItem(QPainter& p, const TOverlayItem& item, const TScreenMap& ma
 
 namespace {
 
-// Draws the visible items [begin, end) of the overlay in order.
-void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
+// Draws the visible items at(0), at(1) … at(count - 1) of the overlay in that order.
+template <class IndexAt>
+void DrawItems(TDrawContext& ctx, const TOverlay& overlay, int count, IndexAt at) {
   // Items and their vertices lie apart in memory: each is fetched a few items ahead of its
   // drawing, so that drawing does not wait for memory.
   constexpr int kAhead = 16;  // a power of two
   const TOverlayPolygon* polys[kAhead] = {};  // the polygons among the next items, found ahead
-  auto fetchItem = [&](int i) {
-    if (i < n) __builtin_prefetch(overlay.GetItem(i));
+  auto fetchItem = [&](int k) {
+    if (k < count) __builtin_prefetch(overlay.GetItem(at(k)));
   };
-  auto fetchVertices = [&](int i) {
-    if (i >= n) return;
-    const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(i));
+  auto fetchVertices = [&](int k) {
+    if (k >= count) return;
+    const TOverlayPolygon* poly = AsPolygon(overlay.GetItem(at(k)));
     if (poly) {
       const char* v = reinterpret_cast<const char*>(poly->vertices.data());
       const char* e = reinterpret_cast<const char*>(poly->vertices.data() + std::min<size_t>(poly->vertices.size(), 8));
       for (; v < e; v += 64) __builtin_prefetch(v);
     }
-    polys[i & (kAhead - 1)] = poly;
+    polys[k & (kAhead - 1)] = poly;
   };
   // The target's rows under a polygon are fetched for writing half as far ahead: a picture
   // just drawn by the painter's worker threads lies in their caches.
-  auto fetchTarget = [&](int i) {
-    if (i >= n || !ctx.target || ctx.record) return;
-    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
+  auto fetchTarget = [&](int k) {
+    if (k >= count || !ctx.target || ctx.record) return;
+    const TOverlayPolygon* poly = polys[k & (kAhead - 1)];
     if (!poly || poly->vertices.empty()) return;
     const XYf S = ctx.map.ImageToScreen(poly->vertices.front().point);
     if (!(S.x >= 0 && S.y >= 0 && S.x < ctx.target.width && S.y < ctx.target.height)) return;
     int loY = static_cast<int>(S.y), hiY = loY, loX = static_cast<int>(S.x), hiX = loX;
-    for (size_t k = 1; k < poly->vertices.size() && k < 8; ++k) {
-      const XYf P = ctx.map.ImageToScreen(poly->vertices[k].point);
+    for (size_t j = 1; j < poly->vertices.size() && j < 8; ++j) {
+      const XYf P = ctx.map.ImageToScreen(poly->vertices[j].point);
       if (!(P.x >= 0 && P.y >= 0 && P.x < ctx.target.width && P.y < ctx.target.height)) continue;
       loY = std::min(loY, static_cast<int>(P.y));
       hiY = std::max(hiY, static_cast<int>(P.y));
@@ -675,15 +872,15 @@ void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
       for (int x = loX & ~15; x <= hiX; x += 16) __builtin_prefetch(row + x, 1);
     }
   };
-  for (int i = begin; i < begin + 2 * kAhead; ++i) fetchItem(i);
-  for (int i = begin; i < begin + kAhead; ++i) fetchVertices(i);
-  for (int i = begin; i < begin + kAhead / 2; ++i) fetchTarget(i);
-  for (int i = begin; i < n && !ctx.refused; ++i) {
-    const TOverlayPolygon* poly = polys[i & (kAhead - 1)];
-    fetchItem(i + 2 * kAhead);
-    fetchVertices(i + kAhead);
-    fetchTarget(i + kAhead / 2);
-    const TOverlayItem* item = overlay.GetItem(i);
+  for (int k = 0; k < 2 * kAhead; ++k) fetchItem(k);
+  for (int k = 0; k < kAhead; ++k) fetchVertices(k);
+  for (int k = 0; k < kAhead / 2; ++k) fetchTarget(k);
+  for (int k = 0; k < count && !ctx.refused; ++k) {
+    const TOverlayPolygon* poly = polys[k & (kAhead - 1)];
+    fetchItem(k + 2 * kAhead);
+    fetchVertices(k + kAhead);
+    fetchTarget(k + kAhead / 2);
+    const TOverlayItem* item = overlay.GetItem(at(k));
     if (!item->GetVisible()) continue;
     try {
       DrawItem(ctx, *item, poly);
@@ -694,51 +891,95 @@ void DrawRange(TDrawContext& ctx, const TOverlay& overlay, int begin, int n) {
 }
 
 constexpr int kParallelFrom = 1000;  // items from which a picture is drawn on several threads
-constexpr int kBandShift = 5;        // rows of a band: 32
 
-// Draws the items on several threads when every one of them is written directly: slices
-// of the list record their writes at once, then bands of rows replay every slice's writes
-// in list order.  False, with nothing drawn, when an item needs the painter.
-bool DrawInParallel(TDrawContext& ctx, const TOverlay& overlay) {
-  const int n = overlay.GetCount();
+// Draws the items of the overlays (and first the image, when given) on several threads when
+// every item is written directly: slices of the lists keep their writes in display lists at
+// once, then the picture's tiles are drawn at once, each with its part of the image and then
+// every slice's writes in list order, so each pixel gets the same last write.  False, with
+// nothing drawn, when an item needs the painter.
+bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays, const TNearestBlit* image) {
+  int64_t n = 0;
+  for (const TOverlay* o : overlays) n += o->GetCount();
   if (n < kParallelFrom || !ctx.target) return false;
   const int threads = QThreadPool::globalInstance()->maxThreadCount();
   if (threads < 2) return false;
-  const int slices = std::min(4 * threads, n / 128);
-  const int bands = ((ctx.target.height - 1) >> kBandShift) + 1;
-  // The runs' storage is kept by the drawing thread from one picture to the next.
+  // Slices of about the same length, none across two overlays.
+  struct TSlice {
+    const TOverlay* overlay;
+    int begin, end;
+  };
+  std::vector<TSlice> slices;
+  const int64_t perSlice = std::max<int64_t>(128, (n + 4 * threads - 1) / (4 * threads));
+  for (const TOverlay* o : overlays) {
+    const int c = o->GetCount(), k = static_cast<int>((c + perSlice - 1) / perSlice);
+    for (int s = 0; s < k; ++s)
+      slices.push_back({o, static_cast<int>(int64_t(c) * s / k), static_cast<int>(int64_t(c) * (s + 1) / k)});
+  }
+  const int count = static_cast<int>(slices.size());
+  const int W = ctx.target.width, H = ctx.target.height;
+  // The lists' storage is kept by the drawing thread from one picture to the next.
   // (Named through a reference: the workers' lambdas must reach this thread's copy.)
-  thread_local std::vector<TPixelRecorder> keptByThread;
-  std::vector<TPixelRecorder>& kept = keptByThread;
-  if (kept.size() < static_cast<size_t>(slices)) kept.resize(static_cast<size_t>(slices), TPixelRecorder(kBandShift, 0));
-  for (int s = 0; s < slices; ++s) kept[static_cast<size_t>(s)].Reset(bands);
-  const std::vector<TPixelRecorder>& records = kept;
+  thread_local std::vector<TDisplayList> keptByThread;
+  std::vector<TDisplayList>& lists = keptByThread;
+  if (lists.size() < static_cast<size_t>(count)) lists.resize(static_cast<size_t>(count));
+  std::vector<TSpriteCache*> pinned(static_cast<size_t>(count), nullptr);
   std::atomic<bool> refused{false};
-  if (!RunOnThreadPool(slices, [&](int s) {
-        if (refused.load(std::memory_order_relaxed)) return;
-        TDrawContext worker(ctx, &kept[static_cast<size_t>(s)]);
-        DrawRange(worker, overlay, static_cast<int>(int64_t(n) * s / slices), static_cast<int>(int64_t(n) * (s + 1) / slices));
-        if (worker.refused) refused = true;
-      }))
-    return false;
-  if (refused) return false;
-  const TRasterBuffer target{ctx.target.bits, ctx.target.stride, ctx.target.width, ctx.target.height, nullptr};
-  gParallelLists.fetch_add(1, std::memory_order_relaxed);
-  RunOnThreadPool(bands, [&](int b) {
-    for (int s = 0; s < slices; ++s) records[static_cast<size_t>(s)].Replay(target, b);
+  const bool ran = RunOnThreadPool(count, [&](int s) {
+    TDisplayList& list = lists[static_cast<size_t>(s)];
+    list.Reset(W, H);
+    if (refused.load(std::memory_order_relaxed)) return;
+    TDrawContext worker(ctx, &list);
+    worker.sprites.Pin();
+    pinned[static_cast<size_t>(s)] = &worker.sprites;
+    const TSlice& slice = slices[static_cast<size_t>(s)];
+    const int begin = slice.begin;
+    DrawItems(worker, *slice.overlay, slice.end - begin, [begin](int k) { return begin + k; });
+    if (worker.refused) refused = true;
   });
-  return true;
+  if (ran && !refused) {
+    gParallelLists.fetch_add(1, std::memory_order_relaxed);
+    const TRasterBuffer target{ctx.target.bits, ctx.target.stride, W, H};
+    const int tile = 1 << TDisplayList::TileShift(W, H);
+    const int tilesX = (W - 1) / tile + 1, tiles = tilesX * ((H - 1) / tile + 1);
+    RunOnThreadPool(tiles, [&](int t) {
+      if (image) image->Write(QRect(t % tilesX * tile, t / tilesX * tile, tile, tile));
+      for (int s = 0; s < count; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
+    });
+  }
+  for (TSpriteCache* c : pinned)
+    if (c) c->Unpin();
+  return ran && !refused;
 }
+
+// Sets what the items are drawn with; restores the painter when it goes.
+class TItemPainter {
+ public:
+  explicit TItemPainter(QPainter& p) : p_(p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+  }
+  ~TItemPainter() { p_.restore(); }
+  TItemPainter(const TItemPainter&) = delete;
+  TItemPainter& operator=(const TItemPainter&) = delete;
+
+ private:
+  QPainter& p_;
+};
 
 }  // namespace
 
 void DrawOverlayItems(QPainter& p, const TOverlay& overlay, const TScreenMap& map) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
+  TItemPainter items(p);
   TDrawContext ctx(p, map);
-  if (!DrawInParallel(ctx, overlay)) DrawRange(ctx, overlay, 0, overlay.GetCount());
-  p.restore();
+  if (!DrawOnTiles(ctx, {&overlay}, nullptr)) DrawItems(ctx, overlay, overlay.GetCount(), [](int k) { return k; });
+}
+
+bool DrawImageAndOverlays(QPainter& p, const TNearestBlit& image, const std::vector<const TOverlay*>& overlays,
+                          const TScreenMap& map) {
+  TItemPainter items(p);
+  TDrawContext ctx(p, map);
+  return DrawOnTiles(ctx, overlays, &image);
 }
 
 }  // namespace zyl

@@ -6,10 +6,14 @@
 #include "views/Overlay.h"
 #include "views/OverlayImage.h"
 
+#include <vector>
+
 class QColor;
 class QFont;
 
 namespace zyl {
+
+class TNearestBlit;
 
 QColor OverlayColorToQColor(TOverlayColor color);
 // The font of a text item: family, style bits, size in points (negative: pixels).
@@ -29,8 +33,15 @@ void DrawOverlayItem(QPainter& painter, const TOverlayItem& item, const TScreenM
 void SetOverlayFastDrawing(bool on);
 bool OverlayFastDrawing();
 // Lists of 1,000 items and more whose items are all written directly are drawn on the
-// threads Qt's global pool allows: how many lists were drawn that way since the start.
+// threads Qt's global pool allows: how many pictures were drawn that way since the start.
 long OverlayListsDrawnInParallel();
+
+// Draws the image and over it the items of the overlays in order, as the image's drawing and
+// DrawOverlayItems for each overlay would, on the threads Qt's global pool allows, one part of
+// the picture at a time; false, with nothing drawn, when not all of it can be drawn that way
+// (fewer than 1,000 items, one thread, an item that needs the painter).
+bool DrawImageAndOverlays(QPainter& painter, const TNearestBlit& image, const std::vector<const TOverlay*>& overlays,
+                          const TScreenMap& map);
 
 // The marker of one vertex and, for line-marker styles, its segment (and arrow).
 void DrawVertexMarker(QPainter& painter, const TVertex& vertex, const TScreenMap& map);

@@ -1,5 +1,6 @@
 #include "views/PolylineRaster.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -25,7 +26,16 @@ int To26Dot6(double v) { return static_cast<int>(v * 64.0); }
 class TStroker {
  public:
   TStroker(const TRasterBuffer& t, uint32_t pixel)
-      : t_(t), pixel_(pixel), xmin_(-1), xmax_(t.width + 1), ymin_(-1), ymax_(t.height + 1) {}
+      : t_(t),
+        pixel_(pixel),
+        xmin_(-1),
+        xmax_(t.width + 1),
+        ymin_(-1),
+        ymax_(t.height + 1),
+        left_(std::max(0, t.clipLeft)),
+        top_(std::max(0, t.clipTop)),
+        right_(std::min(t.width, t.clipRight)),
+        bottom_(std::min(t.height, t.clipBottom)) {}
 
   // One segment; false when it was too short to count as drawn (the caller then keeps its
   // start for the next one).
@@ -54,13 +64,7 @@ class TStroker {
 
  private:
   void Put(int x, int y) const {
-    if (static_cast<unsigned>(x) < static_cast<unsigned>(t_.width) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(t_.height)) {
-      if (t_.record)
-        t_.record->Run(y, x, 1, pixel_);
-      else
-        t_.bits[static_cast<std::ptrdiff_t>(y) * t_.stride + x] = pixel_;
-    }
+    if (x >= left_ && x < right_ && y >= top_ && y < bottom_) t_.bits[static_cast<std::ptrdiff_t>(y) * t_.stride + x] = pixel_;
   }
 
   // Rough clipping to one pixel outside the image, in floating point; true when nothing is left.
@@ -218,7 +222,8 @@ class TStroker {
 
   const TRasterBuffer& t_;
   const uint32_t pixel_;
-  const double xmin_, xmax_, ymin_, ymax_;
+  const double xmin_, xmax_, ymin_, ymax_;  // the geometry's clipping, around the whole image
+  const int left_, top_, right_, bottom_;   // the pixels written
   int lastX_ = kNoPixel, lastY_ = kNoPixel;
   int lastDir_ = kNoDir;
   bool lastAxisAligned_ = false;
@@ -227,7 +232,7 @@ class TStroker {
 }  // namespace
 
 void RasterPolyline(const TRasterBuffer& target, const QPoint* pts, int n, bool closed, uint32_t pixel) {
-  if (n < 2 || (!target.bits && !target.record)) return;
+  if (n < 2 || !target.bits) return;
   TStroker s(target, pixel);
   const QPoint first = pts[0], last = pts[n - 1];
   if (closed || first == last) {

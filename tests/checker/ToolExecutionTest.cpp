@@ -167,6 +167,27 @@ TEST_F(ExecFixture, ToolExecutionJumpsAndRangeEnds) {
   EXPECT_EQ(c->Runs, 2);
 }
 
+// Each run tool is told as changed under its own index, also when it jumped elsewhere before
+// the notice and when a tool of the list is run on its own.
+TEST_F(ExecFixture, ChangeNoticesCarryTheRunToolsIndexThroughJumps) {
+  std::vector<int> changed;
+  TConnection conn = list.OnToolChanged.Connect([&](int i) { changed.push_back(i); });
+  auto* a = Add<TCountTool>("A");
+  Add<TCountTool>("B");
+  auto* c = Add<TCountTool>("C");
+  Add<TCountTool>("D");
+  a->Action = [&](TCountTool&) { list.SetNextIndex(2); };
+  c->Action = [&](TCountTool& t) {
+    if (t.Runs == 1) list.SetNextIndex(1);
+  };
+  list.ExecuteAll(-2);
+  EXPECT_EQ(changed, (std::vector<int>{0, 2, 1, 2, 3}));
+  changed.clear();
+  c->Action = [&](TCountTool&) { list.SetNextIndex(3); };  // beyond the range of one
+  EXPECT_TRUE(list.ExecuteThisTool(*c));
+  EXPECT_EQ(changed, (std::vector<int>{2}));
+}
+
 TEST_F(ExecFixture, ToolExecutionManualExecuteNeedsForce) {
   auto* a = Add<TCountTool>("A");
   a->ManualExecute = true;  // image -1: not tested for these

@@ -67,6 +67,44 @@ TEST_F(ToolValuesTest, SetWithLocalFallbackAndGetFindsIt) {
   EXPECT_FALSE(valid);
 }
 
+// Numbers and logic values land on the declared item with their valid flag, firing its change
+// event only for a new value; a text result of that name is not a number and goes untouched.
+TEST_F(ToolValuesTest, DeclaredNumbersAreWrittenInPlaceWithTheirValidFlag) {
+  tool->AddFloatResult("Score", "Score", 1, "", true);
+  tool->AddTextResult("Label", "Label", true);
+  TVectorItem* score = tool->Results().FindItem("Score");
+  TVectorItem* value = tool->Results().FindItem("Value");
+  int changes = 0;
+  score->OnChange = [&](TVectorItem*) { ++changes; };
+  struct Case {
+    bool logic;
+    const char* name;
+    double x;
+    bool valid;
+    TVectorItem* item;
+    double want;
+    int changes;
+  };
+  const Case cases[] = {
+      {false, "Score", 2.5, true, score, 2.5, 1},  {false, "Score", 2.5, false, score, 2.5, 1},
+      {false, "Score", -1, true, score, -1, 2},    {true, "Score", 1, true, score, 1, 3},
+      {true, "Value", 0, false, value, 0, 3},      {true, "Value", 1, true, value, 1, 3},
+      {false, "Value", 7.25, true, value, 7.25, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.x));
+    EXPECT_TRUE(c.logic ? tool->SetBoolValue(c.name, c.x != 0, c.valid) : tool->SetFloatValue(c.name, c.x, c.valid));
+    EXPECT_EQ(c.item->Value(), c.want);
+    EXPECT_EQ(c.item->Assigned(), c.valid);
+    EXPECT_EQ(changes, c.changes);
+  }
+  EXPECT_EQ(tool->Locals().Count(), 0);
+  EXPECT_TRUE(tool->SetFloatValue("Label", 4));
+  EXPECT_FALSE(tool->Results().FindItem("Label")->Assigned());
+  ASSERT_EQ(tool->Locals().Count(), 1);
+  EXPECT_EQ(tool->Locals().GetItem(0)->Value(), 4);
+}
+
 TEST_F(ToolValuesTest, ListsOfPointListsReachTheirDeclaredResult) {
   tool->AddXYArrArrResult("Lists", "Lists", 2, "", true);
   const XYfArrArr lists{{{1, 2}, {3, 4}}, {{5, 6}}};

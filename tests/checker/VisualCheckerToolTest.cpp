@@ -114,6 +114,52 @@ TEST_F(VisualCheckerToolTest, RunsWithoutAViewDoNotPileUpItems) {
   EXPECT_EQ(view.FindOverlay("Vis")->GetCount(), 8);
 }
 
+// Visual tools of two classes between plain ones: each visual tool gets its overlay on the
+// view, whatever class ran before it; plain tools get none.
+TEST_F(VisualCheckerToolTest, VisualAndPlainToolsInterleavedEachVisualOneDraws) {
+  class TPlainTool : public TCustomCheckerTool {
+   public:
+    using TCustomCheckerTool::TCustomCheckerTool;
+    std::string ClassName() const override { return "TPlainTool"; }
+    void DefineItems() override {}
+    bool Execute(void*) override { return true; }
+  };
+  class TOtherVisualTool : public TVisualTestTool {
+   public:
+    using TVisualTestTool::TVisualTestTool;
+    std::string ClassName() const override { return "TOtherVisualTool"; }
+  };
+  TOverlayImage view;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  std::vector<TVisualTestTool*> visual;
+  const char* kinds = "vpvvopop";
+  for (int i = 0; kinds[i]; ++i) {
+    const std::string name = std::string(1, kinds[i]) + std::to_string(i);
+    if (kinds[i] == 'p')
+      list.InsertTool(list.Count(), CreateCheckerTool<TPlainTool>(list, name));
+    else if (kinds[i] == 'v')
+      visual.push_back(Add(name));
+    else
+      visual.push_back(static_cast<TVisualTestTool*>(
+          list.InsertTool(list.Count(), CreateCheckerTool<TOtherVisualTool>(list, name))));
+  }
+  for (int run = 1; run <= 2; ++run) {
+    view.ClearOverlays();
+    list.ExecuteAll(0);
+    for (TVisualTestTool* t : visual) {
+      EXPECT_EQ(t->runs, run);
+      TOverlay* o = view.FindOverlay(t->GetName());
+      ASSERT_NE(o, nullptr) << t->GetName();
+      EXPECT_EQ(o, t->Overlay());
+      EXPECT_EQ(o->GetCount(), 4) << t->GetName();
+    }
+    for (int i = 0; kinds[i]; ++i) {
+      if (kinds[i] != 'p') continue;
+      EXPECT_EQ(view.FindOverlay(std::string("p") + std::to_string(i)), nullptr);
+    }
+  }
+}
+
 TEST_F(VisualCheckerToolTest, RunDrawsItemsIntoOverlayOnTheViewWithItemColoursAndVisibility) {
   TOverlayImage view;
   list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };

@@ -8,12 +8,15 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "views/Overlay.h"
 #include "views/OverlayImage.h"
 #include "views/OverlayRender.h"
+#include "views/PolylineRaster.h"
 
 namespace zyl {
 namespace {
@@ -129,6 +132,43 @@ std::vector<XYf> RandomPolyline(std::mt19937& rng, bool longJumps) {
     p = longJumps ? XYf{row(rng), col(rng)} : XYf{p.x + step(rng), p.y + step(rng)};
   }
   return pts;
+}
+
+// Polylines written piece by piece through clip rectangles that tile the image make up the
+// polyline written whole: the clip leaves the geometry alone.
+TEST_F(TOverlayRenderFast, PolylinesWrittenInClippedPiecesMakeTheWholeOne) {
+  std::mt19937 rng(29);
+  const int cutsX[] = {0, 1, 37, 64, 65, 130, kW}, cutsY[] = {0, 19, 64, 100, kH};
+  for (int i = 0; i < 60; ++i) {
+    std::vector<QPoint> pts;
+    for (const XYf& p : RandomPolyline(rng, i % 3 == 0)) pts.emplace_back(static_cast<int>(p.y), static_cast<int>(p.x));
+    const bool closed = i % 2 == 0;
+    const QImage background = Background(QImage::Format_RGB32);
+    QImage whole = background, pieces = background;
+    auto buffer = [](QImage& img) {
+      return TRasterBuffer{reinterpret_cast<uint32_t*>(img.bits()), img.bytesPerLine() / 4, img.width(), img.height()};
+    };
+    RasterPolyline(buffer(whole), pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+    for (size_t y = 0; y + 1 < std::size(cutsY); ++y)
+      for (size_t x = 0; x + 1 < std::size(cutsX); ++x) {
+        TRasterBuffer b = buffer(pieces);
+        b.clipLeft = cutsX[x];
+        b.clipRight = cutsX[x + 1];
+        b.clipTop = cutsY[y];
+        b.clipBottom = cutsY[y + 1];
+        RasterPolyline(b, pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+        // A piece alone writes inside its rectangle only.
+        QImage alone = Background(QImage::Format_RGB32);
+        b.bits = reinterpret_cast<uint32_t*>(alone.bits());
+        RasterPolyline(b, pts.data(), static_cast<int>(pts.size()), closed, 0xFF10E0A0u);
+        const QRect inside(QPoint(cutsX[x], cutsY[y]), QPoint(cutsX[x + 1] - 1, cutsY[y + 1] - 1));
+        QImage outside = alone.copy();
+        for (int py = inside.top(); py <= inside.bottom(); ++py)
+          for (int px = inside.left(); px <= inside.right(); ++px) outside.setPixel(px, py, background.pixel(px, py));
+        ASSERT_EQ(FirstDifference(outside, background), "") << "case " << i << ", piece " << x << "," << y;
+      }
+    ASSERT_EQ(FirstDifference(whole, pieces), "") << "case " << i;
+  }
 }
 
 TEST_F(TOverlayRenderFast, ThinPolylinesMatchThePainterPixelForPixel) {
@@ -273,7 +313,7 @@ TEST_F(TOverlayRenderFast, ItemsReachingInFromOutsideAreDrawnAsThePainterDrawsTh
     }
 }
 
-// A long list is drawn on several threads (slices recorded at once, bands of rows replayed)
+// A long list is drawn on several threads (slices of the list binned at once, tiles drawn at once)
 // when every item is written directly, and on one when any needs the painter: the picture is
 // the one-thread picture, and the painter's, either way.
 TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
@@ -310,6 +350,115 @@ TEST_F(TOverlayRenderFast, LongListsOnSeveralThreadsGiveTheOneThreadPicture) {
   EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 1);
   EXPECT_EQ(FirstDifference(mixed, draw(o, 1, false)), "");
   EXPECT_NE(FirstDifference(mixed, one), "");
+}
+
+// Small polygons under the filled markers of their vertices (as boxes look zoomed out): where
+// the markers hide the edges, the picture stays the painter's, edges in their own colour, for
+// marker sizes that just cover, just miss and hide nothing, next to the device's edges too.
+TEST_F(TOverlayRenderFast, SmallPolygonsUnderTheirMarkersMatchThePainter) {
+  struct Case {
+    int style, size;
+    float w, h;  // the polygon's extent on screen
+  };
+  const Case cases[] = {{1, 1, 1, 2},  {1, 2, 2, 3},  {1, 3, 3, 5},   {1, 3, 4, 5},  {1, 3, 5, 5}, {1, 4, 6, 7},
+                        {1, 6, 9, 11}, {24, 2, 2, 3}, {24, 3, 4, 4},  {24, 3, 5, 6}, {15, 3, 3, 5}, {22, 3, 2, 2},
+                        {1, 12, 20, 20}};
+  for (const Case& c : cases)
+    for (int shape = 0; shape < 3; ++shape) {
+      TOverlay o("U");
+      o.SetPen(0, 0x10E0A0, 1);
+      o.SetVertexStyle(c.style, 0x2040FF, c.size);
+      std::mt19937 rng(static_cast<unsigned>(c.style * 100 + c.size + shape));
+      std::uniform_real_distribution<float> row(-4, kH + 4), col(-4, kW + 4), frac(0, 1);
+      for (int i = 0; i < 150; ++i) {
+        const XYf p{row(rng), col(rng)};
+        const float h = c.h + frac(rng) - 0.5f, w = c.w + frac(rng) - 0.5f;
+        if (shape == 0)
+          o.AddBox({p, {p.x + h, p.y + w}});
+        else if (shape == 1)
+          o.AddPolygon(std::vector<XYf>{p, {p.x + h, p.y + w / 2}, {p.x + h / 3, p.y + w}});
+        else
+          o.AddPolygon(std::vector<XYf>{p, {p.x + h, p.y + w}})->closed = false;
+      }
+      EXPECT_EQ(FirstDifference(Draw(o, false), Draw(o, true)), "")
+          << "style " << c.style << " size " << c.size << " extent " << c.w << " x " << c.h << " shape " << shape;
+    }
+}
+
+// Whole pictures with long lists: the image and the items are drawn tile by tile on several
+// threads, giving the one-thread picture and the painter's, for each bitmap format, zooming in
+// and out, with margins beside the image, items across tiles and edges, several overlays and
+// the clipboard's; a text in one overlay leaves the image and that overlay to one thread.
+TEST_F(TOverlayRenderFast, ImageAndLongListsOnTilesGiveTheOneThreadPicture) {
+  struct Case {
+    const char* what;
+    TPixelFormat format;
+    Box2f region;  // (rows, columns) of the 300 x 200 bitmap
+    int w, h;      // the picture
+  };
+  const Case cases[] = {
+      {"8-bit, whole, zoomed out", pf8bit, {{0, 0}, {200, 300}}, 170, 130},
+      {"8-bit, zoomed in", pf8bit, {{40, 70}, {90, 150}}, 211, 157},
+      {"24-bit, one to one", pf24bit, {{0, 0}, {200, 300}}, 300, 230},
+      {"32-bit, zoomed out", pf32bit, {{10, 20}, {190, 280}}, 129, 200},
+      {"8-bit, a large picture in larger tiles", pf8bit, {{0, 0}, {200, 300}}, 1200, 900},
+  };
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  for (const Case& c : cases) {
+    TBitmap bmp(300, 200, c.format);
+    if (c.format == pf8bit) bmp.SetPalette(CreateGrayPalette());
+    const int bpp = c.format == pf8bit ? 1 : c.format == pf24bit ? 3 : 4;
+    for (int r = 0; r < 200; ++r)
+      for (int k = 0; k < 300 * bpp; ++k) bmp.ScanLine(r)[k] = static_cast<uint8_t>(r * 3 + k * 7);
+    TOverlayImage image(&bmp);
+    TOverlay many("Many"), few("Few");
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> row(-15, 215), col(-15, 315);
+    const TOverlayColor colors[3] = {0x00FFFF, 0x0000FF, 0xFF8040};
+    for (int i = 0; i < 1300; ++i) {
+      const XYf p{row(rng), col(rng)};
+      switch (i % 5) {
+        case 0: many.AddMarker(p, 1 + i % 6, colors[i % 3], 1 + i % 9); break;
+        case 1: many.AddBox({p, {p.x + 9, p.y + 31}}); break;
+        case 2: many.AddLineMarker(Lin2f{p, {3, 11}}, 8 + i % 13, -1, 2, colors[i % 3], 1 + i % 4); break;
+        case 3: many.AddPolygon(std::vector<XYf>{p, {p.x + 40, p.y - 7}, {p.x + 5, p.y + 66}}); break;
+        default: many.AddPolygon(RandomPolyline(rng, i % 10 == 4))->closed = i % 3 == 0; break;
+      }
+    }
+    many.GetItem(7)->SetVisible(false);
+    for (int i = 0; i < 30; ++i) few.AddMarker({row(rng), col(rng)}, 24, 0x40C040, 3);
+    image.AddOverlay(&many);
+    image.AddOverlay(&few);
+    image.Options |= overlayoption::ClipboardPolygon;
+    image.ClipboardOverlay().AddPolygon(std::vector<XYf>{{20, 20}, {150, 40}, {100, 250}});
+    image.SetRegion(c.region);
+    auto render = [&](int n, bool fast) {
+      pool->setMaxThreadCount(n);
+      SetOverlayFastDrawing(fast);
+      QImage out(c.w, c.h, QImage::Format_RGB32);
+      image.RenderTo(out);
+      pool->setMaxThreadCount(threads);
+      return out;
+    };
+    const QImage one = render(1, true);
+    EXPECT_EQ(FirstDifference(render(1, false), one), "") << c.what;
+    const long parallel = OverlayListsDrawnInParallel();
+    EXPECT_EQ(FirstDifference(render(4, true), one), "") << c.what;
+    EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 1) << c.what;
+    // Only the highlighted overlay.
+    image.SetHighlightedOverlay(&many);
+    EXPECT_EQ(FirstDifference(render(4, true), render(1, false)), "") << c.what << ", highlighted";
+    image.SetHighlightedOverlay(nullptr);
+    // A text among the few: the long list alone goes on several threads.
+    few.AddText({60, 100}, "text");
+    const QImage mixed = render(1, false);
+    EXPECT_EQ(FirstDifference(render(4, true), mixed), "") << c.what << ", with a text";
+    EXPECT_EQ(OverlayListsDrawnInParallel(), parallel + 3) << c.what;
+    EXPECT_NE(FirstDifference(mixed, one), "") << c.what;
+    image.RemoveOverlay(&few);
+    image.RemoveOverlay(&many);
+  }
 }
 
 }  // namespace
