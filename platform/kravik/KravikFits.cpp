@@ -722,30 +722,20 @@ double lineAngle(const Line& l, double rx, double ry) {
   return a;
 }
 
-}  // namespace
-
-void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
-                      float angMin, float angMax, int /*reserved*/, float combX, float combY, float combRadius,
-                      int cyclic, double timeLimit) {
-  detail::Trace trace(state, "_combLineFinder");
-  if (!detail::checkState(state)) return nullptr;
-  if (!detail::checkVec(state, sets, t::arr, "_combLineFinder")) return nullptr;
-  if (!(tolerance > 0.0f)) return fail(state, "_combLineFinder: tolerance must be positive");
-  const int nTrace = vecLen(sets);
+// The search over the points of every trace line, given flat (see combLineFinderFlat); the
+// arguments are checked.
+void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace, int goodCount, int maxGap,
+                 float risk, float tolerance, float angMin, float angMax, float combX, float combY,
+                 float combRadius, int cyclic, double timeLimit) {
   std::vector<CombPoint> pts;
   CombColumns col;
-  size_t total = 0;
-  for (int t = 0; t < nTrace; ++t) {
-    const void* v = static_cast<void* const*>(sets)[t];
-    if (isVec(v)) total += static_cast<size_t>(vecLen(v));
-  }
+  const size_t total = static_cast<size_t>(offsets[nTrace]);
   pts.reserve(total), col.x.reserve(total), col.y.reserve(total), col.start.reserve(static_cast<size_t>(nTrace) + 1);
   col.start.push_back(0);
   for (int t = 0; t < nTrace; ++t) {
-    const void* v = static_cast<void* const*>(sets)[t];
-    if (!isVec(v) || arrType(v) != t::XYf) return fail(state, "_combLineFinder: set %d is no \"XYf\" vector", t);
-    for (int k = 0; k < vecLen(v); ++k) {
-      pts.push_back(CombPoint{P{vecData<XYf>(v)[k].x, vecData<XYf>(v)[k].y}, t, k});
+    for (int k = 0; k < offsets[t + 1] - offsets[t]; ++k) {
+      const XYf& q = flat[offsets[t] + k];
+      pts.push_back(CombPoint{P{q.x, q.y}, t, k});
       col.x.push_back(pts.back().p.x);
       col.y.push_back(pts.back().p.y);
     }
@@ -896,6 +886,47 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
     static_cast<void**>(tree)[i] = children[i];
   }
   return tree;
+}
+
+}  // namespace
+
+void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
+                      float angMin, float angMax, int /*reserved*/, float combX, float combY, float combRadius,
+                      int cyclic, double timeLimit) {
+  detail::Trace trace(state, "_combLineFinder");
+  if (!detail::checkState(state)) return nullptr;
+  if (!detail::checkVec(state, sets, t::arr, "_combLineFinder")) return nullptr;
+  if (!(tolerance > 0.0f)) return fail(state, "_combLineFinder: tolerance must be positive");
+  const int nTrace = vecLen(sets);
+  std::vector<int> offsets(static_cast<size_t>(nTrace) + 1, 0);
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    if (!isVec(v) || arrType(v) != t::XYf) return fail(state, "_combLineFinder: set %d is no \"XYf\" vector", t);
+    offsets[static_cast<size_t>(t) + 1] = offsets[static_cast<size_t>(t)] + vecLen(v);
+  }
+  std::vector<XYf> flat(static_cast<size_t>(offsets.back()));
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    std::copy(vecData<XYf>(v), vecData<XYf>(v) + vecLen(v), flat.begin() + offsets[static_cast<size_t>(t)]);
+  }
+  return combSearch(state, flat.data(), offsets.data(), nTrace, goodCount, maxGap, risk, tolerance, angMin, angMax,
+                    combX, combY, combRadius, cyclic, timeLimit);
+}
+
+void* combLineFinderFlat(ArrState state, const XYf* points, const int* start, int nTrace, int goodCount, int maxGap,
+                         float risk, float tolerance, float angMin, float angMax, float combX, float combY,
+                         float combRadius, int cyclic, double timeLimit) {
+  detail::Trace trace(state, "combLineFinderFlat");
+  if (!detail::checkState(state)) return nullptr;
+  if (nTrace < 0 || (nTrace > 0 && !start) || (nTrace > 0 && start[0] != 0))
+    return fail(state, "combLineFinderFlat: bad trace line offsets");
+  for (int t = 0; t < nTrace; ++t)
+    if (start[t + 1] < start[t]) return fail(state, "combLineFinderFlat: bad trace line offsets");
+  if (nTrace > 0 && start[nTrace] > 0 && !points) return fail(state, "combLineFinderFlat: no points");
+  if (!(tolerance > 0.0f)) return fail(state, "combLineFinderFlat: tolerance must be positive");
+  static const int none = 0;
+  return combSearch(state, points, nTrace > 0 ? start : &none, nTrace, goodCount, maxGap, risk, tolerance, angMin,
+                    angMax, combX, combY, combRadius, cyclic, timeLimit);
 }
 
 }  // namespace kravik
