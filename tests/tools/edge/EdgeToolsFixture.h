@@ -14,6 +14,7 @@
 #include "checker/Checker.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/ToolChecks.h"
 #include "tools/edge/EdgeToolsRegistration.h"
@@ -81,6 +82,33 @@ class EdgeToolsFixture : public ::testing::Test {
   static double DistToLine(XYf q, XYf p, double a) {
     const double r = a * kPi / 180;
     return std::fabs((q.x - p.x) * -std::sin(r) + (q.y - p.y) * std::cos(r));
+  }
+  // Vertices of the polygon items of the given names, each checked to lie within tol of the
+  // line through p with direction angle a; answers how many were checked.
+  static int ExpectVerticesOnLine(TVisualCheckerTool& t, const std::vector<std::string>& names, XYf p, double a,
+                                  double tol) {
+    int n = 0;
+    for (int i = 0; i < t.Overlay()->GetCount(); ++i) {
+      auto* poly = dynamic_cast<TOverlayPolygon*>(t.Overlay()->GetItem(i));
+      if (!poly || std::find(names.begin(), names.end(), poly->name) == names.end()) continue;
+      for (const TVertex& v : poly->vertices) {
+        EXPECT_LT(DistToLine(v.point, p, a), tol) << poly->name;
+        ++n;
+      }
+    }
+    return n;
+  }
+  // The line markers of "TraceLines", each checked to cross the line through p with direction
+  // angle a within tol of its middle; answers how many were checked.
+  static int ExpectTraceLinesCross(TVisualCheckerTool& t, XYf p, double a, double tol) {
+    int n = 0;
+    for (int i = 0; i < t.Overlay()->GetCount(); ++i)
+      if (auto* poly = dynamic_cast<TOverlayPolygon*>(t.Overlay()->GetItem(i)); poly && poly->name == "TraceLines")
+        for (const TVertex& v : poly->vertices) {
+          EXPECT_LT(DistToLine(AddXYf(v.point, ScaleXYf(v.direction, 0.5)), p, a), tol);
+          ++n;
+        }
+    return n;
   }
   // Difference of two line directions in degrees, modulo 180, in [0, 90].
   static double AngleDiff(double a, double b) {

@@ -277,25 +277,10 @@ TEST_F(LineFinder2Test, ReferenceAndCalibrationMapTheCombAndTheOverlays) {
     const Lin2f l = LineResult(1);
     EXPECT_LT(DistToLine(LocalToPixPoint(*f, GlobalArrState, l.p), p, a), 0.1);
     EXPECT_LT(DistToLine(LocalToPixPoint(*f, GlobalArrState, AddXYf(l.p, l.d)), p, a), 0.1);
-    int points = 0;
-    for (int i = 0; i < f->Overlay()->GetCount(); ++i) {
-      auto* poly = dynamic_cast<TOverlayPolygon*>(f->Overlay()->GetItem(i));
-      if (!poly) continue;
-      const std::string& name = poly->name;
-      if (name != "EdgePoints" && name != "FittedPoints" && name != "Lines.1" && name != "BestLine") continue;
-      for (const TVertex& v : poly->vertices) {
-        EXPECT_LT(DistToLine(v.point, p, a), 0.1) << name;
-        ++points;
-      }
-    }
-    EXPECT_EQ(points, 21 + 21 + 11 + 11 + 1);  // the best line with its end marker
+    EXPECT_EQ(ExpectVerticesOnLine(*f, {"EdgePoints", "FittedPoints", "Lines.1", "BestLine"}, p, a, 0.1),
+              21 + 21 + 11 + 11 + 1);  // the best line with its end marker
     // the trace lines cross the edge in the image, each through its middle
-    for (int i = 0; i < f->Overlay()->GetCount(); ++i)
-      if (auto* poly = dynamic_cast<TOverlayPolygon*>(f->Overlay()->GetItem(i)); poly && poly->name == "TraceLines") {
-        ASSERT_EQ(poly->vertices.size(), 21u);
-        for (const TVertex& v : poly->vertices)
-          EXPECT_LT(DistToLine(AddXYf(v.point, ScaleXYf(v.direction, 0.5)), p, a), 1.0);
-      }
+    EXPECT_EQ(ExpectTraceLinesCross(*f, p, a, 1.0), 21);
   }
 }
 
