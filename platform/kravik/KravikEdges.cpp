@@ -139,6 +139,31 @@ bool avx2On() {
 #endif
 }
 
+#if ZYL_EDGES_X86
+// The smallest nonzero and the largest magnitude of in[0 … 8k − 1] into lo and hi, and whether
+// one is not finite; answers k · 8.
+__attribute__((target("avx2"))) int magnitudesAvx2(const float* in, int n, float& lo, float& hi, bool& bad) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), inf = _mm256_set1_ps(HUGE_VALF), zero = _mm256_setzero_ps();
+  __m256 vlo = inf, vhi = zero, vbad = zero;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(in + i));
+    vbad = _mm256_or_ps(vbad, _mm256_cmp_ps(a, inf, _CMP_NLT_UQ));  // NaN and infinities
+    const __m256 nz = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
+    vlo = _mm256_min_ps(vlo, _mm256_blendv_ps(inf, a, nz));
+    vhi = _mm256_max_ps(vhi, a);
+  }
+  alignas(32) float l[8], h[8];
+  _mm256_store_ps(l, vlo);
+  _mm256_store_ps(h, vhi);
+  for (int k = 0; k < 8; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+  bad = bad || _mm256_movemask_ps(vbad) != 0;
+  return i;
+}
+#endif
+
+bool avx2On();
+
 // Whether every sum the running mean of `base` samples forms is exact in double, so that any
 // order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
 // multiples of 2^(E − 23)) and no sum reaches 2^(E + 30).
@@ -147,6 +172,7 @@ bool exactWindowSums(const float* in, int n, int base) {
   bool bad = false;
   int i = 0;
 #if ZYL_EDGES_X86
+  if (avx2On()) i = magnitudesAvx2(in, n, lo, hi, bad);
   const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(HUGE_VALF), zero = _mm_setzero_ps();
   __m128 vlo = inf, vhi = zero, vbad = zero;
   for (; i + 4 <= n; i += 4) {
@@ -160,7 +186,7 @@ bool exactWindowSums(const float* in, int n, int base) {
   _mm_store_ps(l, vlo);
   _mm_store_ps(h, vhi);
   for (int k = 0; k < 4; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
-  bad = _mm_movemask_ps(vbad) != 0;
+  bad = bad || _mm_movemask_ps(vbad) != 0;
 #endif
   for (; i < n; ++i) {
     const float a = std::fabs(in[i]);
@@ -195,6 +221,24 @@ inline __attribute__((always_inline)) void meanDiffBody(const float* __restrict 
     for (int i = 0; i < m; ++i) out[i] = static_cast<float>(w[i]);
 }
 
+// The same for a base of B (2 or 3) and diff > 0 in one pass: each output forms both window
+// sums it needs (in the same order, so the same values) instead of reading them back.
+template <int B>
+inline __attribute__((always_inline)) void meanDiffFusedBody(const float* __restrict in, int n, int diff,
+                                                             float* __restrict out) {
+  const int m = n - B + 1;
+  for (int i = 0; i < m - diff; ++i) {
+    double a = 0.0 + static_cast<double>(in[i]), b = 0.0 + static_cast<double>(in[i + diff]);
+    for (int j = 1; j < B; ++j) a += static_cast<double>(in[i + j]), b += static_cast<double>(in[i + diff + j]);
+    if constexpr ((B & (B - 1)) == 0) {
+      a *= 1.0 / B, b *= 1.0 / B;
+    } else {
+      a /= static_cast<double>(B), b /= static_cast<double>(B);
+    }
+    out[i] = static_cast<float>(b - a);
+  }
+}
+
 // The difference alone (no smoothing), in double as the plain form.
 inline __attribute__((always_inline)) void differenceBody(const float* __restrict in, int n, int diff,
                                                           float* __restrict out) {
@@ -212,6 +256,12 @@ ZYL_VECTORISE void meanDiffPlain(const float* in, int n, int base, int diff, dou
 }
 ZYL_VECTORISE void differencePlain(const float* in, int n, int diff, float* out) { differenceBody(in, n, diff, out); }
 #if ZYL_EDGES_X86
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff2Avx2(const float* in, int n, int diff, float* out) {
+  meanDiffFusedBody<2>(in, n, diff, out);
+}
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff3Avx2(const float* in, int n, int diff, float* out) {
+  meanDiffFusedBody<3>(in, n, diff, out);
+}
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
   meanDiffBody(in, n, base, diff, w, out);
@@ -224,6 +274,8 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 
 void meanDiff(const float* in, int n, int base, int diff, double* w, float* out) {
 #if ZYL_EDGES_X86
+  if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
+  if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
   if (avx2On()) return meanDiffAvx2(in, n, base, diff, w, out);
 #endif
   meanDiffPlain(in, n, base, diff, w, out);
