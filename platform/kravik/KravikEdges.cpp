@@ -139,6 +139,11 @@ bool avx2On() {
 #endif
 }
 
+// The lanes of a vector scan folded into lo (smallest) and hi (largest).
+void foldLanes(const float* l, const float* h, int lanes, float& lo, float& hi) {
+  for (int k = 0; k < lanes; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+}
+
 #if ZYL_EDGES_X86
 // The smallest nonzero and the largest magnitude of in[0 … 8k − 1] into lo and hi, and whether
 // one is not finite; answers k · 8.
@@ -156,13 +161,11 @@ __attribute__((target("avx2"))) int magnitudesAvx2(const float* in, int n, float
   alignas(32) float l[8], h[8];
   _mm256_store_ps(l, vlo);
   _mm256_store_ps(h, vhi);
-  for (int k = 0; k < 8; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+  foldLanes(l, h, 8, lo, hi);
   bad = bad || _mm256_movemask_ps(vbad) != 0;
   return i;
 }
 #endif
-
-bool avx2On();
 
 // Whether every sum the running mean of `base` samples forms is exact in double, so that any
 // order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
@@ -185,7 +188,7 @@ bool exactWindowSums(const float* in, int n, int base) {
   alignas(16) float l[4], h[4];
   _mm_store_ps(l, vlo);
   _mm_store_ps(h, vhi);
-  for (int k = 0; k < 4; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+  foldLanes(l, h, 4, lo, hi);
   bad = bad || _mm_movemask_ps(vbad) != 0;
 #endif
   for (; i < n; ++i) {
@@ -432,8 +435,25 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
   return out;
 }
 
+#if ZYL_EDGES_X86
+// Visits in order the candidates i ≥ 1 of p (magnitude at or above th and above 0) found eight
+// at a time while i + 8 ≤ last; answers where it stopped.
+template <class Visit>
+__attribute__((target("avx2"))) int peakCandidatesAvx2(const float* p, int last, float th, const Visit& visit) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
+  int i = 1;
+  for (; i + 8 <= last; i += 8) {
+    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(p + i));
+    unsigned bits = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ))));
+    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+  }
+  return i;
+}
+#endif
+
 // The open form of peaks into `out`: candidates (magnitude at or above the threshold) are
-// found four at a time, each then tested as the plain form tests it.
+// found eight or four at a time, each then tested as the plain form tests it.
 void peaksOpen(const float* p, int n, float threshold, float maximum, std::vector<XYf>& out) {
   out.clear();
   if (!vectorOn() || std::isnan(threshold)) {
@@ -468,6 +488,7 @@ void peaksOpen(const float* p, int n, float threshold, float maximum, std::vecto
   const int last = n - 1;
   int i = 1;
 #if ZYL_EDGES_X86
+  if (avx2On()) i = peakCandidatesAvx2(p, last, threshold, visit);
   const __m128 sign = _mm_set1_ps(-0.0f), th = _mm_set1_ps(threshold), zero = _mm_setzero_ps();
   for (; i + 4 <= last; i += 4) {
     const __m128 a = _mm_andnot_ps(sign, _mm_loadu_ps(p + i));

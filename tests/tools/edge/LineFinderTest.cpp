@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "checker/ToolMapping.h"
-#include "platform/kravik/KravikCalib.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
@@ -396,42 +394,16 @@ TEST_F(LineFinderTest, RegionCommands) {
 // edge points, fitted points and lines are mapped between local coordinates and pixels: every
 // point drawn lies on the edge in the image, and the line found (local) maps onto it.
 TEST_F(LineFinderTest, ReferenceAndCalibrationMapTheCombAndTheOverlays) {
-  const XYf p{70.4f, 64.8f};
-  const double a = 25;
-  void* img = DrawEdge(150, 150, p, a, 1.0);
-  auto* ref = Add<TLineFinder>("TLineFinder", "Ref");
-  list.MoveTool(list.IndexOfTool("Ref"), 0);
-  ref->ChildSystem = MulM33f(RotationM33f(25 * kPi / 180), M33f{{1, 0, 0, 0, 1, 0, -12.5f, 8.25f, 1}});
-  ref->ReferenceValid = true;
-  const float dist[5] = {60, 70, -0.03f, 0.002f, 300};
-  void* calib = kravik::_newCalibration(GlobalArrState, IdentityM33f, IdentityM33f, dist);
-  kravik::_unchainArr(GlobalArrState, calib);
-  images.push_back(calib);
-  struct Case {
-    bool reference, calibrated;
-  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.reference << c.calibrated);
-    f->SetReference(c.reference ? ref : nullptr);
-    SetToolCalibration(*f, c.calibrated ? calib : nullptr);
-    const XYf local = PixToLocalPoint(*f, GlobalArrState, p);
-    const XYf along = SubXYf(PixToLocalPoint(*f, GlobalArrState, AddXYf(p, UnitXYfFromAngle(a * kPi / 180))), local);
-    f->Center = local;
-    f->Angle = static_cast<float>(std::atan2(along.y, along.x) * 180 / kPi);
-    f->Width = 40;
-    f->Length = 24;
-    ClearOverlay(*f);
-    ASSERT_TRUE(f->Execute(img)) << Status(*f);
-    ASSERT_EQ(R("LineCount"), 1);
-    EXPECT_EQ(R("PointCount[1]"), 21);
-    const Lin2f l = LineResult(1);
-    EXPECT_LT(DistToLine(LocalToPixPoint(*f, GlobalArrState, l.p), p, a), 0.1);
-    EXPECT_LT(DistToLine(LocalToPixPoint(*f, GlobalArrState, AddXYf(l.p, l.d)), p, a), 0.1);
-    EXPECT_EQ(ExpectVerticesOnLine(*f, {"EdgePoints", "FittedPoints", "BestLine"}, p, a, 0.1),
-              21 + 21 + 11 + 1);  // the best line with its end marker
-    // the trace lines cross the edge in the image, each through its middle
-    EXPECT_EQ(ExpectTraceLinesCross(*f, p, a, 1.0), 21);
-  }
+  ExpectMappedOntoTheEdge(
+      *f, "TLineFinder",
+      [this](XYf c, float angle) {
+        f->Center = c;
+        f->Angle = angle;
+        f->Width = 40;
+        f->Length = 24;
+      },
+      [this] { return LineResult(1); }, {"EdgePoints", "FittedPoints", "BestLine"},
+      21 + 21 + 11 + 1);  // the best line and its marker
 }
 
 }  // namespace
