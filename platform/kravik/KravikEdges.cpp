@@ -644,14 +644,16 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
   const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
   const int across = width > 1.0f ? static_cast<int>(std::lround(width)) : 1;
   const int n = positionCount(t0, t1, step);
-  out.clear();
-  if (n < 0) return false;
+  if (n < 0) {
+    out.clear();
+    return false;
+  }
   // A "uint8" image sampled one pixel wide by a trace line that lies wholly inside: no clamps.
   if (across == 1 && !img.isFloat && n > 0) {
     const float tl = t0 + static_cast<float>(n - 1) * step;
     if (img.inside(line.p.x + t0 * line.d.x, line.p.y + t0 * line.d.y) &&
         img.inside(line.p.x + tl * line.d.x, line.p.y + tl * line.d.y)) {
-      out.resize(static_cast<size_t>(n));
+      out.resize(static_cast<size_t>(n));  // every sample is written below
       for (int i = gatherSamples(img, line, t0, step, n, out.data()); i < n; ++i) {
         const float t = t0 + static_cast<float>(i) * step;
         const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
@@ -668,6 +670,7 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
       return true;
     }
   }
+  out.clear();
   bool started = false;
   for (int i = 0; i < n; ++i) {
     const float t = t0 + static_cast<float>(i) * step;
