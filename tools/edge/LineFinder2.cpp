@@ -12,6 +12,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
@@ -319,8 +320,10 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       return TEdgeOutcome::Failed;
     }
   }
-  if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI"))
+  if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI")) {
     AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    kravik::_delArr(state, outline);  // kept by its maker: drawn, it is no longer needed
+  }
   if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
 
   edge::TTraceEdgeParams params;
@@ -367,7 +370,8 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     // the trace lines cut to the width, in pixels (mapped in one pass)
     Lin2f* cut = kravik::vecData<Lin2f>(comb);
     for (int i = 0; i < n; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, W / 2)), ScaleXYf(cut[i].d, W)};
-    void* pixLines = LocalToPixLineArr(*this, state, comb);
+    // (in the run's scope: freed with it)
+    void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
     if (!pixLines) return TEdgeOutcome::Failed;
     std::vector<Lin2f>& lines = sc.Lines;
     lines.assign(kravik::vecData<Lin2f>(pixLines), kravik::vecData<Lin2f>(pixLines) + n);

@@ -9,6 +9,7 @@
 #include "foundation/ArrBinding.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/LineFinder.h"
@@ -83,7 +84,8 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
   // the trace lines cut to the length, in pixels (mapped in one pass)
   Lin2f* cut = kravik::vecData<Lin2f>(comb);
   for (int i = 0; i < count; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, Length / 2)), ScaleXYf(cut[i].d, Length)};
-  void* pixLines = LocalToPixLineArr(*this, state, comb);
+  // (in the run's scope: freed with it)
+  void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
   if (!pixLines) return TEdgeOutcome::Failed;
   const Lin2f* lines = kravik::vecData<Lin2f>(pixLines);
   const float midLen = LengthXYf(lines[count / 2].d);
