@@ -139,6 +139,34 @@ bool avx2On() {
 #endif
 }
 
+// The lanes of a vector scan folded into lo (smallest) and hi (largest).
+void foldLanes(const float* l, const float* h, int lanes, float& lo, float& hi) {
+  for (int k = 0; k < lanes; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
+}
+
+#if ZYL_EDGES_X86
+// The smallest nonzero and the largest magnitude of in[0 … 8k − 1] into lo and hi, and whether
+// one is not finite; answers k · 8.
+__attribute__((target("avx2"))) int magnitudesAvx2(const float* in, int n, float& lo, float& hi, bool& bad) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), inf = _mm256_set1_ps(HUGE_VALF), zero = _mm256_setzero_ps();
+  __m256 vlo = inf, vhi = zero, vbad = zero;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(in + i));
+    vbad = _mm256_or_ps(vbad, _mm256_cmp_ps(a, inf, _CMP_NLT_UQ));  // NaN and infinities
+    const __m256 nz = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
+    vlo = _mm256_min_ps(vlo, _mm256_blendv_ps(inf, a, nz));
+    vhi = _mm256_max_ps(vhi, a);
+  }
+  alignas(32) float l[8], h[8];
+  _mm256_store_ps(l, vlo);
+  _mm256_store_ps(h, vhi);
+  foldLanes(l, h, 8, lo, hi);
+  bad = bad || _mm256_movemask_ps(vbad) != 0;
+  return i;
+}
+#endif
+
 // Whether every sum the running mean of `base` samples forms is exact in double, so that any
 // order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
 // multiples of 2^(E − 23)) and no sum reaches 2^(E + 30).
@@ -147,6 +175,7 @@ bool exactWindowSums(const float* in, int n, int base) {
   bool bad = false;
   int i = 0;
 #if ZYL_EDGES_X86
+  if (avx2On()) i = magnitudesAvx2(in, n, lo, hi, bad);
   const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(HUGE_VALF), zero = _mm_setzero_ps();
   __m128 vlo = inf, vhi = zero, vbad = zero;
   for (; i + 4 <= n; i += 4) {
@@ -159,8 +188,8 @@ bool exactWindowSums(const float* in, int n, int base) {
   alignas(16) float l[4], h[4];
   _mm_store_ps(l, vlo);
   _mm_store_ps(h, vhi);
-  for (int k = 0; k < 4; ++k) lo = std::min(lo, l[k]), hi = std::max(hi, h[k]);
-  bad = _mm_movemask_ps(vbad) != 0;
+  foldLanes(l, h, 4, lo, hi);
+  bad = bad || _mm_movemask_ps(vbad) != 0;
 #endif
   for (; i < n; ++i) {
     const float a = std::fabs(in[i]);
@@ -195,6 +224,24 @@ inline __attribute__((always_inline)) void meanDiffBody(const float* __restrict 
     for (int i = 0; i < m; ++i) out[i] = static_cast<float>(w[i]);
 }
 
+// The same for a base of B (2 or 3) and diff > 0 in one pass: each output forms both window
+// sums it needs (in the same order, so the same values) instead of reading them back.
+template <int B>
+inline __attribute__((always_inline)) void meanDiffFusedBody(const float* __restrict in, int n, int diff,
+                                                             float* __restrict out) {
+  const int m = n - B + 1;
+  for (int i = 0; i < m - diff; ++i) {
+    double a = 0.0 + static_cast<double>(in[i]), b = 0.0 + static_cast<double>(in[i + diff]);
+    for (int j = 1; j < B; ++j) a += static_cast<double>(in[i + j]), b += static_cast<double>(in[i + diff + j]);
+    if constexpr ((B & (B - 1)) == 0) {
+      a *= 1.0 / B, b *= 1.0 / B;
+    } else {
+      a /= static_cast<double>(B), b /= static_cast<double>(B);
+    }
+    out[i] = static_cast<float>(b - a);
+  }
+}
+
 // The difference alone (no smoothing), in double as the plain form.
 inline __attribute__((always_inline)) void differenceBody(const float* __restrict in, int n, int diff,
                                                           float* __restrict out) {
@@ -212,6 +259,12 @@ ZYL_VECTORISE void meanDiffPlain(const float* in, int n, int base, int diff, dou
 }
 ZYL_VECTORISE void differencePlain(const float* in, int n, int diff, float* out) { differenceBody(in, n, diff, out); }
 #if ZYL_EDGES_X86
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff2Avx2(const float* in, int n, int diff, float* out) {
+  meanDiffFusedBody<2>(in, n, diff, out);
+}
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff3Avx2(const float* in, int n, int diff, float* out) {
+  meanDiffFusedBody<3>(in, n, diff, out);
+}
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
   meanDiffBody(in, n, base, diff, w, out);
@@ -224,6 +277,8 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 
 void meanDiff(const float* in, int n, int base, int diff, double* w, float* out) {
 #if ZYL_EDGES_X86
+  if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
+  if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
   if (avx2On()) return meanDiffAvx2(in, n, base, diff, w, out);
 #endif
   meanDiffPlain(in, n, base, diff, w, out);
@@ -380,8 +435,25 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
   return out;
 }
 
+#if ZYL_EDGES_X86
+// Visits in order the candidates i ≥ 1 of p (magnitude at or above th and above 0) found eight
+// at a time while i + 8 ≤ last; answers where it stopped.
+template <class Visit>
+__attribute__((target("avx2"))) int peakCandidatesAvx2(const float* p, int last, float th, const Visit& visit) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
+  int i = 1;
+  for (; i + 8 <= last; i += 8) {
+    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(p + i));
+    unsigned bits = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ))));
+    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+  }
+  return i;
+}
+#endif
+
 // The open form of peaks into `out`: candidates (magnitude at or above the threshold) are
-// found four at a time, each then tested as the plain form tests it.
+// found eight or four at a time, each then tested as the plain form tests it.
 void peaksOpen(const float* p, int n, float threshold, float maximum, std::vector<XYf>& out) {
   out.clear();
   if (!vectorOn() || std::isnan(threshold)) {
@@ -416,6 +488,7 @@ void peaksOpen(const float* p, int n, float threshold, float maximum, std::vecto
   const int last = n - 1;
   int i = 1;
 #if ZYL_EDGES_X86
+  if (avx2On()) i = peakCandidatesAvx2(p, last, threshold, visit);
   const __m128 sign = _mm_set1_ps(-0.0f), th = _mm_set1_ps(threshold), zero = _mm_setzero_ps();
   for (; i + 4 <= last; i += 4) {
     const __m128 a = _mm_andnot_ps(sign, _mm_loadu_ps(p + i));
@@ -571,14 +644,16 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
   const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
   const int across = width > 1.0f ? static_cast<int>(std::lround(width)) : 1;
   const int n = positionCount(t0, t1, step);
-  out.clear();
-  if (n < 0) return false;
+  if (n < 0) {
+    out.clear();
+    return false;
+  }
   // A "uint8" image sampled one pixel wide by a trace line that lies wholly inside: no clamps.
   if (across == 1 && !img.isFloat && n > 0) {
     const float tl = t0 + static_cast<float>(n - 1) * step;
     if (img.inside(line.p.x + t0 * line.d.x, line.p.y + t0 * line.d.y) &&
         img.inside(line.p.x + tl * line.d.x, line.p.y + tl * line.d.y)) {
-      out.resize(static_cast<size_t>(n));
+      out.resize(static_cast<size_t>(n));  // every sample is written below
       for (int i = gatherSamples(img, line, t0, step, n, out.data()); i < n; ++i) {
         const float t = t0 + static_cast<float>(i) * step;
         const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
@@ -595,6 +670,7 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
       return true;
     }
   }
+  out.clear();
   bool started = false;
   for (int i = 0; i < n; ++i) {
     const float t = t0 + static_cast<float>(i) * step;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -29,6 +30,7 @@ std::mt19937 seededRng() {
 }
 
 std::atomic<bool> fitQuick{true};
+std::atomic<bool> combStop{true};
 constexpr long kTryCap = 100000;
 constexpr double kPiHalf() { return 1.57079632679489661923; }
 
@@ -571,6 +573,15 @@ struct FreePoints {
   }
 };
 
+// When a line cannot win, so that counting its picks may stop: more than `misses` trace lines
+// without a pick leave it too few; a sum of squares reaching `sq` (finite only when no line can
+// have more picks than the best) leaves it no better than the best.  A sum so far is a lower
+// bound of the full one in any order: every term is at least 0.
+struct PickStop {
+  int misses;
+  double sq;
+};
+
 // Of the single points: how many lie within tol of the line, and the sum of their squared
 // distances in some order (the distances themselves as pickPoints forms them).
 int singleHitsPlain(const FreePoints& f, int from, const Line& l, double tol, double& sq) {
@@ -598,8 +609,10 @@ __attribute__((target("avx2"), always_inline)) inline unsigned hits4(const FreeP
   return static_cast<unsigned>(_mm256_movemask_pd(hit));
 }
 
+// With `stop` (see quickPicks) it answers −1 as soon as more than stop.misses points miss or
+// the sum so far reaches stop.sq.
 __attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Line& l, double tol, double& sq,
-                                                   int& done) {
+                                                   int& done, const PickStop& stop) {
   const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
   const __m256d sign = _mm256_set1_pd(-0.0);
   // two sums of squares side by side, so that the additions do not wait on each other
@@ -611,6 +624,14 @@ __attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Li
     count += __builtin_popcount(m);
     acc0 = _mm256_add_pd(acc0, sq0);
     acc1 = _mm256_add_pd(acc1, sq1);
+    if (k & 8) {  // every sixteen points
+      if (static_cast<int>(k + 8) - count > stop.misses) return -1;
+      if (stop.sq < HUGE_VAL) {
+        const __m256d s = _mm256_add_pd(acc0, acc1);
+        const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(s), _mm256_extractf128_pd(s, 1));
+        if (_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) >= stop.sq) return -1;
+      }
+    }
   }
   for (; k + 4 <= f.x.size(); k += 4) {
     count += __builtin_popcount(hits4(f, k, a, b, c, t, sign, sq0));
@@ -625,14 +646,16 @@ __attribute__((target("avx2"))) int singleHitsAvx2(const FreePoints& f, const Li
 #endif
 
 // The count pickPoints gives the line (exact) and an estimate of its sum of squares with the
-// bound of the estimate's error (another order of the same terms).
+// bound of the estimate's error (another order of the same terms); −1 when it stopped early by
+// `stop` (a line the caller would turn down anyway).
 int quickPicks(const FreePoints& f, const CombColumns& col, const std::vector<char>& used, const Line& l, double tol,
-               double& sq, double& bound) {
+               double& sq, double& bound, const PickStop& stop) {
   sq = 0;
   int from = 0, count = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
-  if (avx2) count = singleHitsAvx2(f, l, tol, sq, from);
+  if (avx2) count = singleHitsAvx2(f, l, tol, sq, from, stop);
+  if (count < 0) return -1;
 #endif
   count += singleHitsPlain(f, from, l, tol, sq);
   for (int t : f.multi) {
@@ -722,30 +745,20 @@ double lineAngle(const Line& l, double rx, double ry) {
   return a;
 }
 
-}  // namespace
-
-void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
-                      float angMin, float angMax, int /*reserved*/, float combX, float combY, float combRadius,
-                      int cyclic, double timeLimit) {
-  detail::Trace trace(state, "_combLineFinder");
-  if (!detail::checkState(state)) return nullptr;
-  if (!detail::checkVec(state, sets, t::arr, "_combLineFinder")) return nullptr;
-  if (!(tolerance > 0.0f)) return fail(state, "_combLineFinder: tolerance must be positive");
-  const int nTrace = vecLen(sets);
+// The search over the points of every trace line, given flat (see combLineFinderFlat); the
+// arguments are checked.
+void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace, int goodCount, int maxGap,
+                 float risk, float tolerance, float angMin, float angMax, float combX, float combY,
+                 float combRadius, int cyclic, double timeLimit) {
   std::vector<CombPoint> pts;
   CombColumns col;
-  size_t total = 0;
-  for (int t = 0; t < nTrace; ++t) {
-    const void* v = static_cast<void* const*>(sets)[t];
-    if (isVec(v)) total += static_cast<size_t>(vecLen(v));
-  }
+  const size_t total = static_cast<size_t>(offsets[nTrace]);
   pts.reserve(total), col.x.reserve(total), col.y.reserve(total), col.start.reserve(static_cast<size_t>(nTrace) + 1);
   col.start.push_back(0);
   for (int t = 0; t < nTrace; ++t) {
-    const void* v = static_cast<void* const*>(sets)[t];
-    if (!isVec(v) || arrType(v) != t::XYf) return fail(state, "_combLineFinder: set %d is no \"XYf\" vector", t);
-    for (int k = 0; k < vecLen(v); ++k) {
-      pts.push_back(CombPoint{P{vecData<XYf>(v)[k].x, vecData<XYf>(v)[k].y}, t, k});
+    for (int k = 0; k < offsets[t + 1] - offsets[t]; ++k) {
+      const XYf& q = flat[offsets[t] + k];
+      pts.push_back(CombPoint{P{q.x, q.y}, t, k});
       col.x.push_back(pts.back().p.x);
       col.y.push_back(pts.back().p.y);
     }
@@ -777,6 +790,7 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
   };
 
   std::vector<char> used(pts.size(), 0);
+  const bool stopOn = combStop.load(std::memory_order_relaxed);
   FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng = seededRng();
@@ -790,6 +804,8 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
     const long pairs = static_cast<long>(n) * (n - 1) / 2;
     CombLine best, c;
     free.Build(col, used);
+    // trace lines with a free point: no line picks more
+    const int traces = static_cast<int>(free.x.size() + free.multi.size());
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
@@ -798,7 +814,15 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
       // fewer picks than need or than the best has, or as many with no smaller sum of squares:
       // nothing to gain
       double est, bound;
-      const int count = quickPicks(free, col, used, l, tolerance, est, bound);
+      // a line that cannot reach the count it needs, or (when the best has a pick on every trace
+      // line) whose sum so far exceeds the best's by more than the estimate's bound, is lost
+      const int least = std::max(need, best.count);
+      const PickStop stop = !stopOn ? PickStop{INT_MAX, HUGE_VAL}
+                                    : PickStop{traces - least, best.count == traces && pts.size() < 1000000
+                                                                   ? best.sq * (1 + 1e-7) + 1e-290
+                                                                   : HUGE_VAL};
+      const int count = quickPicks(free, col, used, l, tolerance, est, bound, stop);
+      if (count < 0) return;
       if (count < std::max(need, best.count) || (count == best.count && est - bound >= best.sq)) return;
       bool wide;
       if (!pickPointsInto(col, used, l, tolerance, std::max(need, best.count), gapLimit, c, wide, best.count, best.sq))
@@ -896,6 +920,49 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
     static_cast<void**>(tree)[i] = children[i];
   }
   return tree;
+}
+
+}  // namespace
+
+void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGap, float risk, float tolerance,
+                      float angMin, float angMax, int /*reserved*/, float combX, float combY, float combRadius,
+                      int cyclic, double timeLimit) {
+  detail::Trace trace(state, "_combLineFinder");
+  if (!detail::checkState(state)) return nullptr;
+  if (!detail::checkVec(state, sets, t::arr, "_combLineFinder")) return nullptr;
+  if (!(tolerance > 0.0f)) return fail(state, "_combLineFinder: tolerance must be positive");
+  const int nTrace = vecLen(sets);
+  std::vector<int> offsets(static_cast<size_t>(nTrace) + 1, 0);
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    if (!isVec(v) || arrType(v) != t::XYf) return fail(state, "_combLineFinder: set %d is no \"XYf\" vector", t);
+    offsets[static_cast<size_t>(t) + 1] = offsets[static_cast<size_t>(t)] + vecLen(v);
+  }
+  std::vector<XYf> flat(static_cast<size_t>(offsets.back()));
+  for (int t = 0; t < nTrace; ++t) {
+    const void* v = static_cast<void* const*>(sets)[t];
+    std::copy(vecData<XYf>(v), vecData<XYf>(v) + vecLen(v), flat.begin() + offsets[static_cast<size_t>(t)]);
+  }
+  return combSearch(state, flat.data(), offsets.data(), nTrace, goodCount, maxGap, risk, tolerance, angMin, angMax,
+                    combX, combY, combRadius, cyclic, timeLimit);
+}
+
+bool setCombSearchStop(bool on) { return combStop.exchange(on); }
+
+void* combLineFinderFlat(ArrState state, const XYf* points, const int* start, int nTrace, int goodCount, int maxGap,
+                         float risk, float tolerance, float angMin, float angMax, float combX, float combY,
+                         float combRadius, int cyclic, double timeLimit) {
+  detail::Trace trace(state, "combLineFinderFlat");
+  if (!detail::checkState(state)) return nullptr;
+  if (nTrace < 0 || (nTrace > 0 && !start) || (nTrace > 0 && start[0] != 0))
+    return fail(state, "combLineFinderFlat: bad trace line offsets");
+  for (int t = 0; t < nTrace; ++t)
+    if (start[t + 1] < start[t]) return fail(state, "combLineFinderFlat: bad trace line offsets");
+  if (nTrace > 0 && start[nTrace] > 0 && !points) return fail(state, "combLineFinderFlat: no points");
+  if (!(tolerance > 0.0f)) return fail(state, "combLineFinderFlat: tolerance must be positive");
+  static const int none = 0;
+  return combSearch(state, points, nTrace > 0 ? start : &none, nTrace, goodCount, maxGap, risk, tolerance, angMin,
+                    angMax, combX, combY, combRadius, cyclic, timeLimit);
 }
 
 }  // namespace kravik

@@ -60,6 +60,17 @@ void* _combLineFinder(ArrState state, const void* sets, int goodCount, int maxGa
                       float angMin, float angMax, int reserved, float combX, float combY, float combRadius,
                       int cyclic, double timeLimit);
 
+// Switches the comb search's early stop on or off (tests compare both; answers the previous
+// setting): a line that can no longer reach the best's count, or whose sum of squares so far
+// already exceeds the best's, is not counted to its end; the lines found are the same.
+bool setCombSearchStop(bool on);
+
+// The same search, the same result, over points given flat: trace line t's points are
+// points[start[t]] … points[start[t + 1] − 1], with nTrace + 1 ascending offsets from start[0] = 0.
+void* combLineFinderFlat(ArrState state, const XYf* points, const int* start, int nTrace, int goodCount, int maxGap,
+                         float risk, float tolerance, float angMin, float angMax, float combX, float combY,
+                         float combRadius, int cyclic, double timeLimit);
+
 }  // namespace kravik
 
 namespace kravik {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kravik/KravikCounts.h"
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -537,6 +538,15 @@ void _deleteUnkept(ArrState state, int) {
     }
   }
   fail(state, "_deleteUnkept: no open chain");
+}
+
+int liveArrayCount(ArrState state) {
+  if (!checkState(state)) return 0;
+  std::lock_guard<std::mutex> lock(state->impl->mu);
+  int n = 0;
+  for (const auto& c : state->impl->chains)
+    for (const Node* k = c->head.next; k != &c->head; k = k->next) ++n;
+  return n;
 }
 
 void* _keepArr(ArrState state, void* a) {

@@ -12,6 +12,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 
 namespace zyl {
@@ -307,25 +308,22 @@ TEdgeOutcome TLineFinder::FitStage(TCombEdges& edges) {
     combRadius = CombMode == 1 ? std::fabs(Radius) : -std::fabs(Radius);
     cyclic = CombMode == 2 && Width >= 360 ? 1 : 0;
   }
-  auto toSets = [state](const TEdgeSet& set) {
-    const int n = static_cast<int>(set.Points.size());
-    void* v = NewVecAlign(state, kravik::t::arr, n);
-    if (!v) return v;
-    for (int i = 0; i < n; ++i) {
-      const std::vector<XYf>& p = set.Points[static_cast<size_t>(i)];
-      void* c = NewTypedVec(state, kravik::t::XYf, p.data(), static_cast<int>(p.size()));
-      if (!c) return static_cast<void*>(nullptr);
-      kravik::vecData<void*>(v)[i] = c;
-    }
-    return v;
-  };
+  // each sign's points flat, trace line after trace line
+  std::vector<XYf> flat;
+  std::vector<int> start;
   const TEdgeSet* sets[2] = {&edges.Negative, &edges.Positive};
   void* trees[2] = {nullptr, nullptr};
   for (int k = 0; k < 2; ++k) {
-    void* v = toSets(*sets[k]);
-    if (!v) return TEdgeOutcome::Failed;
-    trees[k] = CombLineFinder(state, v, GoodCount, countLimit, static_cast<float>(Risk * 1e-6),
-                              static_cast<float>(tolerance), angleRange, 0, combVector, combRadius, cyclic, timeLimit);
+    flat.clear();
+    start.assign(1, 0);
+    for (const std::vector<XYf>& p : sets[k]->Points) {
+      flat.insert(flat.end(), p.begin(), p.end());
+      start.push_back(static_cast<int>(flat.size()));
+    }
+    trees[k] = kravik::combLineFinderFlat(state, flat.data(), start.data(), static_cast<int>(sets[k]->Points.size()),
+                                          GoodCount, countLimit, static_cast<float>(Risk * 1e-6),
+                                          static_cast<float>(tolerance), angleRange.x, angleRange.y, combVector.x,
+                                          combVector.y, combRadius, cyclic, timeLimit);
   }
   if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
   // merge, negative lines first
@@ -424,15 +422,16 @@ TEdgeOutcome TLineFinder::FitStage(TCombEdges& edges) {
   sorted.reserve(lines.size());
   for (size_t i : order) sorted.push_back(std::move(lines[i]));
   lines = std::move(sorted);
-  // drawing
-  auto polyline = [&](const TFoundLine& f) {
-    std::vector<XYf> p;
-    for (int i = 0; i <= 10; ++i)
-      p.push_back(LocalToPixPoint(*this, state, AddXYf(f.Line.p, ScaleXYf(f.Line.d, i / 10.0))));
-    return p;
-  };
+  // drawing: eleven points along each line, then the fitted points of all, in pixels (mapped in
+  // one pass)
+  XYfArr drawn;
+  for (const TFoundLine& f : lines)
+    for (int i = 0; i <= 10; ++i) drawn.push_back(AddXYf(f.Line.p, ScaleXYf(f.Line.d, i / 10.0)));
+  for (const TFoundLine& f : lines) drawn.insert(drawn.end(), f.Fitted.begin(), f.Fitted.end());
+  drawn = LocalToPixXYfArr(*this, state, drawn);
   std::vector<std::vector<XYf>> polys;
-  for (const TFoundLine& f : lines) polys.push_back(polyline(f));
+  for (size_t i = 0; i < lines.size(); ++i)
+    polys.emplace_back(drawn.begin() + static_cast<long>(11 * i), drawn.begin() + static_cast<long>(11 * i + 11));
   auto drawLines = [&](const char* name, size_t from, size_t to, int width, int markerSize) {
     for (size_t i = from; i < to; ++i) {
       AddOverlayPolygon(polys[i], name, 0, width, 0, 0, false);
@@ -441,9 +440,7 @@ TEdgeOutcome TLineFinder::FitStage(TCombEdges& edges) {
   };
   drawLines("BestLineFat", 0, 1, 3, 5);
   drawLines("LinesFat", 1, lines.size(), 3, 5);
-  std::vector<XYf> fitted;
-  for (const TFoundLine& f : lines)
-    for (const XYf& p : f.Fitted) fitted.push_back(LocalToPixPoint(*this, state, p));
+  const std::vector<XYf> fitted(drawn.begin() + static_cast<long>(11 * lines.size()), drawn.end());
   if (!fitted.empty()) AddOverlayPolygon(fitted, "FittedPoints", 5, 1, 5, 3, false);
   drawLines("BestLine", 0, 1, 1, 3);
   drawLines("Lines", 1, lines.size(), 1, 3);

@@ -12,7 +12,9 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/CorrelationCurve.h"
 #include "tools/edge/TraceEdges.h"
@@ -54,6 +56,19 @@ double LineAngleDeg(XYf d) {
 
 }  // namespace
 
+// The room of a run's trace lines and edge points, kept for the next run.
+struct TLineFinder2::TScratch {
+  std::vector<Lin2f> Lines;
+  std::vector<edge::TTraceEdges> Traces;
+  std::vector<XYf> Pixels;
+  std::vector<float> Values;
+  std::vector<int> TraceOf;
+  // per sign (0 negative, 1 positive): local points, values, trace line offsets
+  std::vector<XYf> Points[2];
+  std::vector<float> SetValues[2];
+  std::vector<int> Start[2];
+};
+
 struct TLineFinder2::TCandidate {
   int Comb = 0;
   Lin2f Line{};
@@ -75,6 +90,8 @@ TLineFinder2::TLineFinder2(TChecker& checker, const std::string& name)
   features_->SetFeatureActive(8, false);
   features_->SetFeatureActive(9, false);
 }
+
+TLineFinder2::~TLineFinder2() = default;
 
 void TLineFinder2::DefineItems() {
   TVisualCheckerTool::DefineItems();
@@ -264,6 +281,8 @@ bool TLineFinder2::Execute(void* image) {
 
 TEdgeOutcome TLineFinder2::FindLines(void* image) {
   kravik::ArrState state = this->ArrState;
+  if (!scratch_) scratch_ = std::make_unique<TScratch>();
+  TScratch& sc = *scratch_;
   lastFeatures_.clear();
   if (!DynParamsValid()) {
     SetStatusText("Invalid input parameter");
@@ -301,8 +320,10 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       return TEdgeOutcome::Failed;
     }
   }
-  if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI"))
+  if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI")) {
     AddArrayOverlays(outline, 2, 1, 0, 0, true);
+    kravik::_delArr(state, outline);  // kept by its maker: drawn, it is no longer needed
+  }
   if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
 
   edge::TTraceEdgeParams params;
@@ -346,11 +367,14 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     if (!comb || kravik::_errStr(state)) return TEdgeOutcome::Failed;
     const int n = VecLength(comb);
     traceCounts[k] = n;
-    std::vector<Lin2f> lines(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const Lin2f& l = kravik::vecData<Lin2f>(comb)[i];
-      lines[static_cast<size_t>(i)] = LocalToPixLine(*this, state, Lin2f{SubXYf(l.p, ScaleXYf(l.d, W / 2)), ScaleXYf(l.d, W)});
-    }
+    // the trace lines cut to the width, in pixels (mapped in one pass)
+    Lin2f* cut = kravik::vecData<Lin2f>(comb);
+    for (int i = 0; i < n; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, W / 2)), ScaleXYf(cut[i].d, W)};
+    // (in the run's scope: freed with it)
+    void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
+    if (!pixLines) return TEdgeOutcome::Failed;
+    std::vector<Lin2f>& lines = sc.Lines;
+    lines.assign(kravik::vecData<Lin2f>(pixLines), kravik::vecData<Lin2f>(pixLines) + n);
     AddOverlayLines(lines, "TraceLines", 5, 1, 14, 3, false);
     const float ell = n > 0 ? LengthXYf(lines[static_cast<size_t>(n / 2)].d) : 0;
     if (!(ell > 0)) {
@@ -359,10 +383,11 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     }
     const double u = W / ell;
     const float step = SampleStep->Value() / ell;
-    std::vector<edge::TTraceEdges> traces;
-    traces.reserve(static_cast<size_t>(n));
-    for (const Lin2f& l : lines) {
-      traces.push_back(edge::FindTraceEdges(state, image, l, step, params, curve, shift));
+    std::vector<edge::TTraceEdges>& traces = sc.Traces;
+    if (traces.size() < static_cast<size_t>(n)) traces.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      edge::FindTraceEdgesInto(state, image, lines[static_cast<size_t>(i)], step, params, curve, shift,
+                               traces[static_cast<size_t>(i)]);
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
     }
     if (ProfileChart && k == (ShowPerpTrace->Value() ? 1 : 0)) {
@@ -386,8 +411,8 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
           if (v >= 1 && v <= n) chosen.push_back({v - 1, FormatInvariant("Trace line %d", v)});
       }
       double lastThreshold = 0, lastScale = 1;
-      for (const edge::TTraceEdges& t : traces)
-        if (t.HasProfile) lastScale = t.Scale;
+      for (int i = 0; i < n; ++i)
+        if (traces[static_cast<size_t>(i)].HasProfile) lastScale = traces[static_cast<size_t>(i)].Scale;
       for (const auto& [i, title] : chosen) {
         if (i < 0 || i >= n) continue;
         const edge::TTraceEdges& t = traces[static_cast<size_t>(i)];
@@ -397,24 +422,20 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       ProfileChart->SetThreshold(chartMode, lastThreshold);
     }
     const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
-    std::vector<std::vector<XYf>> pts[2];
-    std::vector<std::vector<float>> vals[2];
-    for (int p = 0; p < 2; ++p) {
-      pts[p].assign(static_cast<size_t>(n), {});
-      vals[p].assign(static_cast<size_t>(n), {});
-    }
-    std::vector<XYf> pixelPoints;
+    // the edges kept, in trace line order: pixel points, values and trace lines
+    std::vector<XYf>& pixelPoints = sc.Pixels;
+    std::vector<float>& values = sc.Values;
+    std::vector<int>& traceOf = sc.TraceOf;
+    pixelPoints.clear(), values.clear(), traceOf.clear();
     // every edge of both signs, unless a selection is set
     const bool all = polarity == 3 && !(EgdePosActive->Value() && EgdePos->Value() != 0) &&
                      !(EdgeGradActive->Value() && EdgeGrad->Value() != 0);
     for (int i = 0; i < n; ++i) {
       const Lin2f& l = lines[static_cast<size_t>(i)];
       auto add = [&](const TEdge& e) {
-        const XYf pix = AddXYf(l.p, ScaleXYf(l.d, e.Pos));
-        pixelPoints.push_back(pix);
-        const int p = e.Value < 0 ? 0 : 1;
-        pts[p][static_cast<size_t>(i)].push_back(PixToLocalPoint(*this, state, pix));
-        vals[p][static_cast<size_t>(i)].push_back(e.Value);
+        pixelPoints.push_back(AddXYf(l.p, ScaleXYf(l.d, e.Pos)));
+        values.push_back(e.Value);
+        traceOf.push_back(i);
       };
       const std::vector<TEdge>& edges = traces[static_cast<size_t>(i)].Edges;
       if (all) {
@@ -426,6 +447,21 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
         add(e);
     }
     if (!pixelPoints.empty()) AddOverlayPolygon(pixelPoints, "EdgePoints", 5, 1, 1, 1, false);
+    // their local points (mapped in one pass), split by sign into one flat set per sign
+    const XYfArr local = PixToLocalXYfArr(*this, state, pixelPoints);
+    if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
+    for (int p = 0; p < 2; ++p) {
+      sc.Points[p].clear(), sc.SetValues[p].clear();
+      sc.Start[p].assign(static_cast<size_t>(n) + 1, 0);
+    }
+    for (size_t j = 0; j < local.size(); ++j) {
+      const int p = values[j] < 0 ? 0 : 1;
+      sc.Points[p].push_back(local[j]);
+      sc.SetValues[p].push_back(values[j]);
+      ++sc.Start[p][static_cast<size_t>(traceOf[j]) + 1];
+    }
+    for (int p = 0; p < 2; ++p)
+      for (int i = 0; i < n; ++i) sc.Start[p][static_cast<size_t>(i) + 1] += sc.Start[p][static_cast<size_t>(i)];
     XYf range{0, 0};
     if (AngleActive->Value())
       range = XYf{static_cast<float>(Rad(AngleRange->X->Value())), static_cast<float>(Rad(AngleRange->Y->Value()))};
@@ -433,12 +469,12 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       range = XYf{static_cast<float>(Rad(-50)), static_cast<float>(Rad(50))};
     const int maxGap = MaxGapActive->Value() ? MaxGap->Value() : TraceLineCount->Value();
     for (int p = 0; p < 2; ++p) {
-      void* sets = edge::NewPointSets(state, pts[p]);
-      if (!sets) return TEdgeOutcome::Failed;
-      void* tree = CombLineFinder(state, sets, GoodCount->Value(), maxGap, static_cast<float>(Risk->Value() * 1e-6),
-                                  static_cast<float>(tolerance), range, 0, d, 0, 0, timeLimit);
+      void* tree = kravik::combLineFinderFlat(state, sc.Points[p].data(), sc.Start[p].data(), n, GoodCount->Value(),
+                                              maxGap, static_cast<float>(Risk->Value() * 1e-6),
+                                              static_cast<float>(tolerance), range.x, range.y, d.x, d.y, 0, 0,
+                                              timeLimit);
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-      for (edge::TCombLine& l : edge::ReadCombLines(state, tree, vals[p])) {
+      for (edge::TCombLine& l : edge::ReadCombLines(state, tree, sc.SetValues[p], sc.Start[p])) {
         TCandidate c;
         c.Comb = k;
         c.Line = l.Line;
@@ -554,23 +590,34 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     order.resize(static_cast<size_t>(MaxCount->Value()));
   std::vector<TCandidate> ranked;
   for (size_t i : order) ranked.push_back(std::move(classified[i]));
-  // overlays
+  // overlays: per line its fitted points, eleven points along it and its middle, in pixels
+  // (mapped in one pass)
+  XYfArr drawn;
+  std::vector<size_t> firstOf(ranked.size() + 1, 0);
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    const TCandidate& c = ranked[i];
+    drawn.insert(drawn.end(), c.Fitted.begin(), c.Fitted.end());
+    for (int j = 0; j <= 10; ++j) drawn.push_back(AddXYf(c.Line.p, ScaleXYf(c.Line.d, j / 10.0)));
+    drawn.push_back(MidPoint(c.Line));
+    firstOf[i + 1] = drawn.size();
+  }
+  drawn = LocalToPixXYfArr(*this, state, drawn);
+  auto middle = [&](size_t i) { return drawn[firstOf[i + 1] - 1]; };
   std::vector<Lin2f> markers;
   std::vector<std::vector<XYf>> polys;
   for (size_t i = 0; i < ranked.size(); ++i) {
-    const TCandidate& c = ranked[i];
-    std::vector<XYf> fp;
-    for (const XYf& q : c.Fitted) fp.push_back(LocalToPixPoint(*this, state, q));
-    if (!fp.empty()) AddOverlayPolygon(fp, "FittedPoints", 5, 1, 5, 3, false);
-    std::vector<XYf> poly;
-    for (int j = 0; j <= 10; ++j) poly.push_back(LocalToPixPoint(*this, state, AddXYf(c.Line.p, ScaleXYf(c.Line.d, j / 10.0))));
+    const size_t f = firstOf[i], fitted = ranked[i].Fitted.size();
+    if (fitted > 0)
+      AddOverlayPolygon(std::vector<XYf>(drawn.begin() + static_cast<long>(f), drawn.begin() + static_cast<long>(f + fitted)),
+                        "FittedPoints", 5, 1, 5, 3, false);
+    std::vector<XYf> poly(drawn.begin() + static_cast<long>(f + fitted), drawn.begin() + static_cast<long>(f + fitted + 11));
     AddOverlayPolygon(poly, "LinesFat", 0, 3, 0, 0, false);
     // drawn as "Lines" (its colour and visibility), named by rank for highlighting
     if (AddOverlayPolygon(poly, "Lines", 0, 1, 0, 0, false)) {
       TOverlay* o = Overlay();
       o->GetItem(o->GetCount() - 1)->name = "Lines." + std::to_string(i + 1);
     }
-    AddOverlayPolygon({LocalToPixPoint(*this, state, MidPoint(c.Line))}, "LineCenters", 5, 1, 4, 4, false);
+    AddOverlayPolygon({middle(i)}, "LineCenters", 5, 1, 4, 4, false);
     markers.push_back(Lin2f{poly[9], SubXYf(poly[10], poly[9])});
     polys.push_back(std::move(poly));
   }
@@ -578,7 +625,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   AddOverlayLines(markers, "Lines", 0, 1, 14, 3, false);
   AddOverlayPolygon(polys[0], "BestLine", 0, 1, 0, 0, false);
   AddOverlayPolygon(polys[0], "BestLineFat", 0, 3, 0, 0, false);
-  AddOverlayPolygon({LocalToPixPoint(*this, state, MidPoint(ranked[0].Line))}, "BestLineCenter", 5, 1, 4, 4, false);
+  AddOverlayPolygon({middle(0)}, "BestLineCenter", 5, 1, 4, 4, false);
   AddOverlayLines({markers[0]}, "BestLine", 0, 1, 14, 3, false);
   AddOverlayLines({markers[0]}, "BestLineFat", 0, 3, 14, 5, false);
   for (size_t i = 0; i < ranked.size(); ++i) {
@@ -591,8 +638,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     const std::string item = c.Violates ? "Description (invalid)" : "Description";
     TItemColor color = OverlayItemColor(item);
     if (!c.Violates && !c.ClassName.empty() && c.Color != kNoDisplayColor) color = c.Color;
-    AddOverlayTextColor(LocalToPixPoint(*this, state, MidPoint(c.Line)), item, item + "." + std::to_string(i + 1), text,
-                        color);
+    AddOverlayTextColor(middle(i), item, item + "." + std::to_string(i + 1), text, color);
   }
   // results
   const int count = static_cast<int>(ranked.size());

@@ -26,6 +26,7 @@ class TLineFinder2 : public TVisualCheckerTool {
   using TFeatures = std::array<float, FeatureCount>;
 
   TLineFinder2(TChecker& checker, const std::string& name);
+  ~TLineFinder2() override;
   std::string ClassName() const override { return ToolClassName; }
   static bool ClassSupportsTemplates() { return true; }
 
@@ -125,10 +126,12 @@ class TLineFinder2 : public TVisualCheckerTool {
 
  private:
   struct TCandidate;
+  struct TScratch;
   edge::TEdgeOutcome FindLines(void* image);
 
   std::unique_ptr<TFeatureList> features_;
   std::vector<TFeatures> lastFeatures_;
+  std::unique_ptr<TScratch> scratch_;
 };
 
 }  // namespace zyl

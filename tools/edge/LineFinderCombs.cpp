@@ -9,6 +9,7 @@
 #include "foundation/ArrBinding.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/LineFinder.h"
@@ -80,13 +81,12 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
   void* comb = kravik::_traceLineComb(state, Center, u, -Width / 2, Width / 2 + d / 2, d);
   if (!comb || kravik::_errStr(state)) return TEdgeOutcome::Failed;
   const int count = VecLength(comb);
-  void* pixLines = NewVecAlign(state, kravik::t::Lin2f, count);
+  // the trace lines cut to the length, in pixels (mapped in one pass)
+  Lin2f* cut = kravik::vecData<Lin2f>(comb);
+  for (int i = 0; i < count; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, Length / 2)), ScaleXYf(cut[i].d, Length)};
+  // (in the run's scope: freed with it)
+  void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
   if (!pixLines) return TEdgeOutcome::Failed;
-  for (int i = 0; i < count; ++i) {
-    const Lin2f& l = kravik::vecData<Lin2f>(comb)[i];
-    const Lin2f cut{SubXYf(l.p, ScaleXYf(l.d, Length / 2)), ScaleXYf(l.d, Length)};
-    kravik::vecData<Lin2f>(pixLines)[i] = LocalToPixLine(*this, state, cut);
-  }
   const Lin2f* lines = kravik::vecData<Lin2f>(pixLines);
   const float midLen = LengthXYf(lines[count / 2].d);
   if (!(midLen > 0)) {
@@ -135,13 +135,17 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
   edges.Positive.Resize(static_cast<size_t>(count));
   std::vector<XYf> pixelPoints;
   pixelPoints.reserve(static_cast<size_t>(count) * 10);
-  // every edge of both signs, unless a selection is set
+  // every edge of both signs, unless a selection is set; their local points mapped in one pass
   const bool all = Polarity == 3 && !(EgdePosActive && EgdePos != 0) && !(EdgeGradActive && EdgeGrad != 0);
+  std::vector<XYf> pixels;
+  std::vector<float> values;
+  std::vector<int> traceOf;
   for (int i = 0; i < count && i < VecLength(found); ++i) {
     const void* list = kravik::vecData<void*>(found)[i];
     auto add = [&](const TEdge& e) {
-      const XYf pix = AddXYf(lines[i].p, ScaleXYf(lines[i].d, e.Pos));
-      AddEdge(edges, static_cast<size_t>(i), PixToLocalPoint(*this, state, pix), pix, e.Value, pixelPoints);
+      pixels.push_back(AddXYf(lines[i].p, ScaleXYf(lines[i].d, e.Pos)));
+      values.push_back(e.Value);
+      traceOf.push_back(i);
     };
     if (all) {
       for (int k = 0; k < VecLength(list); ++k) add(TEdge{kravik::vecData<XYf>(list)[k].x, kravik::vecData<XYf>(list)[k].y});
@@ -150,6 +154,9 @@ TEdgeOutcome TLineFinder::ExecuteRectangularComb(void* image) {
     for (const TEdge& e : edge::SelectEdges(EdgesOf(list), Polarity, EgdePosActive, EgdePos, EdgeGradActive, EdgeGrad))
       add(e);
   }
+  const XYfArr local = PixToLocalXYfArr(*this, state, pixels);
+  for (size_t j = 0; j < local.size(); ++j)
+    AddEdge(edges, static_cast<size_t>(traceOf[j]), local[j], pixels[j], values[j], pixelPoints);
   DrawEdgePoints(pixelPoints);
   return FitStage(edges);
 }

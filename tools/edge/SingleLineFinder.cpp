@@ -247,8 +247,10 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
     const std::string prefix = two && pass == 0 ? "Orig" : "";
     found.reset();
     const double a = Angle->Value() + correction;
-    if (void* outline = NewRotatedRectOutline(state, center, XYf{L, W}, static_cast<float>(a), prefix + "ROI"))
+    if (void* outline = NewRotatedRectOutline(state, center, XYf{L, W}, static_cast<float>(a), prefix + "ROI")) {
       AddArrayOverlays(outline, 2, 1, 0, 0, true);
+      kravik::_delArr(state, outline);  // kept by its maker: drawn, it is no longer needed
+    }
     const XYf d = UnitXYfFromAngle(Rad(a));
     double s = 1;
     if (TraceLineMode->Value() == 0) {

@@ -25,21 +25,32 @@ std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel&
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift) {
   TTraceEdges out;
+  FindTraceEdgesInto(state, image, line, step, p, curve, shift, out);
+  return out;
+}
+
+void FindTraceEdgesInto(kravik::ArrState state, const void* image, const Lin2f& line, float step,
+                        const TTraceEdgeParams& p, const std::vector<float>& curve, double shift, TTraceEdges& out) {
+  out.HasProfile = false;
+  out.Profile.clear();
+  out.Scale = 1;
+  out.Threshold = 0;
+  out.Edges.clear();
   // the profile routines over buffers of this thread, no arrays per trace line
   thread_local std::vector<float> samples, prof, g;
   thread_local std::vector<XYf> found;
   float t0 = 0;
   if (!kravik::sampleClipWide(image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), samples, t0))
-    return out;  // a trace line wholly outside the image has no profile
+    return;  // a trace line wholly outside the image has no profile
   int minLen = kravik::minTraceLength(p.SmoothBase, p.SmoothCount, p.Differentiation) + 1;
   if (p.EdgeMode == 2) minLen += static_cast<int>(curve.size());
   const int n = static_cast<int>(samples.size());
-  if (n < minLen) return out;
+  if (n < minLen) return;
   if (!kravik::smoothDiffInto(samples.data(), n, p.SmoothBase, p.SmoothCount, p.Differentiation, prof)) {
     // a bad filter: the routine on arrays records the error
     if (void* v = NewTypedVec(state, kravik::t::Float, samples.data(), n))
       kravik::_smooDiff(state, v, p.SmoothBase, p.SmoothCount, p.Differentiation, nullptr, nullptr);
-    return out;
+    return;
   }
   float o = 0.5f * static_cast<float>(p.SmoothCount * (p.SmoothBase - 1) + p.Differentiation);
   float q = p.Differentiation > 0 ? static_cast<float>(p.Differentiation) : 1.0f;
@@ -54,7 +65,7 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
     q = 1;
   }
   const std::vector<float>& profile = p.EdgeMode == 2 ? correlated : prof;
-  if (profile.empty()) return out;
+  if (profile.empty()) return;
   const int m = static_cast<int>(profile.size());
   const bool maxOn = p.MaxThresholdActive && p.EdgeMode == 0;
   double threshold = p.Threshold;
@@ -88,11 +99,14 @@ TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2
     out.Edges.push_back(TEdge{static_cast<float>(t0 + step * (o + shift + e.x)), static_cast<float>(e.y / q)});
   }
   if (p.KeepProfile) out.Profile = profile;
-  return out;
 }
 
-std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
-                                     const std::vector<std::vector<float>>& values) {
+namespace {
+
+// The lines of a result tree over n trace lines; valueAt(l, q, v) gives the value of point q
+// of trace line l (false when there is none).
+template <class ValueAt>
+std::vector<TCombLine> ReadLines(kravik::ArrState state, const void* tree, int n, const ValueAt& valueAt) {
   std::vector<TCombLine> out;
   if (!tree) return out;
   void* ls = TVisualCheckerTool::FindArrChild(state, tree, "lines", 0);
@@ -107,7 +121,6 @@ std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
     using T = decltype(def);
     return v && i < VecLength(v) ? kravik::vecData<T>(v)[i] : def;
   };
-  const int n = static_cast<int>(values.size());
   for (int j = 0; j < VecLength(ls); ++j) {
     TCombLine c;
     c.Line = kravik::vecData<Lin2f>(ls)[j];
@@ -119,18 +132,43 @@ std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
     c.Missing = at(miss, j, int32_t{0});
     double sum = 0;
     int m = 0;
-    if (void* ix = at(idx, j, static_cast<void*>(nullptr)))
+    if (void* ix = at(idx, j, static_cast<void*>(nullptr))) {
+      c.FittedIdx.reserve(static_cast<size_t>(n));
       for (int l = 0; l < VecLength(ix) && l < n; ++l) {
         const int32_t q = kravik::vecData<int32_t>(ix)[l];
         c.FittedIdx.push_back(q);
-        const std::vector<float>& g = values[static_cast<size_t>(l)];
-        if (q >= 0 && q < static_cast<int32_t>(g.size())) sum += g[static_cast<size_t>(q)], ++m;
+        float v;
+        if (valueAt(l, q, v)) sum += v, ++m;
       }
+    }
     c.Gradient = m ? sum / m : 0;
     c.FittedIdx.resize(static_cast<size_t>(n), -1);
     out.push_back(std::move(c));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
+                                     const std::vector<std::vector<float>>& values) {
+  return ReadLines(state, tree, static_cast<int>(values.size()), [&values](int l, int32_t q, float& v) {
+    const std::vector<float>& g = values[static_cast<size_t>(l)];
+    if (q < 0 || q >= static_cast<int32_t>(g.size())) return false;
+    v = g[static_cast<size_t>(q)];
+    return true;
+  });
+}
+
+std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree, const std::vector<float>& values,
+                                     const std::vector<int>& start) {
+  const int n = static_cast<int>(start.size()) - 1;
+  return ReadLines(state, tree, std::max(n, 0), [&](int l, int32_t q, float& v) {
+    const int from = start[static_cast<size_t>(l)], count = start[static_cast<size_t>(l) + 1] - from;
+    if (q < 0 || q >= count) return false;
+    v = values[static_cast<size_t>(from + q)];
+    return true;
+  });
 }
 
 void* NewPointSets(kravik::ArrState state, const std::vector<std::vector<XYf>>& points) {

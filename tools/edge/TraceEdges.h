@@ -46,6 +46,9 @@ std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel&
 // Edges of one pixel trace line (parameter 0 at its start, 1 at its end) sampled every `step`.
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift);
+// The same into `out`, whose lists keep their room for the next trace line.
+void FindTraceEdgesInto(kravik::ArrState state, const void* image, const Lin2f& line, float step,
+                        const TTraceEdgeParams& p, const std::vector<float>& curve, double shift, TTraceEdges& out);
 
 // One line of a multi-line search.
 struct TCombLine {
@@ -59,6 +62,9 @@ struct TCombLine {
 // The lines of a search result tree; `values` per trace line parallel to the searched points.
 std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree,
                                      const std::vector<std::vector<float>>& values);
+// The same with the values flat: trace line l's at values[start[l]] … values[start[l + 1] − 1].
+std::vector<TCombLine> ReadCombLines(kravik::ArrState state, const void* tree, const std::vector<float>& values,
+                                     const std::vector<int>& start);
 // An "arr" vector of "XYf" vectors, one per trace line.
 void* NewPointSets(kravik::ArrState state, const std::vector<std::vector<XYf>>& points);
 

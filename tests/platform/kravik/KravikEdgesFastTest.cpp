@@ -3,6 +3,7 @@
 // pixel with the same points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -23,6 +24,7 @@ class KravikEdgesFastTest : public test::TDrawFixture {
   void TearDown() override {
     setEdgeVectorForms(true);
     setCircleFitQuick(true);
+    setCombSearchStop(true);
     TDrawFixture::TearDown();
   }
   void* one(float v) { return floats({v}); }
@@ -219,6 +221,77 @@ TEST_F(KravikEdgesFastTest, QuickCircleSearchKeepsTheReferencePointsAndCircle) {
     EXPECT_NEAR(rms[0], rms[1], 1e-6);
     EXPECT_NEAR(fits[1].x, cx, 0.1);
     EXPECT_NEAR(fits[1].r, r, 0.1);
+  }
+}
+
+struct CombSearchCase {
+  const char* what;
+  int traces;
+  int lines;         // straight lines across the comb
+  bool crossing;     // two lines crossing in the middle (else apart)
+  double coverage;   // of the trace lines each line has a point on
+  double clutter;    // points per trace line at random
+  double noise;      // of the line points
+  int goodCount, maxGap;
+  float tolerance;
+  int cyclic;
+  // a line of slope −0.0005 under the angle range −0.05 … 0: its refinement falls outside the
+  // range, so the search's own best line stands
+  bool rangeEnd = false;
+};
+
+// The comb search with its early stop finds the same lines, points and residuals to the last
+// bit as without: clean and noisy lines, heavy clutter (several points per trace line), few
+// trace lines (every pair tried), tolerances wide and narrow, gap limits, a cyclic comb, and
+// two crossing lines on every trace line, where the sums of squares alone choose between them,
+// and a line whose refinement leaves the angle range, so that the best of the tries is answered.
+TEST_F(KravikEdgesFastTest, CombSearchStopsEarlyWithTheSameLines) {
+  const CombSearchCase cases[] = {
+      {"one clean line", 100, 1, false, 0.9, 0, 0.02, 15, 100, 1.0f, 0},
+      {"two noisy lines", 80, 2, false, 0.9, 0.3, 0.3, 20, 80, 1.0f, 0},
+      {"heavy clutter", 60, 2, false, 0.9, 2.5, 0.1, 15, 60, 0.5f, 0},
+      {"few trace lines", 12, 1, false, 0.9, 0.5, 0.05, 5, 12, 0.3f, 0},
+      {"narrow tolerance", 70, 3, false, 0.9, 0.5, 0.2, 10, 3, 0.15f, 0},
+      {"wide tolerance", 50, 2, false, 0.9, 1.0, 0.5, 8, 50, 4.0f, 0},
+      {"cyclic", 48, 1, false, 0.9, 0.4, 0.05, 10, 4, 0.5f, 1},
+      {"crossing lines", 60, 2, true, 1.0, 0, 0.25, 15, 60, 1.0f, 0},
+      {"crossing lines, many", 200, 2, true, 1.0, 0, 0.3, 40, 200, 1.2f, 0},
+      {"best try answered", 100, 1, false, 1.0, 0, 0.3, 15, 100, 1.0f, 0, true},
+      {"best try answered, clutter", 150, 1, false, 1.0, 0.5, 0.2, 30, 150, 0.8f, 0, true},
+  };
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> g(0, 1);
+  for (const CombSearchCase& c : cases) {
+    void* sets = _newVecAlign(s, t::arr, c.traces, c.traces, 0);
+    std::vector<double> row(static_cast<size_t>(c.lines)), slope(static_cast<size_t>(c.lines));
+    for (int k = 0; k < c.lines; ++k) {
+      const double s0 = c.crossing ? (k ? -0.1 : 0.1) : c.rangeEnd ? -0.0005 : 0.2 * u(rng) - 0.1;
+      row[static_cast<size_t>(k)] = c.crossing ? 50 - s0 * c.traces / 2 : 20 + 30 * k + 5 * u(rng);
+      slope[static_cast<size_t>(k)] = s0;
+    }
+    for (int t = 0; t < c.traces; ++t) {
+      std::vector<XYf> p;
+      for (int k = 0; k < c.lines; ++k)
+        if (u(rng) < c.coverage)
+          p.push_back(XYf{static_cast<float>(row[static_cast<size_t>(k)] + slope[static_cast<size_t>(k)] * t + c.noise * g(rng)),
+                          static_cast<float>(t)});
+      for (double m = c.clutter; m > 0; m -= 1)
+        if (u(rng) < m) p.push_back(XYf{static_cast<float>(120 * u(rng)), static_cast<float>(t)});
+      std::shuffle(p.begin(), p.end(), rng);
+      static_cast<void**>(sets)[t] = points(p);
+    }
+    auto search = [&] {
+      return _combLineFinder(s, sets, c.goodCount, c.maxGap, 1e-4f, c.tolerance, c.rangeEnd ? -0.05f : 0.0f, 0, 0, 0, 1,
+                             c.cyclic ? -40.0f : 0.0f, c.cyclic, 0);
+    };
+    setCombSearchStop(false);
+    void* plain = search();
+    setCombSearchStop(true);
+    void* quick = search();
+    ASSERT_TRUE(plain && quick) << c.what;
+    ASSERT_GE(vecLen(static_cast<void* const*>(plain)[0]), 1) << c.what;
+    EXPECT_EQ(Bits(plain), Bits(quick)) << c.what;
   }
 }
 

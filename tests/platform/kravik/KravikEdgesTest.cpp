@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -517,6 +518,93 @@ TEST_F(KravikCombLineTest, DrawnEdgesWithClutterAndAGapGiveBothLines) {
     EXPECT_NEAR(std::atan2(l.d.y, l.d.x) * 180 / kPi, w.angle * 180 / kPi, 0.05);
     EXPECT_GE(vecData<int32_t>(child(tree, "maxGap"))[0], 9);  // the patch hides about 11 trace lines
   }
+}
+
+// The flat form of the comb search answers the same tree as the form over sets, bit for bit,
+// for parallel combs with and without clutter, gap limits and angle ranges, and cyclic rays;
+// offsets that do not describe the points are refused.
+TEST_F(KravikCombLineTest, FlatPointsGiveTheSameTreeAsSets) {
+  auto flatten = [](const void* sets, std::vector<XYf>& pts, std::vector<int>& start) {
+    pts.clear();
+    start.assign(1, 0);
+    for (int t = 0; t < vecLen(sets); ++t) {
+      const void* v = static_cast<void* const*>(sets)[t];
+      pts.insert(pts.end(), vecData<XYf>(v), vecData<XYf>(v) + vecLen(v));
+      start.push_back(static_cast<int>(pts.size()));
+    }
+  };
+  auto same = [&](const void* a, const void* b) {
+    ASSERT_EQ(vecLen(a), 7);
+    ASSERT_EQ(vecLen(b), 7);
+    for (const char* name : {"lines", "RMS", "spanCount", "maxGap", "missing"}) {
+      const void* x = child(a, name);
+      const void* y = child(b, name);
+      ASSERT_TRUE(x && y) << name;
+      ASSERT_EQ(vecLen(x), vecLen(y)) << name;
+      EXPECT_EQ(std::memcmp(vecData<char>(x), vecData<char>(y), static_cast<size_t>(vecLen(x)) * arrType(x)->size),
+                0)
+          << name;
+    }
+    for (const char* name : {"fittedPoints", "fittedIdx"}) {
+      const void* x = child(a, name);
+      const void* y = child(b, name);
+      ASSERT_EQ(vecLen(x), vecLen(y)) << name;
+      for (int i = 0; i < vecLen(x); ++i) {
+        const void* u = static_cast<void* const*>(x)[i];
+        const void* w = static_cast<void* const*>(y)[i];
+        ASSERT_EQ(vecLen(u), vecLen(w)) << name;
+        EXPECT_EQ(std::memcmp(vecData<char>(u), vecData<char>(w), static_cast<size_t>(vecLen(u)) * arrType(u)->size), 0)
+            << name << " " << i;
+      }
+    }
+  };
+  void* rays = _newVecAlign(s, t::arr, 24, 24, 0);
+  for (int t = 0; t < 24; ++t) {
+    const double a = 2 * kPi * t / 24;
+    std::vector<XYf> p;
+    if (std::cos(a) > 0.4) p.push_back(XYf{30.0f, static_cast<float>(30.0 * std::tan(a))});
+    if (t % 5 == 0) p.push_back(XYf{static_cast<float>(10 + t), static_cast<float>(2 * t - 20)});
+    static_cast<void**>(rays)[t] = points(p);
+  }
+  struct Case {
+    void* sets;
+    int good, gap;
+    float tol, angMin, angMax, combX, combY, radius;
+    int cyclic;
+  } cases[] = {
+      {sets(true), 15, 30, 0.5f, 0, 0, 0, 1, 0, 0},      {sets(false), 15, 3, 0.5f, 0, 0, 0, 1, 0, 0},
+      {sets(true), 15, 30, 0.5f, -0.08f, 0, 0, 1, 0, 0}, {sets(true), 5, 2, 2.0f, 0, 0, 0, 1, 0, 0},
+      {sets(true), 27, 30, 0.5f, 0, 0, 0, 1, 0, 0},      {rays, 5, 2, 0.3f, 0, 0, 0, 0, -40, 1},
+      {rays, 3, 1, 0.3f, -1, 1, 5, 5, 40, 0},
+  };
+  std::vector<XYf> pts;
+  std::vector<int> start;
+  for (const Case& c : cases) {
+    flatten(c.sets, pts, start);
+    void* a = _combLineFinder(s, c.sets, c.good, c.gap, 1e-4f, c.tol, c.angMin, c.angMax, 0, c.combX, c.combY,
+                              c.radius, c.cyclic, 0);
+    void* b = combLineFinderFlat(s, pts.data(), start.data(), vecLen(c.sets), c.good, c.gap, 1e-4f, c.tol, c.angMin,
+                                 c.angMax, c.combX, c.combY, c.radius, c.cyclic, 0);
+    ASSERT_TRUE(a && b) << _errStr(s);
+    same(a, b);
+  }
+  // no trace lines: an empty tree
+  void* empty = combLineFinderFlat(s, nullptr, nullptr, 0, 5, 2, 1e-4f, 0.5f, 0, 0, 0, 1, 0, 0, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(vecLen(child(empty, "lines")), 0);
+  // offsets that fall, do not start at 0, or points missing; a tolerance of 0
+  const int falling[] = {0, 3, 2}, late[] = {1, 2, 3}, some[] = {0, 2, 3};
+  const XYf three[] = {{0, 0}, {1, 1}, {2, 2}};
+  EXPECT_EQ(combLineFinderFlat(s, three, falling, 2, 2, 3, 0.01f, 0.5f, 0, 0, 0, 1, 0, 0, 0), nullptr);
+  EXPECT_NE(_errStr(s), nullptr);
+  _clearErr(s);
+  EXPECT_EQ(combLineFinderFlat(s, three, late, 2, 2, 3, 0.01f, 0.5f, 0, 0, 0, 1, 0, 0, 0), nullptr);
+  _clearErr(s);
+  EXPECT_EQ(combLineFinderFlat(s, nullptr, some, 2, 2, 3, 0.01f, 0.5f, 0, 0, 0, 1, 0, 0, 0), nullptr);
+  _clearErr(s);
+  EXPECT_EQ(combLineFinderFlat(s, three, some, 2, 2, 3, 0.01f, 0.0f, 0, 0, 0, 1, 0, 0, 0), nullptr);
+  _clearErr(s);
+  EXPECT_NE(combLineFinderFlat(s, three, some, 2, 2, 3, 0.01f, 0.5f, 0, 0, 0, 1, 0, 0, 0), nullptr);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCounts.h"
 #include "tests/tools/edge/EdgeToolsFixture.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
+#include "tools/edge/SingleLineFinder.h"
 
 namespace zyl::edgetest {
 namespace {
@@ -241,6 +243,36 @@ TEST_F(LineFinder2Test, RegionCommands) {
   TZylCmd get("GET;OBJECT=CENTER");
   EXPECT_TRUE(f->ExecuteCmd(get, answer));
   EXPECT_EQ(answer, "((1,2),3)");
+}
+
+// Under a rotated and shifted reference system and a lens distortion the region, its edge
+// points, fitted points and line are mapped between local coordinates and pixels: every point
+// drawn lies on the edge in the image, and the line found (local) maps onto it.
+TEST_F(LineFinder2Test, ReferenceAndCalibrationMapTheCombAndTheOverlays) {
+  ExpectMappedOntoTheEdge(
+      *f, "TLineFinder2", [this](XYf c, float angle) { Place(c, angle, XYf{40, 24}); }, [this] { return LineResult(1); },
+      {"EdgePoints", "FittedPoints", "Lines.1", "BestLine"}, 21 + 21 + 11 + 11 + 1);  // the best line and its marker
+}
+
+// Runs of the line finders leave no arrays behind in their state: the trace lines mapped to
+// pixels and the region's outline are freed with the run (a tool runs for every image).
+TEST_F(LineFinder2Test, LineFindersLeaveNoArraysBehind) {
+  void* img = DrawEdge(150, 150, XYf{70.4f, 64.8f}, 25, 1.0);
+  Place(XYf{70.4f, 64.8f}, 25, XYf{40, 24});
+  auto* lf = Add<TLineFinder>("TLineFinder", "LF");
+  lf->Center = XYf{70.4f, 64.8f};
+  lf->Angle = 25;
+  auto* slf = Add<TSingleLineFinder>("TSingleLineFinder", "SLF");
+  slf->Center->X->Constant = 70.4f;
+  slf->Center->Y->Constant = 64.8f;
+  slf->Angle->Constant = 25;
+  for (TVisualCheckerTool* t : std::initializer_list<TVisualCheckerTool*>{f, lf, slf}) {
+    SCOPED_TRACE(t->ClassName());
+    ASSERT_TRUE(t->Execute(img)) << Status(*t);
+    const int held = kravik::liveArrayCount(t->ArrState);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(t->Execute(img));
+    EXPECT_EQ(kravik::liveArrayCount(t->ArrState), held);
+  }
 }
 
 }  // namespace

@@ -390,5 +390,21 @@ TEST_F(LineFinderTest, RegionCommands) {
   EXPECT_EQ(answer, "((5,5),90)");
 }
 
+// Under a rotated and shifted reference system and a lens distortion the rectangular comb, its
+// edge points, fitted points and lines are mapped between local coordinates and pixels: every
+// point drawn lies on the edge in the image, and the line found (local) maps onto it.
+TEST_F(LineFinderTest, ReferenceAndCalibrationMapTheCombAndTheOverlays) {
+  ExpectMappedOntoTheEdge(
+      *f, "TLineFinder",
+      [this](XYf c, float angle) {
+        f->Center = c;
+        f->Angle = angle;
+        f->Width = 40;
+        f->Length = 24;
+      },
+      [this] { return LineResult(1); }, {"EdgePoints", "FittedPoints", "BestLine"},
+      21 + 21 + 11 + 1);  // the best line and its marker
+}
+
 }  // namespace
 }  // namespace zyl::edgetest
