@@ -23,9 +23,17 @@ int WidestPairLevel() {
 #endif
 }
 
+size_t PaddedStride(size_t n) {
+  // whole cache lines, an odd number of them, so that the rows a kernel reads one below the
+  // other do not crowd into a few cache sets
+  size_t s = (n + 15) / 16 * 16;
+  if ((s / 16) % 2 == 0) s += 16;
+  return s;
+}
+
 void TPairRows::Resize(int r, int c) {
   R = r, C = c;
-  Stride = static_cast<size_t>(c);
+  Stride = PaddedStride(static_cast<size_t>(c));
   Store.resize(static_cast<size_t>(r) * Stride);
 }
 
@@ -71,8 +79,10 @@ int SplitRow(const TPairTemplate& templ, double share) {
 }
 
 // The shares of the template's pixels after which positions are tested: the first test for
-// every position, the second for those the first kept.
-constexpr double kFirstShare = 0.4, kSecondShare = 0.55;
+// every position, the later ones for the blocks of positions that are still in.
+constexpr double kFirstShare = 0.5;
+constexpr int kLaterShares = 1;
+constexpr double kLaterShare[kLaterShares] = {0.65};
 
 }  // namespace
 
@@ -131,13 +141,21 @@ TBound MakeBound(const TPairJob& job, int split) {
 // from there on formed beside the full ones; the second, later, for the positions the first
 // kept, with the sums of its rest formed for those only.
 struct TBounds {
-  TBound first, second;
+  TBound first;
+  TBound later[kLaterShares];
+  int nLater = 0;
 };
 TBounds MakeBounds(const TPairJob& job) {
   TBounds b;
   b.first = MakeBound(job, PairSplitRow(*job.templ));
-  const int later = SplitRow(*job.templ, kSecondShare);
-  if (b.first.on && later > b.first.split) b.second = MakeBound(job, later);
+  int last = b.first.split;
+  for (int t = 0; t < kLaterShares && b.first.on; ++t) {
+    const int split = SplitRow(*job.templ, kLaterShare[t]);
+    if (split <= last) continue;
+    const TBound next = MakeBound(job, split);
+    if (!next.on) break;
+    b.later[b.nLater++] = next, last = split;
+  }
   return b;
 }
 
@@ -202,29 +220,30 @@ void PlainMap(const TPairJob& job, const TBounds& bs, std::vector<TPairFlag>& fl
         }
       };
       if (bd.on) {
-        const TBound& b2 = bs.second;
         cross(0, bd.split);
         bool may = MayReach(bd, acc, sy, syy, syR, syyR);
-        if (may && b2.on) {
-          cross(bd.split, b2.split);
-          uint32_t s2 = 0, q2 = 0;
-          for (int k = b2.split; k < r; ++k) {
+        int done = bd.split;
+        for (int t = 0; t < bs.nLater && may; ++t) {
+          const TBound& bt = bs.later[t];
+          cross(done, bt.split);
+          done = bt.split;
+          // the sums from this split on: those from the first split on less the rows between
+          uint32_t s2 = syR, q2 = syyR;
+          for (int k = bd.split; k < bt.split; ++k) {
             const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
             if (row.b <= row.a) continue;
             const size_t y = static_cast<size_t>(i + k);
-            s2 += job.ps[y * job.stride + j + row.b] - job.ps[y * job.stride + j + row.a];
-            q2 += job.pq[y * job.stride + j + row.b] - job.pq[y * job.stride + j + row.a];
+            s2 -= job.ps[y * job.stride + j + row.b] - job.ps[y * job.stride + j + row.a];
+            q2 -= job.pq[y * job.stride + j + row.b] - job.pq[y * job.stride + j + row.a];
           }
-          may = MayReach(b2, acc, sy, syy, s2, q2);
-          if (may) cross(b2.split, r);
-        } else if (may) {
-          cross(bd.split, r);
+          may = MayReach(bt, acc, sy, syy, s2, q2);
         }
         if (!may) {
           job.map[at] = 0;
           ++stopped;
           continue;
         }
+        cross(done, r);
       } else {
         cross(0, r);
       }
@@ -372,31 +391,14 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     }
   }
   if (!job.known) {
-    for (int k = 0; k < r; ++k) {
-      if (k == bd.split && rest) {
-#pragma GCC unroll 8
-        for (int b = 0; b < NB; ++b) SR[b] = S[b], QR[b] = Q[b];
-      }
-      const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-      if (row.b <= row.a) continue;
-      const size_t y = static_cast<size_t>(i + k);
-      const uint32_t* ps = job.ps + y * job.stride + j0;
-      const uint32_t* pq = job.pq + y * job.stride + j0;
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) {
-        S[b] = _mm_add_epi32(S[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.b + 4 * b)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.a + 4 * b))));
-        Q[b] = _mm_add_epi32(Q[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.b + 4 * b)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.a + 4 * b))));
-      }
-    }
-#pragma GCC unroll 8
+    // block by block, so that the sums stay in registers: the rows before the split, then the rest
+    const int split = std::min(bd.split, r);
     for (int b = 0; b < NB; ++b) {
-      if (rest) {
-        // the rows from the split on: all rows less those before it (all when it is at the end)
-        if (bd.split >= r) SR[b] = S[b], QR[b] = Q[b];
-        SR[b] = _mm_sub_epi32(S[b], SR[b]), QR[b] = _mm_sub_epi32(Q[b], QR[b]);
-      }
+      const int jb = j0 + 4 * b;
+      __m128i s0, q0;
+      Sse2Sums(job, i, jb, 0, split, s0, q0);
+      Sse2Sums(job, i, jb, split, r, SR[b], QR[b]);
+      S[b] = _mm_add_epi32(s0, SR[b]), Q[b] = _mm_add_epi32(q0, QR[b]);
       if (job.sums) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sumSqs + at + 4 * b), Q[b]);
@@ -407,49 +409,43 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
       }
     }
   }
-  unsigned live[NB];
-  bool tested = false;
   if (bd.on) {
-    Sse2Cross<NB>(job, i, j0, 0, bd.split, X);
-    bool any = false;
+    // the rows to each test, then the test of every block; all of them out: stop
+    auto test = [&](const TBound& t, const __m128i* sr, const __m128i* qr) {
+      unsigned any = 0;
 #pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b) {
-      const unsigned lanes = (0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu;
-      live[b] = MayReach4(bd, X[b], S[b], Q[b], SR[b], QR[b]) & lanes;
-      any = any || live[b];
-    }
-    if (!any) return Stopped(job, i, j0, 4, NB, from);
-    const TBound& b2 = bs.second;
-    if (b2.on) {
-      tested = true;
+      for (int b = 0; b < NB; ++b)
+        any |= MayReach4(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu);
+      return any != 0;
+    };
+    Sse2Cross<NB>(job, i, j0, 0, bd.split, X);
+    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 4, NB, from);
+    int done = bd.split;
+    for (int t = 0; t < bs.nLater; ++t) {
+      const TBound& bt = bs.later[t];
+      Sse2Cross<NB>(job, i, j0, done, bt.split, X);
+      // the sums from this split on: those from the first split on less the rows between
+      __m128i sr[NB], qr[NB];
+#pragma GCC unroll 8
       for (int b = 0; b < NB; ++b) {
-        if (!live[b]) continue;
-        const int jb = j0 + 4 * b;
-        Sse2Cross<1>(job, i, jb, bd.split, b2.split, &X[b]);
-        __m128i s2, q2;
-        Sse2Sums(job, i, jb, b2.split, r, s2, q2);
-        live[b] &= MayReach4(b2, X[b], S[b], Q[b], s2, q2);
-        if (live[b]) Sse2Cross<1>(job, i, jb, b2.split, r, &X[b]);
+        Sse2Sums(job, i, j0 + 4 * b, bd.split, bt.split, sr[b], qr[b]);
+        sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
       }
-    } else {
-      Sse2Cross<NB>(job, i, j0, bd.split, r, X);
+      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 4, NB, from);
+      done = bt.split;
     }
+    Sse2Cross<NB>(job, i, j0, done, r, X);
   } else {
     Sse2Cross<NB>(job, i, j0, 0, r, X);
   }
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
-    if (tested && !live[b]) {
-      std::memset(job.map + at + 4 * b + lanesFrom, 0, static_cast<size_t>(4 - lanesFrom));
-      if (job.stopped) *job.stopped += 4 - lanesFrom;
-      continue;
-    }
     alignas(16) uint32_t va[4], vs[4], vq[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(va), X[b]);
     _mm_store_si128(reinterpret_cast<__m128i*>(vs), S[b]);
     _mm_store_si128(reinterpret_cast<__m128i*>(vq), Q[b]);
-    Emit(job, i, j0 + 4 * b, 4, std::clamp(from - 4 * b, 0, 4), Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
+    Emit(job, i, j0 + 4 * b, 4, lanesFrom, Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
   }
 }
 
@@ -518,21 +514,27 @@ __attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, int i
   }
 }
 
-// The window sums and sums of squares of eight output columns from j over the template rows
-// [k0, k1).
-__attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m256i& S,
-                                                     __m256i& Q) {
-  S = Q = _mm256_setzero_si256();
+// The window sums and sums of squares of M blocks of eight output columns from j over the
+// template rows [k0, k1) (M up to 4, so that they stay in registers).
+template <int M>
+__attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m256i* S,
+                                                     __m256i* Q) {
+#pragma GCC unroll 4
+  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm256_setzero_si256();
+  const TPairTemplate::TRow* rows = job.templ->Rows.data();
+  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
+  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
   for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = job.templ->Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const size_t y = static_cast<size_t>(i + k);
-    const uint32_t* ps = job.ps + y * job.stride + j;
-    const uint32_t* pq = job.pq + y * job.stride + j;
-    S = _mm256_add_epi32(S, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.b)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.a))));
-    Q = _mm256_add_epi32(Q, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.b)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.a))));
+    const int a = rows[k].a, b = rows[k].b;
+    if (b <= a) continue;
+    const size_t y = static_cast<size_t>(k) * job.stride;
+#pragma GCC unroll 4
+    for (int m = 0; m < M; ++m) {
+      S[m] = _mm256_add_epi32(S[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + b + 8 * m)),
+                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + a + 8 * m))));
+      Q[m] = _mm256_add_epi32(Q[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + b + 8 * m)),
+                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + a + 8 * m))));
+    }
   }
 }
 
@@ -562,80 +564,62 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
     }
   }
   if (!job.known) {
-    for (int k = 0; k < r; ++k) {
-      if (k == bd.split && rest) {
-#pragma GCC unroll 8
-        for (int b = 0; b < NB; ++b) SR[b] = S[b], QR[b] = Q[b];
-      }
-      const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-      if (row.b <= row.a) continue;
-      const size_t y = static_cast<size_t>(i + k);
-      const uint32_t* ps = job.ps + y * job.stride + j0;
-      const uint32_t* pq = job.pq + y * job.stride + j0;
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) {
-        S[b] = _mm256_add_epi32(S[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.b + 8 * b)),
-                                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.a + 8 * b))));
-        Q[b] = _mm256_add_epi32(Q[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.b + 8 * b)),
-                                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.a + 8 * b))));
-      }
-    }
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b) {
-      if (rest) {
-        if (bd.split >= r) SR[b] = S[b], QR[b] = Q[b];
-        SR[b] = _mm256_sub_epi32(S[b], SR[b]), QR[b] = _mm256_sub_epi32(Q[b], QR[b]);
-      }
-      if (job.sums) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sumSqs + at + 8 * b), Q[b]);
-      }
-      if (job.restSums) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSums + at + 8 * b), SR[b]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSqs + at + 8 * b), QR[b]);
+    // up to four blocks at a time, so that the sums stay in registers: the rows before the
+    // split, then the rest
+    constexpr int M = NB < 4 ? NB : 4;
+    const int split = std::min(bd.split, r);
+#pragma GCC unroll 2
+    for (int b0 = 0; b0 < NB; b0 += M) {
+      __m256i s0[M], q0[M];
+      Avx2Sums<M>(job, i, j0 + 8 * b0, 0, split, s0, q0);
+      Avx2Sums<M>(job, i, j0 + 8 * b0, split, r, SR + b0, QR + b0);
+#pragma GCC unroll 4
+      for (int m = 0; m < M; ++m) {
+        const int b = b0 + m;
+        S[b] = _mm256_add_epi32(s0[m], SR[b]), Q[b] = _mm256_add_epi32(q0[m], QR[b]);
+        if (job.sums) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sumSqs + at + 8 * b), Q[b]);
+        }
+        if (job.restSums) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSums + at + 8 * b), SR[b]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSqs + at + 8 * b), QR[b]);
+        }
       }
     }
   }
-  // the lanes that may still be flagged per block (all of them without the tests)
-  unsigned live[NB];
-  bool tested = false;
   if (bd.on) {
-    Avx2Cross<NB>(job, i, j0, 0, bd.split, X);
-    bool any = false;
+    // the rows to each test, then the test of every block; all of them out: stop
+    auto test = [&](const TBound& t, const __m256i* sr, const __m256i* qr) __attribute__((always_inline)) {
+      unsigned any = 0;
 #pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b) {
-      const unsigned lanes = (0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu;
-      live[b] = MayReach8(bd, X[b], S[b], Q[b], SR[b], QR[b]) & lanes;
-      any = any || live[b];
+      for (int b = 0; b < NB; ++b)
+        any |= MayReach8(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu);
+      return any != 0;
+    };
+    Avx2Cross<NB>(job, i, j0, 0, bd.split, X);
+    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 8, NB, from);
+    int done = bd.split;
+    for (int t = 0; t < bs.nLater; ++t) {
+      const TBound& bt = bs.later[t];
+      Avx2Cross<NB>(job, i, j0, done, bt.split, X);
+      // the sums from this split on: those from the first split on less the rows between
+      __m256i sr[NB], qr[NB];
+      constexpr int M = NB < 4 ? NB : 4;
+#pragma GCC unroll 2
+      for (int b0 = 0; b0 < NB; b0 += M) Avx2Sums<M>(job, i, j0 + 8 * b0, bd.split, bt.split, sr + b0, qr + b0);
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b) sr[b] = _mm256_sub_epi32(SR[b], sr[b]), qr[b] = _mm256_sub_epi32(QR[b], qr[b]);
+      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 8, NB, from);
+      done = bt.split;
     }
-    if (!any) return Stopped(job, i, j0, 8, NB, from);
-    const TBound& b2 = bs.second;
-    if (b2.on) {
-      // block by block: the rows to the second test, its rest sums, then the rest
-      tested = true;
-      for (int b = 0; b < NB; ++b) {
-        if (!live[b]) continue;
-        const int jb = j0 + 8 * b;
-        Avx2Cross<1>(job, i, jb, bd.split, b2.split, &X[b]);
-        __m256i s2, q2;
-        Avx2Sums(job, i, jb, b2.split, r, s2, q2);
-        live[b] &= MayReach8(b2, X[b], S[b], Q[b], s2, q2);
-        if (live[b]) Avx2Cross<1>(job, i, jb, b2.split, r, &X[b]);
-      }
-    } else {
-      Avx2Cross<NB>(job, i, j0, bd.split, r, X);
-    }
+    Avx2Cross<NB>(job, i, j0, done, r, X);
   } else {
     Avx2Cross<NB>(job, i, j0, 0, r, X);
   }
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
-    if (tested && !live[b]) {
-      std::memset(job.map + at + 8 * b + lanesFrom, 0, static_cast<size_t>(8 - lanesFrom));
-      if (job.stopped) *job.stopped += 8 - lanesFrom;
-      continue;
-    }
     const unsigned bits = Flags8(job, X[b], S[b], Q[b]);
     if ((bits >> lanesFrom) == 0 && lanesFrom == 0) {
       std::memset(job.map + at + 8 * b, 0, 8);
@@ -680,7 +664,6 @@ void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
-  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, bd, flagged);
   if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, bd, flagged);

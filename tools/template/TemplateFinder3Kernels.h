@@ -6,12 +6,12 @@
 // (SSE2) positions; the plain form takes one position at a time.  Every form gives the same
 // sums and flags to the last bit.
 //
-// A position stops early when, after the template rows before a split (40 % of its pixels,
-// then 55 % for those still in), a bound on the rest of its cross sum shows that its score
+// A block of positions stops early when, after the template rows before a split (half of its
+// pixels, then 65 % for blocks still in), a bound on the rest of its cross sum shows that its score
 // cannot reach the threshold: the cross sum over the remaining rows is at most their window
 // sum times the template's mean there plus the root of both sides' spreads there
-// (Cauchy–Schwarz).  Such a position's flag is 0, as its full sums would give; every other
-// position gets its full sums.
+// (Cauchy–Schwarz), for every position of the block.  Their flags are 0, as their full sums
+// would give; every other position gets its full sums.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,10 @@ enum TKernelLevel : int { klPlain = 0, klSse2 = 1, klAvx2 = 2 };
 
 // The widest form the processor has (klPlain off x86).
 int WidestPairLevel();
+
+// A row length of at least n 32-bit values for tables read row below row: whole cache lines,
+// an odd number of them.
+size_t PaddedStride(size_t n);
 
 // Per image row y: Row(y)[x] = v(y, x) | v(y, x + 1) << 16, the second half 0 at the row's end.
 struct TPairRows {
@@ -84,7 +88,7 @@ struct TPairJob {
 };
 
 // The template row before which the first early-stop test is made: the first one by which
-// the rows before it hold 40 % of the template's pixels (the row count for an empty template).
+// the rows before it hold half of the template's pixels (the row count for an empty template).
 int PairSplitRow(const TPairTemplate& templ);
 
 // Fills job.map and appends the flagged positions, row by row, in column order within a row

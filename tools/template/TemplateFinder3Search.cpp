@@ -313,7 +313,7 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int
   if (!IsU8(image)) return nullptr;
   auto t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
-  t->Stride = static_cast<size_t>(t->C) + 1;
+  t->Stride = tf3::PaddedStride(static_cast<size_t>(t->C) + 1);
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
   t->Pq.resize(static_cast<size_t>(t->R) * t->Stride);
   const bool quads = WideKernel(), pairs = !quads && PairLevel() > 0;
