@@ -348,20 +348,26 @@ inline void Sse2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m128
   }
 }
 
-// The window sums and sums of squares of four output columns from j over the template rows
-// [k0, k1).
-inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i& S, __m128i& Q) {
-  S = Q = _mm_setzero_si128();
+// The window sums and sums of squares of M blocks of four output columns from j over the
+// template rows [k0, k1).
+template <int M>
+inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i* S, __m128i* Q) {
+#pragma GCC unroll 4
+  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm_setzero_si128();
+  const TPairTemplate::TRow* rows = job.templ->Rows.data();
+  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
+  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
   for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = job.templ->Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const size_t y = static_cast<size_t>(i + k);
-    const uint32_t* ps = job.ps + y * job.stride + j;
-    const uint32_t* pq = job.pq + y * job.stride + j;
-    S = _mm_add_epi32(S, _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.b)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.a))));
-    Q = _mm_add_epi32(Q, _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.b)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.a))));
+    const int a = rows[k].a, b = rows[k].b;
+    if (b <= a) continue;
+    const size_t y = static_cast<size_t>(k) * job.stride;
+#pragma GCC unroll 4
+    for (int m = 0; m < M; ++m) {
+      S[m] = _mm_add_epi32(S[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + b + 4 * m)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + a + 4 * m))));
+      Q[m] = _mm_add_epi32(Q[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + b + 4 * m)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + a + 4 * m))));
+    }
   }
 }
 
@@ -391,14 +397,15 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     }
   }
   if (!job.known) {
-    // block by block, so that the sums stay in registers: the rows before the split, then the rest
+    // all blocks at once (up to four), so that the sums stay in registers: the rows before
+    // the split, then the rest
     const int split = std::min(bd.split, r);
+    __m128i s0[NB], q0[NB];
+    Sse2Sums<NB>(job, i, j0, 0, split, s0, q0);
+    Sse2Sums<NB>(job, i, j0, split, r, SR, QR);
+#pragma GCC unroll 8
     for (int b = 0; b < NB; ++b) {
-      const int jb = j0 + 4 * b;
-      __m128i s0, q0;
-      Sse2Sums(job, i, jb, 0, split, s0, q0);
-      Sse2Sums(job, i, jb, split, r, SR[b], QR[b]);
-      S[b] = _mm_add_epi32(s0, SR[b]), Q[b] = _mm_add_epi32(q0, QR[b]);
+      S[b] = _mm_add_epi32(s0[b], SR[b]), Q[b] = _mm_add_epi32(q0[b], QR[b]);
       if (job.sums) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sumSqs + at + 4 * b), Q[b]);
@@ -426,11 +433,9 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
       Sse2Cross<NB>(job, i, j0, done, bt.split, X);
       // the sums from this split on: those from the first split on less the rows between
       __m128i sr[NB], qr[NB];
+      Sse2Sums<NB>(job, i, j0, bd.split, bt.split, sr, qr);
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) {
-        Sse2Sums(job, i, j0 + 4 * b, bd.split, bt.split, sr[b], qr[b]);
-        sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
-      }
+      for (int b = 0; b < NB; ++b) sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
       if (!test(bt, sr, qr)) return Stopped(job, i, j0, 4, NB, from);
       done = bt.split;
     }
@@ -659,6 +664,22 @@ void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& fla
 #endif  // ZYL_TF3_X86
 
 }  // namespace
+
+struct TStopTest::TState {
+  TBound bound;
+};
+
+TStopTest::TStopTest(const TPairTemplate& templ, double n, double sx, double vt, double lim) : state_(new TState) {
+  TPairJob job;
+  job.templ = &templ, job.n = n, job.sx = sx, job.vt = vt, job.lim = lim;
+  state_->bound = MakeBound(job, PairSplitRow(templ));
+}
+TStopTest::~TStopTest() { delete state_; }
+bool TStopTest::On() const { return state_->bound.on; }
+int TStopTest::Split() const { return state_->bound.split; }
+bool TStopTest::MayReach(uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) const {
+  return !state_->bound.on || tf3::MayReach(state_->bound, acc, sy, syy, syR, syyR);
+}
 
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);

@@ -730,18 +730,49 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       const uint32_t* ps = tab->Ps.data();
       const uint32_t* pq = tab->Pq.data();
       const size_t stride = tab->Stride;
-      std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
-      for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
-        kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc, cols);
-        std::fill_n(sy, cols, 0u);
-        std::fill_n(syy, cols, 0u);
-        for (int k = 0; k < r; ++k) {
+      std::vector<const uint8_t*> rowp(static_cast<size_t>(r)), rest(static_cast<size_t>(r));
+      // the early stop: the cross sums over the rows before the split first, the rest only for
+      // the blocks of 32 positions that hold one still in
+      const tf3::TPairTemplate tp(t.data(), c, spansUsed);
+      const tf3::TStopTest stop(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+      constexpr int kBlock = 32;
+      const int split = stop.On() && cols >= kBlock ? stop.Split() : r;
+      std::vector<uint32_t> syD(split < r ? cols : 0), syyD(split < r ? cols : 0), more(kBlock);
+      std::vector<uint8_t> in(split < r ? cols : 0);
+      auto sums = [&](int i, int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
           const auto [a, b] = spansUsed[static_cast<size_t>(k)];
           if (b <= a) continue;
           const size_t row = static_cast<size_t>(i + k) * stride;
           AddDifference(sy, &ps[row + b], &ps[row + a], cols);
           AddDifference(syy, &pq[row + b], &pq[row + a], cols);
+        }
+      };
+      for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
+        kernels::CrossSumRow(rowp.data(), split, c, t.data(), pairs.data(), acc, cols);
+        std::fill_n(sy, cols, 0u);
+        std::fill_n(syy, cols, 0u);
+        sums(i, 0, split);
+        if (split < r) {
+          std::copy_n(sy, cols, syD.data());
+          std::copy_n(syy, cols, syyD.data());
+          sums(i, split, r);
+          for (int j = 0; j < cols; ++j)
+            in[static_cast<size_t>(j)] = stop.MayReach(acc[j], sy[j], syy[j], sy[j] - syD[static_cast<size_t>(j)],
+                                                       syy[j] - syyD[static_cast<size_t>(j)]);
+          // blocks from j0, the last one overlapping the one before: its new positions only
+          for (int j0 = 0, from = 0; from < cols; from = j0 + kBlock, j0 = std::min(j0 + kBlock, cols - kBlock)) {
+            if (std::none_of(&in[static_cast<size_t>(from)], &in[static_cast<size_t>(j0 + kBlock)], [](uint8_t v) { return v; }))
+              continue;
+            for (int k = split; k < r; ++k) rest[static_cast<size_t>(k - split)] = rowp[static_cast<size_t>(k)] + j0;
+            kernels::CrossSumRow(rest.data(), r - split, c, t.data() + static_cast<size_t>(split) * c,
+                                 pairs.data() + static_cast<size_t>(split) * np, more.data(), kBlock);
+            for (int j = from; j < j0 + kBlock; ++j) acc[j] += more[static_cast<size_t>(j - j0)];
+          }
+          // positions out get no cross sum: their flag is 0 then, as it is with their full sums
+          for (int j = 0; j < cols; ++j)
+            if (!in[static_cast<size_t>(j)]) acc[j] = 0;
         }
         uint8_t* d = &map[static_cast<size_t>(i) * cols];
         FlagRow(acc, sy, syy, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
