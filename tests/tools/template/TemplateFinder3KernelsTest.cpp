@@ -12,18 +12,15 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tests/tools/template/TemplateTestScene.h"
 #include "tools/template/TemplateFinder3Kernels.h"
 
 namespace zyl::tf3 {
 namespace {
 
-cv::Mat Noise(int rows, int cols, int seed, double sigma) {
-  cv::Mat m(rows, cols, CV_8U);
-  cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-  cv::GaussianBlur(m, m, {0, 0}, sigma);
-  cv::normalize(m, m, 10, 245, cv::NORM_MINMAX);
-  return m;
-}
+
+
+cv::Mat Noise(int rows, int cols, int seed, double sigma) { return tscene::Texture(rows, cols, seed, sigma, 10, 245); }
 
 // A search image with the template's pixels pasted at several places, from an exact copy to
 // one drowned in noise, so that scores spread over the whole range near the threshold.
