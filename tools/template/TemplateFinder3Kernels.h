@@ -100,6 +100,9 @@ class TStopTest {
   bool On() const;
   int Split() const;
   bool MayReach(uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) const;
+  // The same for n positions at once: in[j] 1 where position j may still be flagged, else 0.
+  void MayReachRow(const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* syR,
+                   const uint32_t* syyR, uint8_t* in, int n) const;
 
  private:
   struct TState;
