@@ -665,64 +665,6 @@ void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& fla
 
 }  // namespace
 
-struct TStopTest::TState {
-  TBound bound;
-};
-
-TStopTest::TStopTest(const TPairTemplate& templ, double n, double sx, double vt, double lim) : state_(new TState) {
-  TPairJob job;
-  job.templ = &templ, job.n = n, job.sx = sx, job.vt = vt, job.lim = lim;
-  state_->bound = MakeBound(job, PairSplitRow(templ));
-}
-TStopTest::~TStopTest() { delete state_; }
-bool TStopTest::On() const { return state_->bound.on; }
-int TStopTest::Split() const { return state_->bound.split; }
-bool TStopTest::MayReach(uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) const {
-  return !state_->bound.on || tf3::MayReach(state_->bound, acc, sy, syy, syR, syyR);
-}
-
-#if ZYL_TF3_X86
-namespace {
-__attribute__((target("avx2"))) int MayReachRowAvx2(const TBound& b, const uint32_t* acc, const uint32_t* sy,
-                                                    const uint32_t* syy, const uint32_t* syR, const uint32_t* syyR,
-                                                    uint8_t* in, int n) {
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-#define ZYL_AT(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + j))
-    const uint64_t bits = SpreadBits(MayReach8(b, ZYL_AT(acc), ZYL_AT(sy), ZYL_AT(syy), ZYL_AT(syR), ZYL_AT(syyR)));
-#undef ZYL_AT
-    std::memcpy(in + j, &bits, 8);
-  }
-  return j;
-}
-int MayReachRowSse2(const TBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* syR,
-                    const uint32_t* syyR, uint8_t* in, int n) {
-  auto at = [](const uint32_t* p, int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const uint64_t bits = SpreadBits(MayReach4(b, at(acc, j), at(sy, j), at(syy, j), at(syR, j), at(syyR, j)));
-    std::memcpy(in + j, &bits, 4);
-  }
-  return j;
-}
-}  // namespace
-#endif
-
-void TStopTest::MayReachRow(const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* syR,
-                            const uint32_t* syyR, uint8_t* in, int n) const {
-  const TBound& b = state_->bound;
-  if (!b.on) {
-    std::memset(in, 1, static_cast<size_t>(std::max(0, n)));
-    return;
-  }
-  int j = 0;
-#if ZYL_TF3_X86
-  j = WidestPairLevel() >= klAvx2 ? MayReachRowAvx2(b, acc, sy, syy, syR, syyR, in, n)
-                                  : MayReachRowSse2(b, acc, sy, syy, syR, syyR, in, n);
-#endif
-  for (; j < n; ++j) in[j] = tf3::MayReach(b, acc[j], sy[j], syy[j], syR[j], syyR[j]) ? 1 : 0;
-}
-
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86

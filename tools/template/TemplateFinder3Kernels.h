@@ -87,28 +87,6 @@ struct TPairJob {
   int64_t* stopped = nullptr;
 };
 
-// The first early-stop test for a form that forms its own sums: after the template rows
-// before Split(), whether a position with cross sum acc there, window sums sy, syy and the
-// window sums syR, syyR over the rows from Split() on may still be flagged.  Off (every
-// position may) where the test does not apply.
-class TStopTest {
- public:
-  TStopTest(const TPairTemplate& templ, double n, double sx, double vt, double lim);
-  ~TStopTest();
-  TStopTest(const TStopTest&) = delete;
-  TStopTest& operator=(const TStopTest&) = delete;
-  bool On() const;
-  int Split() const;
-  bool MayReach(uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) const;
-  // The same for n positions at once: in[j] 1 where position j may still be flagged, else 0.
-  void MayReachRow(const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* syR,
-                   const uint32_t* syyR, uint8_t* in, int n) const;
-
- private:
-  struct TState;
-  TState* state_;
-};
-
 // The template row before which the first early-stop test is made: the first one by which
 // the rows before it hold half of the template's pixels (the row count for an empty template).
 int PairSplitRow(const TPairTemplate& templ);

@@ -24,6 +24,7 @@
 #include "tools/template/TemplateFinder3Kernels.h"
 
 namespace zyl {
+
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295769;
@@ -40,24 +41,6 @@ __attribute__((optimize("tree-vectorize")))
 #endif
 void AddDifference(uint32_t* __restrict s, const uint32_t* __restrict a1, const uint32_t* __restrict a0, int n) {
   for (int j = 0; j < n; ++j) s[j] += a1[j] - a0[j];
-}
-
-// s[j] += a[j] (wrapping), and acc[j] kept where in[j] is 1, else 0: vectorised as above.
-#if ZYL_TARGET_CLONES
-__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
-#elif defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize")))
-#endif
-void AddTo(uint32_t* __restrict s, const uint32_t* __restrict a, int n) {
-  for (int j = 0; j < n; ++j) s[j] += a[j];
-}
-#if ZYL_TARGET_CLONES
-__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
-#elif defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize")))
-#endif
-void KeepIn(uint32_t* __restrict acc, const uint8_t* __restrict in, int n) {
-  for (int j = 0; j < n; ++j) acc[j] &= 0u - static_cast<uint32_t>(in[j]);
 }
 
 // Σ v, Σ v² and Σ v·t over n pixels (exact while n·255² < 2^32), vectorised where the
@@ -748,47 +731,18 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       const uint32_t* ps = tab->Ps.data();
       const uint32_t* pq = tab->Pq.data();
       const size_t stride = tab->Stride;
-      std::vector<const uint8_t*> rowp(static_cast<size_t>(r)), rest(static_cast<size_t>(r));
-      // the early stop: the cross sums over the rows before the split first, the rest only for
-      // the blocks of 32 positions that hold one still in
-      const tf3::TPairTemplate tp(t.data(), c, spansUsed);
-      const tf3::TStopTest stop(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
-      constexpr int kBlock = 32;
-      const int split = stop.On() && cols >= kBlock ? stop.Split() : r;
-      std::vector<uint32_t> syR(split < r ? cols : 0), syyR(split < r ? cols : 0), more(kBlock);
-      std::vector<uint8_t> in(split < r ? cols : 0);
-      auto sums = [&](int i, int k0, int k1, uint32_t* s1, uint32_t* s2) {
-        std::fill_n(s1, cols, 0u);
-        std::fill_n(s2, cols, 0u);
-        for (int k = k0; k < k1; ++k) {
+      std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
+      for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
+        kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc, cols);
+        std::fill_n(sy, cols, 0u);
+        std::fill_n(syy, cols, 0u);
+        for (int k = 0; k < r; ++k) {
           const auto [a, b] = spansUsed[static_cast<size_t>(k)];
           if (b <= a) continue;
           const size_t row = static_cast<size_t>(i + k) * stride;
-          AddDifference(s1, &ps[row + b], &ps[row + a], cols);
-          AddDifference(s2, &pq[row + b], &pq[row + a], cols);
-        }
-      };
-      for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
-        kernels::CrossSumRow(rowp.data(), split, c, t.data(), pairs.data(), acc, cols);
-        sums(i, 0, split, sy, syy);
-        if (split < r) {
-          // the sums from the split on, then all of them
-          sums(i, split, r, syR.data(), syyR.data());
-          AddTo(sy, syR.data(), cols);
-          AddTo(syy, syyR.data(), cols);
-          stop.MayReachRow(acc, sy, syy, syR.data(), syyR.data(), in.data(), cols);
-          // blocks from j0, the last one overlapping the one before: its new positions only
-          for (int j0 = 0, from = 0; from < cols; from = j0 + kBlock, j0 = std::min(j0 + kBlock, cols - kBlock)) {
-            if (std::none_of(&in[static_cast<size_t>(from)], &in[static_cast<size_t>(j0 + kBlock)], [](uint8_t v) { return v; }))
-              continue;
-            for (int k = split; k < r; ++k) rest[static_cast<size_t>(k - split)] = rowp[static_cast<size_t>(k)] + j0;
-            kernels::CrossSumRow(rest.data(), r - split, c, t.data() + static_cast<size_t>(split) * c,
-                                 pairs.data() + static_cast<size_t>(split) * np, more.data(), kBlock);
-            for (int j = from; j < j0 + kBlock; ++j) acc[j] += more[static_cast<size_t>(j - j0)];
-          }
-          // positions out get no cross sum: their flag is 0 then, as it is with their full sums
-          KeepIn(acc, in.data(), cols);
+          AddDifference(sy, &ps[row + b], &ps[row + a], cols);
+          AddDifference(syy, &pq[row + b], &pq[row + a], cols);
         }
         uint8_t* d = &map[static_cast<size_t>(i) * cols];
         FlagRow(acc, sy, syy, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
