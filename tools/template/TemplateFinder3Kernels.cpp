@@ -138,8 +138,8 @@ TBound MakeBound(const TPairJob& job, int split) {
 }
 
 // The tests of a job: the first after the rows before PairSplitRow, with the window sums
-// from there on formed beside the full ones; the second, later, for the positions the first
-// kept, with the sums of its rest formed for those only.
+// from there on formed beside the full ones; the later ones for the blocks still in, with
+// their rest sums from those of the first less the rows between.
 struct TBounds {
   TBound first;
   TBound later[kLaterShares];
