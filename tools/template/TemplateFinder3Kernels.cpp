@@ -1,6 +1,7 @@
 #include "tools/template/TemplateFinder3Kernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -22,9 +23,17 @@ int WidestPairLevel() {
 #endif
 }
 
+size_t PaddedStride(size_t n) {
+  // whole cache lines, an odd number of them, so that the rows a kernel reads one below the
+  // other do not crowd into a few cache sets
+  size_t s = (n + 15) / 16 * 16;
+  if ((s / 16) % 2 == 0) s += 16;
+  return s;
+}
+
 void TPairRows::Resize(int r, int c) {
   R = r, C = c;
-  Stride = static_cast<size_t>(c);
+  Stride = PaddedStride(static_cast<size_t>(c));
   Store.resize(static_cast<size_t>(r) * Stride);
 }
 
@@ -57,6 +66,113 @@ TPairTemplate::TPairTemplate(const uint8_t* t, int w, const std::vector<std::pai
 
 namespace {
 
+// The first template row by which the rows before it hold at least `share` of the pixels.
+int SplitRow(const TPairTemplate& templ, double share) {
+  int64_t total = 0;
+  for (const TPairTemplate::TRow& row : templ.Rows) total += std::max(0, row.b - row.a);
+  int64_t done = 0;
+  for (size_t k = 0; k < templ.Rows.size(); ++k) {
+    if (done > 0 && static_cast<double>(done) >= share * static_cast<double>(total)) return static_cast<int>(k);
+    done += std::max(0, templ.Rows[k].b - templ.Rows[k].a);
+  }
+  return static_cast<int>(templ.Rows.size());
+}
+
+// The shares of the template's pixels after which positions are tested: the first test for
+// every position, the later ones for the blocks of positions that are still in.
+constexpr double kFirstShare = 0.5;
+constexpr int kLaterShares = 1;
+constexpr double kLaterShare[kLaterShares] = {0.65};
+
+}  // namespace
+
+int PairSplitRow(const TPairTemplate& templ) { return SplitRow(templ, kFirstShare); }
+
+namespace {
+
+// The early-stop test of a job.  With Sd, Sr the window sums over the rows before and from
+// the split, Qr the sum of squares from it, A the cross sum before it, nr, sxr, sxxr the
+// template's pixel count, sum and sum of squares from it:
+//   u ≤ U = n·A − sx·Sd + c1·Sr + c2·√(nr·Qr − Sr²),  c1 = n·sxr/nr − sx,
+//   c2 = (n/nr)·√(nr·sxxr − sxr²),
+// and the position cannot be flagged when U < 0 or U² < c3·(n·Syy − Sy²), c3 = lim·vt/255.
+// The test runs in single precision; every term carries a margin far above its rounding
+// (eps of its magnitude, c2 raised and c3 lowered by 2^-10), so it only ever gives up
+// positions the exact flag would give up too.
+struct TBound {
+  bool on = false;
+  int split = 0;
+  float n = 0, sx = 0, c1 = 0, nr = 0, c2 = 0, c3 = 0;
+};
+constexpr float kEps = 1.0f / 4096;
+
+TBound MakeBound(const TPairJob& job, int split) {
+  TBound b;
+  const TPairTemplate& tp = *job.templ;
+  b.split = split;
+  if (!job.stopEarly || (job.known && !job.restSums) || !(job.lim > 0) || !(job.vt > 0)) return b;
+  int64_t n = 0, nr = 0;
+  double sx = 0, sxr = 0, sxxr = 0;
+  for (size_t k = 0; k < tp.Rows.size(); ++k) {
+    const TPairTemplate::TRow& row = tp.Rows[k];
+    if (row.b <= row.a) continue;
+    n += row.b - row.a;
+    double s1 = 0, s2 = 0;
+    for (int q = 0; q < row.np; ++q) {
+      const uint32_t w = tp.Pairs[static_cast<size_t>(row.off + q)];
+      const double lo = w & 0xFFFF, hi = w >> 16;
+      s1 += lo + hi, s2 += lo * lo + hi * hi;
+    }
+    sx += s1;
+    if (static_cast<int>(k) >= b.split) nr += row.b - row.a, sxr += s1, sxxr += s2;
+  }
+  // the sums as the test reads them stay below 2^31; the pixel count and sum are the job's
+  if (nr <= 0 || n >= 33025 || static_cast<double>(n) != job.n || sx != job.sx) return b;
+  const double wx = std::max(0.0, static_cast<double>(nr) * sxxr - sxr * sxr);
+  b.on = true;
+  b.n = static_cast<float>(job.n), b.sx = static_cast<float>(job.sx), b.nr = static_cast<float>(nr);
+  b.c1 = static_cast<float>(job.n * sxr / static_cast<double>(nr) - job.sx);
+  b.c2 = static_cast<float>(job.n / static_cast<double>(nr) * std::sqrt(wx) * (1 + 1.0 / 1024));
+  b.c3 = static_cast<float>(job.lim * job.vt / 255.0 * (1 - 1.0 / 1024));
+  return b;
+}
+
+// The tests of a job: the first after the rows before PairSplitRow, with the window sums
+// from there on formed beside the full ones; the later ones for the blocks still in, with
+// their rest sums from those of the first less the rows between.
+struct TBounds {
+  TBound first;
+  TBound later[kLaterShares];
+  int nLater = 0;
+};
+TBounds MakeBounds(const TPairJob& job) {
+  TBounds b;
+  b.first = MakeBound(job, PairSplitRow(*job.templ));
+  int last = b.first.split;
+  for (int t = 0; t < kLaterShares && b.first.on; ++t) {
+    const int split = SplitRow(*job.templ, kLaterShare[t]);
+    if (split <= last) continue;
+    const TBound next = MakeBound(job, split);
+    if (!next.on) break;
+    b.later[b.nLater++] = next, last = split;
+  }
+  return b;
+}
+
+// Whether a position may still be flagged after the rows before the split (TBound).
+inline bool MayReach(const TBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) {
+  const float ad = static_cast<float>(acc), fy = static_cast<float>(sy), fyy = static_cast<float>(syy);
+  const float fr = static_cast<float>(syR), frr = static_cast<float>(syyR), fd = static_cast<float>(sy - syR);
+  const float nad = b.n * ad, sxd = b.sx * fd, c1r = b.c1 * fr;
+  const float m1 = nad + sxd + std::fabs(c1r);
+  const float a = b.nr * frr;
+  const float w = std::max(a - fr * fr + kEps * a, 0.0f);
+  const float u = nad - sxd + c1r + kEps * m1 + b.c2 * std::sqrt(w);
+  const float bb = b.n * fyy;
+  const float v = std::max(bb - fy * fy - kEps * bb, 0.0f);
+  return u >= 0 && u * u >= b.c3 * v;
+}
+
 // The flag of one position from its sums, as the vector forms decide it.
 inline bool Flag(const TPairJob& job, uint32_t acc, uint32_t sy, uint32_t syy) {
   const double y = static_cast<double>(sy);
@@ -65,36 +181,77 @@ inline bool Flag(const TPairJob& job, uint32_t acc, uint32_t sy, uint32_t syy) {
   return u > 0 && u * (u * 255.0) >= job.lim * d;
 }
 
-void PlainMap(const TPairJob& job, std::vector<TPairFlag>& flagged) {
+void PlainMap(const TPairJob& job, const TBounds& bs, std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
   const TPairTemplate& tp = *job.templ;
   const int r = static_cast<int>(tp.Rows.size());
+  const bool rest = bd.on || (!job.known && job.restSums);
+  int64_t stopped = 0;
   for (int i = 0; i < job.rows; ++i)
     for (int j = 0; j < job.cols; ++j) {
-      uint32_t acc = 0, sy = 0, syy = 0;
+      uint32_t acc = 0, sy = 0, syy = 0, syR = 0, syyR = 0;
       const size_t at = static_cast<size_t>(i) * job.cols + j;
-      for (int k = 0; k < r; ++k) {
-        const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-        if (row.b <= row.a) continue;
-        const size_t y = static_cast<size_t>(i + k);
-        if (!job.known) {
+      if (job.known) {
+        sy = job.sums[at], syy = job.sumSqs[at];
+        if (rest) syR = job.restSums[at], syyR = job.restSqs[at];
+      } else {
+        for (int k = 0; k < r; ++k) {
+          const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
+          if (k == bd.split) syR = sy, syyR = syy;
+          if (row.b <= row.a) continue;
+          const size_t y = static_cast<size_t>(i + k);
           sy += job.ps[y * job.stride + j + row.b] - job.ps[y * job.stride + j + row.a];
           syy += job.pq[y * job.stride + j + row.b] - job.pq[y * job.stride + j + row.a];
         }
-        const uint32_t* pr = job.pairs->Row(i + k) + j + row.a;
-        for (int q = 0; q < row.np; ++q) {
-          const uint32_t v = pr[2 * q], w = tp.Pairs[static_cast<size_t>(row.off + q)];
-          acc += (v & 0xFFFF) * (w & 0xFFFF) + (v >> 16) * (w >> 16);
-        }
+        if (bd.split >= r) syR = sy, syyR = syy;
+        syR = sy - syR, syyR = syy - syyR;
+        if (job.sums) job.sums[at] = sy, job.sumSqs[at] = syy;
+        if (job.restSums) job.restSums[at] = syR, job.restSqs[at] = syyR;
       }
-      if (job.known) {
-        sy = job.sums[at], syy = job.sumSqs[at];
-      } else if (job.sums) {
-        job.sums[at] = sy, job.sumSqs[at] = syy;
+      auto cross = [&](int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
+          const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
+          if (row.b <= row.a) continue;
+          const uint32_t* pr = job.pairs->Row(i + k) + j + row.a;
+          for (int q = 0; q < row.np; ++q) {
+            const uint32_t v = pr[2 * q], w = tp.Pairs[static_cast<size_t>(row.off + q)];
+            acc += (v & 0xFFFF) * (w & 0xFFFF) + (v >> 16) * (w >> 16);
+          }
+        }
+      };
+      if (bd.on) {
+        cross(0, bd.split);
+        bool may = MayReach(bd, acc, sy, syy, syR, syyR);
+        int done = bd.split;
+        for (int t = 0; t < bs.nLater && may; ++t) {
+          const TBound& bt = bs.later[t];
+          cross(done, bt.split);
+          done = bt.split;
+          // the sums from this split on: those from the first split on less the rows between
+          uint32_t s2 = syR, q2 = syyR;
+          for (int k = bd.split; k < bt.split; ++k) {
+            const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
+            if (row.b <= row.a) continue;
+            const size_t y = static_cast<size_t>(i + k);
+            s2 -= job.ps[y * job.stride + j + row.b] - job.ps[y * job.stride + j + row.a];
+            q2 -= job.pq[y * job.stride + j + row.b] - job.pq[y * job.stride + j + row.a];
+          }
+          may = MayReach(bt, acc, sy, syy, s2, q2);
+        }
+        if (!may) {
+          job.map[at] = 0;
+          ++stopped;
+          continue;
+        }
+        cross(done, r);
+      } else {
+        cross(0, r);
       }
       const bool f = Flag(job, acc, sy, syy);
       job.map[at] = f ? 1 : 0;
       if (f) flagged.push_back({i, j, acc, sy, syy});
     }
+  if (job.stopped) *job.stopped += stopped;
 }
 
 #if ZYL_TF3_X86
@@ -123,6 +280,14 @@ inline void Emit(const TPairJob& job, int i, int j, int lanes, int from, unsigne
   }
 }
 
+// The lanes of `nb` blocks of `lanes` positions from column j0 of row i that stopped early:
+// their map bytes 0 (those from `from` on), and their count.
+inline void Stopped(const TPairJob& job, int i, int j0, int lanes, int nb, int from) {
+  const int skip = std::clamp(from, 0, lanes * nb);
+  std::memset(job.map + static_cast<size_t>(i) * job.cols + j0 + skip, 0, static_cast<size_t>(lanes * nb - skip));
+  if (job.stopped) *job.stopped += lanes * nb - skip;
+}
+
 // ---- SSE2: four positions per register ----
 
 // Two unsigned 32-bit values (the low two lanes) as doubles, exactly.
@@ -146,38 +311,32 @@ inline unsigned Flags4(const TPairJob& job, __m128i a, __m128i s, __m128i q) {
          Flags2(job, _mm_srli_si128(a, 8), _mm_srli_si128(s, 8), _mm_srli_si128(q, 8)) << 2;
 }
 
-// NB blocks of four output columns from j0 of output row i.
+// MayReach of four positions (sums below 2^31).
+inline unsigned MayReach4(const TBound& b, __m128i a, __m128i s, __m128i q, __m128i sr, __m128i qr) {
+  const __m128 ad = _mm_cvtepi32_ps(a), fy = _mm_cvtepi32_ps(s), fyy = _mm_cvtepi32_ps(q);
+  const __m128 fr = _mm_cvtepi32_ps(sr), frr = _mm_cvtepi32_ps(qr), fd = _mm_cvtepi32_ps(_mm_sub_epi32(s, sr));
+  const __m128 N = _mm_set1_ps(b.n), E = _mm_set1_ps(kEps), Z = _mm_setzero_ps();
+  const __m128 nad = _mm_mul_ps(N, ad), sxd = _mm_mul_ps(_mm_set1_ps(b.sx), fd), c1r = _mm_mul_ps(_mm_set1_ps(b.c1), fr);
+  const __m128 absc1r = _mm_andnot_ps(_mm_set1_ps(-0.0f), c1r);
+  const __m128 m1 = _mm_add_ps(_mm_add_ps(nad, sxd), absc1r);
+  const __m128 aa = _mm_mul_ps(_mm_set1_ps(b.nr), frr);
+  const __m128 w = _mm_max_ps(_mm_add_ps(_mm_sub_ps(aa, _mm_mul_ps(fr, fr)), _mm_mul_ps(E, aa)), Z);
+  const __m128 u = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(nad, sxd), c1r), _mm_mul_ps(E, m1)),
+                              _mm_mul_ps(_mm_set1_ps(b.c2), _mm_sqrt_ps(w)));
+  const __m128 bb = _mm_mul_ps(N, fyy);
+  const __m128 v = _mm_max_ps(_mm_sub_ps(_mm_sub_ps(bb, _mm_mul_ps(fy, fy)), _mm_mul_ps(E, bb)), Z);
+  const __m128 live = _mm_and_ps(_mm_cmpge_ps(u, Z), _mm_cmpge_ps(_mm_mul_ps(u, u), _mm_mul_ps(_mm_set1_ps(b.c3), v)));
+  return static_cast<unsigned>(_mm_movemask_ps(live));
+}
+
+// The cross sums of NB blocks of four output columns from j0 of output row i over the
+// template rows [k0, k1), added to X.
 template <int NB>
-inline void Sse2Blocks(const TPairJob& job, int i, int j0, int from, std::vector<TPairFlag>& flagged) {
-  __m128i X[NB], S[NB], Q[NB];
-  const size_t at = static_cast<size_t>(i) * job.cols + j0;
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    X[b] = _mm_setzero_si128();
-    if (job.known) {
-      S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
-      Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
-    } else {
-      S[b] = Q[b] = _mm_setzero_si128();
-    }
-  }
+inline void Sse2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m128i* X) {
   const TPairTemplate& tp = *job.templ;
-  const int r = static_cast<int>(tp.Rows.size());
-  for (int k = 0; k < r; ++k) {
+  for (int k = k0; k < k1; ++k) {
     const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
     if (row.b <= row.a) continue;
-    const size_t y = static_cast<size_t>(i + k);
-    if (!job.known) {
-      const uint32_t* ps = job.ps + y * job.stride + j0;
-      const uint32_t* pq = job.pq + y * job.stride + j0;
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) {
-        S[b] = _mm_add_epi32(S[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.b + 4 * b)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + row.a + 4 * b))));
-        Q[b] = _mm_add_epi32(Q[b], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.b + 4 * b)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + row.a + 4 * b))));
-      }
-    }
     const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
     const uint32_t* w = tp.Pairs.data() + row.off;
     for (int q = 0; q < row.np; ++q) {
@@ -187,17 +346,111 @@ inline void Sse2Blocks(const TPairJob& job, int i, int j0, int from, std::vector
         X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 2 * q + 4 * b)), wv));
     }
   }
+}
+
+// The window sums and sums of squares of M blocks of four output columns from j over the
+// template rows [k0, k1).
+template <int M>
+inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i* S, __m128i* Q) {
+#pragma GCC unroll 4
+  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm_setzero_si128();
+  const TPairTemplate::TRow* rows = job.templ->Rows.data();
+  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
+  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
+  for (int k = k0; k < k1; ++k) {
+    const int a = rows[k].a, b = rows[k].b;
+    if (b <= a) continue;
+    const size_t y = static_cast<size_t>(k) * job.stride;
+#pragma GCC unroll 4
+    for (int m = 0; m < M; ++m) {
+      S[m] = _mm_add_epi32(S[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + b + 4 * m)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + a + 4 * m))));
+      Q[m] = _mm_add_epi32(Q[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + b + 4 * m)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + a + 4 * m))));
+    }
+  }
+}
+
+// NB blocks of four output columns from j0 of output row i.
+template <int NB>
+inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
+                       std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  __m128i X[NB], S[NB], Q[NB], SR[NB], QR[NB];
+  const size_t at = static_cast<size_t>(i) * job.cols + j0;
+  const TPairTemplate& tp = *job.templ;
+  const int r = static_cast<int>(tp.Rows.size());
+  const bool rest = bd.on || (!job.known && job.restSums);
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
-    if (!job.known && job.sums) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sumSqs + at + 4 * b), Q[b]);
+    X[b] = _mm_setzero_si128();
+    if (job.known) {
+      S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
+      Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
+      SR[b] = QR[b] = _mm_setzero_si128();
+      if (rest) {
+        SR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSums + at + 4 * b));
+        QR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSqs + at + 4 * b));
+      }
+    } else {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm_setzero_si128();
     }
+  }
+  if (!job.known) {
+    // all blocks at once (up to four), so that the sums stay in registers: the rows before
+    // the split, then the rest
+    const int split = std::min(bd.split, r);
+    __m128i s0[NB], q0[NB];
+    Sse2Sums<NB>(job, i, j0, 0, split, s0, q0);
+    Sse2Sums<NB>(job, i, j0, split, r, SR, QR);
+#pragma GCC unroll 8
+    for (int b = 0; b < NB; ++b) {
+      S[b] = _mm_add_epi32(s0[b], SR[b]), Q[b] = _mm_add_epi32(q0[b], QR[b]);
+      if (job.sums) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sumSqs + at + 4 * b), Q[b]);
+      }
+      if (job.restSums) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.restSums + at + 4 * b), SR[b]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.restSqs + at + 4 * b), QR[b]);
+      }
+    }
+  }
+  if (bd.on) {
+    // the rows to each test, then the test of every block; all of them out: stop
+    auto test = [&](const TBound& t, const __m128i* sr, const __m128i* qr) {
+      unsigned any = 0;
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b)
+        any |= MayReach4(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu);
+      return any != 0;
+    };
+    Sse2Cross<NB>(job, i, j0, 0, bd.split, X);
+    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 4, NB, from);
+    int done = bd.split;
+    for (int t = 0; t < bs.nLater; ++t) {
+      const TBound& bt = bs.later[t];
+      Sse2Cross<NB>(job, i, j0, done, bt.split, X);
+      // the sums from this split on: those from the first split on less the rows between
+      __m128i sr[NB], qr[NB];
+      Sse2Sums<NB>(job, i, j0, bd.split, bt.split, sr, qr);
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b) sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
+      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 4, NB, from);
+      done = bt.split;
+    }
+    Sse2Cross<NB>(job, i, j0, done, r, X);
+  } else {
+    Sse2Cross<NB>(job, i, j0, 0, r, X);
+  }
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
+    const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
     alignas(16) uint32_t va[4], vs[4], vq[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(va), X[b]);
     _mm_store_si128(reinterpret_cast<__m128i*>(vs), S[b]);
     _mm_store_si128(reinterpret_cast<__m128i*>(vq), Q[b]);
-    Emit(job, i, j0 + 4 * b, 4, std::clamp(from - 4 * b, 0, 4), Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
+    Emit(job, i, j0 + 4 * b, 4, lanesFrom, Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
   }
 }
 
@@ -225,39 +478,35 @@ __attribute__((target("avx2"))) inline unsigned Flags8(const TPairJob& job, __m2
              << 4;
 }
 
-// NB blocks of eight output columns from j0 of output row i.
+// MayReach of eight positions (sums below 2^31).
+__attribute__((target("avx2"))) inline unsigned MayReach8(const TBound& b, __m256i a, __m256i s, __m256i q, __m256i sr,
+                                                          __m256i qr) {
+  const __m256 ad = _mm256_cvtepi32_ps(a), fy = _mm256_cvtepi32_ps(s), fyy = _mm256_cvtepi32_ps(q);
+  const __m256 fr = _mm256_cvtepi32_ps(sr), frr = _mm256_cvtepi32_ps(qr), fd = _mm256_cvtepi32_ps(_mm256_sub_epi32(s, sr));
+  const __m256 N = _mm256_set1_ps(b.n), E = _mm256_set1_ps(kEps), Z = _mm256_setzero_ps();
+  const __m256 nad = _mm256_mul_ps(N, ad), sxd = _mm256_mul_ps(_mm256_set1_ps(b.sx), fd);
+  const __m256 c1r = _mm256_mul_ps(_mm256_set1_ps(b.c1), fr);
+  const __m256 absc1r = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), c1r);
+  const __m256 m1 = _mm256_add_ps(_mm256_add_ps(nad, sxd), absc1r);
+  const __m256 aa = _mm256_mul_ps(_mm256_set1_ps(b.nr), frr);
+  const __m256 w = _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(aa, _mm256_mul_ps(fr, fr)), _mm256_mul_ps(E, aa)), Z);
+  const __m256 u = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_sub_ps(nad, sxd), c1r), _mm256_mul_ps(E, m1)),
+                                 _mm256_mul_ps(_mm256_set1_ps(b.c2), _mm256_sqrt_ps(w)));
+  const __m256 bb = _mm256_mul_ps(N, fyy);
+  const __m256 v = _mm256_max_ps(_mm256_sub_ps(_mm256_sub_ps(bb, _mm256_mul_ps(fy, fy)), _mm256_mul_ps(E, bb)), Z);
+  const __m256 live = _mm256_and_ps(_mm256_cmp_ps(u, Z, _CMP_GE_OQ),
+                                    _mm256_cmp_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(_mm256_set1_ps(b.c3), v), _CMP_GE_OQ));
+  return static_cast<unsigned>(_mm256_movemask_ps(live));
+}
+
+// The cross sums of NB blocks of eight output columns from j0 of output row i over the
+// template rows [k0, k1), added to X.
 template <int NB>
-__attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int i, int j0, int from,
-                                                       std::vector<TPairFlag>& flagged) {
-  __m256i X[NB], S[NB], Q[NB];
-  const size_t at = static_cast<size_t>(i) * job.cols + j0;
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    X[b] = _mm256_setzero_si256();
-    if (job.known) {
-      S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
-      Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
-    } else {
-      S[b] = Q[b] = _mm256_setzero_si256();
-    }
-  }
+__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m256i* X) {
   const TPairTemplate& tp = *job.templ;
-  const int r = static_cast<int>(tp.Rows.size());
-  for (int k = 0; k < r; ++k) {
+  for (int k = k0; k < k1; ++k) {
     const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
     if (row.b <= row.a) continue;
-    const size_t y = static_cast<size_t>(i + k);
-    if (!job.known) {
-      const uint32_t* ps = job.ps + y * job.stride + j0;
-      const uint32_t* pq = job.pq + y * job.stride + j0;
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) {
-        S[b] = _mm256_add_epi32(S[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.b + 8 * b)),
-                                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + row.a + 8 * b))));
-        Q[b] = _mm256_add_epi32(Q[b], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.b + 8 * b)),
-                                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + row.a + 8 * b))));
-      }
-    }
     const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
     const uint32_t* w = tp.Pairs.data() + row.off;
     for (int q = 0; q < row.np; ++q) {
@@ -268,14 +517,115 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int 
             X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 2 * q + 8 * b)), wv));
     }
   }
+}
+
+// The window sums and sums of squares of M blocks of eight output columns from j over the
+// template rows [k0, k1) (M up to 4, so that they stay in registers).
+template <int M>
+__attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m256i* S,
+                                                     __m256i* Q) {
+#pragma GCC unroll 4
+  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm256_setzero_si256();
+  const TPairTemplate::TRow* rows = job.templ->Rows.data();
+  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
+  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
+  for (int k = k0; k < k1; ++k) {
+    const int a = rows[k].a, b = rows[k].b;
+    if (b <= a) continue;
+    const size_t y = static_cast<size_t>(k) * job.stride;
+#pragma GCC unroll 4
+    for (int m = 0; m < M; ++m) {
+      S[m] = _mm256_add_epi32(S[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + b + 8 * m)),
+                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + a + 8 * m))));
+      Q[m] = _mm256_add_epi32(Q[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + b + 8 * m)),
+                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + a + 8 * m))));
+    }
+  }
+}
+
+// NB blocks of eight output columns from j0 of output row i.
+template <int NB>
+__attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
+                                                       std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  __m256i X[NB], S[NB], Q[NB], SR[NB], QR[NB];
+  const size_t at = static_cast<size_t>(i) * job.cols + j0;
+  const TPairTemplate& tp = *job.templ;
+  const int r = static_cast<int>(tp.Rows.size());
+  const bool rest = bd.on || (!job.known && job.restSums);
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
-    if (!job.known && job.sums) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sumSqs + at + 8 * b), Q[b]);
+    X[b] = _mm256_setzero_si256();
+    if (job.known) {
+      S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
+      Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
+      SR[b] = QR[b] = _mm256_setzero_si256();
+      if (rest) {
+        SR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSums + at + 8 * b));
+        QR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSqs + at + 8 * b));
+      }
+    } else {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm256_setzero_si256();
     }
-    const unsigned bits = Flags8(job, X[b], S[b], Q[b]);
+  }
+  if (!job.known) {
+    // up to four blocks at a time, so that the sums stay in registers: the rows before the
+    // split, then the rest
+    constexpr int M = NB < 4 ? NB : 4;
+    const int split = std::min(bd.split, r);
+#pragma GCC unroll 2
+    for (int b0 = 0; b0 < NB; b0 += M) {
+      __m256i s0[M], q0[M];
+      Avx2Sums<M>(job, i, j0 + 8 * b0, 0, split, s0, q0);
+      Avx2Sums<M>(job, i, j0 + 8 * b0, split, r, SR + b0, QR + b0);
+#pragma GCC unroll 4
+      for (int m = 0; m < M; ++m) {
+        const int b = b0 + m;
+        S[b] = _mm256_add_epi32(s0[m], SR[b]), Q[b] = _mm256_add_epi32(q0[m], QR[b]);
+        if (job.sums) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sumSqs + at + 8 * b), Q[b]);
+        }
+        if (job.restSums) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSums + at + 8 * b), SR[b]);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSqs + at + 8 * b), QR[b]);
+        }
+      }
+    }
+  }
+  if (bd.on) {
+    // the rows to each test, then the test of every block; all of them out: stop
+    auto test = [&](const TBound& t, const __m256i* sr, const __m256i* qr) __attribute__((always_inline)) {
+      unsigned any = 0;
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b)
+        any |= MayReach8(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu);
+      return any != 0;
+    };
+    Avx2Cross<NB>(job, i, j0, 0, bd.split, X);
+    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 8, NB, from);
+    int done = bd.split;
+    for (int t = 0; t < bs.nLater; ++t) {
+      const TBound& bt = bs.later[t];
+      Avx2Cross<NB>(job, i, j0, done, bt.split, X);
+      // the sums from this split on: those from the first split on less the rows between
+      __m256i sr[NB], qr[NB];
+      constexpr int M = NB < 4 ? NB : 4;
+#pragma GCC unroll 2
+      for (int b0 = 0; b0 < NB; b0 += M) Avx2Sums<M>(job, i, j0 + 8 * b0, bd.split, bt.split, sr + b0, qr + b0);
+#pragma GCC unroll 8
+      for (int b = 0; b < NB; ++b) sr[b] = _mm256_sub_epi32(SR[b], sr[b]), qr[b] = _mm256_sub_epi32(QR[b], qr[b]);
+      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 8, NB, from);
+      done = bt.split;
+    }
+    Avx2Cross<NB>(job, i, j0, done, r, X);
+  } else {
+    Avx2Cross<NB>(job, i, j0, 0, r, X);
+  }
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
     const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
+    const unsigned bits = Flags8(job, X[b], S[b], Q[b]);
     if ((bits >> lanesFrom) == 0 && lanesFrom == 0) {
       std::memset(job.map + at + 8 * b, 0, 8);
       continue;
@@ -292,23 +642,23 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, int 
 // image rows a strip reads stay near); the last strip overlaps the one before and adds its
 // new lanes only.
 template <int NB>
-__attribute__((target("avx2"))) void Avx2Map(const TPairJob& job, std::vector<TPairFlag>& flagged) {
+__attribute__((target("avx2"))) void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 8 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, j, 0, flagged);
   if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
 }
 
 template <int NB>
-void Sse2Map(const TPairJob& job, std::vector<TPairFlag>& flagged) {
+void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 4 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, j, 0, flagged);
   if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
 }
 
 #endif  // ZYL_TF3_X86
@@ -316,17 +666,17 @@ void Sse2Map(const TPairJob& job, std::vector<TPairFlag>& flagged) {
 }  // namespace
 
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
+  const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
-  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, flagged);
-  if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, flagged);
-  if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, flagged);
-  if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, flagged);
-  if (level >= klSse2 && job.cols >= 4) return Sse2Map<1>(job, flagged);
+  if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, bd, flagged);
+  if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, bd, flagged);
+  if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, bd, flagged);
+  if (level >= klSse2 && job.cols >= 4) return Sse2Map<1>(job, bd, flagged);
 #else
   (void)level;
 #endif
-  PlainMap(job, flagged);
+  PlainMap(job, bd, flagged);
 }
 
 }  // namespace zyl::tf3

@@ -5,6 +5,13 @@
 // 16-bit halves), so that one multiply-add takes two template columns at eight (AVX2) or four
 // (SSE2) positions; the plain form takes one position at a time.  Every form gives the same
 // sums and flags to the last bit.
+//
+// A block of positions stops early when, after the template rows before a split (half of its
+// pixels, then 65 % for blocks still in), a bound on the rest of its cross sum shows that its score
+// cannot reach the threshold: the cross sum over the remaining rows is at most their window
+// sum times the template's mean there plus the root of both sides' spreads there
+// (Cauchy–Schwarz), for every position of the block.  Their flags are 0, as their full sums
+// would give; every other position gets its full sums.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +26,10 @@ enum TKernelLevel : int { klPlain = 0, klSse2 = 1, klAvx2 = 2 };
 
 // The widest form the processor has (klPlain off x86).
 int WidestPairLevel();
+
+// A row length of at least n 32-bit values for tables read row below row: whole cache lines,
+// an odd number of them.
+size_t PaddedStride(size_t n);
 
 // Per image row y: Row(y)[x] = v(y, x) | v(y, x + 1) << 16, the second half 0 at the row's end.
 struct TPairRows {
@@ -65,8 +76,20 @@ struct TPairJob {
   // `known`, read instead of summed when `known`; neither when null
   uint32_t* sums = nullptr;
   uint32_t* sumSqs = nullptr;
+  // the same over the template rows from the split on (PairSplitRow), beside them: written
+  // when not `known`, read when `known`; without them a `known` job does not stop early
+  uint32_t* restSums = nullptr;
+  uint32_t* restSqs = nullptr;
   bool known = false;
+  // off: every position gets its full sums (for comparison)
+  bool stopEarly = true;
+  // when given, receives the number of positions that stopped early
+  int64_t* stopped = nullptr;
 };
+
+// The template row before which the first early-stop test is made: the first one by which
+// the rows before it hold half of the template's pixels (the row count for an empty template).
+int PairSplitRow(const TPairTemplate& templ);
 
 // Fills job.map and appends the flagged positions, row by row, in column order within a row
 // for the plain form (the wider ones may order a row's flags by blocks: callers must not

@@ -314,7 +314,7 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int
   if (!IsU8(image)) return nullptr;
   auto t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
-  t->Stride = static_cast<size_t>(t->C) + 1;
+  t->Stride = tf3::PaddedStride(static_cast<size_t>(t->C) + 1);
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
   t->Pq.resize(static_cast<size_t>(t->R) * t->Stride);
   const bool quads = WideKernel(), pairs = !quads && PairLevel() > 0;
@@ -549,10 +549,13 @@ struct TCoarseScratch {
     std::vector<std::pair<int, int>> Spans;
     int Rows = 0, Cols = 0;
     std::unique_ptr<uint32_t[]> Sums, SumSqs;  // rows × cols, written before they are read
+    // the same over the rows from the pair kernels' split on (rows × cols each)
+    std::unique_ptr<uint32_t[]> RestSums, RestSqs;
   };
   std::vector<TKnownSums> Known;  // oldest first
   size_t KnownBytes = 0;
   static constexpr size_t kKnownLimit = size_t(16) << 20;
+  static constexpr size_t kArrays = 4;
 
   const TTF3ImageTables* TablesOf(const void* image, const TTF3ImageTables* given) {
     if (given && given->Image == image) return given;
@@ -572,16 +575,18 @@ struct TCoarseScratch {
         known = true;
         return &k;
       }
-    const size_t bytes = static_cast<size_t>(rows) * cols * 2 * sizeof(uint32_t);
+    const size_t bytes = static_cast<size_t>(rows) * cols * kArrays * sizeof(uint32_t);
     if (!keep || bytes > kKnownLimit) return nullptr;
     while (!Known.empty() && KnownBytes + bytes > kKnownLimit) {
-      KnownBytes -= static_cast<size_t>(Known.front().Rows) * Known.front().Cols * 2 * sizeof(uint32_t);
+      KnownBytes -= static_cast<size_t>(Known.front().Rows) * Known.front().Cols * kArrays * sizeof(uint32_t);
       Known.erase(Known.begin());
     }
     TKnownSums& k = Known.emplace_back();
     k.Tables = tables, k.Spans = spans, k.Rows = rows, k.Cols = cols;
     k.Sums.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
     k.SumSqs.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
+    k.RestSums.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
+    k.RestSqs.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
     KnownBytes += bytes;
     return &k;
   }
@@ -702,8 +707,10 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       job.pairs = &tab->Pairs, job.ps = tab->Ps.data(), job.pq = tab->Pq.data(), job.stride = tab->Stride;
       job.templ = &tp, job.rows = rows, job.cols = cols;
       job.n = scorer.N(), job.sx = scorer.Sx(), job.vt = scorer.Vt(), job.lim = lo - 0.75, job.map = map.data();
-      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known))
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known)) {
         job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
+        job.restSums = k->RestSums.get(), job.restSqs = k->RestSqs.get();
+      }
       scratch.PairFlags.clear();
       tf3::PairMap(job, PairLevel(), scratch.PairFlags);
       for (const tf3::TPairFlag& f : scratch.PairFlags) {
