@@ -100,7 +100,7 @@ RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiPar
     if (!local) return RoiPath::Fail;
     void* p = LocalToPixMatr(tool, state, local);
     if (!p) return RoiPath::Fail;
-    _unchainArr(state, p);  // kept by the mapping; freed here after use
+    _unchainArr(state, p);  // freed here after use
     void* rg = NewMatrAlign(state, t::Float, h, g);
     void* cg = NewMatrAlign(state, t::Float, h, g);
     if (!rg || !cg) {

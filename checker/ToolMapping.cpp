@@ -26,10 +26,9 @@ XYfArr MapList(ArrState state, const void* calib, const XYfArr& a, const M33f& s
   return out;
 }
 
+// The answer is the only array the mapping makes: it lives in the caller's scope.
 void* MapArray(ArrState state, const void* calib, void* a, const M33f& system, bool toPix) {
-  ArrScope scope(state);
-  void* r = toPix ? _objToPix(state, calib, a, system) : _pixToObj(state, calib, a, system);
-  return r ? scope.keep(r) : nullptr;
+  return toPix ? _objToPix(state, calib, a, system) : _pixToObj(state, calib, a, system);
 }
 
 XYf Mul(XYf p, const M33f& m) { return TransformXYf(p, m); }

@@ -2,8 +2,8 @@
 // calibration of the reference chain's root), result (the result reference's child system),
 // the tool's own child system and 3D poses.  Every 2D conversion between local and pixel
 // coordinates goes through the array library's _objToPix / _pixToObj in the given state.
-// Conversions that allocate open a scope and close it, so only the answered array survives
-// (answered arrays are kept: the caller frees them).
+// Conversions that allocate leave only the answered array, in the caller's open scope (freed
+// with it: a tool's run frees what it mapped); a caller that needs it longer keeps it.
 #pragma once
 
 #include "checker/CustomCheckerTool.h"

@@ -12,6 +12,7 @@
 #include "foundation/ArrBinding.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCounts.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob2.h"
@@ -92,6 +93,23 @@ TEST_F(Blob2Test, FeaturesOfADiscAndABar) {
 
 // The contour length is the one OpenCV's border following gives (through the border pixels'
 // centres), so discs of any size come out nearly round; the area stays the pixel count.
+// Every run maps its polygons and each blob's outlines between pixels and local units; none of
+// them outlives the run.
+TEST_F(Blob2Test, RunsLeaveNoArraysBehind) {
+  cv::Mat img(100, 200, CV_8U, cv::Scalar(0));
+  cv::circle(img, {50, 50}, 20, 255, cv::FILLED);
+  cv::circle(img, {50, 50}, 5, 0, cv::FILLED);  // a hole
+  cv::rectangle(img, cv::Rect(110, 45, 80, 10), 255, cv::FILLED);
+  b->Polygons.Add();
+  b->Polygons.SetPolygonText(0, "[(0;0)(0;199)(99;199)(99;0)]");
+  void* image = Image(img);
+  ASSERT_TRUE(b->Execute(image)) << Status();
+  ASSERT_EQ(R("Count"), 2);
+  const int held = kravik::liveArrayCount(b->ArrState);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(b->Execute(image));
+  EXPECT_EQ(kravik::liveArrayCount(b->ArrState), held);
+}
+
 TEST_F(Blob2Test, ContourLengthAndCircularityAgreeWithOpenCV) {
   struct Case {
     const char* what;

@@ -11,6 +11,7 @@
 #include "foundation/VrkXXInifile.h"
 #include "checker/RoiCommands.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCounts.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/Blob1.h"
@@ -116,6 +117,17 @@ TEST_F(RectBlobToolsTest, Blob1MeasuresLikeConnectedComponents) {
   const XYf origin = TransformXYf(c, b->ChildSystem);
   EXPECT_NEAR(origin.x, 0, 1e-3);
   EXPECT_NEAR(origin.y, 0, 1e-3);
+}
+
+// A tool runs for every image: its ROI mapped to pixels and back is freed with the run.
+TEST_F(RectBlobToolsTest, RunsLeaveNoArraysBehind) {
+  const cv::Mat img = Scene();
+  TBlob1* b = WholeImageBlob1(img);
+  void* image = Image(img);
+  ASSERT_TRUE(b->Execute(image));
+  const int held = kravik::liveArrayCount(b->ArrState);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(b->Execute(image));
+  EXPECT_EQ(kravik::liveArrayCount(b->ArrState), held);
 }
 
 TEST_F(RectBlobToolsTest, ThresholdWindowEdges) {
