@@ -376,6 +376,23 @@ cv::Mat RectTemplate(std::vector<cv::Point2d>& outline) {
   return t;
 }
 
+// The scene of RectTemplate at the pose, centred at (100, 120) in a 200 x 240 picture, drawn
+// exactly and blurred as a lens would (the blur leaves the edges where they are); `projected`
+// gets the outline's corners in the scene.
+cv::Mat RectScene(const std::vector<cv::Point2d>& outline, const scene3d::TPose& pose,
+                  std::vector<cv::Point2d>& projected) {
+  const cv::Point2d at{100, 120};
+  cv::Mat scene(200, 240, CV_8U, cv::Scalar(60));
+  projected.clear();
+  for (const cv::Point2d& p : outline) {
+    const cv::Point2d o = scene3d::Project({p.x - 24.5, p.y - 29.5}, pose, kD);
+    projected.push_back({o.x + at.x, o.y + at.y});
+  }
+  scene3d::FillExact(scene, projected, 190);
+  cv::GaussianBlur(scene, scene, {0, 0}, 1.5);
+  return scene;
+}
+
 struct TFitCase {
   const char* name;
   scene3d::TPose pose;
@@ -411,15 +428,8 @@ TEST_F(TemplateFinder3DTest, PolygonFitMeetsTheProjectedOutline) {
     tf->SetParam("Threshold", 80);
     Commit();
     // the scene: the template's ground and rectangle drawn exactly at the pose
-    const cv::Point2d at{100, 120};
-    cv::Mat scene(200, 240, CV_8U, cv::Scalar(60));
     std::vector<cv::Point2d> projected;
-    for (const cv::Point2d& p : outline) {
-      const cv::Point2d o = scene3d::Project({p.x - 24.5, p.y - 29.5}, c.pose, kD);
-      projected.push_back({o.x + at.x, o.y + at.y});
-    }
-    scene3d::FillExact(scene, projected, 190);
-    cv::GaussianBlur(scene, scene, {0, 0}, 1.5);  // a lens's blur; it leaves the edges where they are
+    const cv::Mat scene = RectScene(outline, c.pose, projected);
     ASSERT_TRUE(Run(Image(scene))) << c.name << " " << S("StatusText");
     EXPECT_EQ(R("PolygonMatchOK[1]"), 1) << c.name;
     EXPECT_GT(R("PolygonMatchPercent[1]"), 90) << c.name;
@@ -444,15 +454,8 @@ TEST_F(TemplateFinder3DTest, PolygonFitMeetsTheProjectedOutline) {
 TEST_F(TemplateFinder3DTest, PercentThresholdEdgesAreFound) {
   std::vector<cv::Point2d> outline;
   const cv::Mat t = RectTemplate(outline);
-  const cv::Point2d at{100, 120};
-  cv::Mat scene(200, 240, CV_8U, cv::Scalar(60));
   std::vector<cv::Point2d> projected;
-  for (const cv::Point2d& p : outline) {
-    const cv::Point2d o = scene3d::Project({p.x - 24.5, p.y - 29.5}, {0, 0, 3, 1}, kD);
-    projected.push_back({o.x + at.x, o.y + at.y});
-  }
-  scene3d::FillExact(scene, projected, 190);
-  cv::GaussianBlur(scene, scene, {0, 0}, 1.5);
+  const cv::Mat scene = RectScene(outline, {0, 0, 3, 1}, projected);
   void* img = Image(scene);
   // the outline both ways round: crossings rising and falling along the trace lines
   for (bool reversed : {false, true}) {
@@ -520,15 +523,8 @@ TEST_F(TemplateFinder3DTest, FitLimitsCompareDegreesWithTheMeasuredCorrection) {
     tf->SetParam("MustMatch", 0);
     tf->SetParam("Threshold", 60);
     Commit();
-    const cv::Point2d at{100, 120};
-    cv::Mat scene(200, 240, CV_8U, cv::Scalar(60));
     std::vector<cv::Point2d> projected;
-    for (const cv::Point2d& p : outline) {
-      const cv::Point2d o = scene3d::Project({p.x - 24.5, p.y - 29.5}, c.pose, kD);
-      projected.push_back({o.x + at.x, o.y + at.y});
-    }
-    scene3d::FillExact(scene, projected, 190);
-    cv::GaussianBlur(scene, scene, {0, 0}, 1.5);
+    const cv::Mat scene = RectScene(outline, c.pose, projected);
     ASSERT_TRUE(Run(Image(scene))) << c.limit << " " << S("StatusText");
     EXPECT_EQ(R("PolygonMatchOK[1]"), c.accepted ? 1 : 0) << c.limit << " " << c.value;
   }
