@@ -267,15 +267,7 @@ void TTemplateFinder3D::StoreTemplates() {
     const TTF3DTemplate& t = Templates[n];
     const std::string s = "Template" + std::to_string(n);
     v.AddSection("", s);
-    v.AddBool(s, "Active", t.Active);
-    v.AddText(s, "TemplateName", t.Name);
-    v.AddText(s, "TemplateDate", t.Date);
-    v.AddBool(s, "ClipActive", t.ClipActive);
-    v.AddBool(s, "ClipZoom", t.ClipZoom);
-    v.AddInteger(s, "ClipTop", t.Clip.min.x);
-    v.AddInteger(s, "ClipLeft", t.Clip.min.y);
-    v.AddInteger(s, "ClipBottom", t.Clip.max.x);
-    v.AddInteger(s, "ClipRight", t.Clip.max.y);
+    t.WriteHead(v, s);
     const bool image = t.Image && t.Mask && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0 &&
                        MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
     v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
@@ -319,14 +311,8 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
       const TSectionValues r{v, s};
       TTF3DTemplate& t = AddTemplate("");
       if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      t.Active = r.B("Active", true);
-      t.Name = r.Text("TemplateName", "");
-      t.Date = r.Text("TemplateDate", "-");
-      t.ClipActive = r.B("ClipActive", false);
-      t.ClipZoom = r.B("ClipZoom", false);
       const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.Clip = {{r.I("ClipTop", H / 3), r.I("ClipLeft", W / 3)},
-               {r.I("ClipBottom", 2 * H / 3 + 1), r.I("ClipRight", 2 * W / 3 + 1)}};
+      t.ReadHead(r, H, W);
       const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));

@@ -25,16 +25,11 @@ namespace zyl {
 
 class TVrkXXInifile;
 
-struct TTF3DTemplate {
+struct TTF3DTemplate : TTemplateHead {
   TTF3DTemplate();
-  bool Active = true;
-  std::string Name;
-  std::string Date = "-";
-  bool ClipActive = false, ClipZoom = false;
-  Box2i Clip{{0, 0}, {0, 0}};  // top, left, bottom, right (ends exclusive)
-  TArrOwner Image;             // uint8 matrix
-  TArrOwner Mask;              // uint8 matrix, 0 = masked
-  XYf Center{0, 0};            // template pixels, x = row
+  TArrOwner Image;   // uint8 matrix
+  TArrOwner Mask;    // uint8 matrix, 0 = masked
+  XYf Center{0, 0};  // template pixels, x = row
   float TemplateZ = 0;
   float AngleX = 0, AngleY = 0, AngleZ = 0;  // degrees
   bool PolygonFit = false;

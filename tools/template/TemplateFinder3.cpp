@@ -303,15 +303,7 @@ void TTemplateFinder3::WriteTemplates() {
     const TTF3Template& t = Templates[n];
     const std::string s = "Template" + std::to_string(n);
     v.AddSection("", s);
-    v.AddBool(s, "Active", t.Active);
-    v.AddText(s, "TemplateName", t.Name);
-    v.AddText(s, "TemplateDate", t.Date);
-    v.AddBool(s, "ClipActive", t.ClipActive);
-    v.AddBool(s, "ClipZoom", t.ClipZoom);
-    v.AddInteger(s, "ClipTop", t.Clip.min.x);
-    v.AddInteger(s, "ClipLeft", t.Clip.min.y);
-    v.AddInteger(s, "ClipBottom", t.Clip.max.x);
-    v.AddInteger(s, "ClipRight", t.Clip.max.y);
+    t.WriteHead(v, s);
     v.AddBool(s, "SubActive", t.SubActive);
     v.AddInteger(s, "SubTop", t.Sub.min.x);
     v.AddInteger(s, "SubLeft", t.Sub.min.y);
@@ -362,14 +354,8 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
       const TSectionValues r{v, s};
       TTF3Template& t = AddTemplate("");
       if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      t.Active = r.B("Active", true);
-      t.Name = r.Text("TemplateName", "");
-      t.Date = r.Text("TemplateDate", "-");
       const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.ClipActive = r.B("ClipActive", false);
-      t.ClipZoom = r.B("ClipZoom", false);
-      t.Clip = {{r.I("ClipTop", H / 3), r.I("ClipLeft", W / 3)},
-               {r.I("ClipBottom", 2 * H / 3 + 1), r.I("ClipRight", 2 * W / 3 + 1)}};
+      t.ReadHead(r, H, W);
       t.SubActive = r.B("SubActive", false);
       t.Sub = {{r.I("SubTop", H / 3), r.I("SubLeft", W / 3)},
               {r.I("SubBottom", 2 * H / 3 + 1), r.I("SubRight", 2 * W / 3 + 1)}};

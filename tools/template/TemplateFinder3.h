@@ -19,6 +19,7 @@
 #include "tools/template/TemplateDocument.h"
 #include "tools/template/TemplateFinder2Prep.h"
 #include "tools/template/TemplateFinder3Search.h"
+#include "tools/template/TemplateSet.h"
 
 namespace zyl {
 
@@ -31,14 +32,9 @@ struct TTF3TemplateStats {
   uint32_t RunBestFlag = 0, RunMatchedFlag = 0, TotalBestRuns = 0, TotalMatchedRuns = 0;
 };
 
-struct TTF3Template {
+struct TTF3Template : TTemplateHead {
   TTF3Template();
-  bool Active = true;
   TTF3TemplateStats Stats;
-  std::string Name;
-  std::string Date = "-";
-  bool ClipActive = false, ClipZoom = false;
-  Box2i Clip{{0, 0}, {0, 0}};  // rows, columns; ends exclusive
   bool SubActive = false;
   Box2i Sub{{0, 0}, {0, 0}};
   TVectorItem* SubThresholdLink = nullptr;  // not owned

@@ -60,6 +60,27 @@ std::string TSectionValues::Text(const char* key, const char* def) const {
   return Has(key) ? Store.GetText(Section, key) : std::string(def);
 }
 
+void TTemplateHead::WriteHead(IVrk2& v, const std::string& s) const {
+  v.AddBool(s, "Active", Active);
+  v.AddText(s, "TemplateName", Name);
+  v.AddText(s, "TemplateDate", Date);
+  v.AddBool(s, "ClipActive", ClipActive);
+  v.AddBool(s, "ClipZoom", ClipZoom);
+  v.AddInteger(s, "ClipTop", Clip.min.x);
+  v.AddInteger(s, "ClipLeft", Clip.min.y);
+  v.AddInteger(s, "ClipBottom", Clip.max.x);
+  v.AddInteger(s, "ClipRight", Clip.max.y);
+}
+
+void TTemplateHead::ReadHead(const TSectionValues& r, int h, int w) {
+  Active = r.B("Active", true);
+  Name = r.Text("TemplateName", "");
+  Date = r.Text("TemplateDate", "-");
+  ClipActive = r.B("ClipActive", false);
+  ClipZoom = r.B("ClipZoom", false);
+  Clip = {{r.I("ClipTop", h / 3), r.I("ClipLeft", w / 3)}, {r.I("ClipBottom", 2 * h / 3 + 1), r.I("ClipRight", 2 * w / 3 + 1)}};
+}
+
 void SetMatchScoreResults(TCustomCheckerTool& tool, int count, float minScore, float maxScore, float sum, int low) {
   tool.SetFloatValue("Count", count);
   if (count > 0) {

@@ -40,6 +40,20 @@ struct TSectionValues {
   std::string Text(const char* key, const char* def = "") const;
 };
 
+// What every taught template of a set keeps at the head of its section: whether it is
+// searched, its name and date, and its clip rectangle (rows, columns; ends exclusive).
+struct TTemplateHead {
+  bool Active = true;
+  std::string Name;
+  std::string Date = "-";
+  bool ClipActive = false, ClipZoom = false;
+  Box2i Clip{{0, 0}, {0, 0}};
+  // Active, TemplateName, TemplateDate, ClipActive, ClipZoom, ClipTop … ClipRight, in that order.
+  void WriteHead(IVrk2& v, const std::string& section) const;
+  // The same back; the clip is the middle third of an h x w template where it is missing.
+  void ReadHead(const TSectionValues& r, int h, int w);
+};
+
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
 
