@@ -2,10 +2,11 @@
 // merge in work-item order (so the thread count never changes a result), the selection and
 // the results, overlays and outgoing reference system.
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "checker/CheckerUtils.h"
 #include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
+#include "foundation/KeptThreads.h"
 #include "foundation/NamedValues.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TargetClones.h"
@@ -103,11 +105,19 @@ std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const 
                                                   const std::vector<TTF3WorkItem>& items, int N) {
   N = std::max(1, N);
   // The items in groups whose coarse masks have the same spans (a square turned by a quarter
-  // and so on): a group shares its window sums, so one worker takes a whole group.  The
-  // workers take the groups in item order as they come free; the records are merged in item
-  // order and the status text is the one round-robin dealing (item n to worker n mod N)
-  // leaves, so nothing depends on which worker ran what.
-  std::vector<std::vector<const TTF3WorkItem*>> groups;
+  // and so on): a group's first item fills its window sums, its other items read them, so
+  // those are dealt only once the first has finished.  Workers take items as they come free:
+  // a later item of a group already started first, else the next group's first item.  The
+  // records are merged in item order and the status texts are those round-robin dealing
+  // (item n to worker n mod N) leaves, so nothing depends on which worker ran what.
+  struct TGroup {
+    std::vector<const TTF3WorkItem*> Items;
+    size_t Next = 0;         // items handed out
+    size_t Left = 0;         // items not finished
+    bool FirstDone = false;  // its later items may be dealt
+    TTF3GroupSumsPtr Sums;   // when it has more than one item
+  };
+  std::vector<TGroup> groups;
   {
     using TKey = std::tuple<const void*, int, int, TRowSpans>;
     std::map<TKey, size_t> index;
@@ -119,47 +129,68 @@ std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const 
                    s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
       const auto [it, added] = index.emplace(std::move(key), groups.size());
       if (added) groups.emplace_back();
-      groups[it->second].push_back(&w);
+      groups[it->second].Items.push_back(&w);
     }
   }
-  std::atomic<size_t> nextGroup{0};
+  for (TGroup& g : groups) {
+    g.Left = g.Items.size();
+    if (g.Items.size() > 1) g.Sums = TF3NewGroupSums();
+  }
+  std::mutex lock;
+  std::condition_variable dealt;
+  size_t started = 0;  // groups whose first item is handed out
+  size_t open = 0;     // no group before it has items to hand out
+  // the next item for a worker: (group, item), or none when all are handed out
+  auto take = [&](size_t& g, size_t& k) {
+    std::unique_lock<std::mutex> lk(lock);
+    for (;;) {
+      while (open < started && groups[open].Next == groups[open].Items.size()) ++open;
+      for (size_t a = open; a < started; ++a)
+        if (groups[a].FirstDone && groups[a].Next < groups[a].Items.size()) {
+          g = a, k = groups[a].Next++;
+          return true;
+        }
+      if (started < groups.size()) {
+        g = started++, k = groups[g].Next++;
+        return true;
+      }
+      if (open == groups.size()) return false;
+      dealt.wait(lk);  // the rest wait for first items still running
+    }
+  };
+  auto finished = [&](size_t g, size_t k) {
+    std::lock_guard<std::mutex> lk(lock);
+    TGroup& group = groups[g];
+    if (k == 0) group.FirstDone = true;
+    if (--group.Left == 0) group.Sums.reset();
+    dealt.notify_all();
+  };
+
   std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
-  std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
   const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
   const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
-  for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
-  auto work = [&](int k) {
-    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(k)];
-    kravik::ArrState ws = states[static_cast<size_t>(k)];
+  auto work = [&](int w) {
+    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(w)];
+    kravik::ArrState ws = kravik::newArrState(0, 0, 0);
     if (!ws) {
-      mine.ErrorText = "Kravik ERROR: no array state";
+      mine.ErrorText = "Kravik ERROR: no array state";  // the other workers take the items
       return;
     }
     TF3ShareCallbacks(ws, log, err);
-    for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
-      TTF3WorkerOutput o;
+    TTF3Worker worker;
+    for (size_t g = 0, k = 0; take(g, k);) {
+      const TTF3WorkItem& item = *groups[g].Items[k];
       try {
-        TF3RunItems(ws, s, groups[g], o);
+        worker.Run(ws, s, item, groups[g].Sums.get(), k == 0, mine);
       } catch (const std::exception& e) {
-        // nothing leaves a worker; the group's other items give nothing
-        o.ItemErrors.emplace_back(groups[g].front()->Order, std::string("EXCEPTION: ") + e.what());
+        // nothing leaves a worker; the item gives nothing
+        mine.ItemErrors.emplace_back(item.Order, std::string("EXCEPTION: ") + e.what());
       }
-      mine.InitialCount += o.InitialCount;
-      mine.Results.insert(mine.Results.end(), o.Results.begin(), o.Results.end());
-      mine.ItemErrors.insert(mine.ItemErrors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
+      finished(g, k);
     }
+    kravik::delArrState(ws, nullptr);
   };
-  if (N == 1) {
-    work(0);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(N));
-    for (int k = 0; k < N; ++k) threads.emplace_back(work, k);
-    for (std::thread& t : threads) t.join();
-  }
-
-  for (kravik::ArrState w : states)
-    if (w) kravik::delArrState(w, nullptr);
+  RunOnKeptThreads(N, work);
   return outputs;
 }
 
