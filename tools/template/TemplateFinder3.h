@@ -139,6 +139,7 @@ class TTemplateFinder3 : public TCachedResampleTool, public TKeyedSettings {
 
   std::unique_ptr<TVrkXXInifile> document_;
   TArrOwner resampled_;
+  std::shared_ptr<const TTF3ImageTables> keptTables_;  // the last run's coarse tables
   void* rowGrid_ = nullptr;
   void* colGrid_ = nullptr;
 };

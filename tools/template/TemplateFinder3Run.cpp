@@ -358,7 +358,9 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   if (W <= 0) return false;
   // the coarse image's row sums, once for all items
   const std::shared_ptr<const TTF3ImageTables> coarseTables =
-      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20));
+      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20), std::move(keptTables_));
+  // small tables are kept for the next run to write over
+  if (coarseTables && TF3ImageTablesBytes(*coarseTables) <= (size_t(8) << 20)) keptTables_ = coarseTables;
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;

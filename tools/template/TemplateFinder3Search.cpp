@@ -309,9 +309,19 @@ struct TTF3ImageTables {
   const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
 };
 
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads) {
+size_t TF3ImageTablesBytes(const TTF3ImageTables& t) {
+  return (t.Ps.size() + t.Pq.size() + t.QuadStore.size() + t.Pairs.Store.size()) * sizeof(uint32_t);
+}
+
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads,
+                                                          std::shared_ptr<const TTF3ImageTables> reuse) {
   if (!IsU8(image)) return nullptr;
-  auto t = std::make_shared<TTF3ImageTables>();
+  // the arrays are written over as they stand: every row whole, the margins as they were made
+  std::shared_ptr<TTF3ImageTables> t;
+  if (reuse && reuse.use_count() == 1 && reuse->R == MatrRows(image) && reuse->C == MatrCols(image))
+    t = std::const_pointer_cast<TTF3ImageTables>(std::move(reuse));
+  else
+    t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
   t->Stride = tf3::PaddedStride(static_cast<size_t>(t->C) + 1);
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
@@ -323,7 +333,11 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int
     const uintptr_t at = reinterpret_cast<uintptr_t>(t->QuadStore.data());
     t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
   }
-  if (pairs) t->Pairs.Resize(t->R, t->C);
+  if (!quads) t->QuadStore.clear(), t->Quads = nullptr, t->QStride = 0;
+  if (pairs)
+    t->Pairs.Resize(t->R, t->C);
+  else
+    t->Pairs = {};
   // every row on its own: large images in row stripes on several threads
   auto stripe = [&](const cv::Range& range) {
     std::vector<uint32_t> q(quads ? t->QStride + 16 : 0, 0u);

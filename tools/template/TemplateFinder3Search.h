@@ -20,9 +20,13 @@ namespace zyl {
 class TXPolygonList;
 
 // Row sums of a search image, built once per run and read by every item that searches it;
-// large images in row stripes on up to `threads` threads.
+// large images in row stripes on up to `threads` threads.  The arrays of `reuse` (tables of
+// an earlier run) are written over when nothing else holds them and the image has its size.
 struct TTF3ImageTables;
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1);
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1,
+                                                          std::shared_ptr<const TTF3ImageTables> reuse = nullptr);
+// The bytes the tables hold.
+size_t TF3ImageTablesBytes(const TTF3ImageTables& t);
 
 struct TTF3WorkItem;
 struct TTF3Candidate;
