@@ -2,6 +2,7 @@
 // merge in work-item order (so the thread count never changes a result), the selection and
 // the results, overlays and outgoing reference system.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cmath>
 #include <cstring>
@@ -60,6 +61,34 @@ void AddBytes(uint32_t* __restrict band, const uint8_t* __restrict s, int n) {
 }
 }  // namespace
 
+namespace {
+// The rows of an image copied into another of its size in bands, on whichever threads help;
+// what no thread has taken by the end of its life is copied then.
+class TBandCopy {
+ public:
+  TBandCopy(const void* from, void* to) : from_(from), to_(to) {
+    if (from && to) bands_ = (MatrRows(from) + kRows - 1) / kRows;
+  }
+  ~TBandCopy() { Help(); }
+  TBandCopy(const TBandCopy&) = delete;
+  TBandCopy& operator=(const TBandCopy&) = delete;
+  // Copies bands no thread has taken until none is left.
+  void Help() {
+    const size_t bytes = bands_ > 0 ? static_cast<size_t>(MatrCols(from_)) * kravik::elemSize(from_) : 0;
+    for (int b; (b = next_.fetch_add(1)) < bands_;)
+      for (int y = b * kRows, end = std::min(MatrRows(from_), y + kRows); y < end; ++y)
+        std::memcpy(kravik::matrRow<uint8_t>(to_, y), kravik::matrRow<uint8_t>(const_cast<void*>(from_), y), bytes);
+  }
+
+ private:
+  static constexpr int kRows = 64;
+  const void* from_;
+  void* to_;
+  int bands_ = 0;
+  std::atomic<int> next_{0};
+};
+}  // namespace
+
 // The search image reduced by f as TF2DecimateMatrix does it (each pixel the rounded mean of
 // its f × f block), the blocks' columns summed a row band at a time; large images in as many
 // row stripes as `threads`.
@@ -102,7 +131,8 @@ int TF3ThreadCount(int nThreads, int workItems) {
 }
 
 std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const TTF3SearchSettings& s,
-                                                  const std::vector<TTF3WorkItem>& items, int N) {
+                                                  const std::vector<TTF3WorkItem>& items, int N,
+                                                  const std::function<void()>& idle) {
   N = std::max(1, N);
   // The items in groups whose coarse masks have the same spans (a square turned by a quarter
   // and so on): a group's first item fills its window sums, its other items read them, so
@@ -189,12 +219,14 @@ std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const 
       finished(g, k);
     }
     kravik::delArrState(ws, nullptr);
+    if (idle) idle();
   };
   RunOnKeptThreads(N, work);
   return outputs;
 }
 
-bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
+bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal, bool& copyPending) {
+  copyPending = false;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   const XYi size{MatrRows(image), MatrCols(image)};
   const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
@@ -213,27 +245,9 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
   M33f system = IdentityM33f;
   void* r = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, ratio, system);
   if (!r || kravik::_errStr(state)) return false;
-  // the incoming image itself is copied: it is kept for teaching
-  TArrOwner kept;
-  if (r == image) {
-    void* copy = kravik::_cloneArr(state, image);
-    if (copy) {
-      // large images row stripe by row stripe on the run's threads
-      const size_t bytes = static_cast<size_t>(MatrCols(image)) * kravik::elemSize(image);
-      const int threads = TF3ThreadCount(I("NThreads"), 1 << 20);
-      auto rows = [&](const cv::Range& range) {
-        for (int y = range.start; y < range.end; ++y)
-          std::memcpy(kravik::matrRow<uint8_t>(copy, y), kravik::matrRow<uint8_t>(image, y), bytes);
-      };
-      if (threads > 1 && bytes * static_cast<size_t>(MatrRows(image)) >= (size_t(1) << 21))
-        cv::parallel_for_(cv::Range(0, MatrRows(image)), rows, std::min(threads, MatrRows(image)));
-      else
-        rows(cv::Range(0, MatrRows(image)));
-    }
-    kept.Reset(state, copy);
-  } else {
-    kept.Reset(state, r);
-  }
+  // the incoming image itself is kept for teaching: a copy, filled by the caller
+  copyPending = r == image;
+  TArrOwner kept(state, r == image ? kravik::_cloneArr(state, image) : r);
   if (!kept) return false;
   resampled_ = std::move(kept);
   resampleToLocal = system;
@@ -286,8 +300,12 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
     }
   }
   M33f toLocal = IdentityM33f;
-  if (!MakeResampled(image, toLocal)) return false;
-  const void* R = resampled_.Get();
+  bool copyPending = false;
+  if (!MakeResampled(image, toLocal, copyPending)) return false;
+  // the incoming image is searched itself while its kept copy is made in bands by workers with
+  // nothing left to search (whatever is left by the end of the run, here)
+  TBandCopy keptCopy(copyPending ? image : nullptr, copyPending ? resampled_.Get() : nullptr);
+  const void* R = copyPending ? image : resampled_.Get();
   const int f = EffectiveDecimateFactor();
   TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, R, f, TF3ThreadCount(I("NThreads"), 1 << 20)));
   const void* coarseImage = f == 1 ? R : coarse.Get();
@@ -364,7 +382,8 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;
-  std::vector<TTF3WorkerOutput> outputs = TF3RunItemsParallel(state, s, items, N);
+  std::vector<TTF3WorkerOutput> outputs = TF3RunItemsParallel(state, s, items, N, [&] { keptCopy.Help(); });
+  keptCopy.Help();
 
   // merge in work-item order, whatever thread found a record
   std::vector<TTF3Record> recs;

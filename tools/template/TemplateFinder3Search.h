@@ -232,8 +232,10 @@ class TTF3Worker {
 
 // The items on `threads` workers (each with its own array state sharing the callbacks of
 // `state`, on threads kept between runs), dealt as they come free; one output per worker.
+// `idle` is called on every worker once no item is left for it.
 std::vector<TTF3WorkerOutput> TF3RunItemsParallel(ArrState state, const TTF3SearchSettings& s,
-                                                  const std::vector<TTF3WorkItem>& items, int threads);
+                                                  const std::vector<TTF3WorkItem>& items, int threads,
+                                                  const std::function<void()>& idle = {});
 // "NThreads" 1 or more as it stands; 0 (or less) all processors; never more than the items.
 int TF3ThreadCount(int nThreads, int workItems);
 // The search image reduced by f (each pixel the rounded mean of its f × f block).
