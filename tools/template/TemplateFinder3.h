@@ -129,7 +129,9 @@ class TTemplateFinder3 : public TCachedResampleTool, public TKeyedSettings {
   void AddParams();
   TVectorItem* FindLink(const std::string& name);
   bool RunSearch(void* image, XYf& position, float& angle, XYf& scale, M33f& pose);
-  bool MakeResampled(void* image, M33f& resampleToLocal);
+  // The picture searched in resampled_; `copyPending` when it is the image itself, of which
+  // resampled_ is a copy still to be filled.
+  bool MakeResampled(void* image, M33f& resampleToLocal, bool& copyPending);
   void FreeGrids();
   void DrawRecord(const TTF3Record& r, const char* rect, const char* center, const char* axes, const char* text,
                   const std::string& description, const M33f& toLocal);
@@ -139,6 +141,7 @@ class TTemplateFinder3 : public TCachedResampleTool, public TKeyedSettings {
 
   std::unique_ptr<TVrkXXInifile> document_;
   TArrOwner resampled_;
+  std::shared_ptr<const TTF3ImageTables> keptTables_;  // the last run's coarse tables
   void* rowGrid_ = nullptr;
   void* colGrid_ = nullptr;
 };

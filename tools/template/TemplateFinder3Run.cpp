@@ -3,9 +3,11 @@
 // the results, overlays and outgoing reference system.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <tuple>
@@ -16,6 +18,7 @@
 #include "checker/CheckerUtils.h"
 #include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
+#include "foundation/KeptThreads.h"
 #include "foundation/NamedValues.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TargetClones.h"
@@ -56,6 +59,34 @@ __attribute__((optimize("tree-vectorize")))
 void AddBytes(uint32_t* __restrict band, const uint8_t* __restrict s, int n) {
   for (int x = 0; x < n; ++x) band[x] += s[x];
 }
+}  // namespace
+
+namespace {
+// The rows of an image copied into another of its size in bands, on whichever threads help;
+// what no thread has taken by the end of its life is copied then.
+class TBandCopy {
+ public:
+  TBandCopy(const void* from, void* to) : from_(from), to_(to) {
+    if (from && to) bands_ = (MatrRows(from) + kRows - 1) / kRows;
+  }
+  ~TBandCopy() { Help(); }
+  TBandCopy(const TBandCopy&) = delete;
+  TBandCopy& operator=(const TBandCopy&) = delete;
+  // Copies bands no thread has taken until none is left.
+  void Help() {
+    const size_t bytes = bands_ > 0 ? static_cast<size_t>(MatrCols(from_)) * kravik::elemSize(from_) : 0;
+    for (int b; (b = next_.fetch_add(1)) < bands_;)
+      for (int y = b * kRows, end = std::min(MatrRows(from_), y + kRows); y < end; ++y)
+        std::memcpy(kravik::matrRow<uint8_t>(to_, y), kravik::matrRow<uint8_t>(const_cast<void*>(from_), y), bytes);
+  }
+
+ private:
+  static constexpr int kRows = 64;
+  const void* from_;
+  void* to_;
+  int bands_ = 0;
+  std::atomic<int> next_{0};
+};
 }  // namespace
 
 // The search image reduced by f as TF2DecimateMatrix does it (each pixel the rounded mean of
@@ -100,14 +131,23 @@ int TF3ThreadCount(int nThreads, int workItems) {
 }
 
 std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const TTF3SearchSettings& s,
-                                                  const std::vector<TTF3WorkItem>& items, int N) {
+                                                  const std::vector<TTF3WorkItem>& items, int N,
+                                                  const std::function<void()>& idle) {
   N = std::max(1, N);
   // The items in groups whose coarse masks have the same spans (a square turned by a quarter
-  // and so on): a group shares its window sums, so one worker takes a whole group.  The
-  // workers take the groups in item order as they come free; the records are merged in item
-  // order and the status text is the one round-robin dealing (item n to worker n mod N)
-  // leaves, so nothing depends on which worker ran what.
-  std::vector<std::vector<const TTF3WorkItem*>> groups;
+  // and so on): a group's first item fills its window sums, its other items read them, so
+  // those are dealt only once the first has finished.  Workers take items as they come free:
+  // a later item of a group already started first, else the next group's first item.  The
+  // records are merged in item order and the status texts are those round-robin dealing
+  // (item n to worker n mod N) leaves, so nothing depends on which worker ran what.
+  struct TGroup {
+    std::vector<const TTF3WorkItem*> Items;
+    size_t Next = 0;         // items handed out
+    size_t Left = 0;         // items not finished
+    bool FirstDone = false;  // its later items may be dealt
+    TTF3GroupSumsPtr Sums;   // when it has more than one item
+  };
+  std::vector<TGroup> groups;
   {
     using TKey = std::tuple<const void*, int, int, TRowSpans>;
     std::map<TKey, size_t> index;
@@ -119,51 +159,74 @@ std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const 
                    s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
       const auto [it, added] = index.emplace(std::move(key), groups.size());
       if (added) groups.emplace_back();
-      groups[it->second].push_back(&w);
+      groups[it->second].Items.push_back(&w);
     }
   }
-  std::atomic<size_t> nextGroup{0};
+  for (TGroup& g : groups) {
+    g.Left = g.Items.size();
+    if (g.Items.size() > 1) g.Sums = TF3NewGroupSums();
+  }
+  std::mutex lock;
+  std::condition_variable dealt;
+  size_t started = 0;  // groups whose first item is handed out
+  size_t open = 0;     // no group before it has items to hand out
+  // the next item for a worker: (group, item), or none when all are handed out
+  auto take = [&](size_t& g, size_t& k) {
+    std::unique_lock<std::mutex> lk(lock);
+    for (;;) {
+      while (open < started && groups[open].Next == groups[open].Items.size()) ++open;
+      for (size_t a = open; a < started; ++a)
+        if (groups[a].FirstDone && groups[a].Next < groups[a].Items.size()) {
+          g = a, k = groups[a].Next++;
+          return true;
+        }
+      if (started < groups.size()) {
+        g = started++, k = groups[g].Next++;
+        return true;
+      }
+      if (open == groups.size()) return false;
+      dealt.wait(lk);  // the rest wait for first items still running
+    }
+  };
+  auto finished = [&](size_t g, size_t k) {
+    std::lock_guard<std::mutex> lk(lock);
+    TGroup& group = groups[g];
+    if (k == 0) group.FirstDone = true;
+    if (--group.Left == 0) group.Sums.reset();
+    dealt.notify_all();
+  };
+
   std::vector<TTF3WorkerOutput> outputs(static_cast<size_t>(N));
-  std::vector<kravik::ArrState> states(static_cast<size_t>(N), nullptr);
   const kravik::ArrLogFunc log = state ? state->logFunc : nullptr;
   const kravik::ArrErrFunc err = state ? state->errFunc : nullptr;
-  for (int k = 0; k < N; ++k) states[static_cast<size_t>(k)] = kravik::newArrState(0, 0, 0);
-  auto work = [&](int k) {
-    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(k)];
-    kravik::ArrState ws = states[static_cast<size_t>(k)];
+  auto work = [&](int w) {
+    TTF3WorkerOutput& mine = outputs[static_cast<size_t>(w)];
+    kravik::ArrState ws = kravik::newArrState(0, 0, 0);
     if (!ws) {
-      mine.ErrorText = "Kravik ERROR: no array state";
+      mine.ErrorText = "Kravik ERROR: no array state";  // the other workers take the items
       return;
     }
     TF3ShareCallbacks(ws, log, err);
-    for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
-      TTF3WorkerOutput o;
+    TTF3Worker worker;
+    for (size_t g = 0, k = 0; take(g, k);) {
+      const TTF3WorkItem& item = *groups[g].Items[k];
       try {
-        TF3RunItems(ws, s, groups[g], o);
+        worker.Run(ws, s, item, groups[g].Sums.get(), k == 0, mine);
       } catch (const std::exception& e) {
-        // nothing leaves a worker; the group's other items give nothing
-        o.ItemErrors.emplace_back(groups[g].front()->Order, std::string("EXCEPTION: ") + e.what());
+        // nothing leaves a worker; the item gives nothing
+        mine.ItemErrors.emplace_back(item.Order, std::string("EXCEPTION: ") + e.what());
       }
-      mine.InitialCount += o.InitialCount;
-      mine.Results.insert(mine.Results.end(), o.Results.begin(), o.Results.end());
-      mine.ItemErrors.insert(mine.ItemErrors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
+      finished(g, k);
     }
+    kravik::delArrState(ws, nullptr);
+    if (idle) idle();
   };
-  if (N == 1) {
-    work(0);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(N));
-    for (int k = 0; k < N; ++k) threads.emplace_back(work, k);
-    for (std::thread& t : threads) t.join();
-  }
-
-  for (kravik::ArrState w : states)
-    if (w) kravik::delArrState(w, nullptr);
+  RunOnKeptThreads(N, work);
   return outputs;
 }
 
-bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
+bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal, bool& copyPending) {
+  copyPending = false;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   const XYi size{MatrRows(image), MatrCols(image)};
   const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
@@ -182,27 +245,9 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal) {
   M33f system = IdentityM33f;
   void* r = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, ratio, system);
   if (!r || kravik::_errStr(state)) return false;
-  // the incoming image itself is copied: it is kept for teaching
-  TArrOwner kept;
-  if (r == image) {
-    void* copy = kravik::_cloneArr(state, image);
-    if (copy) {
-      // large images row stripe by row stripe on the run's threads
-      const size_t bytes = static_cast<size_t>(MatrCols(image)) * kravik::elemSize(image);
-      const int threads = TF3ThreadCount(I("NThreads"), 1 << 20);
-      auto rows = [&](const cv::Range& range) {
-        for (int y = range.start; y < range.end; ++y)
-          std::memcpy(kravik::matrRow<uint8_t>(copy, y), kravik::matrRow<uint8_t>(image, y), bytes);
-      };
-      if (threads > 1 && bytes * static_cast<size_t>(MatrRows(image)) >= (size_t(1) << 21))
-        cv::parallel_for_(cv::Range(0, MatrRows(image)), rows, std::min(threads, MatrRows(image)));
-      else
-        rows(cv::Range(0, MatrRows(image)));
-    }
-    kept.Reset(state, copy);
-  } else {
-    kept.Reset(state, r);
-  }
+  // the incoming image itself is kept for teaching: a copy, filled by the caller
+  copyPending = r == image;
+  TArrOwner kept(state, r == image ? kravik::_cloneArr(state, image) : r);
   if (!kept) return false;
   resampled_ = std::move(kept);
   resampleToLocal = system;
@@ -255,8 +300,12 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
     }
   }
   M33f toLocal = IdentityM33f;
-  if (!MakeResampled(image, toLocal)) return false;
-  const void* R = resampled_.Get();
+  bool copyPending = false;
+  if (!MakeResampled(image, toLocal, copyPending)) return false;
+  // the incoming image is searched itself while its kept copy is made in bands by workers with
+  // nothing left to search (whatever is left by the end of the run, here)
+  TBandCopy keptCopy(copyPending ? image : nullptr, copyPending ? resampled_.Get() : nullptr);
+  const void* R = copyPending ? image : resampled_.Get();
   const int f = EffectiveDecimateFactor();
   TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, R, f, TF3ThreadCount(I("NThreads"), 1 << 20)));
   const void* coarseImage = f == 1 ? R : coarse.Get();
@@ -327,11 +376,14 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   if (W <= 0) return false;
   // the coarse image's row sums, once for all items
   const std::shared_ptr<const TTF3ImageTables> coarseTables =
-      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20));
+      TF3MakeImageTables(coarseImage, TF3ThreadCount(I("NThreads"), 1 << 20), std::move(keptTables_));
+  // small tables are kept for the next run to write over
+  if (coarseTables && TF3ImageTablesBytes(*coarseTables) <= (size_t(8) << 20)) keptTables_ = coarseTables;
   for (TTF3WorkItem& w : items) w.CoarseTables = coarseTables.get();
   const int N = TF3ThreadCount(I("NThreads"), W);
   LastThreadCount = N;
-  std::vector<TTF3WorkerOutput> outputs = TF3RunItemsParallel(state, s, items, N);
+  std::vector<TTF3WorkerOutput> outputs = TF3RunItemsParallel(state, s, items, N, [&] { keptCopy.Help(); });
+  keptCopy.Help();
 
   // merge in work-item order, whatever thread found a record
   std::vector<TTF3Record> recs;

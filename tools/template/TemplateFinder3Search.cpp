@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <tuple>
 
 #if defined(__x86_64__)
@@ -310,9 +309,19 @@ struct TTF3ImageTables {
   const uint32_t* Quad(size_t y, int m) const { return Quads + (4 * y + static_cast<size_t>(m)) * QStride; }
 };
 
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads) {
+size_t TF3ImageTablesBytes(const TTF3ImageTables& t) {
+  return (t.Ps.size() + t.Pq.size() + t.QuadStore.size() + t.Pairs.Store.size()) * sizeof(uint32_t);
+}
+
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads,
+                                                          std::shared_ptr<const TTF3ImageTables> reuse) {
   if (!IsU8(image)) return nullptr;
-  auto t = std::make_shared<TTF3ImageTables>();
+  // the arrays are written over as they stand: every row whole, the margins as they were made
+  std::shared_ptr<TTF3ImageTables> t;
+  if (reuse && reuse.use_count() == 1 && reuse->R == MatrRows(image) && reuse->C == MatrCols(image))
+    t = std::const_pointer_cast<TTF3ImageTables>(std::move(reuse));
+  else
+    t = std::make_shared<TTF3ImageTables>();
   t->Image = image, t->R = MatrRows(image), t->C = MatrCols(image);
   t->Stride = tf3::PaddedStride(static_cast<size_t>(t->C) + 1);
   t->Ps.resize(static_cast<size_t>(t->R) * t->Stride);
@@ -324,7 +333,11 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int
     const uintptr_t at = reinterpret_cast<uintptr_t>(t->QuadStore.data());
     t->Quads = t->QuadStore.data() + ((64 - at % 64) % 64) / sizeof(uint32_t);
   }
-  if (pairs) t->Pairs.Resize(t->R, t->C);
+  if (!quads) t->QuadStore.clear(), t->Quads = nullptr, t->QStride = 0;
+  if (pairs)
+    t->Pairs.Resize(t->R, t->C);
+  else
+    t->Pairs = {};
   // every row on its own: large images in row stripes on several threads
   auto stripe = [&](const cv::Range& range) {
     std::vector<uint32_t> q(quads ? t->QStride + 16 : 0, 0u);
@@ -542,8 +555,8 @@ struct TCoarseScratch {
   std::vector<uint8_t> Map;
   std::vector<TFlagged> Flagged;
   std::vector<tf3::TPairFlag> PairFlags;
-  // The window sums of earlier items by image and spans: items whose masks have the same
-  // spans (a square turned by a quarter, a rectangle by a half) share them.
+  // The window sums of an item's spans, shared by the items of a group whose masks have the
+  // same spans (a square turned by a quarter, a rectangle by a half): see TTF3Worker.
   struct TKnownSums {
     const TTF3ImageTables* Tables = nullptr;
     std::vector<std::pair<int, int>> Spans;
@@ -552,44 +565,20 @@ struct TCoarseScratch {
     // the same over the rows from the pair kernels' split on (rows × cols each)
     std::unique_ptr<uint32_t[]> RestSums, RestSqs;
   };
-  std::vector<TKnownSums> Known;  // oldest first
-  size_t KnownBytes = 0;
   static constexpr size_t kKnownLimit = size_t(16) << 20;
   static constexpr size_t kArrays = 4;
 
   const TTF3ImageTables* TablesOf(const void* image, const TTF3ImageTables* given) {
     if (given && given->Image == image) return given;
-    if (!Own || Own->Image != image) {
-      Known.clear(), KnownBytes = 0;  // they may name the tables replaced
-      Own = TF3MakeImageTables(image);
-    }
+    if (!Own || Own->Image != image) Own = TF3MakeImageTables(image);
     return Own.get();
   }
-  // The sums of these spans when known (`known` set), else room for them when `keep` and
-  // they fit, else none.
+  // The group's sums of these spans when filled (`known` set); room for them when this run
+  // fills them and they fit; else none (the kernels sum for themselves).
+  TTF3GroupSums* Group = nullptr;
+  bool GroupFill = false;
   TKnownSums* SumsFor(const TTF3ImageTables* tables, const std::vector<std::pair<int, int>>& spans, int rows, int cols,
-                      bool keep, bool& known) {
-    known = false;
-    for (TKnownSums& k : Known)
-      if (k.Tables == tables && k.Rows == rows && k.Cols == cols && k.Spans == spans) {
-        known = true;
-        return &k;
-      }
-    const size_t bytes = static_cast<size_t>(rows) * cols * kArrays * sizeof(uint32_t);
-    if (!keep || bytes > kKnownLimit) return nullptr;
-    while (!Known.empty() && KnownBytes + bytes > kKnownLimit) {
-      KnownBytes -= static_cast<size_t>(Known.front().Rows) * Known.front().Cols * kArrays * sizeof(uint32_t);
-      Known.erase(Known.begin());
-    }
-    TKnownSums& k = Known.emplace_back();
-    k.Tables = tables, k.Spans = spans, k.Rows = rows, k.Cols = cols;
-    k.Sums.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
-    k.SumSqs.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
-    k.RestSums.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
-    k.RestSqs.reset(new uint32_t[static_cast<size_t>(rows) * cols]);
-    KnownBytes += bytes;
-    return &k;
-  }
+                      bool& known);
 };
 
 // Workers report through the tool state's callbacks; several may report at once, so every
@@ -609,6 +598,35 @@ void LockedErr(kravik::ArrState state, const char* text) {
   if (tErr) tErr(state, text);
 }
 
+}  // namespace
+
+struct TTF3GroupSums {
+  TCoarseScratch::TKnownSums Sums;
+  bool Filled = false;  // by the filling item's run, once it has written them all
+};
+void TTF3GroupSumsDeleter::operator()(TTF3GroupSums* p) const { delete p; }
+TTF3GroupSumsPtr TF3NewGroupSums() { return TTF3GroupSumsPtr(new TTF3GroupSums); }
+
+namespace {
+TCoarseScratch::TKnownSums* TCoarseScratch::SumsFor(const TTF3ImageTables* tables,
+                                                    const std::vector<std::pair<int, int>>& spans, int rows, int cols,
+                                                    bool& known) {
+  known = false;
+  if (!Group) return nullptr;
+  TKnownSums& k = Group->Sums;
+  if (!GroupFill) {
+    known = Group->Filled && k.Tables == tables && k.Rows == rows && k.Cols == cols && k.Spans == spans;
+    return known ? &k : nullptr;
+  }
+  const size_t n = static_cast<size_t>(rows) * cols;
+  if (Group->Filled || n * kArrays * sizeof(uint32_t) > kKnownLimit) return nullptr;
+  k.Tables = tables, k.Spans = spans, k.Rows = rows, k.Cols = cols;
+  k.Sums.reset(new uint32_t[n]);
+  k.SumSqs.reset(new uint32_t[n]);
+  k.RestSums.reset(new uint32_t[n]);
+  k.RestSqs.reset(new uint32_t[n]);
+  return &k;
+}
 }  // namespace
 
 void TF3ShareCallbacks(ArrState worker, kravik::ArrLogFunc log, kravik::ArrErrFunc err) {
@@ -650,7 +668,7 @@ namespace {
 std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings& s, const void* templ, const void* mask,
                                        const TRowSpans& spans, const void* image, int maskedOut, float threshold,
                                        const std::vector<XYf>* subPoints, bool limits, bool& tooSmall,
-                                       TCoarseScratch& scratch, const TTF3ImageTables* given, bool keepSums) {
+                                       TCoarseScratch& scratch, const TTF3ImageTables* given) {
   tooSmall = false;
   std::vector<TTF3Candidate> out;
   if (!IsU8(templ) || !IsU8(mask) || !IsU8(image)) return out;
@@ -691,7 +709,7 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
     if (WideKernel() && tab->Quads && cols >= 16 && static_cast<double>(r) * c * 255.0 * 128.0 < 2147483647.0) {
       const TQuadTemplate tq(t, c, spansUsed);
       TMapJob job{tab, &tq, rows, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, map.data()};
-      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known))
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, job.known))
         job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
       scratch.Flagged.clear();
       WideMap(job, scratch.Flagged);
@@ -707,7 +725,7 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       job.pairs = &tab->Pairs, job.ps = tab->Ps.data(), job.pq = tab->Pq.data(), job.stride = tab->Stride;
       job.templ = &tp, job.rows = rows, job.cols = cols;
       job.n = scorer.N(), job.sx = scorer.Sx(), job.vt = scorer.Vt(), job.lim = lo - 0.75, job.map = map.data();
-      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, job.known)) {
+      if (TCoarseScratch::TKnownSums* k = scratch.SumsFor(tab, spansUsed, rows, cols, job.known)) {
         job.sums = k->Sums.get(), job.sumSqs = k->SumSqs.get();
         job.restSums = k->RestSums.get(), job.restSqs = k->RestSqs.get();
       }
@@ -802,7 +820,7 @@ std::vector<TTF3Candidate> TF3MatchTemplateInImage(ArrState state, const TTF3Sea
                                                    bool limits, bool& tooSmall) {
   TCoarseScratch scratch;
   return MatchCoarse(state, s, templ, mask, spans, image, maskedOut, threshold, subPoints, limits, tooSmall, scratch,
-                     nullptr, false);
+                     nullptr);
 }
 
 std::vector<TTF3Candidate> TF3RematchTemplate(ArrState state, const TTF3SearchSettings& s,
@@ -936,35 +954,30 @@ TTF3Record TF3PlaceMatch(ArrState state, const TTF3SearchSettings& s, const TTF3
   return rec;
 }
 
-void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
-                 TTF3WorkerOutput& out) {
-  out.Results.clear();
-  TCoarseScratch scratch;
-  // whether a later item of this worker searches with a coarse mask of the same spans (then
-  // its window sums are kept for it)
-  std::vector<bool> sharesLater(items.size(), false);
-  {
-    using TKey = std::tuple<const void*, int, int, TRowSpans>;
-    std::set<TKey> seen;
-    for (size_t a = items.size(); a-- > 0;) {
-      const TTF2Prepared* p = items[a]->Level;
-      if (!p || !p->Decimated) continue;
-      TKey key{items[a]->CoarseImage, MatrRows(p->Decimated.Get()), MatrCols(p->Decimated.Get()),
-               s.TrueMask ? p->DecimatedSpans : TRowSpans{}};
-      sharesLater[a] = !seen.insert(std::move(key)).second;
-    }
-  }
-  size_t at = 0;
-  // one item; its last error is left in `error`
-  auto run = [&](const TTF3WorkItem* item, bool keep, std::string& error) {
-    const TTF2Prepared* L = item->Level;
+struct TTF3Worker::TImpl {
+  TCoarseScratch Scratch;
+};
+TTF3Worker::TTF3Worker() : impl_(std::make_unique<TImpl>()) {}
+TTF3Worker::~TTF3Worker() = default;
+
+void TTF3Worker::Run(ArrState state, const TTF3SearchSettings& s, const TTF3WorkItem& item, TTF3GroupSums* sums,
+                     bool fill, TTF3WorkerOutput& out) {
+  TCoarseScratch& scratch = impl_->Scratch;
+  struct TGroupOf {
+    TCoarseScratch& scratch;
+    ~TGroupOf() { scratch.Group = nullptr, scratch.GroupFill = false; }
+  } group{scratch};
+  scratch.Group = sums, scratch.GroupFill = sums && fill;
+  std::string error;  // the item's last error
+  auto run = [&]() {
+    const TTF2Prepared* L = item.Level;
     if (!L || !L->Decimated || !L->DecimatedMask || !L->Full || !L->FullMask) return;
     const std::vector<XYf>* sub = L->HasSubPoints ? &L->SubPoints : nullptr;
     bool tooSmall = false;
     std::vector<TTF3Candidate> c =
-        MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item->CoarseImage,
-                    L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item->CoarseTables,
-                    keep);
+        MatchCoarse(state, s, L->Decimated.Get(), L->DecimatedMask.Get(), L->DecimatedSpans, item.CoarseImage,
+                    L->DecimatedMasked, s.RawThreshold, sub, s.DecimateFactor == 1, tooSmall, scratch, item.CoarseTables);
+    if (scratch.GroupFill && sums->Sums.Sums) sums->Filled = true;
     if (tooSmall) error = "Resampled image too small for template";
     if (kravik::_errStr(state)) kravik::_clearErr(state);
     if (c.empty()) return;
@@ -973,26 +986,21 @@ void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<
       for (TTF3Candidate& cand : c)
         cand.Position = {cand.Position.x * s.DecimateFactor, cand.Position.y * s.DecimateFactor};
     } else if (s.DecimateFactor != 1) {
-      c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item->Image,
+      c = TF3RematchTemplate(state, s, c, s.DecimateFactor, L->Full.Get(), L->FullMask.Get(), L->FullSpans, item.Image,
                              L->FullMasked, s.RawThreshold, sub);
       if (c.empty()) return;
     }
     int k = 0;
     for (const TTF3Candidate& cand : c) {
       std::string e;
-      TTF3Record r = s.Place ? s.Place(state, *item, cand, &e) : TF3PlaceMatch(state, s, *item, cand, &e);
+      TTF3Record r = s.Place ? s.Place(state, item, cand, &e) : TF3PlaceMatch(state, s, item, cand, &e);
       if (!e.empty()) error = e;
-      r.Order = item->Order, r.Sub = k++;
+      r.Order = item.Order, r.Sub = k++;
       out.Results.push_back(r);
     }
   };
-  for (const TTF3WorkItem* item : items) {
-    std::string error;
-    run(item, sharesLater[at++], error);
-    if (error.empty()) continue;
-    out.ErrorText = error;
-    out.ItemErrors.emplace_back(item->Order, error);
-  }
+  run();
+  if (!error.empty()) out.ItemErrors.emplace_back(item.Order, error);
 }
 
 }  // namespace zyl

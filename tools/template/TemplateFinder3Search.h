@@ -20,9 +20,13 @@ namespace zyl {
 class TXPolygonList;
 
 // Row sums of a search image, built once per run and read by every item that searches it;
-// large images in row stripes on up to `threads` threads.
+// large images in row stripes on up to `threads` threads.  The arrays of `reuse` (tables of
+// an earlier run) are written over when nothing else holds them and the image has its size.
 struct TTF3ImageTables;
-std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1);
+std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int threads = 1,
+                                                          std::shared_ptr<const TTF3ImageTables> reuse = nullptr);
+// The bytes the tables hold.
+size_t TF3ImageTablesBytes(const TTF3ImageTables& t);
 
 struct TTF3WorkItem;
 struct TTF3Candidate;
@@ -198,13 +202,40 @@ struct TTF3WorkerOutput {
   std::string ErrorText;
   std::vector<std::pair<int, std::string>> ItemErrors;  // (item order, the item's last error)
 };
-void TF3RunItems(ArrState state, const TTF3SearchSettings& s, const std::vector<const TTF3WorkItem*>& items,
-                 TTF3WorkerOutput& out);
+
+// The window sums the items of a group (equal coarse masks) share: the first item's run fills
+// them, the group's later items, run after it on any worker, read them.
+struct TTF3GroupSums;
+struct TTF3GroupSumsDeleter {
+  void operator()(TTF3GroupSums* p) const;
+};
+using TTF3GroupSumsPtr = std::unique_ptr<TTF3GroupSums, TTF3GroupSumsDeleter>;
+TTF3GroupSumsPtr TF3NewGroupSums();
+
+// A worker: runs items one at a time, keeping its scratch arrays between them.
+class TTF3Worker {
+ public:
+  TTF3Worker();
+  ~TTF3Worker();
+  TTF3Worker(const TTF3Worker&) = delete;
+  TTF3Worker& operator=(const TTF3Worker&) = delete;
+  // One item: its records and initial count added to `out`, its last error (if any) to
+  // out.ItemErrors.  `sums`: its group's shared sums (none: not shared), filled by this run
+  // when `fill`, else read when filled.
+  void Run(ArrState state, const TTF3SearchSettings& s, const TTF3WorkItem& item, TTF3GroupSums* sums, bool fill,
+           TTF3WorkerOutput& out);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
 
 // The items on `threads` workers (each with its own array state sharing the callbacks of
-// `state`), groups of items with equal coarse masks on one worker; one output per worker.
+// `state`, on threads kept between runs), dealt as they come free; one output per worker.
+// `idle` is called on every worker once no item is left for it.
 std::vector<TTF3WorkerOutput> TF3RunItemsParallel(ArrState state, const TTF3SearchSettings& s,
-                                                  const std::vector<TTF3WorkItem>& items, int threads);
+                                                  const std::vector<TTF3WorkItem>& items, int threads,
+                                                  const std::function<void()>& idle = {});
 // "NThreads" 1 or more as it stands; 0 (or less) all processors; never more than the items.
 int TF3ThreadCount(int nThreads, int workItems);
 // The search image reduced by f (each pixel the rounded mean of its f × f block).

@@ -297,8 +297,9 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
   kravik::_delArr(GlobalArrState, image);
 }
 
-// A large search image is copied and its coarse tables built in row stripes when the run has
-// several threads: the matches stay the same.
+// A large search image is copied (by workers with nothing left to search) and its coarse
+// tables built in row stripes when the run has several threads: the matches stay the same, and
+// the kept picture is the image.
 TEST(TemplateFinder3Coarse, LargeImagesGiveTheSameMatchesOnOneThreadOrMany) {
   RegisterTemplateTools();
   TChecker list;
@@ -330,6 +331,11 @@ TEST(TemplateFinder3Coarse, LargeImagesGiveTheSameMatchesOnOneThreadOrMany) {
       m.insert(m.end(), {p.x, p.y, static_cast<float>(tf->GetResultFloat("Score[" + std::to_string(k) + "]"))});
     }
     runs.push_back(m);
+    const void* kept = tf->ResampledPicture();
+    ASSERT_TRUE(kept);
+    ASSERT_NE(kept, image);
+    const cv::Mat picture = MatOf(kept);
+    EXPECT_EQ(cv::countNonZero(picture != scene), 0) << threads << " threads";
   }
   EXPECT_EQ(runs[0], runs[1]);
   ASSERT_GE(runs[0].size(), 7u);  // both copies
