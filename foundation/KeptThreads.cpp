@@ -1,5 +1,6 @@
 #include "foundation/KeptThreads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -82,6 +83,16 @@ void RunOnKeptThreads(int n, const std::function<void(int)>& body) {
   // never destroyed: its threads wait on it until the process ends
   static TKeptThreads* const pool = new TKeptThreads;
   pool->Run(n, body);
+}
+
+void RunRangeOnKeptThreads(int threads, int count, int chunk, const std::function<void(int, int)>& body) {
+  if (count <= 0) return;
+  chunk = std::max(1, chunk);
+  const int pieces = (count + chunk - 1) / chunk;
+  std::atomic<int> next{0};
+  RunOnKeptThreads(std::clamp(threads, 1, pieces), [&](int) {
+    for (int k; (k = next.fetch_add(1)) < pieces;) body(k * chunk, std::min(count, (k + 1) * chunk));
+  });
 }
 
 }  // namespace zyl

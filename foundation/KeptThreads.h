@@ -12,4 +12,8 @@ namespace zyl {
 // concurrent calls never wait for one another.  body must not throw.
 void RunOnKeptThreads(int n, const std::function<void(int)>& body);
 
+// Runs body(begin, end) over [0, count) in pieces of `chunk` (the last one shorter) on up to
+// `threads` threads as above, each taking the next piece as it comes free.
+void RunRangeOnKeptThreads(int threads, int count, int chunk, const std::function<void(int, int)>& body);
+
 }  // namespace zyl

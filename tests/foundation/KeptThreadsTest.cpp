@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -65,6 +66,23 @@ TEST(KeptThreads, NestedAndConcurrentRunsFinish) {
     });
   for (std::thread& t : callers) t.join();
   EXPECT_EQ(inner.load(), 4 * 8 * 8);
+}
+
+// Ranges: every index in exactly one piece, pieces no longer than asked.
+TEST(KeptThreads, RangesCoverEveryIndexOnce) {
+  const struct {
+    int threads, count, chunk;
+  } cases[] = {{4, 1000, 7}, {15, 256, 32}, {1, 10, 3}, {8, 5, 100}, {3, 0, 4}, {4, 9, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::atomic<int>> hits(static_cast<size_t>(c.count));
+    std::atomic<bool> longPiece{false};
+    RunRangeOnKeptThreads(c.threads, c.count, c.chunk, [&](int begin, int end) {
+      if (end - begin > std::max(1, c.chunk) || end <= begin) longPiece = true;
+      for (int i = begin; i < end; ++i) ++hits[static_cast<size_t>(i)];
+    });
+    EXPECT_FALSE(longPiece) << c.count << " / " << c.chunk;
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(hits[static_cast<size_t>(i)].load(), 1) << c.count << " #" << i;
+  }
 }
 
 }  // namespace

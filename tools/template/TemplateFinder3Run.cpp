@@ -116,7 +116,8 @@ void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads
     }
   };
   if (threads > 1 && static_cast<int64_t>(MatrRows(m)) * MatrCols(m) >= (1 << 20))
-    cv::parallel_for_(cv::Range(0, rows), stripe, std::min(threads, rows));
+    RunRangeOnKeptThreads(threads, rows, std::max(1, (1 << 15) / std::max(1, MatrCols(m) * f)),
+                          [&](int begin, int end) { stripe(cv::Range(begin, end)); });
   else
     stripe(cv::Range(0, rows));
   return out;

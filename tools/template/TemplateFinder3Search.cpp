@@ -16,6 +16,7 @@
 
 #include "foundation/ImageStats.h"
 #include "foundation/ImageStatsKernels.h"
+#include "foundation/KeptThreads.h"
 #include "foundation/TargetClones.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobs.h"
@@ -358,7 +359,8 @@ std::shared_ptr<const TTF3ImageTables> TF3MakeImageTables(const void* image, int
     }
   };
   if (threads > 1 && static_cast<int64_t>(t->R) * t->C >= (1 << 16))
-    cv::parallel_for_(cv::Range(0, t->R), stripe, std::min(threads, t->R));
+    RunRangeOnKeptThreads(threads, t->R, std::max(1, (1 << 13) / std::max(1, t->C)),
+                          [&](int begin, int end) { stripe(cv::Range(begin, end)); });
   else
     stripe(cv::Range(0, t->R));
   return t;
