@@ -140,13 +140,32 @@ TBound MakeBound(const TPairJob& job, int split) {
 // The tests of a job: the first after the rows before PairSplitRow, with the window sums
 // from there on formed beside the full ones; the later ones for the blocks still in, with
 // their rest sums from those of the first less the rows between.
+// With them the template's pairs in one list, row after row, each with its offset in the
+// pair rows from the window's corner, so that the vector forms run one loop over them.
 struct TBounds {
   TBound first;
   TBound later[kLaterShares];
   int nLater = 0;
+  struct TStep {
+    int32_t off;
+    uint32_t w;
+  };
+  std::vector<TStep> steps;
+  std::vector<int> rowStep;  // per template row its first step, and the count at the end
 };
 TBounds MakeBounds(const TPairJob& job) {
   TBounds b;
+  const TPairTemplate& tp = *job.templ;
+  const size_t stride = job.pairs ? job.pairs->Stride : 0;
+  for (size_t k = 0; k < tp.Rows.size(); ++k) {
+    const TPairTemplate::TRow& row = tp.Rows[k];
+    b.rowStep.push_back(static_cast<int>(b.steps.size()));
+    if (row.b <= row.a) continue;
+    for (int q = 0; q < row.np; ++q)
+      b.steps.push_back({static_cast<int32_t>(k * stride + static_cast<size_t>(row.a + 2 * q)),
+                         tp.Pairs[static_cast<size_t>(row.off + q)]});
+  }
+  b.rowStep.push_back(static_cast<int>(b.steps.size()));
   b.first = MakeBound(job, PairSplitRow(*job.templ));
   int last = b.first.split;
   for (int t = 0; t < kLaterShares && b.first.on; ++t) {
@@ -332,19 +351,15 @@ inline unsigned MayReach4(const TBound& b, __m128i a, __m128i s, __m128i q, __m1
 // The cross sums of NB blocks of four output columns from j0 of output row i over the
 // template rows [k0, k1), added to X.
 template <int NB>
-inline void Sse2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m128i* X) {
-  const TPairTemplate& tp = *job.templ;
-  for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
-    const uint32_t* w = tp.Pairs.data() + row.off;
-    for (int q = 0; q < row.np; ++q) {
-      const __m128i wv = _mm_set1_epi32(static_cast<int>(w[q]));
+inline void Sse2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0, int k1, __m128i* X) {
+  const uint32_t* base = job.pairs->Row(i) + j0;
+  const TBounds::TStep* st = bs.steps.data();
+  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
+    const __m128i wv = _mm_set1_epi32(static_cast<int>(st[e].w));
+    const uint32_t* pr = base + st[e].off;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 2 * q + 4 * b)), wv));
-    }
+    for (int b = 0; b < NB; ++b)
+      X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 4 * b)), wv));
   }
 }
 
@@ -369,6 +384,38 @@ inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i*
                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + a + 4 * m))));
     }
   }
+}
+
+// The flags of four positions from column j of row i with their full sums, the lanes from
+// `from` on.
+inline void Sse2Emit(const TPairJob& job, int i, int j, int from, __m128i x, __m128i s, __m128i q,
+                     std::vector<TPairFlag>& flagged) {
+  alignas(16) uint32_t va[4], vs[4], vq[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(va), x);
+  _mm_store_si128(reinterpret_cast<__m128i*>(vs), s);
+  _mm_store_si128(reinterpret_cast<__m128i*>(vq), q);
+  Emit(job, i, j, 4, from, Flags4(job, x, s, q), va, vs, vq, flagged);
+}
+
+// Four positions from column j of row i that passed the first test, with their cross sums
+// over the rows before it: the later tests, then the rest of the rows.
+void Sse2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m128i x, __m128i s, __m128i q,
+              __m128i sr, __m128i qr, std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  const unsigned lanes = (0xFu << from) & 0xFu;
+  int done = bd.split;
+  for (int t = 0; t < bs.nLater; ++t) {
+    const TBound& bt = bs.later[t];
+    Sse2Cross<1>(job, bs, i, j, done, bt.split, &x);
+    done = bt.split;
+    // the sums from this split on: those from the first split on less the rows between
+    __m128i s2, q2;
+    Sse2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
+    if (!(MayReach4(bt, x, s, q, _mm_sub_epi32(sr, s2), _mm_sub_epi32(qr, q2)) & lanes))
+      return Stopped(job, i, j, 4, 1, from);
+  }
+  Sse2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
+  Sse2Emit(job, i, j, from, x, s, q, flagged);
 }
 
 // NB blocks of four output columns from j0 of output row i.
@@ -417,41 +464,27 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     }
   }
   if (bd.on) {
-    // the rows to each test, then the test of every block; all of them out: stop
-    auto test = [&](const TBound& t, const __m128i* sr, const __m128i* qr) {
-      unsigned any = 0;
+    // the rows to the first test, then the test of every block; the blocks with a lane still
+    // in go on one by one
+    Sse2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    unsigned live = 0;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        any |= MayReach4(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu);
-      return any != 0;
-    };
-    Sse2Cross<NB>(job, i, j0, 0, bd.split, X);
-    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 4, NB, from);
-    int done = bd.split;
-    for (int t = 0; t < bs.nLater; ++t) {
-      const TBound& bt = bs.later[t];
-      Sse2Cross<NB>(job, i, j0, done, bt.split, X);
-      // the sums from this split on: those from the first split on less the rows between
-      __m128i sr[NB], qr[NB];
-      Sse2Sums<NB>(job, i, j0, bd.split, bt.split, sr, qr);
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
-      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 4, NB, from);
-      done = bt.split;
+    for (int b = 0; b < NB; ++b)
+      if (MayReach4(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu))
+        live |= 1u << b;
+    if (live == 0) return Stopped(job, i, j0, 4, NB, from);
+    for (int b = 0; b < NB; ++b) {
+      const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
+      if (live >> b & 1u)
+        Sse2Rest(job, bs, i, j0 + 4 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
+      else
+        Stopped(job, i, j0 + 4 * b, 4, 1, lanesFrom);
     }
-    Sse2Cross<NB>(job, i, j0, done, r, X);
-  } else {
-    Sse2Cross<NB>(job, i, j0, 0, r, X);
+    return;
   }
+  Sse2Cross<NB>(job, bs, i, j0, 0, r, X);
 #pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
-    alignas(16) uint32_t va[4], vs[4], vq[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(va), X[b]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vs), S[b]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vq), Q[b]);
-    Emit(job, i, j0 + 4 * b, 4, lanesFrom, Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
-  }
+  for (int b = 0; b < NB; ++b) Sse2Emit(job, i, j0 + 4 * b, std::clamp(from - 4 * b, 0, 4), X[b], S[b], Q[b], flagged);
 }
 
 // ---- AVX2: eight positions per register ----
@@ -502,20 +535,16 @@ __attribute__((target("avx2"))) inline unsigned MayReach8(const TBound& b, __m25
 // The cross sums of NB blocks of eight output columns from j0 of output row i over the
 // template rows [k0, k1), added to X.
 template <int NB>
-__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m256i* X) {
-  const TPairTemplate& tp = *job.templ;
-  for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
-    const uint32_t* w = tp.Pairs.data() + row.off;
-    for (int q = 0; q < row.np; ++q) {
-      const __m256i wv = _mm256_set1_epi32(static_cast<int>(w[q]));
+__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0,
+                                                      int k1, __m256i* X) {
+  const uint32_t* base = job.pairs->Row(i) + j0;
+  const TBounds::TStep* st = bs.steps.data();
+  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(st[e].w));
+    const uint32_t* pr = base + st[e].off;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        X[b] = _mm256_add_epi32(
-            X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 2 * q + 8 * b)), wv));
-    }
+    for (int b = 0; b < NB; ++b)
+      X[b] = _mm256_add_epi32(X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 8 * b)), wv));
   }
 }
 
@@ -541,6 +570,44 @@ __attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i,
                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + a + 8 * m))));
     }
   }
+}
+
+// The flags of eight positions from column j of row i with their full sums, the lanes from
+// `from` on.
+__attribute__((target("avx2"))) inline void Avx2Emit(const TPairJob& job, int i, int j, int from, __m256i x, __m256i s,
+                                                     __m256i q, std::vector<TPairFlag>& flagged) {
+  const unsigned bits = Flags8(job, x, s, q);
+  if ((bits >> from) == 0 && from == 0) {
+    std::memset(job.map + static_cast<size_t>(i) * job.cols + j, 0, 8);
+    return;
+  }
+  alignas(32) uint32_t va[8], vs[8], vq[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(va), x);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vs), s);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vq), q);
+  Emit(job, i, j, 8, from, bits, va, vs, vq, flagged);
+}
+
+// Eight positions from column j of row i that passed the first test, with their cross sums
+// over the rows before it: the later tests, then the rest of the rows.
+__attribute__((target("avx2"))) void Avx2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m256i x,
+                                              __m256i s, __m256i q, __m256i sr, __m256i qr,
+                                              std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  const unsigned lanes = (0xFFu << from) & 0xFFu;
+  int done = bd.split;
+  for (int t = 0; t < bs.nLater; ++t) {
+    const TBound& bt = bs.later[t];
+    Avx2Cross<1>(job, bs, i, j, done, bt.split, &x);
+    done = bt.split;
+    // the sums from this split on: those from the first split on less the rows between
+    __m256i s2, q2;
+    Avx2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
+    if (!(MayReach8(bt, x, s, q, _mm256_sub_epi32(sr, s2), _mm256_sub_epi32(qr, q2)) & lanes))
+      return Stopped(job, i, j, 8, 1, from);
+  }
+  Avx2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
+  Avx2Emit(job, i, j, from, x, s, q, flagged);
 }
 
 // NB blocks of eight output columns from j0 of output row i.
@@ -594,48 +661,27 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
     }
   }
   if (bd.on) {
-    // the rows to each test, then the test of every block; all of them out: stop
-    auto test = [&](const TBound& t, const __m256i* sr, const __m256i* qr) __attribute__((always_inline)) {
-      unsigned any = 0;
+    // the rows to the first test, then the test of every block; the blocks with a lane still
+    // in go on one by one
+    Avx2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    unsigned live = 0;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        any |= MayReach8(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu);
-      return any != 0;
-    };
-    Avx2Cross<NB>(job, i, j0, 0, bd.split, X);
-    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 8, NB, from);
-    int done = bd.split;
-    for (int t = 0; t < bs.nLater; ++t) {
-      const TBound& bt = bs.later[t];
-      Avx2Cross<NB>(job, i, j0, done, bt.split, X);
-      // the sums from this split on: those from the first split on less the rows between
-      __m256i sr[NB], qr[NB];
-      constexpr int M = NB < 4 ? NB : 4;
-#pragma GCC unroll 2
-      for (int b0 = 0; b0 < NB; b0 += M) Avx2Sums<M>(job, i, j0 + 8 * b0, bd.split, bt.split, sr + b0, qr + b0);
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) sr[b] = _mm256_sub_epi32(SR[b], sr[b]), qr[b] = _mm256_sub_epi32(QR[b], qr[b]);
-      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 8, NB, from);
-      done = bt.split;
+    for (int b = 0; b < NB; ++b)
+      if (MayReach8(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu))
+        live |= 1u << b;
+    if (live == 0) return Stopped(job, i, j0, 8, NB, from);
+    for (int b = 0; b < NB; ++b) {
+      const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
+      if (live >> b & 1u)
+        Avx2Rest(job, bs, i, j0 + 8 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
+      else
+        Stopped(job, i, j0 + 8 * b, 8, 1, lanesFrom);
     }
-    Avx2Cross<NB>(job, i, j0, done, r, X);
-  } else {
-    Avx2Cross<NB>(job, i, j0, 0, r, X);
+    return;
   }
+  Avx2Cross<NB>(job, bs, i, j0, 0, r, X);
 #pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
-    const unsigned bits = Flags8(job, X[b], S[b], Q[b]);
-    if ((bits >> lanesFrom) == 0 && lanesFrom == 0) {
-      std::memset(job.map + at + 8 * b, 0, 8);
-      continue;
-    }
-    alignas(32) uint32_t va[8], vs[8], vq[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(va), X[b]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vs), S[b]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vq), Q[b]);
-    Emit(job, i, j0 + 8 * b, 8, lanesFrom, bits, va, vs, vq, flagged);
-  }
+  for (int b = 0; b < NB; ++b) Avx2Emit(job, i, j0 + 8 * b, std::clamp(from - 8 * b, 0, 8), X[b], S[b], Q[b], flagged);
 }
 
 // The map strip by strip (every row of one strip of columns before the next, so that the

@@ -11,7 +11,8 @@
 // cannot reach the threshold: the cross sum over the remaining rows is at most their window
 // sum times the template's mean there plus the root of both sides' spreads there
 // (Cauchy–Schwarz), for every position of the block.  Their flags are 0, as their full sums
-// would give; every other position gets its full sums.
+// would give; every other position gets its full sums.  The vector forms test a few registers
+// of positions at once and take those with a position still in on one register at a time.
 #pragma once
 
 #include <cstddef>
