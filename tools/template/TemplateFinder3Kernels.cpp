@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ZYL_TF3_X86 1
@@ -88,29 +89,10 @@ constexpr double kLaterShare[kLaterShares] = {0.65};
 
 int PairSplitRow(const TPairTemplate& templ) { return SplitRow(templ, kFirstShare); }
 
-namespace {
-
-// The early-stop test of a job.  With Sd, Sr the window sums over the rows before and from
-// the split, Qr the sum of squares from it, A the cross sum before it, nr, sxr, sxxr the
-// template's pixel count, sum and sum of squares from it:
-//   u ≤ U = n·A − sx·Sd + c1·Sr + c2·√(nr·Qr − Sr²),  c1 = n·sxr/nr − sx,
-//   c2 = (n/nr)·√(nr·sxxr − sxr²),
-// and the position cannot be flagged when U < 0 or U² < c3·(n·Syy − Sy²), c3 = lim·vt/255.
-// The test runs in single precision; every term carries a margin far above its rounding
-// (eps of its magnitude, c2 raised and c3 lowered by 2^-10), so it only ever gives up
-// positions the exact flag would give up too.
-struct TBound {
-  bool on = false;
-  int split = 0;
-  float n = 0, sx = 0, c1 = 0, nr = 0, c2 = 0, c3 = 0;
-};
-constexpr float kEps = 1.0f / 4096;
-
-TBound MakeBound(const TPairJob& job, int split) {
-  TBound b;
-  const TPairTemplate& tp = *job.templ;
+TStopBound MakeStopBound(const TPairTemplate& tp, double jn, double jsx, double vt, double lim, int split) {
+  TStopBound b;
   b.split = split;
-  if (!job.stopEarly || (job.known && !job.restSums) || !(job.lim > 0) || !(job.vt > 0)) return b;
+  if (!(lim > 0) || !(vt > 0)) return b;
   int64_t n = 0, nr = 0;
   double sx = 0, sxr = 0, sxxr = 0;
   for (size_t k = 0; k < tp.Rows.size(); ++k) {
@@ -127,14 +109,37 @@ TBound MakeBound(const TPairJob& job, int split) {
     if (static_cast<int>(k) >= b.split) nr += row.b - row.a, sxr += s1, sxxr += s2;
   }
   // the sums as the test reads them stay below 2^31; the pixel count and sum are the job's
-  if (nr <= 0 || n >= 33025 || static_cast<double>(n) != job.n || sx != job.sx) return b;
+  if (nr <= 0 || n >= 33025 || static_cast<double>(n) != jn || sx != jsx) return b;
   const double wx = std::max(0.0, static_cast<double>(nr) * sxxr - sxr * sxr);
   b.on = true;
-  b.n = static_cast<float>(job.n), b.sx = static_cast<float>(job.sx), b.nr = static_cast<float>(nr);
-  b.c1 = static_cast<float>(job.n * sxr / static_cast<double>(nr) - job.sx);
-  b.c2 = static_cast<float>(job.n / static_cast<double>(nr) * std::sqrt(wx) * (1 + 1.0 / 1024));
-  b.c3 = static_cast<float>(job.lim * job.vt / 255.0 * (1 - 1.0 / 1024));
+  b.n = static_cast<float>(jn), b.sx = static_cast<float>(jsx), b.nr = static_cast<float>(nr);
+  b.c1 = static_cast<float>(jn * sxr / static_cast<double>(nr) - jsx);
+  b.c2 = static_cast<float>(jn / static_cast<double>(nr) * std::sqrt(wx) * (1 + 1.0 / 1024));
+  b.c3 = static_cast<float>(lim * vt / 255.0 * (1 - 1.0 / 1024));
   return b;
+}
+
+namespace {
+
+// The early-stop test of a job.  With Sd, Sr the window sums over the rows before and from
+// the split, Qr the sum of squares from it, A the cross sum before it, nr, sxr, sxxr the
+// template's pixel count, sum and sum of squares from it:
+//   u ≤ U = n·A − sx·Sd + c1·Sr + c2·√(nr·Qr − Sr²),  c1 = n·sxr/nr − sx,
+//   c2 = (n/nr)·√(nr·sxxr − sxr²),
+// and the position cannot be flagged when U < 0 or U² < c3·(n·Syy − Sy²), c3 = lim·vt/255.
+// The test runs in single precision; every term carries a margin far above its rounding
+// (eps of its magnitude, c2 raised and c3 lowered by 2^-10), so it only ever gives up
+// positions the exact flag would give up too.
+using TBound = TStopBound;
+constexpr float kEps = 1.0f / 4096;
+
+TBound MakeBound(const TPairJob& job, int split) {
+  if (!job.stopEarly || (job.known && !job.restSums)) {
+    TBound b;
+    b.split = split;
+    return b;
+  }
+  return MakeStopBound(*job.templ, job.n, job.sx, job.vt, job.lim, split);
 }
 
 // The tests of a job: the first after the rows before PairSplitRow, with the window sums
@@ -180,8 +185,9 @@ TBounds MakeBounds(const TPairJob& job) {
 
 // Whether a position may still be flagged after the rows before the split (TBound).
 inline bool MayReach(const TBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) {
-  const float ad = static_cast<float>(acc), fy = static_cast<float>(sy), fyy = static_cast<float>(syy);
-  const float fr = static_cast<float>(syR), frr = static_cast<float>(syyR), fd = static_cast<float>(sy - syR);
+  // every sum below 2^31
+  auto f = [](uint32_t v) { return static_cast<float>(static_cast<int32_t>(v)); };
+  const float ad = f(acc), fy = f(sy), fyy = f(syy), fr = f(syR), frr = f(syyR), fd = f(sy - syR);
   const float nad = b.n * ad, sxd = b.sx * fd, c1r = b.c1 * fr;
   const float m1 = nad + sxd + std::fabs(c1r);
   const float a = b.nr * frr;
@@ -189,8 +195,12 @@ inline bool MayReach(const TBound& b, uint32_t acc, uint32_t sy, uint32_t syy, u
   const float u = nad - sxd + c1r + kEps * m1 + b.c2 * std::sqrt(w);
   const float bb = b.n * fyy;
   const float v = std::max(bb - fy * fy - kEps * bb, 0.0f);
-  return u >= 0 && u * u >= b.c3 * v;
+  return (u >= 0) & (u * u >= b.c3 * v);
 }
+
+}  // namespace
+
+namespace {
 
 // The flag of one position from its sums, as the vector forms decide it.
 inline bool Flag(const TPairJob& job, uint32_t acc, uint32_t sy, uint32_t syy) {
@@ -707,9 +717,44 @@ void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& fla
     for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
 }
 
+// StopTestRow in registers of eight (four) positions; answers the count done.
+__attribute__((target("avx2"))) int StopTestRowAvx2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy,
+                                                    const uint32_t* syy, const uint32_t* sr, const uint32_t* qr,
+                                                    uint8_t* live, int count) {
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+#define ZYL_AT(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + j))
+    const uint64_t bytes = SpreadBits(MayReach8(b, ZYL_AT(acc), ZYL_AT(sy), ZYL_AT(syy), ZYL_AT(sr), ZYL_AT(qr)));
+#undef ZYL_AT
+    std::memcpy(live + j, &bytes, 8);
+  }
+  return j;
+}
+int StopTestRowSse2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy,
+                    const uint32_t* sr, const uint32_t* qr, uint8_t* live, int count) {
+  auto at = [](const uint32_t* p, int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const uint32_t bytes =
+        static_cast<uint32_t>(SpreadBits(MayReach4(b, at(acc, j), at(sy, j), at(syy, j), at(sr, j), at(qr, j))));
+    std::memcpy(live + j, &bytes, 4);
+  }
+  return j;
+}
+
 #endif  // ZYL_TF3_X86
 
 }  // namespace
+
+void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* sr,
+                 const uint32_t* qr, uint8_t* live, int count) {
+  int j = 0;
+#if ZYL_TF3_X86
+  j = WidestPairLevel() >= klAvx2 ? StopTestRowAvx2(b, acc, sy, syy, sr, qr, live, count)
+                                  : StopTestRowSse2(b, acc, sy, syy, sr, qr, live, count);
+#endif
+  for (; j < count; ++j) live[j] = MayReach(b, acc[j], sy[j], syy[j], sr[j], qr[j]) ? 1 : 0;
+}
 
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);

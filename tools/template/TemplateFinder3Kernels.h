@@ -92,6 +92,23 @@ struct TPairJob {
 // the rows before it hold half of the template's pixels (the row count for an empty template).
 int PairSplitRow(const TPairTemplate& templ);
 
+// An early-stop test after the template rows before `split`: with A the cross sum, Sd the
+// window sum before it, Sr, Qr the window sum and sum of squares from it on and Sy, Syy the
+// full ones, a position whose score cannot reach the threshold gives false (its flag is 0);
+// `on` false: no test (every position goes on).
+struct TStopBound {
+  bool on = false;
+  int split = 0;
+  float n = 0, sx = 0, c1 = 0, nr = 0, c2 = 0, c3 = 0;
+};
+TStopBound MakeStopBound(const TPairTemplate& templ, double n, double sx, double vt, double lim, int split);
+
+// The test of `count` positions (b.on): live[j] = 0 where position j cannot reach the
+// threshold, else 1, from the cross sums over the rows before the split, the full window
+// sums (sy, syy) and those from the split on (sr, qr).
+void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* sr,
+                 const uint32_t* qr, uint8_t* live, int count);
+
 // Fills job.map and appends the flagged positions, row by row, in column order within a row
 // for the plain form (the wider ones may order a row's flags by blocks: callers must not
 // depend on the order).  The map needs cols ≥ 8 (AVX2) or 4 (SSE2); narrower maps take the
