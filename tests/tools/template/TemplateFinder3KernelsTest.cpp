@@ -215,5 +215,53 @@ TEST(TemplateFinder3Kernels, RestSumsCoverTheRowsFromTheSplitOn) {
   }
 }
 
+// The test of a row of positions (the row-by-row form's) only gives up positions whose
+// brute-force flag is 0, gives up most of them at a high threshold, and gives up none when the
+// bound is off.
+TEST(TemplateFinder3Kernels, RowStopTestGivesUpOnlyPositionsThatCannotReachTheThreshold) {
+  int seed = 7;
+  int64_t givenUp = 0, total = 0;
+  for (const TKernelCase& c : kKernelCases) {
+    const TScene sc(c.rows, c.cols, c.th, c.tw, c.shape, seed += 10);
+    const TPairTemplate tp(sc.templ.ptr<uint8_t>(0), c.tw, sc.spans);
+    const int split = PairSplitRow(tp);
+    const int rows = c.rows - c.th + 1, cols = c.cols - c.tw + 1;
+    for (int lo : {40, 150, 240}) {
+      const double lim = lo - 0.75;
+      const TStopBound bound = MakeStopBound(tp, sc.n, sc.sx, sc.vt, lim, split);
+      if (split >= c.th) {
+        EXPECT_FALSE(bound.on);  // no rows after the split
+        continue;
+      }
+      ASSERT_TRUE(bound.on) << c.th << "x" << c.tw;
+      // a bound from another template's sums is refused
+      EXPECT_FALSE(MakeStopBound(tp, sc.n, sc.sx + 1, sc.vt, lim, split).on);
+      for (int i = 0; i < rows; ++i) {
+        std::vector<uint32_t> acc(cols), sy(cols), syy(cols), sr(cols), qr(cols);
+        for (int j = 0; j < cols; ++j)
+          for (int r = 0; r < c.th; ++r)
+            for (int x = sc.spans[static_cast<size_t>(r)].first; x < sc.spans[static_cast<size_t>(r)].second; ++x) {
+              const uint32_t v = sc.image.at<uint8_t>(i + r, j + x);
+              if (r < split) acc[j] += v * sc.templ.at<uint8_t>(r, x);
+              sy[j] += v, syy[j] += v * v;
+              if (r >= split) sr[j] += v, qr[j] += v * v;
+            }
+        std::vector<uint8_t> live(cols, 7);
+        StopTestRow(bound, acc.data(), sy.data(), syy.data(), sr.data(), qr.data(), live.data(), cols);
+        for (int j = 0; j < cols; ++j) {
+          ASSERT_LE(live[j], 1);
+          if (!live[j]) {
+            ASSERT_FALSE(sc.Flag(i, j, lim)) << "row " << i << " column " << j << " at " << lo;
+            ++givenUp;
+          }
+          ++total;
+        }
+      }
+    }
+  }
+  // the scenes are mostly noise: a high threshold gives most positions up
+  EXPECT_GT(givenUp, total / 3);
+}
+
 }  // namespace
 }  // namespace zyl::tf3
