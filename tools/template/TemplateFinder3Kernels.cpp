@@ -717,16 +717,15 @@ void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& fla
     for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
 }
 
-// StopTestRow in registers of eight (four) positions; answers the count done.
+// StopTestRow in registers of eight (four) positions, eight at a time; answers the count done.
 __attribute__((target("avx2"))) int StopTestRowAvx2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy,
                                                     const uint32_t* syy, const uint32_t* sr, const uint32_t* qr,
                                                     uint8_t* live, int count) {
   int j = 0;
   for (; j + 8 <= count; j += 8) {
 #define ZYL_AT(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + j))
-    const uint64_t bytes = SpreadBits(MayReach8(b, ZYL_AT(acc), ZYL_AT(sy), ZYL_AT(syy), ZYL_AT(sr), ZYL_AT(qr)));
+    live[j / 8] = static_cast<uint8_t>(MayReach8(b, ZYL_AT(acc), ZYL_AT(sy), ZYL_AT(syy), ZYL_AT(sr), ZYL_AT(qr)));
 #undef ZYL_AT
-    std::memcpy(live + j, &bytes, 8);
   }
   return j;
 }
@@ -734,11 +733,10 @@ int StopTestRowSse2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy
                     const uint32_t* sr, const uint32_t* qr, uint8_t* live, int count) {
   auto at = [](const uint32_t* p, int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
   int j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const uint32_t bytes =
-        static_cast<uint32_t>(SpreadBits(MayReach4(b, at(acc, j), at(sy, j), at(syy, j), at(sr, j), at(qr, j))));
-    std::memcpy(live + j, &bytes, 4);
-  }
+  for (; j + 8 <= count; j += 8)
+    live[j / 8] = static_cast<uint8_t>(MayReach4(b, at(acc, j), at(sy, j), at(syy, j), at(sr, j), at(qr, j)) |
+                                       MayReach4(b, at(acc, j + 4), at(sy, j + 4), at(syy, j + 4), at(sr, j + 4),
+                                                 at(qr, j + 4)) << 4);
   return j;
 }
 
@@ -753,8 +751,19 @@ void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, c
   j = WidestPairLevel() >= klAvx2 ? StopTestRowAvx2(b, acc, sy, syy, sr, qr, live, count)
                                   : StopTestRowSse2(b, acc, sy, syy, sr, qr, live, count);
 #endif
-  for (; j < count; ++j) live[j] = MayReach(b, acc[j], sy[j], syy[j], sr[j], qr[j]) ? 1 : 0;
+  for (; j < count; j += 8) {
+    unsigned bits = 0;
+    for (int l = 0; l < 8 && j + l < count; ++l)
+      bits |= (MayReach(b, acc[j + l], sy[j + l], syy[j + l], sr[j + l], qr[j + l]) ? 1u : 0u) << l;
+    live[j / 8] = static_cast<uint8_t>(bits);
+  }
 }
+
+bool StopTestOne(const TStopBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t sr, uint32_t qr) {
+  return MayReach(b, acc, sy, syy, sr, qr);
+}
+
+int PairSecondSplitRow(const TPairTemplate& templ) { return SplitRow(templ, kLaterShare[0]); }
 
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);

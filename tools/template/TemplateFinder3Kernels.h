@@ -103,11 +103,17 @@ struct TStopBound {
 };
 TStopBound MakeStopBound(const TPairTemplate& templ, double n, double sx, double vt, double lim, int split);
 
-// The test of `count` positions (b.on): live[j] = 0 where position j cannot reach the
-// threshold, else 1, from the cross sums over the rows before the split, the full window
-// sums (sy, syy) and those from the split on (sr, qr).
+// The test of `count` positions (b.on): bit j % 8 of live[j / 8] is 0 where position j cannot
+// reach the threshold, else 1 (the bits past `count` 0), from the cross sums over the rows
+// before the split, the full window sums (sy, syy) and those from the split on (sr, qr).
 void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* sr,
                  const uint32_t* qr, uint8_t* live, int count);
+// The same of one position: false where it cannot reach the threshold.
+bool StopTestOne(const TStopBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t sr, uint32_t qr);
+
+// The template row before which the second test is made (for positions that passed the first):
+// the first one by which the rows before it hold 65 % of the pixels.
+int PairSecondSplitRow(const TPairTemplate& templ);
 
 // Fills job.map and appends the flagged positions, row by row, in column order within a row
 // for the plain form (the wider ones may order a row's flags by blocks: callers must not

@@ -768,6 +768,12 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       const tf3::TPairTemplate tp(t.data(), c, spansUsed);
       const int split = tf3::PairSplitRow(tp);
       const tf3::TStopBound bound = tf3::MakeStopBound(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, split);
+      // the second test, for the positions that pass the first (off: the split is the first)
+      const int split2 = tf3::PairSecondSplitRow(tp);
+      tf3::TStopBound second;
+      second.split = split;
+      if (bound.on && split2 > split && split2 < r)
+        second = tf3::MakeStopBound(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, split2);
       const uint32_t* ps = tab->Ps.data();
       const uint32_t* pq = tab->Pq.data();
       const size_t stride = tab->Stride;
@@ -778,7 +784,7 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       TCoarseScratch::TKnownSums* kept = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, known);
       std::vector<uint32_t> rowSums(kept ? 0 : 2 * static_cast<size_t>(cols));
       std::vector<uint32_t> restSums(kept ? 0 : static_cast<size_t>(cols)), restSqs(restSums.size());
-      std::vector<uint8_t> live(static_cast<size_t>(cols) + 8, 0);  // read in words of eight
+      std::vector<uint8_t> live((static_cast<size_t>(cols) + 7) / 8);  // bits of the first test
       for (int i = 0; i < rows; ++i) {
         for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
         const size_t at = static_cast<size_t>(i) * cols;
@@ -798,23 +804,34 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
         if (bound.on) {
           tf3::StopTestRow(bound, acc, s1, s2, r1, r2, live.data(), cols);
           std::memset(d, 0, static_cast<size_t>(cols));
-          for (int j0 = 0; j0 < cols; j0 += 8) {
-            uint64_t word;
-            std::memcpy(&word, &live[static_cast<size_t>(j0)], 8);
-            for (; word; word &= word - 1) {
-              // the rest of the cross sum of a position still in
-              const int j = j0 + __builtin_ctzll(word) / 8;
-              uint32_t a = acc[j];
-              for (int k = split; k < r; ++k) {
-                const auto [a0, b0] = spansUsed[static_cast<size_t>(k)];
-                const uint8_t* p = rowp[static_cast<size_t>(k)] + j;
-                const uint8_t* tk = &t[static_cast<size_t>(k) * c];
-                for (int x = a0; x < b0; ++x) a += static_cast<uint32_t>(p[x]) * tk[x];
+          for (int g = 0; g < (cols + 7) / 8; ++g)
+            for (unsigned bits = live[static_cast<size_t>(g)]; bits; bits &= bits - 1) {
+              // the rest of the cross sum of a position still in, with a second test on the way
+              const int j = 8 * g + __builtin_ctz(bits);
+              auto cross = [&](int k0, int k1) {
+                uint32_t sum = 0;
+                for (int k = k0; k < k1; ++k) {
+                  const auto [a0, b0] = spansUsed[static_cast<size_t>(k)];
+                  const uint8_t* p = rowp[static_cast<size_t>(k)] + j;
+                  const uint8_t* tk = &t[static_cast<size_t>(k) * c];
+                  for (int x = a0; x < b0; ++x) sum += static_cast<uint32_t>(p[x]) * tk[x];
+                }
+                return sum;
+              };
+              uint32_t a = acc[j] + cross(split, second.split);
+              if (second.on) {
+                // the window sums from the second split on: those from the first less the rows between
+                uint32_t sr = r1[j], qr = r2[j];
+                for (int k = split; k < second.split; ++k) {
+                  const auto [a0, b0] = spansUsed[static_cast<size_t>(k)];
+                  const size_t row = static_cast<size_t>(i + k) * stride + static_cast<size_t>(j);
+                  sr -= ps[row + b0] - ps[row + a0], qr -= pq[row + b0] - pq[row + a0];
+                }
+                if (!tf3::StopTestOne(second, a, s1[j], s2[j], sr, qr)) continue;
               }
-              acc[j] = a;
+              acc[j] = a + cross(second.split, r);
               FlagRow(&acc[j], &s1[j], &s2[j], &d[j], 1, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
             }
-          }
         } else {
           FlagRow(acc, s1, s2, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
         }

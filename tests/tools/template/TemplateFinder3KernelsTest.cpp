@@ -246,11 +246,16 @@ TEST(TemplateFinder3Kernels, RowStopTestGivesUpOnlyPositionsThatCannotReachTheTh
               sy[j] += v, syy[j] += v * v;
               if (r >= split) sr[j] += v, qr[j] += v * v;
             }
-        std::vector<uint8_t> live(cols, 7);
+        std::vector<uint8_t> live((cols + 7) / 8, 0xA5);
         StopTestRow(bound, acc.data(), sy.data(), syy.data(), sr.data(), qr.data(), live.data(), cols);
+        if (cols % 8) {
+          ASSERT_EQ(live.back() >> (cols % 8), 0);  // no bits past the row
+        }
         for (int j = 0; j < cols; ++j) {
-          ASSERT_LE(live[j], 1);
-          if (!live[j]) {
+          const bool in = live[j / 8] >> (j % 8) & 1;
+          // one position alone gives the same
+          ASSERT_EQ(StopTestOne(bound, acc[j], sy[j], syy[j], sr[j], qr[j]), in);
+          if (!in) {
             ASSERT_FALSE(sc.Flag(i, j, lim)) << "row " << i << " column " << j << " at " << lo;
             ++givenUp;
           }
