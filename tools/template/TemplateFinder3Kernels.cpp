@@ -428,8 +428,20 @@ void Sse2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __
   Sse2Emit(job, i, j, from, x, s, q, flagged);
 }
 
-// NB blocks of four output columns from j0 of output row i.
+// The kept sums of NB blocks of four positions from `at`.
 template <int NB>
+inline void Sse2Reload(const TPairJob& job, size_t at, __m128i* S, __m128i* Q, __m128i* SR, __m128i* QR) {
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
+    S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
+    Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
+    SR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSums + at + 4 * b));
+    QR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSqs + at + 4 * b));
+  }
+}
+
+// NB blocks of four output columns from j0 of output row i; Kept as for Avx2Blocks.
+template <int NB, bool Kept>
 inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
                        std::vector<TPairFlag>& flagged) {
   const TBound& bd = bs.first;
@@ -441,7 +453,9 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm_setzero_si128();
-    if (job.known) {
+    if (Kept) {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm_setzero_si128();
+    } else if (job.known) {
       S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
       Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
       SR[b] = QR[b] = _mm_setzero_si128();
@@ -477,6 +491,7 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     // the rows to the first test, then the test of every block; the blocks with a lane still
     // in go on one by one
     Sse2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
     unsigned live = 0;
 #pragma GCC unroll 8
     for (int b = 0; b < NB; ++b)
@@ -493,6 +508,7 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     return;
   }
   Sse2Cross<NB>(job, bs, i, j0, 0, r, X);
+  if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) Sse2Emit(job, i, j0 + 4 * b, std::clamp(from - 4 * b, 0, 4), X[b], S[b], Q[b], flagged);
 }
@@ -621,7 +637,22 @@ __attribute__((target("avx2"))) void Avx2Rest(const TPairJob& job, const TBounds
 }
 
 // NB blocks of eight output columns from j0 of output row i.
+// The kept sums of NB blocks of eight positions from `at`.
 template <int NB>
+__attribute__((target("avx2"))) inline void Avx2Reload(const TPairJob& job, size_t at, __m256i* S, __m256i* Q, __m256i* SR,
+                                                       __m256i* QR) {
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
+    S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
+    Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
+    SR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSums + at + 8 * b));
+    QR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSqs + at + 8 * b));
+  }
+}
+
+// Kept: the job keeps every position's sums (job.sums and job.restSums), and they are read
+// back from there after the cross sums rather than held in registers across them.
+template <int NB, bool Kept>
 __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
                                                        std::vector<TPairFlag>& flagged) {
   const TBound& bd = bs.first;
@@ -630,10 +661,13 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
   const TPairTemplate& tp = *job.templ;
   const int r = static_cast<int>(tp.Rows.size());
   const bool rest = bd.on || (!job.known && job.restSums);
+
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm256_setzero_si256();
-    if (job.known) {
+    if (Kept) {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm256_setzero_si256();
+    } else if (job.known) {
       S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
       Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
       SR[b] = QR[b] = _mm256_setzero_si256();
@@ -674,6 +708,7 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
     // the rows to the first test, then the test of every block; the blocks with a lane still
     // in go on one by one
     Avx2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
     unsigned live = 0;
 #pragma GCC unroll 8
     for (int b = 0; b < NB; ++b)
@@ -690,6 +725,7 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
     return;
   }
   Avx2Cross<NB>(job, bs, i, j0, 0, r, X);
+  if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) Avx2Emit(job, i, j0 + 8 * b, std::clamp(from - 8 * b, 0, 8), X[b], S[b], Q[b], flagged);
 }
@@ -697,24 +733,38 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
 // The map strip by strip (every row of one strip of columns before the next, so that the
 // image rows a strip reads stay near); the last strip overlaps the one before and adds its
 // new lanes only.
-template <int NB>
-__attribute__((target("avx2"))) void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+template <int NB, bool Kept>
+__attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 8 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
   if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+}
+template <int NB>
+void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+  if (job.sums && job.restSums)
+    Avx2MapOf<NB, true>(job, bd, flagged);
+  else
+    Avx2MapOf<NB, false>(job, bd, flagged);
 }
 
-template <int NB>
-void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+template <int NB, bool Kept>
+void Sse2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 4 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
   if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+}
+template <int NB>
+void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+  if (job.sums && job.restSums)
+    Sse2MapOf<NB, true>(job, bd, flagged);
+  else
+    Sse2MapOf<NB, false>(job, bd, flagged);
 }
 
 // StopTestRow in registers of eight (four) positions, eight at a time; answers the count done.
