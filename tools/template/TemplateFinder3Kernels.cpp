@@ -731,16 +731,27 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
 }
 
 // The map strip by strip (every row of one strip of columns before the next, so that the
-// image rows a strip reads stay near); the last strip overlaps the one before and adds its
-// new lanes only.
+// image rows a strip reads stay near): strips of NB blocks, then of four, then of one for the
+// columns left; the last strip overlaps the one before and adds its new lanes only.
 template <int NB, bool Kept>
 __attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 8 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
     for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
-  if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+  if (j == job.cols) return;
+  if constexpr (NB > 4) {
+    for (; j + 32 <= job.cols; j += 32)
+      for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, j, 0, flagged);
+    if constexpr (NB > 1) {
+      for (; j + 8 <= job.cols; j += 8)
+        for (int i = 0; i < job.rows; ++i) Avx2Blocks<1, Kept>(job, bd, i, j, 0, flagged);
+      if (j < job.cols)
+        for (int i = 0; i < job.rows; ++i) Avx2Blocks<1, Kept>(job, bd, i, job.cols - 8, j - (job.cols - 8), flagged);
+    }
+    return;
+  }
+  for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
 }
 template <int NB>
 void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
@@ -819,6 +830,7 @@ void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
+  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, bd, flagged);
   if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, bd, flagged);

@@ -139,10 +139,11 @@ struct TKernelCase {
 };
 
 // Map widths below one AVX2 block, within one strip, several strips with an overlapping last
-// one; templates of odd and even widths, with whole, round and diamond row spans.
+// one, wide strips followed by narrower ones; templates of odd and even widths, with whole,
+// round and diamond row spans.
 const TKernelCase kKernelCases[] = {
     {60, 70, 16, 16, 0}, {70, 150, 17, 17, 1}, {50, 100, 23, 23, 2}, {40, 21, 12, 15, 1},
-    {45, 90, 9, 30, 0},  {80, 110, 33, 29, 1}, {30, 44, 7, 5, 2},
+    {45, 90, 9, 30, 0},  {80, 110, 33, 29, 1}, {30, 44, 7, 5, 2}, {36, 123, 17, 17, 1},
 };
 
 TEST(TemplateFinder3Kernels, EveryFormGivesTheBruteForceFlagsWithOrWithoutStoppingEarly) {
