@@ -636,7 +636,6 @@ __attribute__((target("avx2"))) void Avx2Rest(const TPairJob& job, const TBounds
   Avx2Emit(job, i, j, from, x, s, q, flagged);
 }
 
-// NB blocks of eight output columns from j0 of output row i.
 // The kept sums of NB blocks of eight positions from `at`.
 template <int NB>
 __attribute__((target("avx2"))) inline void Avx2Reload(const TPairJob& job, size_t at, __m256i* S, __m256i* Q, __m256i* SR,
@@ -650,8 +649,9 @@ __attribute__((target("avx2"))) inline void Avx2Reload(const TPairJob& job, size
   }
 }
 
-// Kept: the job keeps every position's sums (job.sums and job.restSums), and they are read
-// back from there after the cross sums rather than held in registers across them.
+// NB blocks of eight output columns from j0 of output row i.  Kept: the job keeps every
+// position's sums (job.sums and job.restSums), and they are read back from there after the
+// cross sums rather than held in registers across them.
 template <int NB, bool Kept>
 __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
                                                        std::vector<TPairFlag>& flagged) {
