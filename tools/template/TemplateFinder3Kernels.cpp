@@ -81,9 +81,9 @@ int SplitRow(const TPairTemplate& templ, double share) {
 
 // The shares of the template's pixels after which positions are tested: the first test for
 // every position, the later ones for the blocks of positions that are still in.
-constexpr double kFirstShare = 0.5;
+constexpr double kFirstShare = 0.55;
 constexpr int kLaterShares = 1;
-constexpr double kLaterShare[kLaterShares] = {0.65};
+constexpr double kLaterShare[kLaterShares] = {0.7};
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 // (SSE2) positions; the plain form takes one position at a time.  Every form gives the same
 // sums and flags to the last bit.
 //
-// A block of positions stops early when, after the template rows before a split (half of its
-// pixels, then 65 % for blocks still in), a bound on the rest of its cross sum shows that its score
+// A block of positions stops early when, after the template rows before a split (55 % of its
+// pixels, then 70 % for blocks still in), a bound on the rest of its cross sum shows that its score
 // cannot reach the threshold: the cross sum over the remaining rows is at most their window
 // sum times the template's mean there plus the root of both sides' spreads there
 // (Cauchy–Schwarz), for every position of the block.  Their flags are 0, as their full sums
@@ -89,7 +89,7 @@ struct TPairJob {
 };
 
 // The template row before which the first early-stop test is made: the first one by which
-// the rows before it hold half of the template's pixels (the row count for an empty template).
+// the rows before it hold 55 % of the template's pixels (the row count for an empty template).
 int PairSplitRow(const TPairTemplate& templ);
 
 // An early-stop test after the template rows before `split`: with A the cross sum, Sd the
@@ -112,7 +112,7 @@ void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, c
 bool StopTestOne(const TStopBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t sr, uint32_t qr);
 
 // The template row before which the second test is made (for positions that passed the first):
-// the first one by which the rows before it hold 65 % of the pixels.
+// the first one by which the rows before it hold 70 % of the pixels.
 int PairSecondSplitRow(const TPairTemplate& templ);
 
 // Fills job.map and appends the flagged positions, row by row, in column order within a row
