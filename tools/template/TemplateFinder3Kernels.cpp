@@ -152,7 +152,7 @@ struct TBounds {
   TBound later[kLaterShares];
   int nLater = 0;
   struct TStep {
-    int32_t off;
+    ptrdiff_t off;
     uint32_t w;
   };
   std::vector<TStep> steps;
@@ -167,7 +167,7 @@ TBounds MakeBounds(const TPairJob& job) {
     b.rowStep.push_back(static_cast<int>(b.steps.size()));
     if (row.b <= row.a) continue;
     for (int q = 0; q < row.np; ++q)
-      b.steps.push_back({static_cast<int32_t>(k * stride + static_cast<size_t>(row.a + 2 * q)),
+      b.steps.push_back({static_cast<ptrdiff_t>(k * stride + static_cast<size_t>(row.a + 2 * q)),
                          tp.Pairs[static_cast<size_t>(row.off + q)]});
   }
   b.rowStep.push_back(static_cast<int>(b.steps.size()));
