@@ -731,8 +731,8 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
 }
 
 // The map strip by strip (every row of one strip of columns before the next, so that the
-// image rows a strip reads stay near): strips of NB blocks, then of four, then of one for the
-// columns left; the last strip overlaps the one before and adds its new lanes only.
+// image rows a strip reads stay near); the last strip overlaps the one before and adds its new
+// lanes only (a narrower one where that covers them).
 template <int NB, bool Kept>
 __attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 8 * NB;
@@ -740,15 +740,11 @@ __attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBound
   for (; j + W <= job.cols; j += W)
     for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
   if (j == job.cols) return;
-  if constexpr (NB > 4) {
-    for (; j + 32 <= job.cols; j += 32)
+  // the columns left: strips of four blocks, the last one overlapping the one before
+  if (NB > 4) {
+    for (; j + 32 < job.cols; j += 32)
       for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, j, 0, flagged);
-    if constexpr (NB > 1) {
-      for (; j + 8 <= job.cols; j += 8)
-        for (int i = 0; i < job.rows; ++i) Avx2Blocks<1, Kept>(job, bd, i, j, 0, flagged);
-      if (j < job.cols)
-        for (int i = 0; i < job.rows; ++i) Avx2Blocks<1, Kept>(job, bd, i, job.cols - 8, j - (job.cols - 8), flagged);
-    }
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, job.cols - 32, j - (job.cols - 32), flagged);
     return;
   }
   for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
