@@ -711,9 +711,11 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
     auto finishRow = [&](uint8_t* d, const uint32_t* sy, const uint32_t* syy) {
       for (int j0 = 0; j0 < cols; j0 += 8) {
         const int m = std::min(8, cols - j0);
-        uint64_t word = 0;
-        std::memcpy(&word, d + j0, static_cast<size_t>(m));
-        if (!word) continue;
+        if (m == 8) {  // a word of eight map bytes at once, mostly 0
+          uint64_t word;
+          std::memcpy(&word, d + j0, 8);
+          if (!word) continue;
+        }
         for (int j = j0; j < j0 + m; ++j)
           if (d[j]) {
             d[j] = static_cast<uint8_t>(scorer.Quick(static_cast<double>(sy[j]), static_cast<double>(syy[j]),
