@@ -149,40 +149,41 @@ __attribute__((target("avx2"))) uint64_t DotU8Avx2(const uint8_t* a, const uint8
 }
 
 // 32 outputs per step: four accumulators of 8 lanes, each fed two template columns at once.
-// Lane order inside a step follows the in-lane unpacking and is undone on the store.
+// The row's bytes from column c + 2q widened to 16 bits pair each even output with its
+// right neighbour, those from c + 2q + 1 each odd one, so the accumulators hold the even and
+// the odd outputs apart until the store.
 __attribute__((target("avx2"))) void CrossBlockAvx2(const uint8_t* const* rows, int tr, int tc,
                                                     const uint32_t* pairs, uint32_t* out, int c) {
-  __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
+  __m256i e0 = _mm256_setzero_si256(), o0 = e0, e1 = e0, o1 = e0;  // outputs 0, 2 … 14; 1 … 15; 16 …; 17 …
   const int np = (tc + 1) / 2, full = tc / 2;
+#define ZYL_WIDEN(s) _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)))
   for (int i = 0; i < tr; ++i) {
     const uint8_t* p = rows[i] + c;
     const uint32_t* w = pairs + static_cast<size_t>(i) * np;
     for (int q = 0; q < full; ++q) {
       const __m256i wv = _mm256_set1_epi32(static_cast<int32_t>(w[q]));
       const uint8_t* s = p + 2 * q;
-      const __m256i x0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-      const __m256i x1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1)));
-      const __m256i y0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
-      const __m256i y1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 17)));
-      a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, x1), wv));
-      a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1), wv));
-      a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi16(y0, y1), wv));
-      a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi16(y0, y1), wv));
+      e0 = _mm256_add_epi32(e0, _mm256_madd_epi16(ZYL_WIDEN(s), wv));
+      o0 = _mm256_add_epi32(o0, _mm256_madd_epi16(ZYL_WIDEN(s + 1), wv));
+      e1 = _mm256_add_epi32(e1, _mm256_madd_epi16(ZYL_WIDEN(s + 16), wv));
+      o1 = _mm256_add_epi32(o1, _mm256_madd_epi16(ZYL_WIDEN(s + 17), wv));
     }
-    if (full < np) {  // odd width: the last column alone, its partner pixels zero
-      const __m256i wv = _mm256_set1_epi32(static_cast<int32_t>(w[full]));
+    if (full < np) {  // odd width: the last column alone, read from the even outputs' bytes
+      const __m256i we = _mm256_set1_epi32(static_cast<int32_t>(w[full]));
+      const __m256i wo = _mm256_slli_epi32(we, 16);
       const uint8_t* s = p + 2 * full;
-      const __m256i z = _mm256_setzero_si256();
-      const __m256i x0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-      const __m256i y0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
-      a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, z), wv));
-      a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, z), wv));
-      a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi16(y0, z), wv));
-      a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi16(y0, z), wv));
+      const __m256i x0 = ZYL_WIDEN(s), x1 = ZYL_WIDEN(s + 16);
+      e0 = _mm256_add_epi32(e0, _mm256_madd_epi16(x0, we));
+      o0 = _mm256_add_epi32(o0, _mm256_madd_epi16(x0, wo));
+      e1 = _mm256_add_epi32(e1, _mm256_madd_epi16(x1, we));
+      o1 = _mm256_add_epi32(o1, _mm256_madd_epi16(x1, wo));
     }
   }
-  // a0 holds outputs 0-3 | 8-11, a1 4-7 | 12-15 (a2, a3 the same 16 later).
+#undef ZYL_WIDEN
+  // interleave: unpack gives outputs 0-3 | 8-11 and 4-7 | 12-15 per pair of accumulators
   uint32_t* d = out + c;
+  const __m256i a0 = _mm256_unpacklo_epi32(e0, o0), a1 = _mm256_unpackhi_epi32(e0, o0);
+  const __m256i a2 = _mm256_unpacklo_epi32(e1, o1), a3 = _mm256_unpackhi_epi32(e1, o1);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_permute2x128_si256(a0, a1, 0x20));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), _mm256_permute2x128_si256(a0, a1, 0x31));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 16), _mm256_permute2x128_si256(a2, a3, 0x20));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ZYL_TF3_X86 1
@@ -80,37 +81,18 @@ int SplitRow(const TPairTemplate& templ, double share) {
 
 // The shares of the template's pixels after which positions are tested: the first test for
 // every position, the later ones for the blocks of positions that are still in.
-constexpr double kFirstShare = 0.5;
+constexpr double kFirstShare = 0.55;
 constexpr int kLaterShares = 1;
-constexpr double kLaterShare[kLaterShares] = {0.65};
+constexpr double kLaterShare[kLaterShares] = {0.7};
 
 }  // namespace
 
 int PairSplitRow(const TPairTemplate& templ) { return SplitRow(templ, kFirstShare); }
 
-namespace {
-
-// The early-stop test of a job.  With Sd, Sr the window sums over the rows before and from
-// the split, Qr the sum of squares from it, A the cross sum before it, nr, sxr, sxxr the
-// template's pixel count, sum and sum of squares from it:
-//   u ≤ U = n·A − sx·Sd + c1·Sr + c2·√(nr·Qr − Sr²),  c1 = n·sxr/nr − sx,
-//   c2 = (n/nr)·√(nr·sxxr − sxr²),
-// and the position cannot be flagged when U < 0 or U² < c3·(n·Syy − Sy²), c3 = lim·vt/255.
-// The test runs in single precision; every term carries a margin far above its rounding
-// (eps of its magnitude, c2 raised and c3 lowered by 2^-10), so it only ever gives up
-// positions the exact flag would give up too.
-struct TBound {
-  bool on = false;
-  int split = 0;
-  float n = 0, sx = 0, c1 = 0, nr = 0, c2 = 0, c3 = 0;
-};
-constexpr float kEps = 1.0f / 4096;
-
-TBound MakeBound(const TPairJob& job, int split) {
-  TBound b;
-  const TPairTemplate& tp = *job.templ;
+TStopBound MakeStopBound(const TPairTemplate& tp, double jn, double jsx, double vt, double lim, int split) {
+  TStopBound b;
   b.split = split;
-  if (!job.stopEarly || (job.known && !job.restSums) || !(job.lim > 0) || !(job.vt > 0)) return b;
+  if (!(lim > 0) || !(vt > 0)) return b;
   int64_t n = 0, nr = 0;
   double sx = 0, sxr = 0, sxxr = 0;
   for (size_t k = 0; k < tp.Rows.size(); ++k) {
@@ -127,26 +109,68 @@ TBound MakeBound(const TPairJob& job, int split) {
     if (static_cast<int>(k) >= b.split) nr += row.b - row.a, sxr += s1, sxxr += s2;
   }
   // the sums as the test reads them stay below 2^31; the pixel count and sum are the job's
-  if (nr <= 0 || n >= 33025 || static_cast<double>(n) != job.n || sx != job.sx) return b;
+  if (nr <= 0 || n >= 33025 || static_cast<double>(n) != jn || sx != jsx) return b;
   const double wx = std::max(0.0, static_cast<double>(nr) * sxxr - sxr * sxr);
   b.on = true;
-  b.n = static_cast<float>(job.n), b.sx = static_cast<float>(job.sx), b.nr = static_cast<float>(nr);
-  b.c1 = static_cast<float>(job.n * sxr / static_cast<double>(nr) - job.sx);
-  b.c2 = static_cast<float>(job.n / static_cast<double>(nr) * std::sqrt(wx) * (1 + 1.0 / 1024));
-  b.c3 = static_cast<float>(job.lim * job.vt / 255.0 * (1 - 1.0 / 1024));
+  b.n = static_cast<float>(jn), b.sx = static_cast<float>(jsx), b.nr = static_cast<float>(nr);
+  b.c1 = static_cast<float>(jn * sxr / static_cast<double>(nr) - jsx);
+  b.c2 = static_cast<float>(jn / static_cast<double>(nr) * std::sqrt(wx) * (1 + 1.0 / 1024));
+  b.c3 = static_cast<float>(lim * vt / 255.0 * (1 - 1.0 / 1024));
   return b;
+}
+
+namespace {
+
+// The early-stop test of a job.  With Sd, Sr the window sums over the rows before and from
+// the split, Qr the sum of squares from it, A the cross sum before it, nr, sxr, sxxr the
+// template's pixel count, sum and sum of squares from it:
+//   u ≤ U = n·A − sx·Sd + c1·Sr + c2·√(nr·Qr − Sr²),  c1 = n·sxr/nr − sx,
+//   c2 = (n/nr)·√(nr·sxxr − sxr²),
+// and the position cannot be flagged when U < 0 or U² < c3·(n·Syy − Sy²), c3 = lim·vt/255.
+// The test runs in single precision; every term carries a margin far above its rounding
+// (eps of its magnitude, c2 raised and c3 lowered by 2^-10), so it only ever gives up
+// positions the exact flag would give up too.
+using TBound = TStopBound;
+constexpr float kEps = 1.0f / 4096;
+
+TBound MakeBound(const TPairJob& job, int split) {
+  if (!job.stopEarly || (job.known && !job.restSums)) {
+    TBound b;
+    b.split = split;
+    return b;
+  }
+  return MakeStopBound(*job.templ, job.n, job.sx, job.vt, job.lim, split);
 }
 
 // The tests of a job: the first after the rows before PairSplitRow, with the window sums
 // from there on formed beside the full ones; the later ones for the blocks still in, with
 // their rest sums from those of the first less the rows between.
+// With them the template's pairs in one list, row after row, each with its offset in the
+// pair rows from the window's corner, so that the vector forms run one loop over them.
 struct TBounds {
   TBound first;
   TBound later[kLaterShares];
   int nLater = 0;
+  struct TStep {
+    ptrdiff_t off;
+    uint32_t w;
+  };
+  std::vector<TStep> steps;
+  std::vector<int> rowStep;  // per template row its first step, and the count at the end
 };
 TBounds MakeBounds(const TPairJob& job) {
   TBounds b;
+  const TPairTemplate& tp = *job.templ;
+  const size_t stride = job.pairs ? job.pairs->Stride : 0;
+  for (size_t k = 0; k < tp.Rows.size(); ++k) {
+    const TPairTemplate::TRow& row = tp.Rows[k];
+    b.rowStep.push_back(static_cast<int>(b.steps.size()));
+    if (row.b <= row.a) continue;
+    for (int q = 0; q < row.np; ++q)
+      b.steps.push_back({static_cast<ptrdiff_t>(k * stride + static_cast<size_t>(row.a + 2 * q)),
+                         tp.Pairs[static_cast<size_t>(row.off + q)]});
+  }
+  b.rowStep.push_back(static_cast<int>(b.steps.size()));
   b.first = MakeBound(job, PairSplitRow(*job.templ));
   int last = b.first.split;
   for (int t = 0; t < kLaterShares && b.first.on; ++t) {
@@ -161,8 +185,9 @@ TBounds MakeBounds(const TPairJob& job) {
 
 // Whether a position may still be flagged after the rows before the split (TBound).
 inline bool MayReach(const TBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t syR, uint32_t syyR) {
-  const float ad = static_cast<float>(acc), fy = static_cast<float>(sy), fyy = static_cast<float>(syy);
-  const float fr = static_cast<float>(syR), frr = static_cast<float>(syyR), fd = static_cast<float>(sy - syR);
+  // every sum below 2^31
+  auto f = [](uint32_t v) { return static_cast<float>(static_cast<int32_t>(v)); };
+  const float ad = f(acc), fy = f(sy), fyy = f(syy), fr = f(syR), frr = f(syyR), fd = f(sy - syR);
   const float nad = b.n * ad, sxd = b.sx * fd, c1r = b.c1 * fr;
   const float m1 = nad + sxd + std::fabs(c1r);
   const float a = b.nr * frr;
@@ -170,8 +195,12 @@ inline bool MayReach(const TBound& b, uint32_t acc, uint32_t sy, uint32_t syy, u
   const float u = nad - sxd + c1r + kEps * m1 + b.c2 * std::sqrt(w);
   const float bb = b.n * fyy;
   const float v = std::max(bb - fy * fy - kEps * bb, 0.0f);
-  return u >= 0 && u * u >= b.c3 * v;
+  return (u >= 0) & (u * u >= b.c3 * v);
 }
+
+}  // namespace
+
+namespace {
 
 // The flag of one position from its sums, as the vector forms decide it.
 inline bool Flag(const TPairJob& job, uint32_t acc, uint32_t sy, uint32_t syy) {
@@ -332,19 +361,15 @@ inline unsigned MayReach4(const TBound& b, __m128i a, __m128i s, __m128i q, __m1
 // The cross sums of NB blocks of four output columns from j0 of output row i over the
 // template rows [k0, k1), added to X.
 template <int NB>
-inline void Sse2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m128i* X) {
-  const TPairTemplate& tp = *job.templ;
-  for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
-    const uint32_t* w = tp.Pairs.data() + row.off;
-    for (int q = 0; q < row.np; ++q) {
-      const __m128i wv = _mm_set1_epi32(static_cast<int>(w[q]));
+inline void Sse2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0, int k1, __m128i* X) {
+  const uint32_t* base = job.pairs->Row(i) + j0;
+  const TBounds::TStep* st = bs.steps.data();
+  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
+    const __m128i wv = _mm_set1_epi32(static_cast<int>(st[e].w));
+    const uint32_t* pr = base + st[e].off;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 2 * q + 4 * b)), wv));
-    }
+    for (int b = 0; b < NB; ++b)
+      X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 4 * b)), wv));
   }
 }
 
@@ -371,8 +396,52 @@ inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i*
   }
 }
 
-// NB blocks of four output columns from j0 of output row i.
+// The flags of four positions from column j of row i with their full sums, the lanes from
+// `from` on.
+inline void Sse2Emit(const TPairJob& job, int i, int j, int from, __m128i x, __m128i s, __m128i q,
+                     std::vector<TPairFlag>& flagged) {
+  alignas(16) uint32_t va[4], vs[4], vq[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(va), x);
+  _mm_store_si128(reinterpret_cast<__m128i*>(vs), s);
+  _mm_store_si128(reinterpret_cast<__m128i*>(vq), q);
+  Emit(job, i, j, 4, from, Flags4(job, x, s, q), va, vs, vq, flagged);
+}
+
+// Four positions from column j of row i that passed the first test, with their cross sums
+// over the rows before it: the later tests, then the rest of the rows.
+void Sse2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m128i x, __m128i s, __m128i q,
+              __m128i sr, __m128i qr, std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  const unsigned lanes = (0xFu << from) & 0xFu;
+  int done = bd.split;
+  for (int t = 0; t < bs.nLater; ++t) {
+    const TBound& bt = bs.later[t];
+    Sse2Cross<1>(job, bs, i, j, done, bt.split, &x);
+    done = bt.split;
+    // the sums from this split on: those from the first split on less the rows between
+    __m128i s2, q2;
+    Sse2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
+    if (!(MayReach4(bt, x, s, q, _mm_sub_epi32(sr, s2), _mm_sub_epi32(qr, q2)) & lanes))
+      return Stopped(job, i, j, 4, 1, from);
+  }
+  Sse2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
+  Sse2Emit(job, i, j, from, x, s, q, flagged);
+}
+
+// The kept sums of NB blocks of four positions from `at`.
 template <int NB>
+inline void Sse2Reload(const TPairJob& job, size_t at, __m128i* S, __m128i* Q, __m128i* SR, __m128i* QR) {
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
+    S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
+    Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
+    SR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSums + at + 4 * b));
+    QR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSqs + at + 4 * b));
+  }
+}
+
+// NB blocks of four output columns from j0 of output row i; Kept as for Avx2Blocks.
+template <int NB, bool Kept>
 inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
                        std::vector<TPairFlag>& flagged) {
   const TBound& bd = bs.first;
@@ -384,7 +453,9 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm_setzero_si128();
-    if (job.known) {
+    if (Kept) {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm_setzero_si128();
+    } else if (job.known) {
       S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
       Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
       SR[b] = QR[b] = _mm_setzero_si128();
@@ -417,41 +488,29 @@ inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, in
     }
   }
   if (bd.on) {
-    // the rows to each test, then the test of every block; all of them out: stop
-    auto test = [&](const TBound& t, const __m128i* sr, const __m128i* qr) {
-      unsigned any = 0;
+    // the rows to the first test, then the test of every block; the blocks with a lane still
+    // in go on one by one
+    Sse2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
+    unsigned live = 0;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        any |= MayReach4(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu);
-      return any != 0;
-    };
-    Sse2Cross<NB>(job, i, j0, 0, bd.split, X);
-    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 4, NB, from);
-    int done = bd.split;
-    for (int t = 0; t < bs.nLater; ++t) {
-      const TBound& bt = bs.later[t];
-      Sse2Cross<NB>(job, i, j0, done, bt.split, X);
-      // the sums from this split on: those from the first split on less the rows between
-      __m128i sr[NB], qr[NB];
-      Sse2Sums<NB>(job, i, j0, bd.split, bt.split, sr, qr);
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) sr[b] = _mm_sub_epi32(SR[b], sr[b]), qr[b] = _mm_sub_epi32(QR[b], qr[b]);
-      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 4, NB, from);
-      done = bt.split;
+    for (int b = 0; b < NB; ++b)
+      if (MayReach4(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu))
+        live |= 1u << b;
+    if (live == 0) return Stopped(job, i, j0, 4, NB, from);
+    for (int b = 0; b < NB; ++b) {
+      const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
+      if (live >> b & 1u)
+        Sse2Rest(job, bs, i, j0 + 4 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
+      else
+        Stopped(job, i, j0 + 4 * b, 4, 1, lanesFrom);
     }
-    Sse2Cross<NB>(job, i, j0, done, r, X);
-  } else {
-    Sse2Cross<NB>(job, i, j0, 0, r, X);
+    return;
   }
+  Sse2Cross<NB>(job, bs, i, j0, 0, r, X);
+  if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
 #pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
-    alignas(16) uint32_t va[4], vs[4], vq[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(va), X[b]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vs), S[b]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vq), Q[b]);
-    Emit(job, i, j0 + 4 * b, 4, lanesFrom, Flags4(job, X[b], S[b], Q[b]), va, vs, vq, flagged);
-  }
+  for (int b = 0; b < NB; ++b) Sse2Emit(job, i, j0 + 4 * b, std::clamp(from - 4 * b, 0, 4), X[b], S[b], Q[b], flagged);
 }
 
 // ---- AVX2: eight positions per register ----
@@ -502,20 +561,16 @@ __attribute__((target("avx2"))) inline unsigned MayReach8(const TBound& b, __m25
 // The cross sums of NB blocks of eight output columns from j0 of output row i over the
 // template rows [k0, k1), added to X.
 template <int NB>
-__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, int i, int j0, int k0, int k1, __m256i* X) {
-  const TPairTemplate& tp = *job.templ;
-  for (int k = k0; k < k1; ++k) {
-    const TPairTemplate::TRow& row = tp.Rows[static_cast<size_t>(k)];
-    if (row.b <= row.a) continue;
-    const uint32_t* pr = job.pairs->Row(i + k) + j0 + row.a;
-    const uint32_t* w = tp.Pairs.data() + row.off;
-    for (int q = 0; q < row.np; ++q) {
-      const __m256i wv = _mm256_set1_epi32(static_cast<int>(w[q]));
+__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0,
+                                                      int k1, __m256i* X) {
+  const uint32_t* base = job.pairs->Row(i) + j0;
+  const TBounds::TStep* st = bs.steps.data();
+  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(st[e].w));
+    const uint32_t* pr = base + st[e].off;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        X[b] = _mm256_add_epi32(
-            X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 2 * q + 8 * b)), wv));
-    }
+    for (int b = 0; b < NB; ++b)
+      X[b] = _mm256_add_epi32(X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 8 * b)), wv));
   }
 }
 
@@ -543,8 +598,61 @@ __attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i,
   }
 }
 
-// NB blocks of eight output columns from j0 of output row i.
+// The flags of eight positions from column j of row i with their full sums, the lanes from
+// `from` on.
+__attribute__((target("avx2"))) inline void Avx2Emit(const TPairJob& job, int i, int j, int from, __m256i x, __m256i s,
+                                                     __m256i q, std::vector<TPairFlag>& flagged) {
+  const unsigned bits = Flags8(job, x, s, q);
+  if ((bits >> from) == 0 && from == 0) {
+    std::memset(job.map + static_cast<size_t>(i) * job.cols + j, 0, 8);
+    return;
+  }
+  alignas(32) uint32_t va[8], vs[8], vq[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(va), x);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vs), s);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(vq), q);
+  Emit(job, i, j, 8, from, bits, va, vs, vq, flagged);
+}
+
+// Eight positions from column j of row i that passed the first test, with their cross sums
+// over the rows before it: the later tests, then the rest of the rows.
+__attribute__((target("avx2"))) void Avx2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m256i x,
+                                              __m256i s, __m256i q, __m256i sr, __m256i qr,
+                                              std::vector<TPairFlag>& flagged) {
+  const TBound& bd = bs.first;
+  const unsigned lanes = (0xFFu << from) & 0xFFu;
+  int done = bd.split;
+  for (int t = 0; t < bs.nLater; ++t) {
+    const TBound& bt = bs.later[t];
+    Avx2Cross<1>(job, bs, i, j, done, bt.split, &x);
+    done = bt.split;
+    // the sums from this split on: those from the first split on less the rows between
+    __m256i s2, q2;
+    Avx2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
+    if (!(MayReach8(bt, x, s, q, _mm256_sub_epi32(sr, s2), _mm256_sub_epi32(qr, q2)) & lanes))
+      return Stopped(job, i, j, 8, 1, from);
+  }
+  Avx2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
+  Avx2Emit(job, i, j, from, x, s, q, flagged);
+}
+
+// The kept sums of NB blocks of eight positions from `at`.
 template <int NB>
+__attribute__((target("avx2"))) inline void Avx2Reload(const TPairJob& job, size_t at, __m256i* S, __m256i* Q, __m256i* SR,
+                                                       __m256i* QR) {
+#pragma GCC unroll 8
+  for (int b = 0; b < NB; ++b) {
+    S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
+    Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
+    SR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSums + at + 8 * b));
+    QR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSqs + at + 8 * b));
+  }
+}
+
+// NB blocks of eight output columns from j0 of output row i.  Kept: the job keeps every
+// position's sums (job.sums and job.restSums), and they are read back from there after the
+// cross sums rather than held in registers across them.
+template <int NB, bool Kept>
 __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
                                                        std::vector<TPairFlag>& flagged) {
   const TBound& bd = bs.first;
@@ -553,10 +661,13 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
   const TPairTemplate& tp = *job.templ;
   const int r = static_cast<int>(tp.Rows.size());
   const bool rest = bd.on || (!job.known && job.restSums);
+
 #pragma GCC unroll 8
   for (int b = 0; b < NB; ++b) {
     X[b] = _mm256_setzero_si256();
-    if (job.known) {
+    if (Kept) {
+      S[b] = Q[b] = SR[b] = QR[b] = _mm256_setzero_si256();
+    } else if (job.known) {
       S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
       Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
       SR[b] = QR[b] = _mm256_setzero_si256();
@@ -594,81 +705,128 @@ __attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, cons
     }
   }
   if (bd.on) {
-    // the rows to each test, then the test of every block; all of them out: stop
-    auto test = [&](const TBound& t, const __m256i* sr, const __m256i* qr) __attribute__((always_inline)) {
-      unsigned any = 0;
+    // the rows to the first test, then the test of every block; the blocks with a lane still
+    // in go on one by one
+    Avx2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
+    if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
+    unsigned live = 0;
 #pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b)
-        any |= MayReach8(t, X[b], S[b], Q[b], sr[b], qr[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu);
-      return any != 0;
-    };
-    Avx2Cross<NB>(job, i, j0, 0, bd.split, X);
-    if (!test(bd, SR, QR)) return Stopped(job, i, j0, 8, NB, from);
-    int done = bd.split;
-    for (int t = 0; t < bs.nLater; ++t) {
-      const TBound& bt = bs.later[t];
-      Avx2Cross<NB>(job, i, j0, done, bt.split, X);
-      // the sums from this split on: those from the first split on less the rows between
-      __m256i sr[NB], qr[NB];
-      constexpr int M = NB < 4 ? NB : 4;
-#pragma GCC unroll 2
-      for (int b0 = 0; b0 < NB; b0 += M) Avx2Sums<M>(job, i, j0 + 8 * b0, bd.split, bt.split, sr + b0, qr + b0);
-#pragma GCC unroll 8
-      for (int b = 0; b < NB; ++b) sr[b] = _mm256_sub_epi32(SR[b], sr[b]), qr[b] = _mm256_sub_epi32(QR[b], qr[b]);
-      if (!test(bt, sr, qr)) return Stopped(job, i, j0, 8, NB, from);
-      done = bt.split;
+    for (int b = 0; b < NB; ++b)
+      if (MayReach8(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu))
+        live |= 1u << b;
+    if (live == 0) return Stopped(job, i, j0, 8, NB, from);
+    for (int b = 0; b < NB; ++b) {
+      const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
+      if (live >> b & 1u)
+        Avx2Rest(job, bs, i, j0 + 8 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
+      else
+        Stopped(job, i, j0 + 8 * b, 8, 1, lanesFrom);
     }
-    Avx2Cross<NB>(job, i, j0, done, r, X);
-  } else {
-    Avx2Cross<NB>(job, i, j0, 0, r, X);
+    return;
   }
+  Avx2Cross<NB>(job, bs, i, j0, 0, r, X);
+  if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
 #pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
-    const unsigned bits = Flags8(job, X[b], S[b], Q[b]);
-    if ((bits >> lanesFrom) == 0 && lanesFrom == 0) {
-      std::memset(job.map + at + 8 * b, 0, 8);
-      continue;
-    }
-    alignas(32) uint32_t va[8], vs[8], vq[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(va), X[b]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vs), S[b]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vq), Q[b]);
-    Emit(job, i, j0 + 8 * b, 8, lanesFrom, bits, va, vs, vq, flagged);
-  }
+  for (int b = 0; b < NB; ++b) Avx2Emit(job, i, j0 + 8 * b, std::clamp(from - 8 * b, 0, 8), X[b], S[b], Q[b], flagged);
 }
 
 // The map strip by strip (every row of one strip of columns before the next, so that the
-// image rows a strip reads stay near); the last strip overlaps the one before and adds its
-// new lanes only.
-template <int NB>
-__attribute__((target("avx2"))) void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+// image rows a strip reads stay near); the last strip overlaps the one before and adds its new
+// lanes only (a narrower one where that covers them).
+template <int NB, bool Kept>
+__attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 8 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, j, 0, flagged);
-  if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
+  if (j == job.cols) return;
+  // the columns left: strips of four blocks, the last one overlapping the one before
+  if (NB > 4) {
+    for (; j + 32 < job.cols; j += 32)
+      for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, job.cols - 32, j - (job.cols - 32), flagged);
+    return;
+  }
+  for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+}
+template <int NB>
+void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+  if (job.sums && job.restSums)
+    Avx2MapOf<NB, true>(job, bd, flagged);
+  else
+    Avx2MapOf<NB, false>(job, bd, flagged);
 }
 
-template <int NB>
-void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+template <int NB, bool Kept>
+void Sse2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
   constexpr int W = 4 * NB;
   int j = 0;
   for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, j, 0, flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
   if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
+}
+template <int NB>
+void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
+  if (job.sums && job.restSums)
+    Sse2MapOf<NB, true>(job, bd, flagged);
+  else
+    Sse2MapOf<NB, false>(job, bd, flagged);
+}
+
+// StopTestRow in registers of eight (four) positions, eight at a time; answers the count done.
+__attribute__((target("avx2"))) int StopTestRowAvx2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy,
+                                                    const uint32_t* syy, const uint32_t* sr, const uint32_t* qr,
+                                                    uint8_t* live, int count) {
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+#define ZYL_AT(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + j))
+    live[j / 8] = static_cast<uint8_t>(MayReach8(b, ZYL_AT(acc), ZYL_AT(sy), ZYL_AT(syy), ZYL_AT(sr), ZYL_AT(qr)));
+#undef ZYL_AT
+  }
+  return j;
+}
+int StopTestRowSse2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy,
+                    const uint32_t* sr, const uint32_t* qr, uint8_t* live, int count) {
+  auto at = [](const uint32_t* p, int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
+  int j = 0;
+  for (; j + 8 <= count; j += 8)
+    live[j / 8] = static_cast<uint8_t>(MayReach4(b, at(acc, j), at(sy, j), at(syy, j), at(sr, j), at(qr, j)) |
+                                       MayReach4(b, at(acc, j + 4), at(sy, j + 4), at(syy, j + 4), at(sr, j + 4),
+                                                 at(qr, j + 4)) << 4);
+  return j;
 }
 
 #endif  // ZYL_TF3_X86
 
 }  // namespace
 
+void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* sr,
+                 const uint32_t* qr, uint8_t* live, int count) {
+  int j = 0;
+#if ZYL_TF3_X86
+  j = WidestPairLevel() >= klAvx2 ? StopTestRowAvx2(b, acc, sy, syy, sr, qr, live, count)
+                                  : StopTestRowSse2(b, acc, sy, syy, sr, qr, live, count);
+#endif
+  for (; j < count; j += 8) {
+    unsigned bits = 0;
+    for (int l = 0; l < 8 && j + l < count; ++l)
+      bits |= (MayReach(b, acc[j + l], sy[j + l], syy[j + l], sr[j + l], qr[j + l]) ? 1u : 0u) << l;
+    live[j / 8] = static_cast<uint8_t>(bits);
+  }
+}
+
+bool StopTestOne(const TStopBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t sr, uint32_t qr) {
+  return MayReach(b, acc, sy, syy, sr, qr);
+}
+
+int PairSecondSplitRow(const TPairTemplate& templ) { return SplitRow(templ, kLaterShare[0]); }
+
 void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
+  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, bd, flagged);
   if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, bd, flagged);
   if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, bd, flagged);

@@ -6,12 +6,13 @@
 // (SSE2) positions; the plain form takes one position at a time.  Every form gives the same
 // sums and flags to the last bit.
 //
-// A block of positions stops early when, after the template rows before a split (half of its
-// pixels, then 65 % for blocks still in), a bound on the rest of its cross sum shows that its score
+// A block of positions stops early when, after the template rows before a split (55 % of its
+// pixels, then 70 % for blocks still in), a bound on the rest of its cross sum shows that its score
 // cannot reach the threshold: the cross sum over the remaining rows is at most their window
 // sum times the template's mean there plus the root of both sides' spreads there
 // (Cauchy–Schwarz), for every position of the block.  Their flags are 0, as their full sums
-// would give; every other position gets its full sums.
+// would give; every other position gets its full sums.  The vector forms test a few registers
+// of positions at once and take those with a position still in on one register at a time.
 #pragma once
 
 #include <cstddef>
@@ -88,8 +89,31 @@ struct TPairJob {
 };
 
 // The template row before which the first early-stop test is made: the first one by which
-// the rows before it hold half of the template's pixels (the row count for an empty template).
+// the rows before it hold 55 % of the template's pixels (the row count for an empty template).
 int PairSplitRow(const TPairTemplate& templ);
+
+// An early-stop test after the template rows before `split`: with A the cross sum, Sd the
+// window sum before it, Sr, Qr the window sum and sum of squares from it on and Sy, Syy the
+// full ones, a position whose score cannot reach the threshold gives false (its flag is 0);
+// `on` false: no test (every position goes on).
+struct TStopBound {
+  bool on = false;
+  int split = 0;
+  float n = 0, sx = 0, c1 = 0, nr = 0, c2 = 0, c3 = 0;
+};
+TStopBound MakeStopBound(const TPairTemplate& templ, double n, double sx, double vt, double lim, int split);
+
+// The test of `count` positions (b.on): bit j % 8 of live[j / 8] is 0 where position j cannot
+// reach the threshold, else 1 (the bits past `count` 0), from the cross sums over the rows
+// before the split, the full window sums (sy, syy) and those from the split on (sr, qr).
+void StopTestRow(const TStopBound& b, const uint32_t* acc, const uint32_t* sy, const uint32_t* syy, const uint32_t* sr,
+                 const uint32_t* qr, uint8_t* live, int count);
+// The same of one position: false where it cannot reach the threshold.
+bool StopTestOne(const TStopBound& b, uint32_t acc, uint32_t sy, uint32_t syy, uint32_t sr, uint32_t qr);
+
+// The template row before which the second test is made (for positions that passed the first):
+// the first one by which the rows before it hold 70 % of the pixels.
+int PairSecondSplitRow(const TPairTemplate& templ);
 
 // Fills job.map and appends the flagged positions, row by row, in column order within a row
 // for the plain form (the wider ones may order a row's flags by blocks: callers must not

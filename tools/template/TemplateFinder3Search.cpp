@@ -32,15 +32,47 @@ constexpr double kRadToDeg = 57.295779513082320877;
 
 bool IsU8(const void* m) { return IsMatrixArray(m) && ArrElemType(m) == kravik::t::uint8; }
 
-// s[j] += a1[j] − a0[j] (wrapping); vectorised where the compiler can, in the widest form the
-// processor has.
+// The window sums and sums of squares of n positions from column 0 over the template rows
+// [k0, k1): s[j] = Σ_k ps(k)[j + b_k] − ps(k)[j + a_k], q the same of pq (wrapping), the row k
+// tables at ps + k·stride; in chunks of columns held in registers over all rows.
 #if ZYL_TARGET_CLONES
 __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
 #endif
-void AddDifference(uint32_t* __restrict s, const uint32_t* __restrict a1, const uint32_t* __restrict a0, int n) {
-  for (int j = 0; j < n; ++j) s[j] += a1[j] - a0[j];
+void WindowSumsRow(const uint32_t* __restrict ps, const uint32_t* __restrict pq, size_t stride,
+                   const std::pair<int, int>* spans, int k0, int k1, uint32_t* __restrict s, uint32_t* __restrict q,
+                   int n) {
+  // eight lanes a vector (two halves where the processor has only 128-bit registers)
+  typedef uint32_t TLanes __attribute__((vector_size(32)));
+  constexpr int W = 16;
+  int j0 = 0;
+  for (; j0 + W <= n; j0 += W) {
+    TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
+    for (int k = k0; k < k1; ++k) {
+      const int lo = spans[k].first, hi = spans[k].second;
+      if (hi <= lo) continue;
+      const uint32_t* p = ps + static_cast<size_t>(k) * stride + j0;
+      const uint32_t* r = pq + static_cast<size_t>(k) * stride + j0;
+      TLanes v[8];
+      std::memcpy(&v[0], p + hi, 32), std::memcpy(&v[1], p + lo, 32);
+      std::memcpy(&v[2], p + hi + 8, 32), std::memcpy(&v[3], p + lo + 8, 32);
+      std::memcpy(&v[4], r + hi, 32), std::memcpy(&v[5], r + lo, 32);
+      std::memcpy(&v[6], r + hi + 8, 32), std::memcpy(&v[7], r + lo + 8, 32);
+      a0 += v[0] - v[1], a1 += v[2] - v[3], b0 += v[4] - v[5], b1 += v[6] - v[7];
+    }
+    std::memcpy(s + j0, &a0, sizeof a0), std::memcpy(s + j0 + 8, &a1, sizeof a1);
+    std::memcpy(q + j0, &b0, sizeof b0), std::memcpy(q + j0 + 8, &b1, sizeof b1);
+  }
+  if (j0 == n) return;
+  for (int j = j0; j < n; ++j) s[j] = q[j] = 0;
+  for (int k = k0; k < k1; ++k) {
+    const int lo = spans[k].first, hi = spans[k].second;
+    if (hi <= lo) continue;
+    const uint32_t* p = ps + static_cast<size_t>(k) * stride;
+    const uint32_t* r = pq + static_cast<size_t>(k) * stride;
+    for (int j = j0; j < n; ++j) s[j] += p[hi + j] - p[lo + j], q[j] += r[hi + j] - r[lo + j];
+  }
 }
 
 // Σ v, Σ v² and Σ v·t over n pixels (exact while n·255² < 2^32), vectorised where the
@@ -693,19 +725,24 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
     const TTF3ImageTables* tab = scratch.TablesOf(image, given);
     if (!tab) return out;
     const std::vector<uint8_t> t = scorer.MaskedTemplate();
-    scratch.Acc.resize(static_cast<size_t>(cols)), scratch.Sy.resize(static_cast<size_t>(cols));
-    scratch.Syy.resize(static_cast<size_t>(cols));
+    scratch.Acc.resize(static_cast<size_t>(cols));
     uint32_t* acc = scratch.Acc.data();
-    uint32_t* sy = scratch.Sy.data();
-    uint32_t* syy = scratch.Syy.data();
     // the exact score of the flagged positions of a row; the others stay 0: no blob holds them
-    auto finishRow = [&](uint8_t* d) {
-      for (int j = 0; j < cols; ++j)
-        if (d[j]) {
-          d[j] = static_cast<uint8_t>(scorer.Quick(static_cast<double>(sy[j]), static_cast<double>(syy[j]),
-                                                   static_cast<double>(acc[j]), lo));
-          reached = reached || d[j] >= lo;
+    auto finishRow = [&](uint8_t* d, const uint32_t* sy, const uint32_t* syy) {
+      for (int j0 = 0; j0 < cols; j0 += 8) {
+        const int m = std::min(8, cols - j0);
+        if (m == 8) {  // a word of eight map bytes at once, mostly 0
+          uint64_t word;
+          std::memcpy(&word, d + j0, 8);
+          if (!word) continue;
         }
+        for (int j = j0; j < j0 + m; ++j)
+          if (d[j]) {
+            d[j] = static_cast<uint8_t>(scorer.Quick(static_cast<double>(sy[j]), static_cast<double>(syy[j]),
+                                                     static_cast<double>(acc[j]), lo));
+            reached = reached || d[j] >= lo;
+          }
+      }
     };
     // the wide kernel: signed template bytes, sums within 31 bits
     if (WideKernel() && tab->Quads && cols >= 16 && static_cast<double>(r) * c * 255.0 * 128.0 < 2147483647.0) {
@@ -740,7 +777,9 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       }
     } else {
       // row by row: the cross sums of all windows of an output row at once, the window sums
-      // from the per-row running sums over each template row's span
+      // from the per-row running sums over each template row's span; with an early stop, the
+      // cross sums over the rows before the split first, then the rest for the positions the
+      // test keeps, one by one
       const int np = (c + 1) / 2;
       std::vector<uint32_t> pairs(static_cast<size_t>(r) * np);
       for (int i = 0; i < r; ++i)
@@ -748,25 +787,77 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
           const uint8_t* tp = &t[static_cast<size_t>(i) * c + 2 * q];
           pairs[static_cast<size_t>(i) * np + q] = tp[0] | (2 * q + 1 < c ? uint32_t(tp[1]) << 16 : 0u);
         }
+      const tf3::TPairTemplate tp(t.data(), c, spansUsed);
+      const int split = tf3::PairSplitRow(tp);
+      const tf3::TStopBound bound = tf3::MakeStopBound(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, split);
+      // the second test, for the positions that pass the first (off: the split is the first)
+      const int split2 = tf3::PairSecondSplitRow(tp);
+      tf3::TStopBound second;
+      second.split = split;
+      if (bound.on && split2 > split && split2 < r)
+        second = tf3::MakeStopBound(tp, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75, split2);
       const uint32_t* ps = tab->Ps.data();
       const uint32_t* pq = tab->Pq.data();
       const size_t stride = tab->Stride;
       std::vector<const uint8_t*> rowp(static_cast<size_t>(r));
+      // the window sums as the pair kernels keep them (whole and from the split on) for items
+      // of equal spans, else those of one output row
+      bool known = false;
+      TCoarseScratch::TKnownSums* kept = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, known);
+      std::vector<uint32_t> rowSums(kept ? 0 : 2 * static_cast<size_t>(cols));
+      std::vector<uint32_t> restSums(kept ? 0 : static_cast<size_t>(cols)), restSqs(restSums.size());
+      std::vector<uint8_t> live((static_cast<size_t>(cols) + 7) / 8);  // bits of the first test
       for (int i = 0; i < rows; ++i) {
         for (int k = 0; k < r; ++k) rowp[static_cast<size_t>(k)] = kravik::matrRow<uint8_t>(image, i + k);
-        kernels::CrossSumRow(rowp.data(), r, c, t.data(), pairs.data(), acc, cols);
-        std::fill_n(sy, cols, 0u);
-        std::fill_n(syy, cols, 0u);
-        for (int k = 0; k < r; ++k) {
-          const auto [a, b] = spansUsed[static_cast<size_t>(k)];
-          if (b <= a) continue;
-          const size_t row = static_cast<size_t>(i + k) * stride;
-          AddDifference(sy, &ps[row + b], &ps[row + a], cols);
-          AddDifference(syy, &pq[row + b], &pq[row + a], cols);
+        const size_t at = static_cast<size_t>(i) * cols;
+        uint32_t* s1 = kept ? kept->Sums.get() + at : rowSums.data();
+        uint32_t* s2 = kept ? kept->SumSqs.get() + at : rowSums.data() + cols;
+        uint32_t* r1 = kept ? kept->RestSums.get() + at : restSums.data();
+        uint32_t* r2 = kept ? kept->RestSqs.get() + at : restSqs.data();
+        if (!known) {
+          const uint32_t* p1 = ps + static_cast<size_t>(i) * stride;
+          const uint32_t* p2 = pq + static_cast<size_t>(i) * stride;
+          WindowSumsRow(p1, p2, stride, spansUsed.data(), 0, split, s1, s2, cols);
+          WindowSumsRow(p1, p2, stride, spansUsed.data(), split, r, r1, r2, cols);
+          for (int j = 0; j < cols; ++j) s1[j] += r1[j], s2[j] += r2[j];
         }
-        uint8_t* d = &map[static_cast<size_t>(i) * cols];
-        FlagRow(acc, sy, syy, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
-        finishRow(d);
+        kernels::CrossSumRow(rowp.data(), bound.on ? split : r, c, t.data(), pairs.data(), acc, cols);
+        uint8_t* d = &map[at];
+        if (bound.on) {
+          tf3::StopTestRow(bound, acc, s1, s2, r1, r2, live.data(), cols);
+          std::memset(d, 0, static_cast<size_t>(cols));
+          for (int g = 0; g < (cols + 7) / 8; ++g)
+            for (unsigned bits = live[static_cast<size_t>(g)]; bits; bits &= bits - 1) {
+              // the rest of the cross sum of a position still in, with a second test on the way
+              const int j = 8 * g + __builtin_ctz(bits);
+              auto cross = [&](int k0, int k1) {
+                uint32_t sum = 0;
+                for (int k = k0; k < k1; ++k) {
+                  const auto [a0, b0] = spansUsed[static_cast<size_t>(k)];
+                  const uint8_t* p = rowp[static_cast<size_t>(k)] + j;
+                  const uint8_t* tk = &t[static_cast<size_t>(k) * c];
+                  for (int x = a0; x < b0; ++x) sum += static_cast<uint32_t>(p[x]) * tk[x];
+                }
+                return sum;
+              };
+              uint32_t a = acc[j] + cross(split, second.split);
+              if (second.on) {
+                // the window sums from the second split on: those from the first less the rows between
+                uint32_t sr = r1[j], qr = r2[j];
+                for (int k = split; k < second.split; ++k) {
+                  const auto [a0, b0] = spansUsed[static_cast<size_t>(k)];
+                  const size_t row = static_cast<size_t>(i + k) * stride + static_cast<size_t>(j);
+                  sr -= ps[row + b0] - ps[row + a0], qr -= pq[row + b0] - pq[row + a0];
+                }
+                if (!tf3::StopTestOne(second, a, s1[j], s2[j], sr, qr)) continue;
+              }
+              acc[j] = a + cross(second.split, r);
+              FlagRow(&acc[j], &s1[j], &s2[j], &d[j], 1, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+            }
+        } else {
+          FlagRow(acc, s1, s2, d, cols, scorer.N(), scorer.Sx(), scorer.Vt(), lo - 0.75);
+        }
+        finishRow(d, s1, s2);
       }
     }
   } else {

@@ -139,10 +139,11 @@ struct TKernelCase {
 };
 
 // Map widths below one AVX2 block, within one strip, several strips with an overlapping last
-// one; templates of odd and even widths, with whole, round and diamond row spans.
+// one, wide strips followed by narrower ones; templates of odd and even widths, with whole,
+// round and diamond row spans.
 const TKernelCase kKernelCases[] = {
     {60, 70, 16, 16, 0}, {70, 150, 17, 17, 1}, {50, 100, 23, 23, 2}, {40, 21, 12, 15, 1},
-    {45, 90, 9, 30, 0},  {80, 110, 33, 29, 1}, {30, 44, 7, 5, 2},
+    {45, 90, 9, 30, 0},  {80, 110, 33, 29, 1}, {30, 44, 7, 5, 2}, {36, 123, 17, 17, 1},
 };
 
 TEST(TemplateFinder3Kernels, EveryFormGivesTheBruteForceFlagsWithOrWithoutStoppingEarly) {
@@ -213,6 +214,59 @@ TEST(TemplateFinder3Kernels, RestSumsCoverTheRowsFromTheSplitOn) {
         ASSERT_EQ(run.restSqs[static_cast<size_t>(i) * cols + j], q) << level << " " << i << "," << j;
       }
   }
+}
+
+// The test of a row of positions (the row-by-row form's) only gives up positions whose
+// brute-force flag is 0, gives up most of them at a high threshold, and gives up none when the
+// bound is off.
+TEST(TemplateFinder3Kernels, RowStopTestGivesUpOnlyPositionsThatCannotReachTheThreshold) {
+  int seed = 7;
+  int64_t givenUp = 0, total = 0;
+  for (const TKernelCase& c : kKernelCases) {
+    const TScene sc(c.rows, c.cols, c.th, c.tw, c.shape, seed += 10);
+    const TPairTemplate tp(sc.templ.ptr<uint8_t>(0), c.tw, sc.spans);
+    const int split = PairSplitRow(tp);
+    const int rows = c.rows - c.th + 1, cols = c.cols - c.tw + 1;
+    for (int lo : {40, 150, 240}) {
+      const double lim = lo - 0.75;
+      const TStopBound bound = MakeStopBound(tp, sc.n, sc.sx, sc.vt, lim, split);
+      if (split >= c.th) {
+        EXPECT_FALSE(bound.on);  // no rows after the split
+        continue;
+      }
+      ASSERT_TRUE(bound.on) << c.th << "x" << c.tw;
+      // a bound from another template's sums is refused
+      EXPECT_FALSE(MakeStopBound(tp, sc.n, sc.sx + 1, sc.vt, lim, split).on);
+      for (int i = 0; i < rows; ++i) {
+        std::vector<uint32_t> acc(cols), sy(cols), syy(cols), sr(cols), qr(cols);
+        for (int j = 0; j < cols; ++j)
+          for (int r = 0; r < c.th; ++r)
+            for (int x = sc.spans[static_cast<size_t>(r)].first; x < sc.spans[static_cast<size_t>(r)].second; ++x) {
+              const uint32_t v = sc.image.at<uint8_t>(i + r, j + x);
+              if (r < split) acc[j] += v * sc.templ.at<uint8_t>(r, x);
+              sy[j] += v, syy[j] += v * v;
+              if (r >= split) sr[j] += v, qr[j] += v * v;
+            }
+        std::vector<uint8_t> live((cols + 7) / 8, 0xA5);
+        StopTestRow(bound, acc.data(), sy.data(), syy.data(), sr.data(), qr.data(), live.data(), cols);
+        if (cols % 8) {
+          ASSERT_EQ(live.back() >> (cols % 8), 0);  // no bits past the row
+        }
+        for (int j = 0; j < cols; ++j) {
+          const bool in = live[j / 8] >> (j % 8) & 1;
+          // one position alone gives the same
+          ASSERT_EQ(StopTestOne(bound, acc[j], sy[j], syy[j], sr[j], qr[j]), in);
+          if (!in) {
+            ASSERT_FALSE(sc.Flag(i, j, lim)) << "row " << i << " column " << j << " at " << lo;
+            ++givenUp;
+          }
+          ++total;
+        }
+      }
+    }
+  }
+  // the scenes are mostly noise: a high threshold gives most positions up
+  EXPECT_GT(givenUp, total / 3);
 }
 
 }  // namespace
