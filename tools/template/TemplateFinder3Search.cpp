@@ -585,7 +585,7 @@ void WideMap(const TMapJob&, std::vector<TFlagged>&) {}
 // buffers of a score map.
 struct TCoarseScratch {
   std::shared_ptr<const TTF3ImageTables> Own;
-  std::vector<uint32_t> Acc, Sy, Syy;
+  std::vector<uint32_t> Acc;
   std::vector<uint8_t> Map;
   std::vector<TFlagged> Flagged;
   std::vector<tf3::TPairFlag> PairFlags;
@@ -803,7 +803,7 @@ std::vector<TTF3Candidate> MatchCoarse(ArrState state, const TTF3SearchSettings&
       // the window sums as the pair kernels keep them (whole and from the split on) for items
       // of equal spans, else those of one output row
       bool known = false;
-      TCoarseScratch::TKnownSums* kept = scratch.SumsFor(tab, spansUsed, rows, cols, keepSums, known);
+      TCoarseScratch::TKnownSums* kept = scratch.SumsFor(tab, spansUsed, rows, cols, known);
       std::vector<uint32_t> rowSums(kept ? 0 : 2 * static_cast<size_t>(cols));
       std::vector<uint32_t> restSums(kept ? 0 : static_cast<size_t>(cols)), restSqs(restSums.size());
       std::vector<uint8_t> live((static_cast<size_t>(cols) + 7) / 8);  // bits of the first test
