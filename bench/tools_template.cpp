@@ -22,6 +22,7 @@
 #include "bench/BenchScenes.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/ImageStatsKernels.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder.h"
@@ -303,20 +304,25 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{same, text};
   };
   zylbench::Pair("TemplateFinder3 2048^2, 128^2, any angle, 0.9-1.1", ours3, cv3, check3);
-  // the same with the kernel forms capped: SSE2 pair kernel, row-by-row form
-  for (const auto& [level, name] : {std::pair{1, "SSE2"}, std::pair{0, "row by row"}}) {
-    auto capped = [level = level, ours3](benchmark::State& st) {
-      const int old = TF3KernelLimit(level);
+  // the same with the kernel forms capped: SSE2 pair kernel, row-by-row form, and the
+  // row-by-row form on the plain foundation kernels (what a processor without AVX2 runs)
+  struct TCap {
+    int level, width;
+    const char* name;
+  };
+  for (const TCap& cap : {TCap{1, 2, "SSE2"}, TCap{0, 2, "row by row"}, TCap{0, 0, "row by row, plain kernels"}}) {
+    auto capped = [cap, ours3](benchmark::State& st) {
+      const int old = TF3KernelLimit(cap.level), oldWidth = kernels::WidthLimit(cap.width);
       ours3(st);
-      TF3KernelLimit(old);
+      TF3KernelLimit(old), kernels::WidthLimit(oldWidth);
     };
-    auto check = [level = level, check3]() {
-      const int old = TF3KernelLimit(level);
+    auto check = [cap, check3]() {
+      const int old = TF3KernelLimit(cap.level), oldWidth = kernels::WidthLimit(cap.width);
       const zylbench::Verdict v = check3();
-      TF3KernelLimit(old);
+      TF3KernelLimit(old), kernels::WidthLimit(oldWidth);
       return v;
     };
-    zylbench::Pair(std::string("TemplateFinder3 as above, ") + name, capped, cv3, check);
+    zylbench::Pair(std::string("TemplateFinder3 as above, ") + cap.name, capped, cv3, check);
   }
   // runs of 50 to 300 ms: several per repetition, more repetitions than the default, and a
   // warm-up, so that a shared machine's noise shows in the spread, not in the medians
