@@ -32,7 +32,31 @@ uint64_t DotU8Plain(const uint8_t* a, const uint8_t* b, int n) {
 
 void CrossSumColumns(const uint8_t* const* rows, int tr, int tc, const uint8_t* templ, uint32_t* acc, int c0,
                      int c1) {
-  for (int c = c0; c < c1; ++c) {
+  int c = c0;
+#if defined(__GNUC__)
+  // sixteen columns at a time in the compiler's vectors (the processor's base vector form):
+  // each template byte times the sixteen image bytes under it in 16-bit products (255² fits),
+  // widened into 32-bit sums
+  typedef uint8_t TU8x8 __attribute__((vector_size(8)));
+  typedef uint16_t TU16x8 __attribute__((vector_size(16)));
+  typedef uint32_t TU32x8 __attribute__((vector_size(32)));
+  for (; c + 16 <= c1; c += 16) {
+    TU32x8 s0 = {}, s1 = {};
+    for (int i = 0; i < tr; ++i) {
+      const uint8_t* a = rows[i] + c;
+      const uint8_t* t = templ + static_cast<size_t>(i) * tc;
+      for (int j = 0; j < tc; ++j) {
+        TU8x8 b0, b1;
+        std::memcpy(&b0, a + j, 8), std::memcpy(&b1, a + j + 8, 8);
+        const uint16_t w = t[j];
+        s0 += __builtin_convertvector(__builtin_convertvector(b0, TU16x8) * w, TU32x8);
+        s1 += __builtin_convertvector(__builtin_convertvector(b1, TU16x8) * w, TU32x8);
+      }
+    }
+    std::memcpy(acc + c, &s0, sizeof s0), std::memcpy(acc + c + 8, &s1, sizeof s1);
+  }
+#endif
+  for (; c < c1; ++c) {
     uint32_t s = 0;
     for (int i = 0; i < tr; ++i) {
       const uint8_t* a = rows[i] + c;

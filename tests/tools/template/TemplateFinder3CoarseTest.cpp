@@ -3,6 +3,7 @@
 // on one thread or many.  The search image's decimation must equal the templates'.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/ImageStatsKernels.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/TemplateFinder2Prep.h"
@@ -51,9 +53,11 @@ cv::Mat MatOf(const void* a) {
 struct TWideSwitch {
   bool old = TF3UseWideKernel(true);
   int limit = TF3KernelLimit(3);
+  int width = kernels::WidthLimit(2);
   ~TWideSwitch() {
     TF3UseWideKernel(old);
     TF3KernelLimit(limit);
+    kernels::WidthLimit(width);
   }
 };
 
@@ -224,7 +228,8 @@ struct TMatch {
 };
 
 TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount) {
-  // every kernel form: the wide one, the pair kernels (AVX2, SSE2) and the row-by-row form
+  // every kernel form: the wide one, the pair kernels (AVX2, SSE2) and the row-by-row form,
+  // that also on the plain foundation kernels (-1)
   TWideSwitch keep;
   RegisterTemplateTools();
   TChecker list;
@@ -255,11 +260,12 @@ TEST(TemplateFinder3Coarse, ToolMatchesAreTheSameWithEitherFormAndAnyThreadCount
   patch.copyTo(scene(cv::Rect(30, 180, 90, 90)));
   void* image = Arr(scene);
   std::vector<TMatch> first;
-  for (int form : {3, 2, 1, 0})
+  for (int form : {3, 2, 1, 0, -1})
     for (int threads : {1, 0}) {
       const bool wide = form == 3;
       TF3UseWideKernel(wide);
-      TF3KernelLimit(form);
+      TF3KernelLimit(std::max(form, 0));
+      kernels::WidthLimit(form < 0 ? 0 : 2);
       tf->SetParam("NThreads", threads);
       tf->Reset();
       tf->Execute(image);
