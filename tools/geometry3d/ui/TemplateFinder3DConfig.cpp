@@ -263,14 +263,10 @@ QVBoxLayout* TTemplateFinder3DConfig::BuildTemplateControls(QWidget* sheet) {
   eAngleX = edit("eAngleX"), eAngleY = edit("eAngleY"), eAngleZ = edit("eAngleZ"), eTemplateZ = edit("eTemplateZ");
   int row = 0;
   g->addWidget(cbTemplateActive, row++, 0, 1, 2);
-  const std::pair<const char*, QWidget*> rows[] = {{"Name", eTemplateName},     {"Center-X", eTemplateCenterX},
-                                                   {"Center-Y", eTemplateCenterY}, {"Angle X", eAngleX},
-                                                   {"Angle Y", eAngleY},         {"Angle Z", eAngleZ},
-                                                   {"Template Z", eTemplateZ}};
-  for (const auto& [caption, w] : rows) {
-    g->addWidget(new QLabel(caption, group), row, 0);
-    g->addWidget(w, row++, 1);
-  }
+  AddCaptionedRows(g, row,
+                   {{"Name", eTemplateName}, {"Center-X", eTemplateCenterX}, {"Center-Y", eTemplateCenterY},
+                    {"Angle X", eAngleX}, {"Angle Y", eAngleY}, {"Angle Z", eAngleZ}, {"Template Z", eTemplateZ}},
+                   1);
   g->addWidget(cbClipActive, row++, 0, 1, 2);
   g->addWidget(cbClipZoom, row++, 0, 1, 2);
   return column.Side;
@@ -474,12 +470,7 @@ void TTemplateFinder3DConfig::UpdatePixelSize() {
       text = t && t->ResampledPicture() ? QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()))
                                         : QString();
     } else {
-      bool a = false, b = false, c = false;
-      const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
-      const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
-      const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
-      if (!(a && b && c)) return;  // a number being typed: the label stays
-      text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+      if (!TypedPixelSize(text)) return;  // a number being typed: the label stays
     }
   }
   lPixelSize->setText(text);
@@ -507,11 +498,8 @@ void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   slots_.clear();
   for (const TTF3DTemplate& x : t->Templates) {
     TSlot s;
-    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
-    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
-    PictureFromRecord(x, s);
+    ClippedFromRecord(x, s);
     s.TemplateZ = x.TemplateZ, s.AngleX = x.AngleX, s.AngleY = x.AngleY, s.AngleZ = x.AngleZ;
-    s.PolygonFit = x.PolygonFit;
     s.Polygons = x.Polygons && x.Polygons->Count() ? x.Polygons->SaveToText() : std::string();
     slots_.push_back(std::move(s));
   }
@@ -541,18 +529,11 @@ void TTemplateFinder3DConfig::ControlsToTool() {
   std::vector<TTF3DTemplate> set;
   for (const TSlot& s : slots_) {
     TTF3DTemplate x;
-    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
-    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
-    PictureToRecord(s, state, x);
+    ClippedToRecord(s, state, t, x);
     x.TemplateZ = s.TemplateZ, x.AngleX = s.AngleX, x.AngleY = s.AngleY, x.AngleZ = s.AngleZ;
-    x.PolygonFit = s.PolygonFit;
-    x.Polygons->SetOwner(t);
-    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
     set.push_back(std::move(x));
   }
-  t->ClearTemplates(false);
-  t->Templates = std::move(set);
-  t->InspectionCount = InspectionCount, t->MatchedInspectionCount = MatchedInspectionCount;
+  ReplaceTemplates(*t, std::move(set));
   t->StoreTemplates();
   t->LoadTemplates(false);
   loaded_ = true;
@@ -593,32 +574,14 @@ void TTemplateFinder3DConfig::ShowTemplate(int index) {
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowCommon(s);
-  {
-    QSignalBlocker block(cbClipActive);
-    cbClipActive->setChecked(s.ClipActive);
-  }
-  cbClipZoom->setChecked(s.ClipZoom);
+  ShowClipped(s);
   {
     QSignalBlocker block(cbPolygonFit);
     cbPolygonFit->setChecked(s.PolygonFit);
   }
   eAngleX->setText(FloatText(s.AngleX, 3)), eAngleY->setText(FloatText(s.AngleY, 3));
   eAngleZ->setText(FloatText(s.AngleZ, 3)), eTemplateZ->setText(FloatText(s.TemplateZ, 3));
-  lDate->setText(ToQ(s.Date));
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetClipBox(s.Clip);
-  PaintBox->SetClipBoxActive(s.ClipActive);
-  PaintBox->SetSubBoxActive(false);
-  PaintBox->SetCenter(s.Center);
-  eTemplateCenterX->setText(FloatText(s.Center.x, 3));
-  eTemplateCenterY->setText(FloatText(s.Center.y, 3));
-  Box2i box;
-  bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
-  UpdateMaskLabels();
-  ShowPolygons();
-  EnableAll();
+  ShowClippedPicture(s, nullptr, false);
 }
 
 std::string TTemplateFinder3DConfig::DefaultTraceText() const { return TraceTextOf(false); }

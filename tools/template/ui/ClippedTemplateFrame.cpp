@@ -427,6 +427,34 @@ void TClippedTemplateFrame::ClearTemplateControls() {
   bPasteTemplate->setEnabled(false);
 }
 
+void TClippedTemplateFrame::ShowClipped(const TClippedTemplateSlot& s) {
+  ShowCommon(s);
+  {
+    QSignalBlocker block(cbClipActive);
+    cbClipActive->setChecked(s.ClipActive);
+  }
+  cbClipZoom->setChecked(s.ClipZoom);
+  lDate->setText(ToQ(s.Date));
+}
+
+void TClippedTemplateFrame::AddCaptionedRows(QGridLayout* grid, int& row,
+                                             std::initializer_list<std::pair<const char*, QWidget*>> rows, int span) {
+  for (const auto& [caption, w] : rows) {
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    grid->addWidget(w, row++, 1, 1, span);
+  }
+}
+
+bool TClippedTemplateFrame::TypedPixelSize(QString& text) const {
+  bool a = false, b = false, c = false;
+  const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
+  const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
+  const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
+  if (!(a && b && c)) return false;
+  text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+  return true;
+}
+
 bool TClippedTemplateFrame::ApplyOrShowError() {
   try {
     ControlsToTool();

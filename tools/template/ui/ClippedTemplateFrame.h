@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -16,10 +17,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/PolygonList.h"
+#include "checker/ui/EditValues.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/ui/Clipboard.h"
@@ -165,6 +169,34 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   // The template controls cleared for no template: sizes, common settings, switches,
   // picture and the paste button.
   void ClearTemplateControls();
+  // The slot's common settings, clip switches and date into the controls.
+  void ShowClipped(const TClippedTemplateSlot& s);
+  // Captioned fields in the grid from `row` on, one a row: the caption, then the field
+  // over `span` columns.
+  static void AddCaptionedRows(QGridLayout* grid, int& row,
+                               std::initializer_list<std::pair<const char*, QWidget*>> rows, int span);
+  // "w x h" of the search area resampled by the typed dX, dY and percent; false (and
+  // `text` as it was) while one of them is not a number.
+  bool TypedPixelSize(QString& text) const;
+  // A tool template's settings that every clipped slot keeps into the slot (its polygon
+  // text aside), and the slot back into a new tool template with its polygons.
+  template <class Record>
+  static void ClippedFromRecord(const Record& x, TClippedTemplateSlot& s) {
+    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
+    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
+    PictureFromRecord(x, s);
+    s.PolygonFit = x.PolygonFit;
+  }
+  template <class Record>
+  static void ClippedToRecord(const TClippedTemplateSlot& s, kravik::ArrState state, TCustomCheckerTool* owner,
+                              Record& x) {
+    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
+    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
+    PictureToRecord(s, state, x);
+    x.PolygonFit = s.PolygonFit;
+    x.Polygons->SetOwner(owner);
+    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
+  }
   void UpdateMaskLabels();
   // The default custom trace record from the tool's trace settings (with the max threshold
   // pair, or zeros in its place).
@@ -345,6 +377,31 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
     t.OnTemplatesChanged = [this] {
       if (Tool()) ToolToControls(*Tool());
     };
+  }
+  // The slot's picture with its clip box (and sub box when `sub` is given) and centre in the
+  // view and the centre fields, then the paste button, the sizes, the polygons sheet and
+  // the enabled controls.
+  void ShowClippedPicture(const Slot& s, const Box2i* sub, bool subActive) {
+    PaintBox->SetBitmap(s.Bitmap.get());
+    PaintBox->SetMask(s.Mask.get());
+    PaintBox->SetClipBox(s.Clip);
+    if (sub) PaintBox->SetSubBox(*sub);
+    PaintBox->SetClipBoxActive(s.ClipActive);
+    PaintBox->SetSubBoxActive(subActive);
+    PaintBox->SetCenter(s.Center);
+    eTemplateCenterX->setText(FloatText(s.Center.x, 3));
+    eTemplateCenterY->setText(FloatText(s.Center.y, 3));
+    Box2i box;
+    bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
+    UpdateMaskLabels();
+    ShowPolygons();
+    EnableAll();
+  }
+  // The edited set replaces the tool's templates, with the frame's statistics counts.
+  void ReplaceTemplates(TFinder& t, decltype(TFinder::Templates)&& set) {
+    t.ClearTemplates(false);
+    t.Templates = std::move(set);
+    t.InspectionCount = InspectionCount, t.MatchedInspectionCount = MatchedInspectionCount;
   }
   // The loaded slots in the tabs, the first one shown.
   void ShowSlots() {

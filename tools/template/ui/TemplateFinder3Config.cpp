@@ -301,14 +301,10 @@ void TTemplateFinder3Config::BuildPages() {
   cbPolygonFit = check("cbPolygonFit", "Polygon fit active", tgroup);
   int row = 0;
   tg->addWidget(cbTemplateActive, row++, 0, 1, 3);
-  tg->addWidget(label(nullptr, "Name", tgroup), row, 0);
-  tg->addWidget(eTemplateName, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Center-X", tgroup), row, 0);
-  tg->addWidget(eTemplateCenterX, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Center-Y", tgroup), row, 0);
-  tg->addWidget(eTemplateCenterY, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Angle", tgroup), row, 0);
-  tg->addWidget(eTemplateAngle, row++, 1, 1, 2);
+  AddCaptionedRows(tg, row,
+                   {{"Name", eTemplateName}, {"Center-X", eTemplateCenterX}, {"Center-Y", eTemplateCenterY},
+                    {"Angle", eTemplateAngle}},
+                   2);
   tg->addWidget(cbClipActive, row++, 0, 1, 3);
   tg->addWidget(cbClipZoom, row++, 0, 1, 3);
   tg->addWidget(cbSubActive, row++, 0, 1, 3);
@@ -413,12 +409,7 @@ void TTemplateFinder3Config::UpdatePixelSize() {
       if (t && t->ResampledPicture())
         text = QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()));
     } else {
-      bool a = false, b = false, c = false;
-      const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
-      const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
-      const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
-      if (a && b && c)
-        text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+      TypedPixelSize(text);
     }
   }
   lPixelSize->setText(text);
@@ -449,13 +440,11 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
   slots_.clear();
   for (const TTF3Template& x : t->Templates) {
     TSlot s;
-    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
-    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
+    ClippedFromRecord(x, s);
     s.SubActive = x.SubActive, s.Sub = x.Sub;
     s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
     s.InvSubThreshold = x.InvSubThreshold;
-    PictureFromRecord(x, s);
-    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle, s.PolygonFit = x.PolygonFit;
+    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle;
     s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
     slots_.push_back(std::move(s));
   }
@@ -502,21 +491,15 @@ void TTemplateFinder3Config::ControlsToTool() {
   std::vector<TTF3Template> set;
   for (const TSlot& s : slots_) {
     TTF3Template x;
-    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
-    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
+    ClippedToRecord(s, state, t, x);
     x.SubActive = s.SubActive, x.Sub = s.Sub;
     x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
     if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
     x.InvSubThreshold = s.InvSubThreshold;
-    PictureToRecord(s, state, x);
-    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle, x.PolygonFit = s.PolygonFit;
-    x.Polygons->SetOwner(t);
-    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
+    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle;
     set.push_back(std::move(x));
   }
-  t->ClearTemplates(false);
-  t->Templates = std::move(set);
-  t->InspectionCount = InspectionCount, t->MatchedInspectionCount = MatchedInspectionCount;
+  ReplaceTemplates(*t, std::move(set));
   t->WriteTemplates();
   t->ReadTemplates(false);
   loaded_ = true;
@@ -550,29 +533,10 @@ void TTemplateFinder3Config::ShowTemplate(int index) {
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowCommon(s);
-  {
-    QSignalBlocker block(cbClipActive);
-    cbClipActive->setChecked(s.ClipActive);
-  }
-  cbClipZoom->setChecked(s.ClipZoom);
+  ShowClipped(s);
   cbPolygonFit->setChecked(s.PolygonFit);
   eTemplateAngle->setText(FloatText(s.Angle, 3));
-  lDate->setText(ToQ(s.Date));
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetClipBox(s.Clip);
-  PaintBox->SetSubBox(s.Sub);
-  PaintBox->SetClipBoxActive(s.ClipActive);
-  PaintBox->SetSubBoxActive(s.SubActive);
-  PaintBox->SetCenter(s.Center);
-  eTemplateCenterX->setText(FloatText(s.Center.x, 3));
-  eTemplateCenterY->setText(FloatText(s.Center.y, 3));
-  Box2i box;
-  bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
-  UpdateMaskLabels();
-  ShowPolygons();
-  EnableAll();
+  ShowClippedPicture(s, &s.Sub, s.SubActive);
 }
 
 void TTemplateFinder3Config::AutoDecimateFactor() {
