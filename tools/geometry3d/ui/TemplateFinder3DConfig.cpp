@@ -68,7 +68,7 @@ std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
   const char* out = "Include in outgoing reference system (if available)";
   const char* acc = "Result acceptance (constraints)";
-  return {
+  std::vector<TKeyBinding> b = {
       {"Setup", "Search area (2D)", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
       {"Setup", "Search area (2D)", "eCenterY", "Center.Y", 'f', "Center-Y", "!cbWholePicture"},
       {"Setup", "Search area (2D)", "eDX", "Size.X", 'f', "dX", "!cbWholePicture"},
@@ -191,38 +191,14 @@ std::vector<TKeyBinding> Bindings() {
       {"Polygon match", acc, "eMaxDZ", "MaxDZ", 'f', "", "cbMaxDZActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
-      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
-      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
-       "cbMaxCountActive"},
-      {"Constraints", "Minimum distance between matches", "cbMinDistActive", "MinDistActive", 'c', "Active"},
-      {"Constraints", "Minimum distance between matches", "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
-      {"Constraints", "Minimum distance between matches", "rbDist3D", "MinDistPix", 'r', "3D coord", "cbMinDistActive", 0},
-      {"Constraints", "Minimum distance between matches", "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
-      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
-      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
-      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
-      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
-      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
-      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
-      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
-      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
-      {"Constraints", "Match center position", "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
-      {"Constraints", "Match center position", "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
-      {"Constraints", "Match center position", "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
-      {"Constraints", "Match center position", "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
-      {"Constraints", "Match center position", "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
-      {"Constraints", "Match center position", "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
-      {"Constraints", "Match center position", "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
-      {"Constraints", "Match center position", "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
-      {"Constraints", "Match center position", "cbMinCenterZActive", "MinCenterZActive", 'c', "Min Z"},
-      {"Constraints", "Match center position", "eMinCenterZ", "MinCenterZ", 'f', "", "cbMinCenterZActive"},
-      {"Constraints", "Match center position", "cbMaxCenterZActive", "MaxCenterZActive", 'c', "Max Z"},
-      {"Constraints", "Match center position", "eMaxCenterZ", "MaxCenterZ", 'f', "", "cbMaxCenterZActive"},
+  };
+  templateui::AppendConstraintBindings(b, "rbDist3D", "3D coord", true);
+  b.insert(b.end(), {
       {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
       {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
       {"Templates", "Template/Mask", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
-  };
+  });
+  return b;
 }
 
 }  // namespace

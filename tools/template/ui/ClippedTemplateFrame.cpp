@@ -70,6 +70,45 @@ QAbstractButton* BrowseButtonOf(const std::map<std::string, QWidget*>& controls,
 
 }  // namespace
 
+void templateui::AppendConstraintBindings(std::vector<TKeyBinding>& bindings, const char* distRefName,
+                                          const char* distRefCaption, bool withZ) {
+  const char* dist = "Minimum distance between matches";
+  const char* centre = "Match center position";
+  bindings.insert(bindings.end(), {
+      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
+      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
+      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
+       "cbMaxCountActive"},
+      {"Constraints", dist, "cbMinDistActive", "MinDistActive", 'c', "Active"},
+      {"Constraints", dist, "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
+      {"Constraints", dist, distRefName, "MinDistPix", 'r', distRefCaption, "cbMinDistActive", 0},
+      {"Constraints", dist, "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
+      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
+      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
+      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
+      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
+      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
+      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
+      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
+      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
+      {"Constraints", centre, "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
+      {"Constraints", centre, "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
+      {"Constraints", centre, "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
+      {"Constraints", centre, "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
+      {"Constraints", centre, "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
+      {"Constraints", centre, "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
+      {"Constraints", centre, "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
+      {"Constraints", centre, "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
+  });
+  if (!withZ) return;
+  bindings.insert(bindings.end(), {
+      {"Constraints", centre, "cbMinCenterZActive", "MinCenterZActive", 'c', "Min Z"},
+      {"Constraints", centre, "eMinCenterZ", "MinCenterZ", 'f', "", "cbMinCenterZActive"},
+      {"Constraints", centre, "cbMaxCenterZActive", "MaxCenterZActive", 'c', "Max Z"},
+      {"Constraints", centre, "eMaxCenterZ", "MaxCenterZ", 'f', "", "cbMaxCenterZActive"},
+  });
+}
+
 TClippedTemplateFrame::TClippedTemplateFrame(QWidget* parent) : TTemplateFrameBase(parent) {}
 
 TClippedTemplateFrame::~TClippedTemplateFrame() {

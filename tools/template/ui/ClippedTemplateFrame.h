@@ -48,6 +48,14 @@ class ISampleChart;
 class TKeyedSettings;
 struct TPolylineFitSettings;
 
+namespace templateui {
+// The "Constraints" page's bindings of the clipped-template finders: the match count, the
+// distance between matches (its first radio button named and captioned as given), the
+// intensity, the standard deviation and the match centre (with Z for `withZ`).
+void AppendConstraintBindings(std::vector<TKeyBinding>& bindings, const char* distRefName, const char* distRefCaption,
+                              bool withZ);
+}  // namespace templateui
+
 class TClippedTemplateFrame : public TTemplateFrameBase {
   Q_OBJECT
 

@@ -66,7 +66,7 @@ std::vector<const char*> ComboItems(const std::string& key) {
 }
 
 std::vector<TTemplateFinder3Config::TBinding> Bindings() {
-  return {
+  std::vector<TKeyBinding> b = {
       {"Setup", "Search area", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
       {"Setup", "Search area", "eCenterY", "Center.Y", 'f', "Center-Y", "!cbWholePicture"},
       {"Setup", "Search area", "eDX", "DX", 'f', "dX", "!cbWholePicture"},
@@ -210,34 +210,14 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
       {"Polygon match", "Result acceptance (constraints)", "eMaxDY", "MaxDY", 'f', "", "cbMaxDYActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
-      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
-      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
-       "cbMaxCountActive"},
-      {"Constraints", "Minimum distance between matches", "cbMinDistActive", "MinDistActive", 'c', "Active"},
-      {"Constraints", "Minimum distance between matches", "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
-      {"Constraints", "Minimum distance between matches", "rbDistRef", "MinDistPix", 'r', "Result coord", "cbMinDistActive", 0},
-      {"Constraints", "Minimum distance between matches", "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
-      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
-      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
-      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
-      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
-      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
-      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
-      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
-      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
-      {"Constraints", "Match center position", "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
-      {"Constraints", "Match center position", "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
-      {"Constraints", "Match center position", "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
-      {"Constraints", "Match center position", "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
-      {"Constraints", "Match center position", "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
-      {"Constraints", "Match center position", "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
-      {"Constraints", "Match center position", "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
-      {"Constraints", "Match center position", "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
+  };
+  templateui::AppendConstraintBindings(b, "rbDistRef", "Result coord", false);
+  b.insert(b.end(), {
       {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
       {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
       {"Templates", "Templates", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
-  };
+  });
+  return b;
 }
 
 }  // namespace
