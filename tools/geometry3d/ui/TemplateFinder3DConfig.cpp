@@ -1,12 +1,10 @@
 #include "tools/geometry3d/ui/TemplateFinder3DConfig.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <stdexcept>
 
 #include "checker/Checker.h"
@@ -31,22 +28,17 @@
 #include "checker/PolygonList.h"
 #include "checker/ToolMapping.h"
 #include "checker/ui/CustomTraceDlg.h"
-#include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
-#include "checker/ui/SampleChartProvider.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/Paths.h"
-#include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
-#include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/PolylineAutoFit.h"
 #include "tools/template/ui/MaskImage.h"
 #include "tools/template/ui/TemplateFrameParts.h"
-#include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
@@ -55,8 +47,6 @@ using namespace templateui;
 
 
 namespace {
-
-constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF;
 
 const char* const kPolarity[] = {"All transitions", "Light to dark", "Dark to light"};
 const char* const kEdgeMode[] = {"Peak", "Threshold", "Percent threshold"};
@@ -78,7 +68,7 @@ std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
   const char* out = "Include in outgoing reference system (if available)";
   const char* acc = "Result acceptance (constraints)";
-  return {
+  std::vector<TKeyBinding> b = {
       {"Setup", "Search area (2D)", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
       {"Setup", "Search area (2D)", "eCenterY", "Center.Y", 'f', "Center-Y", "!cbWholePicture"},
       {"Setup", "Search area (2D)", "eDX", "Size.X", 'f', "dX", "!cbWholePicture"},
@@ -201,129 +191,33 @@ std::vector<TKeyBinding> Bindings() {
       {"Polygon match", acc, "eMaxDZ", "MaxDZ", 'f', "", "cbMaxDZActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
-      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
-      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
-       "cbMaxCountActive"},
-      {"Constraints", "Minimum distance between matches", "cbMinDistActive", "MinDistActive", 'c', "Active"},
-      {"Constraints", "Minimum distance between matches", "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
-      {"Constraints", "Minimum distance between matches", "rbDist3D", "MinDistPix", 'r', "3D coord", "cbMinDistActive", 0},
-      {"Constraints", "Minimum distance between matches", "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
-      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
-      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
-      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
-      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
-      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
-      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
-      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
-      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
-      {"Constraints", "Match center position", "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
-      {"Constraints", "Match center position", "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
-      {"Constraints", "Match center position", "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
-      {"Constraints", "Match center position", "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
-      {"Constraints", "Match center position", "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
-      {"Constraints", "Match center position", "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
-      {"Constraints", "Match center position", "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
-      {"Constraints", "Match center position", "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
-      {"Constraints", "Match center position", "cbMinCenterZActive", "MinCenterZActive", 'c', "Min Z"},
-      {"Constraints", "Match center position", "eMinCenterZ", "MinCenterZ", 'f', "", "cbMinCenterZActive"},
-      {"Constraints", "Match center position", "cbMaxCenterZActive", "MaxCenterZActive", 'c', "Max Z"},
-      {"Constraints", "Match center position", "eMaxCenterZ", "MaxCenterZ", 'f', "", "cbMaxCenterZActive"},
+  };
+  templateui::AppendConstraintBindings(b, "rbDist3D", "3D coord", true);
+  b.insert(b.end(), {
       {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
       {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
       {"Templates", "Template/Mask", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
-  };
+  });
+  return b;
 }
-
-// The tool's chart interface over the frame's samples dialog.
-class TChartAdapter : public ITF3SampleChart {
- public:
-  explicit TChartAdapter(ISampleChart* chart) : chart_(chart) {}
-  void ClearSeries() override { chart_->ClearSeries(); }
-  void SetCaption(const std::string& caption) override { chart_->Dialog()->setWindowTitle(QString::fromStdString(caption)); }
-  void AddProfile(const std::vector<float>& values, const std::string& title, double scale) override {
-    chart_->AddProfile(values, QString::fromStdString(title), scale);
-  }
-  void SetThreshold(int mode, double threshold) override {
-    chart_->SetMode(mode);
-    chart_->SetThreshold(mode, threshold);
-  }
-
- private:
-  ISampleChart* chart_;
-};
 
 }  // namespace
 
-TTemplateFinder3DConfig::TTemplateFinder3DConfig(QWidget* parent) : TTemplateFrameBase(parent) {
+TTemplateFinder3DConfig::TTemplateFinder3DConfig(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3DConfig");
   bindings_ = Bindings();
   BuildPages();
-  sample_ = NewSampleChart(this, "Trace line samples");
-  if (sample_) {
-    sample_->Dialog()->setObjectName("SampleDlg");
-    chart_ = std::make_unique<TChartAdapter>(sample_.get());
-  }
+  MakeSampleChart();
 }
 
 TTemplateFinder3DConfig::~TTemplateFinder3DConfig() {
-  PolygonView->RemoveOverlay(polygonOverlay_.get());
-  PolygonView->SetBitmap(nullptr);
-  ResampledImage->SetBitmap(nullptr);
-  if (TTemplateFinder3D* t = Finder()) {
-    if (t->SampleChart == chart_.get()) t->SampleChart = nullptr;
-    t->OnPasteRoi = nullptr;
-    t->OnTemplatesChanged = nullptr;
-    t->OnStatisticsChanged = nullptr;
-    if (TOverlay* o = t->Overlay()) o->DeleteItem("TemplateRect");
-  }
+  if (TTemplateFinder3D* t = Finder()) t->OnStatisticsChanged = nullptr;
 }
 
-TTemplateFinder3D* TTemplateFinder3DConfig::Finder() const { return dynamic_cast<TTemplateFinder3D*>(Tool()); }
-
-QWidget* TTemplateFinder3DConfig::Control(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
-}
-QLineEdit* TTemplateFinder3DConfig::EditOf(const std::string& name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-QCheckBox* TTemplateFinder3DConfig::CheckOf(const std::string& name) const { return qobject_cast<QCheckBox*>(Control(name)); }
-
-void TTemplateFinder3DConfig::ShowTraceClick() {
-  if (sample_) sample_->Dialog()->show();
-}
-
-QDialog* TTemplateFinder3DConfig::SampleDlg() const { return sample_ ? sample_->Dialog() : nullptr; }
-
-void TTemplateFinder3DConfig::BuildTemplateSheet(QWidget* sheet) {
-  auto* cols = new QHBoxLayout(sheet);
-  auto* editor = new QVBoxLayout;
-  cols->addLayout(editor, 3);
-  const TTemplateEditor parts = BuildTemplateEditor(sheet, editor,
-                                                    {"tcTemplates", false,
-                                                     {"bOpen", "Load template from file", "Open"},
-                                                     {"bPasteTemplate", "Paste template from Clipboard", "Paste"},
-                                                     {"bAdd", "New Template", "+"},
-                                                     {"bDelete", "Delete this template", "-"},
-                                                     false,
-                                                     {300, 220},
-                                                     {{"Height", "lHeight", "0"},
-                                                      {"Width", "lWidth", "0"},
-                                                      {"Masked", "lMasked", "0/0"},
-                                                      {"Date", "lDate", "-"}}});
-  tcTemplates = parts.Tabs;
-  bOpen = parts.Open, bPasteTemplate = parts.Paste, bAdd = parts.Add, bDelete = parts.Delete;
-  PaintBox = parts.PaintBox;
-  PaintBox->SetBoxMode(1);
-  lHeight = parts.Info[0], lWidth = parts.Info[1], lMasked = parts.Info[2], lDate = parts.Info[3];
-  BuildBrushRow(sheet, editor,
-                {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9", "Image3x3r", "Image5x5r", "Image7x7r",
-                 "Image9x9r"},
-                false, brushes_, BrushButtons, this, [this](int i) { SelectImage(i); });
-  auto* side = new QVBoxLayout;
-  cols->addLayout(side, 2);
-  auto* group = new QGroupBox("Template", sheet);
-  group->setObjectName("gbTemplate");
-  auto* g = new QGridLayout(group);
+QVBoxLayout* TTemplateFinder3DConfig::BuildTemplateControls(QWidget* sheet) {
+  const TTemplateColumn column = BuildTemplateSheet(sheet, true);
+  QGroupBox* group = column.Group;
+  QGridLayout* g = column.Grid;
   auto check = [&](const char* name, const char* caption) {
     auto* c = new QCheckBox(caption, group);
     c->setObjectName(name);
@@ -345,76 +239,34 @@ void TTemplateFinder3DConfig::BuildTemplateSheet(QWidget* sheet) {
   eAngleX = edit("eAngleX"), eAngleY = edit("eAngleY"), eAngleZ = edit("eAngleZ"), eTemplateZ = edit("eTemplateZ");
   int row = 0;
   g->addWidget(cbTemplateActive, row++, 0, 1, 2);
-  const std::pair<const char*, QWidget*> rows[] = {{"Name", eTemplateName},     {"Center-X", eTemplateCenterX},
-                                                   {"Center-Y", eTemplateCenterY}, {"Angle X", eAngleX},
-                                                   {"Angle Y", eAngleY},         {"Angle Z", eAngleZ},
-                                                   {"Template Z", eTemplateZ}};
-  for (const auto& [caption, w] : rows) {
-    g->addWidget(new QLabel(caption, group), row, 0);
-    g->addWidget(w, row++, 1);
-  }
+  AddCaptionedRows(g, row,
+                   {{"Name", eTemplateName}, {"Center-X", eTemplateCenterX}, {"Center-Y", eTemplateCenterY},
+                    {"Angle X", eAngleX}, {"Angle Y", eAngleY}, {"Angle Z", eAngleZ}, {"Template Z", eTemplateZ}},
+                   1);
   g->addWidget(cbClipActive, row++, 0, 1, 2);
   g->addWidget(cbClipZoom, row++, 0, 1, 2);
-  side->addWidget(group);
+  return column.Side;
 }
 
 void TTemplateFinder3DConfig::BuildPages() {
-  std::map<std::string, QWidget*> pages;
-  std::map<std::string, QGridLayout*> groups;
-  std::map<std::string, QVBoxLayout*> layouts;
-  auto scrolled = [](QWidget* page) {
-    auto* outer = new QVBoxLayout(page);
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    auto* inner = new QWidget(scroll);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll);
-    return inner;
-  };
-  QWidget* setup = AddPage("tsSetup", "Setup");
-  QWidget* templatesPage = AddPage("tsTemplates", "Templates");
-  QWidget* constraints = AddPage("tsConstraints", "Constraints");
-  QWidget* visual = AddPage("tsVisualisation", "Visualisation");
-  pcTemplates = new QTabWidget(templatesPage);
-  pcTemplates->setObjectName("pcTemplates");
-  (new QVBoxLayout(templatesPage))->addWidget(pcTemplates);
-  auto sub = [&](const char* name, const char* caption) {
-    auto* w = new QWidget(pcTemplates);
-    w->setObjectName(name);
-    pcTemplates->addTab(w, caption);
-    return w;
-  };
-  QWidget* sheet = sub("tsTemplateSheet", "Templates");
-  pages["Resampling"] = sub("tsResampling", "Resampling");
-  pages["Advanced"] = scrolled(sub("tsAdvanced", "Advanced"));
-  QWidget* statistics = sub("tsStatistics", "Statistics");
-  pages["Polygons"] = sub("tsPolygons", "Polygons");
-  pages["Tracelines"] = scrolled(sub("tsTracelines", "Tracelines"));
-  pages["Polygon match"] = scrolled(sub("tsPolygonMatch", "Polygon match"));
-  pages["Setup"] = scrolled(setup);
-  pages["Constraints"] = scrolled(constraints);
-  BuildTemplateSheet(sheet);
+  TPageSet set;
+  auto& pages = set.Pages;
+  auto& groups = set.Groups;
+  auto& layouts = set.Layouts;
+  const TTopPages top = AddTopPages();
+  QWidget* sheet = AddSheet("tsTemplateSheet", "Templates");
+  pages["Resampling"] = AddSheet("tsResampling", "Resampling");
+  pages["Advanced"] = ScrolledPage(AddSheet("tsAdvanced", "Advanced"), false);
+  QWidget* statistics = AddSheet("tsStatistics", "Statistics");
+  pages["Polygons"] = AddSheet("tsPolygons", "Polygons");
+  pages["Tracelines"] = ScrolledPage(AddSheet("tsTracelines", "Tracelines"), false);
+  pages["Polygon match"] = ScrolledPage(AddSheet("tsPolygonMatch", "Polygon match"), false);
+  pages["Setup"] = ScrolledPage(top.Setup, false);
+  pages["Constraints"] = ScrolledPage(top.Constraints, false);
   pages["Templates"] = sheet;
-  layouts["Templates"] = qobject_cast<QVBoxLayout*>(sheet->layout()->itemAt(1)->layout());
+  layouts["Templates"] = BuildTemplateControls(sheet);
 
-  // the statistics
-  auto* sv = new QVBoxLayout(statistics);
-  sv->addWidget(new QLabel("This Tessarin session", statistics));
-  lvStatistics = new QTreeWidget(statistics);
-  lvStatistics->setObjectName("lvStatistics");
-  lvStatistics->setRootIsDecorated(false);
-  lvStatistics->setHeaderLabels({"Number", "Name", "Active", "Best", "Match", "Sum best", "Sum match"});
-  sv->addWidget(lvStatistics, 1);
-  auto* srow = new QHBoxLayout;
-  srow->addWidget(new QLabel("Inspection count:", statistics));
-  lInspectionCount = new QLabel("0", statistics);
-  lInspectionCount->setObjectName("lInspectionCount");
-  srow->addWidget(lInspectionCount);
-  srow->addStretch();
-  bResetStatistics = new QPushButton("Reset all", statistics);
-  bResetStatistics->setObjectName("bResetStatistics");
-  srow->addWidget(bResetStatistics);
-  sv->addLayout(srow);
+  BuildStatisticsSheet(statistics, "This Tessarin session", "Inspection count:");
 
   // the resampled picture, its size and the resampling ratio
   {
@@ -437,18 +289,7 @@ void TTemplateFinder3DConfig::BuildPages() {
     const TBinding* next = bi + 1 < bindings_.size() ? &bindings_[bi + 1] : nullptr;
     const bool pairsNext = (b.Kind == 'c' || b.Kind == 'r') && next && std::string(next->Group) == b.Group && !*next->Caption &&
                            next->Kind != 'c' && next->Kind != 'r' && next->EnabledBy && std::string(next->EnabledBy) == b.Name;
-    QWidget* page = pages[b.Page];
-    const std::string gkey = std::string(b.Page) + "/" + b.Group;
-    QGridLayout* g = groups[gkey];
-    if (!g) {
-      auto* box = new QGroupBox(b.Group, page);
-      g = new QGridLayout(box);
-      g->setColumnStretch(3, 1);
-      groups[gkey] = g;
-      QVBoxLayout*& pl = layouts[b.Page];
-      if (!pl) pl = new QVBoxLayout(page);
-      pl->addWidget(box);
-    }
+    QGridLayout* g = set.GroupOf(b);
     QWidget* parent = g->parentWidget();
     const int r = g->rowCount();
     // the pose steps as a table: one row per axis, its Min, Max and Step side by side
@@ -484,9 +325,7 @@ void TTemplateFinder3DConfig::BuildPages() {
                     [this](QLineEdit* e) { BrowseValueEdit(e); });
     sameRow = pairsNext;
   }
-  ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
-  for (auto& [name, w] : controls_)
-    if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
+  ConnectBoundSwitches();
 
   BuildPolygonsPage(pages["Polygons"], layouts["Polygons"]);
   {
@@ -494,70 +333,34 @@ void TTemplateFinder3DConfig::BuildPages() {
     QGroupBox* ref = ReferenceGroup(pages["Setup"], cbReference);
     ref->setTitle("Reference (3D)");
     pl->insertWidget(0, ref);
-    QGridLayout* area = groups["Setup/Search area (2D)"];
-    RoiButtons(area->parentWidget(), bPasteROI, bCopyROI);
-    auto* roiRow = new QHBoxLayout;
-    roiRow->addWidget(bPasteROI);
-    roiRow->addWidget(bCopyROI);
-    roiRow->addStretch(1);
-    area->addLayout(roiRow, area->rowCount(), 0, 1, 4);
+    AddRoiButtons(groups["Setup/Search area (2D)"]);
     QGridLayout* res = groups["Resampling/Resampled image size"];
     res->addWidget(new QLabel("Resulting image in pixels (approx)", res->parentWidget()), res->rowCount(), 0, 1, 2);
     lPixelSize = new QLabel("? x ?", res->parentWidget());
     lPixelSize->setObjectName("lPixelSize");
     res->addWidget(lPixelSize, res->rowCount() - 1, 2);
-    QGridLayout* samples = groups["Tracelines/Trace line samples dialog"];
-    bShowTrace = new QPushButton("Show trace line popup", samples->parentWidget());
-    bShowTrace->setObjectName("bShowTrace");
-    samples->addWidget(bShowTrace, samples->rowCount(), 0, 1, 3);
+    AddShowTraceButton(groups["Tracelines/Trace line samples dialog"]);
     QGridLayout* file = groups["Templates/Template file"];
-    bLoadTemplateFile = new QPushButton("Load", file->parentWidget());
-    bLoadTemplateFile->setObjectName("bLoadTemplateFile");
-    bSaveTemplateFile = new QPushButton("Save", file->parentWidget());
-    bSaveTemplateFile->setObjectName("bSaveTemplateFile");
+    const int fileRow = file->rowCount() - 1;
+    AddTemplateFileButtons(file);
     bBrowseTemplateFile = new QPushButton("...", file->parentWidget());
     bBrowseTemplateFile->setObjectName("bBrowseTemplateFile");
     bBrowseTemplateFile->setFixedWidth(28);
-    file->addWidget(bBrowseTemplateFile, file->rowCount() - 1, 2);
-    const int fr = file->rowCount();
-    file->addWidget(bLoadTemplateFile, fr, 0);
-    file->addWidget(bSaveTemplateFile, fr, 1);
+    file->addWidget(bBrowseTemplateFile, fileRow, 2);
     for (auto& [name, l] : layouts) {
       if (name == "Setup" || name == "Advanced" || name == "Tracelines" || name == "Constraints" || name == "Polygon match")
         SplitIntoColumns(*l);
       if (l && name != "Resampling") l->addStretch();
     }
   }
-  auto* vl = new QVBoxLayout(visual);
-  OverlayColorSelector = new TOverlayColorSelector(visual);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  vl->addWidget(OverlayColorSelector);
+  BuildVisualisationPage(top.Visualisation);
 
-  connect(tcTemplates, &QTabBar::currentChanged, this, [this](int index) {
-    if (index == shown_) return;
-    if (!LeaveTemplate()) {
-      QSignalBlocker block(tcTemplates);
-      tcTemplates->setCurrentIndex(shown_);
-      return;
-    }
-    ShowTemplate(index);
-  });
-  ConnectEditorButtons(bOpen, bPasteTemplate, [this] { OpenClick(); }, [this] { PasteTemplateClick(); });
-  connect(bResetStatistics, &QPushButton::clicked, this, [this] { ResetStatisticsClick(); });
-  connect(bLoadTemplateFile, &QPushButton::clicked, this, [this] { LoadTemplateFileClick(); });
-  connect(bSaveTemplateFile, &QPushButton::clicked, this, [this] { SaveTemplateFileClick(); });
   connect(bAcquireResampled, &QPushButton::clicked, this, [this] { AcquireResampledClick(); });
   connect(bBrowseTemplateFile, &QPushButton::clicked, this, [this] { BrowseTemplateFileClick(); });
-  connect(bShowTrace, &QPushButton::clicked, this, [this] { ShowTraceClick(); });
   connect(bPasteROI, &QPushButton::clicked, this,
           [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDX"), EditOf("eDY"), true); });
   connect(bCopyROI, &QPushButton::clicked, this,
           [this] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDX"), EditOf("eDY")); });
-  connect(cbClipActive, &QCheckBox::toggled, this, [this](bool on) {
-    PaintBox->SetClipBoxActive(on);
-    if (!on) cbClipZoom->setChecked(false);
-    EnableAll();
-  });
   // "View partial only": the view zoomed to the clip box and the zoom locked; off: back a level
   connect(cbClipZoom, &QCheckBox::toggled, this, [this](bool on) {
     const Box2i c = PaintBox->ClipBox();
@@ -573,23 +376,6 @@ void TTemplateFinder3DConfig::BuildPages() {
     cbTemplateActive2->setChecked(on);
     FillStatistics();
   });
-  auto centreEdits = [this] {
-    if (centreGuard_) return;
-    centreGuard_ = true;
-    const double x = eTemplateCenterX->text().replace(',', '.').toDouble(), y = eTemplateCenterY->text().replace(',', '.').toDouble();
-    PaintBox->SetCenter({static_cast<float>(x), static_cast<float>(y)});
-    centreGuard_ = false;
-  };
-  connect(eTemplateCenterX, &QLineEdit::textEdited, this, centreEdits);
-  connect(eTemplateCenterY, &QLineEdit::textEdited, this, centreEdits);
-  PaintBox->OnCenterChanged = [this](TMaskImage& m) {
-    if (centreGuard_) return;
-    centreGuard_ = true;
-    eTemplateCenterX->setText(FloatText(m.Center().x, 3));
-    eTemplateCenterY->setText(FloatText(m.Center().y, 3));
-    centreGuard_ = false;
-  };
-  PaintBox->OnMaskChanged = [this](TMaskImage&) { UpdateMaskLabels(); };
   for (const char* e : {"eDX", "eDY", "eResamplePercent", "eResamplePitch"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
   connect(lvStatistics, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
@@ -604,13 +390,7 @@ void TTemplateFinder3DConfig::BuildPages() {
       cbTemplateActive2->setChecked(on);
     }
   });
-  if (QClipboard* clip = QGuiApplication::clipboard())
-    connect(clip, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
-  connect(pcTemplates, &QTabWidget::currentChanged, this, [this] {
-    AutoDecimateFactor();
-    ClipboardChanged();
-  });
-  connect(CheckOf("cbClosedPolygons"), &QCheckBox::toggled, this, [this](bool on) { PolygonEdit->SetDefaultKind(on ? 1 : 0); });
+  ConnectTemplateSheet(true);
   SelectImage(6);
   ShowTemplate(-1);
   // The scrolled pages scroll down only: each asks for the width of its content, so the dialog
@@ -624,43 +404,22 @@ void TTemplateFinder3DConfig::BuildPages() {
 }
 
 void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layout) {
-  auto* box = new QWidget(page);
-  box->setObjectName("pnPolygons");
-  auto* cols = new QHBoxLayout(box);
-  cols->setContentsMargins(0, 0, 0, 0);
-  BuildPolygonViewColumn(box, cols, 240, tcPolygons, PolygonView, polygonOverlay_);
-  auto* right = new QVBoxLayout;
-  cols->addLayout(right, 2);
+  QWidget* box = nullptr;
+  QVBoxLayout* right = BuildPolygonColumns(page, layout, 240, box);
   cbPolygonFit = new QCheckBox("Polygon fit active", box);
   cbPolygonFit->setObjectName("cbPolygonFit");
   right->addWidget(cbPolygonFit);
-  cbTemplateActive2 = new QCheckBox("Template active", box);
-  cbTemplateActive2->setObjectName("cbTemplateActive2");
-  right->addWidget(cbTemplateActive2);
+  AddTemplateActive2(box, right);
   bAddEdges = new QPushButton("Add edges", box);
   bAddEdges->setObjectName("bAddEdges");
   auto* er = new QHBoxLayout;
   er->addWidget(bAddEdges);
   er->addStretch();
   right->addLayout(er);
-  PolygonEdit = new TStrArrEdit4(box);
-  PolygonEdit->setObjectName("StrArrEdit");
-  PolygonEdit->SetUpDownVisible(false);
-  PolygonEdit->SetClipboardImage(PolygonView);
-  PolygonEdit->setMinimumHeight(200);
-  right->addWidget(PolygonEdit, 1);
-  layout->insertWidget(0, box, 1);
+  AddPolygonEdit(box, right, "StrArrEdit", 200);
 
-  connect(tcPolygons, &QTabBar::currentChanged, this, [this](int index) {
-    if (index != tcTemplates->currentIndex()) tcTemplates->setCurrentIndex(index);
-    if (tcTemplates->currentIndex() != index) {
-      QSignalBlocker block(tcPolygons);
-      tcPolygons->setCurrentIndex(tcTemplates->currentIndex());
-    }
-  });
-  connect(cbTemplateActive2, &QCheckBox::toggled, this, [this](bool on) { cbTemplateActive->setChecked(on); });
+  ConnectPolygonSheet();
   connect(bAddEdges, &QPushButton::clicked, this, [this] { AddEdgesClick(); });
-  PolygonEdit->OnChange = [this](TStrArrEdit4*) { PolygonsChanged(); };
   PolygonEdit->OnHighlight = [this](TStrArrEdit4*, bool on, const std::string& text) {
     DrawHighlightPolygon(*polygonOverlay_, *PolygonView, on, text, CheckOf("cbClosedPolygons")->isChecked(), 1, 4);
   };
@@ -669,26 +428,8 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
   };
 }
 
-void TTemplateFinder3DConfig::UpdateMaskLabels() { ShowMaskSize(*PaintBox, lHeight, lWidth, lMasked); }
-
 void TTemplateFinder3DConfig::EnableAll() {
-  for (const TBinding& b : bindings_) {
-    if (!b.EnabledBy) continue;
-    const bool invert = b.EnabledBy[0] == '!';
-    auto* sw = qobject_cast<QAbstractButton*>(Control(b.EnabledBy + (invert ? 1 : 0)));
-    if (!sw) continue;
-    bool on = sw->isChecked() != invert && sw->isEnabled();
-    if (std::string(b.EnabledBy) == "!cbAutoDecimate") on = on && CheckOf("cbDecimate")->isChecked();
-    Control(b.Name)->setEnabled(on);
-    if (QWidget* br = Control(std::string("bBrowse").append(b.Name + 1))) br->setEnabled(on);
-    if (QWidget* l = Control(std::string("l").append(b.Name + 1))) l->setEnabled(on);
-  }
-  const bool all = CheckOf("cbIncludeXlat")->isChecked() && CheckOf("cbIncludeRot")->isChecked() &&
-                   CheckOf("cbIncludeScale")->isChecked();
-  CheckOf("cbIncludeAll")->setEnabled(all);
-  if (!all) CheckOf("cbIncludeAll")->setChecked(false);
-  bPasteROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
-  bCopyROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
+  EnableBindings(true);
   cbClipZoom->setEnabled(cbClipActive->isChecked() && cbClipActive->isEnabled());
   if (QWidget* l = Control("lEdgeThreshold"))
     static_cast<QLabel*>(l)->setText(CheckOf("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
@@ -705,12 +446,7 @@ void TTemplateFinder3DConfig::UpdatePixelSize() {
       text = t && t->ResampledPicture() ? QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()))
                                         : QString();
     } else {
-      bool a = false, b = false, c = false;
-      const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
-      const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
-      const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
-      if (!(a && b && c)) return;  // a number being typed: the label stays
-      text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+      if (!TypedPixelSize(text)) return;  // a number being typed: the label stays
     }
   }
   lPixelSize->setText(text);
@@ -720,16 +456,7 @@ void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto* t = dynamic_cast<TTemplateFinder3D*>(&tool);
   if (!t) return;
-  t->SampleChart = chart_.get();
-  t->OnPasteRoi = [this] {
-    if (pcTemplates->currentIndex() == 0 && bPasteTemplate->isEnabled())
-      PasteTemplateClick();
-    else
-      bPasteROI->click();
-  };
-  t->OnTemplatesChanged = [this] {
-    if (Tool()) ToolToControls(*Tool());
-  };
+  HookFinder(*t, false);
   t->OnStatisticsChanged = [this] {
     TTemplateFinder3D* f = Finder();
     if (!f || !loaded_ || f->Templates.size() != slots_.size()) return;
@@ -739,12 +466,7 @@ void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   };
   FillReferenceCombo(*t, 1, cbReference);
   PolygonEdit->SetTool(t);
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    QWidget* w = Control(b.Name);
-    if (!v || !w) continue;
-    KeyToControl(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
-  }
+  BindingsToControls(*t);
   PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
   OverlayColorSelector->SetShowGraphics(t->Visible);
   OverlayColorSelector->SetItems(&t->OverlayItems());
@@ -752,33 +474,19 @@ void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   slots_.clear();
   for (const TTF3DTemplate& x : t->Templates) {
     TSlot s;
-    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
-    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
-    PictureFromRecord(x, s);
+    ClippedFromRecord(x, s);
     s.TemplateZ = x.TemplateZ, s.AngleX = x.AngleX, s.AngleY = x.AngleY, s.AngleZ = x.AngleZ;
-    s.PolygonFit = x.PolygonFit;
     s.Polygons = x.Polygons && x.Polygons->Count() ? x.Polygons->SaveToText() : std::string();
     slots_.push_back(std::move(s));
   }
-  FillTemplateTabs(tcTemplates, slots_.size());
-  shown_ = -1;
-  ShowTemplate(slots_.empty() ? -1 : 0);
-  SelectImage(6);
-  EnableAll();
-  FillStatistics();
-  loaded_ = true;
+  ShowSlots();
 }
 
 void TTemplateFinder3DConfig::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   TTemplateFinder3D* t = Finder();
   if (!t) return;
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    if (!v) continue;
-    if (b.Kind == 'f' || b.Kind == 'F') CheckDynFloatEdit(EditOf(b.Name), *v);
-    if (b.Kind == 'i') CheckDynIntEdit(EditOf(b.Name), *v);
-  }
+  CheckBindings(*t);
 }
 
 void TTemplateFinder3DConfig::ControlsToTool() {
@@ -789,12 +497,7 @@ void TTemplateFinder3DConfig::ControlsToTool() {
   ValidateControls();  // a bad text raises here, before anything is written
   AutoDecimateFactor();
   ApplyReferenceCombo(*t, cbReference);
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    QWidget* w = Control(b.Name);
-    if (!v || !w) continue;
-    ControlToKey(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
-  }
+  ControlsToBindings(*t);
   t->Visible = OverlayColorSelector->GetShowGraphics();
   t->ClearCache();
   // the new set is complete before the old one goes
@@ -802,18 +505,11 @@ void TTemplateFinder3DConfig::ControlsToTool() {
   std::vector<TTF3DTemplate> set;
   for (const TSlot& s : slots_) {
     TTF3DTemplate x;
-    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
-    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
-    PictureToRecord(s, state, x);
+    ClippedToRecord(s, state, t, x);
     x.TemplateZ = s.TemplateZ, x.AngleX = s.AngleX, x.AngleY = s.AngleY, x.AngleZ = s.AngleZ;
-    x.PolygonFit = s.PolygonFit;
-    x.Polygons->SetOwner(t);
-    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
     set.push_back(std::move(x));
   }
-  t->ClearTemplates(false);
-  t->Templates = std::move(set);
-  t->InspectionCount = InspectionCount, t->MatchedInspectionCount = MatchedInspectionCount;
+  ReplaceTemplates(*t, std::move(set));
   t->StoreTemplates();
   t->LoadTemplates(false);
   loaded_ = true;
@@ -821,14 +517,7 @@ void TTemplateFinder3DConfig::ControlsToTool() {
 
 bool TTemplateFinder3DConfig::LeaveTemplate() {
   if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
-  const QString name = eTemplateName->text();
-  for (QChar c : QString("<>&'\""))
-    if (name.contains(c)) {
-      QString shown = name;
-      shown.replace("&", "&&");
-      ShowError("Invalid name \"" + shown + "\". May not contain any of <, >, &&, ' or \"", this);
-      return false;
-    }
+  if (!CheckTemplateName()) return false;
   float values[4] = {0, 0, 0, 0};
   QLineEdit* edits[4] = {eAngleX, eAngleY, eAngleZ, eTemplateZ};
   for (int k = 0; k < 4; ++k) {
@@ -840,16 +529,10 @@ bool TTemplateFinder3DConfig::LeaveTemplate() {
     }
   }
   TSlot& s = slots_[static_cast<size_t>(shown_)];
-  TakeCommon(s);
-  s.Date = ToStd(lDate->text());
-  s.ClipActive = cbClipActive->isChecked();
-  s.ClipZoom = cbClipZoom->isChecked();
-  s.Clip = PaintBox->ClipBox();
-  TakePicture(s);
+  TakeClipped(s);
   s.AngleX = values[0], s.AngleY = values[1], s.AngleZ = values[2], s.TemplateZ = values[3];
   s.PolygonFit = cbPolygonFit->isChecked();
-  PolygonEdit->GetActiveIndex();  // commits the memo
-  s.Polygons = PolygonEdit->Polygons().Count() ? PolygonEdit->Polygons().SaveToText() : std::string();
+  TakePolygons(s);
   return true;
 }
 
@@ -860,121 +543,30 @@ void TTemplateFinder3DConfig::ShowTemplate(int index) {
                                                     eAngleX, eAngleY, eAngleZ, eTemplateZ, cbClipActive, bDelete, bOpen})
     w->setEnabled(any);
   if (!any) {
-    lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0"), lDate->setText("-");
-    ClearCommon();
-    for (QCheckBox* c : {cbClipActive, cbClipZoom, cbPolygonFit}) {
-      QSignalBlocker block(c);
-      c->setChecked(false);
-    }
     for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY, eAngleX, eAngleY, eAngleZ, eTemplateZ}) e->clear();
-    ShowPicture(nullptr);
-    bPasteTemplate->setEnabled(false);
+    ClearTemplateControls();
     ShowPolygons();
     EnableAll();
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowCommon(s);
-  {
-    QSignalBlocker block(cbClipActive);
-    cbClipActive->setChecked(s.ClipActive);
-  }
-  cbClipZoom->setChecked(s.ClipZoom);
+  ShowClipped(s);
   {
     QSignalBlocker block(cbPolygonFit);
     cbPolygonFit->setChecked(s.PolygonFit);
   }
   eAngleX->setText(FloatText(s.AngleX, 3)), eAngleY->setText(FloatText(s.AngleY, 3));
   eAngleZ->setText(FloatText(s.AngleZ, 3)), eTemplateZ->setText(FloatText(s.TemplateZ, 3));
-  lDate->setText(ToQ(s.Date));
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetClipBox(s.Clip);
-  PaintBox->SetClipBoxActive(s.ClipActive);
-  PaintBox->SetSubBoxActive(false);
-  PaintBox->SetCenter(s.Center);
-  eTemplateCenterX->setText(FloatText(s.Center.x, 3));
-  eTemplateCenterY->setText(FloatText(s.Center.y, 3));
-  Box2i box;
-  bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
-  UpdateMaskLabels();
-  ShowPolygons();
-  EnableAll();
+  ShowClippedPicture(s, nullptr, false);
 }
 
-void TTemplateFinder3DConfig::ShowPolygons() {
-  {
-    QSignalBlocker block(tcPolygons);
-    while (tcPolygons->count() > static_cast<int>(slots_.size())) tcPolygons->removeTab(tcPolygons->count() - 1);
-    while (tcPolygons->count() < static_cast<int>(slots_.size())) tcPolygons->addTab(QString::number(tcPolygons->count() + 1));
-    for (int i = 0; i < tcPolygons->count(); ++i) tcPolygons->setTabText(i, QString::number(i + 1));
-    tcPolygons->setCurrentIndex(shown_);
-  }
-  const bool any = shown_ >= 0 && shown_ < static_cast<int>(slots_.size());
-  if (QWidget* sheet = pcTemplates->findChild<QWidget*>("tsPolygons")) pcTemplates->setTabEnabled(pcTemplates->indexOf(sheet), any);
-  PolygonView->SetBitmap(nullptr);
-  polygonBitmap_.reset();
-  polygonOverlay_->Clear();
-  {
-    QSignalBlocker block(cbTemplateActive2);
-    cbTemplateActive2->setChecked(any && slots_[static_cast<size_t>(shown_)].Active);
-  }
-  polygonGuard_ = true;
-  if (!any) {
-    PolygonEdit->SetPolygons(nullptr);
-    polygonGuard_ = false;
-    PolygonView->Invalidate();
-    return;
-  }
-  const TSlot& s = slots_[static_cast<size_t>(shown_)];
-  if (s.Bitmap && !s.Bitmap->Empty()) {
-    polygonBitmap_ = std::make_unique<TBitmap>();
-    polygonBitmap_->Assign(*s.Bitmap);
-    PolygonView->SetBitmap(polygonBitmap_.get());
-  }
-  TXPolygonList list(Tool());
-  if (!s.Polygons.empty()) list.LoadFromText(s.Polygons);
-  PolygonEdit->SetPolygons(&list);
-  polygonGuard_ = false;
-  PolygonsChanged();
-}
-
-void TTemplateFinder3DConfig::PolygonsChanged() {
-  if (polygonGuard_) return;
-  const TXPolygonList& list = PolygonEdit->Polygons();
-  if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size()))
-    slots_[static_cast<size_t>(shown_)].Polygons = list.Count() ? list.SaveToText() : std::string();
-  DrawPolygons();
-}
-
-void TTemplateFinder3DConfig::DrawPolygons() {
-  DrawPolygonList(*polygonOverlay_, PolygonEdit->Polygons(), !PolygonView->IsEmpty());
-  PolygonView->Invalidate();
-}
-
-std::string TTemplateFinder3DConfig::DefaultTraceText() const {
-  const TTemplateFinder3D* t = Finder();
-  if (!t) return {};
-  auto b = [t](const char* k) { return t->B(k) ? 1.f : 0.f; };
-  auto f = [t](const char* k) { return t->F(k); };
-  auto i = [t](const char* k) { return static_cast<float>(t->I(k)); };
-  auto combo = [this](const char* n) { return static_cast<float>(qobject_cast<QComboBox*>(Control(n))->currentIndex()); };
-  return PolygonFloatsToText({4, b("ClosedPolygons"), b("UseTraceLineCount"), i("TraceLines"), f("StepLength"), -1,
-                              f("TraceStart"), f("TraceStop"), f("TraceStep"), i("TraceWidth"), i("SmoothBase"),
-                              i("SmoothCount"), i("Differentiation"), b("PThresholdActive"), f("PThreshold"),
-                              f("EdgeThreshold"), combo("cbPolarity"), combo("cbEdgeMode"), combo("cbEdgeSelect"), 0, 0});
-}
+std::string TTemplateFinder3DConfig::DefaultTraceText() const { return TraceTextOf(false); }
 
 void TTemplateFinder3DConfig::AddEdgesClick() {
   TTemplateFinder3D* t = Finder();
   if (!t || shown_ < 0) return;
   const int index = shown_;
-  try {
-    ControlsToTool();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-    return;
-  }
+  if (!ApplyOrShowError()) return;
   std::vector<std::vector<XYf>> edges;
   t->PrepareTemplates(index, &edges);
   if (edges.empty()) return;
@@ -1003,55 +595,6 @@ void TTemplateFinder3DConfig::BrowseTemplateFileClick() {
   if (!chosen.isEmpty()) EditOf("eTemplateFile")->setText(ToQ(MakeRelativePath(base, ToStd(chosen))));
 }
 
-void TTemplateFinder3DConfig::AddClick() {
-  if (!LeaveTemplate()) return;
-  slots_.emplace_back();
-  AppendTemplateTab(tcTemplates, slots_.size());
-  ShowTemplate(static_cast<int>(slots_.size()) - 1);
-  AutoDecimateFactor();
-  loaded_ = false;
-  ClipboardChanged();
-  if (ClipboardHasBitmap()) PasteTemplateClick();
-  FillStatistics();
-}
-
-void TTemplateFinder3DConfig::DeleteClick() {
-  const int index = tcTemplates->currentIndex();
-  if (index < 0 || index >= static_cast<int>(slots_.size())) return;
-  const int count = static_cast<int>(slots_.size());
-  slots_.erase(slots_.begin() + index);
-  const int next = RemoveTemplateTab(tcTemplates, index, count);
-  shown_ = -1;  // the deleted template's controls are not stored
-  ShowTemplate(next);
-  AutoDecimateFactor();
-  loaded_ = false;
-  ClipboardChanged();
-  FillStatistics();
-}
-
-void TTemplateFinder3DConfig::OpenClick() {
-  LoadPictureFromFile(*PaintBox, this);
-  UpdateMaskLabels();
-}
-
-bool TTemplateFinder3DConfig::ClipboardRectangle(Box2i& box) const {
-  TTemplateFinder3D* t = Finder();
-  return t && ClipboardPictureBox(*t, t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, box);
-}
-
-void TTemplateFinder3DConfig::PasteTemplateClick() {
-  if (shown_ < 0) return;
-  Box2i box;
-  if (ClipboardRectangle(box)) CopyPictureBoxToClipboard(Finder()->ResampledPicture(), box);
-  if (!PasteClipboardPicture(*PaintBox, CheckOf("sbSquarePaste")->isChecked(), this)) return;
-  lDate->setText(ToQ(TodayDate()));
-  PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
-  cbPolygonFit->setChecked(false);
-  if (LeaveTemplate()) ShowTemplate(shown_);
-  AutoDecimateFactor();
-  loaded_ = false;
-}
-
 void TTemplateFinder3DConfig::AutoDecimateFactor() {
   if (!CheckOf("cbDecimate")->isChecked() || !CheckOf("cbAutoDecimate")->isChecked()) return;
   if (shown_ >= 0) LeaveTemplate();
@@ -1069,110 +612,16 @@ void TTemplateFinder3DConfig::AutoDecimateFactor() {
   EditOf("eDecimateFactor")->setText(QString::number(f));
 }
 
-void TTemplateFinder3DConfig::FillStatistics() {
-  std::vector<TStatisticsRow> rows;
-  for (const TSlot& x : slots_) rows.push_back({x.Name, x.Active, x.Stats});
-  templateui::FillStatistics(lvStatistics, lInspectionCount, rows, InspectionCount, MatchedInspectionCount);
-}
-
-void TTemplateFinder3DConfig::ResetStatisticsClick() {
-  InspectionCount = MatchedInspectionCount = 0;
-  for (TSlot& s : slots_) s.Stats = {};
-  TTemplateFinder3D* t = Finder();
-  if (loaded_ && t && t->Templates.size() == slots_.size()) {
-    t->InspectionCount = t->MatchedInspectionCount = 0;
-    for (TTF3DTemplate& x : t->Templates) x.Stats = {};
-  }
-  FillStatistics();
-}
-
-void TTemplateFinder3DConfig::LoadTemplateFileClick() {
-  TTemplateFinder3D* t = Finder();
-  if (!t) return;
-  try {
-    ControlsToTool();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-    return;
-  }
-  if (!t->LoadTemplateFile()) ShowError("Error reading file \"" + ToQ(t->S("TemplateFile")) + "\"", this);
-  ToolToControls(*t);
-}
-
-void TTemplateFinder3DConfig::SaveTemplateFileClick() {
-  TTemplateFinder3D* t = Finder();
-  if (!t) return;
-  try {
-    ControlsToTool();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-    return;
-  }
-  if (!t->SaveTemplateFile()) ShowError("Error writing file \"" + ToQ(t->S("TemplateFile")) + "\"", this);
-}
-
-void TTemplateFinder3DConfig::ClipboardChanged() {
-  TTemplateFinder3D* t = Finder();
-  TOverlay* o = t ? t->Overlay() : nullptr;
-  if (o) o->DeleteItem("TemplateRect");
-  QWidget* page = pcTemplates->currentWidget();
-  const std::string sheet = page ? page->objectName().toStdString() : std::string();
-  if (sheet == "tsPolygons" && CheckOf("cbAutoFit")->isChecked()) {
-    XYfArr points;
-    int kind = 0;
-    if (PolygonView->ReadClipboardPolygon(points, kind)) {
-      bool same = points.size() == lastFit_.size();
-      for (size_t i = 0; same && i < points.size(); ++i) same = points[i].x == lastFit_[i].x && points[i].y == lastFit_[i].y;
-      if (!same) AutoFit();
-    }
-  }
-  if (sheet == "tsTemplateSheet") {
-    const bool haveTemplate = !slots_.empty() && shown_ >= 0;
-    bPasteTemplate->setEnabled(haveTemplate && ClipboardHasBitmap());
-    XYfArr pts;
-    float cx = 0, cy = 0, ex = 0, ey = 0;
-    bool rect = false;
-    try {
-      rect = t && t->PasteRoi(pts) && pts.size() >= 4 && PolygonToRectangle(pts, cx, cy, ex, ey);
-    } catch (const std::exception&) {
-      rect = false;
-    }
-    if (rect) {
-      Box2i box;
-      const bool inside = ClipboardRectangle(box);
-      bPasteTemplate->setEnabled(inside && haveTemplate);
-      if (o)
-        DrawPasteRectangle(*o, *t, ArrState() ? ArrState() : GlobalArrState, cx, cy, ex, ey, inside ? kGreen : kRed,
-                           "TemplateRect");
-    }
-  }
-  if (o) o->Refresh();
-}
-
 bool TTemplateFinder3DConfig::AutoFit() {
   TTemplateFinder3D* t = Finder();
-  if (!t || PolygonView->IsEmpty()) return false;
-  XYfArr points;
-  int kind = 0;
-  if (!PolygonView->ReadClipboardPolygon(points, kind) || points.size() < 2) return false;
+  if (!t) return false;
   TPolylineFitSettings s;
-  try {
-    s.StepLength = static_cast<float>(TextToFloat(EditOf("eWStepLength")->text()));
-    s.TraceStart = static_cast<float>(TextToFloat(EditOf("eWTraceStart")->text()));
-    s.TraceStop = static_cast<float>(TextToFloat(EditOf("eWTraceStop")->text()));
-  } catch (const std::exception&) {
-    return false;
-  }
   s.TraceStep = t->F("TraceStep"), s.TraceWidth = t->I("TraceWidth");
   s.SmoothBase = t->I("SmoothBase"), s.SmoothCount = t->I("SmoothCount"), s.Differentiation = t->I("Differentiation");
   s.PThresholdActive = t->B("PThresholdActive") || t->I("EdgeMode") == 2;
   s.PThreshold = t->F("PThreshold"), s.EdgeThreshold = t->F("EdgeThreshold");
   s.Polarity = t->I("Polarity"), s.EdgeMode = std::min(1, t->I("EdgeMode"));
-  const int selected = PolygonEdit->GetActiveIndex();
-  if (selected >= 0 && selected < PolygonEdit->Polygons().Count())
-    s = AutoFitFromCustomTrace(s, PolygonEdit->Polygons().GetCustomTrace(selected));
-  return AutoFitOnView(*PolygonView, *polygonOverlay_, ArrState() ? ArrState() : GlobalArrState, points, s,
-                       CheckOf("cbWVisualise")->isChecked(), lastFit_, this);
+  return AutoFitWith(s, CheckOf("cbWVisualise")->isChecked());
 }
 
 bool RegisterTemplateFinder3DFrame() {

@@ -1,9 +1,6 @@
 #include "tools/template/ui/TemplateFinder3Config.h"
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,9 +12,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,24 +21,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <stdexcept>
 #include <vector>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
-#include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
-#include "checker/ui/SampleChartProvider.h"
 #include "checker/ToolMapping.h"
 #include "foundation/GrayBitmap.h"
 #include "foundation/NamedValues.h"
 #include "foundation/Paths.h"
-#include "foundation/RegionShapes.h"
-#include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/template/ui/MaskImage.h"
@@ -77,7 +66,7 @@ std::vector<const char*> ComboItems(const std::string& key) {
 }
 
 std::vector<TTemplateFinder3Config::TBinding> Bindings() {
-  return {
+  std::vector<TKeyBinding> b = {
       {"Setup", "Search area", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
       {"Setup", "Search area", "eCenterY", "Center.Y", 'f', "Center-Y", "!cbWholePicture"},
       {"Setup", "Search area", "eDX", "DX", 'f', "dX", "!cbWholePicture"},
@@ -221,181 +210,51 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
       {"Polygon match", "Result acceptance (constraints)", "eMaxDY", "MaxDY", 'f', "", "cbMaxDYActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-      {"Constraints", "Max no of matches", "cbMaxCountActive", "MaxCountActive", 'c', "Active"},
-      {"Constraints", "Max no of matches", "eMaxCount", "MaxCount", 'i', "", "cbMaxCountActive"},
-      {"Constraints", "Max no of matches", "cbKeepStrongest", "KeepStrongest", 'c', "Keep best matches for sorting",
-       "cbMaxCountActive"},
-      {"Constraints", "Minimum distance between matches", "cbMinDistActive", "MinDistActive", 'c', "Active"},
-      {"Constraints", "Minimum distance between matches", "eMinDist", "MinDist", 'f', "", "cbMinDistActive"},
-      {"Constraints", "Minimum distance between matches", "rbDistRef", "MinDistPix", 'r', "Result coord", "cbMinDistActive", 0},
-      {"Constraints", "Minimum distance between matches", "rbDistPix", "MinDistPix", 'r', "Pixels", "cbMinDistActive", 1},
-      {"Constraints", "Intensity", "cbMinIntensActive", "MinIntensActive", 'c', "Min"},
-      {"Constraints", "Intensity", "eMinIntens", "MinIntens", 'f', "", "cbMinIntensActive"},
-      {"Constraints", "Intensity", "cbMaxIntensActive", "MaxIntensActive", 'c', "Max"},
-      {"Constraints", "Intensity", "eMaxIntens", "MaxIntens", 'f', "", "cbMaxIntensActive"},
-      {"Constraints", "Standard deviation", "cbMinSTDActive", "MinSTDActive", 'c', "Min"},
-      {"Constraints", "Standard deviation", "eMinSTD", "MinSTD", 'f', "", "cbMinSTDActive"},
-      {"Constraints", "Standard deviation", "cbMaxSTDActive", "MaxSTDActive", 'c', "Max"},
-      {"Constraints", "Standard deviation", "eMaxSTD", "MaxSTD", 'f', "", "cbMaxSTDActive"},
-      {"Constraints", "Match center position", "cbMinCenterXActive", "MinCenterXActive", 'c', "Min X"},
-      {"Constraints", "Match center position", "eMinCenterX", "MinCenterX", 'f', "", "cbMinCenterXActive"},
-      {"Constraints", "Match center position", "cbMaxCenterXActive", "MaxCenterXActive", 'c', "Max X"},
-      {"Constraints", "Match center position", "eMaxCenterX", "MaxCenterX", 'f', "", "cbMaxCenterXActive"},
-      {"Constraints", "Match center position", "cbMinCenterYActive", "MinCenterYActive", 'c', "Min Y"},
-      {"Constraints", "Match center position", "eMinCenterY", "MinCenterY", 'f', "", "cbMinCenterYActive"},
-      {"Constraints", "Match center position", "cbMaxCenterYActive", "MaxCenterYActive", 'c', "Max Y"},
-      {"Constraints", "Match center position", "eMaxCenterY", "MaxCenterY", 'f', "", "cbMaxCenterYActive"},
+  };
+  templateui::AppendConstraintBindings(b, "rbDistRef", "Result coord", false);
+  b.insert(b.end(), {
       {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
       {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
       {"Templates", "Templates", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
-  };
+  });
+  return b;
 }
-
-QGroupBox* GroupBox(QWidget* parent, const QString& caption) { return new QGroupBox(caption, parent); }
-
-// A page that scrolls only when the screen is too small for it: it asks for the room its
-// content needs (a plain scroll area asks for a fixed few lines).
-class TPageScrollArea : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  QSize sizeHint() const override {
-    if (!widget()) return QScrollArea::sizeHint();
-    QSize s = widget()->sizeHint() + QSize(2 * frameWidth() + verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
-    if (const QScreen* sc = screen()) s = s.boundedTo(sc->availableGeometry().size() * 3 / 4);
-    return s;
-  }
-};
-
-// The tool's chart interface over the frame's samples dialog.
-class TSampleChartAdapter : public ITF3SampleChart {
- public:
-  explicit TSampleChartAdapter(ISampleChart* chart) : chart_(chart) {}
-  void ClearSeries() override { chart_->ClearSeries(); }
-  void SetCaption(const std::string& caption) override { chart_->Dialog()->setWindowTitle(QString::fromStdString(caption)); }
-  void AddProfile(const std::vector<float>& values, const std::string& title, double scale) override {
-    chart_->AddProfile(values, QString::fromStdString(title), scale);
-  }
-  void SetThreshold(int mode, double threshold) override {
-    chart_->SetMode(mode);
-    chart_->SetThreshold(mode, threshold);
-  }
-
- private:
-  ISampleChart* chart_;
-};
 
 }  // namespace
 
-TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TTemplateFrameBase(parent) {
+TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3Config");
   bindings_ = Bindings();
   BuildPages();
-  sample_ = NewSampleChart(this, "Trace line samples");
-  if (sample_) {
-    sample_->Dialog()->setObjectName("SampleDlg");
-    chart_ = std::make_unique<TSampleChartAdapter>(sample_.get());
-  }
+  MakeSampleChart();
 }
 
-void TTemplateFinder3Config::ShowTraceClick() {
-  if (sample_) sample_->Dialog()->show();
-}
-
-QDialog* TTemplateFinder3Config::SampleDlg() const { return sample_ ? sample_->Dialog() : nullptr; }
-
-TTemplateFinder3Config::~TTemplateFinder3Config() {
-  PolygonView->RemoveOverlay(polygonOverlay_.get());
-  ResampledImage->SetBitmap(nullptr);
-  PolygonView->SetBitmap(nullptr);
-  if (TTemplateFinder3* t = Finder()) {
-    if (t->SampleChart == chart_.get()) t->SampleChart = nullptr;
-    t->OnPasteRoi = nullptr;
-    t->OnTemplatesChanged = nullptr;
-    if (TOverlay* o = t->Overlay()) o->DeleteItem("TemplateRect");
-  }
-}
-
-TTemplateFinder3* TTemplateFinder3Config::Finder() const { return dynamic_cast<TTemplateFinder3*>(Tool()); }
-
-QWidget* TTemplateFinder3Config::Control(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
-}
-QLineEdit* TTemplateFinder3Config::EditOf(const std::string& name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-QCheckBox* TTemplateFinder3Config::CheckOf(const std::string& name) const { return qobject_cast<QCheckBox*>(Control(name)); }
+TTemplateFinder3Config::~TTemplateFinder3Config() = default;
 
 void TTemplateFinder3Config::BuildPages() {
-  std::map<std::string, QWidget*> pages;
-  std::map<std::string, QGridLayout*> groups;
-  std::map<std::string, QVBoxLayout*> pageLayouts;
-  auto scrolled = [](QWidget* page) {
-    auto* outer = new QVBoxLayout(page);
-    auto* scroll = new TPageScrollArea(page);
-    scroll->setWidgetResizable(true);
-    auto* inner = new QWidget(scroll);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll);
-    return inner;
-  };
-  QWidget* setup = AddPage("tsSetup", "Setup");
-  QWidget* templatesPage = AddPage("tsTemplates", "Templates");
-  QWidget* constraints = AddPage("tsConstraints", "Constraints");
-  QWidget* visual = AddPage("tsVisualisation", "Visualisation");
-  pcTemplates = new QTabWidget(templatesPage);
-  pcTemplates->setObjectName("pcTemplates");
-  (new QVBoxLayout(templatesPage))->addWidget(pcTemplates);
-  auto sub = [&](const char* name, const char* caption) {
-    auto* w = new QWidget(pcTemplates);
-    w->setObjectName(name);
-    pcTemplates->addTab(w, caption);
-    return w;
-  };
-  QWidget* tsTemplates = sub("tsTemplateSheet", "Templates");
-  pages["Setup"] = scrolled(setup);
-  pages["Resampling"] = scrolled(sub("tsResampling", "Resampling"));
-  pages["Advanced"] = scrolled(sub("tsAdvanced", "Advanced"));
-  QWidget* statistics = sub("tsStatistics", "Statistics");
-  pages["Polygons"] = scrolled(sub("tsPolygons", "Polygons"));
-  pages["Tracelines"] = scrolled(sub("tsTracelines", "Tracelines"));
-  pages["Polygon match"] = scrolled(sub("tsPolygonMatch", "Polygon match"));
-  pages["Constraints"] = scrolled(constraints);
+  TPageSet set;
+  auto& pages = set.Pages;
+  auto& pageLayouts = set.Layouts;
+  const TTopPages top = AddTopPages();
+  QWidget* tsTemplates = AddSheet("tsTemplateSheet", "Templates");
+  pages["Setup"] = ScrolledPage(top.Setup, true);
+  pages["Resampling"] = ScrolledPage(AddSheet("tsResampling", "Resampling"), true);
+  pages["Advanced"] = ScrolledPage(AddSheet("tsAdvanced", "Advanced"), true);
+  QWidget* statistics = AddSheet("tsStatistics", "Statistics");
+  pages["Polygons"] = ScrolledPage(AddSheet("tsPolygons", "Polygons"), true);
+  pages["Tracelines"] = ScrolledPage(AddSheet("tsTracelines", "Tracelines"), true);
+  pages["Polygon match"] = ScrolledPage(AddSheet("tsPolygonMatch", "Polygon match"), true);
+  pages["Constraints"] = ScrolledPage(top.Constraints, true);
 
   // the template sheet: editor on the left, file and switches on the right
-  auto* tcols = new QHBoxLayout(tsTemplates);
-  auto* editor = new QVBoxLayout;
-  tcols->addLayout(editor, 3);
-  const TTemplateEditor parts = BuildTemplateEditor(tsTemplates, editor,
-                                                    {"tcTemplates", false,
-                                                     {"bOpen", "Load template from file", "Open"},
-                                                     {"bPasteTemplate", "Paste template from Clipboard", "Paste"},
-                                                     {"bAdd", "New Template", "+"},
-                                                     {"bDelete", "Delete this template", "-"},
-                                                     false,
-                                                     {300, 220},
-                                                     {{"Width", "lWidth", "0"},
-                                                      {"Height", "lHeight", "0"},
-                                                      {"Masked", "lMasked", "0/0"},
-                                                      {"Date", "lDate", "-"}}});
-  tcTemplates = parts.Tabs;
-  bOpen = parts.Open, bPasteTemplate = parts.Paste, bAdd = parts.Add, bDelete = parts.Delete;
-  PaintBox = parts.PaintBox;
-  PaintBox->SetBoxMode(1);
-  lWidth = parts.Info[0], lHeight = parts.Info[1], lMasked = parts.Info[2], lDate = parts.Info[3];
+  const TTemplateColumn column = BuildTemplateSheet(tsTemplates, false);
+  QGroupBox* tgroup = column.Group;
+  QGridLayout* tg = column.Grid;
   auto label = [&](const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(name);
     return l;
   };
-  BuildBrushRow(tsTemplates, editor,
-                {"Image1x1", "Image3x3", "Image5x5", "Image7x7", "Image9x9", "Image3x3r", "Image5x5r", "Image7x7r",
-                 "Image9x9r"},
-                false, brushes_, BrushButtons, this, [this](int i) { SelectImage(i); });
-
-  auto* side = new QVBoxLayout;
-  tcols->addLayout(side, 2);
-  QGroupBox* tgroup = GroupBox(tsTemplates, "Template");
-  tgroup->setObjectName("gbTemplate");
-  auto* tg = new QGridLayout(tgroup);
   auto check = [&](const char* name, const char* caption, QWidget* parent) {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(name);
@@ -422,14 +281,10 @@ void TTemplateFinder3Config::BuildPages() {
   cbPolygonFit = check("cbPolygonFit", "Polygon fit active", tgroup);
   int row = 0;
   tg->addWidget(cbTemplateActive, row++, 0, 1, 3);
-  tg->addWidget(label(nullptr, "Name", tgroup), row, 0);
-  tg->addWidget(eTemplateName, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Center-X", tgroup), row, 0);
-  tg->addWidget(eTemplateCenterX, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Center-Y", tgroup), row, 0);
-  tg->addWidget(eTemplateCenterY, row++, 1, 1, 2);
-  tg->addWidget(label(nullptr, "Angle", tgroup), row, 0);
-  tg->addWidget(eTemplateAngle, row++, 1, 1, 2);
+  AddCaptionedRows(tg, row,
+                   {{"Name", eTemplateName}, {"Center-X", eTemplateCenterX}, {"Center-Y", eTemplateCenterY},
+                    {"Angle", eTemplateAngle}},
+                   2);
   tg->addWidget(cbClipActive, row++, 0, 1, 3);
   tg->addWidget(cbClipZoom, row++, 0, 1, 3);
   tg->addWidget(cbSubActive, row++, 0, 1, 3);
@@ -438,116 +293,54 @@ void TTemplateFinder3Config::BuildPages() {
   tg->addWidget(bBrowseSubThreshold, row++, 2);
   tg->addWidget(cbInvSubThreshold, row++, 0, 1, 3);
   tg->addWidget(cbPolygonFit, row++, 0, 1, 3);
-  side->addWidget(tgroup);
   pages["Templates"] = tsTemplates;
-  pageLayouts["Templates"] = side;
+  pageLayouts["Templates"] = column.Side;
 
-  // statistics
-  auto* sv = new QVBoxLayout(statistics);
-  lvStatistics = new QTreeWidget(statistics);
-  lvStatistics->setObjectName("lvStatistics");
-  lvStatistics->setRootIsDecorated(false);
-  lvStatistics->setHeaderLabels({"Number", "Name", "Active", "Best", "Match", "Sum best", "Sum match"});
-  sv->addWidget(lvStatistics, 1);
-  auto* srow = new QHBoxLayout;
-  srow->addWidget(label(nullptr, "Inspections", statistics));
-  lInspectionCount = label("lInspectionCount", "0", statistics);
-  srow->addWidget(lInspectionCount);
-  srow->addStretch();
-  bResetStatistics = new QPushButton("Reset all", statistics);
-  bResetStatistics->setObjectName("bResetStatistics");
-  srow->addWidget(bResetStatistics);
-  sv->addLayout(srow);
+  BuildStatisticsSheet(statistics, nullptr, "Inspections");
 
   // the key-bound controls, group by group
   for (const TBinding& b : bindings_) {
-    QWidget* page = pages[b.Page];
-    const std::string gkey = std::string(b.Page) + "/" + b.Group;
-    QGridLayout* g = groups[gkey];
-    if (!g) {
-      QGroupBox* box = GroupBox(page, b.Group);
-      g = new QGridLayout(box);
-      g->setColumnStretch(3, 1);  // the room right of the fields
-      groups[gkey] = g;
-      QVBoxLayout*& pl = pageLayouts[b.Page];
-      if (!pl) pl = new QVBoxLayout(page);
-      pl->addWidget(box);
-    }
+    QGridLayout* g = set.GroupOf(b);
     BuildKeyControl(b, g, g->rowCount(), 3, ComboItems(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
   }
-  ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
-  for (auto& [name, w] : controls_)
-    if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
+  ConnectBoundSwitches();
 
   BuildPolygonsPage(pages["Polygons"], pageLayouts["Polygons"]);
   BuildResamplingPage(pages["Resampling"], pageLayouts["Resampling"]);
   // multithreading and reference on the setup page
   {
     QVBoxLayout* pl = pageLayouts["Setup"];
-    QGroupBox* ref = GroupBox(pages["Setup"], "Reference");
+    QGroupBox* ref = new QGroupBox("Reference", pages["Setup"]);
     cbReference = new QComboBox(ref);
     cbReference->setObjectName("cbReference");
     (new QVBoxLayout(ref))->addWidget(cbReference);
     pl->insertWidget(0, ref);
-    QGroupBox* mt = GroupBox(pages["Setup"], "Multithreading");
+    QGroupBox* mt = new QGroupBox("Multithreading", pages["Setup"]);
     cbNThreads = new QComboBox(mt);
     cbNThreads->setObjectName("cbNThreads");
     cbNThreads->addItem("Auto");
     for (int i = 1; i <= 16; ++i) cbNThreads->addItem(QString::number(i));
     (new QVBoxLayout(mt))->addWidget(cbNThreads);
     pl->addWidget(mt);
-    QGridLayout* area = groups["Setup/Search area"];
-    RoiButtons(area->parentWidget(), bPasteROI, bCopyROI);
-    auto* roiRow = new QHBoxLayout;
-    roiRow->addWidget(bPasteROI);
-    roiRow->addWidget(bCopyROI);
-    roiRow->addStretch(1);
-    area->addLayout(roiRow, area->rowCount(), 0, 1, 4);
-    QGridLayout* res = groups["Resampling/Resampling"];
+    AddRoiButtons(set.Groups["Setup/Search area"]);
+    QGridLayout* res = set.Groups["Resampling/Resampling"];
     lPixelSize = label("lPixelSize", "? x ?", res->parentWidget());
     res->addWidget(lPixelSize, res->rowCount(), 0, 1, 3);
-    QGridLayout* ref2 = groups["Advanced/Include in outgoing reference system (if available)"];
+    QGridLayout* ref2 = set.Groups["Advanced/Include in outgoing reference system (if available)"];
     auto* cbTA = new QCheckBox("Individual template angles", ref2->parentWidget());
     cbTA->setObjectName("cbIncludeTemplateAngle");
     controls_["cbIncludeTemplateAngle"] = cbTA;
     ref2->addWidget(cbTA, ref2->rowCount(), 0, 1, 3);
-    QGridLayout* samples = groups["Tracelines/Trace line samples dialog"];
-    bShowTrace = new QPushButton("Show trace line popup", samples->parentWidget());
-    bShowTrace->setObjectName("bShowTrace");
-    samples->addWidget(bShowTrace, samples->rowCount(), 0, 1, 3);
-    connect(bShowTrace, &QPushButton::clicked, this, [this] { ShowTraceClick(); });
-    QGridLayout* file = groups["Templates/Template file"];
-    bLoadTemplateFile = new QPushButton("Load", file->parentWidget());
-    bLoadTemplateFile->setObjectName("bLoadTemplateFile");
-    bSaveTemplateFile = new QPushButton("Save", file->parentWidget());
-    bSaveTemplateFile->setObjectName("bSaveTemplateFile");
-    const int fr = file->rowCount();
-    file->addWidget(bLoadTemplateFile, fr, 0);
-    file->addWidget(bSaveTemplateFile, fr, 1);
+    AddShowTraceButton(set.Groups["Tracelines/Trace line samples dialog"]);
+    AddTemplateFileButtons(set.Groups["Templates/Template file"]);
     for (auto& [name, pl2] : pageLayouts) {
       if (name == "Setup" || name == "Advanced" || name == "Tracelines") SplitIntoColumns(*pl2);
       if (name != "Templates") pl2->addStretch();
     }
-    side->addStretch();
+    column.Side->addStretch();
   }
-  auto* vl = new QVBoxLayout(visual);
-  OverlayColorSelector = new TOverlayColorSelector(visual);
-  OverlayColorSelector->setObjectName("OverlayColorSelector");
-  vl->addWidget(OverlayColorSelector);
+  BuildVisualisationPage(top.Visualisation);
 
-  connect(tcTemplates, &QTabBar::currentChanged, this, [this](int index) {
-    if (index == shown_) return;
-    if (!LeaveTemplate()) {
-      QSignalBlocker block(tcTemplates);
-      tcTemplates->setCurrentIndex(shown_);
-      return;
-    }
-    ShowTemplate(index);
-  });
-  ConnectEditorButtons(bOpen, bPasteTemplate, [this] { OpenClick(); }, [this] { PasteTemplateClick(); });
-  connect(bResetStatistics, &QPushButton::clicked, this, [this] { ResetStatisticsClick(); });
-  connect(bLoadTemplateFile, &QPushButton::clicked, this, [this] { LoadTemplateFileClick(); });
-  connect(bSaveTemplateFile, &QPushButton::clicked, this, [this] { SaveTemplateFileClick(); });
   connect(bBrowseSubThreshold, &QPushButton::clicked, this, [this] { BrowseValueEdit(eSubThreshold); });
   connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX"), true); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX")); });
@@ -555,34 +348,10 @@ void TTemplateFinder3Config::BuildPages() {
     PaintBox->SetSubBoxActive(on);
     EnableAll();
   });
-  connect(cbClipActive, &QCheckBox::toggled, this, [this](bool on) {
-    PaintBox->SetClipBoxActive(on);
-    if (!on) cbClipZoom->setChecked(false);
-    EnableAll();
-  });
   connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
     if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
     FillStatistics();
   });
-  auto centreEdits = [this] {
-    if (centreGuard_) return;
-    centreGuard_ = true;
-    bool okx = false, oky = false;
-    const double x = eTemplateCenterX->text().isEmpty() ? 0 : eTemplateCenterX->text().toDouble(&okx);
-    const double y = eTemplateCenterY->text().isEmpty() ? 0 : eTemplateCenterY->text().toDouble(&oky);
-    PaintBox->SetCenter({static_cast<float>(x), static_cast<float>(y)});
-    centreGuard_ = false;
-  };
-  connect(eTemplateCenterX, &QLineEdit::textEdited, this, centreEdits);
-  connect(eTemplateCenterY, &QLineEdit::textEdited, this, centreEdits);
-  PaintBox->OnCenterChanged = [this](TMaskImage& m) {
-    if (centreGuard_) return;
-    centreGuard_ = true;
-    eTemplateCenterX->setText(FloatText(m.Center().x, 3));
-    eTemplateCenterY->setText(FloatText(m.Center().y, 3));
-    centreGuard_ = false;
-  };
-  PaintBox->OnMaskChanged = [this](TMaskImage&) { UpdateMaskLabels(); };
   for (const char* e : {"eDX", "eDY", "eResamplePercent"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
   connect(lvStatistics, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
@@ -595,39 +364,14 @@ void TTemplateFinder3Config::BuildPages() {
       cbTemplateActive->setChecked(on);
     }
   });
-  // the paste button follows the clipboard
-  if (QClipboard* clip = QGuiApplication::clipboard())
-    connect(clip, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
-  connect(pcTemplates, &QTabWidget::currentChanged, this, [this] {
-    AutoDecimateFactor();
-    ClipboardChanged();
-  });
+  ConnectTemplateSheet(false);
   connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
-  connect(CheckOf("cbClosedPolygons"), &QCheckBox::toggled, this, [this](bool on) { PolygonEdit->SetDefaultKind(on ? 1 : 0); });
   SelectImage(6);
   ShowTemplate(-1);
 }
 
-void TTemplateFinder3Config::UpdateMaskLabels() { ShowMaskSize(*PaintBox, lHeight, lWidth, lMasked); }
-
 void TTemplateFinder3Config::EnableAll() {
-  for (const TBinding& b : bindings_) {
-    if (!b.EnabledBy) continue;
-    const bool invert = b.EnabledBy[0] == '!';
-    auto* sw = qobject_cast<QAbstractButton*>(Control(b.EnabledBy + (invert ? 1 : 0)));
-    if (!sw) continue;
-    bool on = sw->isChecked() != invert && sw->isEnabled();
-    if (std::string(b.EnabledBy) == "!cbAutoDecimate") on = on && CheckOf("cbDecimate")->isChecked();
-    Control(b.Name)->setEnabled(on);
-    if (QWidget* br = Control(std::string("bBrowse").append(b.Name + 1))) br->setEnabled(on);
-  }
-  // skew/perspective only with translation, rotation and scale
-  const bool all = CheckOf("cbIncludeXlat")->isChecked() && CheckOf("cbIncludeRot")->isChecked() &&
-                   CheckOf("cbIncludeScale")->isChecked();
-  CheckOf("cbIncludeAll")->setEnabled(all);
-  if (!all) CheckOf("cbIncludeAll")->setChecked(false);
-  bPasteROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
-  bCopyROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
+  EnableBindings(false);
   const bool sub = cbSubActive->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{eSubThreshold, bBrowseSubThreshold, cbInvSubThreshold}) w->setEnabled(sub);
   cbClipZoom->setEnabled(cbClipActive->isChecked());
@@ -645,12 +389,7 @@ void TTemplateFinder3Config::UpdatePixelSize() {
       if (t && t->ResampledPicture())
         text = QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()));
     } else {
-      bool a = false, b = false, c = false;
-      const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
-      const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
-      const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
-      if (a && b && c)
-        text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));
+      TypedPixelSize(text);
     }
   }
   lPixelSize->setText(text);
@@ -660,25 +399,11 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto* t = dynamic_cast<TTemplateFinder3*>(&tool);
   if (!t) return;
-  t->SampleChart = chart_.get();
-  t->OnPasteRoi = [this] {
-    if (pcTemplates->currentIndex() == 0 && bPasteTemplate->isEnabled() && isVisible())
-      PasteTemplateClick();
-    else
-      bPasteROI->click();
-  };
-  t->OnTemplatesChanged = [this] {
-    if (Tool()) ToolToControls(*Tool());
-  };
+  HookFinder(*t, true);
   FillReferenceCombo(*t, 1, cbReference);
   PolygonEdit->SetTool(t);
   PolygonEdit->SetClipboardImage(PolygonView);
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    QWidget* w = Control(b.Name);
-    if (!v || !w) continue;
-    KeyToControl(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
-  }
+  BindingsToControls(*t);
   CheckOf("cbIncludeTemplateAngle")->setChecked(t->IncludeTemplateAngle);
   PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
   const int threads = t->I("NThreads");
@@ -695,23 +420,15 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
   slots_.clear();
   for (const TTF3Template& x : t->Templates) {
     TSlot s;
-    s.Active = x.Active, s.Stats = x.Stats, s.Name = x.Name, s.Date = x.Date;
-    s.ClipActive = x.ClipActive, s.ClipZoom = x.ClipZoom, s.Clip = x.Clip;
+    ClippedFromRecord(x, s);
     s.SubActive = x.SubActive, s.Sub = x.Sub;
     s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
     s.InvSubThreshold = x.InvSubThreshold;
-    PictureFromRecord(x, s);
-    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle, s.PolygonFit = x.PolygonFit;
+    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle;
     s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
     slots_.push_back(std::move(s));
   }
-  FillTemplateTabs(tcTemplates, slots_.size());
-  shown_ = -1;
-  ShowTemplate(slots_.empty() ? -1 : 0);
-  SelectImage(6);
-  EnableAll();
-  FillStatistics();
-  loaded_ = true;
+  ShowSlots();
 }
 
 std::string TTemplateFinder3Config::TextOf(const std::string& name) const {
@@ -723,12 +440,7 @@ void TTemplateFinder3Config::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   TTemplateFinder3* t = Finder();
   if (!t) return;
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    if (!v) continue;
-    if (b.Kind == 'f' || b.Kind == 'F') CheckDynFloatEdit(EditOf(b.Name), *v);
-    if (b.Kind == 'i') CheckDynIntEdit(EditOf(b.Name), *v);
-  }
+  CheckBindings(*t);
   auto number = [this](const std::string& text) {
     if (Checker() && Checker()->FindResultItem(text)) return;
     TextToFloat(ToQ(text));
@@ -746,12 +458,7 @@ void TTemplateFinder3Config::ControlsToTool() {
   ValidateControls();  // a bad text raises here, before anything is written
   AutoDecimateFactor();
   ApplyReferenceCombo(*t, cbReference);
-  for (const TBinding& b : bindings_) {
-    TDynVar* v = t->Param(b.Key);
-    QWidget* w = Control(b.Name);
-    if (!v || !w) continue;
-    ControlToKey(b, *v, w, qobject_cast<QAbstractButton*>(Control(std::string("bBrowse").append(b.Name + 1))));
-  }
+  ControlsToBindings(*t);
   if (t->Version >= 1)
     for (const char* k : {"MaxDDAngleActive", "MaxDDXActive", "MaxDDYActive"}) t->SetParam(k, 0);
   t->IncludeTemplateAngle = CheckOf("cbIncludeTemplateAngle")->isChecked();
@@ -764,21 +471,15 @@ void TTemplateFinder3Config::ControlsToTool() {
   std::vector<TTF3Template> set;
   for (const TSlot& s : slots_) {
     TTF3Template x;
-    x.Active = s.Active, x.Stats = s.Stats, x.Name = s.Name, x.Date = s.Date;
-    x.ClipActive = s.ClipActive, x.ClipZoom = s.ClipZoom, x.Clip = s.Clip;
+    ClippedToRecord(s, state, t, x);
     x.SubActive = s.SubActive, x.Sub = s.Sub;
     x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
     if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
     x.InvSubThreshold = s.InvSubThreshold;
-    PictureToRecord(s, state, x);
-    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle, x.PolygonFit = s.PolygonFit;
-    x.Polygons->SetOwner(t);
-    if (!s.Polygons.empty()) x.Polygons->LoadFromText(s.Polygons);
+    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle;
     set.push_back(std::move(x));
   }
-  t->ClearTemplates(false);
-  t->Templates = std::move(set);
-  t->InspectionCount = InspectionCount, t->MatchedInspectionCount = MatchedInspectionCount;
+  ReplaceTemplates(*t, std::move(set));
   t->WriteTemplates();
   t->ReadTemplates(false);
   loaded_ = true;
@@ -786,29 +487,16 @@ void TTemplateFinder3Config::ControlsToTool() {
 
 bool TTemplateFinder3Config::LeaveTemplate() {
   if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
-  const QString name = eTemplateName->text();
-  for (QChar c : QString("<>&'\""))
-    if (name.contains(c)) {
-      QString shown = name;
-      shown.replace("&", "&&");
-      ShowError("Invalid name \"" + shown + "\". May not contain any of <, >, &&, ' or \"", this);
-      return false;
-    }
+  if (!CheckTemplateName()) return false;
   TSlot& s = slots_[static_cast<size_t>(shown_)];
-  TakeCommon(s);
-  s.Date = ToStd(lDate->text());
-  s.ClipActive = cbClipActive->isChecked();
-  s.ClipZoom = cbClipZoom->isChecked();
-  s.Clip = PaintBox->ClipBox();
+  TakeClipped(s);
   s.Sub = PaintBox->SubBox();
-  TakePicture(s);
   bool ok = false;
   const double a = eTemplateAngle->text().replace(',', '.').toDouble(&ok);
   if (ok) s.Angle = static_cast<float>(a);
   s.PolygonFit = cbPolygonFit->isChecked();
   if (cbFromPolygon->currentIndex() >= 0) s.FromPolygon = cbFromPolygon->currentIndex();
-  PolygonEdit->GetActiveIndex();  // commits the memo
-  s.Polygons = PolygonEdit->Polygons().Count() ? PolygonEdit->Polygons().SaveToText() : std::string();
+  TakePolygons(s);
   return true;
 }
 
@@ -819,92 +507,16 @@ void TTemplateFinder3Config::ShowTemplate(int index) {
                                                     eTemplateAngle, cbClipActive, cbSubActive, cbPolygonFit, bDelete, bOpen})
     w->setEnabled(any);
   if (!any) {
-    lWidth->setText("0"), lHeight->setText("0"), lMasked->setText("0/0"), lDate->setText("-");
-    ClearCommon();
-    for (QCheckBox* c : {cbClipActive, cbClipZoom, cbPolygonFit}) {
-      QSignalBlocker block(c);
-      c->setChecked(false);
-    }
     for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY, eTemplateAngle}) e->clear();
-    ShowPicture(nullptr);
-    bPasteTemplate->setEnabled(false);
+    ClearTemplateControls();
     ShowPolygons();
     return;
   }
   const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowCommon(s);
-  {
-    QSignalBlocker block(cbClipActive);
-    cbClipActive->setChecked(s.ClipActive);
-  }
-  cbClipZoom->setChecked(s.ClipZoom);
+  ShowClipped(s);
   cbPolygonFit->setChecked(s.PolygonFit);
   eTemplateAngle->setText(FloatText(s.Angle, 3));
-  lDate->setText(ToQ(s.Date));
-  PaintBox->SetBitmap(s.Bitmap.get());
-  PaintBox->SetMask(s.Mask.get());
-  PaintBox->SetClipBox(s.Clip);
-  PaintBox->SetSubBox(s.Sub);
-  PaintBox->SetClipBoxActive(s.ClipActive);
-  PaintBox->SetSubBoxActive(s.SubActive);
-  PaintBox->SetCenter(s.Center);
-  eTemplateCenterX->setText(FloatText(s.Center.x, 3));
-  eTemplateCenterY->setText(FloatText(s.Center.y, 3));
-  Box2i box;
-  bPasteTemplate->setEnabled(ClipboardHasBitmap() || ClipboardRectangle(box));
-  UpdateMaskLabels();
-  ShowPolygons();
-  EnableAll();
-}
-
-void TTemplateFinder3Config::AddClick() {
-  if (!LeaveTemplate()) return;
-  slots_.emplace_back();
-  AppendTemplateTab(tcTemplates, slots_.size());
-  ShowTemplate(static_cast<int>(slots_.size()) - 1);
-  AutoDecimateFactor();
-  loaded_ = false;
-  ClipboardChanged();
-  if (ClipboardHasBitmap()) PasteTemplateClick();
-  FillStatistics();
-}
-
-void TTemplateFinder3Config::DeleteClick() {
-  const int index = tcTemplates->currentIndex();
-  if (index < 0 || index >= static_cast<int>(slots_.size())) return;
-  const int count = static_cast<int>(slots_.size());
-  slots_.erase(slots_.begin() + index);
-  const int next = RemoveTemplateTab(tcTemplates, index, count);
-  shown_ = -1;  // the deleted template's controls are not stored
-  ShowTemplate(next);
-  AutoDecimateFactor();
-  loaded_ = false;
-  ClipboardChanged();
-  FillStatistics();
-}
-
-void TTemplateFinder3Config::OpenClick() {
-  LoadPictureFromFile(*PaintBox, this);
-  UpdateMaskLabels();
-}
-
-bool TTemplateFinder3Config::ClipboardRectangle(Box2i& box) const {
-  TTemplateFinder3* t = Finder();
-  return t && ClipboardPictureBox(*t, t->ResampledPicture(), t->PictureOrigin, t->PictureEnd, box);
-}
-
-void TTemplateFinder3Config::PasteTemplateClick() {
-  if (shown_ < 0) return;
-  // a rectangle drawn over the last resampled picture is cut out of it first
-  Box2i box;
-  if (ClipboardRectangle(box)) CopyPictureBoxToClipboard(Finder()->ResampledPicture(), box);
-  if (!PasteClipboardPicture(*PaintBox, CheckOf("sbSquarePaste")->isChecked(), this)) return;
-  lDate->setText(ToQ(TodayDate()));
-  PolygonEdit->SetPolygons(nullptr);  // the old picture's polygons do not fit the new one
-  cbPolygonFit->setChecked(false);
-  if (LeaveTemplate()) ShowTemplate(shown_);
-  AutoDecimateFactor();
-  loaded_ = false;
+  ShowClippedPicture(s, &s.Sub, s.SubActive);
 }
 
 void TTemplateFinder3Config::AutoDecimateFactor() {
@@ -925,48 +537,6 @@ void TTemplateFinder3Config::AutoDecimateFactor() {
   int f = 1;
   if (found && s > 0) f = std::max(1, static_cast<int>(std::nearbyint(s / 10.0)));
   EditOf("eDecimateFactor")->setText(QString::number(f));
-}
-
-void TTemplateFinder3Config::FillStatistics() {
-  std::vector<TStatisticsRow> rows;
-  for (const TSlot& x : slots_) rows.push_back({x.Name, x.Active, x.Stats});
-  templateui::FillStatistics(lvStatistics, lInspectionCount, rows, InspectionCount, MatchedInspectionCount);
-}
-
-void TTemplateFinder3Config::ResetStatisticsClick() {
-  InspectionCount = MatchedInspectionCount = 0;
-  for (TSlot& s : slots_) s.Stats = {};
-  TTemplateFinder3* t = Finder();
-  if (loaded_ && t && t->Templates.size() == slots_.size()) {
-    t->InspectionCount = t->MatchedInspectionCount = 0;
-    for (TTF3Template& x : t->Templates) x.Stats = {};
-  }
-  FillStatistics();
-}
-
-void TTemplateFinder3Config::LoadTemplateFileClick() {
-  TTemplateFinder3* t = Finder();
-  if (!t) return;
-  try {
-    ControlsToTool();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-    return;
-  }
-  if (!t->LoadTemplateFile()) ShowError("Error reading file \"" + ToQ(t->TemplateFilePath()) + "\"", this);
-  ToolToControls(*t);
-}
-
-void TTemplateFinder3Config::SaveTemplateFileClick() {
-  TTemplateFinder3* t = Finder();
-  if (!t) return;
-  try {
-    ControlsToTool();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), this);
-    return;
-  }
-  if (!t->SaveTemplateFile()) ShowError("Error writing file \"" + ToQ(t->TemplateFilePath()) + "\"", this);
 }
 
 bool RegisterTemplateFinder3Frame() {

@@ -258,6 +258,22 @@ TEST_F(TemplateFinder3DFrameTest, TeachingOnAScenePastesSearchesAndCounts) {
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
 }
 
+TEST_F(TemplateFinder3DFrameTest, TypedCentreTakesADecimalCommaAndAHalfTypedAreaKeepsTheSize) {
+  Open();
+  Click("bAdd");
+  ASSERT_EQ(frame->Slots().size(), 1u);
+  Type("eTemplateCenterX", "12,5");
+  Type("eTemplateCenterY", "7.25");
+  EXPECT_FLOAT_EQ(frame->PaintBox->Center().x, 12.5f);
+  EXPECT_FLOAT_EQ(frame->PaintBox->Center().y, 7.25f);
+  Type("eDY", "100");
+  Type("eResamplePercent", "50");
+  Type("eDX", "300");
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "150 x 50");
+  Type("eDX", "3e");  // "3" is a number, "3e" not yet: the size of "3" stays
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "1 x 50");
+}
+
 TEST_F(TemplateFinder3DFrameTest, SquarePastePadsTheShorterSideWithMaskedMeanGrey) {
   Open();
   Click("sbSquarePaste");

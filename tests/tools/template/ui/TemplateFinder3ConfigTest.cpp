@@ -152,6 +152,19 @@ TEST_F(TemplateFinder3ConfigTest, EnablingRules) {
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "100 x 50");
 }
 
+TEST_F(TemplateFinder3ConfigTest, TypedCentreMovesTheViewsCentreAndAHalfTypedAreaShowsNoSize) {
+  Type("eTemplateCenterX", "12.5");
+  Type("eTemplateCenterY", "");
+  EXPECT_FLOAT_EQ(frame->PaintBox->Center().x, 12.5f);
+  EXPECT_FLOAT_EQ(frame->PaintBox->Center().y, 0.f);
+  Type("eDY", "100");
+  Type("eResamplePercent", "50");
+  Type("eDX", "300");
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "150 x 50");
+  Type("eDX", "3e");  // not a number: no size
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
+}
+
 TEST_F(TemplateFinder3ConfigTest, TemplatesAddDeleteNameAndAutomaticFactor) {
   QTabBar* tabs = Find<QTabBar>("tcTemplates");
   ASSERT_EQ(tabs->count(), 1);
