@@ -78,13 +78,9 @@ bool TEdgeFinderTool::Measure(void* image) {
   AddComb(params, image, k);
   AddModeThreshold(params);
   params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
-  void* tree = params.Build();
-  if (tree) tree = arrtools::edgeFinder(this->ArrState, tree);
+  void* tree = CallLibrary(params, arrtools::edgeFinder);
   if (!tree) return false;
-  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
-  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
-  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
-  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.edgePoints", 5, 1, 5, 3, true);

@@ -106,6 +106,32 @@ class TBaseLineTool : public TEdgeLibraryTool {
   void AddModeThreshold(TParamTree& tree);
   // The incoming system with its origin moved to the point.
   void MoveOwnSystemTo(XYf p);
+  // The tree handed to a library function; none when either failed.
+  void* CallLibrary(const TParamTree& params, void* (*library)(kravik::ArrState, const void*));
+  // The comb of a result tree as drawn: scan rectangle, base line, its middle normal, trace lines.
+  void DrawComb(const void* tree);
+};
+
+// The base line tools that fit edge lines through the comb's edge points.
+class TLineFitTool : public TBaseLineTool {
+ public:
+  using TBaseLineTool::TBaseLineTool;
+
+  float FitTolerance = 1.0f;
+  bool ToleranceInPixels = true;
+  int GoodPoints = 10;
+  float Risk = 1e-5f;
+
+ protected:
+  // "Mode", "FitTolerance", "ToleranceInPixels", the base line, "GoodPoints" and "Risk", after
+  // the inherited keys; written with the base line after "Risk".
+  void ReadFitConfig(IXInifile& store, const std::string& section);
+  void WriteFitConfig(IXInifile& store, const std::string& section);
+  // "fitTolerance" (scaled by k when in pixels), "goodFraction" (good points over trace lines)
+  // and "risk".
+  void AddFitParams(TParamTree& tree, double k);
+  // The comb's first four overlay items: "baseLine", "scanRect", "baseMiddleNormal", "traceLines".
+  void AddCombItems();
 };
 
 // A Lin2f kept as the ini interface's line form under `key` (sub-section with "Start", "Stop").

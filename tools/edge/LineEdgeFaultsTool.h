@@ -7,12 +7,12 @@
 
 namespace zyl {
 
-class TLineEdgeFaultsTool : public TBaseLineTool {
+class TLineEdgeFaultsTool : public TLineFitTool {
  public:
   static constexpr const char* ToolClassName = "TLineEdgeFaultsTool";
   static constexpr const char* ConfigFrameClass = "TLineEdgeFaultsToolConfig";
 
-  using TBaseLineTool::TBaseLineTool;
+  using TLineFitTool::TLineFitTool;
   std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
@@ -22,10 +22,6 @@ class TLineEdgeFaultsTool : public TBaseLineTool {
 
   bool FindFirst = false;
   bool DoInterpolate = true;
-  bool ToleranceInPixels = true;
-  float FitTolerance = 1.0f;
-  int GoodPoints = 10;
-  float Risk = 1e-5f;
   bool ActiveTol[4] = {false, false, false, false};
   float FaultWid[4] = {0, 0, 0, 0};
   float FaultLen[4] = {0, 0, 0, 0};
