@@ -10,7 +10,6 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikEdges.h"
-#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
@@ -127,18 +126,10 @@ bool TArcialLineFinder::Measure(void* image) {
     SetStatusText("Too few edge points");
     return false;
   }
-  void* pv = NewTypedVec(state, kravik::t::XYf, local.data(), static_cast<int>(local.size()));
-  if (!pv) return false;
-  XYZf h{0, 0, 0};
-  void* indices = nullptr;
-  float noise = 0;
-  const int ok = kravik::robustFitHomlin(state, pv, std::max(M, 2), static_cast<float>(Risk * 1e-6), FitTolerance, h,
-                                         &indices, &noise);
-  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
-  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
-    if (!kravik::_errStr(state)) SetStatusText("No line found");
-    return false;
-  }
+  XYZf h;
+  void* indices;
+  float noise;
+  if (!FitLine(state, local, std::max(M, 2), h, indices, noise)) return false;
   const int m = VecLength(indices);
   std::vector<XYf> fittedPix;
   const Lin2f line = HomlinToLin2f(h);

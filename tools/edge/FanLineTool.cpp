@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
 #include "foundation/SectionPath.h"
 #include "foundation/XInifile.h"
+#include "platform/kravik/KravikFits.h"
+#include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
 namespace zyl {
@@ -111,6 +114,22 @@ void TFanLineTool::DrawRoi(kravik::ArrState state) {
     roi.push_back(XYf{static_cast<float>(Center.x + rOut * std::cos(a)), static_cast<float>(Center.y + rOut * std::sin(a))});
   }
   AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
+}
+
+bool TFanLineTool::FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
+                           float& noise) {
+  void* vec = NewTypedVec(state, kravik::t::XYf, points.data(), static_cast<int>(points.size()));
+  if (!vec) return false;
+  h = XYZf{0, 0, 0};
+  indices = nullptr;
+  noise = 0;
+  const int ok = kravik::robustFitHomlin(state, vec, good, static_cast<float>(Risk * 1e-6), FitTolerance, h, &indices, &noise);
+  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
+  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
+    if (!kravik::_errStr(state)) SetStatusText("No line found");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zyl

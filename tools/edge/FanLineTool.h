@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "checker/VisualCheckerTool.h"
 
@@ -41,6 +42,11 @@ class TFanLineTool : public TVisualCheckerTool {
   virtual void WriteGood(IXInifile& store, const std::string& section) = 0;
   // The ROI as the item "ROI": the inner and outer circle, or the sector's outline.
   void DrawRoi(kravik::ArrState state);
+  // The robust line through the points that `good` of them fit: its homogeneous form, the
+  // indices of the points it fits and its noise; "No line found" (unless the array library
+  // failed) and false when there is none.
+  bool FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
+               float& noise);
 };
 
 }  // namespace zyl

@@ -11,7 +11,6 @@
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikEdges.h"
-#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
@@ -131,17 +130,10 @@ bool TRadialLineFinder::Measure(void* image) {
     SetStatusText("Too few edge points");
     return false;
   }
-  void* pts = NewTypedVec(state, kravik::t::XYf, local.data(), static_cast<int>(local.size()));
-  if (!pts) return false;
-  XYZf h{0, 0, 0};
-  void* indices = nullptr;
-  float noise = 0;
-  const int ok = kravik::robustFitHomlin(state, pts, Good, static_cast<float>(Risk * 1e-6), FitTolerance, h, &indices, &noise);
-  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
-  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
-    if (!kravik::_errStr(state)) SetStatusText("No line found");
-    return false;
-  }
+  XYZf h;
+  void* indices;
+  float noise;
+  if (!FitLine(state, local, Good, h, indices, noise)) return false;
   const double norm = std::hypot(h.x, h.y);
   const double a = h.x / norm, b = h.y / norm, c = h.z / norm;
   const XYf foot{static_cast<float>(-c * a), static_cast<float>(-c * b)};
