@@ -67,18 +67,11 @@ void TEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) 
   WritePrefilter(store, section);
 }
 
-bool TEdgeFinderTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TEdgeFinderTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
-  void* tree = CallLibrary(params, arrtools::edgeFinder);
+  void* tree = MeasureComb(image, arrtools::edgeFinder, [this](TParamTree& params, double) {
+    AddModeThreshold(params);
+    params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
+  });
   if (!tree) return false;
   DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);

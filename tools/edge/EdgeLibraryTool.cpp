@@ -289,7 +289,17 @@ void TBaseLineTool::MoveOwnSystemTo(XYf p) {
   ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(TranslationM33fXYf(p)));
 }
 
-void* TBaseLineTool::CallLibrary(const TParamTree& params, void* (*library)(kravik::ArrState, const void*)) {
+bool TBaseLineTool::Execute(void* image) {
+  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
+}
+
+void* TBaseLineTool::MeasureComb(void* image, void* (*library)(kravik::ArrState, const void*),
+                                 const std::function<void(TParamTree& params, double k)>& addOwn) {
+  if (!CheckComb()) return nullptr;
+  const double k = PixelScale();
+  TParamTree params(this->ArrState);
+  AddComb(params, image, k);
+  addOwn(params, k);
   void* tree = params.Build();
   return tree ? library(this->ArrState, tree) : nullptr;
 }

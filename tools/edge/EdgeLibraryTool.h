@@ -73,6 +73,8 @@ class TBaseLineTool : public TEdgeLibraryTool {
   using TEdgeLibraryTool::TEdgeLibraryTool;
 
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  // The measurement in the family's execution frame.
+  bool Execute(void* image) override;
 
   // The base line in the incoming system: start and direction (its length the line's).
   Lin2f Baseline{{10, 10}, {10, 0}};
@@ -106,8 +108,12 @@ class TBaseLineTool : public TEdgeLibraryTool {
   void AddModeThreshold(TParamTree& tree);
   // The incoming system with its origin moved to the point.
   void MoveOwnSystemTo(XYf p);
-  // The tree handed to a library function; none when either failed.
-  void* CallLibrary(const TParamTree& params, void* (*library)(kravik::ArrState, const void*));
+  virtual bool Measure(void* image) = 0;
+  // The result tree of a library function over the comb of the image, its parameters the comb's
+  // then the tool's own (`addOwn`, with the pixel scale); none when the comb is not valid (a
+  // status text) or the tree or the call failed.
+  void* MeasureComb(void* image, void* (*library)(kravik::ArrState, const void*),
+                    const std::function<void(TParamTree& params, double k)>& addOwn);
   // The comb of a result tree as drawn: scan rectangle, base line, its middle normal, trace lines.
   void DrawComb(const void* tree);
 };

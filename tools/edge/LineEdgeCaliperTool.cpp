@@ -46,19 +46,12 @@ void TLineEdgeCaliperTool::WriteConfig(IXInifile& store, const std::string& sect
   WritePrefilter(store, section);
 }
 
-bool TLineEdgeCaliperTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TLineEdgeCaliperTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
-  AddFitParams(params, k);
-  void* tree = CallLibrary(params, arrtools::lineEdgeCaliper);
+  void* tree = MeasureComb(image, arrtools::lineEdgeCaliper, [this](TParamTree& params, double k) {
+    AddModeThreshold(params);
+    params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
+    AddFitParams(params, k);
+  });
   if (!tree) return false;
   DrawComb(tree);
   DrawChild(tree, "visualization.leftTraceLineSamples", 0, 1, 0, 1, false);

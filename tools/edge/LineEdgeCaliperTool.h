@@ -18,13 +18,12 @@ class TLineEdgeCaliperTool : public TLineFitTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
   // 0 all transitions, 1 light to dark, 2 dark to light (stored as TraceLine/Polarity).
   int Polarity = 0;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
 };
 
 }  // namespace zyl

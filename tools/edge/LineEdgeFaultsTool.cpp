@@ -87,23 +87,16 @@ void TLineEdgeFaultsTool::WriteConfig(IXInifile& store, const std::string& secti
   WritePrefilter(store, s);
 }
 
-bool TLineEdgeFaultsTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TLineEdgeFaultsTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
-  AddModeThreshold(params);
-  params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
-  AddFitParams(params, k);
-  params.UInts("activationFlags", {ActiveTol[0] ? 1u : 0u, ActiveTol[1] ? 1u : 0u, ActiveTol[2] ? 1u : 0u, ActiveTol[3] ? 1u : 0u})
-      .Floats("faultThresholds", {FaultWid[0], FaultWid[1], FaultWid[2], FaultWid[3]})
-      .Floats("faultLengthThresholds", {FaultLen[0], FaultLen[1], FaultLen[2], FaultLen[3]});
-  void* tree = CallLibrary(params, arrtools::lineEdgeFaults);
+  void* tree = MeasureComb(image, arrtools::lineEdgeFaults, [this](TParamTree& params, double k) {
+    params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
+    AddModeThreshold(params);
+    params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
+    AddFitParams(params, k);
+    params.UInts("activationFlags", {ActiveTol[0] ? 1u : 0u, ActiveTol[1] ? 1u : 0u, ActiveTol[2] ? 1u : 0u, ActiveTol[3] ? 1u : 0u})
+        .Floats("faultThresholds", {FaultWid[0], FaultWid[1], FaultWid[2], FaultWid[3]})
+        .Floats("faultLengthThresholds", {FaultLen[0], FaultLen[1], FaultLen[2], FaultLen[3]});
+  });
   if (!tree) return false;
   DrawIncomingAxes(*this);
   DrawComb(tree);

@@ -18,7 +18,6 @@ class TLineEdgeFaultsTool : public TLineFitTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
   bool FindFirst = false;
   bool DoInterpolate = true;
@@ -29,7 +28,7 @@ class TLineEdgeFaultsTool : public TLineFitTool {
   int Polarity = 0;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
 };
 
 // The incoming system's axes from −10 to 100 pixels, drawn as the item "axes".

@@ -41,18 +41,11 @@ void TLineEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& secti
   WritePrefilter(store, section);
 }
 
-bool TLineEdgeFinderTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TLineEdgeFinderTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  AddFitParams(params, k);
-  void* tree = CallLibrary(params, arrtools::lineEdgeFinder);
+  void* tree = MeasureComb(image, arrtools::lineEdgeFinder, [this](TParamTree& params, double k) {
+    AddModeThreshold(params);
+    AddFitParams(params, k);
+  });
   if (!tree) return false;
   DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);

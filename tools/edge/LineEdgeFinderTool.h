@@ -17,12 +17,11 @@ class TLineEdgeFinderTool : public TLineFitTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
   bool DarkToLight = true;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
 };
 
 }  // namespace zyl
