@@ -135,7 +135,13 @@ bool TBoxLineTool::Execute(void* image) {
   return edge::RunEdgeFrame(*this, image, !FailIfNone->Value(), [this](void* img) { return FindLines(img); });
 }
 
-bool TBoxLineTool::FilteredCurve(kravik::ArrState state, std::vector<float>& curve, double& shift) {
+bool TBoxLineTool::PrepareSearch(kravik::ArrState state, bool twoSearches, double& timeLimit,
+                                 std::vector<float>& curve, double& shift) {
+  timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
+  if (Polarity->Value() == 3) timeLimit /= 2;
+  if (twoSearches) timeLimit /= 2;
+  if (ProfileChart) ProfileChart->ClearSeries();
+  if (EdgeMode->Value() != 2) return true;
   edge::TCurveModel m;
   m.CorrMode = CorrMode->Value();
   m.Leading = Leading->Value();

@@ -100,9 +100,12 @@ class TBoxLineTool : public TVisualCheckerTool {
   // The search of one image; Failed has set the status text.
   virtual edge::TEdgeOutcome FindLines(void* image) = 0;
 
-  // The filtered model curve of the correlation mode and its shift; "No correlation curve" and
-  // false when there is none.
-  bool FilteredCurve(kravik::ArrState state, std::vector<float>& curve, double& shift);
+  // The time limit of each comb search ("MaxTime" shared by both polarities and, with
+  // `twoSearches`, by a second comb or pass), the profile chart cleared and, in correlation
+  // mode, the filtered model curve and its shift; "No correlation curve" and false when there
+  // is none.
+  bool PrepareSearch(kravik::ArrState state, bool twoSearches, double& timeLimit, std::vector<float>& curve,
+                     double& shift);
   // The edge search settings of every trace line.
   edge::TTraceEdgeParams TraceEdgeParams(int mode, int polarity) const;
   // The spacing `s` of the trace lines along a comb `length` long (1 unless "TraceLineMode"

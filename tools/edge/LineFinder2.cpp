@@ -208,13 +208,9 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   }
   const int polarity = Polarity->Value(), mode = EdgeMode->Value();
   const bool dual = DualComb->Value();
-  double timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
-  if (polarity == 3) timeLimit /= 2;
-  if (dual) timeLimit /= 2;
-  if (ProfileChart) ProfileChart->ClearSeries();
+  double timeLimit = 0, shift = 0;
   std::vector<float> curve;
-  double shift = 0;
-  if (mode == 2 && !FilteredCurve(state, curve, shift)) return TEdgeOutcome::Failed;
+  if (!PrepareSearch(state, dual, timeLimit, curve, shift)) return TEdgeOutcome::Failed;
   if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI")) {
     AddArrayOverlays(outline, 2, 1, 0, 0, true);
     kravik::_delArr(state, outline);  // kept by its maker: drawn, it is no longer needed

@@ -115,13 +115,9 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
   }
   const int polarity = Polarity->Value(), mode = EdgeMode->Value();
   const bool two = TwoPass->Value();
-  double timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
-  if (polarity == 3) timeLimit /= 2;
-  if (two) timeLimit /= 2;
-  if (ProfileChart) ProfileChart->ClearSeries();
+  double timeLimit = 0, shift = 0;
   std::vector<float> curve;
-  double shift = 0;
-  if (mode == 2 && !FilteredCurve(state, curve, shift)) return TEdgeOutcome::Failed;
+  if (!PrepareSearch(state, two, timeLimit, curve, shift)) return TEdgeOutcome::Failed;
   const edge::TTraceEdgeParams params = TraceEdgeParams(mode, polarity);
   const XYf center = Center->Value();
   const float W = std::fabs(Size->Y->Value()), L = std::fabs(Size->X->Value());
