@@ -7,6 +7,7 @@
 
 #include "checker/CheckerUtils.h"
 #include "checker/RoiCommands.h"
+#include "checker/ToolMapping.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
@@ -234,6 +235,22 @@ bool TBoxLineTool::PassesLengthAndGradient(const Lin2f& line, double gradient) c
     if (!(Gradient->X->Value() <= v && v <= Gradient->Y->Value())) return false;
   }
   return true;
+}
+
+void TBoxLineTool::SetLineResults(kravik::ArrState state, const TLineRecord& c, int index, double (*lineAngle)(XYf)) {
+  auto name = [index](const char* base) { return index > 0 ? IndexedName(base, index) : std::string(base); };
+  const Lin2f r = LocalToResultLine(*this, state, c.Line);
+  SetLineExValue(name("Line"), r);
+  SetPointValue(name("Center"), MidPoint(r));
+  SetFloatValue(name("Length"), LengthXYf(r.d));
+  SetFloatValue(name("Angle"), edge::Deg(std::atan2(r.d.y, r.d.x)));
+  SetFloatValue(name("LineAngle"), lineAngle(r.d));
+  SetFloatValue(name("Gradient"), c.Gradient);
+  const float localLen = LengthXYf(c.Line.d);
+  SetFloatValue(name("FitNoise"), localLen > 0 ? c.Rms * LengthXYf(r.d) / localLen : c.Rms);
+  SetFloatValue(name("SpanCount"), c.Span);
+  SetFloatValue(name("PointCount"), c.Span - c.Missing);
+  SetFloatValue(name("MaxGap"), c.Gap);
 }
 
 void TBoxLineTool::MoveChildSystemTo(const Lin2f& line) {

@@ -116,6 +116,17 @@ class TBoxLineTool : public TVisualCheckerTool {
   void ChartProfiles(const std::vector<edge::TTraceEdges>& traces, int n, int mode, int polarity, bool lastScale);
   // The "LinLen" and "Gradient" filters, where active.
   bool PassesLengthAndGradient(const Lin2f& line, double gradient) const;
+  // A found line in the incoming system, as its results show it.
+  struct TLineRecord {
+    const Lin2f& Line;
+    double Gradient;
+    float Rms;
+    int Span, Missing, Gap;
+  };
+  // Its results in the result system, numbered when index > 0: "Line", "Center", "Length",
+  // "Angle", "LineAngle" (as lineAngle folds the direction), "Gradient", "FitNoise" (scaled
+  // with the line), "SpanCount", "PointCount" and "MaxGap".
+  void SetLineResults(kravik::ArrState state, const TLineRecord& c, int index, double (*lineAngle)(XYf));
   // The own system at the middle of the line, turned along it.
   void MoveChildSystemTo(const Lin2f& line);
   static XYf MidPoint(const Lin2f& l);

@@ -481,18 +481,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   if (ActiveAdditional->Value()) sets = ActiveLimitAdditional->Value() ? std::min(count, LimitAdditional->Value()) : count;
   for (int i = 1; i <= sets; ++i) {
     const TCandidate& c = ranked[static_cast<size_t>(i - 1)];
-    const Lin2f r = LocalToResultLine(*this, state, c.Line);
-    SetLineExValue(IndexedName("Line", i), r);
-    SetPointValue(IndexedName("Center", i), MidPoint(r));
-    SetFloatValue(IndexedName("Length", i), LengthXYf(r.d));
-    SetFloatValue(IndexedName("Angle", i), Deg(std::atan2(r.d.y, r.d.x)));
-    SetFloatValue(IndexedName("LineAngle", i), LineAngleDeg(r.d));
-    SetFloatValue(IndexedName("Gradient", i), c.Gradient);
-    const float localLen = LengthXYf(c.Line.d);
-    SetFloatValue(IndexedName("FitNoise", i), localLen > 0 ? c.Rms * LengthXYf(r.d) / localLen : c.Rms);
-    SetFloatValue(IndexedName("SpanCount", i), c.Span);
-    SetFloatValue(IndexedName("PointCount", i), c.Span - c.Missing);
-    SetFloatValue(IndexedName("MaxGap", i), c.Gap);
+    SetLineResults(state, {c.Line, c.Gradient, c.Rms, c.Span, c.Missing, c.Gap}, i, LineAngleDeg);
     SetFloatValue(IndexedName("Distance", i), c.Distance);
     SetFloatValue(IndexedName("Separation", i), c.Separation);
     SetStringValue(IndexedName("Classification", i), c.ClassName);

@@ -303,18 +303,7 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     if (CreateFitStr->Value()) SetFloatArrayValue("FitDistances", dists);
     if (interpolate) SetFloatArrayValue("Interpolated", interpolated);
   }
-  const Lin2f r = LocalToResultLine(*this, state, best.Line);
-  SetLineExValue("Line", r);
-  SetPointValue("Center", MidPoint(r));
-  SetFloatValue("Length", LengthXYf(r.d));
-  SetFloatValue("Angle", Deg(std::atan2(r.d.y, r.d.x)));
-  SetFloatValue("LineAngle", LineAngleDeg(r.d));
-  SetFloatValue("Gradient", best.Gradient);
-  const float localLen = LengthXYf(best.Line.d);
-  SetFloatValue("FitNoise", localLen > 0 ? best.Rms * LengthXYf(r.d) / localLen : best.Rms);
-  SetFloatValue("SpanCount", best.Span);
-  SetFloatValue("PointCount", best.Span - best.Missing);
-  SetFloatValue("MaxGap", best.Gap);
+  SetLineResults(state, {best.Line, best.Gradient, best.Rms, best.Span, best.Missing, best.Gap}, 0, LineAngleDeg);
   SetFloatValue("TraceLines", traceCount);
   MoveChildSystemTo(best.Line);
   return TEdgeOutcome::Found;
