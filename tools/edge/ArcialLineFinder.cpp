@@ -7,11 +7,9 @@
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/LinesPlanes.h"
-#include "foundation/SectionPath.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikEdges.h"
-#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
@@ -22,76 +20,14 @@ using edge::RoundEven;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-float ReadF(IXInifile& store, const std::string& section, const char* key, float def) {
-  return static_cast<float>(store.ReadFloat(section, key, def));
-}
 }  // namespace
 
-void TArcialLineFinder::DefineItems() {
-  TVisualCheckerTool::DefineItems();
-  NeededReferenceKinds.Kind2D = true;
-  AddLineResult("Line", "Line", 2, "");
-  AddFloatResult("Angle", "Angle", 2, "");
-  AddFloatResult("CenterDistance", "Center distance", 2, "");
-  AddFloatResult("Gradient", "Gradient", 2, "");
-  AddFloatResult("FitNoise", "Line fit", 3, "");
-  AddFloatResult("FitFraction", "Line coverage", 0, "");
-  SetDefaultOverlayColor(0x00FFFF);
-  const TItemColor c = DefaultOverlayColor();
-  OverlayItems().AddItem("ROI", true, c);
-  OverlayItems().AddItem("TraceLines", false, c);
-  OverlayItems().AddItem("EdgePoints", true, c);
-  OverlayItems().AddItem("FittedPoints", true, c);
-  OverlayItems().AddItem("Line", true, c);
+void TArcialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
+  GoodFraction = static_cast<float>(store.ReadFloat(section, "GoodFraction", GoodFraction));
 }
 
-void TArcialLineFinder::ReadConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::ReadConfig(store, section);
-  const std::string& s = section;
-  const std::string c = JoinSectionPath({s, "Center"});
-  Center = XYf{ReadF(store, c, "X", Center.x), ReadF(store, c, "Y", Center.y)};
-  Sector = ReadF(store, s, "Sector", Sector);
-  SectorWid = ReadF(store, s, "SectorWid", SectorWid);
-  Range = ReadF(store, s, "Range", Range);
-  RangeWid = ReadF(store, s, "RangeWid", RangeWid);
-  CombStep = ReadF(store, s, "CombStep", CombStep);
-  SampleStep = ReadF(store, s, "SampleStep", SampleStep);
-  Threshold = ReadF(store, s, "Threshold", Threshold);
-  FitTolerance = ReadF(store, s, "FitTolerance", FitTolerance);
-  GoodFraction = ReadF(store, s, "GoodFraction", GoodFraction);
-  Risk = ReadF(store, s, "Risk", Risk);
-  EdgeMode = store.ReadInteger(s, "EdgeMode", EdgeMode);
-  SmoothBase = store.ReadInteger(s, "SmoothBase", SmoothBase);
-  SmoothCount = store.ReadInteger(s, "SmoothCount", SmoothCount);
-  Differentiation = store.ReadInteger(s, "Differentiation", Differentiation);
-  NormalizeWidth = store.ReadInteger(s, "NormalizeWidth", NormalizeWidth);
-  NormalizeSelect = store.ReadInteger(s, "NormalizeSelect", NormalizeSelect);
-  Polarity = store.ReadInteger(s, "Polarity", Polarity);
-}
-
-void TArcialLineFinder::WriteConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::WriteConfig(store, section);
-  const std::string& s = section;
-  const std::string c = JoinSectionPath({s, "Center"});
-  store.WriteFloat(c, "X", Center.x);
-  store.WriteFloat(c, "Y", Center.y);
-  store.WriteFloat(s, "Sector", Sector);
-  store.WriteFloat(s, "SectorWid", SectorWid);
-  store.WriteFloat(s, "Range", Range);
-  store.WriteFloat(s, "RangeWid", RangeWid);
-  store.WriteFloat(s, "CombStep", CombStep);
-  store.WriteFloat(s, "SampleStep", SampleStep);
-  store.WriteFloat(s, "Threshold", Threshold);
-  store.WriteFloat(s, "FitTolerance", FitTolerance);
-  store.WriteFloat(s, "GoodFraction", GoodFraction);
-  store.WriteFloat(s, "Risk", Risk);
-  store.WriteInteger(s, "EdgeMode", EdgeMode);
-  store.WriteInteger(s, "SmoothBase", SmoothBase);
-  store.WriteInteger(s, "SmoothCount", SmoothCount);
-  store.WriteInteger(s, "Differentiation", Differentiation);
-  store.WriteInteger(s, "NormalizeWidth", NormalizeWidth);
-  store.WriteInteger(s, "NormalizeSelect", NormalizeSelect);
-  store.WriteInteger(s, "Polarity", Polarity);
+void TArcialLineFinder::WriteGood(IXInifile& store, const std::string& section) {
+  store.WriteFloat(section, "GoodFraction", GoodFraction);
 }
 
 int TArcialLineFinder::ArcCount() const {
@@ -116,27 +52,7 @@ bool TArcialLineFinder::Measure(void* image) {
     SetStatusText("Invalid input parameter");
     return false;
   }
-  auto toPix = [&](const std::vector<XYf>& pts) {
-    std::vector<XYf> p;
-    p.reserve(pts.size());
-    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
-    return p;
-  };
-  const double r1 = Range + RangeWid / 2.0;
-  if (full) {
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, r0)), "ROI", 2, 1, 0, 0, true);
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, r1)), "ROI", 2, 1, 0, 0, true);
-  } else {
-    const int k = RoundEven((t1 - t0) / (kPi / 50));
-    std::vector<XYf> roi;
-    for (int j = 0; j <= k; ++j)
-      roi.push_back(XYf{static_cast<float>(Center.x + r0 * std::cos(t0 + j * kPi / 50)),
-                        static_cast<float>(Center.y + r0 * std::sin(t0 + j * kPi / 50))});
-    for (int j = k; j >= 0; --j)
-      roi.push_back(XYf{static_cast<float>(Center.x + r1 * std::cos(t0 + j * kPi / 50)),
-                        static_cast<float>(Center.y + r1 * std::sin(t0 + j * kPi / 50))});
-    AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
-  }
+  DrawRoi(state);
   const int rows = MatrRows(image), cols = MatrCols(image);
   const int capacity = 2 * (rows + cols);
   void* points = NewVecAlign(state, kravik::t::XYf, capacity);
@@ -210,18 +126,10 @@ bool TArcialLineFinder::Measure(void* image) {
     SetStatusText("Too few edge points");
     return false;
   }
-  void* pv = NewTypedVec(state, kravik::t::XYf, local.data(), static_cast<int>(local.size()));
-  if (!pv) return false;
-  XYZf h{0, 0, 0};
-  void* indices = nullptr;
-  float noise = 0;
-  const int ok = kravik::robustFitHomlin(state, pv, std::max(M, 2), static_cast<float>(Risk * 1e-6), FitTolerance, h,
-                                         &indices, &noise);
-  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
-  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
-    if (!kravik::_errStr(state)) SetStatusText("No line found");
-    return false;
-  }
+  XYZf h;
+  void* indices;
+  float noise;
+  if (!FitLine(state, local, std::max(M, 2), h, indices, noise)) return false;
   const int m = VecLength(indices);
   std::vector<XYf> fittedPix;
   const Lin2f line = HomlinToLin2f(h);

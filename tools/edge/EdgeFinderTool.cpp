@@ -67,24 +67,13 @@ void TEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) 
   WritePrefilter(store, section);
 }
 
-bool TEdgeFinderTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TEdgeFinderTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
-  void* tree = params.Build();
-  if (tree) tree = arrtools::edgeFinder(this->ArrState, tree);
+  void* tree = MeasureComb(image, arrtools::edgeFinder, [this](TParamTree& params, double) {
+    AddModeThreshold(params);
+    params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
+  });
   if (!tree) return false;
-  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
-  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
-  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
-  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.edgePoints", 5, 1, 5, 3, true);

@@ -20,13 +20,12 @@ class TEdgeFinderTool : public TBaseLineTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
   float Separation = 10;
   float Coverage = 0.8f;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
   // One kind of band ("lowBands" into "Dark…", "highBands" into "Light…").
   void ReadBands(const void* tree, const Lin2f& normal, const char* child, const char* kind);
 };

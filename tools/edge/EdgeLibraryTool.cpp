@@ -289,4 +289,65 @@ void TBaseLineTool::MoveOwnSystemTo(XYf p) {
   ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(TranslationM33fXYf(p)));
 }
 
+bool TBaseLineTool::Execute(void* image) {
+  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
+}
+
+void* TBaseLineTool::MeasureComb(void* image, void* (*library)(kravik::ArrState, const void*),
+                                 const std::function<void(TParamTree& params, double k)>& addOwn) {
+  if (!CheckComb()) return nullptr;
+  const double k = PixelScale();
+  TParamTree params(this->ArrState);
+  AddComb(params, image, k);
+  addOwn(params, k);
+  void* tree = params.Build();
+  return tree ? library(this->ArrState, tree) : nullptr;
+}
+
+void TBaseLineTool::DrawComb(const void* tree) {
+  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
+  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
+  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
+  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+}
+
+// ---- line fit tools -------------------------------------------------------------------------
+
+void TLineFitTool::ReadFitConfig(IXInifile& store, const std::string& section) {
+  TBaseLineTool::ReadConfig(store, section);
+  const std::string& s = section;
+  Mode = store.ReadInteger(s, "Mode", Mode);
+  FitTolerance = static_cast<float>(store.ReadFloat(s, "FitTolerance", FitTolerance));
+  ToleranceInPixels = store.ValueExists(s, "ToleranceInPixels") && store.ReadBool(s, "ToleranceInPixels", true);
+  // the count of trace lines comes first: an old share of good points is taken of it
+  ReadBaseline(store, s);
+  GoodPoints = ReadGoodPoints(store, s, GoodPoints);
+  Risk = static_cast<float>(store.ReadFloat(s, "Risk", Risk));
+}
+
+void TLineFitTool::WriteFitConfig(IXInifile& store, const std::string& section) {
+  TBaseLineTool::WriteConfig(store, section);
+  const std::string& s = section;
+  store.WriteInteger(s, "Mode", Mode);
+  store.WriteFloat(s, "FitTolerance", FitTolerance);
+  store.WriteBool(s, "ToleranceInPixels", ToleranceInPixels);
+  store.WriteInteger(s, "GoodPoints", GoodPoints);
+  store.WriteFloat(s, "Risk", Risk);
+  WriteBaseline(store, s);
+}
+
+void TLineFitTool::AddFitParams(TParamTree& tree, double k) {
+  tree.Float("fitTolerance", ToleranceInPixels ? FitTolerance * k : FitTolerance)
+      .Float("goodFraction", static_cast<double>(GoodPoints) / TraceLineCount)
+      .Float("risk", Risk);
+}
+
+void TLineFitTool::AddCombItems() {
+  const TItemColor def = DefaultOverlayColor();
+  OverlayItems().AddItem("baseLine", false, 0xFFFF00);
+  OverlayItems().AddItem("scanRect", true, 0xFF0000);
+  OverlayItems().AddItem("baseMiddleNormal", false, def);
+  OverlayItems().AddItem("traceLines", false, def);
+}
+
 }  // namespace zyl

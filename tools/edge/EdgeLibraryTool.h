@@ -73,6 +73,8 @@ class TBaseLineTool : public TEdgeLibraryTool {
   using TEdgeLibraryTool::TEdgeLibraryTool;
 
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  // The measurement in the family's execution frame.
+  bool Execute(void* image) override;
 
   // The base line in the incoming system: start and direction (its length the line's).
   Lin2f Baseline{{10, 10}, {10, 0}};
@@ -106,6 +108,36 @@ class TBaseLineTool : public TEdgeLibraryTool {
   void AddModeThreshold(TParamTree& tree);
   // The incoming system with its origin moved to the point.
   void MoveOwnSystemTo(XYf p);
+  virtual bool Measure(void* image) = 0;
+  // The result tree of a library function over the comb of the image, its parameters the comb's
+  // then the tool's own (`addOwn`, with the pixel scale); none when the comb is not valid (a
+  // status text) or the tree or the call failed.
+  void* MeasureComb(void* image, void* (*library)(kravik::ArrState, const void*),
+                    const std::function<void(TParamTree& params, double k)>& addOwn);
+  // The comb of a result tree as drawn: scan rectangle, base line, its middle normal, trace lines.
+  void DrawComb(const void* tree);
+};
+
+// The base line tools that fit edge lines through the comb's edge points.
+class TLineFitTool : public TBaseLineTool {
+ public:
+  using TBaseLineTool::TBaseLineTool;
+
+  float FitTolerance = 1.0f;
+  bool ToleranceInPixels = true;
+  int GoodPoints = 10;
+  float Risk = 1e-5f;
+
+ protected:
+  // "Mode", "FitTolerance", "ToleranceInPixels", the base line, "GoodPoints" and "Risk", after
+  // the inherited keys; written with the base line after "Risk".
+  void ReadFitConfig(IXInifile& store, const std::string& section);
+  void WriteFitConfig(IXInifile& store, const std::string& section);
+  // "fitTolerance" (scaled by k when in pixels), "goodFraction" (good points over trace lines)
+  // and "risk".
+  void AddFitParams(TParamTree& tree, double k);
+  // The comb's first four overlay items: "baseLine", "scanRect", "baseMiddleNormal", "traceLines".
+  void AddCombItems();
 };
 
 // A Lin2f kept as the ini interface's line form under `key` (sub-section with "Start", "Stop").

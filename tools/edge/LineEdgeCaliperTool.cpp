@@ -7,12 +7,11 @@
 #include "foundation/XInifile.h"
 #include "platform/arrtools/ArrToolsEdges.h"
 #include "tools/edge/EdgeUnit.h"
-#include "tools/edge/LineEdgeFinderTool.h"
 
 namespace zyl {
 
 void TLineEdgeCaliperTool::DefineItems() {
-  TBaseLineTool::DefineItems();
+  TLineFitTool::DefineItems();
   Baseline = Lin2f{{0, 0}, {0, 100}};
   TraceLineCount = 21;
   AddFloatResult("Width", "Width", 1, "");
@@ -25,11 +24,8 @@ void TLineEdgeCaliperTool::DefineItems() {
   AddLineResult("Line1", "Line1", 2, "");
   AddLineResult("Line2", "Line2", 2, "");
   AddLineResult("MiddleLine", "Center line", 2, "");
+  AddCombItems();
   const TItemColor def = DefaultOverlayColor();
-  OverlayItems().AddItem("baseLine", false, 0xFFFF00);
-  OverlayItems().AddItem("scanRect", true, 0xFF0000);
-  OverlayItems().AddItem("baseMiddleNormal", false, def);
-  OverlayItems().AddItem("traceLines", false, def);
   for (const char* side : {"leftTraceLineSamples", "rightTraceLineSamples"})
     for (const char* kind : {".raw", ".normalized", ".filtered"}) OverlayItems().AddItem(std::string(side) + kind, false, def);
   OverlayItems().AddItem("edgePointClusters", true, 0xFF00FF);
@@ -39,50 +35,25 @@ void TLineEdgeCaliperTool::DefineItems() {
 }
 
 void TLineEdgeCaliperTool::ReadConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::ReadConfig(store, section);
-  const std::string& s = section;
-  Mode = store.ReadInteger(s, "Mode", Mode);
-  FitTolerance = static_cast<float>(store.ReadFloat(s, "FitTolerance", FitTolerance));
-  ToleranceInPixels = store.ValueExists(s, "ToleranceInPixels") && store.ReadBool(s, "ToleranceInPixels", true);
-  ReadBaseline(store, s);
-  GoodPoints = ReadGoodPoints(store, s, GoodPoints);
-  Risk = static_cast<float>(store.ReadFloat(s, "Risk", Risk));
-  Polarity = store.ReadInteger(JoinSectionPath({s, "TraceLine"}), "Polarity", Polarity);
-  ReadPrefilter(store, s);
+  ReadFitConfig(store, section);
+  Polarity = store.ReadInteger(JoinSectionPath({section, "TraceLine"}), "Polarity", Polarity);
+  ReadPrefilter(store, section);
 }
 
 void TLineEdgeCaliperTool::WriteConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::WriteConfig(store, section);
-  const std::string& s = section;
-  store.WriteInteger(s, "Mode", Mode);
-  store.WriteFloat(s, "FitTolerance", FitTolerance);
-  store.WriteBool(s, "ToleranceInPixels", ToleranceInPixels);
-  store.WriteInteger(s, "GoodPoints", GoodPoints);
-  store.WriteFloat(s, "Risk", Risk);
-  WriteBaseline(store, s);
-  store.WriteInteger(JoinSectionPath({s, "TraceLine"}), "Polarity", Polarity);
-  WritePrefilter(store, s);
-}
-
-bool TLineEdgeCaliperTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
+  WriteFitConfig(store, section);
+  store.WriteInteger(JoinSectionPath({section, "TraceLine"}), "Polarity", Polarity);
+  WritePrefilter(store, section);
 }
 
 bool TLineEdgeCaliperTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
-  AddFitParams(params, FitTolerance, ToleranceInPixels, k, GoodPoints, TraceLineCount, Risk);
-  void* tree = params.Build();
-  if (tree) tree = arrtools::lineEdgeCaliper(this->ArrState, tree);
+  void* tree = MeasureComb(image, arrtools::lineEdgeCaliper, [this](TParamTree& params, double k) {
+    AddModeThreshold(params);
+    params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
+    AddFitParams(params, k);
+  });
   if (!tree) return false;
-  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
-  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
-  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
-  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawComb(tree);
   DrawChild(tree, "visualization.leftTraceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.rightTraceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);

@@ -7,28 +7,23 @@
 
 namespace zyl {
 
-class TLineEdgeCaliperTool : public TBaseLineTool {
+class TLineEdgeCaliperTool : public TLineFitTool {
  public:
   static constexpr const char* ToolClassName = "TLineEdgeCaliperTool";
   static constexpr const char* ConfigFrameClass = "TLineEdgeCaliperToolConfig";
 
-  using TBaseLineTool::TBaseLineTool;
+  using TLineFitTool::TLineFitTool;
   std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
-  float FitTolerance = 1.0f;
-  bool ToleranceInPixels = true;
-  int GoodPoints = 10;
-  float Risk = 1e-5f;
   // 0 all transitions, 1 light to dark, 2 dark to light (stored as TraceLine/Polarity).
   int Polarity = 0;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
 };
 
 }  // namespace zyl

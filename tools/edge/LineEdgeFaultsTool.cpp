@@ -8,7 +8,6 @@
 #include "foundation/XInifile.h"
 #include "platform/arrtools/ArrToolsEdges.h"
 #include "tools/edge/EdgeUnit.h"
-#include "tools/edge/LineEdgeFinderTool.h"
 
 namespace zyl {
 
@@ -21,7 +20,7 @@ void DrawIncomingAxes(TEdgeLibraryTool& tool) {
 }
 
 void TLineEdgeFaultsTool::DefineItems() {
-  TBaseLineTool::DefineItems();
+  TLineFitTool::DefineItems();
   Baseline = Lin2f{{10, 10}, {10, 0}};
   TraceLineCount = 21;
   AddFloatResult("FitNoise", "Line fit", 1, "");
@@ -51,7 +50,7 @@ void TLineEdgeFaultsTool::DefineItems() {
 }
 
 void TLineEdgeFaultsTool::ReadConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::ReadConfig(store, section);
+  TLineFitTool::ReadConfig(store, section);
   const std::string& s = section;
   FindFirst = store.ReadBool(s, "FindFirst", FindFirst);
   DoInterpolate = store.ReadBool(s, "DoInterpolate", DoInterpolate);
@@ -71,7 +70,7 @@ void TLineEdgeFaultsTool::ReadConfig(IXInifile& store, const std::string& sectio
 }
 
 void TLineEdgeFaultsTool::WriteConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::WriteConfig(store, section);
+  TLineFitTool::WriteConfig(store, section);
   const std::string& s = section;
   store.WriteBool(s, "FindFirst", FindFirst);
   store.WriteBool(s, "DoInterpolate", DoInterpolate);
@@ -88,30 +87,19 @@ void TLineEdgeFaultsTool::WriteConfig(IXInifile& store, const std::string& secti
   WritePrefilter(store, s);
 }
 
-bool TLineEdgeFaultsTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
-}
-
 bool TLineEdgeFaultsTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
-  AddModeThreshold(params);
-  params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
-  AddFitParams(params, FitTolerance, ToleranceInPixels, k, GoodPoints, TraceLineCount, Risk);
-  params.UInts("activationFlags", {ActiveTol[0] ? 1u : 0u, ActiveTol[1] ? 1u : 0u, ActiveTol[2] ? 1u : 0u, ActiveTol[3] ? 1u : 0u})
-      .Floats("faultThresholds", {FaultWid[0], FaultWid[1], FaultWid[2], FaultWid[3]})
-      .Floats("faultLengthThresholds", {FaultLen[0], FaultLen[1], FaultLen[2], FaultLen[3]});
-  void* tree = params.Build();
-  if (tree) tree = arrtools::lineEdgeFaults(this->ArrState, tree);
+  void* tree = MeasureComb(image, arrtools::lineEdgeFaults, [this](TParamTree& params, double k) {
+    params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
+    AddModeThreshold(params);
+    params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
+    AddFitParams(params, k);
+    params.UInts("activationFlags", {ActiveTol[0] ? 1u : 0u, ActiveTol[1] ? 1u : 0u, ActiveTol[2] ? 1u : 0u, ActiveTol[3] ? 1u : 0u})
+        .Floats("faultThresholds", {FaultWid[0], FaultWid[1], FaultWid[2], FaultWid[3]})
+        .Floats("faultLengthThresholds", {FaultLen[0], FaultLen[1], FaultLen[2], FaultLen[3]});
+  });
   if (!tree) return false;
   DrawIncomingAxes(*this);
-  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
-  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
-  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
-  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePoints", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.edgeLine", 5, 1, 7, 2, true);

@@ -7,25 +7,20 @@
 
 namespace zyl {
 
-class TLineEdgeFaultsTool : public TBaseLineTool {
+class TLineEdgeFaultsTool : public TLineFitTool {
  public:
   static constexpr const char* ToolClassName = "TLineEdgeFaultsTool";
   static constexpr const char* ConfigFrameClass = "TLineEdgeFaultsToolConfig";
 
-  using TBaseLineTool::TBaseLineTool;
+  using TLineFitTool::TLineFitTool;
   std::string ClassName() const override { return ToolClassName; }
 
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool Execute(void* image) override;
 
   bool FindFirst = false;
   bool DoInterpolate = true;
-  bool ToleranceInPixels = true;
-  float FitTolerance = 1.0f;
-  int GoodPoints = 10;
-  float Risk = 1e-5f;
   bool ActiveTol[4] = {false, false, false, false};
   float FaultWid[4] = {0, 0, 0, 0};
   float FaultLen[4] = {0, 0, 0, 0};
@@ -33,7 +28,7 @@ class TLineEdgeFaultsTool : public TBaseLineTool {
   int Polarity = 0;
 
  private:
-  bool Measure(void* image);
+  bool Measure(void* image) override;
 };
 
 // The incoming system's axes from −10 to 100 pixels, drawn as the item "axes".

@@ -9,15 +9,8 @@
 
 namespace zyl {
 
-void AddFitParams(TEdgeLibraryTool::TParamTree& tree, float tolerance, bool inPixels, double k, int goodPoints,
-                  int traceLines, float risk) {
-  tree.Float("fitTolerance", inPixels ? tolerance * k : tolerance)
-      .Float("goodFraction", static_cast<double>(goodPoints) / traceLines)
-      .Float("risk", risk);
-}
-
 void TLineEdgeFinderTool::DefineItems() {
-  TBaseLineTool::DefineItems();
+  TLineFitTool::DefineItems();
   Baseline = Lin2f{{10, 10}, {10, 0}};
   TraceLineCount = 21;
   AddFloatResult("Gradient", "Gradient", 1, "");
@@ -27,11 +20,8 @@ void TLineEdgeFinderTool::DefineItems() {
   AddFloatResult("FitFraction", "Line coverage", 1, "");
   AddPointResult("Center", "Center", 2, "");
   AddLineResult("Line", "Line", 2, "");
+  AddCombItems();
   const TItemColor def = DefaultOverlayColor();
-  OverlayItems().AddItem("baseLine", false, 0xFFFF00);
-  OverlayItems().AddItem("scanRect", true, 0xFF0000);
-  OverlayItems().AddItem("baseMiddleNormal", false, def);
-  OverlayItems().AddItem("traceLines", false, def);
   for (const char* s : {"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"})
     OverlayItems().AddItem(s, false, def);
   OverlayItems().AddItem("edgePointClusters", true, 0xFF00FF);
@@ -40,50 +30,24 @@ void TLineEdgeFinderTool::DefineItems() {
 }
 
 void TLineEdgeFinderTool::ReadConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::ReadConfig(store, section);
-  const std::string& s = section;
-  Mode = store.ReadInteger(s, "Mode", Mode);
-  FitTolerance = static_cast<float>(store.ReadFloat(s, "FitTolerance", FitTolerance));
-  ToleranceInPixels = store.ValueExists(s, "ToleranceInPixels") && store.ReadBool(s, "ToleranceInPixels", true);
-  // the count of trace lines comes first: an old share of good points is taken of it
-  ReadBaseline(store, s);
-  GoodPoints = ReadGoodPoints(store, s, GoodPoints);
-  Risk = static_cast<float>(store.ReadFloat(s, "Risk", Risk));
-  DarkToLight = store.ReadBool(s, "DarkToLight", DarkToLight);
-  ReadPrefilter(store, s);
+  ReadFitConfig(store, section);
+  DarkToLight = store.ReadBool(section, "DarkToLight", DarkToLight);
+  ReadPrefilter(store, section);
 }
 
 void TLineEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) {
-  TBaseLineTool::WriteConfig(store, section);
-  const std::string& s = section;
-  store.WriteInteger(s, "Mode", Mode);
-  store.WriteFloat(s, "FitTolerance", FitTolerance);
-  store.WriteBool(s, "ToleranceInPixels", ToleranceInPixels);
-  store.WriteInteger(s, "GoodPoints", GoodPoints);
-  store.WriteFloat(s, "Risk", Risk);
-  WriteBaseline(store, s);
-  store.WriteBool(s, "DarkToLight", DarkToLight);
-  WritePrefilter(store, s);
-}
-
-bool TLineEdgeFinderTool::Execute(void* image) {
-  return RunLibraryFrame(image, [this](void* img) { return Measure(img); });
+  WriteFitConfig(store, section);
+  store.WriteBool(section, "DarkToLight", DarkToLight);
+  WritePrefilter(store, section);
 }
 
 bool TLineEdgeFinderTool::Measure(void* image) {
-  if (!CheckComb()) return false;
-  const double k = PixelScale();
-  TParamTree params(this->ArrState);
-  AddComb(params, image, k);
-  AddModeThreshold(params);
-  AddFitParams(params, FitTolerance, ToleranceInPixels, k, GoodPoints, TraceLineCount, Risk);
-  void* tree = params.Build();
-  if (tree) tree = arrtools::lineEdgeFinder(this->ArrState, tree);
+  void* tree = MeasureComb(image, arrtools::lineEdgeFinder, [this](TParamTree& params, double k) {
+    AddModeThreshold(params);
+    AddFitParams(params, k);
+  });
   if (!tree) return false;
-  DrawChild(tree, "visualization.scanRect", 2, 1, 0, 1, true);
-  DrawChild(tree, "visualization.baseLine", 5, 1, 14, 3, true);
-  DrawChild(tree, "visualization.baseMiddleNormal", 0, 1, 0, 1, true);
-  DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
+  DrawComb(tree);
   DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   void* lines = Child(tree, "measurements.lines", 1);

@@ -47,8 +47,6 @@ constexpr TResultBase kIndexed[] = {
     {"Classification", "Classification", 3, 0}, {"Distance", "Distance", 0, 2},
     {"Separation", "Separation", 0, 2}};
 
-XYf MidPoint(const Lin2f& l) { return AddXYf(l.p, ScaleXYf(l.d, 0.5)); }
-
 double LineAngleDeg(XYf d) {
   if (d.x < 0) d = NegXYf(d);
   return Deg(std::atan2(d.y, d.x));
@@ -85,7 +83,7 @@ struct TLineFinder2::TCandidate {
 };
 
 TLineFinder2::TLineFinder2(TChecker& checker, const std::string& name)
-    : TVisualCheckerTool(checker, name),
+    : TBoxLineTool(checker, name),
       features_(std::make_unique<TFeatureList>(ToolClassName, kFeatureNames)) {
   features_->SetFeatureActive(8, false);
   features_->SetFeatureActive(9, false);
@@ -94,69 +92,21 @@ TLineFinder2::TLineFinder2(TChecker& checker, const std::string& name)
 TLineFinder2::~TLineFinder2() = default;
 
 void TLineFinder2::DefineItems() {
-  TVisualCheckerTool::DefineItems();
-  NeededReferenceKinds.Kind2D = true;
-  ProvidedReferenceKinds.Kind2D = true;
-  Center = AddDynXYf(XYf{100, 100}, "Center", true);
-  Size = AddDynXYf(XYf{50, 20}, "Size", true);
-  Angle = AddDynFloat("Angle", true, 0);
-  TraceLineMode = AddDynInt(0, "TraceLineMode", false);
-  TraceLineCount = AddDynInt(21, "TraceLineCount", true);
-  TraceLineDist = AddDynFloat("TraceLineDist", true, 10);
+  DefineBoxItems();
   DualComb = AddDynBool(false, "DualComb");
-  TraceLinWid = AddDynInt(0, "TraceLinWid", true);
-  SampleStep = AddDynFloat("SampleStep", true, 1);
-  SmoothBase = AddDynInt(2, "SmoothBase", true);
-  SmoothCount = AddDynInt(1, "SmoothCount", true);
-  Differentiation = AddDynInt(1, "Differentiation", true);
-  EdgeMode = AddDynInt(0, "EdgeMode", false);
-  Polarity = AddDynInt(3, "Polarity", false);
-  PThresholdActive = AddDynBool(false, "PThresholdActive");
-  PThreshold = AddDynFloat("PThreshold", true, 50);
-  Threshold = AddDynFloatLinked("Threshold", "ThresholdParam", 10);
-  MaxThresholdActive = AddDynBool(false, "MaxThresholdActive");
-  MaxThreshold = AddDynFloat("MaxThreshold", true, 150);
-  FitTolerance = AddDynFloat("FitTolerance", true, 1);
-  ToleranceInPixels = AddDynBool(true, "ToleranceInPixels");
-  GoodCount = AddDynInt(15, "GoodCount", true);
-  Risk = AddDynFloat("Risk", true, 100);
-  MaxTime = AddDynFloat("MaxTime", true, 10);
-  MinStd = AddDynFloat("MinStd", true, 10);
-  MinStdActive = AddDynBool(false, "MinStdActive");
+  DefineEdgeItems();
   SortBy = AddDynInt(0, "SortBy", false);
   InvSort = AddDynBool(false, "InvSort");
-  SampleMode = AddDynInt(0, "SampleMode", false);
-  Selection = AddDynString("1", "Selection", false);
+  DefineSampleItems();
   ShowPerpTrace = AddDynBool(false, "ShowPerpTrace");
-  EgdePosActive = AddDynBool(false, "EgdePosActive");
-  EgdePos = AddDynInt(1, "EgdePos", false);
-  EdgeGradActive = AddDynBool(false, "EdgeGradActive");
-  EdgeGrad = AddDynInt(1, "EdgeGrad", false);
+  DefineSelectionItems();
   MaxCountActive = AddDynBool(false, "MaxCountActive");
   MaxCount = AddDynInt(15, "MaxCount", true);
-  LinLenActive = AddDynBool(false, "LinLenActive");
-  LinLen = AddDynXYfLinked(XYf{15, 20}, "LinLenMin", "LinLenMax", "LinLenMinVI", "LinLenMaxVI");
-  GradientActive = AddDynBool(false, "GradientActive");
-  Gradient = AddDynXYfLinked(XYf{50, 100}, "GradientMin", "GradientMax", "GradientMinVI", "GradientMaxVI");
-  GradientAbs = AddDynBool(false, "GradientAbs");
-  AngleActive = AddDynBool(false, "AngleActive");
-  AngleRange = AddDynXYfLinked(XYf{-50, 50}, "AngleMin", "AngleMax", "AngleMinVI", "AngleMaxVI");
-  Angle2Active = AddDynBool(false, "Angle2Active");
-  Angle2Range = AddDynXYfLinked(XYf{-50, 50}, "Angle2Min", "Angle2Max", "Angle2MinVI", "Angle2MaxVI");
-  MaxGapActive = AddDynBool(false, "MaxGapActive");
-  MaxGap = AddDynInt(1, "MaxGap", true);
+  DefineFilterItems(XYf{-50, 50});
   ActiveAdditional = AddDynBool(false, "ActiveAdditional");
   ActiveLimitAdditional = AddDynBool(false, "ActiveLimitAdditional");
   LimitAdditional = AddDynInt(64, "LimitAdditional", true);
-  FailIfNone = AddDynBool(true, "FailIfNone");
-  CorrMode = AddDynInt(0, "CorrMode", false);
-  Leading = AddDynInt(10, "Leading", true);
-  Trailing = AddDynInt(10, "Trailing", true);
-  SlopeWidth = AddDynInt(0, "SlopeWidth", true);
-  PulseWidth = AddDynInt(5, "PulseWidth", true);
-  CustomCurve = AddDynString("0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1", "CustomCurve", true);
-  CustomShift = AddDynFloat("CustomShift", true, 9.5f);
-  NormalizedCorr = AddDynBool(false, "NormalizedCorr");
+  DefineCurveItems();
   ShowIndex = AddDynBool(true, "ShowIndex");
   ShowName = AddDynBool(true, "ShowName");
   ShowDistance = AddDynBool(false, "ShowDistance");
@@ -198,8 +148,7 @@ void TLineFinder2::DefineItems() {
 }
 
 void TLineFinder2::ReadConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::ReadConfig(store, section);
-  ReadDynParams(store, section);
+  TBoxLineTool::ReadConfig(store, section);
   const std::string xml = store.ReadString(section, "FeatureXML", "");
   if (xml.empty()) {
     features_->ClearClasses();
@@ -210,42 +159,8 @@ void TLineFinder2::ReadConfig(IXInifile& store, const std::string& section) {
 }
 
 void TLineFinder2::WriteConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::WriteConfig(store, section);
-  WriteDynParams(store, section);
+  TBoxLineTool::WriteConfig(store, section);
   store.WriteString(section, "FeatureXML", features_->SaveToXML());
-}
-
-bool TLineFinder2::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  if (IsSetRoiCmd(cmd)) {
-    if (ConfigFrameOpen && OnPasteRoi) {
-      OnPasteRoi();
-      return true;
-    }
-    float x, y, a, len, w;
-    if (GetSetRoiCenter(cmd, x, y, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a;
-      return true;
-    }
-    if (GetSetRoiPoint(cmd, x, y)) {
-      Center->X->Constant = x, Center->Y->Constant = y;
-      return true;
-    }
-    if (GetSetRoiCenteredLine(cmd, x, y, len, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90, Size->X->Constant = len;
-      return true;
-    }
-    if (GetSetRoiRotatedBox(cmd, x, y, len, w, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90;
-      Size->X->Constant = len, Size->Y->Constant = w;
-      return true;
-    }
-    return false;
-  }
-  const XYf c = Center->Value(), s = Size->Value();
-  if (ReplyRoiRotatedBox(cmd, c.x, c.y, s.x, s.y, Angle->Value(), answer)) return true;
-  if (IsGetCenterCmd(cmd)) return ReplyDynCenter(cmd, *Center->X, *Center->Y, *Angle, answer);
-  if (IsSetCenterCmd(cmd)) return SetDynCenter(cmd, *Center->X, *Center->Y, Angle);
-  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 
 void TLineFinder2::HighlightLine(int number) {
@@ -275,10 +190,6 @@ bool TLineFinder2::AddReferenceFromLine(const std::string& className, int number
   return true;
 }
 
-bool TLineFinder2::Execute(void* image) {
-  return edge::RunEdgeFrame(*this, image, !FailIfNone->Value(), [this](void* img) { return FindLines(img); });
-}
-
 TEdgeOutcome TLineFinder2::FindLines(void* image) {
   kravik::ArrState state = this->ArrState;
   if (!scratch_) scratch_ = std::make_unique<TScratch>();
@@ -297,48 +208,16 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   }
   const int polarity = Polarity->Value(), mode = EdgeMode->Value();
   const bool dual = DualComb->Value();
-  double timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
-  if (polarity == 3) timeLimit /= 2;
-  if (dual) timeLimit /= 2;
-  if (ProfileChart) ProfileChart->ClearSeries();
+  double timeLimit = 0, shift = 0;
   std::vector<float> curve;
-  double shift = 0;
-  if (mode == 2) {
-    edge::TCurveModel m;
-    m.CorrMode = CorrMode->Value();
-    m.Leading = Leading->Value();
-    m.Trailing = Trailing->Value();
-    m.SlopeWidth = SlopeWidth->Value();
-    m.PulseWidth = PulseWidth->Value();
-    m.CustomCurve = CustomCurve->Value();
-    m.CustomShift = CustomShift->Value();
-    curve = edge::FilteredModelCurve(state, m, SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value(),
-                                     shift);
-    kravik::_clearErr(state);
-    if (curve.empty()) {
-      SetStatusText("No correlation curve");
-      return TEdgeOutcome::Failed;
-    }
-  }
+  if (!PrepareSearch(state, dual, timeLimit, curve, shift)) return TEdgeOutcome::Failed;
   if (void* outline = NewRotatedRectOutline(state, center, size, Angle->Value(), "ROI")) {
     AddArrayOverlays(outline, 2, 1, 0, 0, true);
     kravik::_delArr(state, outline);  // kept by its maker: drawn, it is no longer needed
   }
   if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
 
-  edge::TTraceEdgeParams params;
-  params.TraceLinWid = TraceLinWid->Value();
-  params.SmoothBase = SmoothBase->Value();
-  params.SmoothCount = SmoothCount->Value();
-  params.Differentiation = Differentiation->Value();
-  params.EdgeMode = mode;
-  params.Polarity = polarity;
-  params.Threshold = Threshold->Value();
-  params.PThresholdActive = PThresholdActive->Value();
-  params.PThreshold = PThreshold->Value();
-  params.MaxThresholdActive = MaxThresholdActive->Value();
-  params.MaxThreshold = MaxThreshold->Value();
-  params.Correlation = edge::TCorrelation{MinStdActive->Value(), MinStd->Value(), NormalizedCorr->Value()};
+  edge::TTraceEdgeParams params = TraceEdgeParams(mode, polarity);
   params.Gate = gate;
   params.KeepProfile = ProfileChart != nullptr;
   std::vector<TCandidate> candidates;
@@ -350,15 +229,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     const XYf d = UnitXYfFromAngle(Rad(a));
     combDir[static_cast<size_t>(k)] = d;
     double s = 1;
-    if (TraceLineMode->Value() == 0) {
-      if (TraceLineCount->Value() < 2) {
-        SetStatusText("Trace line count below 2");
-        return TEdgeOutcome::Failed;
-      }
-      s = E / (TraceLineCount->Value() - 1.0);
-    } else if (TraceLineMode->Value() == 1) {
-      s = TraceLineDist->Value();
-    }
+    if (!TraceSpacing(E, s)) return TEdgeOutcome::Failed;
     if (!(s > 0)) {
       SetStatusText("Invalid input parameter");
       return TEdgeOutcome::Failed;
@@ -390,37 +261,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
                                traces[static_cast<size_t>(i)]);
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
     }
-    if (ProfileChart && k == (ShowPerpTrace->Value() ? 1 : 0)) {
-      const int chartMode = edge::ChartModeFor(mode == 1 ? 1 : 0, polarity);
-      ProfileChart->SetMode(chartMode);
-      std::vector<std::pair<int, std::string>> chosen;
-      const int mid = (n - 1) / 2;
-      if (SampleMode->Value() == 0) {
-        chosen = {{mid, "Middle trace line"}};
-      } else if (SampleMode->Value() == 1) {
-        chosen = {{0, "First trace line"}, {mid, "Middle trace line"}, {n - 1, "Last trace line"}};
-      } else if (SampleMode->Value() == 2) {
-        std::vector<int> sel;
-        try {
-          sel = ParseIndexNumbers(Selection->Value());
-        } catch (const std::exception&) {
-          sel.clear();
-        }
-        std::sort(sel.begin(), sel.end());
-        for (int v : sel)
-          if (v >= 1 && v <= n) chosen.push_back({v - 1, FormatInvariant("Trace line %d", v)});
-      }
-      double lastThreshold = 0, lastScale = 1;
-      for (int i = 0; i < n; ++i)
-        if (traces[static_cast<size_t>(i)].HasProfile) lastScale = traces[static_cast<size_t>(i)].Scale;
-      for (const auto& [i, title] : chosen) {
-        if (i < 0 || i >= n) continue;
-        const edge::TTraceEdges& t = traces[static_cast<size_t>(i)];
-        lastThreshold = t.Threshold;
-        if (t.HasProfile) ProfileChart->AddProfile(t.Profile, title, 1.0 / lastScale);
-      }
-      ProfileChart->SetThreshold(chartMode, lastThreshold);
-    }
+    if (ProfileChart && k == (ShowPerpTrace->Value() ? 1 : 0)) ChartProfiles(traces, n, mode, polarity, true);
     const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
     // the edges kept, in trace line order: pixel points, values and trace lines
     std::vector<XYf>& pixelPoints = sc.Pixels;
@@ -518,14 +359,7 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       const double v = std::asin(std::clamp(static_cast<double>(CrossXYf(bd, UnitXYf(c.Line.d))), -1.0, 1.0));
       if (!(Rad(Angle2Range->X->Value()) <= v && v <= Rad(Angle2Range->Y->Value()))) continue;
     }
-    if (LinLenActive->Value()) {
-      const double v = LengthXYf(c.Line.d);
-      if (!(LinLen->X->Value() <= v && v <= LinLen->Y->Value())) continue;
-    }
-    if (GradientActive->Value()) {
-      const double v = GradientAbs->Value() ? std::fabs(c.Gradient) : c.Gradient;
-      if (!(Gradient->X->Value() <= v && v <= Gradient->Y->Value())) continue;
-    }
+    if (!PassesLengthAndGradient(c.Line, c.Gradient)) continue;
     kept.push_back(std::move(c));
   }
   // classification, in the incoming system
@@ -647,26 +481,13 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
   if (ActiveAdditional->Value()) sets = ActiveLimitAdditional->Value() ? std::min(count, LimitAdditional->Value()) : count;
   for (int i = 1; i <= sets; ++i) {
     const TCandidate& c = ranked[static_cast<size_t>(i - 1)];
-    const Lin2f r = LocalToResultLine(*this, state, c.Line);
-    SetLineExValue(IndexedName("Line", i), r);
-    SetPointValue(IndexedName("Center", i), MidPoint(r));
-    SetFloatValue(IndexedName("Length", i), LengthXYf(r.d));
-    SetFloatValue(IndexedName("Angle", i), Deg(std::atan2(r.d.y, r.d.x)));
-    SetFloatValue(IndexedName("LineAngle", i), LineAngleDeg(r.d));
-    SetFloatValue(IndexedName("Gradient", i), c.Gradient);
-    const float localLen = LengthXYf(c.Line.d);
-    SetFloatValue(IndexedName("FitNoise", i), localLen > 0 ? c.Rms * LengthXYf(r.d) / localLen : c.Rms);
-    SetFloatValue(IndexedName("SpanCount", i), c.Span);
-    SetFloatValue(IndexedName("PointCount", i), c.Span - c.Missing);
-    SetFloatValue(IndexedName("MaxGap", i), c.Gap);
+    SetLineResults(state, {c.Line, c.Gradient, c.Rms, c.Span, c.Missing, c.Gap}, i, LineAngleDeg);
     SetFloatValue(IndexedName("Distance", i), c.Distance);
     SetFloatValue(IndexedName("Separation", i), c.Separation);
     SetStringValue(IndexedName("Classification", i), c.ClassName);
   }
   for (const TCandidate& c : ranked) lastFeatures_.push_back(c.Features);
-  const TCandidate& best = ranked.front();
-  const M33f rt = MulM33f(RotationM33fFromVec(UnitXYf(best.Line.d)), TranslationM33fXYf(MidPoint(best.Line)));
-  ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(rt));
+  MoveChildSystemTo(ranked.front().Line);
   return TEdgeOutcome::Found;
 }
 

@@ -5,19 +5,16 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "checker/DynVar.h"
 #include "checker/FeatureList.h"
-#include "checker/VisualCheckerTool.h"
-#include "tools/edge/EdgeUnit.h"
+#include "tools/edge/BoxLineTool.h"
 
 namespace zyl {
 
-class TLineFinder2 : public TVisualCheckerTool {
+class TLineFinder2 : public TBoxLineTool {
  public:
   static constexpr const char* ToolClassName = "TLineFinder2";
   static constexpr const char* ConfigFrameClass = "TLineFinder2Config";
@@ -33,8 +30,6 @@ class TLineFinder2 : public TVisualCheckerTool {
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
-  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
-  bool Execute(void* image) override;
 
   // Line number `number` (from 1) drawn wide, the others thin.
   void HighlightLine(int number);
@@ -48,67 +43,16 @@ class TLineFinder2 : public TVisualCheckerTool {
 
   TFeatureList& Features() { return *features_; }
 
-  // ---- settings (dynamic parameters, in their stored order) ----
-  TDynXYf* Center = nullptr;
-  TDynXYf* Size = nullptr;
-  TDynFloat* Angle = nullptr;
-  TDynInt* TraceLineMode = nullptr;
-  TDynInt* TraceLineCount = nullptr;
-  TDynFloat* TraceLineDist = nullptr;
+  // ---- its own settings (dynamic parameters; the shared ones are the base's) ----
   TDynBool* DualComb = nullptr;
-  TDynInt* TraceLinWid = nullptr;
-  TDynFloat* SampleStep = nullptr;
-  TDynInt* SmoothBase = nullptr;
-  TDynInt* SmoothCount = nullptr;
-  TDynInt* Differentiation = nullptr;
-  TDynInt* EdgeMode = nullptr;
-  TDynInt* Polarity = nullptr;
-  TDynBool* PThresholdActive = nullptr;
-  TDynFloat* PThreshold = nullptr;
-  TDynFloat* Threshold = nullptr;
-  TDynBool* MaxThresholdActive = nullptr;
-  TDynFloat* MaxThreshold = nullptr;
-  TDynFloat* FitTolerance = nullptr;
-  TDynBool* ToleranceInPixels = nullptr;
-  TDynInt* GoodCount = nullptr;
-  TDynFloat* Risk = nullptr;
-  TDynFloat* MaxTime = nullptr;
-  TDynFloat* MinStd = nullptr;
-  TDynBool* MinStdActive = nullptr;
   TDynInt* SortBy = nullptr;
   TDynBool* InvSort = nullptr;
-  TDynInt* SampleMode = nullptr;
-  TDynString* Selection = nullptr;
   TDynBool* ShowPerpTrace = nullptr;
-  TDynBool* EgdePosActive = nullptr;
-  TDynInt* EgdePos = nullptr;
-  TDynBool* EdgeGradActive = nullptr;
-  TDynInt* EdgeGrad = nullptr;
   TDynBool* MaxCountActive = nullptr;
   TDynInt* MaxCount = nullptr;
-  TDynBool* LinLenActive = nullptr;
-  TDynXYf* LinLen = nullptr;  // X min, Y max
-  TDynBool* GradientActive = nullptr;
-  TDynXYf* Gradient = nullptr;
-  TDynBool* GradientAbs = nullptr;
-  TDynBool* AngleActive = nullptr;
-  TDynXYf* AngleRange = nullptr;
-  TDynBool* Angle2Active = nullptr;
-  TDynXYf* Angle2Range = nullptr;
-  TDynBool* MaxGapActive = nullptr;
-  TDynInt* MaxGap = nullptr;
   TDynBool* ActiveAdditional = nullptr;
   TDynBool* ActiveLimitAdditional = nullptr;
   TDynInt* LimitAdditional = nullptr;
-  TDynBool* FailIfNone = nullptr;
-  TDynInt* CorrMode = nullptr;
-  TDynInt* Leading = nullptr;
-  TDynInt* Trailing = nullptr;
-  TDynInt* SlopeWidth = nullptr;
-  TDynInt* PulseWidth = nullptr;
-  TDynString* CustomCurve = nullptr;
-  TDynFloat* CustomShift = nullptr;
-  TDynBool* NormalizedCorr = nullptr;
   TDynBool* ShowIndex = nullptr;
   TDynBool* ShowName = nullptr;
   TDynBool* ShowDistance = nullptr;
@@ -119,15 +63,11 @@ class TLineFinder2 : public TVisualCheckerTool {
 
   // Not stored: the classification keeps the lines the classifier rejects instead.
   bool ShowUnclassified = false;
-  // The open frame's profile chart (not owned).
-  edge::IProfileChart* ProfileChart = nullptr;
-  // Set by the open frame: "SET" of "ROI" then presses its "Paste ROI" button.
-  std::function<void()> OnPasteRoi;
 
  private:
   struct TCandidate;
   struct TScratch;
-  edge::TEdgeOutcome FindLines(void* image);
+  edge::TEdgeOutcome FindLines(void* image) override;
 
   std::unique_ptr<TFeatureList> features_;
   std::vector<TFeatures> lastFeatures_;

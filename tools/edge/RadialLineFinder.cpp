@@ -7,12 +7,10 @@
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
-#include "foundation/SectionPath.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikEdges.h"
-#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
@@ -23,77 +21,14 @@ using edge::RoundEven;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-float ReadF(IXInifile& store, const std::string& section, const char* key, float def) {
-  return static_cast<float>(store.ReadFloat(section, key, def));
-}
 }  // namespace
 
-void TRadialLineFinder::DefineItems() {
-  TVisualCheckerTool::DefineItems();
-  NeededReferenceKinds.Kind2D = true;
-  SetDefaultOverlayColor(0x00FFFF);
-  AddLineResult("Line", "Line", 2, "");
-  AddFloatResult("Angle", "Angle", 2, "");
-  AddFloatResult("CenterDistance", "Center distance", 2, "");
-  AddFloatResult("Gradient", "Gradient", 2, "");
-  AddFloatResult("FitNoise", "Line fit", 3, "");
-  AddFloatResult("FitFraction", "Line coverage", 0, "");
-  const TItemColor c = DefaultOverlayColor();
-  OverlayItems().AddItem("ROI", true, c);
-  OverlayItems().AddItem("TraceLines", false, c);
-  OverlayItems().AddItem("EdgePoints", true, c);
-  OverlayItems().AddItem("FittedPoints", true, c);
-  OverlayItems().AddItem("Line", true, c);
+void TRadialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
+  Good = store.ReadInteger(section, "Good", Good);
 }
 
-void TRadialLineFinder::ReadConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::ReadConfig(store, section);
-  const std::string& s = section;
-  const std::string c = JoinSectionPath({s, "Center"});
-  Center = XYf{ReadF(store, c, "X", Center.x), ReadF(store, c, "Y", Center.y)};
-  Sector = ReadF(store, s, "Sector", Sector);
-  SectorWid = ReadF(store, s, "SectorWid", SectorWid);
-  Range = ReadF(store, s, "Range", Range);
-  RangeWid = ReadF(store, s, "RangeWid", RangeWid);
-  CombStep = ReadF(store, s, "CombStep", CombStep);
-  SampleStep = ReadF(store, s, "SampleStep", SampleStep);
-  Threshold = ReadF(store, s, "Threshold", Threshold);
-  FitTolerance = ReadF(store, s, "FitTolerance", FitTolerance);
-  Good = store.ReadInteger(s, "Good", Good);
-  Risk = ReadF(store, s, "Risk", Risk);
-  EdgeMode = store.ReadInteger(s, "EdgeMode", EdgeMode);
-  SmoothBase = store.ReadInteger(s, "SmoothBase", SmoothBase);
-  SmoothCount = store.ReadInteger(s, "SmoothCount", SmoothCount);
-  Differentiation = store.ReadInteger(s, "Differentiation", Differentiation);
-  NormalizeWidth = store.ReadInteger(s, "NormalizeWidth", NormalizeWidth);
-  NormalizeSelect = store.ReadInteger(s, "NormalizeSelect", NormalizeSelect);
-  Polarity = store.ReadInteger(s, "Polarity", Polarity);
-}
-
-void TRadialLineFinder::WriteConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::WriteConfig(store, section);
-  const std::string& s = section;
-  const std::string c = JoinSectionPath({s, "Center"});
-  store.WriteFloat(c, "X", Center.x);
-  store.WriteFloat(c, "Y", Center.y);
-  store.WriteFloat(s, "Sector", Sector);
-  store.WriteFloat(s, "SectorWid", SectorWid);
-  store.WriteFloat(s, "Range", Range);
-  store.WriteFloat(s, "RangeWid", RangeWid);
-  store.WriteFloat(s, "CombStep", CombStep);
-  store.WriteFloat(s, "SampleStep", SampleStep);
-  store.WriteFloat(s, "Threshold", Threshold);
-  store.WriteFloat(s, "FitTolerance", FitTolerance);
-  store.WriteInteger(s, "Good", Good);
-  store.WriteFloat(s, "Risk", Risk);
-  store.WriteInteger(s, "EdgeMode", EdgeMode);
-  store.WriteInteger(s, "SmoothBase", SmoothBase);
-  store.WriteInteger(s, "SmoothCount", SmoothCount);
-  store.WriteInteger(s, "Differentiation", Differentiation);
-  store.WriteInteger(s, "NormalizeWidth", NormalizeWidth);
-  store.WriteInteger(s, "NormalizeSelect", NormalizeSelect);
-  store.WriteInteger(s, "Polarity", Polarity);
+void TRadialLineFinder::WriteGood(IXInifile& store, const std::string& section) {
+  store.WriteInteger(section, "Good", Good);
 }
 
 bool TRadialLineFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
@@ -151,30 +86,7 @@ bool TRadialLineFinder::Measure(void* image) {
     SetStatusText("Invalid input parameter");
     return false;
   }
-  auto toPix = [&](const std::vector<XYf>& pts) {
-    std::vector<XYf> p;
-    p.reserve(pts.size());
-    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
-    return p;
-  };
-  if (SectorWid >= 360) {
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, rIn)), "ROI", 2, 1, 0, 0, true);
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, rOut)), "ROI", 2, 1, 0, 0, true);
-  } else {
-    const double a0 = Rad(Sector - SectorWid / 2.0), a1 = Rad(Sector + SectorWid / 2.0);
-    const int k = RoundEven((a1 - a0) / (2 * kPi / 100));
-    std::vector<XYf> roi;
-    for (int j = 0; j <= k; ++j) {
-      const double a = a0 + j * kPi / 50;
-      roi.push_back(XYf{static_cast<float>(Center.x + rIn * std::cos(a)), static_cast<float>(Center.y + rIn * std::sin(a))});
-    }
-    for (int j = k; j >= 0; --j) {
-      const double a = a0 + j * kPi / 50;
-      roi.push_back(
-          XYf{static_cast<float>(Center.x + rOut * std::cos(a)), static_cast<float>(Center.y + rOut * std::sin(a))});
-    }
-    AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
-  }
+  DrawRoi(state);
   std::vector<XYf> local, pixels;
   std::vector<float> gradients;
   local.reserve(1000);
@@ -218,17 +130,10 @@ bool TRadialLineFinder::Measure(void* image) {
     SetStatusText("Too few edge points");
     return false;
   }
-  void* pts = NewTypedVec(state, kravik::t::XYf, local.data(), static_cast<int>(local.size()));
-  if (!pts) return false;
-  XYZf h{0, 0, 0};
-  void* indices = nullptr;
-  float noise = 0;
-  const int ok = kravik::robustFitHomlin(state, pts, Good, static_cast<float>(Risk * 1e-6), FitTolerance, h, &indices, &noise);
-  // Lines parallel to an axis (a = 0 or b = 0) are as valid as any other.
-  if (!ok || kravik::_errStr(state) || !indices || VecLength(indices) < 1 || (h.x == 0 && h.y == 0)) {
-    if (!kravik::_errStr(state)) SetStatusText("No line found");
-    return false;
-  }
+  XYZf h;
+  void* indices;
+  float noise;
+  if (!FitLine(state, local, Good, h, indices, noise)) return false;
   const double norm = std::hypot(h.x, h.y);
   const double a = h.x / norm, b = h.y / norm, c = h.z / norm;
   const XYf foot{static_cast<float>(-c * a), static_cast<float>(-c * b)};

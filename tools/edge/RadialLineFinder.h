@@ -5,21 +5,18 @@
 #include <functional>
 #include <string>
 
-#include "checker/VisualCheckerTool.h"
+#include "tools/edge/FanLineTool.h"
 
 namespace zyl {
 
-class TRadialLineFinder : public TVisualCheckerTool {
+class TRadialLineFinder : public TFanLineTool {
  public:
   static constexpr const char* ToolClassName = "TRadialLineFinder";
   static constexpr const char* ConfigFrameClass = "TRadialLineFinderConfig";
 
-  using TVisualCheckerTool::TVisualCheckerTool;
+  using TFanLineTool::TFanLineTool;
   std::string ClassName() const override { return ToolClassName; }
 
-  void DefineItems() override;
-  void ReadConfig(IXInifile& store, const std::string& section) override;
-  void WriteConfig(IXInifile& store, const std::string& section) override;
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
   bool Execute(void* image) override;
 
@@ -31,27 +28,15 @@ class TRadialLineFinder : public TVisualCheckerTool {
   };
   TFan Fan() const;
 
-  XYf Center{100, 100};
-  float Sector = 0;
-  float SectorWid = 180;
-  float Range = 50;
-  float RangeWid = 30;
-  float CombStep = 2;
-  float SampleStep = 1;
-  float Threshold = 10;
-  float FitTolerance = 1;
+  // edge points a line needs
   int Good = 60;
-  float Risk = 1;
-  int EdgeMode = 0;
-  int SmoothBase = 2;
-  int SmoothCount = 1;
-  int Differentiation = 1;
-  int NormalizeWidth = 0;
-  int NormalizeSelect = 0;
-  int Polarity = 0;
 
   // Set by the open frame: "SET" of "ROI" then presses its "Paste ROI" button.
   std::function<void()> OnPasteRoi;
+
+ protected:
+  void ReadGood(IXInifile& store, const std::string& section) override;
+  void WriteGood(IXInifile& store, const std::string& section) override;
 
  private:
   bool Measure(void* image);

@@ -26,7 +26,6 @@ using edge::Rad;
 using edge::TEdgeOutcome;
 
 namespace {
-XYf MidPoint(const Lin2f& l) { return AddXYf(l.p, ScaleXYf(l.d, 0.5)); }
 double LineAngleDeg(XYf d) {
   if (d.x < 0) d = NegXYf(d);
   double a = Deg(std::atan2(d.y, d.x));
@@ -36,64 +35,16 @@ double LineAngleDeg(XYf d) {
 }  // namespace
 
 void TSingleLineFinder::DefineItems() {
-  TVisualCheckerTool::DefineItems();
-  NeededReferenceKinds.Kind2D = true;
-  ProvidedReferenceKinds.Kind2D = true;
-  Center = AddDynXYf(XYf{100, 100}, "Center", true);
-  Size = AddDynXYf(XYf{50, 20}, "Size", true);
-  Angle = AddDynFloat("Angle", true, 0);
-  TraceLineMode = AddDynInt(0, "TraceLineMode", false);
-  TraceLineCount = AddDynInt(21, "TraceLineCount", true);
-  TraceLineDist = AddDynFloat("TraceLineDist", true, 10);
+  DefineBoxItems();
   TwoPass = AddDynBool(false, "TwoPass");
-  TraceLinWid = AddDynInt(0, "TraceLinWid", true);
-  SampleStep = AddDynFloat("SampleStep", true, 1);
-  SmoothBase = AddDynInt(2, "SmoothBase", true);
-  SmoothCount = AddDynInt(1, "SmoothCount", true);
-  Differentiation = AddDynInt(1, "Differentiation", true);
-  EdgeMode = AddDynInt(0, "EdgeMode", false);
-  Polarity = AddDynInt(3, "Polarity", false);
-  PThresholdActive = AddDynBool(false, "PThresholdActive");
-  PThreshold = AddDynFloat("PThreshold", true, 50);
-  Threshold = AddDynFloatLinked("Threshold", "ThresholdParam", 10);
-  MaxThresholdActive = AddDynBool(false, "MaxThresholdActive");
-  MaxThreshold = AddDynFloat("MaxThreshold", true, 150);
-  FitTolerance = AddDynFloat("FitTolerance", true, 1);
-  ToleranceInPixels = AddDynBool(true, "ToleranceInPixels");
-  GoodCount = AddDynInt(15, "GoodCount", true);
-  Risk = AddDynFloat("Risk", true, 100);
-  MaxTime = AddDynFloat("MaxTime", true, 10);
-  MinStd = AddDynFloat("MinStd", true, 10);
-  MinStdActive = AddDynBool(false, "MinStdActive");
+  DefineEdgeItems();
   SelectBy = AddDynInt(0, "SelectBy", false);
   InvSelect = AddDynBool(false, "InvSelect");
-  SampleMode = AddDynInt(0, "SampleMode", false);
-  Selection = AddDynString("1", "Selection", false);
+  DefineSampleItems();
   ShowSecond = AddDynBool(false, "ShowSecond");
-  EgdePosActive = AddDynBool(false, "EgdePosActive");
-  EgdePos = AddDynInt(1, "EgdePos", false);
-  EdgeGradActive = AddDynBool(false, "EdgeGradActive");
-  EdgeGrad = AddDynInt(1, "EdgeGrad", false);
-  LinLenActive = AddDynBool(false, "LinLenActive");
-  LinLen = AddDynXYfLinked(XYf{15, 20}, "LinLenMin", "LinLenMax", "LinLenMinVI", "LinLenMaxVI");
-  GradientActive = AddDynBool(false, "GradientActive");
-  Gradient = AddDynXYfLinked(XYf{50, 100}, "GradientMin", "GradientMax", "GradientMinVI", "GradientMaxVI");
-  GradientAbs = AddDynBool(false, "GradientAbs");
-  AngleActive = AddDynBool(false, "AngleActive");
-  AngleRange = AddDynXYfLinked(XYf{15, 20}, "AngleMin", "AngleMax", "AngleMinVI", "AngleMaxVI");
-  Angle2Active = AddDynBool(false, "Angle2Active");
-  Angle2Range = AddDynXYfLinked(XYf{15, 20}, "Angle2Min", "Angle2Max", "Angle2MinVI", "Angle2MaxVI");
-  MaxGapActive = AddDynBool(false, "MaxGapActive");
-  MaxGap = AddDynInt(1, "MaxGap", true);
-  FailIfNone = AddDynBool(true, "FailIfNone");
-  CorrMode = AddDynInt(0, "CorrMode", false);
-  Leading = AddDynInt(10, "Leading", true);
-  Trailing = AddDynInt(10, "Trailing", true);
-  SlopeWidth = AddDynInt(0, "SlopeWidth", true);
-  PulseWidth = AddDynInt(5, "PulseWidth", true);
-  CustomCurve = AddDynString("0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1", "CustomCurve", true);
-  CustomShift = AddDynFloat("CustomShift", true, 9.5f);
-  NormalizedCorr = AddDynBool(false, "NormalizedCorr");
+  DefineSelectionItems();
+  DefineFilterItems(XYf{15, 20});
+  DefineCurveItems();
   CreatePlgStr = AddDynBool(false, "CreatePlgStr");
   CreateFitStr = AddDynBool(false, "CreateFitStr");
   InterpolateStr = AddDynBool(false, "InterpolateStr");
@@ -126,16 +77,6 @@ void TSingleLineFinder::DefineItems() {
   OverlayItems().AddItem("LineCenter", false, 0x00FF00);
 }
 
-void TSingleLineFinder::ReadConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::ReadConfig(store, section);
-  ReadDynParams(store, section);
-}
-
-void TSingleLineFinder::WriteConfig(IXInifile& store, const std::string& section) {
-  TVisualCheckerTool::WriteConfig(store, section);
-  WriteDynParams(store, section);
-}
-
 bool TSingleLineFinder::SetLocals(const std::string& xml) {
   TVrkXXInifile doc("LOCALS");
   doc.SetXml(xml);
@@ -158,48 +99,15 @@ std::string TSingleLineFinder::GetLocals() {
 }
 
 bool TSingleLineFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
-  if (IsSetRoiCmd(cmd)) {
-    if (ConfigFrameOpen && OnPasteRoi) {
-      OnPasteRoi();
-      return true;
-    }
-    float x, y, a, len, w;
-    if (GetSetRoiCenter(cmd, x, y, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a;
-      return true;
-    }
-    if (GetSetRoiPoint(cmd, x, y)) {
-      Center->X->Constant = x, Center->Y->Constant = y;
-      return true;
-    }
-    if (GetSetRoiCenteredLine(cmd, x, y, len, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90, Size->X->Constant = len;
-      return true;
-    }
-    if (GetSetRoiRotatedBox(cmd, x, y, len, w, a)) {
-      Center->X->Constant = x, Center->Y->Constant = y, Angle->Constant = a - 90;
-      Size->X->Constant = len, Size->Y->Constant = w;
-      return true;
-    }
-    return false;
-  }
-  const XYf c = Center->Value(), s = Size->Value();
-  if (ReplyRoiRotatedBox(cmd, c.x, c.y, s.x, s.y, Angle->Value(), answer)) return true;
-  if (IsGetCenterCmd(cmd)) return ReplyDynCenter(cmd, *Center->X, *Center->Y, *Angle, answer);
-  if (IsSetCenterCmd(cmd)) return SetDynCenter(cmd, *Center->X, *Center->Y, Angle);
   if (IsSetCmd(cmd, "LOCALS") && cmd.HasKey("VALUE")) return SetLocals(cmd.GetValue("VALUE"));
   if (IsGetCmd(cmd, "LOCALS")) {
     answer = GetLocals();
     return true;
   }
-  return TVisualCheckerTool::ExecuteCmd(cmd, answer);
+  return TBoxLineTool::ExecuteCmd(cmd, answer);
 }
 
-bool TSingleLineFinder::Execute(void* image) {
-  return edge::RunEdgeFrame(*this, image, !FailIfNone->Value(), [this](void* img) { return Search(img); });
-}
-
-TEdgeOutcome TSingleLineFinder::Search(void* image) {
+TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
   kravik::ArrState state = this->ArrState;
   if (!DynParamsValid()) {
     SetStatusText("Invalid input parameter");
@@ -207,35 +115,10 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
   }
   const int polarity = Polarity->Value(), mode = EdgeMode->Value();
   const bool two = TwoPass->Value();
-  double timeLimit = MaxTime->Value() > 0 ? MaxTime->Value() : 0;
-  if (polarity == 3) timeLimit /= 2;
-  if (two) timeLimit /= 2;
-  if (ProfileChart) ProfileChart->ClearSeries();
+  double timeLimit = 0, shift = 0;
   std::vector<float> curve;
-  double shift = 0;
-  if (mode == 2) {
-    edge::TCurveModel m{CorrMode->Value(), Leading->Value(), Trailing->Value(), SlopeWidth->Value(),
-                        PulseWidth->Value(), CustomCurve->Value(), CustomShift->Value()};
-    curve = edge::FilteredModelCurve(state, m, SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value(), shift);
-    kravik::_clearErr(state);
-    if (curve.empty()) {
-      SetStatusText("No correlation curve");
-      return TEdgeOutcome::Failed;
-    }
-  }
-  edge::TTraceEdgeParams params;
-  params.TraceLinWid = TraceLinWid->Value();
-  params.SmoothBase = SmoothBase->Value();
-  params.SmoothCount = SmoothCount->Value();
-  params.Differentiation = Differentiation->Value();
-  params.EdgeMode = mode;
-  params.Polarity = polarity;
-  params.Threshold = Threshold->Value();
-  params.PThresholdActive = PThresholdActive->Value();
-  params.PThreshold = PThreshold->Value();
-  params.MaxThresholdActive = MaxThresholdActive->Value();
-  params.MaxThreshold = MaxThreshold->Value();
-  params.Correlation = edge::TCorrelation{MinStdActive->Value(), MinStd->Value(), NormalizedCorr->Value()};
+  if (!PrepareSearch(state, two, timeLimit, curve, shift)) return TEdgeOutcome::Failed;
+  const edge::TTraceEdgeParams params = TraceEdgeParams(mode, polarity);
   const XYf center = Center->Value();
   const float W = std::fabs(Size->Y->Value()), L = std::fabs(Size->X->Value());
   double correction = 0;
@@ -253,15 +136,7 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
     }
     const XYf d = UnitXYfFromAngle(Rad(a));
     double s = 1;
-    if (TraceLineMode->Value() == 0) {
-      if (TraceLineCount->Value() < 2) {
-        SetStatusText("Trace line count below 2");
-        return TEdgeOutcome::Failed;
-      }
-      s = L / (TraceLineCount->Value() - 1.0);
-    } else if (TraceLineMode->Value() == 1) {
-      s = TraceLineDist->Value();
-    }
+    if (!TraceSpacing(L, s)) return TEdgeOutcome::Failed;
     if (!(s > 0) || !(W > 0)) {
       SetStatusText("Wrong ROI size");
       return TEdgeOutcome::Failed;
@@ -288,34 +163,7 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
       traces.push_back(edge::FindTraceEdges(state, image, l, step, params, curve, shift));
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
     }
-    if (ProfileChart && pass == (ShowSecond->Value() ? 1 : 0)) {
-      const int chartMode = edge::ChartModeFor(mode == 1 ? 1 : 0, polarity);
-      ProfileChart->SetMode(chartMode);
-      std::vector<std::pair<int, std::string>> chosen;
-      const int mid = (n - 1) / 2;
-      if (SampleMode->Value() == 0) {
-        chosen = {{mid, "Middle trace line"}};
-      } else if (SampleMode->Value() == 1) {
-        chosen = {{0, "First trace line"}, {mid, "Middle trace line"}, {n - 1, "Last trace line"}};
-      } else if (SampleMode->Value() == 2) {
-        std::vector<int> sel;
-        try {
-          sel = ParseIndexNumbers(Selection->Value());
-        } catch (const std::exception&) {
-          sel.clear();
-        }
-        std::sort(sel.begin(), sel.end());
-        for (int v : sel)
-          if (v >= 1 && v <= n) chosen.push_back({v - 1, FormatInvariant("Trace line %d", v)});
-      }
-      double lastThreshold = 0;
-      for (const auto& [i, title] : chosen) {
-        const edge::TTraceEdges& t = traces[static_cast<size_t>(i)];
-        lastThreshold = t.Threshold;
-        if (t.HasProfile) ProfileChart->AddProfile(t.Profile, title, 1.0 / t.Scale);
-      }
-      ProfileChart->SetThreshold(chartMode, lastThreshold);
-    }
+    if (ProfileChart && pass == (ShowSecond->Value() ? 1 : 0)) ChartProfiles(traces, n, mode, polarity, false);
     const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
     std::vector<std::vector<XYf>> pts[2];
     std::vector<std::vector<float>> vals[2];
@@ -357,14 +205,7 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
       const edge::TCombLine& l = c.first;
       const double v = std::asin(std::clamp(static_cast<double>(CrossXYf(d, UnitXYf(l.Line.d))), -1.0, 1.0));
       if (!(a2min <= v && v <= a2max)) continue;
-      if (LinLenActive->Value()) {
-        const double len = LengthXYf(l.Line.d);
-        if (!(LinLen->X->Value() <= len && len <= LinLen->Y->Value())) continue;
-      }
-      if (GradientActive->Value()) {
-        const double g = GradientAbs->Value() ? std::fabs(l.Gradient) : l.Gradient;
-        if (!(Gradient->X->Value() <= g && g <= Gradient->Y->Value())) continue;
-      }
+      if (!PassesLengthAndGradient(l.Line, l.Gradient)) continue;
       kept.push_back(std::move(c));
     }
     // ranking: the 15 strongest, then the score
@@ -462,21 +303,9 @@ TEdgeOutcome TSingleLineFinder::Search(void* image) {
     if (CreateFitStr->Value()) SetFloatArrayValue("FitDistances", dists);
     if (interpolate) SetFloatArrayValue("Interpolated", interpolated);
   }
-  const Lin2f r = LocalToResultLine(*this, state, best.Line);
-  SetLineExValue("Line", r);
-  SetPointValue("Center", MidPoint(r));
-  SetFloatValue("Length", LengthXYf(r.d));
-  SetFloatValue("Angle", Deg(std::atan2(r.d.y, r.d.x)));
-  SetFloatValue("LineAngle", LineAngleDeg(r.d));
-  SetFloatValue("Gradient", best.Gradient);
-  const float localLen = LengthXYf(best.Line.d);
-  SetFloatValue("FitNoise", localLen > 0 ? best.Rms * LengthXYf(r.d) / localLen : best.Rms);
-  SetFloatValue("SpanCount", best.Span);
-  SetFloatValue("PointCount", best.Span - best.Missing);
-  SetFloatValue("MaxGap", best.Gap);
+  SetLineResults(state, {best.Line, best.Gradient, best.Rms, best.Span, best.Missing, best.Gap}, 0, LineAngleDeg);
   SetFloatValue("TraceLines", traceCount);
-  const M33f rt = MulM33f(RotationM33fFromVec(UnitXYf(best.Line.d)), TranslationM33fXYf(MidPoint(best.Line)));
-  ChildSystem = MulM33f(GetReferenceSystem(), InvertMatrix33(rt));
+  MoveChildSystemTo(best.Line);
   return TEdgeOutcome::Found;
 }
 

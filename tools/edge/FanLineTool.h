@@ -1,0 +1,52 @@
+// The straight edge finders on a comb around a centre (a fan of rays or concentric arcs): the
+// settings, results, overlay items and ROI they share.  The ROI is the ring between two radii,
+// as a sector or a full circle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/VisualCheckerTool.h"
+
+namespace zyl {
+
+class TFanLineTool : public TVisualCheckerTool {
+ public:
+  using TVisualCheckerTool::TVisualCheckerTool;
+
+  void DefineItems() override;
+  void ReadConfig(IXInifile& store, const std::string& section) override;
+  void WriteConfig(IXInifile& store, const std::string& section) override;
+
+  XYf Center{100, 100};
+  float Sector = 0;
+  float SectorWid = 180;
+  float Range = 50;
+  float RangeWid = 30;
+  float CombStep = 2;
+  float SampleStep = 1;
+  float Threshold = 10;
+  float FitTolerance = 1;
+  float Risk = 1;
+  int EdgeMode = 0;
+  int SmoothBase = 2;
+  int SmoothCount = 1;
+  int Differentiation = 1;
+  int NormalizeWidth = 0;
+  int NormalizeSelect = 0;
+  int Polarity = 0;
+
+ protected:
+  // The setting of how many edge points a line needs, stored between "FitTolerance" and "Risk".
+  virtual void ReadGood(IXInifile& store, const std::string& section) = 0;
+  virtual void WriteGood(IXInifile& store, const std::string& section) = 0;
+  // The ROI as the item "ROI": the inner and outer circle, or the sector's outline.
+  void DrawRoi(kravik::ArrState state);
+  // The robust line through the points that `good` of them fit: its homogeneous form, the
+  // indices of the points it fits and its noise; "No line found" (unless the array library
+  // failed) and false when there is none.
+  bool FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
+               float& noise);
+};
+
+}  // namespace zyl
