@@ -378,18 +378,7 @@ void TTemplateFinder3DConfig::BuildPages() {
   });
   for (const char* e : {"eDX", "eDY", "eResamplePercent", "eResamplePitch"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
-  connect(lvStatistics, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-    const int i = lvStatistics->indexOfTopLevelItem(item);
-    if (i < 0 || i >= static_cast<int>(slots_.size())) return;
-    const bool on = item->checkState(0) == Qt::Checked;
-    slots_[static_cast<size_t>(i)].Active = on;
-    item->setText(2, on ? "Yes" : "No");
-    if (i == shown_) {
-      QSignalBlocker block(cbTemplateActive), block2(cbTemplateActive2);
-      cbTemplateActive->setChecked(on);
-      cbTemplateActive2->setChecked(on);
-    }
-  });
+  ConnectStatisticsChecks();
   ConnectTemplateSheet(true);
   SelectImage(6);
   ShowTemplate(-1);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdint>
 #include <map>
@@ -404,6 +405,25 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
     UpdateMaskLabels();
     ShowPolygons();
     EnableAll();
+  }
+  // A checked or unchecked template row of the statistics list sets that template's Active,
+  // its "Active" column and, for the shown template, both Active boxes.
+  void ConnectStatisticsChecks() {
+    QObject::connect(lvStatistics, &QTreeWidget::itemChanged, lvStatistics, [this](QTreeWidgetItem* item, int) {
+      const int i = lvStatistics->indexOfTopLevelItem(item);
+      if (i < 0 || i >= static_cast<int>(slots_.size())) return;
+      const bool on = item->checkState(0) == Qt::Checked;
+      slots_[static_cast<size_t>(i)].Active = on;
+      {
+        QSignalBlocker block(lvStatistics);
+        item->setText(2, on ? "Yes" : "No");
+      }
+      if (i == shown_) {
+        QSignalBlocker block(cbTemplateActive), block2(cbTemplateActive2);
+        cbTemplateActive->setChecked(on);
+        cbTemplateActive2->setChecked(on);
+      }
+    });
   }
   // The edited set replaces the tool's templates, with the frame's statistics counts.
   void ReplaceTemplates(TFinder& t, decltype(TFinder::Templates)&& set) {

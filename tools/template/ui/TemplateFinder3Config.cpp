@@ -354,16 +354,7 @@ void TTemplateFinder3Config::BuildPages() {
   });
   for (const char* e : {"eDX", "eDY", "eResamplePercent"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
-  connect(lvStatistics, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-    const int i = lvStatistics->indexOfTopLevelItem(item);
-    if (i < 0 || i >= static_cast<int>(slots_.size())) return;
-    const bool on = item->checkState(0) == Qt::Checked;
-    slots_[static_cast<size_t>(i)].Active = on;
-    if (i == shown_) {
-      QSignalBlocker block(cbTemplateActive);
-      cbTemplateActive->setChecked(on);
-    }
-  });
+  ConnectStatisticsChecks();
   ConnectTemplateSheet(false);
   connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
   SelectImage(6);

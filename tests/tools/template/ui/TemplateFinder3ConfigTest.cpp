@@ -254,8 +254,16 @@ TEST_F(TemplateFinder3ConfigTest, StatisticsListAndReset) {
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(5), "3 (0%)");
   EXPECT_EQ(list->topLevelItem(1)->text(0), "All");
+  // a row's check mark is the template's Active: the row's text and both Active boxes follow
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "Yes");
   list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  EXPECT_FALSE(frame->Slots()[0].Active);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "No");
   EXPECT_FALSE(Find<QCheckBox>("cbTemplateActive")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("cbTemplateActive2")->isChecked());
+  list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "Yes");
+  EXPECT_TRUE(Find<QCheckBox>("cbTemplateActive2")->isChecked());
   Click("bResetStatistics");
   EXPECT_EQ(tool->Templates[0].Stats.TotalBest, 0u);
   EXPECT_EQ(list->topLevelItem(0)->text(5), "0 (0%)");
