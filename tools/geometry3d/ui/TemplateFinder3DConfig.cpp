@@ -379,7 +379,7 @@ void TTemplateFinder3DConfig::BuildPages() {
   for (const char* e : {"eDX", "eDY", "eResamplePercent", "eResamplePitch"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
   ConnectStatisticsChecks();
-  ConnectTemplateSheet(true);
+  ConnectTemplateSheet();
   SelectImage(6);
   ShowTemplate(-1);
   // The scrolled pages scroll down only: each asks for the width of its content, so the dialog

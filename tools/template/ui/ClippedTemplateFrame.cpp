@@ -319,7 +319,7 @@ void TClippedTemplateFrame::ConnectBoundSwitches() {
     if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
 }
 
-void TClippedTemplateFrame::ConnectTemplateSheet(bool decimalComma) {
+void TClippedTemplateFrame::ConnectTemplateSheet() {
   connect(tcTemplates, &QTabBar::currentChanged, this, [this](int index) {
     if (index == shown_) return;
     if (!LeaveTemplate()) {
@@ -338,11 +338,12 @@ void TClippedTemplateFrame::ConnectTemplateSheet(bool decimalComma) {
     if (!on) cbClipZoom->setChecked(false);
     EnableAll();
   });
-  auto centreEdits = [this, decimalComma] {
+  auto centreEdits = [this] {
     if (centreGuard_) return;
     centreGuard_ = true;
-    auto number = [decimalComma](QString text) {
-      if (decimalComma) text.replace(',', '.');
+    // "." or "," as decimal separator, as every number edit; an empty edit counts as 0
+    auto number = [](QString text) {
+      text.replace(',', '.');
       return text.isEmpty() ? 0.0 : text.toDouble();
     };
     PaintBox->SetCenter({static_cast<float>(number(eTemplateCenterX->text())), static_cast<float>(number(eTemplateCenterY->text()))});

@@ -153,9 +153,8 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   void BuildVisualisationPage(QWidget* page);
   // The radio buttons and switches of the key-bound controls re-enable the frame.
   void ConnectBoundSwitches();
-  // The template sheet's and the statistics' handlers; the centre edits read a decimal
-  // comma too with `decimalComma`.
-  void ConnectTemplateSheet(bool decimalComma);
+  // The template sheet's and the statistics' handlers.
+  void ConnectTemplateSheet();
   // The polygon tabs follow the template tabs, the second active switch the first, and
   // the polygon editor's changes go to PolygonsChanged.
   void ConnectPolygonSheet();

@@ -355,7 +355,7 @@ void TTemplateFinder3Config::BuildPages() {
   for (const char* e : {"eDX", "eDY", "eResamplePercent"})
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
   ConnectStatisticsChecks();
-  ConnectTemplateSheet(false);
+  ConnectTemplateSheet();
   connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
   SelectImage(6);
   ShowTemplate(-1);

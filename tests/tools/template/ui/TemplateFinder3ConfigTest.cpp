@@ -157,6 +157,8 @@ TEST_F(TemplateFinder3ConfigTest, TypedCentreMovesTheViewsCentreAndAHalfTypedAre
   Type("eTemplateCenterY", "");
   EXPECT_FLOAT_EQ(frame->PaintBox->Center().x, 12.5f);
   EXPECT_FLOAT_EQ(frame->PaintBox->Center().y, 0.f);
+  Type("eTemplateCenterY", "7,25");  // a decimal comma, as every number edit reads it
+  EXPECT_FLOAT_EQ(frame->PaintBox->Center().y, 7.25f);
   Type("eDY", "100");
   Type("eResamplePercent", "50");
   Type("eDX", "300");
