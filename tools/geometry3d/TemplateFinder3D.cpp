@@ -140,29 +140,13 @@ void TTemplateFinder3D::DefineItems() {
   DefineAxesOverlayItems(false, false, false);
 }
 
-void TTemplateFinder3D::FreeGrids() {
-  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
-  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
-  rowGrid_ = colGrid_ = nullptr;
-}
+void TTemplateFinder3D::FreeGrids() { FreeFinderGrids(*this, rowGrid_, colGrid_); }
 
 void TTemplateFinder3D::ReadConfig(IXInifile& store, const std::string& section) {
   TCachedResampleTool::ReadConfig(store, section);
   LoadedTemplateFile.clear();
   ReadDynParams(store, section);
-  FreeGrids();
-  const XYi size = CachedSize();
-  const XYf extent{F("Size.X"), F("Size.Y")};
-  const bool pitch = B("UsePitch");
-  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
-  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
-    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
-    kravik::_newArrChain(state);
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-    kravik::_clearErr(state);
-    DeleteUnkept(state, 1);
-  }
+  MakeConfiguredFinderGrids(*this, *this, {F("Size.X"), F("Size.Y")}, rowGrid_, colGrid_);
   LoadTemplates(true);
 }
 
@@ -389,41 +373,17 @@ void TTemplateFinder3D::TemplatesChanged(bool resetStatistics) {
   if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
 }
 
-void TTemplateFinder3D::DrawRoi() {
-  TOverlay* o = Overlay();
-  if (!o) return;
-  o->Clear();
-  if (void* outline = NewRotatedRectArray({F("Center.X"), F("Center.Y")}, {F("Size.X"), F("Size.Y")}, 0, "ROI")) {
-    AddArrayOverlays(outline, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
-  }
-  o->Refresh();
-}
+void TTemplateFinder3D::DrawRoi() { DrawFinderRoi(*this, {F("Center.X"), F("Center.Y")}, {F("Size.X"), F("Size.Y")}); }
 
 bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
-    ReportError("ERROR: Invalid rectangle specified");
-    return false;
-  }
-  const void* pic = resampled_.Get();
-  if (!pic) {
-    ReportError("ERROR: No resampled picture available");
-    return false;
-  }
-  Box2i box;
-  XYf q0, q1;
-  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
-  TArrOwner mask(state, NewU8Matrix(state, X1 - X0, Y1 - Y0));
-  if (!image || !mask) return false;
-  const int r = X1 - X0, c = Y1 - Y0;
-  for (int i = 0; i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
+  XYf q0, q1;
+  TArrOwner image(state, CutTaughtPart(*this, state, cmd.GetValue("VALUE"), resampled_.Get(), PictureOrigin, PictureEnd,
+                                       q0, q1));
+  if (!image) return false;
+  const int r = MatrRows(image.Get()), c = MatrCols(image.Get());
+  TArrOwner mask(state, NewFullMask(state, r, c));
+  if (!mask) return false;
   TTF3DTemplate* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
@@ -438,8 +398,7 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
   t->Mask = std::move(mask);
   t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  t->Clip = {{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-             {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Clip = TaughtClip(r, c);
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
   t->PolygonFit = false;
   t->Polygons->Clear();

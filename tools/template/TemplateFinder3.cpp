@@ -166,11 +166,7 @@ TVectorItem* TTemplateFinder3::FindLink(const std::string& name) {
   return item && IsResultBefore(item) ? item : nullptr;
 }
 
-void TTemplateFinder3::FreeGrids() {
-  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
-  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
-  rowGrid_ = colGrid_ = nullptr;
-}
+void TTemplateFinder3::FreeGrids() { FreeFinderGrids(*this, rowGrid_, colGrid_); }
 
 void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) {
   TCachedResampleTool::ReadConfig(store, section);
@@ -184,19 +180,7 @@ void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) 
   static_cast<TDynBool*>(Param("TraceOrigPixels"))->Constant = store.ReadBool(section, "TraceOrigPixels", false);
   ReadDynParams(store, section);
   // the grids for the image size recorded with the configuration
-  FreeGrids();
-  const XYi size = CachedSize();
-  const XYf extent{F("DY"), F("DX")};
-  const bool pitch = B("UsePitch");
-  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
-  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
-    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
-    kravik::_newArrChain(state);
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-    kravik::_clearErr(state);
-    DeleteUnkept(state, 1);
-  }
+  MakeConfiguredFinderGrids(*this, *this, {F("DY"), F("DX")}, rowGrid_, colGrid_);
   ReadTemplates(true);
 }
 
@@ -423,41 +407,15 @@ void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {
   if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
 }
 
-void TTemplateFinder3::DrawRoi() {
-  TOverlay* o = Overlay();
-  if (!o) return;
-  o->Clear();
-  const XYf c{F("Center.X"), F("Center.Y")};
-  const XYf e{F("DY"), F("DX")};
-  if (void* outline = NewRotatedRectArray(c, e, 0, "ROI")) {
-    AddArrayOverlays(outline, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
-  }
-  o->Refresh();
-}
+void TTemplateFinder3::DrawRoi() { DrawFinderRoi(*this, {F("Center.X"), F("Center.Y")}, {F("DY"), F("DX")}); }
 
 bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
-    ReportError("ERROR: Invalid rectangle specified");
-    return false;
-  }
-  const void* pic = resampled_.Get();
-  if (!pic) {
-    ReportError("ERROR: No resampled picture available");
-    return false;
-  }
-  Box2i box;
-  XYf q0, q1;
-  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
+  XYf q0, q1;
+  TArrOwner image(state, CutTaughtPart(*this, state, cmd.GetValue("VALUE"), resampled_.Get(), PictureOrigin, PictureEnd,
+                                       q0, q1));
   if (!image) return false;
-  const int r = X1 - X0, c = Y1 - Y0;
+  const int r = MatrRows(image.Get()), c = MatrCols(image.Get());
   TTF3Template* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
@@ -474,14 +432,10 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
     t = index < static_cast<int>(Templates.size()) ? &Templates[static_cast<size_t>(index)] : &AddTemplate("");
   }
   t->Image = std::move(image);
-  TArrOwner mask(state, NewU8Matrix(state, r, c));
-  for (int i = 0; mask && i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
-  t->Mask = std::move(mask);
+  t->Mask.Reset(state, NewFullMask(state, r, c));
   t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  const Box2i inner{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-                    {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
-  t->Clip = t->Sub = inner;
+  t->Clip = t->Sub = TaughtClip(r, c);
   t->SubActive = false;
   t->SubThresholdLink = nullptr;
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
