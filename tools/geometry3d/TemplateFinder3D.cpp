@@ -409,20 +409,9 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
 
 bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  const auto roiChanged = [this] {
-    DrawRoi();
-    ClearCache();
-  };
-  switch (FinderRoiCommand(*this, cmd, ConfigFrameOpen, OnPasteRoi, "Size.X", "Size.Y", roiChanged)) {
-    case TFinderRoiCmd::Done:
-      return true;
-    case TFinderRoiCmd::PassOn:
-      return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    case TFinderRoiCmd::None:
-      break;
-  }
-  auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
-  auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
+  if (const auto done = AnswerFinderRoiCmd(*this, *this, cmd, ConfigFrameOpen, OnPasteRoi, "Size.X", "Size.Y", [this] { DrawRoi(); },
+                                           answer))
+    return *done;
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
@@ -435,19 +424,8 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
     return TCachedResampleTool::ExecuteCmd(cmd, answer);
   }
-  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
-  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("Size.X"), F("Size.Y"), answer);
-  if (ReplyTemplateSetQuery(cmd, Templates, answer)) return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
-    if (!EraseTemplatesNamed(Templates, cmd.GetValue("NAME"))) return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    TemplatesChanged(false);
-    return true;
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    ClearTemplates(true);
-    TemplatesChanged(true);
-    return true;
-  }
+  const auto changed = [this](bool resetStatistics) { TemplatesChanged(resetStatistics); };
+  if (const auto done = AnswerTemplateSetCmd(*this, cmd, "Size.X", "Size.Y", changed, answer)) return *done;
   const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
                        cmd.HasKey("NAME");
   if (fileCmd) {

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "checker/DynVar.h"
 #include "checker/RoiCommands.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/OutsideInput.h"
@@ -16,6 +18,7 @@
 namespace zyl {
 
 class IVrk2;
+class TCachedResampleTool;
 class TCustomCheckerTool;
 class TKeyedSettings;
 class TXVrk2;
@@ -66,6 +69,13 @@ enum class TFinderRoiCmd { None, Done, PassOn };
 TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool frameOpen,
                                const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
                                const std::function<void()>& changed);
+
+// FinderRoiCommand for a finder whose ROI change redraws its ROI (`drawRoi`) and clears its
+// grid cache: the command's answer (the base tool's for one that does not parse), none for
+// any other command.
+std::optional<bool> AnswerFinderRoiCmd(TCachedResampleTool& tool, TKeyedSettings& keys, TZylCmd& cmd, bool frameOpen,
+                                       const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
+                                       const std::function<void()>& drawRoi, std::string& answer);
 
 // The count and score results of the finders that count their initial matches, in order.
 struct TCountResult {
@@ -129,6 +139,31 @@ bool ReplyTemplateSetQuery(const TZylCmd& cmd, const std::vector<T>& templates, 
     return true;
   }
   return false;
+}
+
+// The set's commands of a finder with the ROI "Center.X", "Center.Y" and the two size keys:
+// "GET" of the ROI's centre and box and ReplyTemplateSetQuery's, "DELETE" of the templates of
+// a name and "DELETEALL", after which `changed(resetStatistics)` is called.  The command's
+// answer (the base tool's for a name the set does not have), none for any other command.
+template <class Finder>
+std::optional<bool> AnswerTemplateSetCmd(Finder& f, TZylCmd& cmd, const char* sizeA, const char* sizeB,
+                                         const std::function<void(bool)>& changed, std::string& answer) {
+  auto* cX = static_cast<TDynFloat*>(f.Param("Center.X"));
+  auto* cY = static_cast<TDynFloat*>(f.Param("Center.Y"));
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
+  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), f.F(sizeA), f.F(sizeB), answer);
+  if (ReplyTemplateSetQuery(cmd, f.Templates, answer)) return true;
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
+    if (!EraseTemplatesNamed(f.Templates, cmd.GetValue("NAME"))) return f.TCachedResampleTool::ExecuteCmd(cmd, answer);
+    changed(false);
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL")) {
+    f.ClearTemplates(true);
+    changed(true);
+    return true;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zyl
