@@ -235,13 +235,7 @@ void TTemplateFinder3D::ClearTemplates(bool resetStatistics) {
   if (resetStatistics) InspectionCount = MatchedInspectionCount = 0;
 }
 
-TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) {
-  Templates.emplace_back();
-  TTF3DTemplate& t = Templates.back();
-  t.Name = name;
-  t.Polygons->SetOwner(this);
-  return t;
-}
+TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) { return AppendTemplate(Templates, name, this); }
 
 void TTemplateFinder3D::StoreTemplates() {
   IVrk2& v = document_->Vrk();
@@ -252,16 +246,10 @@ void TTemplateFinder3D::StoreTemplates() {
     const std::string s = "Template" + std::to_string(n);
     v.AddSection("", s);
     t.WriteHead(v, s);
-    const bool image = t.Image && t.Mask && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0 &&
-                       MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
-    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
-    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
-    v.AddInteger(s, "PixelFormat", 3);
-    v.AddInteger(s, "MaskPixelFormat", 3);
-    if (image) {
-      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-    }
+    // a template is kept with its picture only as an image and a mask of one size
+    const bool pair = t.Image && t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) &&
+                      MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
+    WriteTemplatePictures(*document_, s, pair ? t.Image.Get() : nullptr, t.Mask.Get());
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);
     v.AddFloat(s, "TemplateZ", t.TemplateZ);

@@ -271,13 +271,7 @@ void TTemplateFinder3::ClearTemplates(bool resetCounters) {
   if (resetCounters) InspectionCount = MatchedInspectionCount = 0;
 }
 
-TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) {
-  Templates.emplace_back();
-  TTF3Template& t = Templates.back();
-  t.Name = name;
-  t.Polygons->SetOwner(this);
-  return t;
-}
+TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) { return AppendTemplate(Templates, name, this); }
 
 void TTemplateFinder3::WriteTemplates() {
   IVrk2& v = document_->Vrk();
@@ -296,18 +290,9 @@ void TTemplateFinder3::WriteTemplates() {
     v.AddText(s, "SubThresholdVI", FullNameOf(t.SubThresholdLink));
     v.AddFloat(s, "SubThreshold", t.SubThreshold);
     v.AddBool(s, "InvSubThreshold", t.InvSubThreshold);
-    const bool image = t.Image && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0;
-    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
-    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
-    v.AddInteger(s, "PixelFormat", 3);
-    v.AddInteger(s, "MaskPixelFormat", 3);
-    if (image) {
-      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      // a template without a usable mask (a damaged one read from a document) is kept as it
-      // is: its image stays, it gets no mask and stays unsearched
-      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get()))
-        WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-    }
+    // a template without a usable mask (a damaged one read from a document) is kept as it
+    // is: its image stays, it gets no mask and stays unsearched
+    WriteTemplatePictures(*document_, s, t.Image.Get(), t.Mask.Get());
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);
     v.AddInteger(s, "FromPolygon", t.FromPolygon);

@@ -100,6 +100,15 @@ T* FindTemplateNamed(std::vector<T>& templates, const std::string& name) {
   return it == templates.end() ? nullptr : &*it;
 }
 
+// A new template of the name appended with the type's defaults, its polygons owned by `owner`.
+template <class T>
+T& AppendTemplate(std::vector<T>& templates, const std::string& name, TCustomCheckerTool* owner) {
+  T& t = templates.emplace_back();
+  t.Name = name;
+  t.Polygons->SetOwner(owner);
+  return t;
+}
+
 // Sets the active flag of the templates of the name; with `unique` every other one is made inactive.
 template <class T>
 void SetTemplateActive(std::vector<T>& templates, const std::string& name, bool active, bool unique) {
