@@ -239,13 +239,7 @@ TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) { return 
 
 void TTemplateFinder3D::StoreTemplates() {
   IVrk2& v = document_->Vrk();
-  v.Clear();
-  document_->SetName(TemplateDocumentName);
-  for (size_t n = 0; n < Templates.size(); ++n) {
-    const TTF3DTemplate& t = Templates[n];
-    const std::string s = "Template" + std::to_string(n);
-    v.AddSection("", s);
-    t.WriteHead(v, s);
+  WriteTemplateSections(*document_, Templates, [&](const TTF3DTemplate& t, const std::string& s) {
     // a template is kept with its picture only as an image and a mask of one size
     const bool pair = t.Image && t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) &&
                       MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
@@ -258,7 +252,7 @@ void TTemplateFinder3D::StoreTemplates() {
     v.AddFloat(s, "AngleZ", t.AngleZ);
     v.AddBool(s, "PolygonFit", t.PolygonFit);
     v.AddText(s, "PolygonList", EscapePolygonText(t.Polygons ? t.Polygons->SaveToText() : std::string()));
-  }
+  });
   SetText("VrkXML", document_->GetXml());
 }
 
@@ -277,14 +271,9 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
   IVrk2& v = document_->Vrk();
   int smallest = 0;
   try {
-    for (int n = 0;; ++n) {
-      const std::string s = "Template" + std::to_string(n);
-      if (!v.SectionExists("", s)) break;
-      const TSectionValues r{v, s};
-      TTF3DTemplate& t = AddTemplate("");
-      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.ReadHead(r, H, W);
+    const auto add = [this]() -> TTF3DTemplate& { return AddTemplate(""); };
+    ReadTemplateSections(v, kept, resetStatistics, add, [&](TTF3DTemplate& t, const TSectionValues& r, int H, int W) {
+      const std::string& s = r.Section;
       const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
@@ -300,7 +289,7 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
       t.PolygonFit = r.B("PolygonFit", false);
       const std::string polygons = r.Text("PolygonList", "");
       if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
-    }
+    });
   } catch (const std::exception&) {
     ClearTemplates(false);
     ReportError("Error in configured XML string");

@@ -275,13 +275,7 @@ TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) { return Ap
 
 void TTemplateFinder3::WriteTemplates() {
   IVrk2& v = document_->Vrk();
-  v.Clear();
-  document_->SetName(TemplateDocumentName);
-  for (size_t n = 0; n < Templates.size(); ++n) {
-    const TTF3Template& t = Templates[n];
-    const std::string s = "Template" + std::to_string(n);
-    v.AddSection("", s);
-    t.WriteHead(v, s);
+  WriteTemplateSections(*document_, Templates, [&](const TTF3Template& t, const std::string& s) {
     v.AddBool(s, "SubActive", t.SubActive);
     v.AddInteger(s, "SubTop", t.Sub.min.x);
     v.AddInteger(s, "SubLeft", t.Sub.min.y);
@@ -299,7 +293,7 @@ void TTemplateFinder3::WriteTemplates() {
     v.AddFloat(s, "Angle", t.Angle);
     v.AddBool(s, "PolygonFit", t.PolygonFit);
     v.AddText(s, "PolygonList", t.Polygons ? t.Polygons->SaveToText() : std::string());
-  }
+  });
   SetText("VrkXML", document_->GetXml());
 }
 
@@ -317,14 +311,9 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   IVrk2& v = document_->Vrk();
   try {
-    for (int n = 0;; ++n) {
-      const std::string s = "Template" + std::to_string(n);
-      if (!v.SectionExists("", s)) break;
-      const TSectionValues r{v, s};
-      TTF3Template& t = AddTemplate("");
-      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.ReadHead(r, H, W);
+    const auto add = [this]() -> TTF3Template& { return AddTemplate(""); };
+    ReadTemplateSections(v, kept, resetStatistics, add, [&](TTF3Template& t, const TSectionValues& r, int H, int W) {
+      const std::string& s = r.Section;
       t.SubActive = r.B("SubActive", false);
       t.Sub = {{r.I("SubTop", H / 3), r.I("SubLeft", W / 3)},
               {r.I("SubBottom", 2 * H / 3 + 1), r.I("SubRight", 2 * W / 3 + 1)}};
@@ -343,7 +332,7 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
         t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
       }
       kravik::_clearErr(state);
-    }
+    });
   } catch (const std::exception&) {
     ClearTemplates(false);
     ReportError("Error in configured XML string");

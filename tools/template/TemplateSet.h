@@ -13,7 +13,10 @@
 #include "checker/RoiCommands.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/OutsideInput.h"
+#include "foundation/XVrk2.h"
 #include "foundation/ZylCmd.h"
+#include "platform/vrk/Vrk2.h"
+#include "tools/template/TemplateDocument.h"
 
 namespace zyl {
 
@@ -56,6 +59,38 @@ struct TTemplateHead {
   // The same back; the clip is the middle third of an h x w template where it is missing.
   void ReadHead(const TSectionValues& r, int h, int w);
 };
+
+// The document cleared and named as a template set, then per template the section
+// "Template<n>" with its head and what rest(template, section) adds.
+template <class T, class Rest>
+void WriteTemplateSections(TXVrk2& document, const std::vector<T>& templates, Rest&& rest) {
+  IVrk2& v = document.Vrk();
+  v.Clear();
+  document.SetName(TemplateDocumentName);
+  for (size_t n = 0; n < templates.size(); ++n) {
+    const std::string s = "Template" + std::to_string(n);
+    v.AddSection("", s);
+    templates[n].WriteHead(v, s);
+    rest(templates[n], s);
+  }
+}
+
+// Per section "Template0", "Template1", … up to the first one missing: a template from add(),
+// with the statistics of `kept`'s entry of its index unless `resetStatistics`, its head, then
+// read(template, values, height, width) with the section's "Height" and "Width".
+template <class Stats, class Add, class Read>
+void ReadTemplateSections(IVrk2& v, const std::vector<Stats>& kept, bool resetStatistics, Add&& add, Read&& read) {
+  for (int n = 0;; ++n) {
+    const std::string s = "Template" + std::to_string(n);
+    if (!v.SectionExists("", s)) break;
+    const TSectionValues r{v, s};
+    auto& t = add();
+    if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
+    const int H = r.I("Height", 0), W = r.I("Width", 0);
+    t.ReadHead(r, H, W);
+    read(t, r, H, W);
+  }
+}
 
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
