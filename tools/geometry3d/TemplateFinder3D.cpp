@@ -403,15 +403,9 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   }
   const auto changed = [this](bool resetStatistics) { TemplatesChanged(resetStatistics); };
   if (const auto done = AnswerTemplateSetCmd(*this, cmd, "Size.X", "Size.Y", changed, answer)) return *done;
-  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
-                       cmd.HasKey("NAME");
-  if (fileCmd) {
+  if (IsTemplateFileCmd(cmd)) {
     // a file named by a command stays inside the configuration's folder
-    std::string path, why;
-    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
-      ReportError(why);
-      return false;
-    }
+    if (!TemplateFileCmdInside(*this, cmd)) return false;
     SetText("TemplateFile", cmd.GetValue("NAME"));
     if (cmd.IsCommand("LOAD")) {
       LoadedTemplateFile.clear();

@@ -445,16 +445,9 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   }
   const auto changed = [this](bool resetStatistics) { TemplatesChanged(resetStatistics); };
   if (const auto done = AnswerTemplateSetCmd(*this, cmd, "DY", "DX", changed, answer)) return *done;
-  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
-                       cmd.HasKey("NAME");
-  if (fileCmd) {
-    // a file named by a command stays inside the configuration's folder
-    std::string path, why;
-    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
-      ReportError(why);
-      return false;
-    }
-  }
+  const bool fileCmd = IsTemplateFileCmd(cmd);
+  // a file named by a command stays inside the configuration's folder
+  if (fileCmd && !TemplateFileCmdInside(*this, cmd)) return false;
   if (fileCmd && cmd.IsCommand("LOAD")) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile.clear();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checker/CachedResampleTool.h"
+#include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/DynVar.h"
 #include "foundation/XVrk2.h"
@@ -130,6 +131,18 @@ TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool fr
     return TFinderRoiCmd::Done;
   }
   return TFinderRoiCmd::None;
+}
+
+bool IsTemplateFileCmd(const TZylCmd& cmd) {
+  return (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
+         cmd.HasKey("NAME");
+}
+
+bool TemplateFileCmdInside(TCustomCheckerTool& tool, const TZylCmd& cmd) {
+  std::string path, why;
+  if (ResolveInsideFolder(tool.Checker().BasePath, cmd.GetValue("NAME"), path, &why)) return true;
+  tool.ReportError(why);
+  return false;
 }
 
 std::optional<bool> AnswerFinderRoiCmd(TCachedResampleTool& tool, TKeyedSettings& keys, TZylCmd& cmd, bool frameOpen,

@@ -185,6 +185,12 @@ bool ReplyTemplateSetQuery(const TZylCmd& cmd, const std::vector<T>& templates, 
   return false;
 }
 
+// "LOAD" or "SAVE" of the "TEMPLATEFILE" a "NAME" names.
+bool IsTemplateFileCmd(const TZylCmd& cmd);
+// Whether the file such a command names stays inside the configuration's folder; where it
+// does not, the reason is the tool's error.
+bool TemplateFileCmdInside(TCustomCheckerTool& tool, const TZylCmd& cmd);
+
 // The set's commands of a finder with the ROI "Center.X", "Center.Y" and the two size keys:
 // "GET" of the ROI's centre and box and ReplyTemplateSetQuery's, "DELETE" of the templates of
 // a name and "DELETEALL", after which `changed(resetStatistics)` is called.  The command's
