@@ -140,29 +140,13 @@ void TTemplateFinder3D::DefineItems() {
   DefineAxesOverlayItems(false, false, false);
 }
 
-void TTemplateFinder3D::FreeGrids() {
-  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
-  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
-  rowGrid_ = colGrid_ = nullptr;
-}
+void TTemplateFinder3D::FreeGrids() { FreeFinderGrids(*this, rowGrid_, colGrid_); }
 
 void TTemplateFinder3D::ReadConfig(IXInifile& store, const std::string& section) {
   TCachedResampleTool::ReadConfig(store, section);
   LoadedTemplateFile.clear();
   ReadDynParams(store, section);
-  FreeGrids();
-  const XYi size = CachedSize();
-  const XYf extent{F("Size.X"), F("Size.Y")};
-  const bool pitch = B("UsePitch");
-  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
-  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
-    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
-    kravik::_newArrChain(state);
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-    kravik::_clearErr(state);
-    DeleteUnkept(state, 1);
-  }
+  MakeConfiguredFinderGrids(*this, *this, {F("Size.X"), F("Size.Y")}, rowGrid_, colGrid_);
   LoadTemplates(true);
 }
 
@@ -251,33 +235,15 @@ void TTemplateFinder3D::ClearTemplates(bool resetStatistics) {
   if (resetStatistics) InspectionCount = MatchedInspectionCount = 0;
 }
 
-TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) {
-  Templates.emplace_back();
-  TTF3DTemplate& t = Templates.back();
-  t.Name = name;
-  t.Polygons->SetOwner(this);
-  return t;
-}
+TTF3DTemplate& TTemplateFinder3D::AddTemplate(const std::string& name) { return AppendTemplate(Templates, name, this); }
 
 void TTemplateFinder3D::StoreTemplates() {
   IVrk2& v = document_->Vrk();
-  v.Clear();
-  document_->SetName(TemplateDocumentName);
-  for (size_t n = 0; n < Templates.size(); ++n) {
-    const TTF3DTemplate& t = Templates[n];
-    const std::string s = "Template" + std::to_string(n);
-    v.AddSection("", s);
-    t.WriteHead(v, s);
-    const bool image = t.Image && t.Mask && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0 &&
-                       MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
-    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
-    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
-    v.AddInteger(s, "PixelFormat", 3);
-    v.AddInteger(s, "MaskPixelFormat", 3);
-    if (image) {
-      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-    }
+  WriteTemplateSections(*document_, Templates, [&](const TTF3DTemplate& t, const std::string& s) {
+    // a template is kept with its picture only as an image and a mask of one size
+    const bool pair = t.Image && t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) &&
+                      MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get());
+    WriteTemplatePictures(*document_, s, pair ? t.Image.Get() : nullptr, t.Mask.Get());
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);
     v.AddFloat(s, "TemplateZ", t.TemplateZ);
@@ -286,7 +252,7 @@ void TTemplateFinder3D::StoreTemplates() {
     v.AddFloat(s, "AngleZ", t.AngleZ);
     v.AddBool(s, "PolygonFit", t.PolygonFit);
     v.AddText(s, "PolygonList", EscapePolygonText(t.Polygons ? t.Polygons->SaveToText() : std::string()));
-  }
+  });
   SetText("VrkXML", document_->GetXml());
 }
 
@@ -305,14 +271,9 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
   IVrk2& v = document_->Vrk();
   int smallest = 0;
   try {
-    for (int n = 0;; ++n) {
-      const std::string s = "Template" + std::to_string(n);
-      if (!v.SectionExists("", s)) break;
-      const TSectionValues r{v, s};
-      TTF3DTemplate& t = AddTemplate("");
-      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.ReadHead(r, H, W);
+    const auto add = [this]() -> TTF3DTemplate& { return AddTemplate(""); };
+    ReadTemplateSections(v, kept, resetStatistics, add, [&](TTF3DTemplate& t, const TSectionValues& r, int H, int W) {
+      const std::string& s = r.Section;
       const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
@@ -328,7 +289,7 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
       t.PolygonFit = r.B("PolygonFit", false);
       const std::string polygons = r.Text("PolygonList", "");
       if (!polygons.empty()) t.Polygons->LoadFromText(UnescapePolygonText(polygons));
-    }
+    });
   } catch (const std::exception&) {
     ClearTemplates(false);
     ReportError("Error in configured XML string");
@@ -389,41 +350,17 @@ void TTemplateFinder3D::TemplatesChanged(bool resetStatistics) {
   if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
 }
 
-void TTemplateFinder3D::DrawRoi() {
-  TOverlay* o = Overlay();
-  if (!o) return;
-  o->Clear();
-  if (void* outline = NewRotatedRectArray({F("Center.X"), F("Center.Y")}, {F("Size.X"), F("Size.Y")}, 0, "ROI")) {
-    AddArrayOverlays(outline, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
-  }
-  o->Refresh();
-}
+void TTemplateFinder3D::DrawRoi() { DrawFinderRoi(*this, {F("Center.X"), F("Center.Y")}, {F("Size.X"), F("Size.Y")}); }
 
 bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
-    ReportError("ERROR: Invalid rectangle specified");
-    return false;
-  }
-  const void* pic = resampled_.Get();
-  if (!pic) {
-    ReportError("ERROR: No resampled picture available");
-    return false;
-  }
-  Box2i box;
-  XYf q0, q1;
-  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
-  TArrOwner mask(state, NewU8Matrix(state, X1 - X0, Y1 - Y0));
-  if (!image || !mask) return false;
-  const int r = X1 - X0, c = Y1 - Y0;
-  for (int i = 0; i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
+  XYf q0, q1;
+  TArrOwner image(state, CutTaughtPart(*this, state, cmd.GetValue("VALUE"), resampled_.Get(), PictureOrigin, PictureEnd,
+                                       q0, q1));
+  if (!image) return false;
+  const int r = MatrRows(image.Get()), c = MatrCols(image.Get());
+  TArrOwner mask(state, NewFullMask(state, r, c));
+  if (!mask) return false;
   TTF3DTemplate* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
@@ -438,8 +375,7 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
   t->Mask = std::move(mask);
   t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  t->Clip = {{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-             {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
+  t->Clip = TaughtClip(r, c);
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
   t->PolygonFit = false;
   t->Polygons->Clear();
@@ -450,20 +386,9 @@ bool TTemplateFinder3D::TeachTemplate(TZylCmd& cmd) {
 
 bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  const auto roiChanged = [this] {
-    DrawRoi();
-    ClearCache();
-  };
-  switch (FinderRoiCommand(*this, cmd, ConfigFrameOpen, OnPasteRoi, "Size.X", "Size.Y", roiChanged)) {
-    case TFinderRoiCmd::Done:
-      return true;
-    case TFinderRoiCmd::PassOn:
-      return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    case TFinderRoiCmd::None:
-      break;
-  }
-  auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
-  auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
+  if (const auto done = AnswerFinderRoiCmd(*this, *this, cmd, ConfigFrameOpen, OnPasteRoi, "Size.X", "Size.Y", [this] { DrawRoi(); },
+                                           answer))
+    return *done;
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
@@ -476,28 +401,11 @@ bool TTemplateFinder3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
     return TCachedResampleTool::ExecuteCmd(cmd, answer);
   }
-  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
-  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("Size.X"), F("Size.Y"), answer);
-  if (ReplyTemplateSetQuery(cmd, Templates, answer)) return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
-    if (!EraseTemplatesNamed(Templates, cmd.GetValue("NAME"))) return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    TemplatesChanged(false);
-    return true;
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    ClearTemplates(true);
-    TemplatesChanged(true);
-    return true;
-  }
-  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
-                       cmd.HasKey("NAME");
-  if (fileCmd) {
+  const auto changed = [this](bool resetStatistics) { TemplatesChanged(resetStatistics); };
+  if (const auto done = AnswerTemplateSetCmd(*this, cmd, "Size.X", "Size.Y", changed, answer)) return *done;
+  if (IsTemplateFileCmd(cmd)) {
     // a file named by a command stays inside the configuration's folder
-    std::string path, why;
-    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
-      ReportError(why);
-      return false;
-    }
+    if (!TemplateFileCmdInside(*this, cmd)) return false;
     SetText("TemplateFile", cmd.GetValue("NAME"));
     if (cmd.IsCommand("LOAD")) {
       LoadedTemplateFile.clear();

@@ -24,6 +24,7 @@
 #include "tools/geometry3d/TemplateFinder3D.h"
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3Keys.h"
+#include "tools/template/TemplateFinder3Publish.h"
 #include "tools/template/TemplateFinder3Search.h"
 #include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
@@ -41,14 +42,6 @@ uint8_t RoundU8(float v) { return static_cast<uint8_t>(std::clamp(std::nearbyint
 
 M33f TurnOf(float ax, float ay, float az) {
   return RotationM33fAngles(ax * kDegToRad, ay * kDegToRad, az * kDegToRad, false);
-}
-
-std::vector<int> IndexSort(const std::vector<float>& keys) {
-  std::vector<int> idx(keys.size());
-  std::iota(idx.begin(), idx.end(), 0);
-  std::stable_sort(idx.begin(), idx.end(),
-                   [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
-  return idx;
 }
 
 XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
@@ -206,7 +199,6 @@ void TTemplateFinder3D::PrepareTemplates(int editIndex, std::vector<std::vector<
 
 bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  const XYi size{MatrRows(image), MatrCols(image)};
   const XYf center{F("Center.X"), F("Center.Y")}, extent{F("Size.X"), F("Size.Y")};
   const bool whole = B("WholePicture"), usePitch = B("UsePitch");
   const float scale = usePitch ? F("ResamplePitch") : F("ResamplePercent");
@@ -215,14 +207,10 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
     return false;
   }
   const TRoiParams roi = FinderRoiParams(center, extent, whole, usePitch, scale);
-  if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
-    FreeGrids();
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-  }
   float ratio = 1;
   M33f system = IdentityM33f;
-  void* r = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, ratio, system);
-  if (!r || kravik::_errStr(state)) return false;
+  void* r = ExtractFinderRoi(*this, state, image, roi, scale, rowGrid_, colGrid_, ratio, system);
+  if (!r) return false;
   // the incoming image itself is copied: it is kept for teaching
   TArrOwner kept(state, r == image ? kravik::_cloneArr(state, image) : r);
   if (kept && r == image && !kravik::_copyArrData(state, image, kept.Get())) return false;
@@ -230,9 +218,7 @@ bool TTemplateFinder3D::MakeResampled(void* image, M33f& toLocal) {
   resampled_ = std::move(kept);
   ResampleRatio = ratio;
   toLocal = system;
-  PictureOrigin = Map({0, 0}, system);
-  PictureEnd = Map({static_cast<float>(MatrRows(resampled_.Get()) - 1), static_cast<float>(MatrCols(resampled_.Get()) - 1)},
-                   system);
+  FinderPictureCorners(resampled_.Get(), system, PictureOrigin, PictureEnd);
   return true;
 }
 
@@ -283,14 +269,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   const int f = DecimationFactor();
   const float A0 = B("AngleStartActive") ? F("AngleStart") : 0;
   const XYf roiCenter{F("Center.X"), F("Center.Y")}, extent{F("Size.X"), F("Size.Y")};
-  if (!B("WholePicture")) {
-    if (void* outline = NewRotatedRectOutline(state, roiCenter, extent, 0, "ROI")) {
-      XYf* p = kravik::vecData<XYf>(outline);
-      for (int k = 0; k < kravik::vecLen(outline); ++k) p[k].x -= 0.5f, p[k].y -= 0.5f;
-      AddArrayOverlays(outline, 2, 1, 0, 0, true);
-      kravik::_delArr(state, outline);
-    }
-  }
+  if (!B("WholePicture")) DrawFinderRoiOutline(*this, state, roiCenter, extent);
   M33f toLocal = IdentityM33f;
   if (!MakeResampled(image, toLocal)) return false;
   const void* I0 = resampled_.Get();
@@ -469,7 +448,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
   const size_t n = recs.size();
   std::vector<float> neg(n);
   for (size_t i = 0; i < n; ++i) neg[i] = -recs[i].Record.Score;
-  const std::vector<int> byScore = IndexSort(neg);
+  const std::vector<int> byScore = TF3IndexSort(neg);
   int valid = static_cast<int>(std::count_if(recs.begin(), recs.end(), [](const TTF3DMatch& m) { return m.Valid; }));
   auto drop = [&](TTF3DMatch& m) {
     if (m.Valid) m.Valid = false, --valid;
@@ -534,7 +513,7 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
                 : sortOrder == 2 ? key(recs[i].Position.y, B("AscendingY"))
                 : sortOrder == 3 ? key(recs[i].Position.z, B("AscendingZ"))
                                  : key(recs[i].Record.Score, B("AscendingScore"));
-    order = IndexSort(keys);
+    order = TF3IndexSort(keys);
   }
 
   const float threshold = F("Threshold");
@@ -543,19 +522,6 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
   int g = 0, low = 0;
   float smallestScore = 100000, largestScore = 0, sum = 0;
   std::string centers, names;
-  auto toPix = [&](const std::vector<XYf>& pts) {
-    std::vector<XYf> out;
-    for (const XYf& q : pts) out.push_back(LocalToPixPoint(*this, state, Map(q, toLocal)));
-    return out;
-  };
-  auto linesToPix = [&](const std::vector<Lin2f>& lines) {
-    std::vector<Lin2f> out;
-    for (const Lin2f& l : lines) {
-      const XYf a = Map(l.p, toLocal), b = Map({l.p.x + l.d.x, l.p.y + l.d.y}, toLocal);
-      out.push_back(LocalToPixLine(*this, state, {a, {b.x - a.x, b.y - a.y}}));
-    }
-    return out;
-  };
   for (int idx : order) {
     TTF3DMatch& m = recs[static_cast<size_t>(idx)];
     if (!m.Valid) continue;
@@ -606,26 +572,12 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
       center = r.LocalCenter;
       angleZ = m.Angles.z;
       match = RotationM33f(-t.AngleZ * kDegToRad);
-      if (SampleChart && t.PolygonFit) {
-        for (size_t k = 0; k < r.Samples.size(); ++k)
-          SampleChart->AddProfile(r.Samples[k], k < r.SampleNames.size() ? r.SampleNames[k] : std::string(),
-                                  r.SampleScale != 0 ? 1.0 / r.SampleScale : 1.0);
-        const int mode = r.SampleEdgeMode != 0 ? 1 : r.SamplePolarity == 2 ? 1 : r.SamplePolarity == 1 ? 0 : 3;
-        SampleChart->SetThreshold(mode, r.SampleThreshold);
-      }
+      if (SampleChart && t.PolygonFit) ShowTF3Samples(*SampleChart, r);
       DrawMatch(m, "BestMatchRect", "BestMatchCenter", "BestDescription", text, toLocal);
     } else {
       DrawMatch(m, "MatchRects", "MatchCenters", "Description", text, toLocal);
     }
-    for (size_t k = 0; k < r.PolygonOrig.size(); ++k) {
-      const bool closed = k < r.PolygonClosed.size() && r.PolygonClosed[k] != 0;
-      if (!r.PolygonOrig[k].empty()) AddOverlayPolygon(toPix(r.PolygonOrig[k]), "PolygonOrig", 0, 1, 0, 0, closed);
-      if (k < r.Polygon.size() && !r.Polygon[k].empty()) AddOverlayPolygon(toPix(r.Polygon[k]), "Polygon", 0, 1, 0, 0, closed);
-    }
-    if (!r.TraceLinesOrig.empty()) AddOverlayLines(linesToPix(r.TraceLinesOrig), "TraceLinesOrig", 5, 0, 3, 14, true);
-    if (!r.MatchedPointsOrig.empty()) AddOverlayPolygon(toPix(r.MatchedPointsOrig), "MatchedPointsOrig", 5, 0, 3, 4, true);
-    if (!r.TraceLines.empty()) AddOverlayLines(linesToPix(r.TraceLines), "TraceLines", 5, 0, 3, 14, true);
-    if (!r.MatchedPoints.empty()) AddOverlayPolygon(toPix(r.MatchedPoints), "MatchedPoints", 5, 0, 3, 4, true);
+    DrawTF3FitOverlays(*this, state, r, toLocal);
     LastMatches.push_back(m);
     if (maxCountActive && g == maxCount) break;
   }
@@ -638,15 +590,8 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
   }
   if (namesResult) SetStringValue("AllNames", names);
   SetMatchScoreResults(*this, g, smallestScore, largestScore, sum, low);
-  if (g == 0 && low == 0) {
-    const XYf at = B("WholePicture") ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
-                                     : LocalToPixPoint(*this, state, {F("Center.X"), F("Center.Y")});
-    AddOverlayPolygon({at}, "Error", 5, 1, 21, 4, false);
-  }
-  for (TTF3DTemplate& t : Templates) {
-    t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
-    t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;
-  }
+  if (g == 0 && low == 0) DrawTF3NoMatch(*this, state, image, B("WholePicture"), {F("Center.X"), F("Center.Y")});
+  for (TTF3DTemplate& t : Templates) t.Stats.AddRunToTotals();
   if (ConfigFrameOpen && OnStatisticsChanged) OnStatisticsChanged();
 }
 
@@ -661,33 +606,17 @@ bool TTemplateFinder3D::Execute(void* image) {
     ReportError(bad);
     return false;
   }
-  if (B("UseTemplateFile") && S("TemplateFile") != LoadedTemplateFile) {
-    if (LoadTemplateFile()) LoadedTemplateFile = S("TemplateFile");
-  }
-  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
+  return ExecuteTF3Finder(*this, [&] {
     XYf center{0, 0};
     float angle = 0;
     M33f match = IdentityM33f;
-    result = SearchTemplates(image, center, angle, match);
-    if (result) {
+    const bool found = SearchTemplates(image, center, angle, match);
+    if (found) {
       ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), match, center, angle, nullptr);
       DrawAllAxes();
     }
-    if (!B("FailIfNone")) result = true;
-  } catch (const std::exception& e) {
-    result = false;
-    ReportError(std::string("EXCEPTION: ") + e.what());
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-    result = false;
-  }
-  DeleteUnkept(state, 1);
-  return result;
+    return found;
+  });
 }
 
 }  // namespace zyl

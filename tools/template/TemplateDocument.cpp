@@ -56,6 +56,19 @@ bool WriteTemplateBitmap(TXVrk2& document, const std::string& section, const std
   return bmp && WriteBitmapData(document, section, key, bmp.get());
 }
 
+void WriteTemplatePictures(TXVrk2& document, const std::string& section, const void* image, const void* mask) {
+  IVrk2& v = document.Vrk();
+  const bool has = image && MatrRows(image) > 0 && MatrCols(image) > 0;
+  v.AddInteger(section, "Height", has ? MatrRows(image) : 0);
+  v.AddInteger(section, "Width", has ? MatrCols(image) : 0);
+  v.AddInteger(section, "PixelFormat", 3);
+  v.AddInteger(section, "MaskPixelFormat", 3);
+  if (!has) return;
+  WriteTemplateBitmap(document, section, "Bitmap", image);
+  if (mask && MatrRows(mask) == MatrRows(image) && MatrCols(mask) == MatrCols(image))
+    WriteTemplateBitmap(document, section, "MaskBitmap", mask);
+}
+
 void* ReadTemplateBitmap(TXVrk2& document, const std::string& section, const std::string& key, int format,
                          int height, int width, ArrState state) {
   TBitmap bmp;

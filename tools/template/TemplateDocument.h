@@ -102,5 +102,9 @@ void* ReadTemplateBitmap(TXVrk2& document, const std::string& section, const std
                          int height, int width, ArrState state);
 // Writes a uint8 matrix as an 8-bit bitmap; false for none or another element type.
 bool WriteTemplateBitmap(TXVrk2& document, const std::string& section, const std::string& key, const void* matrix);
+// A template's "Height", "Width", "PixelFormat" and "MaskPixelFormat" (8-bit), then its image
+// as "Bitmap" and its mask as "MaskBitmap" where the mask has the image's size; a size of 0
+// and no bitmaps without an image (or one of no pixels).
+void WriteTemplatePictures(TXVrk2& document, const std::string& section, const void* image, const void* mask);
 
 }  // namespace zyl

@@ -166,11 +166,7 @@ TVectorItem* TTemplateFinder3::FindLink(const std::string& name) {
   return item && IsResultBefore(item) ? item : nullptr;
 }
 
-void TTemplateFinder3::FreeGrids() {
-  if (rowGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, rowGrid_);
-  if (colGrid_) kravik::_delArr(ArrState ? ArrState : GlobalArrState, colGrid_);
-  rowGrid_ = colGrid_ = nullptr;
-}
+void TTemplateFinder3::FreeGrids() { FreeFinderGrids(*this, rowGrid_, colGrid_); }
 
 void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) {
   TCachedResampleTool::ReadConfig(store, section);
@@ -184,19 +180,7 @@ void TTemplateFinder3::ReadConfig(IXInifile& store, const std::string& section) 
   static_cast<TDynBool*>(Param("TraceOrigPixels"))->Constant = store.ReadBool(section, "TraceOrigPixels", false);
   ReadDynParams(store, section);
   // the grids for the image size recorded with the configuration
-  FreeGrids();
-  const XYi size = CachedSize();
-  const XYf extent{F("DY"), F("DX")};
-  const bool pitch = B("UsePitch");
-  const float scale = pitch ? F("ResamplePitch") : F("ResamplePercent");
-  if (size.x > 0 && size.y > 0 && extent.x > 0 && extent.y > 0 && scale > 0) {
-    kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-    const TRoiParams roi = FinderRoiParams({F("Center.X"), F("Center.Y")}, extent, B("WholePicture"), pitch, scale);
-    kravik::_newArrChain(state);
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-    kravik::_clearErr(state);
-    DeleteUnkept(state, 1);
-  }
+  MakeConfiguredFinderGrids(*this, *this, {F("DY"), F("DX")}, rowGrid_, colGrid_);
   ReadTemplates(true);
 }
 
@@ -287,23 +271,11 @@ void TTemplateFinder3::ClearTemplates(bool resetCounters) {
   if (resetCounters) InspectionCount = MatchedInspectionCount = 0;
 }
 
-TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) {
-  Templates.emplace_back();
-  TTF3Template& t = Templates.back();
-  t.Name = name;
-  t.Polygons->SetOwner(this);
-  return t;
-}
+TTF3Template& TTemplateFinder3::AddTemplate(const std::string& name) { return AppendTemplate(Templates, name, this); }
 
 void TTemplateFinder3::WriteTemplates() {
   IVrk2& v = document_->Vrk();
-  v.Clear();
-  document_->SetName(TemplateDocumentName);
-  for (size_t n = 0; n < Templates.size(); ++n) {
-    const TTF3Template& t = Templates[n];
-    const std::string s = "Template" + std::to_string(n);
-    v.AddSection("", s);
-    t.WriteHead(v, s);
+  WriteTemplateSections(*document_, Templates, [&](const TTF3Template& t, const std::string& s) {
     v.AddBool(s, "SubActive", t.SubActive);
     v.AddInteger(s, "SubTop", t.Sub.min.x);
     v.AddInteger(s, "SubLeft", t.Sub.min.y);
@@ -312,25 +284,16 @@ void TTemplateFinder3::WriteTemplates() {
     v.AddText(s, "SubThresholdVI", FullNameOf(t.SubThresholdLink));
     v.AddFloat(s, "SubThreshold", t.SubThreshold);
     v.AddBool(s, "InvSubThreshold", t.InvSubThreshold);
-    const bool image = t.Image && MatrRows(t.Image.Get()) > 0 && MatrCols(t.Image.Get()) > 0;
-    v.AddInteger(s, "Height", image ? MatrRows(t.Image.Get()) : 0);
-    v.AddInteger(s, "Width", image ? MatrCols(t.Image.Get()) : 0);
-    v.AddInteger(s, "PixelFormat", 3);
-    v.AddInteger(s, "MaskPixelFormat", 3);
-    if (image) {
-      WriteTemplateBitmap(*document_, s, "Bitmap", t.Image.Get());
-      // a template without a usable mask (a damaged one read from a document) is kept as it
-      // is: its image stays, it gets no mask and stays unsearched
-      if (t.Mask && MatrRows(t.Mask.Get()) == MatrRows(t.Image.Get()) && MatrCols(t.Mask.Get()) == MatrCols(t.Image.Get()))
-        WriteTemplateBitmap(*document_, s, "MaskBitmap", t.Mask.Get());
-    }
+    // a template without a usable mask (a damaged one read from a document) is kept as it
+    // is: its image stays, it gets no mask and stays unsearched
+    WriteTemplatePictures(*document_, s, t.Image.Get(), t.Mask.Get());
     v.AddFloat(s, "CenterAcross", t.Center.x);
     v.AddFloat(s, "CenterDown", t.Center.y);
     v.AddInteger(s, "FromPolygon", t.FromPolygon);
     v.AddFloat(s, "Angle", t.Angle);
     v.AddBool(s, "PolygonFit", t.PolygonFit);
     v.AddText(s, "PolygonList", t.Polygons ? t.Polygons->SaveToText() : std::string());
-  }
+  });
   SetText("VrkXML", document_->GetXml());
 }
 
@@ -348,14 +311,9 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
   IVrk2& v = document_->Vrk();
   try {
-    for (int n = 0;; ++n) {
-      const std::string s = "Template" + std::to_string(n);
-      if (!v.SectionExists("", s)) break;
-      const TSectionValues r{v, s};
-      TTF3Template& t = AddTemplate("");
-      if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
-      const int H = r.I("Height", 0), W = r.I("Width", 0);
-      t.ReadHead(r, H, W);
+    const auto add = [this]() -> TTF3Template& { return AddTemplate(""); };
+    ReadTemplateSections(v, kept, resetStatistics, add, [&](TTF3Template& t, const TSectionValues& r, int H, int W) {
+      const std::string& s = r.Section;
       t.SubActive = r.B("SubActive", false);
       t.Sub = {{r.I("SubTop", H / 3), r.I("SubLeft", W / 3)},
               {r.I("SubBottom", 2 * H / 3 + 1), r.I("SubRight", 2 * W / 3 + 1)}};
@@ -374,7 +332,7 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
         t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
       }
       kravik::_clearErr(state);
-    }
+    });
   } catch (const std::exception&) {
     ClearTemplates(false);
     ReportError("Error in configured XML string");
@@ -423,41 +381,15 @@ void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {
   if (ConfigFrameOpen && OnTemplatesChanged) OnTemplatesChanged();
 }
 
-void TTemplateFinder3::DrawRoi() {
-  TOverlay* o = Overlay();
-  if (!o) return;
-  o->Clear();
-  const XYf c{F("Center.X"), F("Center.Y")};
-  const XYf e{F("DY"), F("DX")};
-  if (void* outline = NewRotatedRectArray(c, e, 0, "ROI")) {
-    AddArrayOverlays(outline, 2, 1, 0, 0, true);
-    kravik::_delArr(ArrState ? ArrState : GlobalArrState, outline);
-  }
-  o->Refresh();
-}
+void TTemplateFinder3::DrawRoi() { DrawFinderRoi(*this, {F("Center.X"), F("Center.Y")}, {F("DY"), F("DX")}); }
 
 bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
-  float cx = 0, cy = 0, ex = 0, ey = 0;
-  if (!TeachRectangle(cmd.GetValue("VALUE"), cx, cy, ex, ey)) {
-    ReportError("ERROR: Invalid rectangle specified");
-    return false;
-  }
-  const void* pic = resampled_.Get();
-  if (!pic) {
-    ReportError("ERROR: No resampled picture available");
-    return false;
-  }
-  Box2i box;
-  XYf q0, q1;
-  if (!TeachBox(pic, PictureOrigin, PictureEnd, cx, cy, ex, ey, box, &q0, &q1)) {
-    ReportError("ERROR: Rectangle outside ROI");
-    return false;
-  }
-  const int X0 = box.min.x, Y0 = box.min.y, X1 = box.max.x, Y1 = box.max.y;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  TArrOwner image(state, CopyU8Part(state, pic, X0, Y0, X1, Y1));
+  XYf q0, q1;
+  TArrOwner image(state, CutTaughtPart(*this, state, cmd.GetValue("VALUE"), resampled_.Get(), PictureOrigin, PictureEnd,
+                                       q0, q1));
   if (!image) return false;
-  const int r = X1 - X0, c = Y1 - Y0;
+  const int r = MatrRows(image.Get()), c = MatrCols(image.Get());
   TTF3Template* t = nullptr;
   if (cmd.HasKey("NAME")) {
     const std::string name = cmd.GetValue("NAME");
@@ -474,14 +406,10 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
     t = index < static_cast<int>(Templates.size()) ? &Templates[static_cast<size_t>(index)] : &AddTemplate("");
   }
   t->Image = std::move(image);
-  TArrOwner mask(state, NewU8Matrix(state, r, c));
-  for (int i = 0; mask && i < r; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask.Get(), i), c, uint8_t{255});
-  t->Mask = std::move(mask);
+  t->Mask.Reset(state, NewFullMask(state, r, c));
   t->Date = TodayDate();
   t->ClipActive = t->ClipZoom = false;
-  const Box2i inner{{static_cast<int>(std::floor(0.2 * r)), static_cast<int>(std::floor(0.2 * c))},
-                    {static_cast<int>(std::ceil(0.8 * r)), static_cast<int>(std::ceil(0.8 * c))}};
-  t->Clip = t->Sub = inner;
+  t->Clip = t->Sub = TaughtClip(r, c);
   t->SubActive = false;
   t->SubThresholdLink = nullptr;
   t->Center = {std::nearbyint(r / 2.0f), std::nearbyint(c / 2.0f)};
@@ -495,20 +423,9 @@ bool TTemplateFinder3::TeachTemplate(TZylCmd& cmd) {
 
 bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   answer.clear();
-  const auto roiChanged = [this] {
-    DrawRoi();
-    ClearCache();
-  };
-  switch (FinderRoiCommand(*this, cmd, ConfigFrameOpen, OnPasteRoi, "DY", "DX", roiChanged)) {
-    case TFinderRoiCmd::Done:
-      return true;
-    case TFinderRoiCmd::PassOn:
-      return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    case TFinderRoiCmd::None:
-      break;
-  }
-  auto* cX = static_cast<TDynFloat*>(Param("Center.X"));
-  auto* cY = static_cast<TDynFloat*>(Param("Center.Y"));
+  if (const auto done = AnswerFinderRoiCmd(*this, *this, cmd, ConfigFrameOpen, OnPasteRoi, "DY", "DX", [this] { DrawRoi(); },
+                                           answer))
+    return *done;
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "TEMPLATE")) {
     if (cmd.HasKey("VALUE") && (cmd.HasKey("NAME") || cmd.HasKey("INDEX"))) return TeachTemplate(cmd);
     if (cmd.HasKey("NAME") && cmd.HasKey("ACTIVE")) {
@@ -526,29 +443,11 @@ bool TTemplateFinder3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
     return TCachedResampleTool::ExecuteCmd(cmd, answer);
   }
-  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
-  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), F("DY"), F("DX"), answer);
-  if (ReplyTemplateSetQuery(cmd, Templates, answer)) return true;
-  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
-    if (!EraseTemplatesNamed(Templates, cmd.GetValue("NAME"))) return TCachedResampleTool::ExecuteCmd(cmd, answer);
-    TemplatesChanged(false);
-    return true;
-  }
-  if (cmd.IsCommand("DELETEALL")) {
-    ClearTemplates(true);
-    TemplatesChanged(true);
-    return true;
-  }
-  const bool fileCmd = (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
-                       cmd.HasKey("NAME");
-  if (fileCmd) {
-    // a file named by a command stays inside the configuration's folder
-    std::string path, why;
-    if (!ResolveInsideFolder(Checker().BasePath, cmd.GetValue("NAME"), path, &why)) {
-      ReportError(why);
-      return false;
-    }
-  }
+  const auto changed = [this](bool resetStatistics) { TemplatesChanged(resetStatistics); };
+  if (const auto done = AnswerTemplateSetCmd(*this, cmd, "DY", "DX", changed, answer)) return *done;
+  const bool fileCmd = IsTemplateFileCmd(cmd);
+  // a file named by a command stays inside the configuration's folder
+  if (fileCmd && !TemplateFileCmdInside(*this, cmd)) return false;
   if (fileCmd && cmd.IsCommand("LOAD")) {
     SetText("TemplateFile", cmd.GetValue("NAME"));
     LoadedTemplateFile.clear();

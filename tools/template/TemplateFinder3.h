@@ -30,6 +30,11 @@ class TVrkXXInifile;
 struct TTF3TemplateStats {
   uint32_t RunBest = 0, RunMatches = 0, TotalBest = 0, TotalMatches = 0;
   uint32_t RunBestFlag = 0, RunMatchedFlag = 0, TotalBestRuns = 0, TotalMatchedRuns = 0;
+  // The run's counts and flags added to the totals.
+  void AddRunToTotals() {
+    TotalBest += RunBest, TotalMatches += RunMatches;
+    TotalBestRuns += RunBestFlag, TotalMatchedRuns += RunMatchedFlag;
+  }
 };
 
 struct TTF3Template : TTemplateHead {

@@ -358,44 +358,6 @@ inline unsigned MayReach4(const TBound& b, __m128i a, __m128i s, __m128i q, __m1
   return static_cast<unsigned>(_mm_movemask_ps(live));
 }
 
-// The cross sums of NB blocks of four output columns from j0 of output row i over the
-// template rows [k0, k1), added to X.
-template <int NB>
-inline void Sse2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0, int k1, __m128i* X) {
-  const uint32_t* base = job.pairs->Row(i) + j0;
-  const TBounds::TStep* st = bs.steps.data();
-  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
-    const __m128i wv = _mm_set1_epi32(static_cast<int>(st[e].w));
-    const uint32_t* pr = base + st[e].off;
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b)
-      X[b] = _mm_add_epi32(X[b], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pr + 4 * b)), wv));
-  }
-}
-
-// The window sums and sums of squares of M blocks of four output columns from j over the
-// template rows [k0, k1).
-template <int M>
-inline void Sse2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m128i* S, __m128i* Q) {
-#pragma GCC unroll 4
-  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm_setzero_si128();
-  const TPairTemplate::TRow* rows = job.templ->Rows.data();
-  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
-  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
-  for (int k = k0; k < k1; ++k) {
-    const int a = rows[k].a, b = rows[k].b;
-    if (b <= a) continue;
-    const size_t y = static_cast<size_t>(k) * job.stride;
-#pragma GCC unroll 4
-    for (int m = 0; m < M; ++m) {
-      S[m] = _mm_add_epi32(S[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + b + 4 * m)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(ps + y + a + 4 * m))));
-      Q[m] = _mm_add_epi32(Q[m], _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + b + 4 * m)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pq + y + a + 4 * m))));
-    }
-  }
-}
-
 // The flags of four positions from column j of row i with their full sums, the lanes from
 // `from` on.
 inline void Sse2Emit(const TPairJob& job, int i, int j, int from, __m128i x, __m128i s, __m128i q,
@@ -405,112 +367,6 @@ inline void Sse2Emit(const TPairJob& job, int i, int j, int from, __m128i x, __m
   _mm_store_si128(reinterpret_cast<__m128i*>(vs), s);
   _mm_store_si128(reinterpret_cast<__m128i*>(vq), q);
   Emit(job, i, j, 4, from, Flags4(job, x, s, q), va, vs, vq, flagged);
-}
-
-// Four positions from column j of row i that passed the first test, with their cross sums
-// over the rows before it: the later tests, then the rest of the rows.
-void Sse2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m128i x, __m128i s, __m128i q,
-              __m128i sr, __m128i qr, std::vector<TPairFlag>& flagged) {
-  const TBound& bd = bs.first;
-  const unsigned lanes = (0xFu << from) & 0xFu;
-  int done = bd.split;
-  for (int t = 0; t < bs.nLater; ++t) {
-    const TBound& bt = bs.later[t];
-    Sse2Cross<1>(job, bs, i, j, done, bt.split, &x);
-    done = bt.split;
-    // the sums from this split on: those from the first split on less the rows between
-    __m128i s2, q2;
-    Sse2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
-    if (!(MayReach4(bt, x, s, q, _mm_sub_epi32(sr, s2), _mm_sub_epi32(qr, q2)) & lanes))
-      return Stopped(job, i, j, 4, 1, from);
-  }
-  Sse2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
-  Sse2Emit(job, i, j, from, x, s, q, flagged);
-}
-
-// The kept sums of NB blocks of four positions from `at`.
-template <int NB>
-inline void Sse2Reload(const TPairJob& job, size_t at, __m128i* S, __m128i* Q, __m128i* SR, __m128i* QR) {
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
-    Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
-    SR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSums + at + 4 * b));
-    QR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSqs + at + 4 * b));
-  }
-}
-
-// NB blocks of four output columns from j0 of output row i; Kept as for Avx2Blocks.
-template <int NB, bool Kept>
-inline void Sse2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
-                       std::vector<TPairFlag>& flagged) {
-  const TBound& bd = bs.first;
-  __m128i X[NB], S[NB], Q[NB], SR[NB], QR[NB];
-  const size_t at = static_cast<size_t>(i) * job.cols + j0;
-  const TPairTemplate& tp = *job.templ;
-  const int r = static_cast<int>(tp.Rows.size());
-  const bool rest = bd.on || (!job.known && job.restSums);
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    X[b] = _mm_setzero_si128();
-    if (Kept) {
-      S[b] = Q[b] = SR[b] = QR[b] = _mm_setzero_si128();
-    } else if (job.known) {
-      S[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sums + at + 4 * b));
-      Q[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.sumSqs + at + 4 * b));
-      SR[b] = QR[b] = _mm_setzero_si128();
-      if (rest) {
-        SR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSums + at + 4 * b));
-        QR[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.restSqs + at + 4 * b));
-      }
-    } else {
-      S[b] = Q[b] = SR[b] = QR[b] = _mm_setzero_si128();
-    }
-  }
-  if (!job.known) {
-    // all blocks at once (up to four), so that the sums stay in registers: the rows before
-    // the split, then the rest
-    const int split = std::min(bd.split, r);
-    __m128i s0[NB], q0[NB];
-    Sse2Sums<NB>(job, i, j0, 0, split, s0, q0);
-    Sse2Sums<NB>(job, i, j0, split, r, SR, QR);
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b) {
-      S[b] = _mm_add_epi32(s0[b], SR[b]), Q[b] = _mm_add_epi32(q0[b], QR[b]);
-      if (job.sums) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums + at + 4 * b), S[b]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sumSqs + at + 4 * b), Q[b]);
-      }
-      if (job.restSums) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.restSums + at + 4 * b), SR[b]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.restSqs + at + 4 * b), QR[b]);
-      }
-    }
-  }
-  if (bd.on) {
-    // the rows to the first test, then the test of every block; the blocks with a lane still
-    // in go on one by one
-    Sse2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
-    if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
-    unsigned live = 0;
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b)
-      if (MayReach4(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFu << std::clamp(from - 4 * b, 0, 4)) & 0xFu))
-        live |= 1u << b;
-    if (live == 0) return Stopped(job, i, j0, 4, NB, from);
-    for (int b = 0; b < NB; ++b) {
-      const int lanesFrom = std::clamp(from - 4 * b, 0, 4);
-      if (live >> b & 1u)
-        Sse2Rest(job, bs, i, j0 + 4 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
-      else
-        Stopped(job, i, j0 + 4 * b, 4, 1, lanesFrom);
-    }
-    return;
-  }
-  Sse2Cross<NB>(job, bs, i, j0, 0, r, X);
-  if (Kept) Sse2Reload<NB>(job, at, S, Q, SR, QR);
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) Sse2Emit(job, i, j0 + 4 * b, std::clamp(from - 4 * b, 0, 4), X[b], S[b], Q[b], flagged);
 }
 
 // ---- AVX2: eight positions per register ----
@@ -558,46 +414,6 @@ __attribute__((target("avx2"))) inline unsigned MayReach8(const TBound& b, __m25
   return static_cast<unsigned>(_mm256_movemask_ps(live));
 }
 
-// The cross sums of NB blocks of eight output columns from j0 of output row i over the
-// template rows [k0, k1), added to X.
-template <int NB>
-__attribute__((target("avx2"))) inline void Avx2Cross(const TPairJob& job, const TBounds& bs, int i, int j0, int k0,
-                                                      int k1, __m256i* X) {
-  const uint32_t* base = job.pairs->Row(i) + j0;
-  const TBounds::TStep* st = bs.steps.data();
-  for (int e = bs.rowStep[static_cast<size_t>(k0)], end = bs.rowStep[static_cast<size_t>(k1)]; e < end; ++e) {
-    const __m256i wv = _mm256_set1_epi32(static_cast<int>(st[e].w));
-    const uint32_t* pr = base + st[e].off;
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b)
-      X[b] = _mm256_add_epi32(X[b], _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pr + 8 * b)), wv));
-  }
-}
-
-// The window sums and sums of squares of M blocks of eight output columns from j over the
-// template rows [k0, k1) (M up to 4, so that they stay in registers).
-template <int M>
-__attribute__((target("avx2"))) inline void Avx2Sums(const TPairJob& job, int i, int j, int k0, int k1, __m256i* S,
-                                                     __m256i* Q) {
-#pragma GCC unroll 4
-  for (int m = 0; m < M; ++m) S[m] = Q[m] = _mm256_setzero_si256();
-  const TPairTemplate::TRow* rows = job.templ->Rows.data();
-  const uint32_t* ps = job.ps + static_cast<size_t>(i) * job.stride + j;
-  const uint32_t* pq = job.pq + static_cast<size_t>(i) * job.stride + j;
-  for (int k = k0; k < k1; ++k) {
-    const int a = rows[k].a, b = rows[k].b;
-    if (b <= a) continue;
-    const size_t y = static_cast<size_t>(k) * job.stride;
-#pragma GCC unroll 4
-    for (int m = 0; m < M; ++m) {
-      S[m] = _mm256_add_epi32(S[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + b + 8 * m)),
-                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps + y + a + 8 * m))));
-      Q[m] = _mm256_add_epi32(Q[m], _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + b + 8 * m)),
-                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pq + y + a + 8 * m))));
-    }
-  }
-}
-
 // The flags of eight positions from column j of row i with their full sums, the lanes from
 // `from` on.
 __attribute__((target("avx2"))) inline void Avx2Emit(const TPairJob& job, int i, int j, int from, __m256i x, __m256i s,
@@ -614,165 +430,62 @@ __attribute__((target("avx2"))) inline void Avx2Emit(const TPairJob& job, int i,
   Emit(job, i, j, 8, from, bits, va, vs, vq, flagged);
 }
 
-// Eight positions from column j of row i that passed the first test, with their cross sums
-// over the rows before it: the later tests, then the rest of the rows.
-__attribute__((target("avx2"))) void Avx2Rest(const TPairJob& job, const TBounds& bs, int i, int j, int from, __m256i x,
-                                              __m256i s, __m256i q, __m256i sr, __m256i qr,
-                                              std::vector<TPairFlag>& flagged) {
-  const TBound& bd = bs.first;
-  const unsigned lanes = (0xFFu << from) & 0xFFu;
-  int done = bd.split;
-  for (int t = 0; t < bs.nLater; ++t) {
-    const TBound& bt = bs.later[t];
-    Avx2Cross<1>(job, bs, i, j, done, bt.split, &x);
-    done = bt.split;
-    // the sums from this split on: those from the first split on less the rows between
-    __m256i s2, q2;
-    Avx2Sums<1>(job, i, j, bd.split, bt.split, &s2, &q2);
-    if (!(MayReach8(bt, x, s, q, _mm256_sub_epi32(sr, s2), _mm256_sub_epi32(qr, q2)) & lanes))
-      return Stopped(job, i, j, 8, 1, from);
-  }
-  Avx2Cross<1>(job, bs, i, j, done, static_cast<int>(job.templ->Rows.size()), &x);
-  Avx2Emit(job, i, j, from, x, s, q, flagged);
-}
+// ---- the block routines of both forms ----
 
-// The kept sums of NB blocks of eight positions from `at`.
-template <int NB>
-__attribute__((target("avx2"))) inline void Avx2Reload(const TPairJob& job, size_t at, __m256i* S, __m256i* Q, __m256i* SR,
-                                                       __m256i* QR) {
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
-    Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
-    SR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSums + at + 8 * b));
-    QR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSqs + at + 8 * b));
+// The lanes of an SSE2 register: four positions.
+struct TSse2Lanes {
+  using V = __m128i;
+  static constexpr int L = 4;
+  static constexpr unsigned All = 0xFu;
+  static V Zero() { return _mm_setzero_si128(); }
+  static V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
+  static V Splat(uint32_t w) { return _mm_set1_epi32(static_cast<int>(w)); }
+  // each lane the sum of the products of its two 16-bit halves
+  static V PairProducts(V a, V b) { return _mm_madd_epi16(a, b); }
+  static unsigned MayReach(const TBound& b, V a, V s, V q, V sr, V qr) { return MayReach4(b, a, s, q, sr, qr); }
+  static void Emit(const TPairJob& job, int i, int j, int from, V x, V s, V q, std::vector<TPairFlag>& flagged) {
+    Sse2Emit(job, i, j, from, x, s, q, flagged);
   }
-}
+};
 
-// NB blocks of eight output columns from j0 of output row i.  Kept: the job keeps every
-// position's sums (job.sums and job.restSums), and they are read back from there after the
-// cross sums rather than held in registers across them.
-template <int NB, bool Kept>
-__attribute__((target("avx2"))) inline void Avx2Blocks(const TPairJob& job, const TBounds& bs, int i, int j0, int from,
-                                                       std::vector<TPairFlag>& flagged) {
-  const TBound& bd = bs.first;
-  __m256i X[NB], S[NB], Q[NB], SR[NB], QR[NB];
-  const size_t at = static_cast<size_t>(i) * job.cols + j0;
-  const TPairTemplate& tp = *job.templ;
-  const int r = static_cast<int>(tp.Rows.size());
-  const bool rest = bd.on || (!job.known && job.restSums);
+// The lanes of an AVX2 register: eight positions.
+struct TAvx2Lanes {
+  using V = __m256i;
+  static constexpr int L = 8;
+  static constexpr unsigned All = 0xFFu;
+  __attribute__((target("avx2"))) static V Zero() { return _mm256_setzero_si256(); }
+  __attribute__((target("avx2"))) static V Load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  __attribute__((target("avx2"))) static void Store(uint32_t* p, V v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+  __attribute__((target("avx2"))) static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+  __attribute__((target("avx2"))) static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+  __attribute__((target("avx2"))) static V Splat(uint32_t w) { return _mm256_set1_epi32(static_cast<int>(w)); }
+  __attribute__((target("avx2"))) static V PairProducts(V a, V b) { return _mm256_madd_epi16(a, b); }
+  __attribute__((target("avx2"))) static unsigned MayReach(const TBound& b, V a, V s, V q, V sr, V qr) {
+    return MayReach8(b, a, s, q, sr, qr);
+  }
+  __attribute__((target("avx2"))) static void Emit(const TPairJob& job, int i, int j, int from, V x, V s, V q,
+                                                   std::vector<TPairFlag>& flagged) {
+    Avx2Emit(job, i, j, from, x, s, q, flagged);
+  }
+};
 
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) {
-    X[b] = _mm256_setzero_si256();
-    if (Kept) {
-      S[b] = Q[b] = SR[b] = QR[b] = _mm256_setzero_si256();
-    } else if (job.known) {
-      S[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sums + at + 8 * b));
-      Q[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.sumSqs + at + 8 * b));
-      SR[b] = QR[b] = _mm256_setzero_si256();
-      if (rest) {
-        SR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSums + at + 8 * b));
-        QR[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.restSqs + at + 8 * b));
-      }
-    } else {
-      S[b] = Q[b] = SR[b] = QR[b] = _mm256_setzero_si256();
-    }
-  }
-  if (!job.known) {
-    // up to four blocks at a time, so that the sums stay in registers: the rows before the
-    // split, then the rest
-    constexpr int M = NB < 4 ? NB : 4;
-    const int split = std::min(bd.split, r);
-#pragma GCC unroll 2
-    for (int b0 = 0; b0 < NB; b0 += M) {
-      __m256i s0[M], q0[M];
-      Avx2Sums<M>(job, i, j0 + 8 * b0, 0, split, s0, q0);
-      Avx2Sums<M>(job, i, j0 + 8 * b0, split, r, SR + b0, QR + b0);
-#pragma GCC unroll 4
-      for (int m = 0; m < M; ++m) {
-        const int b = b0 + m;
-        S[b] = _mm256_add_epi32(s0[m], SR[b]), Q[b] = _mm256_add_epi32(q0[m], QR[b]);
-        if (job.sums) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sums + at + 8 * b), S[b]);
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.sumSqs + at + 8 * b), Q[b]);
-        }
-        if (job.restSums) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSums + at + 8 * b), SR[b]);
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.restSqs + at + 8 * b), QR[b]);
-        }
-      }
-    }
-  }
-  if (bd.on) {
-    // the rows to the first test, then the test of every block; the blocks with a lane still
-    // in go on one by one
-    Avx2Cross<NB>(job, bs, i, j0, 0, bd.split, X);
-    if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
-    unsigned live = 0;
-#pragma GCC unroll 8
-    for (int b = 0; b < NB; ++b)
-      if (MayReach8(bd, X[b], S[b], Q[b], SR[b], QR[b]) & ((0xFFu << std::clamp(from - 8 * b, 0, 8)) & 0xFFu))
-        live |= 1u << b;
-    if (live == 0) return Stopped(job, i, j0, 8, NB, from);
-    for (int b = 0; b < NB; ++b) {
-      const int lanesFrom = std::clamp(from - 8 * b, 0, 8);
-      if (live >> b & 1u)
-        Avx2Rest(job, bs, i, j0 + 8 * b, lanesFrom, X[b], S[b], Q[b], SR[b], QR[b], flagged);
-      else
-        Stopped(job, i, j0 + 8 * b, 8, 1, lanesFrom);
-    }
-    return;
-  }
-  Avx2Cross<NB>(job, bs, i, j0, 0, r, X);
-  if (Kept) Avx2Reload<NB>(job, at, S, Q, SR, QR);
-#pragma GCC unroll 8
-  for (int b = 0; b < NB; ++b) Avx2Emit(job, i, j0 + 8 * b, std::clamp(from - 8 * b, 0, 8), X[b], S[b], Q[b], flagged);
-}
+namespace sse2 {
+#include "tools/template/TemplateFinder3KernelBlocks.inc"
+}  // namespace sse2
 
-// The map strip by strip (every row of one strip of columns before the next, so that the
-// image rows a strip reads stay near); the last strip overlaps the one before and adds its new
-// lanes only (a narrower one where that covers them).
-template <int NB, bool Kept>
-__attribute__((target("avx2"))) void Avx2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
-  constexpr int W = 8 * NB;
-  int j = 0;
-  for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
-  if (j == job.cols) return;
-  // the columns left: strips of four blocks, the last one overlapping the one before
-  if (NB > 4) {
-    for (; j + 32 < job.cols; j += 32)
-      for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, j, 0, flagged);
-    for (int i = 0; i < job.rows; ++i) Avx2Blocks<4, Kept>(job, bd, i, job.cols - 32, j - (job.cols - 32), flagged);
-    return;
-  }
-  for (int i = 0; i < job.rows; ++i) Avx2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
-}
-template <int NB>
-void Avx2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
-  if (job.sums && job.restSums)
-    Avx2MapOf<NB, true>(job, bd, flagged);
-  else
-    Avx2MapOf<NB, false>(job, bd, flagged);
-}
-
-template <int NB, bool Kept>
-void Sse2MapOf(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
-  constexpr int W = 4 * NB;
-  int j = 0;
-  for (; j + W <= job.cols; j += W)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, j, 0, flagged);
-  if (j < job.cols)
-    for (int i = 0; i < job.rows; ++i) Sse2Blocks<NB, Kept>(job, bd, i, job.cols - W, j - (job.cols - W), flagged);
-}
-template <int NB>
-void Sse2Map(const TPairJob& job, const TBounds& bd, std::vector<TPairFlag>& flagged) {
-  if (job.sums && job.restSums)
-    Sse2MapOf<NB, true>(job, bd, flagged);
-  else
-    Sse2MapOf<NB, false>(job, bd, flagged);
-}
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#include "tools/template/TemplateFinder3KernelBlocks.inc"
+}  // namespace avx2
+#pragma GCC pop_options
 
 // StopTestRow in registers of eight (four) positions, eight at a time; answers the count done.
 __attribute__((target("avx2"))) int StopTestRowAvx2(const TStopBound& b, const uint32_t* acc, const uint32_t* sy,
@@ -826,11 +539,11 @@ void PairMap(const TPairJob& job, int level, std::vector<TPairFlag>& flagged) {
   const TBounds bd = MakeBounds(job);
 #if ZYL_TF3_X86
   level = std::min(level, WidestPairLevel());
-  if (level >= klAvx2 && job.cols >= 64) return Avx2Map<8>(job, bd, flagged);
-  if (level >= klAvx2 && job.cols >= 32) return Avx2Map<4>(job, bd, flagged);
-  if (level >= klAvx2 && job.cols >= 8) return Avx2Map<1>(job, bd, flagged);
-  if (level >= klSse2 && job.cols >= 16) return Sse2Map<4>(job, bd, flagged);
-  if (level >= klSse2 && job.cols >= 4) return Sse2Map<1>(job, bd, flagged);
+  if (level >= klAvx2 && job.cols >= 64) return avx2::Map<TAvx2Lanes, 8>(job, bd, flagged);
+  if (level >= klAvx2 && job.cols >= 32) return avx2::Map<TAvx2Lanes, 4>(job, bd, flagged);
+  if (level >= klAvx2 && job.cols >= 8) return avx2::Map<TAvx2Lanes, 1>(job, bd, flagged);
+  if (level >= klSse2 && job.cols >= 16) return sse2::Map<TSse2Lanes, 4>(job, bd, flagged);
+  if (level >= klSse2 && job.cols >= 4) return sse2::Map<TSse2Lanes, 1>(job, bd, flagged);
 #else
   (void)level;
 #endif

@@ -27,6 +27,7 @@
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/TemplateFinder3Keys.h"
+#include "tools/template/TemplateFinder3Publish.h"
 #include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
@@ -36,14 +37,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295769;
 constexpr double kRadToDeg = 57.295779513082320877;
-
-std::vector<int> IndexSort(const std::vector<float>& keys) {
-  std::vector<int> idx(keys.size());
-  std::iota(idx.begin(), idx.end(), 0);
-  std::stable_sort(idx.begin(), idx.end(),
-                   [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
-  return idx;
-}
 
 XYf Map(XYf p, const M33f& m) { return TransformXYf(p, m); }
 
@@ -229,7 +222,6 @@ std::vector<TTF3WorkerOutput> TF3RunItemsParallel(kravik::ArrState state, const 
 bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal, bool& copyPending) {
   copyPending = false;
   kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  const XYi size{MatrRows(image), MatrCols(image)};
   const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
   const bool whole = B("WholePicture"), usePitch = B("UsePitch");
   const float scale = usePitch ? F("ResamplePitch") : F("ResamplePercent");
@@ -238,14 +230,10 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal, bool& c
     return false;
   }
   const TRoiParams roi = FinderRoiParams(center, extent, whole, usePitch, scale);
-  if (CacheChanged(size, whole, center, extent, 0, GetReferenceSystem(), GetCalibration(*this), {scale, scale})) {
-    FreeGrids();
-    MakeFinderGrids(*this, state, size, roi, scale, rowGrid_, colGrid_);
-  }
   float ratio = 1;
   M33f system = IdentityM33f;
-  void* r = ExtractRoiImage(*this, state, image, 0, rowGrid_, colGrid_, roi, ratio, system);
-  if (!r || kravik::_errStr(state)) return false;
+  void* r = ExtractFinderRoi(*this, state, image, roi, scale, rowGrid_, colGrid_, ratio, system);
+  if (!r) return false;
   // the incoming image itself is kept for teaching: a copy, filled by the caller
   copyPending = r == image;
   TArrOwner kept(state, r == image ? kravik::_cloneArr(state, image) : r);
@@ -253,9 +241,7 @@ bool TTemplateFinder3::MakeResampled(void* image, M33f& resampleToLocal, bool& c
   resampled_ = std::move(kept);
   resampleToLocal = system;
   ResampleRatio = ratio;
-  PictureOrigin = Map({0, 0}, system);
-  PictureEnd = Map({static_cast<float>(MatrRows(resampled_.Get()) - 1), static_cast<float>(MatrCols(resampled_.Get()) - 1)},
-                   system);
+  FinderPictureCorners(resampled_.Get(), system, PictureOrigin, PictureEnd);
   return true;
 }
 
@@ -292,14 +278,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
     s.RefAngle = static_cast<float>(std::atan2(axis.d.y, axis.d.x) * kRadToDeg);
   }
   const XYf center{F("Center.X"), F("Center.Y")}, extent{F("DY"), F("DX")};
-  if (!B("WholePicture")) {
-    if (void* outline = NewRotatedRectOutline(state, center, extent, 0, "ROI")) {
-      XYf* p = kravik::vecData<XYf>(outline);
-      for (int k = 0; k < kravik::vecLen(outline); ++k) p[k].x -= 0.5f, p[k].y -= 0.5f;
-      AddArrayOverlays(outline, 2, 1, 0, 0, true);
-      kravik::_delArr(state, outline);
-    }
-  }
+  if (!B("WholePicture")) DrawFinderRoiOutline(*this, state, center, extent);
   M33f toLocal = IdentityM33f;
   bool copyPending = false;
   if (!MakeResampled(image, toLocal, copyPending)) return false;
@@ -401,7 +380,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   const size_t n = recs.size();
   std::vector<float> neg(n);
   for (size_t i = 0; i < n; ++i) neg[i] = -recs[i].Score;
-  const std::vector<int> byScore = IndexSort(neg);
+  const std::vector<int> byScore = TF3IndexSort(neg);
   int accepted = static_cast<int>(std::count_if(recs.begin(), recs.end(), [](const TTF3Record& r) { return r.Accepted; }));
   auto drop = [&](TTF3Record& r) {
     if (r.Accepted) r.Accepted = false, --accepted;
@@ -465,7 +444,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
       keys[i] = sortOrder == 1   ? key(recs[i].ResultCenter.x, ax)
                 : sortOrder == 2 ? key(recs[i].ResultCenter.y, ay)
                                  : key(recs[i].Score, B("AscendingScore"));
-    order = IndexSort(keys);
+    order = TF3IndexSort(keys);
   }
 
   // the output walk
@@ -544,40 +523,13 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
       } else {
         angle = r.MatchAngle;
       }
-      if (SampleChart && tm.PolygonFit) {
-        for (size_t k = 0; k < r.Samples.size(); ++k)
-          SampleChart->AddProfile(r.Samples[k], k < r.SampleNames.size() ? r.SampleNames[k] : std::string(),
-                                  r.SampleScale != 0 ? 1.0 / r.SampleScale : 1.0);
-        const int mode = r.SampleEdgeMode != 0 ? 1 : r.SamplePolarity == 2 ? 1 : r.SamplePolarity == 1 ? 0 : 3;
-        SampleChart->SetThreshold(mode, r.SampleThreshold);
-      }
+      if (SampleChart && tm.PolygonFit) ShowTF3Samples(*SampleChart, r);
       DrawRecord(r, "BestMatchRect", "BestMatchCenter", "BestMatchAxes", "BestDescription", text, toLocal);
     } else {
       DrawRecord(r, "MatchRects", "MatchCenters", "MatchAxes", "Description", text, toLocal);
     }
     // the polygon fit's outlines, trace lines and edge points
-    auto toPix = [&](const std::vector<XYf>& pts) {
-      std::vector<XYf> out;
-      for (const XYf& q : pts) out.push_back(LocalToPixPoint(*this, state, Map(q, toLocal)));
-      return out;
-    };
-    auto linesToPix = [&](const std::vector<Lin2f>& lines) {
-      std::vector<Lin2f> out;
-      for (const Lin2f& l : lines) {
-        const XYf a = Map(l.p, toLocal), b = Map({l.p.x + l.d.x, l.p.y + l.d.y}, toLocal);
-        out.push_back(LocalToPixLine(*this, state, {a, {b.x - a.x, b.y - a.y}}));
-      }
-      return out;
-    };
-    for (size_t g = 0; g < r.PolygonOrig.size(); ++g) {
-      const bool closed = g < r.PolygonClosed.size() && r.PolygonClosed[g] != 0;
-      if (!r.PolygonOrig[g].empty()) AddOverlayPolygon(toPix(r.PolygonOrig[g]), "PolygonOrig", 0, 1, 0, 0, closed);
-      if (g < r.Polygon.size() && !r.Polygon[g].empty()) AddOverlayPolygon(toPix(r.Polygon[g]), "Polygon", 0, 1, 0, 0, closed);
-    }
-    if (!r.TraceLinesOrig.empty()) AddOverlayLines(linesToPix(r.TraceLinesOrig), "TraceLinesOrig", 5, 0, 3, 14, true);
-    if (!r.MatchedPointsOrig.empty()) AddOverlayPolygon(toPix(r.MatchedPointsOrig), "MatchedPointsOrig", 5, 0, 3, 4, true);
-    if (!r.TraceLines.empty()) AddOverlayLines(linesToPix(r.TraceLines), "TraceLines", 5, 0, 3, 14, true);
-    if (!r.MatchedPoints.empty()) AddOverlayPolygon(toPix(r.MatchedPoints), "MatchedPoints", 5, 0, 3, 4, true);
+    DrawTF3FitOverlays(*this, state, r, toLocal);
     LastMatches.push_back({r, false});
     if (maxCountActive && c == maxCount) break;
   }
@@ -585,12 +537,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   if (centersResult) SetXYArrayValue("AllCenters", centers);
   if (namesResult) SetStringValue("AllNames", names);
   SetMatchScoreResults(*this, c, smallestScore, largestScore, sum, low);
-  if (c == 0 && low == 0) {
-    const XYf at = B("WholePicture")
-                       ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
-                       : LocalToPixPoint(*this, state, center);
-    AddOverlayPolygon({at}, "Error", 5, 1, 21, 4, false);
-  }
+  if (c == 0 && low == 0) DrawTF3NoMatch(*this, state, image, B("WholePicture"), center);
   // each worker's text as round-robin dealing leaves it: the last error of its items
   std::vector<std::pair<int, std::string>> errors;
   for (const TTF3WorkerOutput& o : outputs) errors.insert(errors.end(), o.ItemErrors.begin(), o.ItemErrors.end());
@@ -600,10 +547,7 @@ bool TTemplateFinder3::RunSearch(void* image, XYf& position, float& angle, XYf& 
   for (const auto& [order, text] : errors) texts[static_cast<size_t>(order) % texts.size()] = text;
   for (const std::string& text : texts)
     if (!text.empty()) SetStatusText(text);
-  for (TTF3Template& t : Templates) {
-    t.Stats.TotalBest += t.Stats.RunBest, t.Stats.TotalMatches += t.Stats.RunMatches;
-    t.Stats.TotalBestRuns += t.Stats.RunBestFlag, t.Stats.TotalMatchedRuns += t.Stats.RunMatchedFlag;
-  }
+  for (TTF3Template& t : Templates) t.Stats.AddRunToTotals();
   return c > 0;
 }
 
@@ -612,33 +556,17 @@ bool TTemplateFinder3::Execute(void* image) {
     SetStatusText("Bad image pointer");
     return false;
   }
-  if (B("UseTemplateFile") && S("TemplateFile") != LoadedTemplateFile) {
-    if (LoadTemplateFile()) LoadedTemplateFile = S("TemplateFile");
-  }
-  kravik::ArrState state = ArrState ? ArrState : GlobalArrState;
-  kravik::_newArrChain(state);
-  bool result = false;
-  try {
+  return ExecuteTF3Finder(*this, [&] {
     XYf position{0, 0}, scale{1, 1};
     float angle = 0;
     M33f pose = IdentityM33f;
-    result = RunSearch(image, position, angle, scale, pose);
-    if (result) {
+    const bool found = RunSearch(image, position, angle, scale, pose);
+    if (found) {
       ChildSystem = TF3ChildSystem(*this, GetReferenceSystem(), pose, position, angle, &scale);
       DrawAllAxes();
     }
-    if (!B("FailIfNone")) result = true;
-  } catch (const std::exception& e) {
-    result = false;
-    ReportError(std::string("EXCEPTION: ") + e.what());
-  }
-  if (const char* err = kravik::_errStr(state)) {
-    ReportError(std::string("Kravik ERROR: ") + err);
-    kravik::_clearErr(state);
-    result = false;
-  }
-  DeleteUnkept(state, 1);
-  return result;
+    return found;
+  });
 }
 
 }  // namespace zyl

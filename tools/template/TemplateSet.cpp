@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "checker/CachedResampleTool.h"
+#include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/DynVar.h"
 #include "foundation/XVrk2.h"
@@ -129,6 +131,36 @@ TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool fr
     return TFinderRoiCmd::Done;
   }
   return TFinderRoiCmd::None;
+}
+
+bool IsTemplateFileCmd(const TZylCmd& cmd) {
+  return (cmd.IsCommand("LOAD") || cmd.IsCommand("SAVE")) && cmd.ValueEquals("OBJECT", "TEMPLATEFILE") &&
+         cmd.HasKey("NAME");
+}
+
+bool TemplateFileCmdInside(TCustomCheckerTool& tool, const TZylCmd& cmd) {
+  std::string path, why;
+  if (ResolveInsideFolder(tool.Checker().BasePath, cmd.GetValue("NAME"), path, &why)) return true;
+  tool.ReportError(why);
+  return false;
+}
+
+std::optional<bool> AnswerFinderRoiCmd(TCachedResampleTool& tool, TKeyedSettings& keys, TZylCmd& cmd, bool frameOpen,
+                                       const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
+                                       const std::function<void()>& drawRoi, std::string& answer) {
+  const auto roiChanged = [&] {
+    drawRoi();
+    tool.ClearCache();
+  };
+  switch (FinderRoiCommand(keys, cmd, frameOpen, onPaste, sizeA, sizeB, roiChanged)) {
+    case TFinderRoiCmd::Done:
+      return true;
+    case TFinderRoiCmd::PassOn:
+      return tool.TCachedResampleTool::ExecuteCmd(cmd, answer);
+    case TFinderRoiCmd::None:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zyl

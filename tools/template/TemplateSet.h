@@ -5,17 +5,23 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "checker/DynVar.h"
 #include "checker/RoiCommands.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/OutsideInput.h"
+#include "foundation/XVrk2.h"
 #include "foundation/ZylCmd.h"
+#include "platform/vrk/Vrk2.h"
+#include "tools/template/TemplateDocument.h"
 
 namespace zyl {
 
 class IVrk2;
+class TCachedResampleTool;
 class TCustomCheckerTool;
 class TKeyedSettings;
 class TXVrk2;
@@ -54,6 +60,38 @@ struct TTemplateHead {
   void ReadHead(const TSectionValues& r, int h, int w);
 };
 
+// The document cleared and named as a template set, then per template the section
+// "Template<n>" with its head and what rest(template, section) adds.
+template <class T, class Rest>
+void WriteTemplateSections(TXVrk2& document, const std::vector<T>& templates, Rest&& rest) {
+  IVrk2& v = document.Vrk();
+  v.Clear();
+  document.SetName(TemplateDocumentName);
+  for (size_t n = 0; n < templates.size(); ++n) {
+    const std::string s = "Template" + std::to_string(n);
+    v.AddSection("", s);
+    templates[n].WriteHead(v, s);
+    rest(templates[n], s);
+  }
+}
+
+// Per section "Template0", "Template1", … up to the first one missing: a template from add(),
+// with the statistics of `kept`'s entry of its index unless `resetStatistics`, its head, then
+// read(template, values, height, width) with the section's "Height" and "Width".
+template <class Stats, class Add, class Read>
+void ReadTemplateSections(IVrk2& v, const std::vector<Stats>& kept, bool resetStatistics, Add&& add, Read&& read) {
+  for (int n = 0;; ++n) {
+    const std::string s = "Template" + std::to_string(n);
+    if (!v.SectionExists("", s)) break;
+    const TSectionValues r{v, s};
+    auto& t = add();
+    if (!resetStatistics && static_cast<size_t>(n) < kept.size()) t.Stats = kept[static_cast<size_t>(n)];
+    const int H = r.I("Height", 0), W = r.I("Width", 0);
+    t.ReadHead(r, H, W);
+    read(t, r, H, W);
+  }
+}
+
 // Loads the XML text into the document, its error reports caught; the error, empty when loaded.
 std::string LoadDocumentXml(TXVrk2& document, const std::string& xml);
 
@@ -66,6 +104,13 @@ enum class TFinderRoiCmd { None, Done, PassOn };
 TFinderRoiCmd FinderRoiCommand(TKeyedSettings& keys, const TZylCmd& cmd, bool frameOpen,
                                const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
                                const std::function<void()>& changed);
+
+// FinderRoiCommand for a finder whose ROI change redraws its ROI (`drawRoi`) and clears its
+// grid cache: the command's answer (the base tool's for one that does not parse), none for
+// any other command.
+std::optional<bool> AnswerFinderRoiCmd(TCachedResampleTool& tool, TKeyedSettings& keys, TZylCmd& cmd, bool frameOpen,
+                                       const std::function<void()>& onPaste, const char* sizeA, const char* sizeB,
+                                       const std::function<void()>& drawRoi, std::string& answer);
 
 // The count and score results of the finders that count their initial matches, in order.
 struct TCountResult {
@@ -88,6 +133,15 @@ template <class T>
 T* FindTemplateNamed(std::vector<T>& templates, const std::string& name) {
   auto it = std::find_if(templates.begin(), templates.end(), [&](const T& t) { return t.Name == name; });
   return it == templates.end() ? nullptr : &*it;
+}
+
+// A new template of the name appended with the type's defaults, its polygons owned by `owner`.
+template <class T>
+T& AppendTemplate(std::vector<T>& templates, const std::string& name, TCustomCheckerTool* owner) {
+  T& t = templates.emplace_back();
+  t.Name = name;
+  t.Polygons->SetOwner(owner);
+  return t;
 }
 
 // Sets the active flag of the templates of the name; with `unique` every other one is made inactive.
@@ -129,6 +183,37 @@ bool ReplyTemplateSetQuery(const TZylCmd& cmd, const std::vector<T>& templates, 
     return true;
   }
   return false;
+}
+
+// "LOAD" or "SAVE" of the "TEMPLATEFILE" a "NAME" names.
+bool IsTemplateFileCmd(const TZylCmd& cmd);
+// Whether the file such a command names stays inside the configuration's folder; where it
+// does not, the reason is the tool's error.
+bool TemplateFileCmdInside(TCustomCheckerTool& tool, const TZylCmd& cmd);
+
+// The set's commands of a finder with the ROI "Center.X", "Center.Y" and the two size keys:
+// "GET" of the ROI's centre and box and ReplyTemplateSetQuery's, "DELETE" of the templates of
+// a name and "DELETEALL", after which `changed(resetStatistics)` is called.  The command's
+// answer (the base tool's for a name the set does not have), none for any other command.
+template <class Finder>
+std::optional<bool> AnswerTemplateSetCmd(Finder& f, TZylCmd& cmd, const char* sizeA, const char* sizeB,
+                                         const std::function<void(bool)>& changed, std::string& answer) {
+  auto* cX = static_cast<TDynFloat*>(f.Param("Center.X"));
+  auto* cY = static_cast<TDynFloat*>(f.Param("Center.Y"));
+  if (IsGetCenterCmd(cmd)) return ReplyDynCenterPoint(cmd, *cX, *cY, answer);
+  if (IsGetRoiCmd(cmd)) return ReplyRoiBox(cmd, cX->Value(), cY->Value(), f.F(sizeA), f.F(sizeB), answer);
+  if (ReplyTemplateSetQuery(cmd, f.Templates, answer)) return true;
+  if (cmd.IsCommand("DELETE") && cmd.ValueEquals("OBJECT", "TEMPLATE") && cmd.HasKey("NAME")) {
+    if (!EraseTemplatesNamed(f.Templates, cmd.GetValue("NAME"))) return f.TCachedResampleTool::ExecuteCmd(cmd, answer);
+    changed(false);
+    return true;
+  }
+  if (cmd.IsCommand("DELETEALL")) {
+    f.ClearTemplates(true);
+    changed(true);
+    return true;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zyl

@@ -1,5 +1,6 @@
 #include "tools/template/TemplateTeaching.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "checker/VisualCheckerTool.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
+#include "platform/kravik/KravikTypes.h"
+#include "tools/template/TemplateSet.h"
 #include "views/Overlay.h"
 
 namespace zyl {
@@ -37,6 +40,36 @@ bool TeachBox(const void* picture, XYf origin, XYf end, float cx, float cy, floa
   if (q0) *q0 = {static_cast<float>(origin.x + dx * box.min.x / n), static_cast<float>(origin.y + dy * box.min.y / m)};
   if (q1) *q1 = {static_cast<float>(origin.x + dx * box.max.x / n), static_cast<float>(origin.y + dy * box.max.y / m)};
   return true;
+}
+
+void* CutTaughtPart(TCustomCheckerTool& tool, ArrState state, const std::string& points, const void* picture, XYf origin,
+                    XYf end, XYf& q0, XYf& q1) {
+  float cx = 0, cy = 0, ex = 0, ey = 0;
+  if (!TeachRectangle(points, cx, cy, ex, ey)) {
+    tool.ReportError("ERROR: Invalid rectangle specified");
+    return nullptr;
+  }
+  if (!picture) {
+    tool.ReportError("ERROR: No resampled picture available");
+    return nullptr;
+  }
+  Box2i box;
+  if (!TeachBox(picture, origin, end, cx, cy, ex, ey, box, &q0, &q1)) {
+    tool.ReportError("ERROR: Rectangle outside ROI");
+    return nullptr;
+  }
+  return CopyU8Part(state, picture, box.min.x, box.min.y, box.max.x, box.max.y);
+}
+
+void* NewFullMask(ArrState state, int rows, int cols) {
+  void* mask = NewU8Matrix(state, rows, cols);
+  for (int i = 0; mask && i < rows; ++i) std::fill_n(kravik::matrRow<uint8_t>(mask, i), cols, uint8_t{255});
+  return mask;
+}
+
+Box2i TaughtClip(int rows, int cols) {
+  return {{static_cast<int>(std::floor(0.2 * rows)), static_cast<int>(std::floor(0.2 * cols))},
+          {static_cast<int>(std::ceil(0.8 * rows)), static_cast<int>(std::ceil(0.8 * cols))}};
 }
 
 void DrawTaughtRectangle(TVisualCheckerTool& tool, ArrState state, XYf q0, XYf q1) {
