@@ -166,21 +166,19 @@ struct ToolRig {
     lf->TraceLineCount = 100;
     lf->Threshold.Value = 20;
     lf2 = dynamic_cast<zyl::TLineFinder2*>(list.AddTool(1, "TLineFinder2", "LF2"));
-    lf2->Center->X->Constant = 1024;
-    lf2->Center->Y->Constant = static_cast<float>(kEdgeCol);
-    lf2->Angle->Constant = 0;
-    lf2->Size->X->Constant = 495;
-    lf2->Size->Y->Constant = 200;
-    lf2->TraceLineCount->Constant = 100;
-    lf2->Threshold->Constant = 20;
+    PlaceBox(*lf2);
     slf = dynamic_cast<zyl::TSingleLineFinder*>(list.AddTool(2, "TSingleLineFinder", "SLF"));
-    slf->Center->X->Constant = 1024;
-    slf->Center->Y->Constant = static_cast<float>(kEdgeCol);
-    slf->Angle->Constant = 0;
-    slf->Size->X->Constant = 495;
-    slf->Size->Y->Constant = 200;
-    slf->TraceLineCount->Constant = 100;
-    slf->Threshold->Constant = 20;
+    PlaceBox(*slf);
+  }
+  // The rectangle across the edge with the line finder's comb and threshold.
+  static void PlaceBox(zyl::TBoxLineTool& t) {
+    t.Center->X->Constant = 1024;
+    t.Center->Y->Constant = static_cast<float>(kEdgeCol);
+    t.Angle->Constant = 0;
+    t.Size->X->Constant = 495;
+    t.Size->Y->Constant = 200;
+    t.TraceLineCount->Constant = 100;
+    t.Threshold->Constant = 20;
   }
   // Column of the tool's first line (result `name`, "Line1" unless given) at row 1024 (-1 when
   // none).
