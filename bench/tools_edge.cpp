@@ -3,8 +3,8 @@
 // of 200 samples on a 2048 x 2048 image (profiles, filter, edges and the comb's line search,
 // against cv::remap of the same sample points plus a 1-D Sobel along them), and the robust
 // circle fit on 1,000 points with 30 % outliers (against cv::fitEllipse on the inliers alone).
-// The line finder and line finder 2 tool objects run the same comb as whole tools (settings,
-// overlay, results, reference system) against the same floor.
+// The line finder, line finder 2 and single line finder tool objects run the same comb as whole
+// tools (settings, overlay, results, reference system) against the same floor.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
+#include "tools/edge/SingleLineFinder.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
@@ -150,6 +151,7 @@ struct ToolRig {
   zyl::TChecker list;
   zyl::TLineFinder* lf = nullptr;
   zyl::TLineFinder2* lf2 = nullptr;
+  zyl::TSingleLineFinder* slf = nullptr;
   void* img = nullptr;
 
   ToolRig() {
@@ -164,21 +166,28 @@ struct ToolRig {
     lf->TraceLineCount = 100;
     lf->Threshold.Value = 20;
     lf2 = dynamic_cast<zyl::TLineFinder2*>(list.AddTool(1, "TLineFinder2", "LF2"));
-    lf2->Center->X->Constant = 1024;
-    lf2->Center->Y->Constant = static_cast<float>(kEdgeCol);
-    lf2->Angle->Constant = 0;
-    lf2->Size->X->Constant = 495;
-    lf2->Size->Y->Constant = 200;
-    lf2->TraceLineCount->Constant = 100;
-    lf2->Threshold->Constant = 20;
+    PlaceBox(*lf2);
+    slf = dynamic_cast<zyl::TSingleLineFinder*>(list.AddTool(2, "TSingleLineFinder", "SLF"));
+    PlaceBox(*slf);
   }
-  // Column of the tool's first line at row 1024 (-1 when none).
-  static double Column(zyl::TCustomCheckerTool& t) {
+  // The rectangle across the edge with the line finder's comb and threshold.
+  static void PlaceBox(zyl::TBoxLineTool& t) {
+    t.Center->X->Constant = 1024;
+    t.Center->Y->Constant = static_cast<float>(kEdgeCol);
+    t.Angle->Constant = 0;
+    t.Size->X->Constant = 495;
+    t.Size->Y->Constant = 200;
+    t.TraceLineCount->Constant = 100;
+    t.Threshold->Constant = 20;
+  }
+  // Column of the tool's first line (result `name`, "Line1" unless given) at row 1024 (-1 when
+  // none).
+  static double Column(zyl::TCustomCheckerTool& t, const std::string& lineName = "") {
     Lin2f l{};
     XYf end;
     double len, ang;
     bool valid = false;
-    const std::string name = zyl::TCustomCheckerTool::IndexedName("Line", 1);
+    const std::string name = lineName.empty() ? zyl::TCustomCheckerTool::IndexedName("Line", 1) : lineName;
     const bool got = t.GetLineExValue(name, l, end, len, ang, valid) || t.GetLineValue(name, l, valid);
     if (!got || !valid || l.d.x == 0) return -1;
     return l.p.y + (1024 - l.p.x) / l.d.x * l.d.y;
@@ -193,14 +202,15 @@ ToolRig& T() {
 // One execution as the tool list runs it: the tool reset (results of the last run cleared),
 // its overlay attached (with no view showing it, the items of the last run are cleared), then
 // executed.
-double RunTool(zyl::TVisualCheckerTool& tool) {
+double RunTool(zyl::TVisualCheckerTool& tool, const std::string& lineName = "") {
   tool.Reset();
   tool.AttachOverlayImage();
-  return tool.Execute(T().img) ? ToolRig::Column(tool) : -1;
+  return tool.Execute(T().img) ? ToolRig::Column(tool, lineName) : -1;
 }
 
 double OursTool() { return RunTool(*T().lf); }
 double OursTool2() { return RunTool(*T().lf2); }
+double OursSingle() { return RunTool(*T().slf, "Line"); }
 
 zylbench::Verdict LineVerdict(double ours) {
   const double cv = CvLine(), truth = kEdgeCol;
@@ -243,5 +253,10 @@ int main(int argc, char** argv) {
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursTool2()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
       [] { return LineVerdict(OursTool2()); }, false);
+  zylbench::Pair(
+      "TSingleLineFinder tool 100 x 200 on 2048^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursSingle()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
+      [] { return LineVerdict(OursSingle()); }, false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }

@@ -8,10 +8,13 @@
 #include "checker/CheckerUtils.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
+#include "foundation/ArrBinding.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
+#include "platform/kravik/KravikCalib.h"
+#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/CorrelationCurve.h"
 
@@ -259,5 +262,76 @@ void TBoxLineTool::MoveChildSystemTo(const Lin2f& line) {
 }
 
 XYf TBoxLineTool::MidPoint(const Lin2f& l) { return AddXYf(l.p, ScaleXYf(l.d, 0.5)); }
+
+bool TBoxLineTool::CutTraceLines(kravik::ArrState state, void* comb, float width, TCombScratch& sc) {
+  const int n = VecLength(comb);
+  Lin2f* cut = kravik::vecData<Lin2f>(comb);
+  for (int i = 0; i < n; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, width / 2)), ScaleXYf(cut[i].d, width)};
+  // (in the run's scope: freed with it)
+  void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
+  if (!pixLines) return false;
+  sc.Lines.assign(kravik::vecData<Lin2f>(pixLines), kravik::vecData<Lin2f>(pixLines) + n);
+  return true;
+}
+
+bool TBoxLineTool::TraceAll(kravik::ArrState state, void* image, int n, float step,
+                            const edge::TTraceEdgeParams& params, const std::vector<float>& curve, double shift,
+                            TCombScratch& sc) {
+  if (sc.Traces.size() < static_cast<size_t>(n)) sc.Traces.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    edge::FindTraceEdgesInto(state, image, sc.Lines[static_cast<size_t>(i)], step, params, curve, shift,
+                             sc.Traces[static_cast<size_t>(i)]);
+    if (kravik::_errStr(state)) return false;
+  }
+  return true;
+}
+
+void TBoxLineTool::GatherEdges(int n, int polarity, TCombScratch& sc) {
+  sc.Pixels.clear(), sc.Values.clear(), sc.TraceOf.clear();
+  // every edge of both signs, unless a selection is set
+  const bool all = polarity == 3 && !(EgdePosActive->Value() && EgdePos->Value() != 0) &&
+                   !(EdgeGradActive->Value() && EdgeGrad->Value() != 0);
+  for (int i = 0; i < n; ++i) {
+    const Lin2f& l = sc.Lines[static_cast<size_t>(i)];
+    auto add = [&](const edge::TEdge& e) {
+      sc.Pixels.push_back(AddXYf(l.p, ScaleXYf(l.d, e.Pos)));
+      sc.Values.push_back(e.Value);
+      sc.TraceOf.push_back(i);
+    };
+    const std::vector<edge::TEdge>& edges = sc.Traces[static_cast<size_t>(i)].Edges;
+    if (all) {
+      for (const edge::TEdge& e : edges) add(e);
+      continue;
+    }
+    for (const edge::TEdge& e : edge::SelectEdges(edges, polarity, EgdePosActive->Value(), EgdePos->Value(),
+                                                  EdgeGradActive->Value(), EdgeGrad->Value()))
+      add(e);
+  }
+}
+
+void TBoxLineTool::SplitBySign(const XYfArr& local, int n, TCombScratch& sc) {
+  for (int p = 0; p < 2; ++p) {
+    sc.Points[p].clear(), sc.SetValues[p].clear();
+    sc.Start[p].assign(static_cast<size_t>(n) + 1, 0);
+  }
+  for (size_t j = 0; j < local.size(); ++j) {
+    const int p = sc.Values[j] < 0 ? 0 : 1;
+    sc.Points[p].push_back(local[j]);
+    sc.SetValues[p].push_back(sc.Values[j]);
+    ++sc.Start[p][static_cast<size_t>(sc.TraceOf[j]) + 1];
+  }
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < n; ++i) sc.Start[p][static_cast<size_t>(i) + 1] += sc.Start[p][static_cast<size_t>(i)];
+}
+
+std::vector<edge::TCombLine> TBoxLineTool::SearchSign(kravik::ArrState state, const TCombScratch& sc, int p, int n,
+                                                      int maxGap, double tolerance, XYf range, XYf d,
+                                                      double timeLimit) {
+  void* tree = kravik::combLineFinderFlat(state, sc.Points[p].data(), sc.Start[p].data(), n, GoodCount->Value(), maxGap,
+                                          static_cast<float>(Risk->Value() * 1e-6), static_cast<float>(tolerance),
+                                          range.x, range.y, d.x, d.y, 0, 0, timeLimit);
+  if (kravik::_errStr(state)) return {};
+  return edge::ReadCombLines(state, tree, sc.SetValues[p], sc.Start[p]);
+}
 
 }  // namespace zyl

@@ -130,6 +130,40 @@ class TBoxLineTool : public TVisualCheckerTool {
   // The own system at the middle of the line, turned along it.
   void MoveChildSystemTo(const Lin2f& line);
   static XYf MidPoint(const Lin2f& l);
+
+  // The room of a comb's trace lines, edges and points, kept for the next comb and run.
+  struct TCombScratch {
+    std::vector<Lin2f> Lines;
+    std::vector<edge::TTraceEdges> Traces;
+    // the edges kept, in trace line order: pixel points, values, trace lines
+    std::vector<XYf> Pixels;
+    std::vector<float> Values;
+    std::vector<int> TraceOf;
+    // per sign (0 negative, 1 positive): local points, values, trace line offsets
+    std::vector<XYf> Points[2];
+    std::vector<float> SetValues[2];
+    std::vector<int> Start[2];
+  };
+  TCombScratch& Scratch() { return scratch_; }
+  // The local trace lines of `comb` cut to `width` across their base points (in place) and
+  // mapped to pixels in one pass into sc.Lines; false when the mapping failed.
+  bool CutTraceLines(kravik::ArrState state, void* comb, float width, TCombScratch& sc);
+  // The edges of the n trace lines of sc.Lines into sc.Traces, whose lists keep their room;
+  // false on a library error.
+  bool TraceAll(kravik::ArrState state, void* image, int n, float step, const edge::TTraceEdgeParams& params,
+                const std::vector<float>& curve, double shift, TCombScratch& sc);
+  // The edges "EgdePos" and "EdgeGrad" keep of the n traces, into sc.Pixels, sc.Values and
+  // sc.TraceOf.
+  void GatherEdges(int n, int polarity, TCombScratch& sc);
+  // The local points of sc.Pixels split by the sign of their values into one flat set per sign.
+  void SplitBySign(const XYfArr& local, int n, TCombScratch& sc);
+  // The comb search over the flat set of sign p of n trace lines (the comb along d), its lines
+  // with their gradients; check the state's error after it.
+  std::vector<edge::TCombLine> SearchSign(kravik::ArrState state, const TCombScratch& sc, int p, int n, int maxGap,
+                                          double tolerance, XYf range, XYf d, double timeLimit);
+
+ private:
+  TCombScratch scratch_;
 };
 
 }  // namespace zyl

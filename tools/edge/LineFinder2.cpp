@@ -12,9 +12,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
-#include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
-#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/CorrelationCurve.h"
 #include "tools/edge/TraceEdges.h"
@@ -23,7 +21,6 @@ namespace zyl {
 
 using edge::Deg;
 using edge::Rad;
-using edge::TEdge;
 using edge::TEdgeOutcome;
 
 namespace {
@@ -53,19 +50,6 @@ double LineAngleDeg(XYf d) {
 }
 
 }  // namespace
-
-// The room of a run's trace lines and edge points, kept for the next run.
-struct TLineFinder2::TScratch {
-  std::vector<Lin2f> Lines;
-  std::vector<edge::TTraceEdges> Traces;
-  std::vector<XYf> Pixels;
-  std::vector<float> Values;
-  std::vector<int> TraceOf;
-  // per sign (0 negative, 1 positive): local points, values, trace line offsets
-  std::vector<XYf> Points[2];
-  std::vector<float> SetValues[2];
-  std::vector<int> Start[2];
-};
 
 struct TLineFinder2::TCandidate {
   int Comb = 0;
@@ -192,8 +176,7 @@ bool TLineFinder2::AddReferenceFromLine(const std::string& className, int number
 
 TEdgeOutcome TLineFinder2::FindLines(void* image) {
   kravik::ArrState state = this->ArrState;
-  if (!scratch_) scratch_ = std::make_unique<TScratch>();
-  TScratch& sc = *scratch_;
+  TCombScratch& sc = Scratch();
   lastFeatures_.clear();
   if (!DynParamsValid()) {
     SetStatusText("Invalid input parameter");
@@ -239,13 +222,8 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     const int n = VecLength(comb);
     traceCounts[k] = n;
     // the trace lines cut to the width, in pixels (mapped in one pass)
-    Lin2f* cut = kravik::vecData<Lin2f>(comb);
-    for (int i = 0; i < n; ++i) cut[i] = Lin2f{SubXYf(cut[i].p, ScaleXYf(cut[i].d, W / 2)), ScaleXYf(cut[i].d, W)};
-    // (in the run's scope: freed with it)
-    void* pixLines = kravik::_objToPix(state, GetCalibration(*this), comb, GetReferenceSystem());
-    if (!pixLines) return TEdgeOutcome::Failed;
-    std::vector<Lin2f>& lines = sc.Lines;
-    lines.assign(kravik::vecData<Lin2f>(pixLines), kravik::vecData<Lin2f>(pixLines) + n);
+    if (!CutTraceLines(state, comb, W, sc)) return TEdgeOutcome::Failed;
+    const std::vector<Lin2f>& lines = sc.Lines;
     AddOverlayLines(lines, "TraceLines", 5, 1, 14, 3, false);
     const float ell = n > 0 ? LengthXYf(lines[static_cast<size_t>(n / 2)].d) : 0;
     if (!(ell > 0)) {
@@ -254,55 +232,15 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
     }
     const double u = W / ell;
     const float step = SampleStep->Value() / ell;
-    std::vector<edge::TTraceEdges>& traces = sc.Traces;
-    if (traces.size() < static_cast<size_t>(n)) traces.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      edge::FindTraceEdgesInto(state, image, lines[static_cast<size_t>(i)], step, params, curve, shift,
-                               traces[static_cast<size_t>(i)]);
-      if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-    }
-    if (ProfileChart && k == (ShowPerpTrace->Value() ? 1 : 0)) ChartProfiles(traces, n, mode, polarity, true);
+    if (!TraceAll(state, image, n, step, params, curve, shift, sc)) return TEdgeOutcome::Failed;
+    if (ProfileChart && k == (ShowPerpTrace->Value() ? 1 : 0)) ChartProfiles(sc.Traces, n, mode, polarity, true);
     const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
-    // the edges kept, in trace line order: pixel points, values and trace lines
-    std::vector<XYf>& pixelPoints = sc.Pixels;
-    std::vector<float>& values = sc.Values;
-    std::vector<int>& traceOf = sc.TraceOf;
-    pixelPoints.clear(), values.clear(), traceOf.clear();
-    // every edge of both signs, unless a selection is set
-    const bool all = polarity == 3 && !(EgdePosActive->Value() && EgdePos->Value() != 0) &&
-                     !(EdgeGradActive->Value() && EdgeGrad->Value() != 0);
-    for (int i = 0; i < n; ++i) {
-      const Lin2f& l = lines[static_cast<size_t>(i)];
-      auto add = [&](const TEdge& e) {
-        pixelPoints.push_back(AddXYf(l.p, ScaleXYf(l.d, e.Pos)));
-        values.push_back(e.Value);
-        traceOf.push_back(i);
-      };
-      const std::vector<TEdge>& edges = traces[static_cast<size_t>(i)].Edges;
-      if (all) {
-        for (const TEdge& e : edges) add(e);
-        continue;
-      }
-      for (const TEdge& e : edge::SelectEdges(edges, polarity, EgdePosActive->Value(), EgdePos->Value(),
-                                              EdgeGradActive->Value(), EdgeGrad->Value()))
-        add(e);
-    }
-    if (!pixelPoints.empty()) AddOverlayPolygon(pixelPoints, "EdgePoints", 5, 1, 1, 1, false);
+    GatherEdges(n, polarity, sc);
+    if (!sc.Pixels.empty()) AddOverlayPolygon(sc.Pixels, "EdgePoints", 5, 1, 1, 1, false);
     // their local points (mapped in one pass), split by sign into one flat set per sign
-    const XYfArr local = PixToLocalXYfArr(*this, state, pixelPoints);
+    const XYfArr local = PixToLocalXYfArr(*this, state, sc.Pixels);
     if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-    for (int p = 0; p < 2; ++p) {
-      sc.Points[p].clear(), sc.SetValues[p].clear();
-      sc.Start[p].assign(static_cast<size_t>(n) + 1, 0);
-    }
-    for (size_t j = 0; j < local.size(); ++j) {
-      const int p = values[j] < 0 ? 0 : 1;
-      sc.Points[p].push_back(local[j]);
-      sc.SetValues[p].push_back(values[j]);
-      ++sc.Start[p][static_cast<size_t>(traceOf[j]) + 1];
-    }
-    for (int p = 0; p < 2; ++p)
-      for (int i = 0; i < n; ++i) sc.Start[p][static_cast<size_t>(i) + 1] += sc.Start[p][static_cast<size_t>(i)];
+    SplitBySign(local, n, sc);
     XYf range{0, 0};
     if (AngleActive->Value())
       range = XYf{static_cast<float>(Rad(AngleRange->X->Value())), static_cast<float>(Rad(AngleRange->Y->Value()))};
@@ -310,12 +248,9 @@ TEdgeOutcome TLineFinder2::FindLines(void* image) {
       range = XYf{static_cast<float>(Rad(-50)), static_cast<float>(Rad(50))};
     const int maxGap = MaxGapActive->Value() ? MaxGap->Value() : TraceLineCount->Value();
     for (int p = 0; p < 2; ++p) {
-      void* tree = kravik::combLineFinderFlat(state, sc.Points[p].data(), sc.Start[p].data(), n, GoodCount->Value(),
-                                              maxGap, static_cast<float>(Risk->Value() * 1e-6),
-                                              static_cast<float>(tolerance), range.x, range.y, d.x, d.y, 0, 0,
-                                              timeLimit);
+      std::vector<edge::TCombLine> found = SearchSign(state, sc, p, n, maxGap, tolerance, range, d, timeLimit);
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-      for (edge::TCombLine& l : edge::ReadCombLines(state, tree, sc.SetValues[p], sc.Start[p])) {
+      for (edge::TCombLine& l : found) {
         TCandidate c;
         c.Comb = k;
         c.Line = l.Line;

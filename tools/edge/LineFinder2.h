@@ -66,12 +66,10 @@ class TLineFinder2 : public TBoxLineTool {
 
  private:
   struct TCandidate;
-  struct TScratch;
   edge::TEdgeOutcome FindLines(void* image) override;
 
   std::unique_ptr<TFeatureList> features_;
   std::vector<TFeatures> lastFeatures_;
-  std::unique_ptr<TScratch> scratch_;
 };
 
 }  // namespace zyl

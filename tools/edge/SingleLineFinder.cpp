@@ -118,13 +118,17 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
   double timeLimit = 0, shift = 0;
   std::vector<float> curve;
   if (!PrepareSearch(state, two, timeLimit, curve, shift)) return TEdgeOutcome::Failed;
-  const edge::TTraceEdgeParams params = TraceEdgeParams(mode, polarity);
+  edge::TTraceEdgeParams params = TraceEdgeParams(mode, polarity);
+  params.KeepProfile = ProfileChart != nullptr;
   const XYf center = Center->Value();
   const float W = std::fabs(Size->Y->Value()), L = std::fabs(Size->X->Value());
   double correction = 0;
   std::optional<edge::TCombLine> found;
   int traceCount = 0;
-  std::vector<std::vector<XYf>> lastPoints;
+  // the points of the sign of the line found, per trace line from lastStart[l]
+  std::vector<XYf> lastPoints;
+  std::vector<int> lastStart;
+  TCombScratch& sc = Scratch();
   const int passes = two ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     const std::string prefix = two && pass == 0 ? "Orig" : "";
@@ -145,11 +149,15 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     if (!comb || kravik::_errStr(state)) return TEdgeOutcome::Failed;
     const int n = VecLength(comb);
     traceCount = n;
-    std::vector<Lin2f> lines(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const Lin2f& l = kravik::vecData<Lin2f>(comb)[i];
-      lines[static_cast<size_t>(i)] = LocalToPixLine(*this, state, Lin2f{SubXYf(l.p, ScaleXYf(l.d, W / 2)), ScaleXYf(l.d, W)});
+    // the trace lines cut to the width, in pixels (mapped in one pass; where that fails, line
+    // after line, each line that cannot be mapped kept as it is)
+    if (!CutTraceLines(state, comb, W, sc)) {
+      kravik::_clearErr(state);
+      sc.Lines.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i)
+        sc.Lines[static_cast<size_t>(i)] = LocalToPixLine(*this, state, kravik::vecData<Lin2f>(comb)[i]);
     }
+    const std::vector<Lin2f>& lines = sc.Lines;
     AddOverlayLines(lines, prefix + "TraceLines", 5, 1, 14, 3, false);
     const float ell = LengthXYf(lines[static_cast<size_t>(n / 2)].d);
     if (!(ell > 0)) {
@@ -158,44 +166,28 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     }
     const double u = W / ell;
     const float step = SampleStep->Value() / ell;
-    std::vector<edge::TTraceEdges> traces;
-    for (const Lin2f& l : lines) {
-      traces.push_back(edge::FindTraceEdges(state, image, l, step, params, curve, shift));
-      if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-    }
-    if (ProfileChart && pass == (ShowSecond->Value() ? 1 : 0)) ChartProfiles(traces, n, mode, polarity, false);
+    if (!TraceAll(state, image, n, step, params, curve, shift, sc)) return TEdgeOutcome::Failed;
+    if (ProfileChart && pass == (ShowSecond->Value() ? 1 : 0)) ChartProfiles(sc.Traces, n, mode, polarity, false);
     const double tolerance = ToleranceInPixels->Value() ? FitTolerance->Value() * u : FitTolerance->Value();
-    std::vector<std::vector<XYf>> pts[2];
-    std::vector<std::vector<float>> vals[2];
-    for (int p = 0; p < 2; ++p) {
-      pts[p].assign(static_cast<size_t>(n), {});
-      vals[p].assign(static_cast<size_t>(n), {});
+    GatherEdges(n, polarity, sc);
+    if (!sc.Pixels.empty()) AddOverlayPolygon(sc.Pixels, prefix + "EdgePoints", 5, 1, 1, 1, false);
+    // their local points (mapped in one pass; where that fails, point after point, each point
+    // that cannot be mapped kept as it is), split by sign into one flat set per sign
+    XYfArr local = PixToLocalXYfArr(*this, state, sc.Pixels);
+    if (kravik::_errStr(state)) {
+      kravik::_clearErr(state);
+      for (size_t j = 0; j < local.size(); ++j) local[j] = PixToLocalPoint(*this, state, sc.Pixels[j]);
     }
-    std::vector<XYf> pixelPoints;
-    for (int i = 0; i < n; ++i) {
-      const Lin2f& l = lines[static_cast<size_t>(i)];
-      for (const edge::TEdge& e : edge::SelectEdges(traces[static_cast<size_t>(i)].Edges, polarity, EgdePosActive->Value(),
-                                                    EgdePos->Value(), EdgeGradActive->Value(), EdgeGrad->Value())) {
-        const XYf pix = AddXYf(l.p, ScaleXYf(l.d, e.Pos));
-        pixelPoints.push_back(pix);
-        const int p = e.Value < 0 ? 0 : 1;
-        pts[p][static_cast<size_t>(i)].push_back(PixToLocalPoint(*this, state, pix));
-        vals[p][static_cast<size_t>(i)].push_back(e.Value);
-      }
-    }
-    if (!pixelPoints.empty()) AddOverlayPolygon(pixelPoints, prefix + "EdgePoints", 5, 1, 1, 1, false);
+    SplitBySign(local, n, sc);
     const XYf range = AngleActive->Value() ? XYf{static_cast<float>(Rad(AngleRange->X->Value())),
                                                  static_cast<float>(Rad(AngleRange->Y->Value()))}
                                            : XYf{static_cast<float>(-Rad(45)), static_cast<float>(Rad(45))};
     const int maxGap = MaxGapActive->Value() ? MaxGap->Value() : TraceLineCount->Value();
     std::vector<std::pair<edge::TCombLine, int>> candidates;
     for (int p = 0; p < 2; ++p) {
-      void* sets = edge::NewPointSets(state, pts[p]);
-      if (!sets) return TEdgeOutcome::Failed;
-      void* tree = CombLineFinder(state, sets, GoodCount->Value(), maxGap, static_cast<float>(Risk->Value() * 1e-6),
-                                  static_cast<float>(tolerance), range, 0, d, 0, 0, timeLimit);
+      std::vector<edge::TCombLine> signLines = SearchSign(state, sc, p, n, maxGap, tolerance, range, d, timeLimit);
       if (kravik::_errStr(state)) return TEdgeOutcome::Failed;
-      for (edge::TCombLine& l : edge::ReadCombLines(state, tree, vals[p])) candidates.push_back({std::move(l), p});
+      for (edge::TCombLine& l : signLines) candidates.push_back({std::move(l), p});
     }
     // filters
     const double a2min = Angle2Active->Value() ? Rad(Angle2Range->X->Value()) : -Rad(45);
@@ -231,16 +223,22 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     }
     if (bestIdx < 0) continue;
     found = kept[static_cast<size_t>(bestIdx)].first;
-    lastPoints = pts[kept[static_cast<size_t>(bestIdx)].second];
+    const int sign = kept[static_cast<size_t>(bestIdx)].second;
+    lastPoints = sc.Points[sign];
+    lastStart = sc.Start[sign];
     const edge::TCombLine& best = *found;
-    std::vector<XYf> fp;
-    for (const XYf& q : best.Fitted) fp.push_back(LocalToPixPoint(*this, state, q));
-    if (!fp.empty()) AddOverlayPolygon(fp, prefix + "FittedPoints", 5, 1, 5, 3, false);
-    std::vector<XYf> poly;
-    for (int j = 0; j <= 10; ++j) poly.push_back(LocalToPixPoint(*this, state, AddXYf(best.Line.p, ScaleXYf(best.Line.d, j / 10.0))));
+    // the fitted points, eleven points along the line and its middle, in pixels (mapped in one
+    // pass)
+    XYfArr drawn = best.Fitted;
+    for (int j = 0; j <= 10; ++j) drawn.push_back(AddXYf(best.Line.p, ScaleXYf(best.Line.d, j / 10.0)));
+    drawn.push_back(MidPoint(best.Line));
+    drawn = LocalToPixXYfArr(*this, state, drawn);
+    const auto fittedEnd = drawn.begin() + static_cast<long>(best.Fitted.size());
+    if (!best.Fitted.empty()) AddOverlayPolygon(std::vector<XYf>(drawn.begin(), fittedEnd), prefix + "FittedPoints", 5, 1, 5, 3, false);
+    const std::vector<XYf> poly(fittedEnd, fittedEnd + 11);
     AddOverlayPolygon(poly, prefix + "Line", 0, 1, 0, 0, false);
     AddOverlayLines({Lin2f{poly[9], SubXYf(poly[10], poly[9])}}, prefix + "Line", 0, 1, 14, 3, false);
-    AddOverlayPolygon({LocalToPixPoint(*this, state, MidPoint(best.Line))}, prefix + "LineCenter", 5, 1, 4, 4, false);
+    AddOverlayPolygon({drawn.back()}, prefix + "LineCenter", 5, 1, 4, 4, false);
     if (pass == 0 && two) {
       const XYf ld = UnitXYf(best.Line.d);
       double c = Deg(std::atan2(CrossXYf(d, ld), DotXYf(d, ld)));
@@ -265,9 +263,11 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     floatArr dists, interpolated;
     // per trace line the fitted point, when there is one
     std::vector<std::optional<XYf>> per(best.FittedIdx.size());
-    for (size_t l = 0; l < best.FittedIdx.size() && l < lastPoints.size(); ++l) {
-      const int k = best.FittedIdx[l];
-      if (k >= 0 && k < static_cast<int>(lastPoints[l].size())) per[l] = LocalToResultPoint(*this, state, lastPoints[l][static_cast<size_t>(k)]);
+    const size_t traces = lastStart.empty() ? 0 : lastStart.size() - 1;
+    for (size_t l = 0; l < best.FittedIdx.size() && l < traces; ++l) {
+      const int k = best.FittedIdx[l], from = lastStart[l];
+      if (k >= 0 && k < lastStart[l + 1] - from)
+        per[l] = LocalToResultPoint(*this, state, lastPoints[static_cast<size_t>(from + k)]);
     }
     std::vector<size_t> measured;
     for (size_t l = 0; l < per.size(); ++l)
