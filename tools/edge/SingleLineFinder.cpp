@@ -159,7 +159,7 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
     }
     const std::vector<Lin2f>& lines = sc.Lines;
     AddOverlayLines(lines, prefix + "TraceLines", 5, 1, 14, 3, false);
-    const float ell = LengthXYf(lines[static_cast<size_t>(n / 2)].d);
+    const float ell = n > 0 ? LengthXYf(lines[static_cast<size_t>(n / 2)].d) : 0;
     if (!(ell > 0)) {
       SetStatusText("Wrong ROI size");
       return TEdgeOutcome::Failed;

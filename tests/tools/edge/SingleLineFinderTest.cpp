@@ -64,6 +64,20 @@ TEST_F(SingleLineFinderTest, FindsTheEdgeAtAnyAngle) {
   }
 }
 
+// A region of no usable size fails the run with its status text, whatever the trace count.
+TEST_F(SingleLineFinderTest, ARegionOfNoSizeFails) {
+  const XYf p{80, 80};
+  void* img = DrawEdge(160, 160, p, 0, 1.5);
+  const float nan = std::nanf("");
+  for (XYf size : {XYf{nan, 20}, XYf{60, nan}, XYf{60, 0}, XYf{nan, nan}}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    Place(p, 0, size);
+    f->TraceLineCount->Constant = 31;
+    EXPECT_FALSE(f->Execute(img));
+    EXPECT_FALSE(Status(*f).empty());
+  }
+}
+
 // A line 30° off the search direction: one pass finds it (within ±45°), the second pass turns
 // the rectangle to it; beyond 45° only the coarse range finds it.
 TEST_F(SingleLineFinderTest, TwoPassesAndAngleLimits) {
