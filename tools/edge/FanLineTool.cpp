@@ -1,6 +1,7 @@
 #include "tools/edge/FanLineTool.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "checker/ToolMapping.h"
@@ -91,6 +92,11 @@ void TFanLineTool::WriteConfig(IXInifile& store, const std::string& section) {
 void TFanLineTool::DrawRoi(kravik::ArrState state) {
   const double rIn = Range - RangeWid / 2.0, rOut = Range + RangeWid / 2.0;
   auto toPix = [&](const std::vector<XYf>& pts) {
+    void* v = NewTypedVec(state, kravik::t::XYf, pts.data(), static_cast<int>(pts.size()));
+    if (v && LocalToPixInPlace(state, v)) {
+      const XYf* q = kravik::vecData<XYf>(v);
+      return std::vector<XYf>(q, q + pts.size());
+    }
     std::vector<XYf> p;
     p.reserve(pts.size());
     for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
@@ -129,6 +135,19 @@ bool TFanLineTool::FitLine(kravik::ArrState state, const std::vector<XYf>& point
     if (!kravik::_errStr(state)) SetStatusText("No line found");
     return false;
   }
+  return true;
+}
+
+bool TFanLineTool::LocalToPixInPlace(kravik::ArrState state, void* values) {
+  if (kravik::_errStr(state)) return false;
+  // (in the run's scope: freed with it)
+  void* pix = LocalToPixArr(*this, state, values);
+  if (!pix) {
+    kravik::_clearErr(state);
+    return false;
+  }
+  std::memcpy(kravik::vecData<char>(values), kravik::vecData<char>(pix),
+              static_cast<size_t>(VecLength(values)) * kravik::arrType(values)->size);
   return true;
 }
 

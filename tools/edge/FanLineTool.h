@@ -47,6 +47,23 @@ class TFanLineTool : public TVisualCheckerTool {
   // failed) and false when there is none.
   bool FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
                float& noise);
+  // An "XYf" or "Lin2f" vector of local values mapped to pixels in place, in one pass; false,
+  // with the values and the state as they were, when an error is pending or the mapping
+  // fails: the caller then maps value after value, so that a failure leaves the error text
+  // of the one that fails.
+  bool LocalToPixInPlace(kravik::ArrState state, void* values);
+
+  // The edge points of a run in local units and pixels with their gradients, the trace lines
+  // and a polyline being drawn: kept for the next run.
+  struct TFanScratch {
+    std::vector<XYf> Local, Pixels, Drawn;
+    std::vector<float> Gradients;
+    std::vector<Lin2f> Traces;
+  };
+  TFanScratch& Scratch() { return scratch_; }
+
+ private:
+  TFanScratch scratch_;
 };
 
 }  // namespace zyl
