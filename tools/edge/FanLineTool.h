@@ -53,11 +53,12 @@ class TFanLineTool : public TVisualCheckerTool {
   // of the one that fails.
   bool LocalToPixInPlace(kravik::ArrState state, void* values);
 
-  // The edge points of a run in local units and pixels with their gradients, the trace lines
-  // and a polyline being drawn: kept for the next run.
+  // The edge points of a run in local units and pixels with their gradients, the trace lines,
+  // a polyline being drawn and the filtered profile and edges of one trace: kept for the next
+  // run.
   struct TFanScratch {
-    std::vector<XYf> Local, Pixels, Drawn;
-    std::vector<float> Gradients;
+    std::vector<XYf> Local, Pixels, Drawn, Found;
+    std::vector<float> Gradients, Profile;
     std::vector<Lin2f> Traces;
   };
   TFanScratch& Scratch() { return scratch_; }
