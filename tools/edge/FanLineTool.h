@@ -54,11 +54,11 @@ class TFanLineTool : public TVisualCheckerTool {
   bool LocalToPixInPlace(kravik::ArrState state, void* values);
 
   // The edge points of a run in local units and pixels with their gradients, the trace lines,
-  // a polyline being drawn and the filtered profile and edges of one trace: kept for the next
-  // run.
+  // a polyline being drawn and the samples, filtered profile and edges of one trace: kept for
+  // the next run.
   struct TFanScratch {
     std::vector<XYf> Local, Pixels, Drawn, Found;
-    std::vector<float> Gradients, Profile;
+    std::vector<float> Gradients, Samples, Profile;
     std::vector<Lin2f> Traces;
   };
   TFanScratch& Scratch() { return scratch_; }

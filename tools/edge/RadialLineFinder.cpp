@@ -102,7 +102,8 @@ bool TRadialLineFinder::Measure(void* image) {
   Lin2f* ray = rays ? kravik::vecData<Lin2f>(rays) : nullptr;
   for (int i = 0; ray && i < fan.Count; ++i) ray[i] = localRay(i);
   const bool mapped = rays && LocalToPixInPlace(state, rays);
-  // the profile routines over the kept buffers, unless a normalisation needs arrays
+  // the profile routines over the kept buffers
+  std::vector<float>& samples = sc.Samples;
   std::vector<float>& filtered = sc.Profile;
   std::vector<XYf>& edges = sc.Found;
   for (int i = 0; i < fan.Count; ++i) {
@@ -110,30 +111,31 @@ bool TRadialLineFinder::Measure(void* image) {
     const float v = LengthXYf(pix.d);
     if (!(v > 0)) continue;
     traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
-    void* samples = kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut),
-                                                 SampleStep / v);
-    if (!samples || kravik::_errStr(state)) return false;
-    const int n = VecLength(samples);
+    const float step = SampleStep / v;
+    if (!kravik::sampleLineInto(image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step, samples)) {
+      // the routine on arrays records the error
+      kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step);
+      return false;
+    }
+    if (kravik::_errStr(state)) return false;
+    const int n = static_cast<int>(samples.size());
     if (n < minLen) continue;
-    float offset = 0, gain = 1;
-    const float* prof = nullptr;
-    int m = 0;
+    if (!kravik::smoothDiffInto(samples.data(), n, SmoothBase, SmoothCount, Differentiation, filtered)) {
+      // a bad filter: the routine on arrays records the error
+      if (void* a = NewTypedVec(state, kravik::t::Float, samples.data(), n))
+        kravik::_smooDiff(state, a, SmoothBase, SmoothCount, Differentiation, nullptr, nullptr);
+      return false;
+    }
+    const float offset = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+    const float gain = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+    const float* prof = filtered.data();
+    int m = static_cast<int>(filtered.size());
+    // a normalisation width of 0 leaves the profile as it is
     if (NormalizeWidth > 0) {
-      void* p = kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &offset, &gain);
-      if (p) p = kravik::_normalizeTrace(state, p, NormalizeWidth, NormalizeSelect);
-      if (!p || kravik::_errStr(state)) return false;
-      prof = kravik::vecData<float>(p), m = VecLength(p);
-    } else {
-      if (!kravik::smoothDiffInto(kravik::vecData<float>(samples), n, SmoothBase, SmoothCount, Differentiation,
-                                  filtered)) {
-        // a bad filter: the routine on arrays records the error
-        kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, nullptr, nullptr);
-        return false;
-      }
-      if (kravik::_errStr(state)) return false;
-      offset = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
-      gain = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
-      prof = filtered.data(), m = static_cast<int>(filtered.size());
+      void* a = NewTypedVec(state, kravik::t::Float, filtered.data(), m);
+      if (a) a = kravik::_normalizeTrace(state, a, NormalizeWidth, NormalizeSelect);
+      if (!a || kravik::_errStr(state)) return false;
+      prof = kravik::vecData<float>(a), m = VecLength(a);
     }
     const float th = Threshold * gain;
     if (EdgeMode == 0)
