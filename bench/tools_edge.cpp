@@ -7,6 +7,8 @@
 // tools (settings, overlay, results, reference system) against the same floor.  The radial and
 // arcial line finders search the same edge from a centre 100 pixels before it, through a fan of
 // rays or concentric arcs, against cv::remap of their own sample points plus the same Sobel.
+// The width gauger measures a light band 20.5 pixels wide on a 512 x 512 image through 100
+// trace lines of 41 samples per side, against cv::remap of the same points plus the Sobel.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "tools/edge/LineFinder2.h"
 #include "tools/edge/RadialLineFinder.h"
 #include "tools/edge/SingleLineFinder.h"
+#include "tools/edge/WidthGauger.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
@@ -158,7 +161,11 @@ struct ToolRig {
   zyl::TSingleLineFinder* slf = nullptr;
   zyl::TRadialLineFinder* rlf = nullptr;
   zyl::TArcialLineFinder* alf = nullptr;
+  zyl::TWidthGauger* wg = nullptr;
   void* img = nullptr;
+  cv::Mat bandImage;  // light from column kBandLeft to kBandRight
+  void* band = nullptr;
+  static constexpr double kBandLeft = 250.3, kBandRight = 270.8;
 
   ToolRig() {
     zyl::RegisterEdgeTools();
@@ -184,6 +191,28 @@ struct ToolRig {
     PlaceFan(*alf, 90, 120, 30);
     alf->CombStep = 1;
     alf->GoodFraction = 100;
+    // 100 trace lines along the rows 100 … 400, each side 40 pixels from column 260
+    bandImage.create(512, 512, CV_8U);
+    std::mt19937 rng(3);
+    std::normal_distribution<double> g(0, 2);
+    for (int r = 0; r < 512; ++r)
+      for (int c = 0; c < 512; ++c)
+        bandImage.at<uint8_t>(r, c) = cv::saturate_cast<uint8_t>(
+            40 + 80 * (std::erf((c - kBandLeft) / 1.414) - std::erf((c - kBandRight) / 1.414)) + g(rng));
+    band = matToArr(zyl::GlobalArrState, bandImage, t::uint8);
+    _keepArr(zyl::GlobalArrState, band);
+    wg = dynamic_cast<zyl::TWidthGauger*>(list.AddTool(5, "TWidthGauger", "WG"));
+    wg->BaseType->Constant = 1;
+    wg->BaseX->Constant = 100;
+    wg->BaseY->Constant = 260;
+    wg->BaseLength->Constant = 300;
+    wg->BaseAngle->Constant = 0;
+    wg->TraceLineCount->Constant = 100;
+    wg->PosTraceStart->Constant = 0, wg->PosTraceStop->Constant = 40;
+    wg->NegTraceStart->Constant = 0, wg->NegTraceStop->Constant = 40;
+    wg->TraceStep->Constant = 1;
+    wg->TraceWidth->Constant = 0;
+    wg->Threshold->Constant = 10;
   }
   static void PlaceFan(zyl::TFanLineTool& t, float sectorWid, float range, float rangeWid) {
     t.Center = XYf{1024, 900};
@@ -303,6 +332,45 @@ FanFloor& ArcialFloor() {
   return f;
 }
 
+// The gauger's mean width (-1 when it failed).
+double OursWidth() {
+  zyl::TWidthGauger& t = *T().wg;
+  t.Reset();
+  t.AttachOverlayImage();
+  return t.Execute(T().band) ? t.GetResultFloat("WidthMean") : -1;
+}
+
+// The floor: cv::remap of the gauger's sample points (100 rows per side, 41 samples from the
+// base line outwards) and the Sobel along them; the width between the strongest responses of
+// the middle row of each side.
+struct WidthFloor {
+  cv::Mat mapX, mapY, samples, grad;
+  WidthFloor() {
+    mapX.create(200, 41, CV_32F);
+    mapY.create(200, 41, CV_32F);
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 41; ++j) {
+          mapY.at<float>(side * 100 + i, j) = static_cast<float>(100 + 300.0 * i / 99);
+          mapX.at<float>(side * 100 + i, j) = static_cast<float>(260 + (side == 0 ? j : -j));
+        }
+  }
+  double Run() {
+    cv::remap(T().bandImage, samples, mapX, mapY, cv::INTER_LINEAR);
+    cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+    cv::Mat a = cv::abs(grad);
+    cv::Point p, n;
+    cv::minMaxLoc(a.row(50), nullptr, nullptr, nullptr, &p);
+    cv::minMaxLoc(a.row(150), nullptr, nullptr, nullptr, &n);
+    return mapX.at<float>(50, p.x) - mapX.at<float>(150, n.x);
+  }
+};
+
+WidthFloor& WFloor() {
+  static WidthFloor f;
+  return f;
+}
+
 // A fan tool's line at row 1024 within 0.05 pixels of the edge, the floor's strongest response
 // of its middle ray or arc on the edge.
 zylbench::Verdict FanVerdict(double ours, double floorCol, double floorTruth) {
@@ -373,5 +441,16 @@ int main(int argc, char** argv) {
         const double cv = ArcialFloor().Run();
         return FanVerdict(OursArcial(), cv, std::fabs(cv - (kEdgeCol - h)) < h ? kEdgeCol - h : kEdgeCol + h);
       }, false);
+  zylbench::Pair(
+      "TWidthGauger tool 2 x 100 x 41 on 512^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursWidth()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(WFloor().Run()); },
+      [] {
+        const double ours = OursWidth(), cv = WFloor().Run(), truth = ToolRig::kBandRight - ToolRig::kBandLeft;
+        char note[96];
+        std::snprintf(note, sizeof note, "mean width: ours %.3f, cv %.3f, true %.3f", ours, cv, truth);
+        return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
+      },
+      false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }
