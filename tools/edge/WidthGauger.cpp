@@ -295,9 +295,10 @@ bool TWidthGauger::Gauge(void* image) {
   std::vector<float> widths;
   std::vector<Lin2f> widthSegments;
   int wMin = -1, wMax = -1;
-  // the profile routines over buffers kept for the next trace
-  std::vector<float> samples, filtered;
-  std::vector<XYf> found;
+  // the profile routines over the kept buffers
+  std::vector<float>& samples = buffers_.Samples;
+  std::vector<float>& filtered = buffers_.Profile;
+  std::vector<XYf>& found = buffers_.Found;
   auto traceEdge = [&](const Lin2f& trace, int i, int side, XYf& point) -> bool {
     float t0 = 0;
     if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), samples, t0)) {
