@@ -1,7 +1,6 @@
 #include "tools/edge/FanLineTool.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "checker/ToolMapping.h"
@@ -135,19 +134,6 @@ bool TFanLineTool::FitLine(kravik::ArrState state, const std::vector<XYf>& point
     if (!kravik::_errStr(state)) SetStatusText("No line found");
     return false;
   }
-  return true;
-}
-
-bool TFanLineTool::LocalToPixInPlace(kravik::ArrState state, void* values) {
-  if (kravik::_errStr(state)) return false;
-  // (in the run's scope: freed with it)
-  void* pix = LocalToPixArr(*this, state, values);
-  if (!pix) {
-    kravik::_clearErr(state);
-    return false;
-  }
-  std::memcpy(kravik::vecData<char>(values), kravik::vecData<char>(pix),
-              static_cast<size_t>(VecLength(values)) * kravik::arrType(values)->size);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/VisualCheckerTool.h"
+#include "tools/edge/EdgeUnit.h"
 
 namespace zyl {
 
@@ -47,11 +48,8 @@ class TFanLineTool : public TVisualCheckerTool {
   // failed) and false when there is none.
   bool FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
                float& noise);
-  // An "XYf" or "Lin2f" vector of local values mapped to pixels in place, in one pass; false,
-  // with the values and the state as they were, when an error is pending or the mapping
-  // fails: the caller then maps value after value, so that a failure leaves the error text
-  // of the one that fails.
-  bool LocalToPixInPlace(kravik::ArrState state, void* values);
+  // Local values mapped to pixels in place, in one pass (edge::LocalToPixInPlace).
+  bool LocalToPixInPlace(kravik::ArrState state, void* values) { return edge::LocalToPixInPlace(*this, state, values); }
 
   // The edge points of a run in local units and pixels with their gradients, the trace lines,
   // a polyline being drawn and the samples, filtered profile and edges of one trace: kept for

@@ -244,16 +244,14 @@ bool TWidthGauger::Gauge(void* image) {
         bp[i] = PointOnLin2f(base, i * s);
         tl[i] = posTrace(bp[i]), tl[n + i] = negTrace(bp[i]);
       }
-      void* pixPts = LocalToPixArr(*this, state, pts);
-      void* pixLines = pixPts ? LocalToPixLineArr(*this, state, lines) : nullptr;
-      if (pixLines) {
-        basePix.assign(kravik::vecData<XYf>(pixPts), kravik::vecData<XYf>(pixPts) + n);
-        pos.assign(kravik::vecData<Lin2f>(pixLines), kravik::vecData<Lin2f>(pixLines) + n);
-        neg.assign(kravik::vecData<Lin2f>(pixLines) + n, kravik::vecData<Lin2f>(pixLines) + 2 * n);
-        mapped = true;
+      mapped = edge::LocalToPixInPlace(*this, state, pts) && edge::LocalToPixInPlace(*this, state, lines);
+      if (mapped) {
+        basePix.assign(bp, bp + n);
+        pos.assign(tl, tl + n);
+        neg.assign(tl + n, tl + 2 * n);
       }
     }
-    if (!mapped) kravik::_clearErr(state);
+    if (!mapped) kravik::_clearErr(state);  // (an allocation that failed)
   }
   for (int i = 0; !mapped && i < n; ++i) {
     const XYf b = PointOnLin2f(base, i * s);
