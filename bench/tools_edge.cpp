@@ -4,7 +4,11 @@
 // against cv::remap of the same sample points plus a 1-D Sobel along them), and the robust
 // circle fit on 1,000 points with 30 % outliers (against cv::fitEllipse on the inliers alone).
 // The line finder, line finder 2 and single line finder tool objects run the same comb as whole
-// tools (settings, overlay, results, reference system) against the same floor.
+// tools (settings, overlay, results, reference system) against the same floor.  The radial and
+// arcial line finders search the same edge from a centre 100 pixels before it, through a fan of
+// rays or concentric arcs, against cv::remap of their own sample points plus the same Sobel.
+// The width gauger measures a light band 20.5 pixels wide on a 512 x 512 image through 100
+// trace lines of 41 samples per side, against cv::remap of the same points plus the Sobel.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -14,10 +18,13 @@
 #include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "tools/edge/ArcialLineFinder.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
+#include "tools/edge/RadialLineFinder.h"
 #include "tools/edge/SingleLineFinder.h"
+#include "tools/edge/WidthGauger.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
@@ -152,7 +159,13 @@ struct ToolRig {
   zyl::TLineFinder* lf = nullptr;
   zyl::TLineFinder2* lf2 = nullptr;
   zyl::TSingleLineFinder* slf = nullptr;
+  zyl::TRadialLineFinder* rlf = nullptr;
+  zyl::TArcialLineFinder* alf = nullptr;
+  zyl::TWidthGauger* wg = nullptr;
   void* img = nullptr;
+  cv::Mat bandImage;  // light from column kBandLeft to kBandRight
+  void* band = nullptr;
+  static constexpr double kBandLeft = 250.3, kBandRight = 270.8;
 
   ToolRig() {
     zyl::RegisterEdgeTools();
@@ -169,6 +182,47 @@ struct ToolRig {
     PlaceBox(*lf2);
     slf = dynamic_cast<zyl::TSingleLineFinder*>(list.AddTool(2, "TSingleLineFinder", "SLF"));
     PlaceBox(*slf);
+    // 121 rays over 60 degrees from 60 to 140 pixels out; 31 arcs of 105 to 135 pixels over
+    // 90 degrees, each crossing the edge twice
+    rlf = dynamic_cast<zyl::TRadialLineFinder*>(list.AddTool(3, "TRadialLineFinder", "RLF"));
+    PlaceFan(*rlf, 60, 100, 80);
+    rlf->Good = 60;
+    alf = dynamic_cast<zyl::TArcialLineFinder*>(list.AddTool(4, "TArcialLineFinder", "ALF"));
+    PlaceFan(*alf, 90, 120, 30);
+    alf->CombStep = 1;
+    alf->GoodFraction = 100;
+    // 100 trace lines along the rows 100 … 400, each side 40 pixels from column 260
+    bandImage.create(512, 512, CV_8U);
+    std::mt19937 rng(3);
+    std::normal_distribution<double> g(0, 2);
+    for (int r = 0; r < 512; ++r)
+      for (int c = 0; c < 512; ++c)
+        bandImage.at<uint8_t>(r, c) = cv::saturate_cast<uint8_t>(
+            40 + 80 * (std::erf((c - kBandLeft) / 1.414) - std::erf((c - kBandRight) / 1.414)) + g(rng));
+    band = matToArr(zyl::GlobalArrState, bandImage, t::uint8);
+    _keepArr(zyl::GlobalArrState, band);
+    wg = dynamic_cast<zyl::TWidthGauger*>(list.AddTool(5, "TWidthGauger", "WG"));
+    wg->BaseType->Constant = 1;
+    wg->BaseX->Constant = 100;
+    wg->BaseY->Constant = 260;
+    wg->BaseLength->Constant = 300;
+    wg->BaseAngle->Constant = 0;
+    wg->TraceLineCount->Constant = 100;
+    wg->PosTraceStart->Constant = 0, wg->PosTraceStop->Constant = 40;
+    wg->NegTraceStart->Constant = 0, wg->NegTraceStop->Constant = 40;
+    wg->TraceStep->Constant = 1;
+    wg->TraceWidth->Constant = 0;
+    wg->Threshold->Constant = 10;
+  }
+  static void PlaceFan(zyl::TFanLineTool& t, float sectorWid, float range, float rangeWid) {
+    t.Center = XYf{1024, 900};
+    t.Sector = 90;
+    t.SectorWid = sectorWid;
+    t.Range = range;
+    t.RangeWid = rangeWid;
+    t.CombStep = 0.5f;
+    t.Threshold = 20;
+    t.Polarity = 2;
   }
   // The rectangle across the edge with the line finder's comb and threshold.
   static void PlaceBox(zyl::TBoxLineTool& t) {
@@ -211,6 +265,120 @@ double RunTool(zyl::TVisualCheckerTool& tool, const std::string& lineName = "") 
 double OursTool() { return RunTool(*T().lf); }
 double OursTool2() { return RunTool(*T().lf2); }
 double OursSingle() { return RunTool(*T().slf, "Line"); }
+double OursRadial() { return RunTool(*T().rlf, "Line"); }
+double OursArcial() { return RunTool(*T().alf, "Line"); }
+
+// A floor for a fan tool: cv::remap of its sample points (one row per ray or arc, a shorter arc
+// padded with its last point) and the 1-D Sobel along them; the column of the middle row's
+// strongest response.
+struct FanFloor {
+  cv::Mat mapX, mapY, samples, grad;
+  explicit FanFloor(const std::vector<std::vector<XYf>>& rows) {
+    size_t w = 0;
+    for (const auto& r : rows) w = std::max(w, r.size());
+    mapX.create(static_cast<int>(rows.size()), static_cast<int>(w), CV_32F);
+    mapY.create(mapX.size(), CV_32F);
+    for (size_t k = 0; k < rows.size(); ++k)
+      for (size_t j = 0; j < w; ++j) {
+        const XYf p = rows[k][std::min(j, rows[k].size() - 1)];
+        mapY.at<float>(static_cast<int>(k), static_cast<int>(j)) = p.x;
+        mapX.at<float>(static_cast<int>(k), static_cast<int>(j)) = p.y;
+      }
+  }
+  double Run() {
+    cv::remap(R().image, samples, mapX, mapY, cv::INTER_LINEAR);
+    cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+    cv::Point maxAt;
+    cv::Mat row = cv::abs(grad.row(grad.rows / 2));
+    cv::minMaxLoc(row, nullptr, nullptr, nullptr, &maxAt);
+    return mapX.at<float>(grad.rows / 2, maxAt.x);
+  }
+};
+
+FanFloor& RadialFloor() {
+  static FanFloor f = [] {
+    const zyl::TRadialLineFinder& t = *T().rlf;
+    const zyl::TRadialLineFinder::TFan fan = t.Fan();
+    std::vector<std::vector<XYf>> rows;
+    for (int i = 0; i < fan.Count; ++i) {
+      const double a = fan.First + i * fan.Step;
+      std::vector<XYf> r;
+      for (double d = t.Range - t.RangeWid / 2; d <= t.Range + t.RangeWid / 2; d += t.SampleStep)
+        r.push_back(XYf{static_cast<float>(t.Center.x + d * std::cos(a)), static_cast<float>(t.Center.y + d * std::sin(a))});
+      rows.push_back(r);
+    }
+    return FanFloor(rows);
+  }();
+  return f;
+}
+
+FanFloor& ArcialFloor() {
+  static FanFloor f = [] {
+    const zyl::TArcialLineFinder& t = *T().alf;
+    const double t0 = (t.Sector - t.SectorWid / 2) * 3.14159265358979 / 180;
+    std::vector<std::vector<XYf>> rows;
+    for (int a = 0; a < t.ArcCount(); ++a) {
+      const double r = t.Range - t.RangeWid / 2 + a * t.CombStep;
+      const int n = static_cast<int>(t.SectorWid * 3.14159265358979 / 180 * r / t.SampleStep);
+      std::vector<XYf> row;
+      for (int j = 0; j < n; ++j) {
+        const double phi = t0 + j * t.SampleStep / r;
+        row.push_back(XYf{static_cast<float>(t.Center.x + r * std::cos(phi)), static_cast<float>(t.Center.y + r * std::sin(phi))});
+      }
+      rows.push_back(row);
+    }
+    return FanFloor(rows);
+  }();
+  return f;
+}
+
+// The gauger's mean width (-1 when it failed).
+double OursWidth() {
+  zyl::TWidthGauger& t = *T().wg;
+  t.Reset();
+  t.AttachOverlayImage();
+  return t.Execute(T().band) ? t.GetResultFloat("WidthMean") : -1;
+}
+
+// The floor: cv::remap of the gauger's sample points (100 rows per side, 41 samples from the
+// base line outwards) and the Sobel along them; the width between the strongest responses of
+// the middle row of each side.
+struct WidthFloor {
+  cv::Mat mapX, mapY, samples, grad;
+  WidthFloor() {
+    mapX.create(200, 41, CV_32F);
+    mapY.create(200, 41, CV_32F);
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 41; ++j) {
+          mapY.at<float>(side * 100 + i, j) = static_cast<float>(100 + 300.0 * i / 99);
+          mapX.at<float>(side * 100 + i, j) = static_cast<float>(260 + (side == 0 ? j : -j));
+        }
+  }
+  double Run() {
+    cv::remap(T().bandImage, samples, mapX, mapY, cv::INTER_LINEAR);
+    cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+    cv::Mat a = cv::abs(grad);
+    cv::Point p, n;
+    cv::minMaxLoc(a.row(50), nullptr, nullptr, nullptr, &p);
+    cv::minMaxLoc(a.row(150), nullptr, nullptr, nullptr, &n);
+    return mapX.at<float>(50, p.x) - mapX.at<float>(150, n.x);
+  }
+};
+
+WidthFloor& WFloor() {
+  static WidthFloor f;
+  return f;
+}
+
+// A fan tool's line at row 1024 within 0.05 pixels of the edge, the floor's strongest response
+// of its middle ray or arc on the edge.
+zylbench::Verdict FanVerdict(double ours, double floorCol, double floorTruth) {
+  char note[112];
+  std::snprintf(note, sizeof note, "column at row 1024: ours %.3f, true %.3f; cv edge %.3f, true %.3f", ours, kEdgeCol,
+                floorCol, floorTruth);
+  return zylbench::Verdict{std::fabs(ours - kEdgeCol) < 0.05 && std::fabs(floorCol - floorTruth) < 1.5, note};
+}
 
 zylbench::Verdict LineVerdict(double ours) {
   const double cv = CvLine(), truth = kEdgeCol;
@@ -258,5 +426,31 @@ int main(int argc, char** argv) {
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursSingle()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvLine()); },
       [] { return LineVerdict(OursSingle()); }, false);
+  zylbench::Pair(
+      "TRadialLineFinder tool 121 rays of 80 on 2048^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursRadial()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(RadialFloor().Run()); },
+      [] { return FanVerdict(OursRadial(), RadialFloor().Run(), kEdgeCol); }, false);
+  zylbench::Pair(
+      "TArcialLineFinder tool 31 arcs of 90 deg on 2048^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursArcial()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(ArcialFloor().Run()); },
+      // the middle arc (radius 120) crosses the edge at rows 1024 -+ sqrt(120^2 - 100.37^2)
+      [] {
+        const double h = 0.02 * std::sqrt(120.0 * 120 - (kEdgeCol - 900) * (kEdgeCol - 900));
+        const double cv = ArcialFloor().Run();
+        return FanVerdict(OursArcial(), cv, std::fabs(cv - (kEdgeCol - h)) < h ? kEdgeCol - h : kEdgeCol + h);
+      }, false);
+  zylbench::Pair(
+      "TWidthGauger tool 2 x 100 x 41 on 512^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursWidth()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(WFloor().Run()); },
+      [] {
+        const double ours = OursWidth(), cv = WFloor().Run(), truth = ToolRig::kBandRight - ToolRig::kBandLeft;
+        char note[96];
+        std::snprintf(note, sizeof note, "mean width: ours %.3f, cv %.3f, true %.3f", ours, cv, truth);
+        return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
+      },
+      false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }

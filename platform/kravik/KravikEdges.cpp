@@ -778,6 +778,31 @@ bool sampleClipWide(const void* image, const Lin2f& line, float t0, float t1, fl
   return true;
 }
 
+bool sampleLineInto(const void* image, const Lin2f& line, float t0, float t1, float step, std::vector<float>& out) {
+  if (!isMatr(image) || (arrType(image) != t::uint8 && arrType(image) != t::Float)) return false;
+  const Image img{image, arrType(image) == t::Float, arrRows(image), arrCols(image)};
+  if (img.rows < 1 || img.cols < 1 || !(step > 0.0f)) return false;
+  const int n = positionCount(t0, t1, step);
+  if (n < 0) return false;
+  out.resize(static_cast<size_t>(n));
+  int i = 0;
+  // the vector form where both ends lie a pixel inside, so that no clamp can apply to any
+  // position between them
+  if (!img.isFloat && n > 0) {
+    const float tl = t0 + static_cast<float>(n - 1) * step;
+    auto within = [&](float t) {
+      const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
+      return x >= 1.0f && y >= 1.0f && x <= static_cast<float>(img.rows - 2) && y <= static_cast<float>(img.cols - 2);
+    };
+    if (within(t0) && within(tl)) i = gatherSamples(img, line, t0, step, n, out.data());
+  }
+  for (; i < n; ++i) {
+    const float t = t0 + static_cast<float>(i) * step;
+    out[static_cast<size_t>(i)] = img.sample(line.p.x + t * line.d.x, line.p.y + t * line.d.y);
+  }
+  return true;
+}
+
 bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out) {
   if (base < 1 || count < 0 || diff < 0 || n < minTraceLength(base, count, diff)) return false;
   thread_local std::vector<double> work;

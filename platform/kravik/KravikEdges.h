@@ -78,6 +78,8 @@ void* _findEdges(ArrState state, const void* image, const void* traceLines, cons
 // As _bilInterpolateClipWideLin2f:
 bool sampleClipWide(const void* image, const Lin2f& line, float t0, float t1, float step, float width,
                     std::vector<float>& out, float& first);
+// As _bilInterpolateLin2f:
+bool sampleLineInto(const void* image, const Lin2f& line, float t0, float t1, float step, std::vector<float>& out);
 // As _smooDiff (offset and gain as it gives them):
 bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out);
 // As _findPeaks2 (maximum HUGE_VALF: _findPeaks) and _findThresholds:

@@ -58,10 +58,11 @@ bool TArcialLineFinder::Measure(void* image) {
   void* points = NewVecAlign(state, kravik::t::XYf, capacity);
   if (!points) return false;
   const XYf cpix = LocalToPixPoint(*this, state, Center);
-  std::vector<XYf> local, pixels;
-  std::vector<float> gradients;
-  local.reserve(1000);
-  gradients.reserve(1000);
+  TFanScratch& sc = Scratch();
+  std::vector<XYf>& local = sc.Local;
+  std::vector<XYf>& pixels = sc.Pixels;
+  std::vector<float>& gradients = sc.Gradients;
+  local.clear(), pixels.clear(), gradients.clear();
   for (int a = 0; a < arcs; ++a) {
     const double r = r0 + a * CombStep;
     const double H = DistXYf(cpix, LocalToPixPoint(*this, state, XYf{static_cast<float>(Center.x + r), Center.y}));
@@ -83,16 +84,20 @@ bool TArcialLineFinder::Measure(void* image) {
     XYf* pts = kravik::vecData<XYf>(points);
     for (int j = 0; j < n; ++j) {
       const double phi = t0 + j * delta;
-      const XYf p = LocalToPixPoint(
-          *this, state,
-          XYf{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))});
+      pts[j] = XYf{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
+    }
+    // the arc in pixels (mapped in one pass; where that fails, point after point)
+    const bool mapped = LocalToPixInPlace(state, points);
+    for (int j = 0; j < n; ++j) {
+      const XYf p = mapped ? pts[j] : LocalToPixPoint(*this, state, pts[j]);
       if (!(p.x >= 1 && p.x < rows - 1 && p.y >= 1 && p.y < cols - 1)) {
         SetStatusText("Comb outside image");
         return false;
       }
       pts[j] = p;
     }
-    AddOverlayPolygon(std::vector<XYf>(pts, pts + n), "TraceLines", 0, 1, 0, 0, full);
+    sc.Drawn.assign(pts, pts + n);
+    AddOverlayPolygon(sc.Drawn, "TraceLines", 0, 1, 0, 0, full);
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
     void* samples = kravik::_bilInterpolate(state, image, points);
     float o = 0, q = 1;
@@ -131,7 +136,8 @@ bool TArcialLineFinder::Measure(void* image) {
   float noise;
   if (!FitLine(state, local, std::max(M, 2), h, indices, noise)) return false;
   const int m = VecLength(indices);
-  std::vector<XYf> fittedPix;
+  std::vector<XYf>& fittedPix = sc.Drawn;
+  fittedPix.clear();
   const Lin2f line = HomlinToLin2f(h);
   double tMin = 1e300, tMax = -1e300, gsum = 0;
   for (int i = 0; i < m; ++i) {

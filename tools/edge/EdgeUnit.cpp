@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <numeric>
 
 #include "checker/Checker.h"
+#include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/Kravik.h"
 
@@ -135,5 +137,18 @@ std::vector<XYf> CirclePoints(XYf center, double r) {
 double Rad(double deg) { return deg * kPi / 180.0; }
 double Deg(double rad) { return rad * 180.0 / kPi; }
 int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+bool LocalToPixInPlace(TCustomCheckerTool& tool, kravik::ArrState state, void* values) {
+  if (kravik::_errStr(state)) return false;
+  // (in the run's scope: freed with it)
+  void* pix = LocalToPixArr(tool, state, values);
+  if (!pix) {
+    kravik::_clearErr(state);
+    return false;
+  }
+  std::memcpy(kravik::vecData<char>(values), kravik::vecData<char>(pix),
+              static_cast<size_t>(VecLength(values)) * kravik::arrType(values)->size);
+  return true;
+}
 
 }  // namespace zyl::edge

@@ -72,6 +72,12 @@ struct TEdge {
 std::vector<TEdge> SelectEdges(std::vector<TEdge> edges, int polarity, bool posActive, int pos, bool gradActive,
                                int grad);
 
+// An "XYf" or "Lin2f" vector of the tool's local values mapped to pixels in place, in one
+// pass; false, with the values and the state as they were, when an error is pending or the
+// mapping fails: the caller then maps value after value, so that a failure leaves the error
+// text of the last one that fails.
+bool LocalToPixInPlace(TCustomCheckerTool& tool, kravik::ArrState state, void* values);
+
 // Arc points centre + r·(cos a, sin a) at a0 + i·(a1 − a0)/k, i = 0 … k (local units).
 std::vector<XYf> ArcPoints(XYf center, double r, double a0, double a1, int k);
 // A closed circle of 100 points (angles i·2π/100).

@@ -91,6 +91,11 @@ void TFanLineTool::WriteConfig(IXInifile& store, const std::string& section) {
 void TFanLineTool::DrawRoi(kravik::ArrState state) {
   const double rIn = Range - RangeWid / 2.0, rOut = Range + RangeWid / 2.0;
   auto toPix = [&](const std::vector<XYf>& pts) {
+    void* v = NewTypedVec(state, kravik::t::XYf, pts.data(), static_cast<int>(pts.size()));
+    if (v && LocalToPixInPlace(state, v)) {
+      const XYf* q = kravik::vecData<XYf>(v);
+      return std::vector<XYf>(q, q + pts.size());
+    }
     std::vector<XYf> p;
     p.reserve(pts.size());
     for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));

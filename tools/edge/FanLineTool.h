@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/VisualCheckerTool.h"
+#include "tools/edge/EdgeUnit.h"
 
 namespace zyl {
 
@@ -47,6 +48,21 @@ class TFanLineTool : public TVisualCheckerTool {
   // failed) and false when there is none.
   bool FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,
                float& noise);
+  // Local values mapped to pixels in place, in one pass (edge::LocalToPixInPlace).
+  bool LocalToPixInPlace(kravik::ArrState state, void* values) { return edge::LocalToPixInPlace(*this, state, values); }
+
+  // The edge points of a run in local units and pixels with their gradients, the trace lines,
+  // a polyline being drawn and the samples, filtered profile and edges of one trace: kept for
+  // the next run.
+  struct TFanScratch {
+    std::vector<XYf> Local, Pixels, Drawn, Found;
+    std::vector<float> Gradients, Samples, Profile;
+    std::vector<Lin2f> Traces;
+  };
+  TFanScratch& Scratch() { return scratch_; }
+
+ private:
+  TFanScratch scratch_;
 };
 
 }  // namespace zyl

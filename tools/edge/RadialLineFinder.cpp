@@ -21,6 +21,7 @@ using edge::RoundEven;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kOnePassRays = 1 << 16;
 }  // namespace
 
 void TRadialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -87,35 +88,63 @@ bool TRadialLineFinder::Measure(void* image) {
     return false;
   }
   DrawRoi(state);
-  std::vector<XYf> local, pixels;
-  std::vector<float> gradients;
-  local.reserve(1000);
-  pixels.reserve(1000);
-  gradients.reserve(1000);
-  std::vector<Lin2f> traces;
+  TFanScratch& sc = Scratch();
+  std::vector<XYf>& local = sc.Local;
+  std::vector<XYf>& pixels = sc.Pixels;
+  std::vector<float>& gradients = sc.Gradients;
+  std::vector<Lin2f>& traces = sc.Traces;
+  local.clear(), pixels.clear(), gradients.clear(), traces.clear();
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation);
+  // the rays in pixels (a fan of a sensible size mapped in one pass; where that fails, ray
+  // after ray)
+  auto localRay = [&](int i) { return Lin2f{Center, UnitXYfFromAngle(fan.First + i * fan.Step)}; };
+  void* rays = fan.Count <= kOnePassRays ? NewVecAlign(state, kravik::t::Lin2f, fan.Count) : nullptr;
+  Lin2f* ray = rays ? kravik::vecData<Lin2f>(rays) : nullptr;
+  for (int i = 0; ray && i < fan.Count; ++i) ray[i] = localRay(i);
+  const bool mapped = rays && LocalToPixInPlace(state, rays);
+  // the profile routines over the kept buffers
+  std::vector<float>& samples = sc.Samples;
+  std::vector<float>& filtered = sc.Profile;
+  std::vector<XYf>& edges = sc.Found;
   for (int i = 0; i < fan.Count; ++i) {
-    const XYf dir = UnitXYfFromAngle(fan.First + i * fan.Step);
-    const Lin2f pix = LocalToPixLine(*this, state, Lin2f{Center, dir});
+    const Lin2f pix = mapped ? ray[i] : LocalToPixLine(*this, state, localRay(i));
     const float v = LengthXYf(pix.d);
     if (!(v > 0)) continue;
     traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
-    void* samples = kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut),
-                                                 SampleStep / v);
-    if (!samples || kravik::_errStr(state)) return false;
-    if (VecLength(samples) < minLen) continue;
-    float offset = 0, gain = 1;
-    void* prof = kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &offset, &gain);
-    // a normalisation width of 0 leaves the profile as it is
-    if (prof && NormalizeWidth > 0) prof = kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
-    if (!prof || kravik::_errStr(state)) return false;
-    const float th = Threshold * gain;
-    void* found = EdgeMode == 0 ? kravik::_findPeaks(state, prof, th)
-                                : EdgeMode == 1 ? kravik::_findThresholds(state, prof, th) : nullptr;
+    const float step = SampleStep / v;
+    if (!kravik::sampleLineInto(image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step, samples)) {
+      // the routine on arrays records the error
+      kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step);
+      return false;
+    }
     if (kravik::_errStr(state)) return false;
-    if (!found) continue;
-    for (int j = 0; j < VecLength(found); ++j) {
-      const XYf e = kravik::vecData<XYf>(found)[j];
+    const int n = static_cast<int>(samples.size());
+    if (n < minLen) continue;
+    if (!kravik::smoothDiffInto(samples.data(), n, SmoothBase, SmoothCount, Differentiation, filtered)) {
+      // a bad filter: the routine on arrays records the error
+      if (void* a = NewTypedVec(state, kravik::t::Float, samples.data(), n))
+        kravik::_smooDiff(state, a, SmoothBase, SmoothCount, Differentiation, nullptr, nullptr);
+      return false;
+    }
+    const float offset = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+    const float gain = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+    const float* prof = filtered.data();
+    int m = static_cast<int>(filtered.size());
+    // a normalisation width of 0 leaves the profile as it is
+    if (NormalizeWidth > 0) {
+      void* a = NewTypedVec(state, kravik::t::Float, filtered.data(), m);
+      if (a) a = kravik::_normalizeTrace(state, a, NormalizeWidth, NormalizeSelect);
+      if (!a || kravik::_errStr(state)) return false;
+      prof = kravik::vecData<float>(a), m = VecLength(a);
+    }
+    const float th = Threshold * gain;
+    if (EdgeMode == 0)
+      kravik::findPeaksInto(prof, m, th, HUGE_VALF, edges);
+    else if (EdgeMode == 1)
+      kravik::findThresholdsInto(prof, m, th, edges);
+    else
+      continue;
+    for (const XYf& e : edges) {
       const float w = e.y;
       if (!(Polarity == 2 || (w < 0 && Polarity == 1) || (w >= 0 && Polarity == 0))) continue;
       const XYf p = AddXYf(pix.p, ScaleXYf(pix.d, (offset + e.x) * SampleStep / v + rIn));
@@ -140,12 +169,12 @@ bool TRadialLineFinder::Measure(void* image) {
   XYf dir{static_cast<float>(b), static_cast<float>(-a)};
   if (CrossXYf(SubXYf(foot, Center), dir) < 0) dir = NegXYf(dir);
   const int m = VecLength(indices);
-  std::vector<XYf> fitted, fittedPix;
+  std::vector<XYf>& fittedPix = sc.Drawn;
+  fittedPix.clear();
   double tMin = 1e300, tMax = -1e300, gsum = 0;
   for (int i = 0; i < m; ++i) {
     const int k = kravik::vecData<int32_t>(indices)[i];
     const XYf q = local[static_cast<size_t>(k)];
-    fitted.push_back(q);
     fittedPix.push_back(pixels[static_cast<size_t>(k)]);
     const double t = DotXYf(dir, q);
     tMin = std::min(tMin, t);

@@ -225,13 +225,39 @@ bool TWidthGauger::Gauge(void* image) {
   const XYf u = UnitXYf(PerpXYf(base.d));
   std::vector<XYf> basePix(static_cast<size_t>(n));
   std::vector<Lin2f> pos(static_cast<size_t>(n)), neg(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
+  auto posTrace = [&](XYf b) {
+    return Lin2f{AddXYf(b, ScaleXYf(u, PosTraceStart->Value())), ScaleXYf(u, PosTraceStop->Value() - PosTraceStart->Value())};
+  };
+  auto negTrace = [&](XYf b) {
+    return Lin2f{AddXYf(b, ScaleXYf(u, -NegTraceStart->Value())), ScaleXYf(u, NegTraceStart->Value() - NegTraceStop->Value())};
+  };
+  // mapped in one pass each; where that fails (or an error is pending), point after point, so
+  // that the error text is that of the last one that fails
+  bool mapped = false;
+  if (!kravik::_errStr(state)) {
+    void* pts = NewVecAlign(state, kravik::t::XYf, n);
+    void* lines = pts ? NewVecAlign(state, kravik::t::Lin2f, 2 * n) : nullptr;
+    if (lines) {
+      XYf* bp = kravik::vecData<XYf>(pts);
+      Lin2f* tl = kravik::vecData<Lin2f>(lines);
+      for (int i = 0; i < n; ++i) {
+        bp[i] = PointOnLin2f(base, i * s);
+        tl[i] = posTrace(bp[i]), tl[n + i] = negTrace(bp[i]);
+      }
+      mapped = edge::LocalToPixInPlace(*this, state, pts) && edge::LocalToPixInPlace(*this, state, lines);
+      if (mapped) {
+        basePix.assign(bp, bp + n);
+        pos.assign(tl, tl + n);
+        neg.assign(tl + n, tl + 2 * n);
+      }
+    }
+    if (!mapped) kravik::_clearErr(state);  // (an allocation that failed)
+  }
+  for (int i = 0; !mapped && i < n; ++i) {
     const XYf b = PointOnLin2f(base, i * s);
     basePix[static_cast<size_t>(i)] = LocalToPixPoint(*this, state, b);
-    pos[static_cast<size_t>(i)] = LocalToPixLine(
-        *this, state, Lin2f{AddXYf(b, ScaleXYf(u, PosTraceStart->Value())), ScaleXYf(u, PosTraceStop->Value() - PosTraceStart->Value())});
-    neg[static_cast<size_t>(i)] = LocalToPixLine(
-        *this, state, Lin2f{AddXYf(b, ScaleXYf(u, -NegTraceStart->Value())), ScaleXYf(u, NegTraceStart->Value() - NegTraceStop->Value())});
+    pos[static_cast<size_t>(i)] = LocalToPixLine(*this, state, posTrace(b));
+    neg[static_cast<size_t>(i)] = LocalToPixLine(*this, state, negTrace(b));
   }
   std::vector<Lin2f> traces = pos;
   traces.insert(traces.end(), neg.begin(), neg.end());
@@ -267,20 +293,31 @@ bool TWidthGauger::Gauge(void* image) {
   std::vector<float> widths;
   std::vector<Lin2f> widthSegments;
   int wMin = -1, wMax = -1;
+  // the profile routines over the kept buffers
+  std::vector<float>& samples = buffers_.Samples;
+  std::vector<float>& filtered = buffers_.Profile;
+  std::vector<XYf>& found = buffers_.Found;
   auto traceEdge = [&](const Lin2f& trace, int i, int side, XYf& point) -> bool {
     float t0 = 0;
-    void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), &t0);
-    if (!samples) {
+    if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), samples, t0)) {
       kravik::_clearErr(state);  // a trace wholly outside the image finds nothing
       return false;
     }
-    if (VecLength(samples) < minLen) return false;
-    float o = 0, g = 1;
-    void* prof = kravik::_smooDiff(state, samples, base0, count, diff, &o, &g);
-    if (!prof) return false;
+    const int m = static_cast<int>(samples.size());
+    if (m < minLen) return false;
+    if (!kravik::smoothDiffInto(samples.data(), m, base0, count, diff, filtered)) {
+      // a bad filter: the routine on arrays records the error
+      if (void* a = NewTypedVec(state, kravik::t::Float, samples.data(), m))
+        kravik::_smooDiff(state, a, base0, count, diff, nullptr, nullptr);
+      return false;
+    }
+    const float o = 0.5f * static_cast<float>(count * (base0 - 1) + diff);
+    const float g = diff > 0 ? static_cast<float>(diff) : 1.0f;
+    const float* prof = filtered.data();
+    const int np = static_cast<int>(filtered.size());
     if (ProfileChart && SideSelect->Value() == side) {
       ProfileChart->SetCaption(side == 0 ? "Trace line samples, positive side" : "Trace line samples, negative side");
-      const std::vector<float> values(vecData<float>(prof), vecData<float>(prof) + VecLength(prof));
+      const std::vector<float>& values = filtered;
       bool shown = false;
       auto add = [&](const std::string& title) {
         ProfileChart->AddProfile(values, title, 1.0 / g);
@@ -300,15 +337,16 @@ bool TWidthGauger::Gauge(void* image) {
         ProfileChart->SetThreshold(EdgeMode->Value() != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
     }
     const float th = static_cast<float>(Threshold->Value() * g);
-    void* found = EdgeMode->Value() == 0   ? kravik::_findPeaks(state, prof, th)
-                  : EdgeMode->Value() == 1 ? kravik::_findThresholds(state, prof, th)
-                                           : nullptr;
+    if (EdgeMode->Value() == 0)
+      kravik::findPeaksInto(prof, np, th, HUGE_VALF, found);
+    else if (EdgeMode->Value() == 1)
+      kravik::findThresholdsInto(prof, np, th, found);
     if (kravik::_errStr(state)) return false;
-    if (!found) return false;
+    if (EdgeMode->Value() != 0 && EdgeMode->Value() != 1) return false;
     int chosen = -1;
     float best = 0;
-    for (int k = 0; k < VecLength(found); ++k) {
-      const float v = vecData<XYf>(found)[k].y;
+    for (int k = 0; k < static_cast<int>(found.size()); ++k) {
+      const float v = found[static_cast<size_t>(k)].y;
       // a strength of 0 belongs to neither polarity
       if (f != 0 && !(v * f > 0)) continue;
       const float a = std::fabs(v);
@@ -321,8 +359,8 @@ bool TWidthGauger::Gauge(void* image) {
     }
     if (chosen < 0) return false;
     // the peak's position refined as the edge tool library does, so both measure alike
-    float x = vecData<XYf>(found)[chosen].x;
-    if (EdgeMode->Value() == 0) x = arrtools::RefinePeak(vecData<float>(prof), VecLength(prof), x);
+    float x = found[static_cast<size_t>(chosen)].x;
+    if (EdgeMode->Value() == 0) x = arrtools::RefinePeak(prof, np, x);
     const double t = (x + o) * q + t0;
     point = XYf{static_cast<float>(trace.p.x + t * trace.d.x), static_cast<float>(trace.p.y + t * trace.d.y)};
     return true;

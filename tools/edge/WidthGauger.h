@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "checker/DynVar.h"
 #include "tools/edge/EdgeUnit.h"
@@ -65,6 +66,12 @@ class TWidthGauger : public TRefTool {
 
  private:
   bool Gauge(void* image);
+
+  // The samples, filtered profile and edges of one trace, kept for the next trace and run.
+  struct TTraceBuffers {
+    std::vector<float> Samples, Profile;
+    std::vector<XYf> Found;
+  } buffers_;
 };
 
 }  // namespace zyl

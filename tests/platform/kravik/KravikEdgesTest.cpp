@@ -69,6 +69,48 @@ TEST_F(KravikEdgesTest, BilinearSamplesMatchOpenCvSubPixelSampling) {
   EXPECT_EQ(_bilInterpolate(s, img, floats({1, 2})), nullptr);  // not points
 }
 
+// The buffer form samples bit for bit as the array routine: lines inside (the vector form),
+// along a row, a pixel from the border, reaching or leaving the image (clamped), on "uint8"
+// and "float" images; it fails where the array routine does.
+TEST_F(KravikEdgesTest, SamplingIntoABufferEqualsTheArrayRoutineToTheBit) {
+  void* img = draw(60, 70, [](int i, int j) { return 3.0 * i + 2.0 * j + ((i * 7 + j * 13) % 11); }, 2.0);
+  void* fimg = _newMatrAlign(s, t::Float, 60, 70, 0);
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 70; ++j) matrRow<float>(fimg, i)[j] = matrRow<uint8_t>(img, i)[j] * 0.37f;
+  struct Case {
+    Lin2f line;
+    float t0, t1, step;
+  };
+  const Case cases[] = {
+      {{{5.3f, 7.7f}, {0.8f, 0.6f}}, 0, 50, 0.73f},      // inside, oblique
+      {{{20.25f, 3.5f}, {0, 1}}, 0, 60, 0.5f},           // along a row
+      {{{1.0f, 1.0f}, {1, 1}}, 0, 57, 1},                // corner to a pixel from the far corner
+      {{{58.0f, 68.0f}, {-0.6f, -0.8f}}, 0, 70, 0.9f},  // from a pixel inside, backwards
+      {{{0.0f, 10.0f}, {1, 0}}, 0, 59, 1},               // on the first row to the last
+      {{{-3.0f, 20.0f}, {1, 0.1f}}, 0, 70, 0.6f},        // entering and leaving: clamped
+      {{{100.0f, -50.0f}, {0, 1}}, 0, 30, 1},            // wholly outside
+      {{{30.0f, 30.0f}, {0.3f, 0.4f}}, -20, 20, 0.25f},  // negative parameters
+      {{{30.0f, 30.0f}, {1, 0}}, 5, 4, 1},               // no position
+  };
+  std::vector<float> out;
+  for (void* m : {img, fimg})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.line.p.x << ", " << c.line.p.y << (m == img ? " uint8" : " float"));
+      void* v = _bilInterpolateLin2f(s, m, c.line, c.t0, c.t1, c.step);
+      ASSERT_NE(v, nullptr);
+      out.assign(3, -1.0f);
+      ASSERT_TRUE(sampleLineInto(m, c.line, c.t0, c.t1, c.step, out));
+      ASSERT_EQ(out.size(), static_cast<size_t>(vecLen(v)));
+      EXPECT_EQ(std::memcmp(out.data(), vecData<float>(v), out.size() * sizeof(float)), 0);
+    }
+  const Lin2f l{{5, 5}, {1, 0}};
+  EXPECT_FALSE(sampleLineInto(img, l, 0, 10, 0, out));
+  EXPECT_EQ(_bilInterpolateLin2f(s, img, l, 0, 10, 0), nullptr);
+  EXPECT_FALSE(sampleLineInto(floats({1, 2, 3}), l, 0, 10, 1, out));
+  EXPECT_FALSE(sampleLineInto(img, l, 0, 1e9f, 1e-3f, out));  // more positions than a profile holds
+  EXPECT_EQ(_bilInterpolateLin2f(s, img, l, 0, 1e9f, 1e-3f), nullptr);
+}
+
 TEST_F(KravikEdgesTest, WideSamplingAveragesAcrossAndClipsAtTheBorder) {
   // Grey value = column: across a vertical trace line the mean stays the column.
   void* img = draw(30, 30, [](int, int j) { return 4.0 * j; });
