@@ -43,6 +43,16 @@ struct TTraceEdges {
 std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel& model, int base, int count, int diff,
                                       double& shift);
 
+// The filtered profile of a trace line's samples into `profile`, which keeps its room: false
+// for fewer than minLen samples or a bad filter (its error recorded in the state by the array
+// routine).
+bool FilterTraceSamples(kravik::ArrState state, const std::vector<float>& samples, int base, int count, int diff,
+                        int minLen, std::vector<float>& profile);
+// The local lines of `tool` in pixels in one pass into `pix`; false (with the state's error)
+// when the mapping failed.
+bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                     std::vector<Lin2f>& pix);
+
 // Edges of one pixel trace line (parameter 0 at its start, 1 at its end) sampled every `step`.
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift);
