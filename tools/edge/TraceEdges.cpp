@@ -47,6 +47,20 @@ bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std
   return true;
 }
 
+XYfArr MapPointsOrEach(TCustomCheckerTool& tool, kravik::ArrState state, const XYfArr& points,
+                       XYfArr (*all)(TCustomCheckerTool&, kravik::ArrState, const XYfArr&),
+                       XYf (*one)(TCustomCheckerTool&, kravik::ArrState, XYf)) {
+  if (!kravik::_errStr(state)) {
+    XYfArr mapped = all(tool, state, points);
+    if (!kravik::_errStr(state)) return mapped;
+    kravik::_clearErr(state);
+  }
+  XYfArr each;
+  each.reserve(points.size());
+  for (const XYf& p : points) each.push_back(one(tool, state, p));
+  return each;
+}
+
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift) {
   TTraceEdges out;

@@ -53,6 +53,12 @@ bool FilterTraceSamples(kravik::ArrState state, const std::vector<float>& sample
 bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
                      std::vector<Lin2f>& pix);
 
+// The points of `tool` mapped in one pass by `all`; where an error is pending or the pass
+// fails, point after point by `one`, as the error text is then that of the point mapping.
+XYfArr MapPointsOrEach(TCustomCheckerTool& tool, kravik::ArrState state, const XYfArr& points,
+                       XYfArr (*all)(TCustomCheckerTool&, kravik::ArrState, const XYfArr&),
+                       XYf (*one)(TCustomCheckerTool&, kravik::ArrState, XYf));
+
 // Edges of one pixel trace line (parameter 0 at its start, 1 at its end) sampled every `step`.
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift);
