@@ -6,8 +6,8 @@
 // The line finder, line finder 2 and single line finder tool objects run the same comb as whole
 // tools (settings, overlay, results, reference system) against the same floor. The circle
 // gauger (360 radial trace lines of 41 samples, twice: a robust fit refines the centre) and the
-// radial arc finder (360 trace lines of 41 samples) run on a drawn disc against cv::remap of the
-// same sample points plus the 1-D Sobel.
+// radial arc finder and the multi arc finder (360 trace lines of 41 samples each) run on a drawn
+// disc against cv::remap of the same sample points plus the 1-D Sobel.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,10 +17,12 @@
 #include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
 #include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
+#include "tools/edge/MultiArcFinder.h"
 #include "tools/edge/RadialArcFinder.h"
 #include "tools/edge/SingleLineFinder.h"
 #include "platform/kravik/KravikCv.h"
@@ -233,6 +235,7 @@ struct DiscRig {
   zyl::TChecker list;
   zyl::TCircleGauger* cg = nullptr;
   zyl::TRadialArcFinder* raf = nullptr;
+  zyl::TMultiArcFinder* maf = nullptr;
   cv::Mat mapX, mapY;  // 720 rows of 41 samples: the radial trace lines of both gauger passes
 
   DiscRig() {
@@ -268,6 +271,15 @@ struct DiscRig {
     raf->Polarity->Constant = 1;
     raf->Threshold->Constant = 20;
     raf->GoodPoints->Constant = 200;
+    maf = dynamic_cast<zyl::TMultiArcFinder*>(list.AddTool(2, "TMultiArcFinder", "MAF"));
+    maf->CombStep = 1;
+    maf->InnerRange = kDiscRadius - 20 + 3;
+    maf->OuterRange = kDiscRadius + 20 + 3;
+    maf->Polarity = 1;
+    maf->Threshold = 20;
+    maf->GoodPoints = 200;
+    maf->Polygons().Add();
+    maf->Polygons().SetPolygonText(0, zyl::FormatInvariant("[(%.2f;%.2f)]", kDiscRow + 3, kDiscCol - 2));
     mapX.create(720, 41, CV_32F);
     mapY.create(720, 41, CV_32F);
     for (int k = 0; k < 720; ++k) {
@@ -312,6 +324,19 @@ std::pair<double, double> RunDiscTool(zyl::TVisualCheckerTool& tool, const char*
 
 std::pair<double, double> OursGauger() { return RunDiscTool(*D().cg, "BestCenter", "BestRadius"); }
 std::pair<double, double> OursArc() { return RunDiscTool(*D().raf, "Center", "Radius"); }
+// The multi arc finder's circle around its one centre, from "AllCenters" and "MinRadius".
+std::pair<double, double> OursMulti() {
+  zyl::TMultiArcFinder& t = *D().maf;
+  t.Reset();
+  t.AttachOverlayImage();
+  if (!t.Execute(D().img) || t.GetResultFloat("OKCount") != 1) return {-1, -1};
+  std::string centres;
+  bool valid = false;
+  double x = 0, y = 0;
+  if (!t.GetStringValue("AllCenters", centres, valid) || std::sscanf(centres.c_str(), "((%lf,%lf)", &x, &y) != 2)
+    return {-1, -1};
+  return {std::hypot(x - kDiscRow, y - kDiscCol), t.GetResultFloat("MinRadius")};
+}
 
 zylbench::Verdict DiscVerdict(std::pair<double, double> ours) {
   const double cv = CvDisc();
@@ -372,5 +397,10 @@ int main(int argc, char** argv) {
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursArc()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
       [] { return DiscVerdict(OursArc()); }, false);
+  zylbench::Pair(
+      "TMultiArcFinder tool 360 x 41 on 1024^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursMulti()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
+      [] { return DiscVerdict(OursMulti()); }, false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }
