@@ -205,14 +205,6 @@ bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, XYf& point, int cha
   return true;
 }
 
-bool TCircleGauger::MapTraceLines() {
-  kravik::ArrState state = this->ArrState;
-  if (kravik::_errStr(state)) return false;
-  if (edge::LocalToPixLines(*this, state, localLines_, pixLines_)) return true;
-  kravik::_clearErr(state);
-  return false;
-}
-
 void TCircleGauger::FlushChart(int last) {
   for (const TChartEntry& e : chartQueue_)
     if (e.Line <= last) {
@@ -263,7 +255,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
       const XYf d = UnitXYfFromAngle(lay.First + k * lay.Step);
       localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)};
     }
-    return MapTraceLines();
+    return edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
   };
   auto traceLine = [&](bool mapped, int k) {
     return mapped ? pixLines_[static_cast<size_t>(k)] : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);

@@ -80,9 +80,6 @@ class TCircleGauger : public TVisualCheckerTool {
   // The edge point of one pixel trace line (false when none); the profile of trace line
   // `chartLine` goes to the profile chart, or with deferChart_ into chartQueue_.
   bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine);
-  // The local trace lines in pixels in one pass into pixLines_; false (nothing pending in the
-  // state) where an error was pending or the pass failed: the lines are then mapped one by one.
-  bool MapTraceLines();
   // The queued profiles of the trace lines up to `last`, to the chart.
   void FlushChart(int last);
   std::vector<std::pair<int, std::string>> chartLines_;

@@ -217,14 +217,6 @@ bool TMultiArcFinder::Execute(void* image) {
   });
 }
 
-void TMultiArcFinder::KeepEdge(std::vector<XYf>& points, std::vector<float>& values, XYf local, float value,
-                               double limit) const {
-  if (RemoveClose && std::any_of(points.begin(), points.end(), [&](XYf p) { return SqrDistXYf(p, local) < limit; }))
-    return;
-  points.push_back(local);
-  values.push_back(value);
-}
-
 bool TMultiArcFinder::Measure(void* image) {
   kravik::ArrState state = this->ArrState;
   if (polygons_->Count() == 0) {
@@ -297,7 +289,7 @@ bool TMultiArcFinder::Measure(void* image) {
       // mapping between the edge searches, as a failing mapping then leaves its error.
       enum { kTraced, kFailed, kRetry };
       auto trace = [&](bool mapped) {
-        points.clear(), values.clear(), candidates_.clear(), drawn_.clear();
+        points.clear(), values.clear(), candidates_.Clear(), drawn_.clear();
         sbar = 0;
         for (int j = 0; j < n; ++j) {
           const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(j)]
@@ -336,31 +328,16 @@ bool TMultiArcFinder::Measure(void* image) {
             const double t = (o + e.x) * SampleStep / w + t0;
             const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
             if (mapped) {
-              candidates_.push_back({at, e.y / q, limit});
+              candidates_.Add(at, e.y / q, limit);
               continue;
             }
-            KeepEdge(points, values, PixToLocalPoint(*this, state, at), e.y / q, limit);
+            edge::KeepEdgePoint(RemoveClose, points, values, PixToLocalPoint(*this, state, at), e.y / q, limit);
           }
         }
-        if (mapped) {
-          edgePix_.resize(candidates_.size());
-          for (size_t j = 0; j < candidates_.size(); ++j) edgePix_[j] = candidates_[j].Pixel;
-          const XYfArr local = PixToLocalXYfArr(*this, state, edgePix_);
-          if (kravik::_errStr(state)) {
-            kravik::_clearErr(state);
-            return kRetry;
-          }
-          for (size_t j = 0; j < candidates_.size(); ++j)
-            KeepEdge(points, values, local[j], candidates_[j].Value, candidates_[j].Limit);
-        }
+        if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, RemoveClose, points, values)) return kRetry;
         return kTraced;
       };
-      // (one pass where nothing is pending: its failing mapping is then cleared for the second)
-      bool mapped = false;
-      if (!kravik::_errStr(state)) {
-        mapped = edge::LocalToPixLines(*this, state, localLines_, pixLines_);
-        if (!mapped) kravik::_clearErr(state);
-      }
+      bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
       int traced = trace(mapped);
       if (traced == kRetry) mapped = false, traced = trace(false);
       if (mapped)

@@ -8,6 +8,7 @@
 
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -59,20 +60,12 @@ class TMultiArcFinder : public TVisualCheckerTool {
 
  private:
   bool Measure(void* image);
-  // The local edge point with its value, unless "RemoveClose" drops it as closer than the
-  // root of `limit` to a point kept before.
-  void KeepEdge(std::vector<XYf>& points, std::vector<float>& values, XYf local, float value, double limit) const;
   // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
-  struct TCandidate {
-    XYf Pixel;
-    float Value;
-    double Limit;
-  };
-  std::vector<TCandidate> candidates_;
+  edge::TEdgeCandidates candidates_;
   std::vector<std::vector<XYf>> drawn_;
   std::vector<Lin2f> localLines_, pixLines_;
   std::vector<float> samples_, profile_;
-  std::vector<XYf> found_, edgePix_;
+  std::vector<XYf> found_;
   // Polygon index (from 1) of a command's NUMBER; reports and answers false when invalid.
   bool CommandIndex(const TZylCmd& cmd, int& n, bool checkRange);
   std::unique_ptr<TXPolygonList> polygons_;

@@ -199,15 +199,6 @@ bool TRadialArcFinder::Execute(void* image) {
   return ok;
 }
 
-void TRadialArcFinder::KeepEdge(std::vector<XYf>& points, std::vector<float>& values, XYf local, float value,
-                                double close) const {
-  if (RemoveClose->Value() &&
-      std::any_of(points.begin(), points.end(), [&](XYf q2) { return SqrDistXYf(q2, local) < close * close; }))
-    return;
-  points.push_back(local);
-  values.push_back(value);
-}
-
 bool TRadialArcFinder::Search(void* image) {
   kravik::ArrState state = this->ArrState;
   if (!DynParamsValid()) {
@@ -285,7 +276,7 @@ bool TRadialArcFinder::Search(void* image) {
     // mapping between the edge searches, as a failing mapping then leaves its error.
     auto tracePass = [&](bool mapped) {
       pass.Traces.clear(), pass.Points.clear(), pass.Values.clear();
-      candidates_.clear(), chartQueue_.clear();
+      candidates_.Clear(), chartQueue_.clear();
       sbar = 0, lastThreshold = Threshold->Value();
       for (int k = 0; k < n; ++k) {
         const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(k)]
@@ -362,31 +353,18 @@ bool TRadialArcFinder::Search(void* image) {
           const double t = SampleStep->Value() * (o + e.x) / ell + t0;
           const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
           if (mapped) {
-            candidates_.push_back({at, e.y / q, d});
+            candidates_.Add(at, e.y / q, d * d);
             continue;
           }
-          KeepEdge(pass.Points, pass.Values, PixToLocalPoint(*this, state, at), e.y / q, d);
+          edge::KeepEdgePoint(RemoveClose->Value(), pass.Points, pass.Values, PixToLocalPoint(*this, state, at), e.y / q,
+                              d * d);
         }
       }
-      if (mapped) {
-        edgePix_.resize(candidates_.size());
-        for (size_t j = 0; j < candidates_.size(); ++j) edgePix_[j] = candidates_[j].Pixel;
-        const XYfArr local = PixToLocalXYfArr(*this, state, edgePix_);
-        if (kravik::_errStr(state)) {
-          kravik::_clearErr(state);
-          return kRetry;
-        }
-        for (size_t j = 0; j < candidates_.size(); ++j)
-          KeepEdge(pass.Points, pass.Values, local[j], candidates_[j].Value, candidates_[j].Close);
-      }
+      if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, RemoveClose->Value(), pass.Points, pass.Values))
+        return kRetry;
       return kTraced;
     };
-    // (one pass where nothing is pending: its failing mapping is then cleared for the second)
-    bool mapped = false;
-    if (!kravik::_errStr(state)) {
-      mapped = edge::LocalToPixLines(*this, state, localLines_, pixLines_);
-      if (!mapped) kravik::_clearErr(state);
-    }
+    bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
     int traced = tracePass(mapped);
     if (traced == kRetry) mapped = false, traced = tracePass(false);
     if (mapped)

@@ -10,6 +10,7 @@
 #include "checker/DynVar.h"
 #include "checker/VisualCheckerTool.h"
 #include "tools/edge/EdgeUnit.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -81,24 +82,16 @@ class TRadialArcFinder : public TVisualCheckerTool {
 
  private:
   bool Search(void* image);
-  // The local edge point with its value, unless "RemoveClose" drops it as closer than `close`
-  // to a point kept before.
-  void KeepEdge(std::vector<XYf>& points, std::vector<float>& values, XYf local, float value, double close) const;
   // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
-  struct TCandidate {
-    XYf Pixel;
-    float Value;
-    double Close;
-  };
   struct TChartEntry {
     std::vector<float> Profile;
     std::string Title;
   };
-  std::vector<TCandidate> candidates_;
+  edge::TEdgeCandidates candidates_;
   std::vector<TChartEntry> chartQueue_;
   std::vector<Lin2f> localLines_, pixLines_;
   std::vector<float> samples_, profile_;
-  std::vector<XYf> found_, edgePix_;
+  std::vector<XYf> found_;
 };
 
 }  // namespace zyl

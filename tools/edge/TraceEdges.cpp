@@ -6,6 +6,7 @@
 #include "checker/ToolMapping.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -44,6 +45,33 @@ bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std
   void* mapped = v ? LocalToPixLineArr(tool, state, kravik::_overwrite(state, v)) : nullptr;
   if (!mapped) return false;
   std::copy(kravik::vecData<Lin2f>(mapped), kravik::vecData<Lin2f>(mapped) + n, pix.begin());
+  return true;
+}
+
+bool LocalToPixLinesIfClear(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                            std::vector<Lin2f>& pix) {
+  if (kravik::_errStr(state)) return false;
+  if (LocalToPixLines(tool, state, local, pix)) return true;
+  kravik::_clearErr(state);
+  return false;
+}
+
+void KeepEdgePoint(bool removeClose, std::vector<XYf>& points, std::vector<float>& values, XYf local, float value,
+                   double limit) {
+  if (removeClose && std::any_of(points.begin(), points.end(), [&](XYf p) { return SqrDistXYf(p, local) < limit; }))
+    return;
+  points.push_back(local);
+  values.push_back(value);
+}
+
+bool KeepEdgeCandidates(TCustomCheckerTool& tool, kravik::ArrState state, const TEdgeCandidates& c, bool removeClose,
+                        std::vector<XYf>& points, std::vector<float>& values) {
+  const XYfArr local = PixToLocalXYfArr(tool, state, c.Pixels);
+  if (kravik::_errStr(state)) {
+    kravik::_clearErr(state);
+    return false;
+  }
+  for (size_t j = 0; j < local.size(); ++j) KeepEdgePoint(removeClose, points, values, local[j], c.Values[j], c.Limits[j]);
   return true;
 }
 
