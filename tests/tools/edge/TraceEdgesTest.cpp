@@ -234,5 +234,63 @@ TEST(TraceEdges, OnePassMappingsAsOneByOne) {
   EXPECT_TRUE(pix.empty());
 }
 
+// The one-pass line mapping leaves a pending error as it is and clears the error of a pass that
+// fails; edge candidates are kept in their order, those close to a kept point dropped, and a
+// failing mapping keeps none and leaves no error.
+TEST(TraceEdges, OnePassStepsLeaveTheStateAsFound) {
+  ASSERT_TRUE(RegisterEdgeTools());
+  kravik::ArrState s = GlobalArrState;
+  ArrScope scope(s);
+  TChecker list;
+  TCustomCheckerTool* ref = list.AddTool(0, "TCircleGauger", "Ref");
+  TCustomCheckerTool* tool = list.AddTool(1, "TCircleGauger", "T");
+  ASSERT_TRUE(ref && tool);
+  ref->ChildSystem = IdentityM33f;
+  ref->ReferenceValid = true;
+  tool->SetReference(ref);
+  const std::vector<Lin2f> lines{Lin2f{{10, 10}, {5, 0}}, Lin2f{{20, 10}, {0, 5}}};
+  std::vector<Lin2f> pix;
+  EXPECT_TRUE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  kravik::_smooDiff(s, nullptr, 2, 1, 1, nullptr, nullptr);  // an error pending
+  EXPECT_FALSE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  ASSERT_NE(kravik::_errStr(s), nullptr);
+  EXPECT_NE(std::string(kravik::_errStr(s)).find("_smooDiff"), std::string::npos) << kravik::_errStr(s);
+  kravik::_clearErr(s);
+  ref->ChildSystem = M33f{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_FALSE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  ref->ChildSystem = IdentityM33f;
+
+  TEdgeCandidates c;
+  for (XYf p : {XYf{10, 10}, XYf{10.5f, 10}, XYf{30, 10}, XYf{10, 12.5f}}) c.Add(p, p.y - p.x, 4);
+  struct Case {
+    bool removeClose;
+    std::vector<XYf> kept;
+  };
+  for (const Case& k : {Case{false, {{10, 10}, {10.5f, 10}, {30, 10}, {10, 12.5f}}}, Case{true, {{10, 10}, {30, 10}, {10, 12.5f}}}}) {
+    std::vector<XYf> points;
+    std::vector<float> values;
+    ASSERT_TRUE(KeepEdgeCandidates(*tool, s, c, k.removeClose, points, values));
+    ASSERT_EQ(points.size(), k.kept.size());
+    for (size_t j = 0; j < points.size(); ++j) {
+      EXPECT_EQ(points[j].x, k.kept[j].x) << j;
+      EXPECT_EQ(points[j].y, k.kept[j].y) << j;
+      EXPECT_EQ(values[j], k.kept[j].y - k.kept[j].x) << j;
+    }
+  }
+  // beyond the distortion's range no point can be mapped back
+  const float strong[5] = {0, 0, -0.2f, 0, 60};
+  void* bent = kravik::_newCalibration(s, IdentityM33f, IdentityM33f, strong);
+  ref->SetCalibration(bent);
+  TEdgeCandidates far;
+  far.Add(XYf{100, 100}, 1, 4);
+  std::vector<XYf> points;
+  std::vector<float> values;
+  EXPECT_FALSE(KeepEdgeCandidates(*tool, s, far, true, points, values));
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  ref->SetCalibration(nullptr);
+}
+
 }  // namespace
 }  // namespace zyl::edge
