@@ -9,6 +9,9 @@
 // rays or concentric arcs, against cv::remap of their own sample points plus the same Sobel.
 // The width gauger measures a light band 20.5 pixels wide on a 512 x 512 image through 100
 // trace lines of 41 samples per side, against cv::remap of the same points plus the Sobel.
+// The circle gauger (360 radial trace lines of 41 samples, twice: a robust fit refines the
+// centre), the radial arc finder and the multi arc finder (360 trace lines of 41 samples each)
+// run on a drawn disc against cv::remap of the same sample points plus the 1-D Sobel.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -18,10 +21,14 @@
 #include "bench/BenchPairs.h"
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/TextForms.h"
 #include "tools/edge/ArcialLineFinder.h"
+#include "tools/edge/CircleGauger.h"
 #include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/LineFinder.h"
 #include "tools/edge/LineFinder2.h"
+#include "tools/edge/MultiArcFinder.h"
+#include "tools/edge/RadialArcFinder.h"
 #include "tools/edge/RadialLineFinder.h"
 #include "tools/edge/SingleLineFinder.h"
 #include "tools/edge/WidthGauger.h"
@@ -387,6 +394,128 @@ zylbench::Verdict LineVerdict(double ours) {
   return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
 }
 
+// The disc: centre (row, column) and radius, light inside, on a 1024 x 1024 image.
+constexpr float kDiscRow = 512.3f, kDiscCol = 498.7f, kDiscRadius = 300.4f;
+
+struct DiscRig {
+  cv::Mat image;
+  void* img = nullptr;
+  zyl::TChecker list;
+  zyl::TCircleGauger* cg = nullptr;
+  zyl::TRadialArcFinder* raf = nullptr;
+  zyl::TMultiArcFinder* maf = nullptr;
+  cv::Mat mapX, mapY;  // 720 rows of 41 samples: the radial trace lines of both gauger passes
+
+  DiscRig() {
+    zyl::RegisterEdgeTools();
+    image.create(1024, 1024, CV_8U);
+    std::mt19937 rng(2);
+    std::normal_distribution<double> g(0, 2);
+    for (int r = 0; r < 1024; ++r)
+      for (int c = 0; c < 1024; ++c) {
+        const double d = kDiscRadius - std::hypot(r - kDiscRow, c - kDiscCol);
+        image.at<uint8_t>(r, c) = cv::saturate_cast<uint8_t>(50 + 75 * (1 + std::erf(d / 1.414)) + g(rng));
+      }
+    img = matToArr(zyl::GlobalArrState, image, t::uint8);
+    _keepArr(zyl::GlobalArrState, img);
+    cg = dynamic_cast<zyl::TCircleGauger*>(list.AddTool(0, "TCircleGauger", "CG"));
+    cg->Center->X->Constant = kDiscRow + 3;
+    cg->Center->Y->Constant = kDiscCol - 2;
+    cg->Radius->Constant = kDiscRadius;
+    cg->TraceLineCount->Constant = 360;
+    cg->TraceStart->Constant = -20;
+    cg->TraceStop->Constant = 20;
+    cg->Polarity->Constant = 1;
+    cg->Threshold->Constant = 20;
+    cg->ActiveRefine->Constant = true;
+    cg->RefineType->Constant = 1;
+    cg->GoodPoints->Constant = 200;
+    raf = dynamic_cast<zyl::TRadialArcFinder*>(list.AddTool(1, "TRadialArcFinder", "RAF"));
+    raf->Center->X->Constant = kDiscRow + 3;
+    raf->Center->Y->Constant = kDiscCol - 2;
+    raf->CombStep->Constant = 1;
+    raf->InnerRange->Constant = kDiscRadius - 20;
+    raf->OuterRange->Constant = kDiscRadius + 20;
+    raf->Polarity->Constant = 1;
+    raf->Threshold->Constant = 20;
+    raf->GoodPoints->Constant = 200;
+    maf = dynamic_cast<zyl::TMultiArcFinder*>(list.AddTool(2, "TMultiArcFinder", "MAF"));
+    maf->CombStep = 1;
+    maf->InnerRange = kDiscRadius - 20 + 3;
+    maf->OuterRange = kDiscRadius + 20 + 3;
+    maf->Polarity = 1;
+    maf->Threshold = 20;
+    maf->GoodPoints = 200;
+    maf->Polygons().Add();
+    maf->Polygons().SetPolygonText(0, zyl::FormatInvariant("[(%.2f;%.2f)]", kDiscRow + 3, kDiscCol - 2));
+    mapX.create(720, 41, CV_32F);
+    mapY.create(720, 41, CV_32F);
+    for (int k = 0; k < 720; ++k) {
+      const double a = (k % 360) * 3.14159265358979 / 180;
+      const float cr = kDiscRow + (k < 360 ? 3.0f : 0.0f), cc = kDiscCol - (k < 360 ? 2.0f : 0.0f);
+      for (int j = 0; j < 41; ++j) {
+        mapY.at<float>(k, j) = static_cast<float>(cr + (kDiscRadius - 20 + j) * std::cos(a));  // rows
+        mapX.at<float>(k, j) = static_cast<float>(cc + (kDiscRadius - 20 + j) * std::sin(a));  // columns
+      }
+    }
+  }
+};
+
+DiscRig& D() {
+  static DiscRig rig;
+  return rig;
+}
+
+// The floor: the samples of every trace line by cv::remap and a 1-D Sobel along them; the
+// radius at the strongest response of the last trace line (the one along the rows).
+double CvDisc() {
+  DiscRig& r = D();
+  static cv::Mat samples, grad;
+  cv::remap(r.image, samples, r.mapX, r.mapY, cv::INTER_LINEAR);
+  cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+  cv::Point minAt;
+  cv::minMaxLoc(grad.row(360), nullptr, nullptr, &minAt, nullptr);
+  return kDiscRadius - 20 + minAt.x;
+}
+
+// Distance of the tool's centre (point result `centre`) from the disc's and its radius (float
+// result `radius`); -1 when the run failed.
+std::pair<double, double> RunDiscTool(zyl::TVisualCheckerTool& tool, const char* centre, const char* radius) {
+  tool.Reset();
+  tool.AttachOverlayImage();
+  if (!tool.Execute(D().img)) return {-1, -1};
+  XYf c;
+  bool valid = false;
+  if (!tool.GetPointValue(centre, c, valid) || !valid) return {-1, -1};
+  return {std::hypot(c.x - kDiscRow, c.y - kDiscCol), tool.GetResultFloat(radius)};
+}
+
+std::pair<double, double> OursGauger() { return RunDiscTool(*D().cg, "BestCenter", "BestRadius"); }
+std::pair<double, double> OursArc() { return RunDiscTool(*D().raf, "Center", "Radius"); }
+// The multi arc finder's circle around its one centre, from "AllCenters" and "MinRadius".
+std::pair<double, double> OursMulti() {
+  zyl::TMultiArcFinder& t = *D().maf;
+  t.Reset();
+  t.AttachOverlayImage();
+  if (!t.Execute(D().img) || t.GetResultFloat("OKCount") != 1) return {-1, -1};
+  std::string centres;
+  bool valid = false;
+  double x = 0, y = 0;
+  if (!t.GetStringValue("AllCenters", centres, valid) || std::sscanf(centres.c_str(), "((%lf,%lf)", &x, &y) != 2)
+    return {-1, -1};
+  return {std::hypot(x - kDiscRow, y - kDiscCol), t.GetResultFloat("MinRadius")};
+}
+
+zylbench::Verdict DiscVerdict(std::pair<double, double> ours) {
+  const double cv = CvDisc();
+  char note[128];
+  std::snprintf(note, sizeof note, "centre off by %.3f, radius ours %.3f, cv %.3f, true %.3f", ours.first, ours.second,
+                cv, static_cast<double>(kDiscRadius));
+  return zylbench::Verdict{ours.first >= 0 && ours.first < 0.05 && std::fabs(ours.second - kDiscRadius) < 0.05 &&
+                               std::fabs(cv - kDiscRadius) < 1.5,
+                           note};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -452,5 +581,20 @@ int main(int argc, char** argv) {
         return zylbench::Verdict{std::fabs(ours - truth) < 0.05 && std::fabs(cv - truth) < 1.5, note};
       },
       false);
+  zylbench::Pair(
+      "TCircleGauger tool 2 x 360 x 41 on 1024^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursGauger()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
+      [] { return DiscVerdict(OursGauger()); }, false);
+  zylbench::Pair(
+      "TRadialArcFinder tool 360 x 41 on 1024^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursArc()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
+      [] { return DiscVerdict(OursArc()); }, false);
+  zylbench::Pair(
+      "TMultiArcFinder tool 360 x 41 on 1024^2",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursMulti()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
+      [] { return DiscVerdict(OursMulti()); }, false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }

@@ -16,6 +16,7 @@
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -156,33 +157,37 @@ bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, XYf& point, int cha
   if (!(len > 0)) return false;
   const float step = TraceStep->Value() / len;
   float t0 = 0;
-  void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, 0, 1, step,
-                                                       static_cast<float>(TraceWidth->Value()), &t0);
-  if (!samples) {
+  if (!kravik::sampleClipWide(image, pix, 0, 1, step, static_cast<float>(TraceWidth->Value()), samples_, t0)) {
     kravik::_clearErr(state);  // a trace line wholly outside the image has no edge
     return false;
   }
   const int base = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
-  if (VecLength(samples) < kravik::minTraceLength(base, count, diff)) return false;
-  float o = 0, q = 1;
-  void* prof = kravik::_smooDiff(state, samples, base, count, diff, &o, &q);
-  if (!prof) return false;
+  if (!edge::FilterTraceSamples(state, samples_, base, count, diff, kravik::minTraceLength(base, count, diff), profile_))
+    return false;
+  // the filter's offset and gain
+  const float o = 0.5f * static_cast<float>(count * (base - 1) + diff), q = diff > 0 ? static_cast<float>(diff) : 1.0f;
   const int pol = Polarity->Value(), mode = EdgeMode->Value();
   if (ProfileChart && chartLine >= 0)
     for (const auto& [k, title] : chartLines_)
       if (k == chartLine) {
-        ProfileChart->AddProfile(std::vector<float>(kravik::vecData<float>(prof), kravik::vecData<float>(prof) + VecLength(prof)),
-                                 title, 1.0 / q);
-        ProfileChart->SetThreshold(mode == 1 ? 1 : pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
+        TChartEntry e{k, profile_, title, 1.0 / q, mode == 1 ? 1 : pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value()};
+        if (deferChart_) {
+          chartQueue_.push_back(std::move(e));
+        } else {
+          ProfileChart->AddProfile(e.Profile, e.Title, e.Scale);
+          ProfileChart->SetThreshold(e.Mode, e.Threshold);
+        }
       }
   const float th = Threshold->Value() * q;
-  void* found = mode == 0 ? kravik::_findPeaks(state, prof, th) : mode == 1 ? kravik::_findThresholds(state, prof, th) : nullptr;
-  if (!found) return false;
+  const int m = static_cast<int>(profile_.size());
+  if (mode == 0) kravik::findPeaksInto(profile_.data(), m, th, HUGE_VALF, found_);
+  else if (mode == 1) kravik::findThresholdsInto(profile_.data(), m, th, found_);
+  else return false;
   const int sigma = pol == 1 ? -1 : pol == 2 ? 1 : 0;
   int chosen = -1;
   float best = -1;
-  for (int i = 0; i < VecLength(found); ++i) {
-    const XYf e = kravik::vecData<XYf>(found)[i];
+  for (int i = 0; i < static_cast<int>(found_.size()); ++i) {
+    const XYf e = found_[static_cast<size_t>(i)];
     if (e.y * sigma < 0) continue;
     const float v = std::fabs(e.y);
     if (EdgeSelect->Value() == 0) {
@@ -195,9 +200,18 @@ bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, XYf& point, int cha
     }
   }
   if (chosen < 0) return false;
-  const float x = kravik::vecData<XYf>(found)[chosen].x;
+  const float x = found_[static_cast<size_t>(chosen)].x;
   point = AddXYf(pix.p, ScaleXYf(pix.d, t0 + (x + o) * step));
   return true;
+}
+
+void TCircleGauger::FlushChart(int last) {
+  for (const TChartEntry& e : chartQueue_)
+    if (e.Line <= last) {
+      ProfileChart->AddProfile(e.Profile, e.Title, e.Scale);
+      ProfileChart->SetThreshold(e.Mode, e.Threshold);
+    }
+  chartQueue_.clear();
 }
 
 bool TCircleGauger::GaugeCircle(void* image) {
@@ -233,25 +247,48 @@ bool TCircleGauger::GaugeCircle(void* image) {
   bool fitted = false;
   double rms = 0;
   const double r0 = Radius->Value() + TraceStart->Value(), r1 = Radius->Value() + TraceStop->Value();
-  auto traceLine = [&](XYf from, int k) {
-    const XYf d = UnitXYfFromAngle(lay.First + k * lay.Step);
-    return LocalToPixLine(*this, state, Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)});
+  // the local trace lines around `from`, in pixels in one pass where that maps them (else line
+  // after line, between the edge searches, as a failing mapping then leaves its error)
+  auto layLines = [&](XYf from) {
+    localLines_.resize(static_cast<size_t>(s));
+    for (int k = 0; k < s; ++k) {
+      const XYf d = UnitXYfFromAngle(lay.First + k * lay.Step);
+      localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)};
+    }
+    return edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
+  };
+  auto traceLine = [&](bool mapped, int k) {
+    return mapped ? pixLines_[static_cast<size_t>(k)] : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);
   };
   if (ActiveRefine->Value()) {
-    std::vector<Lin2f> lines;
-    std::vector<XYf> pix, local;
+    const bool mapped = layLines(nominal);
+    drawnLines_.clear();
+    edgePix_.clear(), edgeLocal_.clear();
     double u = 1;
     for (int k = 0; k < s; ++k) {
-      const Lin2f l = traceLine(nominal, k);
-      lines.push_back(l);
+      const Lin2f l = traceLine(mapped, k);
+      drawnLines_.push_back(l);
       if (LengthXYf(l.d) > 0) u = (r1 - r0) / LengthXYf(l.d);
       XYf p;
       if (TraceEdge(image, l, p, -1)) {
-        pix.push_back(p);
-        local.push_back(PixToLocalPoint(*this, state, p));
+        edgePix_.push_back(p);
+        if (!mapped) edgeLocal_.push_back(PixToLocalPoint(*this, state, p));
       }
       if (kravik::_errStr(state)) return false;
     }
+    if (mapped) {
+      // the edge points in one pass; where that fails, point after point up to the first that fails
+      edgeLocal_ = PixToLocalXYfArr(*this, state, edgePix_);
+      if (kravik::_errStr(state)) {
+        kravik::_clearErr(state);
+        for (size_t j = 0; j < edgePix_.size(); ++j) {
+          edgeLocal_[j] = PixToLocalPoint(*this, state, edgePix_[j]);
+          if (kravik::_errStr(state)) return false;
+        }
+      }
+    }
+    const std::vector<XYf>& pix = edgePix_;
+    const std::vector<XYf>& local = edgeLocal_;
     const int m = static_cast<int>(local.size());
     std::vector<XYf> used;
     if (m > 0 && (!ActiveRefineMin->Value() || m >= RefineMin->Value())) {
@@ -283,7 +320,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
         }
       }
     }
-    AddOverlayLines(lines, "FitTraceLines", 5, 1, 14, 3, false);
+    AddOverlayLines(drawnLines_, "FitTraceLines", 5, 1, 14, 3, false);
     if (!used.empty()) AddOverlayPolygon(used, "FitEdgePoints", 5, 1, 5, 3, false);
   }
   AddOverlayPolygon({LocalToPixPoint(*this, state, c)}, "BestCenter", 5, 1, 3, 3, false);
@@ -291,18 +328,53 @@ bool TCircleGauger::GaugeCircle(void* image) {
   const XYf cRes = LocalToResultPoint(*this, state, c);
   std::vector<std::optional<double>> radius(static_cast<size_t>(s));
   std::vector<XYf> edgePix(static_cast<size_t>(s)), edgeRes(static_cast<size_t>(s));
-  std::vector<Lin2f> lines;
+  const bool mapped = layLines(c);
+  // with the lines mapped in one pass, the edge points are too, after the search: the profiles
+  // charted wait for them, to be drawn only up to a trace line whose point cannot be mapped
+  deferChart_ = mapped && ProfileChart;
+  chartQueue_.clear();
+  drawnLines_.clear();
+  edgePix_.clear(), edgeLine_.clear();
   for (int k = 0; k < s; ++k) {
-    const Lin2f l = traceLine(c, k);
-    lines.push_back(l);
+    const Lin2f l = traceLine(mapped, k);
+    drawnLines_.push_back(l);
     XYf p;
     if (TraceEdge(image, l, p, k)) {
       edgePix[static_cast<size_t>(k)] = p;
-      edgeRes[static_cast<size_t>(k)] = PixToResultPoint(*this, state, p);
-      radius[static_cast<size_t>(k)] = DistXYf(cRes, edgeRes[static_cast<size_t>(k)]);
+      if (mapped) {
+        edgePix_.push_back(p), edgeLine_.push_back(k);
+      } else {
+        edgeRes[static_cast<size_t>(k)] = PixToResultPoint(*this, state, p);
+        radius[static_cast<size_t>(k)] = DistXYf(cRes, edgeRes[static_cast<size_t>(k)]);
+      }
     }
-    if (kravik::_errStr(state)) return false;
+    if (kravik::_errStr(state)) {
+      if (deferChart_) FlushChart(k);
+      deferChart_ = false;
+      return false;
+    }
   }
+  if (mapped) {
+    deferChart_ = false;
+    XYfArr res = PixToResultArr(*this, state, edgePix_);
+    if (kravik::_errStr(state)) {
+      kravik::_clearErr(state);
+      for (size_t j = 0; j < edgePix_.size(); ++j) {
+        res[j] = PixToResultPoint(*this, state, edgePix_[j]);
+        if (kravik::_errStr(state)) {
+          if (ProfileChart) FlushChart(edgeLine_[j]);
+          return false;
+        }
+      }
+    }
+    if (ProfileChart) FlushChart(s);
+    for (size_t j = 0; j < edgePix_.size(); ++j) {
+      const size_t k = static_cast<size_t>(edgeLine_[j]);
+      edgeRes[k] = res[j];
+      radius[k] = DistXYf(cRes, res[j]);
+    }
+  }
+  const std::vector<Lin2f>& lines = drawnLines_;
   if (ActiveRadiusFit->Value()) {
     double sum = 0;
     int n = 0;

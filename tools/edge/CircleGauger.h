@@ -3,7 +3,10 @@
 // radius and diameter statistics, ovality and an acceptance verdict.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "checker/DynVar.h"
 #include "checker/VisualCheckerTool.h"
@@ -74,9 +77,27 @@ class TCircleGauger : public TVisualCheckerTool {
 
  private:
   bool GaugeCircle(void* image);
-  // The edge point of one pixel trace line (false when none); `chart` feeds the profile chart.
+  // The edge point of one pixel trace line (false when none); the profile of trace line
+  // `chartLine` goes to the profile chart, or with deferChart_ into chartQueue_.
   bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine);
+  // The queued profiles of the trace lines up to `last`, to the chart.
+  void FlushChart(int last);
   std::vector<std::pair<int, std::string>> chartLines_;
+  // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
+  struct TChartEntry {
+    int Line;
+    std::vector<float> Profile;
+    std::string Title;
+    double Scale;
+    int Mode;
+    double Threshold;
+  };
+  std::vector<TChartEntry> chartQueue_;
+  bool deferChart_ = false;
+  std::vector<Lin2f> localLines_, pixLines_, drawnLines_;
+  std::vector<float> samples_, profile_;
+  std::vector<XYf> found_, edgePix_, edgeLocal_;
+  std::vector<int> edgeLine_;
 };
 
 }  // namespace zyl

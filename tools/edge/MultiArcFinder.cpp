@@ -16,6 +16,7 @@
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -252,9 +253,7 @@ bool TMultiArcFinder::Measure(void* image) {
     return p;
   };
   auto toPix = [&](const std::vector<XYf>& pts) {
-    std::vector<XYf> p;
-    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
-    return p;
+    return edge::MapPointsOrEach(*this, state, pts, LocalToPixXYfArr, LocalToPixPoint);
   };
   std::vector<XYf> points;
   std::vector<float> values;
@@ -283,45 +282,67 @@ bool TMultiArcFinder::Measure(void* image) {
         AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
       }
       double sbar = 0;
-      for (double a : angles) {
-        const Lin2f pix = LocalToPixLine(*this, state, Lin2f{c, UnitXYfFromAngle(a)});
-        const double w = LengthXYf(pix.d);
-        if (!(w > 0) || !std::isfinite(w)) {
-          SetStatusText("Invalid input parameter");
-          return false;
-        }
-        sbar += w;
-        float t0 = 0;
-        const float st = static_cast<float>(SampleStep / w);
-        void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, InnerRange, OuterRange, st, 0, &t0);
-        if (!samples) {
-          kravik::_clearErr(state);
-          continue;
-        }
-        if (VecLength(samples) < minLen) continue;
-        const float t1 = t0 + st * (VecLength(samples) - 1);
-        float o = 0, q = 1;
-        void* f = kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
-        if (!f || kravik::_errStr(state)) return false;
-        void* peaks = EdgeMode == 0   ? kravik::_findPeaks(state, f, Threshold * q)
-                      : EdgeMode == 1 ? kravik::_findThresholds(state, f, Threshold * q)
-                                      : nullptr;
-        if (kravik::_errStr(state)) return false;
-        const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
-        AddOverlayPolygon({AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))}, "TraceLines", 0, 1, 0,
-                          0, false);
-        for (int i = 0; peaks && i < VecLength(peaks); ++i) {
-          const XYf e = kravik::vecData<XYf>(peaks)[i];
-          if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
-          const double t = (o + e.x) * SampleStep / w + t0;
-          const XYf local = PixToLocalPoint(*this, state, AddXYf(pix.p, ScaleXYf(pix.d, t)));
-          if (RemoveClose &&
-              std::any_of(points.begin(), points.end(), [&](XYf p) { return SqrDistXYf(p, local) < limit; }))
+      localLines_.resize(static_cast<size_t>(n));
+      for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, UnitXYfFromAngle(angles[static_cast<size_t>(j)])};
+      // The centre's trace lines: `mapped`, with the lines mapped in one pass before and the edge
+      // points after them (the trace lines drawn wait for them); else line after line, each
+      // mapping between the edge searches, as a failing mapping then leaves its error.
+      enum { kTraced, kFailed, kRetry };
+      auto trace = [&](bool mapped) {
+        points.clear(), values.clear(), candidates_.Clear(), drawn_.clear();
+        sbar = 0;
+        for (int j = 0; j < n; ++j) {
+          const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(j)]
+                                   : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(j)]);
+          const double w = LengthXYf(pix.d);
+          if (!(w > 0) || !std::isfinite(w)) {
+            SetStatusText("Invalid input parameter");
+            return kFailed;
+          }
+          sbar += w;
+          float t0 = 0;
+          const float st = static_cast<float>(SampleStep / w);
+          if (!kravik::sampleClipWide(image, pix, InnerRange, OuterRange, st, 0, samples_, t0)) {
+            kravik::_clearErr(state);
             continue;
-          points.push_back(local);
-          values.push_back(e.y / q);
+          }
+          if (static_cast<int>(samples_.size()) < minLen) continue;
+          const float t1 = t0 + st * (static_cast<int>(samples_.size()) - 1);
+          if (!edge::FilterTraceSamples(state, samples_, SmoothBase, SmoothCount, Differentiation, minLen, profile_) ||
+              kravik::_errStr(state))
+            return kFailed;
+          // the filter's offset and gain
+          const float o = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+          const float q = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+          const int m = static_cast<int>(profile_.size());
+          found_.clear();
+          if (EdgeMode == 0) kravik::findPeaksInto(profile_.data(), m, Threshold * q, HUGE_VALF, found_);
+          else if (EdgeMode == 1) kravik::findThresholdsInto(profile_.data(), m, Threshold * q, found_);
+          if (kravik::_errStr(state)) return kFailed;
+          const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
+          const std::vector<XYf> line{AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
+          if (mapped) drawn_.push_back(line);
+          else AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+          for (const XYf& e : found_) {
+            if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
+            const double t = (o + e.x) * SampleStep / w + t0;
+            const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
+            if (mapped) {
+              candidates_.Add(at, e.y / q, limit);
+              continue;
+            }
+            edge::KeepEdgePoint(RemoveClose, points, values, PixToLocalPoint(*this, state, at), e.y / q, limit);
+          }
         }
-      }
+        if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, RemoveClose, points, values)) return kRetry;
+        return kTraced;
+      };
+      bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
+      int traced = trace(mapped);
+      if (traced == kRetry) mapped = false, traced = trace(false);
+      if (mapped)
+        for (const std::vector<XYf>& line : drawn_) AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+      if (traced == kFailed) return false;
       sbar /= n;
       if (!points.empty()) AddOverlayPolygon(toPix(points), "EdgePoints", 5, 1, 1, 1, false);
       bool found = false;

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -58,6 +60,12 @@ class TMultiArcFinder : public TVisualCheckerTool {
 
  private:
   bool Measure(void* image);
+  // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
+  edge::TEdgeCandidates candidates_;
+  std::vector<std::vector<XYf>> drawn_;
+  std::vector<Lin2f> localLines_, pixLines_;
+  std::vector<float> samples_, profile_;
+  std::vector<XYf> found_;
   // Polygon index (from 1) of a command's NUMBER; reports and answers false when invalid.
   bool CommandIndex(const TZylCmd& cmd, int& n, bool checkRange);
   std::unique_ptr<TXPolygonList> polygons_;

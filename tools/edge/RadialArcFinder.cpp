@@ -15,6 +15,7 @@
 #include "platform/arrtools/ArrToolsCircle.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -222,9 +223,7 @@ bool TRadialArcFinder::Search(void* image) {
   const XYf center = Center->Value();
   const double rin = InnerRange->Value(), rout = OuterRange->Value();
   auto toPix = [&](const std::vector<XYf>& pts) {
-    std::vector<XYf> p;
-    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
-    return p;
+    return edge::MapPointsOrEach(*this, state, pts, LocalToPixXYfArr, LocalToPixPoint);
   };
   const bool full = SectorWid->Value() >= 360;
   if (full) {
@@ -257,102 +256,131 @@ bool TRadialArcFinder::Search(void* image) {
   std::vector<TPass> passes;
   int passCount = DualPass->Value() ? 2 : 1;
   const int pol = Polarity->Value(), mode = EdgeMode->Value();
+  const int base = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
+  // the filter's offset and gain
+  const float o = 0.5f * static_cast<float>(count * (base - 1) + diff), q = diff > 0 ? static_cast<float>(diff) : 1.0f;
+  enum { kTraced, kFailed, kInvalid, kRetry };
   for (int p = 1; p <= passCount; ++p) {
     passes.emplace_back();
     TPass& pass = passes.back();
     const XYf c = p == 1 ? center : XYf{passes[0].Local.x, passes[0].Local.y};
     const bool shown = ProfileChart && (ShowFirst->Value() ? p == 1 : p == passCount);
     double sbar = 0, lastThreshold = Threshold->Value();
+    localLines_.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
       const XYf u = UnitXYfFromAngle(angles[static_cast<size_t>(k)]);
-      const Lin2f pix = LocalToPixLine(*this, state, Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)});
-      const double ell = LengthXYf(pix.d);
-      const double S = ell / std::fabs(rout - rin);
-      if (!(S > 0) || !std::isfinite(S)) {
-        SetStatusText("Invalid input parameter");
-        passCount = static_cast<int>(passes.size());
-        goto draw;  // equal radii: the search ends without a circle
-      }
-      sbar += S;
-      const float step = static_cast<float>(SampleStep->Value() / ell);
-      float t0 = 0;
-      void* samples = kravik::_bilInterpolateClipWideLin2f(state, image, pix, 0, 1, step,
-                                                           static_cast<float>(LineWid->Value()), &t0);
-      if (!samples) {
-        kravik::_clearErr(state);
-        continue;
-      }
-      if (VecLength(samples) < minLen) continue;
-      const float t1 = t0 + step * (VecLength(samples) - 1);
-      pass.Traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, t0)), ScaleXYf(pix.d, t1 - t0)});
-      float o = 0, q = 1;
-      void* f = kravik::_smooDiff(state, samples, SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value(), &o, &q);
-      if (!f || kravik::_errStr(state)) return false;
-      double T = Threshold->Value();
-      if (PThresholdActive->Value()) {
-        XYf pk{0, 0};
-        if (kravik::_findPeakValues(state, f, MaxThresholdActive->Value() ? 1 : 0,
-                                    static_cast<float>(MaxThreshold->Value() * q), pk)) {
-          const double strongest = mode == 1 ? pk.y : pol == 1 ? -pk.x : pol == 2 ? std::max(-pk.x, pk.y) : pk.y;
-          const double pt = PThreshold->Value() / (100.0 * q) * strongest;
-          if (pt > T) T = pt;
+      localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)};
+    }
+    // The pass over the trace lines: `mapped`, with the lines mapped in one pass before and the
+    // edge points after it (the profiles charted wait for them); else line after line, each
+    // mapping between the edge searches, as a failing mapping then leaves its error.
+    auto tracePass = [&](bool mapped) {
+      pass.Traces.clear(), pass.Points.clear(), pass.Values.clear();
+      candidates_.Clear(), chartQueue_.clear();
+      sbar = 0, lastThreshold = Threshold->Value();
+      for (int k = 0; k < n; ++k) {
+        const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(k)]
+                                 : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);
+        const double ell = LengthXYf(pix.d);
+        const double S = ell / std::fabs(rout - rin);
+        if (!(S > 0) || !std::isfinite(S)) {
+          SetStatusText("Invalid input parameter");
+          return kInvalid;  // equal radii: the search ends without a circle
         }
-      }
-      void* peaks = mode == 1 ? kravik::_findThresholds(state, f, static_cast<float>(T * q))
-                    : mode == 0 ? (MaxThresholdActive->Value()
-                                       ? kravik::_findPeaks2(state, f, static_cast<float>(T * q),
-                                                             static_cast<float>(MaxThreshold->Value() * q))
-                                       : kravik::_findPeaks(state, f, static_cast<float>(T * q)))
-                                : nullptr;
-      if (kravik::_errStr(state)) return false;
-      if (shown) {
-        const std::vector<float> prof(kravik::vecData<float>(f), kravik::vecData<float>(f) + VecLength(f));
-        auto add = [&](const std::string& title) {
-          ProfileChart->AddProfile(prof, title, 1.0 / q);
-          lastThreshold = T;
-        };
-        const int mid = (n - 1) / 2;
-        if (SampleMode->Value() == 0 && k == mid) add("Middle trace line");
-        if (SampleMode->Value() == 1) {
-          if (k == 0) add("First trace line");
-          else if (k == mid) add("Middle trace line");
-          else if (k == n - 1 && !full) add("Last trace line");
-        }
-        if (SampleMode->Value() == 2)
-          for (int v : selection)
-            if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
-      }
-      if (!peaks || VecLength(peaks) == 0) continue;
-      std::vector<XYf> taken;
-      const XYf* pk = kravik::vecData<XYf>(peaks);
-      auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
-      const int filter = EdgeFilter->Value();
-      int pick = -1;
-      for (int i = 0; i < VecLength(peaks); ++i) {
-        if (!matches(pk[i].y)) continue;
-        if (filter == 0) taken.push_back(pk[i]);
-        else if (filter == 1 && pick < 0) pick = i;
-        else if (filter == 2) pick = i;
-        else if (filter == 3 && (pick < 0 || std::fabs(pk[i].y) > std::fabs(pk[pick].y))) pick = i;
-      }
-      if (filter != 0 && pick >= 0 && !(filter == 3 && pk[pick].y == 0)) taken.push_back(pk[pick]);
-      const double d = PixelClose->Value() ? CloseDistance->Value() / S : CloseDistance->Value();
-      for (const XYf& e : taken) {
-        const double t = SampleStep->Value() * (o + e.x) / ell + t0;
-        const XYf local = PixToLocalPoint(*this, state, AddXYf(pix.p, ScaleXYf(pix.d, t)));
-        if (RemoveClose->Value() &&
-            std::any_of(pass.Points.begin(), pass.Points.end(), [&](XYf q2) { return SqrDistXYf(q2, local) < d * d; }))
+        sbar += S;
+        const float step = static_cast<float>(SampleStep->Value() / ell);
+        float t0 = 0;
+        if (!kravik::sampleClipWide(image, pix, 0, 1, step, static_cast<float>(LineWid->Value()), samples_, t0)) {
+          kravik::_clearErr(state);
           continue;
-        pass.Points.push_back(local);
-        pass.Values.push_back(e.y / q);
+        }
+        if (static_cast<int>(samples_.size()) < minLen) continue;
+        const float t1 = t0 + step * (static_cast<int>(samples_.size()) - 1);
+        pass.Traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, t0)), ScaleXYf(pix.d, t1 - t0)});
+        if (!edge::FilterTraceSamples(state, samples_, base, count, diff, minLen, profile_) || kravik::_errStr(state))
+          return kFailed;
+        const int m = static_cast<int>(profile_.size());
+        double T = Threshold->Value();
+        if (PThresholdActive->Value()) {
+          XYf pk{0, 0};
+          if (kravik::findPeakValuesOf(profile_.data(), m, MaxThresholdActive->Value() ? 1 : 0,
+                                       static_cast<float>(MaxThreshold->Value() * q), pk)) {
+            const double strongest = mode == 1 ? pk.y : pol == 1 ? -pk.x : pol == 2 ? std::max(-pk.x, pk.y) : pk.y;
+            const double pt = PThreshold->Value() / (100.0 * q) * strongest;
+            if (pt > T) T = pt;
+          }
+        }
+        if (mode == 1)
+          kravik::findThresholdsInto(profile_.data(), m, static_cast<float>(T * q), found_);
+        else if (mode == 0)
+          kravik::findPeaksInto(profile_.data(), m, static_cast<float>(T * q),
+                                MaxThresholdActive->Value() ? static_cast<float>(MaxThreshold->Value() * q) : HUGE_VALF,
+                                found_);
+        if (kravik::_errStr(state)) return kFailed;
+        if (shown) {
+          auto add = [&](const std::string& title) {
+            if (mapped) chartQueue_.push_back({profile_, title});
+            else ProfileChart->AddProfile(profile_, title, 1.0 / q);
+            lastThreshold = T;
+          };
+          const int mid = (n - 1) / 2;
+          if (SampleMode->Value() == 0 && k == mid) add("Middle trace line");
+          if (SampleMode->Value() == 1) {
+            if (k == 0) add("First trace line");
+            else if (k == mid) add("Middle trace line");
+            else if (k == n - 1 && !full) add("Last trace line");
+          }
+          if (SampleMode->Value() == 2)
+            for (int v : selection)
+              if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
+        }
+        if ((mode != 0 && mode != 1) || found_.empty()) continue;
+        std::vector<XYf> taken;
+        const XYf* pk = found_.data();
+        auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
+        const int filter = EdgeFilter->Value();
+        int pick = -1;
+        for (int i = 0; i < static_cast<int>(found_.size()); ++i) {
+          if (!matches(pk[i].y)) continue;
+          if (filter == 0) taken.push_back(pk[i]);
+          else if (filter == 1 && pick < 0) pick = i;
+          else if (filter == 2) pick = i;
+          else if (filter == 3 && (pick < 0 || std::fabs(pk[i].y) > std::fabs(pk[pick].y))) pick = i;
+        }
+        if (filter != 0 && pick >= 0 && !(filter == 3 && pk[pick].y == 0)) taken.push_back(pk[pick]);
+        const double d = PixelClose->Value() ? CloseDistance->Value() / S : CloseDistance->Value();
+        for (const XYf& e : taken) {
+          const double t = SampleStep->Value() * (o + e.x) / ell + t0;
+          const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
+          if (mapped) {
+            candidates_.Add(at, e.y / q, d * d);
+            continue;
+          }
+          edge::KeepEdgePoint(RemoveClose->Value(), pass.Points, pass.Values, PixToLocalPoint(*this, state, at), e.y / q,
+                              d * d);
+        }
       }
+      if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, RemoveClose->Value(), pass.Points, pass.Values))
+        return kRetry;
+      return kTraced;
+    };
+    bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
+    int traced = tracePass(mapped);
+    if (traced == kRetry) mapped = false, traced = tracePass(false);
+    if (mapped)
+      for (const TChartEntry& e : chartQueue_) ProfileChart->AddProfile(e.Profile, e.Title, 1.0 / q);
+    chartQueue_.clear();
+    if (traced == kFailed) return false;
+    if (traced == kInvalid) {
+      passCount = static_cast<int>(passes.size());
+      goto draw;
     }
     if (shown) {
       const int m = mode == 1 ? 1 : pol == 0 ? 1 : pol == 1 ? 0 : 2;
       ProfileChart->SetThreshold(m, lastThreshold);
     }
     sbar /= n;
-    for (const XYf& q : pass.Points) pass.Pixels.push_back(LocalToPixPoint(*this, state, q));
+    pass.Pixels = edge::MapPointsOrEach(*this, state, pass.Points, LocalToPixXYfArr, LocalToPixPoint);
     if (static_cast<int>(pass.Points.size()) < GoodPoints->Value()) {
       passCount = static_cast<int>(passes.size()) > 1 ? 1 : static_cast<int>(passes.size());
       break;
@@ -378,11 +406,25 @@ bool TRadialArcFinder::Search(void* image) {
       pass.Found = true;
       pass.Local = circle;
       const XYf lc{circle.x, circle.y};
-      for (int k = 0; k < 72; ++k) {
-        const XYf q{static_cast<float>(lc.x + circle.r * std::cos(k * Rad(5))),
-                    static_cast<float>(lc.y + circle.r * std::sin(k * Rad(5)))};
-        pass.PolyPix.push_back(LocalToPixPoint(*this, state, q));
-        pass.PolyRes.push_back(LocalToResultPoint(*this, state, q));
+      XYfArr poly;
+      for (int k = 0; k < 72; ++k)
+        poly.push_back(XYf{static_cast<float>(lc.x + circle.r * std::cos(k * Rad(5))),
+                           static_cast<float>(lc.y + circle.r * std::sin(k * Rad(5)))});
+      // in pixels and in the result system in one pass each; where an error is pending or a
+      // pass fails, point after point
+      bool polyMapped = false;
+      if (!kravik::_errStr(state)) {
+        pass.PolyPix = LocalToPixXYfArr(*this, state, poly);
+        if (!kravik::_errStr(state)) pass.PolyRes = LocalToResultArr(*this, state, poly);
+        polyMapped = !kravik::_errStr(state);
+        if (!polyMapped) kravik::_clearErr(state);
+      }
+      if (!polyMapped) {
+        pass.PolyPix.clear(), pass.PolyRes.clear();
+        for (const XYf& q : poly) {
+          pass.PolyPix.push_back(LocalToPixPoint(*this, state, q));
+          pass.PolyRes.push_back(LocalToResultPoint(*this, state, q));
+        }
       }
       pass.C = LocalToResultPoint(*this, state, lc);
       pass.RadiusRes = DistXYf(LocalToResultPoint(*this, state, XYf{lc.x + circle.r, lc.y}), pass.C);

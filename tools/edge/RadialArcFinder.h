@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "checker/DynVar.h"
 #include "checker/VisualCheckerTool.h"
 #include "tools/edge/EdgeUnit.h"
+#include "tools/edge/TraceEdges.h"
 
 namespace zyl {
 
@@ -80,6 +82,16 @@ class TRadialArcFinder : public TVisualCheckerTool {
 
  private:
   bool Search(void* image);
+  // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
+  struct TChartEntry {
+    std::vector<float> Profile;
+    std::string Title;
+  };
+  edge::TEdgeCandidates candidates_;
+  std::vector<TChartEntry> chartQueue_;
+  std::vector<Lin2f> localLines_, pixLines_;
+  std::vector<float> samples_, profile_;
+  std::vector<XYf> found_;
 };
 
 }  // namespace zyl

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "checker/ToolMapping.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -20,6 +22,71 @@ std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel&
   void* fc = rv ? kravik::_smooDiff(state, rv, base, count, diff, &o, &q) : nullptr;
   if (fc) curve.assign(kravik::vecData<float>(fc), kravik::vecData<float>(fc) + VecLength(fc));
   return curve;
+}
+
+bool FilterTraceSamples(kravik::ArrState state, const std::vector<float>& samples, int base, int count, int diff,
+                        int minLen, std::vector<float>& profile) {
+  const int n = static_cast<int>(samples.size());
+  if (n < minLen) return false;
+  if (kravik::smoothDiffInto(samples.data(), n, base, count, diff, profile)) return true;
+  // a bad filter: the routine on arrays records the error
+  if (void* v = NewTypedVec(state, kravik::t::Float, samples.data(), n))
+    kravik::_smooDiff(state, v, base, count, diff, nullptr, nullptr);
+  return false;
+}
+
+bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                     std::vector<Lin2f>& pix) {
+  const int n = static_cast<int>(local.size());
+  pix.resize(local.size());
+  if (n == 0) return true;
+  // (in the caller's scope: freed with it)
+  void* v = NewTypedVec(state, kravik::t::Lin2f, local.data(), n);
+  void* mapped = v ? LocalToPixLineArr(tool, state, kravik::_overwrite(state, v)) : nullptr;
+  if (!mapped) return false;
+  std::copy(kravik::vecData<Lin2f>(mapped), kravik::vecData<Lin2f>(mapped) + n, pix.begin());
+  return true;
+}
+
+bool LocalToPixLinesIfClear(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                            std::vector<Lin2f>& pix) {
+  if (kravik::_errStr(state)) return false;
+  if (LocalToPixLines(tool, state, local, pix)) return true;
+  kravik::_clearErr(state);
+  return false;
+}
+
+void KeepEdgePoint(bool removeClose, std::vector<XYf>& points, std::vector<float>& values, XYf local, float value,
+                   double limit) {
+  if (removeClose && std::any_of(points.begin(), points.end(), [&](XYf p) { return SqrDistXYf(p, local) < limit; }))
+    return;
+  points.push_back(local);
+  values.push_back(value);
+}
+
+bool KeepEdgeCandidates(TCustomCheckerTool& tool, kravik::ArrState state, const TEdgeCandidates& c, bool removeClose,
+                        std::vector<XYf>& points, std::vector<float>& values) {
+  const XYfArr local = PixToLocalXYfArr(tool, state, c.Pixels);
+  if (kravik::_errStr(state)) {
+    kravik::_clearErr(state);
+    return false;
+  }
+  for (size_t j = 0; j < local.size(); ++j) KeepEdgePoint(removeClose, points, values, local[j], c.Values[j], c.Limits[j]);
+  return true;
+}
+
+XYfArr MapPointsOrEach(TCustomCheckerTool& tool, kravik::ArrState state, const XYfArr& points,
+                       XYfArr (*all)(TCustomCheckerTool&, kravik::ArrState, const XYfArr&),
+                       XYf (*one)(TCustomCheckerTool&, kravik::ArrState, XYf)) {
+  if (!kravik::_errStr(state)) {
+    XYfArr mapped = all(tool, state, points);
+    if (!kravik::_errStr(state)) return mapped;
+    kravik::_clearErr(state);
+  }
+  XYfArr each;
+  each.reserve(points.size());
+  for (const XYf& p : points) each.push_back(one(tool, state, p));
+  return each;
 }
 
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
@@ -40,18 +107,12 @@ void FindTraceEdgesInto(kravik::ArrState state, const void* image, const Lin2f& 
   thread_local std::vector<float> samples, prof, g;
   thread_local std::vector<XYf> found;
   float t0 = 0;
-  if (!kravik::sampleClipWide(image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), samples, t0))
-    return;  // a trace line wholly outside the image has no profile
   int minLen = kravik::minTraceLength(p.SmoothBase, p.SmoothCount, p.Differentiation) + 1;
   if (p.EdgeMode == 2) minLen += static_cast<int>(curve.size());
+  // (a trace line wholly outside the image has no profile; its sampling error is not kept)
+  if (!kravik::sampleClipWide(image, line, 0, 1, step, static_cast<float>(p.TraceLinWid), samples, t0)) return;
+  if (!FilterTraceSamples(state, samples, p.SmoothBase, p.SmoothCount, p.Differentiation, minLen, prof)) return;
   const int n = static_cast<int>(samples.size());
-  if (n < minLen) return;
-  if (!kravik::smoothDiffInto(samples.data(), n, p.SmoothBase, p.SmoothCount, p.Differentiation, prof)) {
-    // a bad filter: the routine on arrays records the error
-    if (void* v = NewTypedVec(state, kravik::t::Float, samples.data(), n))
-      kravik::_smooDiff(state, v, p.SmoothBase, p.SmoothCount, p.Differentiation, nullptr, nullptr);
-    return;
-  }
   float o = 0.5f * static_cast<float>(p.SmoothCount * (p.SmoothBase - 1) + p.Differentiation);
   float q = p.Differentiation > 0 ? static_cast<float>(p.Differentiation) : 1.0f;
   const float o2 = 0.5f * static_cast<float>(p.SmoothCount * (p.SmoothBase - 1));

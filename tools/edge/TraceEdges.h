@@ -43,6 +43,47 @@ struct TTraceEdges {
 std::vector<float> FilteredModelCurve(kravik::ArrState state, const TCurveModel& model, int base, int count, int diff,
                                       double& shift);
 
+// The filtered profile of a trace line's samples into `profile`, which keeps its room: false
+// for fewer than minLen samples or a bad filter (its error recorded in the state by the array
+// routine).
+bool FilterTraceSamples(kravik::ArrState state, const std::vector<float>& samples, int base, int count, int diff,
+                        int minLen, std::vector<float>& profile);
+// The local lines of `tool` in pixels in one pass into `pix`; false (with the state's error)
+// when the mapping failed.
+bool LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                     std::vector<Lin2f>& pix);
+// The same only where no error is pending, a failing pass's error cleared: false leaves the
+// state as it was, for the lines to be mapped one by one between the edge searches (where a
+// failing mapping leaves its error as users see it).
+bool LocalToPixLinesIfClear(TCustomCheckerTool& tool, kravik::ArrState state, const std::vector<Lin2f>& local,
+                            std::vector<Lin2f>& pix);
+
+// Edge points found on trace lines in pixels, to be mapped in one pass after the search: each
+// with its value and the squared distance within which it is close to a point kept before.
+struct TEdgeCandidates {
+  std::vector<XYf> Pixels;
+  std::vector<float> Values;
+  std::vector<double> Limits;
+  void Clear() { Pixels.clear(), Values.clear(), Limits.clear(); }
+  void Add(XYf pixel, float value, double limit) {
+    Pixels.push_back(pixel), Values.push_back(value), Limits.push_back(limit);
+  }
+};
+// The local edge point with its value, unless removeClose drops it as closer than the root of
+// `limit` to a point kept before.
+void KeepEdgePoint(bool removeClose, std::vector<XYf>& points, std::vector<float>& values, XYf local, float value,
+                   double limit);
+// The candidates mapped in one pass and kept in their order by KeepEdgePoint; false, the pass's
+// error cleared and nothing kept, when the mapping failed.
+bool KeepEdgeCandidates(TCustomCheckerTool& tool, kravik::ArrState state, const TEdgeCandidates& c, bool removeClose,
+                        std::vector<XYf>& points, std::vector<float>& values);
+
+// The points of `tool` mapped in one pass by `all`; where an error is pending or the pass
+// fails, point after point by `one`, as the error text is then that of the point mapping.
+XYfArr MapPointsOrEach(TCustomCheckerTool& tool, kravik::ArrState state, const XYfArr& points,
+                       XYfArr (*all)(TCustomCheckerTool&, kravik::ArrState, const XYfArr&),
+                       XYf (*one)(TCustomCheckerTool&, kravik::ArrState, XYf));
+
 // Edges of one pixel trace line (parameter 0 at its start, 1 at its end) sampled every `step`.
 TTraceEdges FindTraceEdges(kravik::ArrState state, const void* image, const Lin2f& line, float step,
                            const TTraceEdgeParams& p, const std::vector<float>& curve, double shift);

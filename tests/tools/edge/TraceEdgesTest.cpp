@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "checker/Checker.h"
+#include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
+#include "platform/kravik/KravikCalib.h"
+#include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/edge/EdgeToolsRegistration.h"
 #include "tools/edge/TraceEdges.h"
 
 namespace zyl::edge {
@@ -117,6 +124,172 @@ TEST(TraceEdges, FlatValuesReadTheSameLinesAsNested) {
   // the line of 29 points has the mean of its values 30 + t
   EXPECT_NEAR(a[0].Gradient, (30 * 29 + (435 - 12)) / 29.0, 1e-9);
   EXPECT_EQ(a[0].FittedIdx[12], -1);
+}
+
+// The filter of a trace line's samples answers the array routine's profile, refuses too few
+// samples without an error and records the array routine's error for a bad filter.
+TEST(TraceEdges, FilteredSamplesAsTheArrayRoutine) {
+  kravik::ArrState s = GlobalArrState;
+  ArrScope scope(s);
+  std::vector<float> samples;
+  for (int i = 0; i < 40; ++i) samples.push_back(static_cast<float>(50 + 100 / (1 + std::exp(-(i - 20.3) / 1.5))));
+  struct Case {
+    int base, count, diff, minLen;
+    bool ok;
+    const char* error;  // part of the recorded error, or nullptr
+  };
+  for (const Case& c : {Case{2, 1, 1, 3, true, nullptr}, Case{4, 2, 2, 9, true, nullptr}, Case{3, 0, 1, 3, true, nullptr},
+                        Case{2, 1, 1, 41, false, nullptr}, Case{0, 1, 1, 3, false, "bad filter"},
+                        Case{2, -1, 1, 3, false, "bad filter"}}) {
+    SCOPED_TRACE(testing::Message() << c.base << " " << c.count << " " << c.diff << " " << c.minLen);
+    kravik::_clearErr(s);
+    std::vector<float> profile{1, 2, 3};
+    EXPECT_EQ(FilterTraceSamples(s, samples, c.base, c.count, c.diff, c.minLen, profile), c.ok);
+    const char* err = kravik::_errStr(s);
+    if (c.error) {
+      ASSERT_NE(err, nullptr);
+      EXPECT_NE(std::string(err).find(c.error), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, nullptr) << err;
+    }
+    if (!c.ok) continue;
+    void* v = NewTypedVec(s, kravik::t::Float, samples.data(), static_cast<int>(samples.size()));
+    void* f = kravik::_smooDiff(s, v, c.base, c.count, c.diff, nullptr, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(profile, std::vector<float>(kravik::vecData<float>(f), kravik::vecData<float>(f) + VecLength(f)));
+  }
+  kravik::_clearErr(s);
+}
+
+// Lines and points mapped in one pass equal those mapped one by one; a failing pass of points
+// falls back to one by one, failing points kept as they are and the point mapping's error left;
+// a failing pass of lines answers false.
+TEST(TraceEdges, OnePassMappingsAsOneByOne) {
+  ASSERT_TRUE(RegisterEdgeTools());
+  kravik::ArrState s = GlobalArrState;
+  ArrScope scope(s);
+  TChecker list;
+  TCustomCheckerTool* ref = list.AddTool(0, "TCircleGauger", "Ref");
+  TCustomCheckerTool* tool = list.AddTool(1, "TCircleGauger", "T");
+  ASSERT_TRUE(ref && tool);
+  ref->ChildSystem = MulM33f(RotationM33f(0.4f), M33f{{1, 0, 0, 0, 1, 0, -12.5f, 8.25f, 1}});
+  ref->ReferenceValid = true;
+  tool->SetReference(ref);
+  const float dist[5] = {60, 70, -0.03f, 0.002f, 300};
+  void* calib = kravik::_newCalibration(s, IdentityM33f, IdentityM33f, dist);
+  ref->SetCalibration(calib);
+  std::vector<Lin2f> lines;
+  XYfArr points;
+  for (int k = 0; k < 30; ++k) {
+    const XYf d = UnitXYfFromAngle(k * 0.2);
+    lines.push_back(Lin2f{XYf{50 + 3.0f * d.x, 40 + 3.0f * d.y}, ScaleXYf(d, 25)});
+    points.push_back(XYf{10.0f + 4 * k, 100.0f - 3 * k});
+  }
+  std::vector<Lin2f> pix{Lin2f{}};
+  ASSERT_TRUE(LocalToPixLines(*tool, s, lines, pix));
+  ASSERT_EQ(pix.size(), lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Lin2f one = LocalToPixLine(*tool, s, lines[k]);
+    EXPECT_EQ(std::memcmp(&one, &pix[k], sizeof one), 0) << k;
+  }
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  const XYfArr local = MapPointsOrEach(*tool, s, points, PixToLocalXYfArr, PixToLocalPoint);
+  for (size_t k = 0; k < points.size(); ++k) {
+    const XYf one = PixToLocalPoint(*tool, s, points[k]);
+    EXPECT_EQ(one.x, local[k].x) << k;
+    EXPECT_EQ(one.y, local[k].y) << k;
+  }
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  // a distortion that cannot be undone beyond about 52 pixels from (30, 30)
+  const float strong[5] = {30, 30, -0.2f, 0, 60};
+  void* bent = kravik::_newCalibration(s, IdentityM33f, IdentityM33f, strong);
+  ref->SetCalibration(bent);
+  const XYfArr partly = MapPointsOrEach(*tool, s, points, PixToLocalXYfArr, PixToLocalPoint);
+  ASSERT_NE(kravik::_errStr(s), nullptr);
+  EXPECT_NE(std::string(kravik::_errStr(s)).find("_pixToObj2f"), std::string::npos) << kravik::_errStr(s);
+  kravik::_clearErr(s);
+  int kept = 0, mapped = 0;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const XYf one = PixToLocalPoint(*tool, s, points[k]);
+    const bool failed = kravik::_errStr(s) != nullptr;
+    kravik::_clearErr(s);
+    EXPECT_EQ(one.x, partly[k].x) << k;
+    EXPECT_EQ(one.y, partly[k].y) << k;
+    if (failed) {
+      EXPECT_EQ(partly[k].x, points[k].x) << k;
+      ++kept;
+    } else {
+      ++mapped;
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(mapped, 0);
+  // a singular system: no lines
+  ref->SetCalibration(nullptr);
+  ref->ChildSystem = M33f{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_FALSE(LocalToPixLines(*tool, s, lines, pix));
+  EXPECT_NE(kravik::_errStr(s), nullptr);
+  kravik::_clearErr(s);
+  EXPECT_TRUE(LocalToPixLines(*tool, s, {}, pix));
+  EXPECT_TRUE(pix.empty());
+}
+
+// The one-pass line mapping leaves a pending error as it is and clears the error of a pass that
+// fails; edge candidates are kept in their order, those close to a kept point dropped, and a
+// failing mapping keeps none and leaves no error.
+TEST(TraceEdges, OnePassStepsLeaveTheStateAsFound) {
+  ASSERT_TRUE(RegisterEdgeTools());
+  kravik::ArrState s = GlobalArrState;
+  ArrScope scope(s);
+  TChecker list;
+  TCustomCheckerTool* ref = list.AddTool(0, "TCircleGauger", "Ref");
+  TCustomCheckerTool* tool = list.AddTool(1, "TCircleGauger", "T");
+  ASSERT_TRUE(ref && tool);
+  ref->ChildSystem = IdentityM33f;
+  ref->ReferenceValid = true;
+  tool->SetReference(ref);
+  const std::vector<Lin2f> lines{Lin2f{{10, 10}, {5, 0}}, Lin2f{{20, 10}, {0, 5}}};
+  std::vector<Lin2f> pix;
+  EXPECT_TRUE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  kravik::_smooDiff(s, nullptr, 2, 1, 1, nullptr, nullptr);  // an error pending
+  EXPECT_FALSE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  ASSERT_NE(kravik::_errStr(s), nullptr);
+  EXPECT_NE(std::string(kravik::_errStr(s)).find("_smooDiff"), std::string::npos) << kravik::_errStr(s);
+  kravik::_clearErr(s);
+  ref->ChildSystem = M33f{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_FALSE(LocalToPixLinesIfClear(*tool, s, lines, pix));
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  ref->ChildSystem = IdentityM33f;
+
+  TEdgeCandidates c;
+  for (XYf p : {XYf{10, 10}, XYf{10.5f, 10}, XYf{30, 10}, XYf{10, 12.5f}}) c.Add(p, p.y - p.x, 4);
+  struct Case {
+    bool removeClose;
+    std::vector<XYf> kept;
+  };
+  for (const Case& k : {Case{false, {{10, 10}, {10.5f, 10}, {30, 10}, {10, 12.5f}}}, Case{true, {{10, 10}, {30, 10}, {10, 12.5f}}}}) {
+    std::vector<XYf> points;
+    std::vector<float> values;
+    ASSERT_TRUE(KeepEdgeCandidates(*tool, s, c, k.removeClose, points, values));
+    ASSERT_EQ(points.size(), k.kept.size());
+    for (size_t j = 0; j < points.size(); ++j) {
+      EXPECT_EQ(points[j].x, k.kept[j].x) << j;
+      EXPECT_EQ(points[j].y, k.kept[j].y) << j;
+      EXPECT_EQ(values[j], k.kept[j].y - k.kept[j].x) << j;
+    }
+  }
+  // beyond the distortion's range no point can be mapped back
+  const float strong[5] = {0, 0, -0.2f, 0, 60};
+  void* bent = kravik::_newCalibration(s, IdentityM33f, IdentityM33f, strong);
+  ref->SetCalibration(bent);
+  TEdgeCandidates far;
+  far.Add(XYf{100, 100}, 1, 4);
+  std::vector<XYf> points;
+  std::vector<float> values;
+  EXPECT_FALSE(KeepEdgeCandidates(*tool, s, far, true, points, values));
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(kravik::_errStr(s), nullptr);
+  ref->SetCalibration(nullptr);
 }
 
 }  // namespace
