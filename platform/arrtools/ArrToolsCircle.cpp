@@ -80,6 +80,18 @@ std::vector<int> inliers(const std::vector<P>& pts, const std::vector<int>& usab
   return in;
 }
 
+// The number of inliers and their sum of squared distances, as `inliers` gives them.
+size_t countInliers(const std::vector<P>& pts, const std::vector<int>& usable, const Circle& c, double tol,
+                    double& sq) {
+  size_t n = 0;
+  sq = 0;
+  for (int i : usable) {
+    const double d = c.dist(pts[static_cast<size_t>(i)]);
+    if (d <= tol) ++n, sq += d * d;
+  }
+  return n;
+}
+
 struct Candidate {
   Circle c;
   size_t count = 0;
@@ -146,9 +158,9 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
         !radiusOk(c))
       return;
     double sq;
-    const std::vector<int> in = inliers(pts, usable, c, tolerance, sq);
-    if (static_cast<int>(in.size()) < need) return;
-    cands.push_back(Candidate{c, in.size(), std::sqrt(sq / static_cast<double>(in.size()))});
+    const size_t in = countInliers(pts, usable, c, tolerance, sq);
+    if (static_cast<int>(in) < need) return;
+    cands.push_back(Candidate{c, in, std::sqrt(sq / static_cast<double>(in))});
     if (matchMode == fmFirst) done = true;
   };
   const long triples = static_cast<long>(m) * (m - 1) * (m - 2) / 6;
