@@ -422,11 +422,6 @@ void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
   ShowSlots();
 }
 
-std::string TTemplateFinder3Config::TextOf(const std::string& name) const {
-  QLineEdit* e = EditOf(name);
-  return e ? ToStd(e->text()) : std::string();
-}
-
 void TTemplateFinder3Config::ValidateControls() {
   TCustomCheckerToolConfig::ValidateControls();
   TTemplateFinder3* t = Finder();

@@ -67,7 +67,6 @@ class TTemplateFinder3Config : public TClippedTemplateFrameOf<TTF3FrameSlot, TTe
  private:
   void BuildPages();
   TTemplateFinder3* Finder() const { return FinderTool(); }
-  std::string TextOf(const std::string& name) const;
   void BuildPolygonsPage(QWidget* page, QVBoxLayout* layout);
   void ShowPolygonChoices(int count) override;
   void BuildResamplingPage(QWidget* page, QVBoxLayout* layout);
