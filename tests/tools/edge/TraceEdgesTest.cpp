@@ -161,17 +161,26 @@ TEST(TraceEdges, FilteredSamplesAsTheArrayRoutine) {
   kravik::_clearErr(s);
 }
 
+// A tool whose mappings go through a reference tool before it (its system and calibration).
+class TraceMappings : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterEdgeTools());
+    ref = list.AddTool(0, "TCircleGauger", "Ref");
+    tool = list.AddTool(1, "TCircleGauger", "T");
+    ASSERT_TRUE(ref && tool);
+  }
+  kravik::ArrState s = GlobalArrState;
+  ArrScope scope{s};
+  TChecker list;
+  TCustomCheckerTool* ref = nullptr;
+  TCustomCheckerTool* tool = nullptr;
+};
+
 // Lines and points mapped in one pass equal those mapped one by one; a failing pass of points
 // falls back to one by one, failing points kept as they are and the point mapping's error left;
 // a failing pass of lines answers false.
-TEST(TraceEdges, OnePassMappingsAsOneByOne) {
-  ASSERT_TRUE(RegisterEdgeTools());
-  kravik::ArrState s = GlobalArrState;
-  ArrScope scope(s);
-  TChecker list;
-  TCustomCheckerTool* ref = list.AddTool(0, "TCircleGauger", "Ref");
-  TCustomCheckerTool* tool = list.AddTool(1, "TCircleGauger", "T");
-  ASSERT_TRUE(ref && tool);
+TEST_F(TraceMappings, OnePassMappingsAsOneByOne) {
   ref->ChildSystem = MulM33f(RotationM33f(0.4f), M33f{{1, 0, 0, 0, 1, 0, -12.5f, 8.25f, 1}});
   ref->ReferenceValid = true;
   tool->SetReference(ref);
@@ -237,14 +246,7 @@ TEST(TraceEdges, OnePassMappingsAsOneByOne) {
 // The one-pass line mapping leaves a pending error as it is and clears the error of a pass that
 // fails; edge candidates are kept in their order, those close to a kept point dropped, and a
 // failing mapping keeps none and leaves no error.
-TEST(TraceEdges, OnePassStepsLeaveTheStateAsFound) {
-  ASSERT_TRUE(RegisterEdgeTools());
-  kravik::ArrState s = GlobalArrState;
-  ArrScope scope(s);
-  TChecker list;
-  TCustomCheckerTool* ref = list.AddTool(0, "TCircleGauger", "Ref");
-  TCustomCheckerTool* tool = list.AddTool(1, "TCircleGauger", "T");
-  ASSERT_TRUE(ref && tool);
+TEST_F(TraceMappings, OnePassStepsLeaveTheStateAsFound) {
   ref->ChildSystem = IdentityM33f;
   ref->ReferenceValid = true;
   tool->SetReference(ref);
