@@ -10,6 +10,8 @@
 //             event loop; the overlay image view repaints at the screen's frame rate, not
 //             once an image;
 //   live:     the frame's live video (interval 1 ms): the time is per image inspected.
+// What painting costs the frame's cycle: the frame's cycle beside the same frame whose image
+// widget does not repaint (updates off), everything else as it is.
 // With the sample's tools the peer runs them too, bare: the same grab, then each tool of the
 // grabbed image reset, prepared and executed on the image cache's matrix over the frame.
 // Every cycle's event is counted, and the frame's repaints; the check compares the frame each
@@ -366,6 +368,26 @@ void AddPairs(bool sampleTools) {
         rig.Timed(st, frameTopic, [&] { rig.Cycle(); });
       },
       bare, [sampleTools] { return FrameRig(sampleTools).Check(false); }, false, "bare");
+  const std::string paintTopic = "frame painted / unpainted" + list;
+  zylbench::Pair(
+      paintTopic,
+      [sampleTools, paintTopic](benchmark::State& st) {
+        FrameRig rig(sampleTools);
+        rig.Timed(st, paintTopic, [&] { rig.Cycle(); });
+      },
+      [sampleTools, paintTopic](benchmark::State& st) {
+        FrameRig rig(sampleTools);
+        rig.Widget()->setUpdatesEnabled(false);
+        rig.Timed(st, paintTopic + ", unpainted", [&] { rig.Cycle(); });
+      },
+      [sampleTools] {
+        FrameRig unpainted(sampleTools);
+        unpainted.Widget()->setUpdatesEnabled(false);
+        const zylbench::Verdict v = unpainted.Check(false);
+        return zylbench::Verdict{v.ok && unpainted.paints.Paints == 0,
+                                 "unpainted: " + v.note + ", " + std::to_string(unpainted.paints.Paints) + " repaints"};
+      },
+      false, "unpainted");
   const std::string liveTopic = "frame live video" + list;
   zylbench::Pair(
       liveTopic,
