@@ -1,5 +1,7 @@
 #include "views/ImageBlit.h"
 
+#include "foundation/KeptThreads.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QThreadPool>
@@ -7,51 +9,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace zyl {
 
-bool RunOnThreadPool(int count, const std::function<void(int)>& body) {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  const int helpers = std::min(count, pool->maxThreadCount()) - 1;
-  if (helpers < 1) return false;
-  // Helpers that start only after this thread has taken every part (the pool was busy, or
-  // this runs on one of its threads) find the run closed and touch nothing of it.
-  struct TRun {
-    std::atomic<int> next{0};
-    int count = 0;
-    const std::function<void(int)>* body = nullptr;
-    std::mutex lock;
-    std::condition_variable idle;
-    int active = 0;
-    bool closed = false;
-    void Work() {
-      for (int k; (k = next.fetch_add(1)) < count;) (*body)(k);
-    }
-  };
-  auto run = std::make_shared<TRun>();
-  run->count = count;
-  run->body = &body;
-  for (int h = 0; h < helpers; ++h)
-    pool->start([run] {
-      {
-        std::lock_guard g(run->lock);
-        if (run->closed) return;
-        ++run->active;
-      }
-      run->Work();
-      std::lock_guard g(run->lock);
-      if (--run->active == 0) run->idle.notify_all();
-    });
-  run->Work();
-  std::unique_lock g(run->lock);
-  run->closed = true;
-  run->idle.wait(g, [&] { return run->active == 0; });
+bool RunOnPaintThreads(int count, const std::function<void(int)>& body) {
+  const int threads = std::min(count, QThreadPool::globalInstance()->maxThreadCount());
+  if (threads < 2) return false;
+  std::atomic<int> next{0};
+  RunOnKeptThreads(threads, [&](int) {
+    for (int k; (k = next.fetch_add(1)) < count;) body(k);
+  });
   return true;
 }
 
@@ -225,7 +196,7 @@ void TNearestBlit::WriteAll() const {
   constexpr int kBandRows = 64;
   const int bands = (r.height() + kBandRows - 1) / kBandRows;
   if (static_cast<int64_t>(r.width()) * r.height() < kThreadedPixels ||
-      !RunOnThreadPool(bands, [&](int b) { Write(QRect(r.left(), r.top() + b * kBandRows, r.width(), kBandRows)); }))
+      !RunOnPaintThreads(bands, [&](int b) { Write(QRect(r.left(), r.top() + b * kBandRows, r.width(), kBandRows)); }))
     Write(r);
 }
 

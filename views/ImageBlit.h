@@ -67,9 +67,10 @@ class TNearestBlit {
 // composition or brush (an 8 x 8 pattern style without transform), translucent colours.
 bool FillPatternOver(QPainter& painter, const QRect& rect, const QColor& under, const QBrush& brush);
 
-// Runs body(0 … count-1) on this thread and the helpers of Qt's global thread pool, which
-// also convert and scale the painter's images; false (nothing run) when the pool allows one
-// thread only.  Safe on the pool's own threads: parts no helper took in time run here.
-bool RunOnThreadPool(int count, const std::function<void(int)>& body);
+// Runs body(0 … count-1) on this thread and kept helper threads, as many threads in all as
+// Qt's global pool allows (the count the painter converts and scales its images with); false
+// (nothing run) when that is one.  Safe on any thread, the pool's and the helpers' own
+// included: parts no helper took in time run here.
+bool RunOnPaintThreads(int count, const std::function<void(int)>& body);
 
 }  // namespace zyl

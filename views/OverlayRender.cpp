@@ -415,7 +415,8 @@ QRect ReachOf(QPainter& p) {
 
 // The direct writes of a run of items, kept to be drawn later tile by tile: a marker's point
 // shape from its sprite, or a one-pixel polyline; each tile lists the writes reaching it, in
-// order.
+// order.  The writes are kept one after the other as they come (one buffer, written in order)
+// and sorted by tile once the run is done.
 class alignas(64) TDisplayList {
  public:
   // The side of the tiles of a w x h picture, as a power of two: 64 pixels, or more for
@@ -425,6 +426,12 @@ class alignas(64) TDisplayList {
     while (shift < 12 && (int64_t((w - 1) >> shift) + 1) * (((h - 1) >> shift) + 1) > 256) ++shift;
     return shift;
   }
+  // The number of tiles of a w x h picture; a list takes pictures of up to 65,536 tiles.
+  static int64_t TileCount(int w, int h) {
+    const int shift = TileShift(w, h);
+    return (int64_t((w - 1) >> shift) + 1) * (((h - 1) >> shift) + 1);
+  }
+  static constexpr int64_t kMaxTiles = 65536;
 
   // Empties the list for a target of w x h pixels; the storage stays for the next use.
   void Reset(int w, int h) {
@@ -432,19 +439,19 @@ class alignas(64) TDisplayList {
     height_ = h;
     shift_ = TileShift(w, h);
     tilesX_ = ((w - 1) >> shift_) + 1;
-    const size_t tiles = static_cast<size_t>(tilesX_) * static_cast<size_t>(((h - 1) >> shift_) + 1);
-    tiles_.resize(tiles);
+    tiles_ = static_cast<int>(TileCount(w, h));
     // Storage that grew past a megabyte or so for one picture is not kept for the next.
     constexpr size_t kKept = (1 << 20) / sizeof(TPrim);
     if (points_.capacity() > kKept) std::vector<QPoint>().swap(points_);
+    if (came_.capacity() > kKept) std::vector<TPrim>().swap(came_);
+    if (sorted_.capacity() > kKept) std::vector<TPrim>().swap(sorted_);
     points_.clear();
-    for (std::vector<TPrim>& t : tiles_) {
-      if (t.capacity() > kKept / 16) std::vector<TPrim>().swap(t);
-      t.clear();
-    }
+    came_.clear();
+    sorted_.clear();
+    start_.assign(static_cast<size_t>(tiles_) + 1, 0);
   }
   void Sprite(const TSprite& sp, int X, int Y, uint32_t pixel) {
-    Bin({&sp, X, Y, pixel, false, false}, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
+    Bin(&sp, X, Y, pixel, false, X + sp.left, Y + sp.top, X + sp.right, Y + sp.bottom);
   }
   void Polyline(const QPoint* pts, int n, bool closed, uint32_t pixel) {
     if (n < 2) return;
@@ -457,9 +464,17 @@ class alignas(64) TDisplayList {
     }
     // One-pixel lines stay within a pixel or so of their end points' box.
     constexpr int kMargin = 2;
-    if (Bin({nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed, false}, l - kMargin, t - kMargin, r + kMargin,
+    if (Bin(nullptr, static_cast<int32_t>(points_.size()), n, pixel, closed, l - kMargin, t - kMargin, r + kMargin,
             b + kMargin))
       points_.insert(points_.end(), pts, pts + n);
+  }
+  // Sorts the writes by tile, each tile's in the order they came (after the last write).
+  void Finish() {
+    for (const TPrim& p : came_) ++start_[static_cast<size_t>(p.tile) + 1];
+    for (int k = 0; k < tiles_; ++k) start_[static_cast<size_t>(k) + 1] += start_[static_cast<size_t>(k)];
+    sorted_.resize(came_.size());
+    next_.assign(start_.begin(), start_.end() - 1);
+    for (const TPrim& p : came_) sorted_[next_[p.tile]++] = p;
   }
   // Draws the writes reaching one tile into the target, only that tile's pixels.
   void DrawTile(const TRasterBuffer& target, int tile) const;
@@ -470,23 +485,37 @@ class alignas(64) TDisplayList {
     int32_t x, y;           // the sprite's point; the polyline's first point and count
     uint32_t pixel;
     bool closed;
-    bool whole;  // within its one tile
+    bool whole;     // within its one tile
+    uint16_t tile;  // the tile it is listed for
   };
   // The write goes to the tiles its box (inclusive) reaches on the target; false when none.
-  bool Bin(TPrim prim, int l, int t, int r, int b) {
-    prim.whole = l >= 0 && t >= 0 && r < width_ && b < height_ && l >> shift_ == r >> shift_ && t >> shift_ == b >> shift_;
+  // (Its fields are stored straight into the list: a record built apart and copied in would
+  // be read back wide right after its narrow stores.)
+  bool Bin(const TSprite* sprite, int32_t x, int32_t y, uint32_t pixel, bool closed, int l, int t, int r, int b) {
+    const bool whole =
+        l >= 0 && t >= 0 && r < width_ && b < height_ && l >> shift_ == r >> shift_ && t >> shift_ == b >> shift_;
     l = std::max(l, 0);
     t = std::max(t, 0);
     r = std::min(r, width_ - 1);
     b = std::min(b, height_ - 1);
     if (l > r || t > b) return false;
     for (int ty = t >> shift_; ty <= b >> shift_; ++ty)
-      for (int tx = l >> shift_; tx <= r >> shift_; ++tx) tiles_[static_cast<size_t>(ty * tilesX_ + tx)].push_back(prim);
+      for (int tx = l >> shift_; tx <= r >> shift_; ++tx) {
+        TPrim& p = came_.emplace_back();
+        p.sprite = sprite;
+        p.x = x;
+        p.y = y;
+        p.pixel = pixel;
+        p.closed = closed;
+        p.whole = whole;
+        p.tile = static_cast<uint16_t>(ty * tilesX_ + tx);
+      }
     return true;
   }
-  int width_ = 0, height_ = 0, shift_ = 6, tilesX_ = 1;
+  int width_ = 0, height_ = 0, shift_ = 6, tilesX_ = 1, tiles_ = 1;
   std::vector<QPoint> points_;
-  std::vector<std::vector<TPrim>> tiles_;
+  std::vector<TPrim> came_, sorted_;  // the writes as they came, and by tile
+  std::vector<uint32_t> start_, next_;  // per tile its first write in sorted_ (and the end)
 };
 
 void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
@@ -495,7 +524,8 @@ void TDisplayList::DrawTile(const TRasterBuffer& target, int tile) const {
   t.clipTop = (tile / tilesX_) << shift_;
   t.clipRight = std::min(width_, t.clipLeft + (1 << shift_));
   t.clipBottom = std::min(height_, t.clipTop + (1 << shift_));
-  for (const TPrim& p : tiles_[static_cast<size_t>(tile)]) {
+  for (uint32_t k = start_[static_cast<size_t>(tile)], end = start_[static_cast<size_t>(tile) + 1]; k < end; ++k) {
+    const TPrim& p = sorted_[k];
     if (!p.sprite) {
       RasterPolyline(t, points_.data() + p.x, p.y, p.closed, p.pixel);
       continue;
@@ -903,6 +933,7 @@ bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays
   if (n < kParallelFrom || !ctx.target) return false;
   const int threads = QThreadPool::globalInstance()->maxThreadCount();
   if (threads < 2) return false;
+  if (TDisplayList::TileCount(ctx.target.width, ctx.target.height) > TDisplayList::kMaxTiles) return false;
   // Slices of about the same length, none across two overlays.
   struct TSlice {
     const TOverlay* overlay;
@@ -924,7 +955,7 @@ bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays
   if (lists.size() < static_cast<size_t>(count)) lists.resize(static_cast<size_t>(count));
   std::vector<TSpriteCache*> pinned(static_cast<size_t>(count), nullptr);
   std::atomic<bool> refused{false};
-  const bool ran = RunOnThreadPool(count, [&](int s) {
+  const bool ran = RunOnPaintThreads(count, [&](int s) {
     TDisplayList& list = lists[static_cast<size_t>(s)];
     list.Reset(W, H);
     if (refused.load(std::memory_order_relaxed)) return;
@@ -934,14 +965,17 @@ bool DrawOnTiles(TDrawContext& ctx, const std::vector<const TOverlay*>& overlays
     const TSlice& slice = slices[static_cast<size_t>(s)];
     const int begin = slice.begin;
     DrawItems(worker, *slice.overlay, slice.end - begin, [begin](int k) { return begin + k; });
-    if (worker.refused) refused = true;
+    if (worker.refused)
+      refused = true;
+    else
+      list.Finish();
   });
   if (ran && !refused) {
     gParallelLists.fetch_add(1, std::memory_order_relaxed);
     const TRasterBuffer target{ctx.target.bits, ctx.target.stride, W, H};
     const int tile = 1 << TDisplayList::TileShift(W, H);
     const int tilesX = (W - 1) / tile + 1, tiles = tilesX * ((H - 1) / tile + 1);
-    RunOnThreadPool(tiles, [&](int t) {
+    RunOnPaintThreads(tiles, [&](int t) {
       if (image) image->Write(QRect(t % tilesX * tile, t / tilesX * tile, tile, tile));
       for (int s = 0; s < count; ++s) lists[static_cast<size_t>(s)].DrawTile(target, t);
     });

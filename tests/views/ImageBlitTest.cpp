@@ -183,8 +183,8 @@ TEST(ImageBlit, PatternOverAColourAsThePainterFillsIt) {
 }
 
 // Every part runs once, also when the callers are the pool's own threads and hold all of
-// them, and one thread runs nothing there.
-TEST(ImageBlit, ThreadPoolRunsEveryPartOnceWithoutWaitingForItself) {
+// them, and a pool of one thread runs nothing there.
+TEST(ImageBlit, PaintThreadsRunEveryPartOnceWithoutWaitingForThemselves) {
   QThreadPool* pool = QThreadPool::globalInstance();
   const int threads = pool->maxThreadCount();
   pool->setMaxThreadCount(2);
@@ -192,11 +192,11 @@ TEST(ImageBlit, ThreadPoolRunsEveryPartOnceWithoutWaitingForItself) {
   std::atomic<int> ran{0};
   for (int c = 0; c < 2; ++c)
     pool->start([&, c] {
-      if (RunOnThreadPool(200, [&](int k) { ++parts[c][k]; })) ++ran;
+      if (RunOnPaintThreads(200, [&](int k) { ++parts[c][k]; })) ++ran;
     });
   const bool done = pool->waitForDone(20000);
   pool->setMaxThreadCount(1);
-  const bool single = RunOnThreadPool(5, [](int) {});
+  const bool single = RunOnPaintThreads(5, [](int) {});
   pool->setMaxThreadCount(threads);
   ASSERT_TRUE(done);
   EXPECT_EQ(ran.load(), 2);
