@@ -7,9 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,10 +17,7 @@ namespace zyl {
 bool RunOnPaintThreads(int count, const std::function<void(int)>& body) {
   const int threads = std::min(count, QThreadPool::globalInstance()->maxThreadCount());
   if (threads < 2) return false;
-  std::atomic<int> next{0};
-  RunOnKeptThreads(threads, [&](int) {
-    for (int k; (k = next.fetch_add(1)) < count;) body(k);
-  });
+  RunRangeOnKeptThreads(threads, count, 1, [&](int k, int) { body(k); });
   return true;
 }
 
