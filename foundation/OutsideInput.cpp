@@ -109,8 +109,8 @@ std::string PyStringLiteral(std::string_view text, char preferred) {
       continue;
     }
     // one UTF-8 sequence, checked
-    size_t len = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    if (c >= 0xe0 && c < 0xf0) len = 3;
+    // lead bytes C2-DF, E0-EF, F0-F4; C0, C1 and F5-FF never start a character
+    const size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
     uint32_t cp = len == 2 ? c & 0x1f : len == 3 ? c & 0x0f : c & 0x07;
     bool valid = len != 0 && i + len <= text.size();
     for (size_t k = 1; valid && k < len; ++k) {

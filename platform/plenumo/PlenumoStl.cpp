@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/files/SafeFiles.h"
 #include "platform/kravik/KravikTypes.h"
 
 namespace zyl::plenumo {
@@ -174,11 +175,7 @@ done:
 }
 
 bool WriteStl(const std::string& path, const TStlModel& model, bool binary, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
+  std::ostringstream out(std::ios::binary);
   auto normal = [](const std::array<XYZf, 3>& t) {
     const double ux = t[1].x - t[0].x, uy = t[1].y - t[0].y, uz = t[1].z - t[0].z;
     const double vx = t[2].x - t[1].x, vy = t[2].y - t[1].y, vz = t[2].z - t[1].z;
@@ -222,9 +219,10 @@ bool WriteStl(const std::string& path, const TStlModel& model, bool binary, std:
     }
     out << "endsolid model\n";
   }
-  out.close();
-  if (!out) {
-    error = "cannot write " + path;
+  // A new file beside the target, never through a link, renamed over it.
+  std::string why;
+  if (!out || !WriteFileAtomic(path, out.view(), &why)) {
+    error = "cannot write " + path + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return true;
@@ -357,14 +355,16 @@ struct TTriangleTree::Impl {
     return id;
   }
 
-  double Nearest(D3 p) const {
+  double Nearest(D3 p, int* visited) const {
     double best = std::numeric_limits<double>::infinity();
+    if (visited) *visited = 0;
     if (nodes.empty()) return best;
     int stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
       const Node& n = nodes[static_cast<size_t>(stack[--top])];
+      if (visited) ++*visited;
       if (n.box.SqrDist(p) >= best) continue;
       if (n.left < 0) {
         for (int i = n.first; i < n.first + n.count; ++i) {
@@ -388,12 +388,40 @@ struct TTriangleTree::Impl {
   }
 };
 
+namespace {
+
+// The model's triangles with every repeated one (the same three corners in any order) left
+// out: copies change no distance, but boxes that cannot be told apart make every query visit
+// them all.
+std::vector<std::array<XYZf, 3>> DistinctTriangles(const TStlModel& model) {
+  using Key = std::array<float, 9>;
+  std::vector<Key> keys;
+  keys.reserve(model.Triangles.size());
+  for (const auto& t : model.Triangles) {
+    std::array<std::array<float, 3>, 3> v{{{t[0].x, t[0].y, t[0].z}, {t[1].x, t[1].y, t[1].z}, {t[2].x, t[2].y, t[2].z}}};
+    std::sort(v.begin(), v.end());
+    keys.push_back({v[0][0], v[0][1], v[0][2], v[1][0], v[1][1], v[1][2], v[2][0], v[2][1], v[2][2]});
+  }
+  std::vector<size_t> idx(keys.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::vector<char> keep(keys.size(), 0);
+  for (size_t k = 0; k < idx.size(); ++k) keep[idx[k]] = k == 0 || keys[idx[k]] != keys[idx[k - 1]];
+  std::vector<std::array<XYZf, 3>> out;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keep[i]) out.push_back(model.Triangles[i]);
+  return out;
+}
+
+}  // namespace
+
 TTriangleTree::TTriangleTree(const TStlModel& model) : impl_(std::make_unique<Impl>()) {
-  const size_t n = model.Triangles.size();
+  const std::vector<std::array<XYZf, 3>> distinct = DistinctTriangles(model);
+  const size_t n = distinct.size();
   impl_->tris.reserve(n);
   std::vector<D3> centres;
   centres.reserve(n);
-  for (const auto& t : model.Triangles) {
+  for (const auto& t : distinct) {
     impl_->tris.push_back({D(t[0]), D(t[1]), D(t[2])});
     centres.push_back({(t[0].x + t[1].x + t[2].x) / 3.0, (t[0].y + t[1].y + t[2].y) / 3.0,
                        (t[0].z + t[1].z + t[2].z) / 3.0});
@@ -405,7 +433,23 @@ TTriangleTree::TTriangleTree(const TStlModel& model) : impl_(std::make_unique<Im
 
 TTriangleTree::~TTriangleTree() = default;
 
-double TTriangleTree::Distance(const XYZf& p) const { return std::sqrt(impl_->Nearest(D(p))); }
+double TTriangleTree::Distance(const XYZf& p, int* visited) const { return std::sqrt(impl_->Nearest(D(p), visited)); }
+
+int TTriangleTree::TriangleCount() const { return static_cast<int>(impl_->tris.size()); }
+
+int TTriangleTree::Depth() const {
+  int deepest = 0;
+  std::vector<std::pair<int, int>> todo;
+  if (!impl_->nodes.empty()) todo.push_back({0, 1});
+  while (!todo.empty()) {
+    const auto [id, depth] = todo.back();
+    todo.pop_back();
+    deepest = std::max(deepest, depth);
+    const Impl::Node& n = impl_->nodes[static_cast<size_t>(id)];
+    if (n.left >= 0) todo.push_back({n.left, depth + 1}), todo.push_back({n.right, depth + 1});
+  }
+  return deepest;
+}
 
 // ---- entry points -------------------------------------------------------------------------------
 
@@ -505,6 +549,11 @@ const char* Diff3D_CalculateDifferencePoints(ArrState state, TDiff3D* instance, 
   std::vector<XYZf> verts;
   for (const auto& t : instance->Model.Triangles)
     for (const XYZf& p : t) verts.push_back(p);
+  // a vertex shared by many triangles once
+  auto key = [](const XYZf& p) { return std::array<float, 3>{p.x, p.y, p.z}; };
+  std::sort(verts.begin(), verts.end(), [&](const XYZf& a, const XYZf& b) { return key(a) < key(b); });
+  verts.erase(std::unique(verts.begin(), verts.end(), [&](const XYZf& a, const XYZf& b) { return key(a) == key(b); }),
+              verts.end());
   const TKdTree tree(std::move(verts));
   return Measure3D(state, instance, cloud, subset, distances, [&tree](const XYZf& p) {
     float d2 = 0;

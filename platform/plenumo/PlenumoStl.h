@@ -8,7 +8,7 @@
 // triangles is refused with a message saying where.
 //
 // Distances are Euclidean to the nearest point of the nearest triangle, through a bounding-
-// volume tree (exact: the same as trying every triangle).
+// volume tree (exact: the same as trying every triangle) that holds a repeated triangle once.
 //
 // The Diff3D entry points keep a model as an instance: load, measure, delete.  Each takes the
 // caller's array state first and answers null on success, else an error text.
@@ -37,8 +37,12 @@ class TTriangleTree {
  public:
   explicit TTriangleTree(const TStlModel& model);
   ~TTriangleTree();
-  // The distance to the nearest triangle (+∞ for a model without triangles).
-  double Distance(const XYZf& p) const;
+  // The distance to the nearest triangle (+∞ for a model without triangles); `visited`, when
+  // given, receives the number of tree nodes the query looked at.
+  double Distance(const XYZf& p, int* visited = nullptr) const;
+  // The triangles the tree holds (a repeated triangle once) and the number of node levels.
+  int TriangleCount() const;
+  int Depth() const;
 
  private:
   struct Impl;

@@ -157,6 +157,63 @@ TEST(PyLiteral, LiteralEvalGivesTheNamesBack) {
   }
 }
 
+// Random bytes, most of them near the edges of UTF-8 (continuations, C0/C1, E0/ED, F0/F4,
+// F5-FF, cut sequences): every literal is valid UTF-8 for Python, and literal_eval gives what
+// Python's own decoder reads, with each byte it refuses as the code point of that byte.
+TEST(PyLiteral, InvalidUtf8BytesAreEscapedOneByOne) {
+  if (!zyl::test::HavePython3()) GTEST_SKIP() << "no /usr/bin/python3";
+  static const unsigned char pool[] = {'a',  '\'', '"',  '\\', 0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf,
+                                       0xc0, 0xc1, 0xc2, 0xdf, 0xe0, 0xe1, 0xec, 0xed, 0xee, 0xef, 0xf0, 0xf1,
+                                       0xf4, 0xf5, 0xf7, 0xf8, 0xfb, 0xfc, 0xfe, 0xff};
+  uint32_t x = 20261229u;
+  auto next = [&x] { return x = x * 1664525u + 1013904223u, x >> 8; };
+  zyl::test::TTempDir dir("zyl-pyutf8");
+  const std::string file = dir / "cases.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int n = 0; n < 4000; ++n) {
+      std::string raw;
+      const int len = 1 + static_cast<int>(next() % 8);
+      for (int k = 0; k < len; ++k)
+        raw += static_cast<char>(next() % 4 == 0 ? next() % 256 : pool[next() % sizeof pool]);
+      static const char* hex = "0123456789abcdef";
+      for (unsigned char c : raw) out << hex[c >> 4] << hex[c & 15];
+      out << '\t' << PyStringLiteral(raw, n % 2 ? '"' : '\'') << '\n';
+    }
+    // the forms of the fault: a lead byte above F4 before two or three continuations
+    for (const char* raw : {"\xf5\x80\x80", "\xff\xbf\xbf", "\xf8\x88\x80\x80", "\xc0\xaf", "\xe0\x80\xaf",
+                            "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"})
+      out << [&] {
+        std::string h;
+        for (const char* p = raw; *p; ++p) {
+          char b[3];
+          std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(*p));
+          h += b;
+        }
+        return h;
+      }() << '\t' << PyStringLiteral(raw) << '\n';
+  }
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import ast,codecs,sys\n"
+      "codecs.register_error('onebyte',lambda e:(chr(e.object[e.start]),e.start+1))\n"
+      "bad=0\n"
+      "for line in open(sys.argv[1],encoding='utf-8'):\n"
+      "  h,lit=line.rstrip('\\n').split('\\t',1)\n"
+      "  want=bytes.fromhex(h).decode('utf-8','onebyte')\n"
+      "  if ast.literal_eval(lit)!=want:\n"
+      "    bad+=1;print(h,lit)\n"
+      "print('bad',bad)\" " +
+      file + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[256];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, got);
+  EXPECT_EQ(::pclose(p), 0) << text;
+  EXPECT_EQ(text, "bad 0\n");
+}
+
 TEST(PyLiteral, DoubleQuotesWhenPreferred) {
   struct Case {
     const char* in;

@@ -176,5 +176,46 @@ TEST_F(StlTest, MalformedAndTruncatedFilesAreRefused) {
   Diff3D_DeleteInstance(state, model);
 }
 
+// A model of 200,000 copies of one triangle (corners in any order), alone or beside a mesh:
+// a query looks at a few nodes per tree level, however many copies there are, and measures
+// what trying every triangle measures.
+TEST_F(StlTest, RepeatedTrianglesKeepQueriesShort) {
+  const XYZf a{1, 2, 3}, b{4, 2, 3}, c{1, 6, 3};
+  TStlModel copies;
+  for (int i = 0; i < 200000; ++i) {
+    const int k = i % 6;  // the same corners, rotated and mirrored
+    const std::array<XYZf, 3> orders[6] = {{a, b, c}, {b, c, a}, {c, a, b}, {a, c, b}, {c, b, a}, {b, a, c}};
+    copies.Triangles.push_back(orders[k]);
+  }
+  TStlModel mixed = copies;
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) {
+      const XYZf p{float(i), float(j), 0}, q{float(i + 1), float(j), 0}, r{float(i), float(j + 1), 0};
+      mixed.Triangles.push_back({p, q, r});
+    }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-10, 40);
+  for (const TStlModel* m : {&copies, &mixed}) {
+    const TTriangleTree tree(*m);
+    const int levels = tree.Depth();
+    EXPECT_EQ(tree.TriangleCount(), m == &copies ? 1 : 901);
+    EXPECT_LE(levels, 12);
+    TStlModel distinct;
+    distinct.Triangles.push_back({a, b, c});
+    if (m == &mixed) distinct.Triangles.insert(distinct.Triangles.end(), mixed.Triangles.begin() + 200000, mixed.Triangles.end());
+    int most = 0;
+    for (int n = 0; n < 200; ++n) {
+      const XYZf p{u(rng), u(rng), u(rng) / 4};
+      int visited = 0;
+      const double d = tree.Distance(p, &visited);
+      most = std::max(most, visited);
+      double want = std::numeric_limits<double>::infinity();
+      for (const auto& t : distinct.Triangles) want = std::min(want, PointTriangleDistance(p, t));
+      EXPECT_EQ(d, want);
+    }
+    EXPECT_LE(most, m == &copies ? 1 : 16 * levels) << levels;
+  }
+}
+
 }  // namespace
 }  // namespace zyl::plenumotest
