@@ -1,6 +1,7 @@
 #include "foundation/ZylCmd.h"
 
 #include <charconv>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 
@@ -14,6 +15,26 @@ namespace zyl {
 namespace {
 const char kOpen[] = "\"'({[<";
 const char kClose[] = "\"')}]>";
+
+// The length of the XML character reference at text[i] ("&lt;", "&#60;", "&#x3C;" …, its ";"
+// included), 0 when none starts there: an escaped text keeps its semicolons.
+size_t EntityLength(std::string_view text, size_t i) {
+  if (text[i] != '&') return 0;
+  static const std::string_view named[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+  for (std::string_view e : named)
+    if (text.compare(i, e.size(), e) == 0) return e.size();
+  size_t k = i + 1;
+  if (k >= text.size() || text[k] != '#') return 0;
+  ++k;
+  const bool hex = k < text.size() && (text[k] == 'x' || text[k] == 'X');
+  if (hex) ++k;
+  const size_t digits = k;
+  while (k < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[k])) != 0
+                                 : std::isdigit(static_cast<unsigned char>(text[k])) != 0))
+    ++k;
+  if (k == digits || k - digits > 8 || k >= text.size() || text[k] != ';') return 0;
+  return k + 1 - i;
+}
 }  // namespace
 
 TTokenSplitter::TTokenSplitter(char separator, std::string open, std::string close)
@@ -44,6 +65,10 @@ void TTokenSplitter::Split(std::string_view text) {
       if (c == sep_) {
         atSep = true;
         break;
+      }
+      if (const size_t e = EntityLength(text, i)) {
+        i += e - 1;
+        continue;
       }
       size_t k = open_.find(c);
       if (k != std::string::npos && k < close_.size()) {

@@ -11,8 +11,9 @@ namespace zyl {
 
 // A list of texts split at a separator; a group opened by a character of `open` lasts to
 // the character at the same position in `close` (groups do not nest) and may hold
-// separators.  Leading and repeated separators give no fields; a separator that ends the
-// text gives one empty last field.
+// separators.  An XML character reference outside a group ("&lt;", "&#59;") is kept whole, so
+// an escaped text keeps its semicolons.  Leading and repeated separators give no fields; a
+// separator that ends the text gives one empty last field.
 class TTokenSplitter : public std::vector<std::string> {
  public:
   TTokenSplitter(char separator, std::string open, std::string close);

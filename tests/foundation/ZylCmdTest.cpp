@@ -46,6 +46,13 @@ TEST(TTokenSplitterTest, FieldsAndGroups) {
       {"(a;(b);c);d", {"(a;(b)", "c)", "d"}},
       {"<a;b>;\"c;d\"", {"<a;b>", "\"c;d\""}},
       {"a;(b;c", {"a", "(b;c"}},  // never closed: runs to the end
+      // an escaped text keeps its character references whole
+      {"<r>&lt;Pixels&gt;</r>;b", {"<r>&lt;Pixels&gt;</r>", "b"}},
+      {"x&amp;y&quot;z&apos;;w", {"x&amp;y&quot;z&apos;", "w"}},
+      {"a&#59;b&#x3B;c;d", {"a&#59;b&#x3B;c", "d"}},
+      {"a&b;c&lt", {"a&b", "c&lt"}},  // no reference: the separator counts
+      {"a&#;b&#x;c&#123456789;d", {"a&#", "b&#x", "c&#123456789", "d"}},
+      {"a&lt;", {"a&lt;"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.text, ';'), c.fields) << c.text;
 }
@@ -88,6 +95,16 @@ TEST(ZylCmdTest, ParsesNameAndParameters) {
     EXPECT_EQ(cmd.GetText(), c.rebuilt) << c.text;
     EXPECT_TRUE(r.msgs.empty()) << c.text;
   }
+}
+
+// An XML text escaped for commands travels as one value, semicolons of its references kept.
+TEST(ZylCmdTest, EscapedXmlValueStaysWhole) {
+  const std::string xml = "<?xml version=\"1.0\"?><LOCALS><Reference>&lt;Pixels&gt;</Reference><N>a&#59;b&#61;c</N></LOCALS>";
+  TZylCmd cmd("SET;OBJECT=LOCALS;VALUE=" + xml + ";X=1");
+  ASSERT_EQ(cmd.GetCount(), 3);
+  EXPECT_EQ(cmd.GetValue("VALUE"), xml);
+  EXPECT_EQ(cmd.GetValue("X"), "1");
+  EXPECT_EQ(TZylCmd(cmd.GetText()).GetValue("VALUE"), xml);
 }
 
 TEST(ZylCmdTest, BadFieldsAreReportedAndDropped) {

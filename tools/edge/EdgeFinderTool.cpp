@@ -68,7 +68,7 @@ void TEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) 
 }
 
 bool TEdgeFinderTool::Measure(void* image) {
-  void* tree = MeasureComb(image, arrtools::edgeFinder, [this](TParamTree& params, double) {
+  void* tree = MeasureComb(image, EdgeFinder ? EdgeFinder : arrtools::edgeFinder, [this](TParamTree& params, double) {
     AddModeThreshold(params);
     params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
   });
@@ -97,14 +97,12 @@ bool TEdgeFinderTool::Measure(void* image) {
     }
     if (n > 0) MoveOwnSystemTo(PointOnLin2f(normal, vecData<float>(positions)[0]));
   }
-  if (normalChild) {
-    ReadBands(tree, normal, "measurements.lowBands", "Dark");
-    ReadBands(tree, normal, "measurements.highBands", "Light");
-  }
+  ReadBands(tree, normalChild ? &normal : nullptr, "measurements.lowBands", "Dark");
+  ReadBands(tree, normalChild ? &normal : nullptr, "measurements.highBands", "Light");
   return true;
 }
 
-void TEdgeFinderTool::ReadBands(const void* tree, const Lin2f& normal, const char* child, const char* kind) {
+void TEdgeFinderTool::ReadBands(const void* tree, const Lin2f* normal, const char* child, const char* kind) {
   void* bands = Child(tree, child, 0);
   if (!bands || ArrElemType(bands) != kravik::t::XYf) return;
   const std::string k = kind;
@@ -117,7 +115,9 @@ void TEdgeFinderTool::ReadBands(const void* tree, const Lin2f& normal, const cha
     if (i == 0 || width > widest) widest = width;
     if (i == 0 || width < narrowest) narrowest = width;
     if (i < MaxBands) {
-      SetPointValue(IndexedName(k + "Center", i + 1), PointOnLin2f(normal, (static_cast<double>(b.x) + b.y) / 2));
+      // a centre lies on the middle normal; without it only the width is known
+      if (normal)
+        SetPointValue(IndexedName(k + "Center", i + 1), PointOnLin2f(*normal, (static_cast<double>(b.x) + b.y) / 2));
       SetFloatValue(IndexedName(k + "Width", i + 1), width);
     }
   }

@@ -24,10 +24,14 @@ class TEdgeFinderTool : public TBaseLineTool {
   float Separation = 10;
   float Coverage = 0.8f;
 
+  // The library function measuring (a test may put a stand-in here).
+  void* (*EdgeFinder)(kravik::ArrState state, const void* params) = nullptr;
+
  private:
   bool Measure(void* image) override;
-  // One kind of band ("lowBands" into "Dark…", "highBands" into "Light…").
-  void ReadBands(const void* tree, const Lin2f& normal, const char* child, const char* kind);
+  // One kind of band ("lowBands" into "Dark…", "highBands" into "Light…"); the centres on the
+  // middle normal when there is one.
+  void ReadBands(const void* tree, const Lin2f* normal, const char* child, const char* kind);
 };
 
 }  // namespace zyl

@@ -147,6 +147,7 @@ bool TEdgeLibraryTool::RunLibraryFrame(void* image, const std::function<bool(voi
   }
   kravik::ArrState state = this->ArrState;
   bool result = false;
+  acceptedError_.clear();
   {
     ArrScope scope(state);
     try {
@@ -159,11 +160,21 @@ bool TEdgeLibraryTool::RunLibraryFrame(void* image, const std::function<bool(voi
   if (const char* err = kravik::_errStr(state)) {
     ReportError(std::string("Kravik ERROR: ") + err);
     kravik::_clearErr(state);
-    // a failed routine never passes as a measurement
+    // a failed routine the measurement did not answer for never passes as a measurement
     result = false;
+  } else if (!acceptedError_.empty()) {
+    ReportError("Kravik ERROR: " + acceptedError_);
   }
+  acceptedError_.clear();
   ReferenceValid = result;
   return result;
+}
+
+void TEdgeLibraryTool::AcceptArrError() {
+  if (const char* err = kravik::_errStr(this->ArrState)) {
+    acceptedError_ = err;
+    kravik::_clearErr(this->ArrState);
+  }
 }
 
 // ---- base line tools ------------------------------------------------------------------------

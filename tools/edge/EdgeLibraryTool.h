@@ -65,6 +65,13 @@ class TEdgeLibraryTool : public TRefTool {
   // "EXCEPTION: %s" and gives false; an error left in the array state is reported as
   // "Kravik ERROR: %s" and cleared.  The answer is also the tool's valid flag.
   bool RunLibraryFrame(void* image, const std::function<bool(void* image)>& measure);
+  // The array-library error now in the state is one the measurement has answered for (a search
+  // that counts as not found): it is cleared, and reported after the run without changing the
+  // result.  Any error left in the state at the end still makes the result false.
+  void AcceptArrError();
+
+ private:
+  std::string acceptedError_;
 };
 
 // The first four tools of the family: a comb of trace lines across a base line.

@@ -109,10 +109,6 @@ bool TFindWaferTool::Locate(void* image) {
     return false;
   }
   const double s = CurrentWaferSize;
-  if (!(s > 0) || !std::isfinite(s)) {
-    SetStatusText("Invalid wafer size");
-    return false;
-  }
   const XYf c = PixToLocalPointIn(*this, state, Wafer, P);
   const M33f w0 = MulM33f(P, InvertMatrix33(TranslationM33fXYf(c)));
   ChildSystem = w0;
@@ -131,16 +127,12 @@ bool TFindWaferTool::Locate(void* image) {
     SetStatusText("Wafer ROI out of bounds");
     return false;
   }
-  // coverage: every third pixel of every third row
-  const kravik::TypeDesc type = ArrElemType(image);
-  if (type != kravik::t::uint8 && type != kravik::t::Float) {
-    SetStatusText("Image type not supported");
-    return false;
-  }
+  // coverage: every third pixel of every third row, read as bytes (a float image by value)
+  const bool isFloat = ArrElemType(image) == kravik::t::Float;
   long n = 0;
   for (int r = roi.min.x; r < roi.max.x; r += 3)
     for (int q = roi.min.y; q < roi.max.y; q += 3) {
-      const double v = type == kravik::t::uint8 ? matrRow<uint8_t>(image, r)[q] : matrRow<float>(image, r)[q];
+      const double v = isFloat ? matrRow<float>(image, r)[q] : matrRow<uint8_t>(image, r)[q];
       if (v > WaferThreshold) ++n;
     }
   const double area = static_cast<double>(A.m[0]) * A.m[4] - static_cast<double>(A.m[3]) * A.m[1];
@@ -165,8 +157,12 @@ bool TFindWaferTool::Locate(void* image) {
   const M33f quarter = RotationM33f(kPi / 2);
   for (int k = 0; k < 4; ++k) {
     vecData<Lin2f>(baseChild)[0] = base;
-    void* result = arrtools::lineEdgeFinder(state, tree);
-    if (kravik::_errStr(state)) return false;
+    void* result = (LineEdgeFinder ? LineEdgeFinder : arrtools::lineEdgeFinder)(state, tree);
+    if (kravik::_errStr(state)) {
+      // a search that failed leaves its side not found; the others are still searched
+      AcceptArrError();
+      result = nullptr;
+    }
     if (result) {
       DrawChild(result, "visualization.scanRect", 2, 1, 0, 1, true);
       DrawChild(result, "visualization.edgeLines", 5, 1, 7, 3, true);

@@ -45,6 +45,9 @@ class TFindWaferTool : public TEdgeLibraryTool {
   // False when a calibration lacks either matrix.
   bool Transforms(M33f& pinCal, M33f& pixCal);
 
+  // The library function of the side searches (a test may put a stand-in here).
+  void* (*LineEdgeFinder)(kravik::ArrState state, const void* params) = nullptr;
+
  private:
   bool Locate(void* image);
 };

@@ -116,8 +116,9 @@ std::string PointListText(const std::vector<XYd>& points, int step) {
 
 std::optional<std::vector<XYd>> ReadPointList(const std::string& text) {
   const size_t count = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) / 2;
+  // no point expected is no profile
+  if (count == 0) return std::nullopt;
   std::vector<XYd> out;
-  if (count == 0) return out;
   size_t at = 2;
   try {
     while (at < text.size() && out.size() < count) {
@@ -313,13 +314,12 @@ bool TWaferProfile::Compute(bool calibration) {
     XYf pix = LocalToPixPoint(*this, state, point);
     pix.x = MidX->Value();
     const double d = PixToLocalPoint(*this, state, pix).x - point.x;
-    if (!(std::fabs(d + k) > 0) || !std::isfinite(k)) return false;
+    // YLamp 0 makes K infinite and the height 0; a height that is no number is refused
     height = yLamp * ((1 - d / (d + k)) * distance) / xLamp;
     return std::isfinite(height);
   };
   double hA = 0, hB = 0;
-  if (xLamp == 0 || yLamp == 0 || !endHeight(PointA->Value(), DistanceA->Value(), hA) ||
-      !endHeight(PointB->Value(), DistanceB->Value(), hB)) {
+  if (!endHeight(PointA->Value(), DistanceA->Value(), hA) || !endHeight(PointB->Value(), DistanceB->Value(), hB)) {
     SetStatusText("Invalid lamp or camera geometry");
     return false;
   }

@@ -1,5 +1,6 @@
 #include "tools/edge/WaferSawMark3.h"
 
+#include <cstring>
 #include <string>
 
 #include "checker/Checker.h"
@@ -204,6 +205,29 @@ std::vector<TDynVar*> LocalVars(TWaferSawMark3& t) {
           t.SaveNormalized, t.NormalizedName, t.OutputNormalized, t.NormalizedDestination, t.LampHeight, t.LampDist,
           t.UseGainCorr, t.GainCorr, t.LeftEdgeJumps, t.RightEdgeJumps, t.EdgeMargin};
 }
+// The XML text with every character that would cut or extend a command around it (";", "=",
+// quotes and brackets) written as a character reference outside the markup.
+std::string CommandSafeXml(const std::string& xml) {
+  std::string out;
+  out.reserve(xml.size());
+  bool inTag = false, inRef = false;
+  for (char c : xml) {
+    if (inTag || inRef) {
+      out += c;
+      if (inTag && c == '>') inTag = false;
+      if (inRef && c == ';') inRef = false;
+    } else if (c == '<') {
+      inTag = true, out += c;
+    } else if (c == '&') {
+      inRef = true, out += c;
+    } else if (c != 0 && std::strchr(";=\"'(){}[]", c)) {
+      out += FormatInvariant("&#%d;", static_cast<int>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 }  // namespace
 
 bool TWaferSawMark3::SetLocals(const std::string& xml) {
@@ -228,13 +252,12 @@ bool TWaferSawMark3::SetLocals(const std::string& xml) {
 
 std::string TWaferSawMark3::GetLocals() {
   TVrkXXInifile doc("LOCALS");
-  // no reference is no key: the reader's defaults "<Pixels>" and "<same>" stand for it (their
-  // angle brackets, escaped in the document, would cut the command text that carries it)
-  if (Reference()) doc.WriteString("", "Reference", Reference()->GetName());
-  if (reference2_) doc.WriteString("", "Reference2", reference2_->GetName());
+  doc.WriteString("", "Reference", Reference() ? Reference()->GetName() : "<Pixels>");
+  doc.WriteString("", "Reference2", reference2_ ? reference2_->GetName() : "<same>");
   WriteLineRef(doc, "", "LineTool", "Value", Line);
   for (TDynVar* v : LocalVars(*this)) v->Write(doc, "");
-  return doc.GetXml();
+  // escaped so that a "SET" that sends the text back parses as one value
+  return CommandSafeXml(doc.GetXml());
 }
 
 bool TWaferSawMark3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {

@@ -59,21 +59,13 @@ bool TWaferSeparatorTool::Execute(void* image) {
 
 bool TWaferSeparatorTool::Measure(void* image, double waferSize) {
   kravik::ArrState state = this->ArrState;
-  if (ArrElemType(image) != kravik::t::uint8) {
-    SetStatusText("Image type not supported");
-    return false;
-  }
   const M33f m = MulM33f(GetReferenceSystem(), RotationM33f(edge::Rad(Rotation)));
   const float h = static_cast<float>(waferSize / 2), a = h - HoleROIsize;
   const XYf p0 = LocalToPixPointIn(*this, state, XYf{a, a}, m), p1 = LocalToPixPointIn(*this, state, XYf{h, h}, m);
   const Box2i box = RoundBox2f(Box2f{{std::min(p0.x, p1.x), std::min(p0.y, p1.y)}, {std::max(p0.x, p1.x), std::max(p0.y, p1.y)}});
   AddOverlayBox(Box2iToBox2f(box), "ROI", 0, 1, 0, 0);
-  // the search box inside the image
+  // the search box inside the image (one wholly outside is the array library's error)
   const Box2i clip{{std::max(box.min.x, 0), std::max(box.min.y, 0)}, {std::min(box.max.x, MatrRows(image)), std::min(box.max.y, MatrCols(image))}};
-  if (clip.max.x <= clip.min.x || clip.max.y <= clip.min.y) {
-    SetStatusText("Hole ROI outside the image");
-    return false;
-  }
   void* sub = kravik::_subMatr(state, image, clip.min.x, clip.min.y, clip.max.x, clip.max.y);
   if (!sub) return false;
   kravik::BlobSpace space;

@@ -77,17 +77,19 @@ bool TWaferThickness::Execute(void*) {
 }
 
 bool TWaferThickness::Measure() {
-  if (!DynParamsValid()) {
-    SetStatusText("Invalid input parameter");
+  // a linked setting without a valid value: a profile counts as missing, any other setting
+  // refuses the run where it is needed
+  auto valid = [](const TDynVar* v) { return !v->LinkedItem() || v->LinkedItem()->Assigned(); };
+  auto refuse = [this](const char* text) {
+    SetStatusText(text);
     return false;
-  }
+  };
+  if (Decimate->Value() && !valid(Factor)) return refuse("Invalid input parameter");
   const int step = Decimate->Value() ? Factor->Value() : 1;
-  if (step < 1) {
-    SetStatusText("Invalid decimation factor");
-    return false;
-  }
+  if (step < 1) return refuse("Invalid decimation factor");
   std::optional<std::vector<XYd>> p[6];
-  for (int i = 0; i < 6; ++i) p[i] = ReadPointList(Profile[i]->Value());
+  for (int i = 0; i < 6; ++i)
+    if (valid(Profile[i])) p[i] = ReadPointList(Profile[i]->Value());
   std::optional<std::vector<XYd>> top, bottom;
   if (p[0] && p[1] && p[2]) {
     top = JoinProfiles(*p[0], *p[1], *p[2]);
@@ -100,14 +102,14 @@ bool TWaferThickness::Measure() {
   if (!top || !bottom) return true;
   const size_t n = std::min(top->size(), bottom->size());
   if (n == 0) return true;
+  if (!valid(BaseHeight) || (LP->Value() && (!valid(LPL) || !valid(LPC))) || (Median->Value() && !valid(MedianL)))
+    return refuse("Invalid input parameter");
+  // a filter switched on must not run for ever
+  if ((LP->Value() && !FilterSizesValid(LPL->Value(), LPC->Value())) ||
+      (Median->Value() && !FilterSizesValid(MedianL->Value(), 0)))
+    return refuse("Invalid filter length or count");
   std::vector<double> t(n);
   for (size_t j = 0; j < n; ++j) t[j] = BaseHeight->Value() - (*top)[j].x - (*bottom)[j].x;
-  if (LP->Value() || Median->Value()) {
-    if (!FilterSizesValid(LPL->Value(), LPC->Value()) || !FilterSizesValid(MedianL->Value(), 0)) {
-      SetStatusText("Invalid filter length or count");
-      return false;
-    }
-  }
   if (LP->Value()) t = MovingAverage(t, LPL->Value(), LPC->Value());
   if (Median->Value()) t = MedianFilter(t, MedianL->Value());
   std::vector<XYd> profile(n);

@@ -12,7 +12,6 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
-#include "platform/arrtools/ArrToolsComb.h"
 #include "platform/kravik/KravikEdges.h"
 
 namespace zyl {
@@ -300,7 +299,9 @@ bool TWidthGauger::Gauge(void* image) {
   auto traceEdge = [&](const Lin2f& trace, int i, int side, XYf& point) -> bool {
     float t0 = 0;
     if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), samples, t0)) {
-      kravik::_clearErr(state);  // a trace wholly outside the image finds nothing
+      // the routine on arrays records the error (a trace wholly outside the image), which ends
+      // the run
+      kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), &t0);
       return false;
     }
     const int m = static_cast<int>(samples.size());
@@ -318,11 +319,7 @@ bool TWidthGauger::Gauge(void* image) {
     if (ProfileChart && SideSelect->Value() == side) {
       ProfileChart->SetCaption(side == 0 ? "Trace line samples, positive side" : "Trace line samples, negative side");
       const std::vector<float>& values = filtered;
-      bool shown = false;
-      auto add = [&](const std::string& title) {
-        ProfileChart->AddProfile(values, title, 1.0 / g);
-        shown = true;
-      };
+      auto add = [&](const std::string& title) { ProfileChart->AddProfile(values, title, 1.0 / g); };
       const int mode = SampleMode->Value();
       if (mode == 0 && i == n / 2) add("Middle trace line");
       if (mode == 1) {
@@ -333,8 +330,7 @@ bool TWidthGauger::Gauge(void* image) {
       if (mode == 2)
         for (int v : selection)
           if (v == i + 1) add(FormatInvariant("Trace line %d", i + 1));
-      if (shown)
-        ProfileChart->SetThreshold(EdgeMode->Value() != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
+      ProfileChart->SetThreshold(EdgeMode->Value() != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
     }
     const float th = static_cast<float>(Threshold->Value() * g);
     if (EdgeMode->Value() == 0)
@@ -347,8 +343,7 @@ bool TWidthGauger::Gauge(void* image) {
     float best = 0;
     for (int k = 0; k < static_cast<int>(found.size()); ++k) {
       const float v = found[static_cast<size_t>(k)].y;
-      // a strength of 0 belongs to neither polarity
-      if (f != 0 && !(v * f > 0)) continue;
+      if (!(v * static_cast<float>(f) >= 0)) continue;
       const float a = std::fabs(v);
       if (EdgeSelect->Value() == 0) {
         chosen = k;
@@ -358,10 +353,7 @@ bool TWidthGauger::Gauge(void* image) {
       else if (a >= best) chosen = k, best = a;
     }
     if (chosen < 0) return false;
-    // the peak's position refined as the edge tool library does, so both measure alike
-    float x = found[static_cast<size_t>(chosen)].x;
-    if (EdgeMode->Value() == 0) x = arrtools::RefinePeak(prof, np, x);
-    const double t = (x + o) * q + t0;
+    const double t = (static_cast<double>(found[static_cast<size_t>(chosen)].x) + o) * q + t0;
     point = XYf{static_cast<float>(trace.p.x + t * trace.d.x), static_cast<float>(trace.p.y + t * trace.d.y)};
     return true;
   };

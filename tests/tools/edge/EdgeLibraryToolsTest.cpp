@@ -6,6 +6,7 @@
 #include "foundation/LinesPlanes.h"
 #include "foundation/VrkXXInifile.h"
 #include "tests/tools/edge/EdgeToolsFixture.h"
+#include "platform/arrtools/ArrToolsEdges.h"
 #include "tools/edge/EdgeFinderTool.h"
 #include "tools/edge/LineEdgeCaliperTool.h"
 #include "tools/edge/LineEdgeFaultsTool.h"
@@ -86,6 +87,31 @@ TEST_F(EdgeLibraryToolsTest, EdgeFinderBandsAndOwnSystem) {
     EXPECT_GE(CountItems(*t, "edgePointClusters.edge1"), 1);
     ClearOverlay(*t);
   }
+}
+
+// The library's result without its middle normal: the bands are still counted and measured
+// (their centres, which lie on the normal, stay unset), the edges not.
+void* WithoutMiddleNormal(kravik::ArrState state, const void* params) {
+  void* tree = arrtools::edgeFinder(state, params);
+  if (void* normal = TEdgeLibraryTool::Child(tree, "measurements.baseMiddleNormal", 0))
+    TagArr(state, normal, "elsewhere");
+  return tree;
+}
+
+TEST_F(EdgeLibraryToolsTest, EdgeFinderBandsWithoutMiddleNormal) {
+  auto* t = Add<TEdgeFinderTool>("TEdgeFinderTool", "Edges");
+  t->Baseline = BaseAt(kC, 0, 60);
+  t->TraceStart = -20, t->TraceStop = 20;
+  t->Separation = 3;
+  t->EdgeFinder = WithoutMiddleNormal;
+  ASSERT_TRUE(t->Execute(Band(kC, 0, -4.35, 6.2))) << Status(*t);
+  EXPECT_FALSE(Assigned(*t, "EdgeCount"));
+  EXPECT_EQ(R(*t, "DarkBandCount"), 1);
+  EXPECT_NEAR(R(*t, "DarkWidth[1]"), 10.55, 0.07);
+  EXPECT_NEAR(R(*t, "MaxDarkWidth"), 10.55, 0.07);
+  EXPECT_EQ(R(*t, "LightBandCount"), 0);
+  EXPECT_TRUE(Assigned(*t, "MinLightWidth"));
+  EXPECT_FALSE(Assigned(*t, "DarkCenter[1]"));
 }
 
 // More edges and bands than there are results: the counts and extremes take them all.

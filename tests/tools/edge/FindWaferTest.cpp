@@ -6,6 +6,7 @@
 #include "checker/ToolMapping.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
+#include "platform/arrtools/ArrToolsEdges.h"
 #include "platform/kravik/KravikCalib.h"
 #include "tests/tools/edge/WaferFixture.h"
 #include "tools/edge/FindWaferTool.h"
@@ -140,6 +141,58 @@ TEST_F(FindWaferTest, ThreeEdgesAndBadCalibrations) {
   kravik::_delArrTree(GlobalArrState, calib);
   EXPECT_FALSE(f->Execute(nullptr));
   EXPECT_EQ(Status(*f), "Bad image pointer");
+}
+
+// A side search that fails with an array-library error leaves that side not found; the others
+// are still searched, "FoundEdges" is set and the run stays true, the error reported after it.
+int sideCalls = 0;
+void* FailSecondSide(kravik::ArrState state, const void* params) {
+  if (++sideCalls == 2) {
+    kravik::_newVecAlign(state, kravik::t::Float, -1, 0, 0);  // any routine that fails
+    return nullptr;
+  }
+  return arrtools::lineEdgeFinder(state, params);
+}
+
+TEST_F(FindWaferTest, FailedSideSearchCountsAsNotFound) {
+  void* img = DrawWafer(500, 500, Offset(0, 0, 40, 0));
+  f->LineEdgeFinder = FailSecondSide;
+  sideCalls = 0;
+  errors.clear();
+  ASSERT_TRUE(f->Execute(img)) << Status(*f);
+  EXPECT_EQ(sideCalls, 4);
+  EXPECT_EQ(R(*f, "FoundEdges"), 3);
+  EXPECT_FALSE(f->EdgesComplete);
+  EXPECT_FALSE(Assigned(*f, "Rotation"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("Kravik ERROR: "), std::string::npos) << errors.back();
+  EXPECT_EQ(kravik::_errStr(f->ArrState), nullptr);
+  // an error of a routine the measurement did not answer for still makes the run false
+  f->LineEdgeFinder = nullptr;
+  ASSERT_TRUE(f->Execute(img));
+  EXPECT_EQ(R(*f, "FoundEdges"), 4);
+}
+
+// The coverage reads the pixels as bytes: a 16-bit image is measured, not refused; a size of
+// 0 is no guard of its own.
+TEST_F(FindWaferTest, WiderImagesAndSizeZeroRun) {
+  f->WaferSize = 20;
+  void* wide = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint16, 500, 500, 0);
+  kravik::_unchainArr(GlobalArrState, wide);
+  for (int i = 0; i < 500; ++i)
+    for (int j = 0; j < 500; ++j) kravik::matrRow<uint16_t>(wide, i)[j] = 0x00C8;  // low byte 200
+  f->Reset();
+  EXPECT_NE(Status(*f), "Image type not supported");
+  f->Execute(wide);
+  EXPECT_NE(Status(*f), "Image type not supported");
+  EXPECT_TRUE(Assigned(*f, "Coverage"));
+  EXPECT_GT(R(*f, "Coverage"), 0);
+  kravik::_delArr(GlobalArrState, wide);
+  f->WaferSize = 0;
+  f->Reset();
+  f->Execute(DrawWafer(500, 500, Offset(0, 0, 40, 0)));
+  EXPECT_NE(Status(*f), "Invalid wafer size");
+  EXPECT_EQ(R(*f, "NominalSize"), 0);
 }
 
 // A calibration's matrices take the place of the default transform.

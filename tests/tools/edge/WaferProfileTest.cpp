@@ -192,8 +192,16 @@ TEST_F(WaferProfileTest, BadInputs) {
   EXPECT_FALSE(t->Execute(nullptr));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.back().find("EXCEPTION: 'x' is not a valid floating point value"), std::string::npos) << errors.back();
+  // YLamp 0: K is infinite and both end heights 0, a valid profile of the values alone
   t->Sawmark->Constant = "(1,2,)";
   t->YLamp->Constant = 0;
+  ASSERT_TRUE(t->Execute(nullptr)) << Status(*t);
+  const std::vector<XYd> p = Profile();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].x, 0.001, 1e-9);
+  EXPECT_NEAR(p[1].x, 0.002, 1e-9);
+  // a geometry whose heights are no numbers (XLamp and YLamp 0) is refused
+  t->XLamp->Constant = 0;
   EXPECT_FALSE(t->Execute(nullptr));
   EXPECT_EQ(Status(*t), "Invalid lamp or camera geometry");
 }
@@ -274,16 +282,51 @@ TEST_F(WaferThicknessTest, ThicknessStatistics) {
   EXPECT_EQ(Text("Profile").size(), 7u);
 }
 
+// A profile linked to a tool that failed is a missing profile: the other side is still joined
+// and the run stays true.
+TEST_F(WaferThicknessTest, FailedLinkedProfileSuppressesOnlyItsSide) {
+  auto* failed = Add<TWaferProfile>("TWaferProfile", "Failed");
+  ASSERT_TRUE(failed);
+  list.MoveTool(list.IndexOfTool("Failed"), 0);
+  EXPECT_FALSE(failed->Execute(nullptr));  // no "Sawmark" list: no "Profile"
+  auto zero = [](double) { return 0.0; };
+  t->Profile[0]->FromText("Failed.Profile");
+  ASSERT_TRUE(t->Profile[0]->LinkedItem());
+  t->Profile[1]->Constant = Points(10, 19.5, 0.5, zero);
+  t->Profile[2]->Constant = Points(20, 29.5, 0.5, zero);
+  for (int i = 3; i < 6; ++i) t->Profile[i]->Constant = Points(10 * (i - 3), 10 * (i - 3) + 9.5, 0.5, zero);
+  ASSERT_TRUE(t->Execute(nullptr)) << Status(*t);
+  EXPECT_EQ(Status(*t), "");
+  EXPECT_FALSE(Assigned(*t, "Top"));
+  EXPECT_EQ(Text("Bot").size(), 60u);
+  EXPECT_FALSE(Assigned(*t, "Profile"));
+}
+
 TEST_F(WaferThicknessTest, LengthsMissingProfilesAndFactor) {
   auto zero = [](double) { return 0.0; };
-  t->Profile[0]->Constant = Points(0, 49.5, 0.5, zero);  // 100 top points
-  t->Profile[1]->Constant = "()";
-  t->Profile[2]->Constant = "()";
-  t->Profile[3]->Constant = Points(0, 44.5, 0.5, zero);  // 90 bottom points
-  t->Profile[4]->Constant = "()";
-  t->Profile[5]->Constant = "()";
+  // 100 top points and 90 bottom points in three stretches each
+  t->Profile[0]->Constant = Points(0, 15.5, 0.5, zero);
+  t->Profile[1]->Constant = Points(16, 31.5, 0.5, zero);
+  t->Profile[2]->Constant = Points(32, 49.5, 0.5, zero);
+  t->Profile[3]->Constant = Points(0, 14.5, 0.5, zero);
+  t->Profile[4]->Constant = Points(15, 29.5, 0.5, zero);
+  t->Profile[5]->Constant = Points(30, 44.5, 0.5, zero);
   ASSERT_TRUE(t->Execute(nullptr));
+  EXPECT_EQ(Text("Top").size(), 100u);
   EXPECT_EQ(Text("Profile").size(), 90u);
+  // an empty text, "()" or "" alike, is no profile: what needs it stays unset
+  for (const char* empty : {"()", ""}) {
+    SCOPED_TRACE(empty);
+    const std::string kept = t->Profile[1]->Constant;
+    t->Profile[1]->Constant = empty;
+    t->Reset();
+    ASSERT_TRUE(t->Execute(nullptr)) << Status(*t);
+    EXPECT_FALSE(Assigned(*t, "Top"));
+    EXPECT_TRUE(Assigned(*t, "Bot"));
+    EXPECT_FALSE(Assigned(*t, "Profile"));
+    EXPECT_FALSE(Assigned(*t, "TTV"));
+    t->Profile[1]->Constant = kept;
+  }
   // an unreadable profile leaves out only what needs it
   t->Profile[4]->Constant = "((x,1),)";
   t->Reset();
@@ -296,6 +339,18 @@ TEST_F(WaferThicknessTest, LengthsMissingProfilesAndFactor) {
   t->Factor->Constant = 0;
   EXPECT_FALSE(t->Execute(nullptr));
   EXPECT_EQ(Status(*t), "Invalid decimation factor");
+  t->Decimate->Constant = false;
+  // the lengths of a filter that is switched off are not used
+  t->Profile[4]->Constant = Points(15, 29.5, 0.5, zero);
+  t->LP->Constant = false, t->LPL->Constant = -3, t->LPC->Constant = 1000000;
+  t->Median->Constant = false, t->MedianL->Constant = -1;
+  t->Reset();
+  ASSERT_TRUE(t->Execute(nullptr)) << Status(*t);
+  EXPECT_TRUE(Assigned(*t, "TTV"));
+  t->Median->Constant = true;
+  EXPECT_FALSE(t->Execute(nullptr));
+  EXPECT_EQ(Status(*t), "Invalid filter length or count");
+  t->Median->Constant = false;
   std::string answer;
   TZylCmd cmd("future_cmd");
   EXPECT_TRUE(t->ExecuteCmd(cmd, answer));

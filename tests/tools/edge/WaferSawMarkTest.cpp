@@ -10,6 +10,7 @@
 #include "foundation/BitmapList.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/XBitmap.h"
+#include "foundation/ZylCmd.h"
 #include "checker/ImageCache.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/edge/WaferFixture.h"
@@ -213,6 +214,32 @@ TEST_F(WaferSawMark3Test, SavedProfilesLocalsAndChecks) {
   line->ReferenceValid = true;
   EXPECT_FALSE(t->Execute(nullptr));
   EXPECT_EQ(Status(*t), "Bad image pointer");
+}
+
+// Without references the local settings hold "Reference" = "<Pixels>" and "Reference2" =
+// "<same>", escaped so that a command sending the text back parses to the same text.
+TEST_F(WaferSawMark3Test, LocalsWithoutReferencesGoBackByCommand) {
+  t->SetReference(nullptr);
+  t->NormalizedName->Constant = "norm;x=(1)'\"";
+  std::string locals;
+  ASSERT_TRUE(test::RunCmd(*t, "GET;OBJECT=LOCALS", &locals));
+  TVrkXXInifile doc("LOCALS");
+  doc.SetXml(locals);
+  EXPECT_EQ(doc.ReadString("", "Reference", ""), "<Pixels>");
+  EXPECT_EQ(doc.ReadString("", "Reference2", ""), "<same>");
+  EXPECT_EQ(doc.ReadString("", "NormalizedName", ""), "norm;x=(1)'\"");
+  const std::string set = "SET;OBJECT=LOCALS;VALUE=" + locals + ";X=1";
+  TZylCmd cmd(set);
+  EXPECT_EQ(cmd.GetCount(), 3);
+  EXPECT_EQ(cmd.GetValue("VALUE"), locals);
+  auto* u = Add<TWaferSawMark3>("TWaferSawMark3", "U");
+  u->SetReference(t->Reference() ? t->Reference() : list.FindTool("Shade"));
+  errors.clear();
+  ASSERT_TRUE(test::RunCmd(*u, set));
+  EXPECT_EQ(u->Reference(), nullptr);
+  EXPECT_EQ(u->NormalizedName->Constant, "norm;x=(1)'\"");
+  EXPECT_EQ(u->Line.Tool, t->Line.Tool);
+  for (const std::string& e : errors) EXPECT_EQ(e.find("unknown reference"), std::string::npos) << e;
 }
 
 TEST_F(WaferSawMark3Test, SettingsAndOldConfigurations) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,9 +80,10 @@ TEST_F(WidthGaugerTest, DistancesWidthsAndLines) {
     EXPECT_NEAR(R("PosMean"), 7.2, 0.05);
     EXPECT_NEAR(R("PosMedian"), 7.2, 0.05);
     EXPECT_NEAR(R("NegMean"), 5.35, 0.05);
-    EXPECT_NEAR(R("WidthMean"), 12.55, 0.05);
-    EXPECT_NEAR(R("WidthMin"), 12.55, 0.05);
-    EXPECT_NEAR(R("WidthMax"), 12.55, 0.05);
+    // a width adds the refinement error of two edges
+    EXPECT_NEAR(R("WidthMean"), 12.55, 0.08);
+    EXPECT_NEAR(R("WidthMin"), 12.55, 0.1);
+    EXPECT_NEAR(R("WidthMax"), 12.55, 0.1);
     EXPECT_LT(R("WidthStd"), 0.05);
     // the mean lines lie parallel to the base line at the mean distances
     const double r = a * kPi / 180;
@@ -95,12 +97,85 @@ TEST_F(WidthGaugerTest, DistancesWidthsAndLines) {
     EXPECT_NEAR(LengthXYf(pos.d), 50, 1e-3);
     // the width lines run from the negative edge to the positive one
     ASSERT_TRUE(g->GetLineValue("WidthMinLine", wmin, valid));
-    EXPECT_NEAR(LengthXYf(wmin.d), 12.55, 0.07);
+    EXPECT_NEAR(LengthXYf(wmin.d), 12.55, 0.1);
     EXPECT_GT(DotXYf(wmin.d, e), 0);
     for (const char* item : {"BaseLine", "TraceLines", "EdgePoints", "MeanLines", "MinWidth", "MaxDistance"})
       EXPECT_GE(CountItems(*g, item), 1) << item;
     ClearOverlay(*g);
   }
+}
+
+// On axis-aligned bands every sample lies on a pixel: the edge of a trace is the strongest peak
+// of the filtered profile (base 2, count 1, differentiation 1: (p[k+2] − p[k]) / 2), at the
+// array library's three-point parabola position x, and lies (x + o)·q + t0 from the base point,
+// o = 1: distances follow that rule to 1e-3 and the drawn band to 0.05 pixels.
+double RuleDistance(void* img, XYf base, XYf u, int samples) {
+  std::vector<double> p;
+  for (int k = 0; k < samples; ++k)
+    p.push_back(kravik::matrRow<uint8_t>(img, static_cast<int>(std::lround(base.x + k * u.x)))[std::lround(base.y + k * u.y)]);
+  std::vector<float> f;
+  for (size_t k = 0; k + 2 < p.size(); ++k) f.push_back(static_cast<float>((p[k + 2] - p[k]) / 2));
+  size_t best = 1;
+  for (size_t k = 1; k + 1 < f.size(); ++k)
+    if (std::fabs(f[k]) > std::fabs(f[best])) best = k;
+  const float a = f[best - 1], b = f[best], c = f[best + 1];
+  const float dx = std::clamp(0.5f * (a - c) / (a - 2 * b + c), -0.5f, 0.5f);
+  return static_cast<double>(best) + dx + 1;
+}
+
+TEST_F(WidthGaugerTest, AxisAlignedBandsFollowTheRule) {
+  struct Case {
+    double neg, pos;
+  };
+  for (double a : {0.0, 90.0})
+    for (const Case& c : {Case{5.35, 7.2}, Case{4.6, 14.878}, Case{9.25, 3.7}}) {
+      SCOPED_TRACE(testing::Message() << a << " " << c.neg << " " << c.pos);
+      Base(kC, a, 40);
+      g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 20;
+      g->NegTraceStart->Constant = 0, g->NegTraceStop->Constant = 20;
+      g->Reset();
+      void* img = Band(kC, a, c.neg, c.pos, 0);
+      ASSERT_TRUE(g->Execute(img)) << Status(*g);
+      EXPECT_EQ(R("WidthCount"), 21);
+      const XYf u = a == 0 ? XYf{0, 1} : XYf{-1, 0};
+      const double pos = RuleDistance(img, kC, u, 21), neg = RuleDistance(img, kC, ScaleXYf(u, -1), 21);
+      for (const char* r : {"PosMin", "PosMax", "PosMean"}) EXPECT_NEAR(R(r), pos, 1e-3) << r;
+      for (const char* r : {"NegMin", "NegMax", "NegMean"}) EXPECT_NEAR(R(r), neg, 1e-3) << r;
+      EXPECT_NEAR(R("WidthMin"), pos + neg, 2e-3);
+      EXPECT_NEAR(R("WidthMax"), pos + neg, 2e-3);
+      EXPECT_NEAR(R("PosMean"), c.pos, 0.05);
+      EXPECT_NEAR(R("NegMean"), c.neg, 0.05);
+      EXPECT_NEAR(R("WidthMean"), c.neg + c.pos, 0.1);
+    }
+  // a single step on the positive side only (dark below, light beyond 14.878)
+  for (double a : {0.0, 90.0}) {
+    SCOPED_TRACE(a);
+    const double r = a * kPi / 180;
+    void* step = Draw(160, 160, [=](double i, double j) {
+      const double s = (i - kC.x) * -std::sin(r) + (j - kC.y) * std::cos(r);
+      return 40 + 160 * Phi(s - 14.878);
+    });
+    Base(kC, a, 40);
+    g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 25;
+    g->Reset();
+    ASSERT_TRUE(g->Execute(step)) << Status(*g);
+    EXPECT_EQ(R("PosCount"), 21);
+    const XYf u = a == 0 ? XYf{0, 1} : XYf{-1, 0};
+    EXPECT_NEAR(R("PosMin"), RuleDistance(step, kC, u, 26), 1e-3);
+    EXPECT_NEAR(R("PosMin"), 14.878, 0.05);
+  }
+}
+
+// A trace wholly outside the image is an array-library error that ends the whole run false.
+TEST_F(WidthGaugerTest, TraceOutsideTheImageEndsTheRun) {
+  Base(XYf{150, 80}, 90, 40);  // along the columns on row 150; the negative side runs past row 159
+  g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 20;
+  g->NegTraceStart->Constant = 12, g->NegTraceStop->Constant = 30;
+  errors.clear();
+  EXPECT_FALSE(g->Execute(Band(XYf{145, 80}, 90, 3, 3)));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("Kravik ERROR: "), std::string::npos) << errors.back();
+  EXPECT_EQ(kravik::_errStr(g->ArrState), nullptr);
 }
 
 // The narrowest and widest places of a tapering band, and the edge choice along a trace.
@@ -194,7 +269,7 @@ TEST_F(WidthGaugerTest, ExternalBaseLine) {
   g->BaseDAngle->Constant = 180;
   g->Reset();
   ASSERT_TRUE(g->Execute(img)) << Status(*g);
-  EXPECT_NEAR(R("NegMean"), 11, 0.05);
+  EXPECT_NEAR(R("NegMean"), 11, 0.08);  // the finder's line and this tool's edge, both refined
   EXPECT_EQ(R("PosCount"), 0);
   // written and read back
   TVrkXXInifile store("Tools");
@@ -234,6 +309,14 @@ TEST_F(WidthGaugerTest, CommandsChartAndBadSettings) {
   g->Selection->Constant = "2 4-5";
   ASSERT_TRUE(g->Execute(Band(kC, 0, 5, 6)));
   EXPECT_EQ(chart.Titles, (std::vector<std::string>{"Trace line 2", "Trace line 4", "Trace line 5"}));
+  // the threshold lines are drawn for the chosen side also when no trace is charted
+  g->Selection->Constant = "99";
+  g->Polarity->Constant = 1;
+  chart.Mode = -1;
+  ASSERT_TRUE(g->Execute(Band(kC, 0, 5, 6)));
+  EXPECT_TRUE(chart.Titles.empty());
+  EXPECT_EQ(chart.Mode, 0);
+  g->Polarity->Constant = 0;
   g->ProfileChart = nullptr;
   // settings that cannot make a comb
   g->TraceLineCount->Constant = 1;

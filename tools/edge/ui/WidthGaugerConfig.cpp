@@ -144,6 +144,16 @@ TWidthGaugerConfig::TWidthGaugerConfig(QWidget* parent) : TCustomCheckerToolConf
   al->addWidget(gbEdge);
   al->addStretch();
   const TSampleGroup samples = AddSampleGroup(adv);
+  // "Line indices" heads the three buttons, the selection edit beside "Selection"
+  for (QWidget* w : {static_cast<QWidget*>(samples.Middle), static_cast<QWidget*>(samples.Edges),
+                     static_cast<QWidget*>(samples.Selection), static_cast<QWidget*>(samples.SelectionLabel),
+                     static_cast<QWidget*>(samples.SelectionEdit)})
+    samples.Grid->removeWidget(w);
+  samples.Grid->addWidget(samples.SelectionLabel, 1, 0, 1, 2);
+  samples.Grid->addWidget(samples.Middle, 2, 0, 1, 2);
+  samples.Grid->addWidget(samples.Edges, 3, 0, 1, 2);
+  samples.Grid->addWidget(samples.Selection, 4, 0);
+  samples.Grid->addWidget(samples.SelectionEdit, 4, 1);
   samples.Grid->addWidget(Caption(samples.Box, "Side selection"), 5, 0, 1, 2);
   rbPositive = Radio(samples.Box, "rbPositive", "Positive", 0);
   rbNegative = Radio(samples.Box, "rbNegative", "Negative", 1);
@@ -208,10 +218,7 @@ void TWidthGaugerConfig::ConstraintClick() {
   EnableRow(eWidthMin, cbActiveWidthMin->isChecked());
 }
 
-void TWidthGaugerConfig::SampleModeClick() {
-  lSelection->setEnabled(rbSelection->isChecked());
-  eSelection->setEnabled(rbSelection->isChecked());
-}
+void TWidthGaugerConfig::SampleModeClick() { eSelection->setEnabled(rbSelection->isChecked()); }
 
 void TWidthGaugerConfig::bShowTraceClick() {
   if (sample_) sample_->Dialog()->show();

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +114,28 @@ TEST_F(WidthGaugerConfigTest, BaseTypePanelsAndLinePicker) {
   EXPECT_FALSE(Find<QLineEdit>("eSelection")->isEnabled());
   Click<QRadioButton>("rbSelection");
   EXPECT_TRUE(Find<QLineEdit>("eSelection")->isEnabled());
+}
+
+// "Line indices" heads the three sample buttons (it is not the selection edit's label).
+TEST_F(WidthGaugerConfigTest, LineIndicesHeadTheSampleButtons) {
+  ShowPage("rbMiddle");
+  frame->show();
+  QApplication::processEvents();
+  QLabel* heading = Find<QLabel>("lSelection");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->text(), "Line indices");
+  QRadioButton* middle = Find<QRadioButton>("rbMiddle");
+  QRadioButton* selection = Find<QRadioButton>("rbSelection");
+  QLineEdit* edit = Find<QLineEdit>("eSelection");
+  auto top = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+  EXPECT_LT(top(heading), top(middle));
+  EXPECT_LT(top(middle), top(selection));
+  EXPECT_NEAR(top(edit), top(selection), 8);  // the edit beside "Selection"
+  Click<QRadioButton>("rbMiddle");
+  EXPECT_TRUE(heading->isEnabled());
+  EXPECT_FALSE(edit->isEnabled());
+  Click<QRadioButton>("rbSelection");
+  EXPECT_TRUE(edit->isEnabled());
 }
 
 TEST_F(WidthGaugerConfigTest, RoiButtonsAndSampleChart) {
