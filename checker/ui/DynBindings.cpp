@@ -19,30 +19,41 @@ void TDynBindings::Radios(QButtonGroup* group, TVar var) {
   items_.push_back({nullptr, nullptr, group, std::move(var)});
 }
 
-void TDynBindings::ToControls(TCustomCheckerTool& tool) const {
-  for (const TBinding& b : items_) {
-    TDynVar* v = b.Var(tool);
-    if (b.Group) {
-      auto* i = dynamic_cast<TDynInt*>(v);
-      if (!i) continue;
-      if (QAbstractButton* on = b.Group->button(i->Constant)) {
-        on->setChecked(true);
-      } else {
-        // a value no button stands for: none is checked
-        b.Group->setExclusive(false);
-        for (QAbstractButton* r : b.Group->buttons()) r->setChecked(false);
-        b.Group->setExclusive(true);
-      }
-    } else if (!b.Edit) {
-      if (auto* f = dynamic_cast<TDynBool*>(v)) DynBoolToCheckBox(b.Button, *f);
-    } else if (auto* f = dynamic_cast<TDynFloat*>(v)) {
-      DynFloatToEdit(b.Edit, b.Button, *f, 3);
-    } else if (auto* i = dynamic_cast<TDynInt*>(v)) {
-      DynIntToEdit(b.Edit, b.Button, *i);
-    } else if (auto* s = dynamic_cast<TDynString*>(v)) {
-      DynStringToEdit(b.Edit, b.Button, *s);
+void TDynBindings::Fill(const TBinding& b, TCustomCheckerTool& tool) {
+  TDynVar* v = b.Var(tool);
+  if (b.Group) {
+    auto* i = dynamic_cast<TDynInt*>(v);
+    if (!i) return;
+    if (QAbstractButton* on = b.Group->button(i->Constant)) {
+      on->setChecked(true);
+    } else {
+      // a value no button stands for: none is checked
+      b.Group->setExclusive(false);
+      for (QAbstractButton* r : b.Group->buttons()) r->setChecked(false);
+      b.Group->setExclusive(true);
     }
+  } else if (!b.Edit) {
+    if (auto* f = dynamic_cast<TDynBool*>(v)) DynBoolToCheckBox(b.Button, *f);
+  } else if (auto* f = dynamic_cast<TDynFloat*>(v)) {
+    DynFloatToEdit(b.Edit, b.Button, *f, 3);
+  } else if (auto* i = dynamic_cast<TDynInt*>(v)) {
+    DynIntToEdit(b.Edit, b.Button, *i);
+  } else if (auto* s = dynamic_cast<TDynString*>(v)) {
+    DynStringToEdit(b.Edit, b.Button, *s);
   }
+}
+
+void TDynBindings::ToControls(TCustomCheckerTool& tool) const {
+  for (const TBinding& b : items_) Fill(b, tool);
+}
+
+void TDynBindings::ToControls(TCustomCheckerTool& tool, std::initializer_list<const QObject*> controls) const {
+  for (const TBinding& b : items_)
+    for (const QObject* c : controls)
+      if (c && (c == b.Edit || c == b.Button || c == b.Group)) {
+        Fill(b, tool);
+        break;
+      }
 }
 
 void TDynBindings::Validate(TCustomCheckerTool& tool) const {

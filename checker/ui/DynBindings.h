@@ -5,11 +5,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
+class QObject;
 
 namespace zyl {
 
@@ -34,6 +36,9 @@ class TDynBindings {
   void Radios(QButtonGroup* group, TVar var);
 
   void ToControls(TCustomCheckerTool& tool) const;
+  // Only the bindings of these controls (edits, buttons or groups), for frames that fill their
+  // controls in steps with rules in between.
+  void ToControls(TCustomCheckerTool& tool, std::initializer_list<const QObject*> controls) const;
   // The edits' numbers parsed as ToTool will (raises EConvertError); writes nothing.
   void Validate(TCustomCheckerTool& tool) const;
   void ToTool(TCustomCheckerTool& tool) const;
@@ -45,6 +50,7 @@ class TDynBindings {
     QButtonGroup* Group = nullptr;
     TVar Var;
   };
+  static void Fill(const TBinding& b, TCustomCheckerTool& tool);
   std::vector<TBinding> items_;
 };
 

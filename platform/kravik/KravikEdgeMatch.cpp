@@ -265,10 +265,12 @@ void* _findThresholds(ArrState state, const void* profile, float threshold, void
   return fillPeaks(state, _findThresholds(state, profile, threshold), peaks, "_findThresholds");
 }
 
-float traceEdgeThreshold(ArrState state, const void* profile, float gain, const TraceEdgeSettings& s) {
+float traceEdgeThreshold(ArrState state, const void* profile, float gain, const TraceEdgeSettings& s,
+                         bool maximumTimesGain) {
   if (!s.percentActive) return s.threshold;
   XYf pv{0, 0};
-  if (!_findPeakValues(state, profile, s.maximumActive ? 1 : 0, s.maximum * gain, pv)) return s.threshold;
+  const float maximum = maximumTimesGain ? s.maximum * gain : s.maximum;
+  if (!_findPeakValues(state, profile, s.maximumActive ? 1 : 0, maximum, pv)) return s.threshold;
   float r;
   if (s.edgeMode != efPeak) r = pv.y;
   else if (s.polarity == epLightToDark) r = -pv.x;

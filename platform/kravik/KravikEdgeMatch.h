@@ -65,8 +65,10 @@ struct TraceEdgeSettings {
 // The threshold in force on one smoothed and differentiated profile (values times `gain`):
 // with s.percentActive the larger of r·percent / (100·gain) and s.threshold, where r is the
 // strongest peak (of the polarity; for the threshold mode the largest positive one), else
-// s.threshold.
-float traceEdgeThreshold(ArrState state, const void* profile, float gain, const TraceEdgeSettings& s);
+// s.threshold.  Peaks above s.maximum·gain are left out (above s.maximum itself when
+// `maximumTimesGain` is false).
+float traceEdgeThreshold(ArrState state, const void* profile, float gain, const TraceEdgeSettings& s,
+                         bool maximumTimesGain = true);
 
 // The edges on one line p + t·d for t from t0 to t1 by step (the same units as t): the
 // profile clipped to the image, smoothed and differentiated, then peaks (efPeak) or crossings

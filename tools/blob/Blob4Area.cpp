@@ -140,11 +140,6 @@ bool TPass::BuildSearchSet() {
   if (!roiMorph.empty()) {
     searchSet_ = ApplyBlobMorphology(state_, searchSet_, roiMorph, 8, &space_);
     if (!searchSet_) return false;
-    // grown beyond the scan box: the part inside it is searched
-    const Box2i b = kravik::_blobsBox(searchSet_);
-    if (b.min.x < box_.min.x || b.min.y < box_.min.y || b.max.x > box_.max.x || b.max.y > box_.max.y)
-      searchSet_ = kravik::_blobsInBox(state_, searchSet_, box_, &space_);
-    if (!searchSet_) return false;
   }
   if (kravik::_errStr(state_)) return false;
   // outlines and the net area (outer contours and holes run opposite ways)
@@ -166,7 +161,13 @@ bool TPass::BuildSearchSet() {
     }
   // the sign follows the contours' direction and a mirroring reference: the area is its size
   searchArea_ = std::fabs(area);
-  return kravik::_errStr(state_) == nullptr;
+  if (kravik::_errStr(state_)) return false;
+  // a set grown beyond the scan box is drawn and measured whole; its part inside the box is
+  // scanned, as no pixel outside the image can be read
+  const Box2i g = kravik::_blobsBox(searchSet_);
+  if (g.min.x < box_.min.x || g.min.y < box_.min.y || g.max.x > box_.max.x || g.max.y > box_.max.y)
+    searchSet_ = kravik::_blobsInBox(state_, searchSet_, box_, &space_);
+  return searchSet_ != nullptr && kravik::_errStr(state_) == nullptr;
 }
 
 bool TPass::InterpolateImage() {

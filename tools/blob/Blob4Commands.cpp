@@ -14,6 +14,7 @@
 #include "foundation/LinesPlanes.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/TextForms.h"
+#include "foundation/TupleText.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
@@ -71,12 +72,12 @@ std::string TBlob4::GetLocals() {
   TVrkXXInifile doc("LOCALS");
   doc.WriteBool("", "LocalSearchArea", LocalSearchArea->Value());
   doc.WriteBool("", "WholePicture", WholePicture->Value());
-  doc.WriteString("", "Pathfile", Pathfile->Constant);
+  doc.WriteString("", "Pathfile", Pathfile->Value());
   doc.WriteBool("", "ReadFileAtStartup", ReadFileAtStartup->Value());
   // the polygon list as the sub-section of its document: held as a text, its escaped markup
   // would not pass through a command's VALUE
   doc.SetSectionXml("PolygonList", Polygons.SaveToText());
-  doc.WriteString("", "ROIMorph", ROIMorph->Constant);
+  doc.WriteString("", "ROIMorph", ROIMorph->Value());
   return doc.GetXml();
 }
 
@@ -96,12 +97,12 @@ bool TBlob4::SetLocals(const std::string& xml, std::string& why) {
     return true;
   }
   const bool whole = doc.ReadBool("", "WholePicture", WholePicture->Value());
-  const std::string path = doc.ReadString("", "Pathfile", Pathfile->Constant);
+  const std::string path = doc.ReadString("", "Pathfile", Pathfile->Value());
   const bool atStartup = doc.ReadBool("", "ReadFileAtStartup", ReadFileAtStartup->Value());
   // the list as a sub-section, or as the text other writers may have stored
   const std::string polygons = doc.SectionExists("PolygonList") ? doc.GetSectionXml("PolygonList")
                                                                  : doc.ReadString("", "PolygonList", Polygons.SaveToText());
-  const std::string roiMorph = doc.ReadString("", "ROIMorph", ROIMorph->Constant);
+  const std::string roiMorph = doc.ReadString("", "ROIMorph", ROIMorph->Value());
   std::string resolved;
   if (!path.empty() && !ResolveInsideFolder(Checker().BasePath, path, resolved, &why)) {
     why = "polygon file \"" + path + "\" refused: " + why;
@@ -115,11 +116,14 @@ bool TBlob4::SetLocals(const std::string& xml, std::string& why) {
   }
   LocalSearchArea->Constant = true;
   WholePicture->Constant = whole;
-  Pathfile->Constant = path;
   ReadFileAtStartup->Constant = atStartup;
   Polygons.Assign(list);
-  ROIMorph->Constant = roiMorph;
-  ROIMorph->SetLinkedItem(nullptr);
+  // a text that is the current value (a missing key reads as that) keeps a link as it is
+  for (auto [var, text] : {std::pair{Pathfile, &path}, std::pair{ROIMorph, &roiMorph}})
+    if (*text != var->Value()) {
+      var->Constant = *text;
+      var->SetLinkedItem(nullptr);
+    }
   return true;
 }
 
@@ -139,7 +143,7 @@ bool TBlob4::SelectBlobAtClipboardPoint() {
   if (!cache) return false;
   auto lock = LockImages();
   void* image = cache->GetMatrix(GetImageIndex(), 3);
-  if (!IsMatrixArray(image) || kravik::arrType(image) != kravik::t::uint8) return false;
+  if (!IsMatrixArray(image)) return false;
   int kind = 0;
   XYfArr points;
   if (!PasteRoiPoints(kind, points) || points.empty()) return false;
@@ -211,10 +215,11 @@ bool TBlob4::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (cmd.IsCommand("GET") && cmd.GetCount() == 2 && cmd.HasKey("NUMBER") && cmd.ValueEquals("OBJECT", "BLOBCONTOUR")) {
     int n;
     if (!blob::CommandNumber(*this, cmd, kIndexedBlobs, n)) return false;
+    // the value's own text, as it reads by name
     XYfArr contour;
     bool valid = false;
     if (GetXYArrayValue(blob::IndexedName("Contour", n), contour, valid) && valid) {
-      answer = XYfArrToStr(contour, 1, 5);
+      answer = XYfArrToTuple(contour, 2);  // the result's precision
       return true;
     }
     return TVisualCheckerTool::ExecuteCmd(cmd, answer);

@@ -69,6 +69,7 @@ TPolyLineEdgeFaults::TPolyLineEdgeFaults(TChecker& checker, const std::string& n
 
 void TPolyLineEdgeFaults::DefineItems() {
   TPolygonToolBase::DefineItems();
+  ProvidedReferenceKinds.Kind2D = false;  // no child reference
   AddKeys(KeyTable());
   polygons_.Clear();
   polygons_.SetMinPoints(2);

@@ -3,6 +3,7 @@
 // interpolation of short runs without edge, the gaps and the missing points.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -163,7 +164,13 @@ bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
   e.percentActive = s.PThresholdActive, e.percent = s.PThreshold;
   e.maximumActive = s.MaxThresholdActive, e.maximum = s.MaxThreshold;
   void* edges = kravik::_traceLineEdges(st_, image_, line, 0.0f, 1.0f, dt, e);
-  if (!edges) return false;
+  if (!edges) {
+    // a smoothing the settings do not allow: this line has no edge
+    const char* err = kravik::_errStr(st_);
+    if (!err || !std::strstr(err, "bad filter")) return false;
+    kravik::_clearErr(st_);
+    return true;
+  }
   const XYf* v = kravik::vecData<XYf>(edges);
   const int n = kravik::vecLen(edges);
   float largest = -1;
@@ -288,7 +295,8 @@ void TFaultRun::ShowSamples(const TTraceSettings& s, const std::vector<Lin2f>& l
   e.percentActive = s.PThresholdActive, e.percent = s.PThreshold;
   e.maximumActive = s.MaxThresholdActive, e.maximum = s.MaxThreshold;
   chart->SetMode(SampleChartMode(s.EdgeMode, s.Polarity));
-  float level = s.Threshold;
+  // the simpler tool shows its own "Threshold" whatever a polygon's custom trace says
+  float level = full_ ? s.Threshold : t_.F("Threshold");
   for (int k = 0; k < F; ++k) {
     const std::vector<std::string> titles =
         SampleTitles(t_.I("SampleMode"), k, 0, F, (F - 1) / 2, s.Closed, selection);

@@ -72,23 +72,24 @@ void TRun::ShowSamples(const std::vector<Lin2f>& pixelLines) {
   chart->SetMode(SampleChartMode(s.EdgeMode, s.Polarity));
   const std::vector<int> selection = t_.SampleSelection();
   const int middle = (sampleFirst_ + sampleEnd_) / 2;
+  // the threshold line: the level of the last shown profile (0 when none), set once the last
+  // global trace line was sampled
   float level = 0;
-  bool shown = false;
+  bool lastSampled = false;
   for (int j = sampleFirst_; j < sampleEnd_; ++j) {
-    const std::vector<std::string> titles =
-        SampleTitles(t_.I("SampleMode"), j, sampleFirst_, sampleEnd_, middle, s.ClosedPolygons, selection);
-    if (titles.empty()) continue;
     TLineSample sample;
     if (!SampleTraceLine(st_, image_, pixelLines[static_cast<size_t>(j)], s.TraceStep, s.Edge(), sample)) {
       kravik::_clearErr(st_);
       continue;
     }
     if (sample.Profile.empty()) continue;
+    if (j == N_ - 1) lastSampled = true;
+    const std::vector<std::string> titles =
+        SampleTitles(t_.I("SampleMode"), j, sampleFirst_, sampleEnd_, middle, s.ClosedPolygons, selection);
     for (const std::string& title : titles) chart->AddProfile(sample.Profile, title, 1.0 / sample.Gain);
-    level = sample.Level;
-    shown = true;
+    if (!titles.empty()) level = sample.Level;
   }
-  if (shown) chart->SetThreshold(SampleChartMode(s.EdgeMode, s.Polarity), level);
+  if (lastSampled) chart->SetThreshold(SampleChartMode(s.EdgeMode, s.Polarity), level);
 }
 
 bool TRun::Fit() {

@@ -156,9 +156,9 @@ bool TPolygonMatch3::SearchAndFit(void* image) {
           if (const void* a = MatchResult(tree.Tree, "traceLinesOrig"))
             AddOverlayLines(std::vector<Lin2f>(kravik::vecData<Lin2f>(a), kravik::vecData<Lin2f>(a) + kravik::vecLen(a)),
                             "SearchTraceLines", 5, 0, 14, 3, false);
-          // "." whatever the locale: the text is read back as a dictionary
+          // "." whatever the locale, as in the other search texts
           if (texts)
-            searchResults += FormatInvariant("(%d,%d,%d):%.1f,", static_cast<int>(k), static_cast<int>(l),
+            searchResults += FormatInvariant("(%d;%d;%d):%.1f;", static_cast<int>(k), static_cast<int>(l),
                                              static_cast<int>(m), percent);
         }
         const M33f M = MatchResultM33(tree.Tree, "M33");

@@ -144,7 +144,7 @@ kravik::TraceEdgeSettings EdgeSettingsOf(const TCustom& s) {
 }
 
 bool SampleTraceLine(ArrState state, const void* image, const Lin2f& line, float traceStep,
-                     const kravik::TraceEdgeSettings& s, TLineSample& out) {
+                     const kravik::TraceEdgeSettings& s, TLineSample& out, bool maximumAsIs) {
   out = TLineSample{};
   const double len = LengthXYf(line.d);
   const float step = static_cast<float>(traceStep / len);
@@ -158,7 +158,7 @@ bool SampleTraceLine(ArrState state, const void* image, const Lin2f& line, float
                                &gain);
   if (!sd) return false;
   out.Gain = gain != 0 ? gain : 1.0f;
-  out.Level = kravik::traceEdgeThreshold(state, sd, out.Gain, s);
+  out.Level = kravik::traceEdgeThreshold(state, sd, out.Gain, s, !maximumAsIs);
   out.Profile.assign(kravik::vecData<float>(sd), kravik::vecData<float>(sd) + kravik::vecLen(sd));
   return !kravik::_errStr(state);
 }
@@ -351,7 +351,7 @@ bool ShowMatchSamples(TPolygonToolBase& t, ArrState state, const void* image, co
         SampleTitles(t.I("SampleMode"), k, first, last, (first + last) / 2, s.ClosedPolygons, selection);
     if (titles.empty()) continue;
     TLineSample sample;
-    if (!SampleTraceLine(state, image, lines[static_cast<size_t>(k)], s.TraceStep, es, sample)) return false;
+    if (!SampleTraceLine(state, image, lines[static_cast<size_t>(k)], s.TraceStep, es, sample, true)) return false;
     if (sample.Profile.empty()) continue;
     for (const std::string& title : titles) chart->AddProfile(sample.Profile, title, 1.0 / sample.Gain);
     level = sample.Level;

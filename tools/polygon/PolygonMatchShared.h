@@ -57,8 +57,10 @@ struct TLineSample {
   float Gain = 1;
   float Level = 0;
 };
+// maximumAsIs: the level leaves out peaks above s.maximum itself, not above it times the
+// gain as the edge search does.
 bool SampleTraceLine(ArrState state, const void* image, const Lin2f& line, float traceStep,
-                     const kravik::TraceEdgeSettings& s, TLineSample& out);
+                     const kravik::TraceEdgeSettings& s, TLineSample& out, bool maximumAsIs = false);
 // The threshold lines of the last shown profile.
 void FinishSampleChart(IPolygonSampleChart& chart, int edgeMode, int polarity, float level, bool maxActive,
                        float maximum);

@@ -12,6 +12,7 @@
 #include "checker/ImageCache.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
+#include "foundation/LinesPlanes.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/TextForms.h"
 #include "foundation/TupleText.h"
@@ -492,6 +493,9 @@ bool TPolygonToolBase::AdjustClipboardPolygon() {
   XYfArr edges;
   try {
     if (AdjustSettings(s)) {
+      // at least two lines a pass; the corners are found once the points are mapped back
+      s.MinLines = 2;
+      s.RemoveCollinear = false;
       const XYfArr pix = LocalToPixXYfArr(*this, state, points);
       fitted = AutoFitPolyline(state, image, pix, s, &lines, &edges, 1);
     }
@@ -509,7 +513,7 @@ bool TPolygonToolBase::AdjustClipboardPolygon() {
   }
   bool done = false;
   if (!fitted.empty()) {
-    AdjustedPolygon = PixToLocalXYfArr(*this, state, fitted);
+    AdjustedPolygon = RemoveCollinearPolyline(PixToLocalXYfArr(*this, state, fitted), 0.03);
     if (FrameLink.PolygonAdjusted)
       FrameLink.PolygonAdjusted();
     else

@@ -186,6 +186,8 @@ bool TCircleSegmentor::FindCircles(void* image) {
 bool TCircleRun::Checks() {
   if (!segment::CheckRunInputs(t_, image_, t_.opencv_.get())) return false;
   // numbers that divisions, loops and allocations depend on
+  // a negative count would widen the box past the image; the gradient's 32-bit sums hold at
+  // most ten smoothings
   if (!B("CannyActive") && (I("SobelSmoothCount") < 0 || I("SobelSmoothCount") > kMaxSmooth))
     throw std::runtime_error(FormatInvariant("\"SobelSmoothCount\" %d outside 0 ... %d", I("SobelSmoothCount"), kMaxSmooth));
   if (I("MaxRANSAC") > kMaxRansac)
@@ -201,13 +203,17 @@ bool TCircleRun::Checks() {
 void TCircleRun::Scales() { segment::RunScales(t_, st_, rows_, cols_, border_, sRef_, sRes_); }
 
 bool TCircleRun::Run() {
+  // the frame's image, kept before the checks (an image of another kind is none)
+  TGreyCopy& copy = t_.lastImage_;
+  copy = TGreyCopy{};
+  if (IsMatrixArray(image_) && kravik::arrType(image_) == kravik::t::uint8) {
+    copy.Rows = kravik::arrRows(image_), copy.Cols = kravik::arrCols(image_);
+    copy.Pixels.resize(static_cast<size_t>(copy.Rows) * copy.Cols);
+    for (int r = 0; r < copy.Rows; ++r)
+      std::copy_n(kravik::matrRow<uint8_t>(image_, r), copy.Cols, copy.Pixels.data() + static_cast<size_t>(r) * copy.Cols);
+  }
   if (!Checks()) return false;
   rows_ = kravik::arrRows(image_), cols_ = kravik::arrCols(image_);
-  TGreyCopy& copy = t_.lastImage_;
-  copy.Rows = rows_, copy.Cols = cols_;
-  copy.Pixels.resize(static_cast<size_t>(rows_) * cols_);
-  for (int r = 0; r < rows_; ++r)
-    std::copy_n(kravik::matrRow<uint8_t>(image_, r), cols_, copy.Pixels.data() + static_cast<size_t>(r) * cols_);
   border_ = B("CannyActive") ? 0 : I("SobelSmoothCount");
   Scales();
   lo_ = {-0.5f, -0.5f};

@@ -103,16 +103,11 @@ bool TPolyLineGapFinder::ClipboardWizard() {
         std::vector<XYf> kept;
         double best = 1e30;
         if (centreLine) {
-          // the line's middle: the library's differentiation is a first difference, so a line
-          // shows as its two opposite edges, not as one peak at its centre
+          // the one edge of the line's polarity nearest the trace line's middle
           int pick = -1;
-          for (size_t m = 0; m + 1 < e.size(); ++m) {
-            const double mid = (e[m].x + e[m + 1].x) / 2;
-            if (q * e[m].y <= 0 && q * e[m + 1].y >= 0 && e[m].y * e[m + 1].y < 0 && std::fabs(mid - 0.5) < best)
-              best = std::fabs(mid - 0.5), pick = static_cast<int>(m);
-          }
-          if (pick >= 0)
-            kept.push_back(PointOnLin2f(traces[i], (e[static_cast<size_t>(pick)].x + e[static_cast<size_t>(pick) + 1].x) / 2));
+          for (size_t m = 0; m < e.size(); ++m)
+            if (q * e[m].y >= 0 && std::fabs(e[m].x - 0.5) < best) best = std::fabs(e[m].x - 0.5), pick = static_cast<int>(m);
+          if (pick >= 0) kept.push_back(PointOnLin2f(traces[i], e[static_cast<size_t>(pick)].x));
         } else if (e.size() >= 2) {
           int pick = -1;
           for (size_t m = 0; m + 1 < e.size(); ++m)

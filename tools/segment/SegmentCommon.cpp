@@ -51,6 +51,12 @@ bool RoiListCommand(TCustomCheckerTool& tool, TXPolygonList& list, ISegmentFrame
   if (frame && IsSetRoiCmd(cmd) && frame->RoiPageShowing()) {
     if (frame->PasteToActive()) return true;
   }
+  // VALUE as given: a point list in any brackets, or a result's name that the polygon follows
+  if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && cmd.GetCount() == 2) {
+    list.SetPolygonText(list.Add(), cmd.GetValue("VALUE"));
+    changed = true;
+    return true;
+  }
   const bool reads = cmd.IsCommand("GET");
   const bool ok = blob::PolygonCommand(tool, list, cmd, answer, handled);
   changed = ok && handled && !reads;
@@ -189,8 +195,8 @@ TRoiOutcome BuildRoiRegion(TVisualCheckerTool& tool, ArrState state, TXPolygonLi
   const kravik::Blob* b = kravik::vecData<kravik::Blob>(region.Blobs);
   for (int i = 0; i < kravik::vecLen(region.Blobs); ++i) {
     for (int h = 0; h <= b[i].holes; ++h) {
-      // the outline through the border pixels' centres; holes along their pixel edges
-      void* contour = h == 0 ? kravik::_blobBorderPolygon(state, &b[i], 0) : kravik::_blobPolygon(state, &b[i], h);
+      // the outer contour and the holes along their pixel edges
+      void* contour = kravik::_blobPolygon(state, &b[i], h);
       if (!contour || kravik::_errStr(state)) return TRoiOutcome::ArrayError;
       const std::vector<XYf> corners = RemoveCollinearPolygon(PointsOf(contour), 1e-6);
       tool.AddOverlayPolygon(corners, h == 0 ? "ROI" : "ROIHoles", 2, 1, 0, 0, true);

@@ -1,5 +1,6 @@
 #include "tools/template/PolylineAutoFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -39,7 +40,7 @@ XYfArr FitPass(ArrState state, const void* image, const XYfArr& points, const TP
   if (!path) return out;
   const double length = kravik::_pathLength2f(state, path);
   if (!(length > 0) || !(s.StepLength > 0)) return out;
-  const int n = static_cast<int>(std::floor(length / s.StepLength)) + 1;
+  const int n = std::max(s.MinLines, static_cast<int>(std::floor(length / s.StepLength)) + 1);
   void* normals = kravik::_stepPathNormals2f(state, path, n);
   if (!normals) return out;
   const float span = s.TraceStop - s.TraceStart;
@@ -97,7 +98,7 @@ XYfArr AutoFitPolyline(ArrState state, const void* image, const XYfArr& points, 
     if (edges) *edges = fitted;
   }
   if (fitted.empty() || static_cast<int>(fitted.size()) < least) return {};
-  return RemoveCollinearPolyline(fitted, 0.03);
+  return s.RemoveCollinear ? RemoveCollinearPolyline(fitted, 0.03) : fitted;
 }
 
 }  // namespace zyl

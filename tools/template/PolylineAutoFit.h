@@ -18,6 +18,8 @@ struct TPolylineFitSettings {
   bool MaxThresholdActive = false;
   float MaxThreshold = 0;
   int Polarity = 0, EdgeMode = 0;
+  int MinLines = 1;             // trace lines per pass at least
+  bool RemoveCollinear = true;  // nearly straight vertices dropped from the result
 };
 
 // The settings from a custom trace record (version first): elements 8 to 15, 19, 20, 16 and

@@ -17,6 +17,7 @@
 #include "foundation/BitmapList.h"
 #include "foundation/NamedValues.h"
 #include "foundation/TextForms.h"
+#include "foundation/TupleText.h"
 #include "foundation/VrkXXInifile.h"
 #include "tests/support/ToolChecks.h"
 #include "tests/tools/blob/Blob4Fixture.h"
@@ -225,9 +226,44 @@ TEST_F(Blob4Config, BlobContourCommandAnswersWhatTheLastRunReported) {
   b->ContourSimplify->Constant = true;
   ASSERT_TRUE(Run(img));
   ASSERT_TRUE(test::RunCmd(*b, "GET;OBJECT=BLOBCONTOUR;NUMBER=1", &answer));
-  // simplified: the square's four corners
-  int kind = -1;
-  EXPECT_EQ(StrToXYfArrWithKind(answer, 0, kind).size(), 4u) << answer;
+  // the value's text as it reads by name: simplified to the square's four corners
+  std::string byName;
+  bool valid = false;
+  XYfArr contour;
+  ASSERT_TRUE(b->GetXYArrayValue("Contour[1]", contour, valid));
+  EXPECT_EQ(contour.size(), 4u);
+  EXPECT_EQ(answer, XYfArrToTuple(contour, 2));
+  EXPECT_EQ(answer.front(), '(') << answer;
+}
+
+TEST_F(Blob4Config, LocalSettingsKeepLinksTheyDoNotChange) {
+  using test::RunCmd;
+  auto* c = dynamic_cast<TBlob4*>(list.AddTool(1, "TBlob4", "C"));
+  ASSERT_TRUE(c);
+  c->LocalSearchArea->Constant = true;
+  c->ROIMorph->Constant = "e1";
+  c->ROIMorph->SetLinkedItem(list.FindResultItem("B4.Count"));
+  ASSERT_TRUE(c->ROIMorph->LinkedItem());
+  b->SetFloatValue("Count", 2);
+  // the linked value goes out …
+  std::string locals;
+  ASSERT_TRUE(RunCmd(*c, "GET;OBJECT=LOCALS", &locals));
+  TVrkXXInifile doc("LOCALS");
+  doc.SetXml(locals);
+  EXPECT_EQ(doc.ReadString("", "ROIMorph", "?"), c->ROIMorph->Value());
+  EXPECT_NE(c->ROIMorph->Value(), "e1");
+  // … and a document without the key, or with the same value, keeps the link
+  TVrkXXInifile none("LOCALS");
+  none.WriteBool("", "LocalSearchArea", true);
+  ASSERT_TRUE(c->SetObjectText("LOCALS", none.GetXml()));
+  EXPECT_TRUE(c->ROIMorph->LinkedItem());
+  ASSERT_TRUE(c->SetObjectText("LOCALS", locals));
+  EXPECT_TRUE(c->ROIMorph->LinkedItem());
+  // a new text replaces the link
+  none.WriteString("", "ROIMorph", "d2");
+  ASSERT_TRUE(c->SetObjectText("LOCALS", none.GetXml()));
+  EXPECT_FALSE(c->ROIMorph->LinkedItem());
+  EXPECT_EQ(c->ROIMorph->Value(), "d2");
 }
 
 TEST_F(Blob4Config, LocalSettingsRoundTripAndRefuseWhatTheyMayNotSet) {

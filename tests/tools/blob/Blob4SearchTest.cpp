@@ -275,6 +275,17 @@ TEST_F(Blob4Search, SearchAreaSetupErrorsFailTheTool) {
   EXPECT_EQ(R("BlobArea", 1), 15 * 15);
 }
 
+TEST_F(Blob4Search, ASearchAreaGrownBeyondTheImageIsMeasuredWhole) {
+  // the whole 40 × 40 image grown by three pixels on every side: 46 × 46 pixels of search
+  // area, of which the image's 1600 are found
+  b->ROIMorph->Constant = "d3";
+  b->ThresholdMin->Constant = 0;
+  ASSERT_TRUE(Run(cv::Mat(40, 40, CV_8U, cv::Scalar(200))));
+  EXPECT_EQ(R("Count"), 1);
+  EXPECT_EQ(R("BlobArea", 1), 1600);
+  EXPECT_NEAR(R("Coverage"), 1600 * 100.0 / (46 * 46), 1e-3);
+}
+
 TEST_F(Blob4Search, PolygonsCutHolesAndTheBorderFilterDropsBlobsTouchingAnyBorder) {
   cv::Mat img = cv::Mat::zeros(100, 100, CV_8U);
   img(cv::Rect(20, 20, 6, 6)).setTo(255);   // inside the ring

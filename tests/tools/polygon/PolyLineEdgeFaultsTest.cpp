@@ -62,6 +62,35 @@ TEST_F(PolyLineEdgeFaultsTest, RegisteredWithPlainKeysAndSixFaultsOfResults) {
   // no clipboard fit
   std::string answer;
   EXPECT_FALSE(Cmd(*tool, "ClipboardWizard", &answer));
+  // and no reference for other tools
+  EXPECT_FALSE(tool->ProvidedReferenceKinds.Kind2D);
+}
+
+// A chart that keeps its threshold line.
+struct TLevelChart : IPolygonSampleChart {
+  void ClearSeries() override { shown = 0, mode = -1, level = -1; }
+  void SetCaption(const std::string&) override {}
+  void SetMode(int) override {}
+  void AddProfile(const std::vector<float>&, const std::string&, double) override { ++shown; }
+  void SetThreshold(int m, double l) override { mode = m, level = l; }
+  void SetThresholds(int m, double l, double) override { mode = m, level = -2 - l; }
+  int shown = 0, mode = -1;
+  double level = -1;
+};
+
+TEST_F(PolyLineEdgeFaultsTest, SamplesShowTheToolsThreshold) {
+  void* image = SetPicture(Bumps({}));
+  // the polygon's own trace settings with a threshold of 25
+  floatArr custom = {4, 0, 0, 21, 2, 1, -10, 10, 1, 0, 1, 0, 2, 0, 0, 25, 2, 0, 1, 0, 0};
+  tool->Polygons().SetCustomTrace(0, custom);
+  tool->SetParam("Threshold", 12);
+  TLevelChart chart;
+  tool->SampleChart = &chart;
+  ASSERT_TRUE(Run(*tool, image));
+  EXPECT_EQ(chart.shown, 1);
+  EXPECT_EQ(chart.mode, 1);  // dark to light
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.level), 12);
+  tool->SampleChart = nullptr;
 }
 
 TEST_F(PolyLineEdgeFaultsTest, SevenFaultsDrawnSixPublishedLargestFirst) {

@@ -293,6 +293,16 @@ TEST_F(PolyLineEdgeFaults2Test, AdjustedPathAndTexts) {
   EXPECT_EQ(CountItems(*tool, "TraceLinesOrig"), 1);
 }
 
+TEST_F(PolyLineEdgeFaults2Test, ASmoothingTheLinesCannotTakeLeavesThemWithoutEdges) {
+  // a smoothing base of 0: no line has an edge, and the run goes on to the gap and the counts
+  tool->SetParam("Base", 0);
+  errors.clear();
+  ASSERT_TRUE(Run(*tool, image));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(R(*tool, "Faults"), 0);
+  EXPECT_EQ(R(*tool, "MissingPoints"), 160 / 2 + 1);  // every line of the 160 pixel path
+}
+
 TEST_F(PolyLineEdgeFaults2Test, PolygonsAndFailures) {
   // a closed path given with its first point again at the end
   tool->Polygons().SetPolygonText(0, "[(20;20)(20;80)(70;80)(70;20)(20;20)]");

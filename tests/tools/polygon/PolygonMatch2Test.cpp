@@ -214,5 +214,51 @@ TEST_F(PolygonMatch2Test, ModelPolygonsFollowTheToolsClosedFlag) {
   EXPECT_EQ(CountItems(*pm, "MatchedPolygon.1"), 1);
 }
 
+
+// A chart that keeps the threshold line it was given.
+struct TThresholdChart : IPolygonSampleChart {
+  void ClearSeries() override { titles.clear(), mode = -1, level = -1; }
+  void SetCaption(const std::string&) override {}
+  void SetMode(int) override {}
+  void AddProfile(const std::vector<float>&, const std::string& title, double) override { titles.push_back(title); }
+  void SetThreshold(int m, double l) override { mode = m, level = l; }
+  void SetThresholds(int m, double l, double) override { mode = m, level = l; }
+  std::vector<std::string> titles;
+  int mode = -1;
+  double level = -1;
+};
+
+TEST_F(PolygonMatch2Test, SamplesThresholdLineFollowsTheLastTraceLine) {
+  void* image = SetPicture(Draw(170, 170, {Rectangle({50, 50}, 40, 40), Rectangle({120, 120}, 40, 40)}));
+  pm->Polygons().Clear();
+  pm->Polygons().SetPolygonText(pm->Polygons().Add(), PointsText(Rectangle({50, 50}, 40, 40)));
+  pm->Polygons().SetPolygonText(pm->Polygons().Add(), PointsText(Rectangle({120, 120}, 40, 40)));
+  pm->SetParam("Polarity", 2);
+  TThresholdChart chart;
+  pm->SampleChart = &chart;
+  // the first polygon's lines are shown, but the last trace line is the second's
+  pm->SetParam("PolygonNumber", 1);
+  chart.ClearSeries();
+  Run(*pm, image);
+  EXPECT_EQ(chart.titles, std::vector<std::string>{"Middle trace line"});
+  EXPECT_EQ(chart.mode, -1);
+  // the last polygon's
+  pm->SetParam("PolygonNumber", 2);
+  chart.ClearSeries();
+  Run(*pm, image);
+  EXPECT_EQ(chart.titles, std::vector<std::string>{"Middle trace line"});
+  EXPECT_EQ(chart.mode, 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.level), 8);
+  // nothing shown (no line chosen): the line at 0
+  pm->SetParam("SampleMode", 2);
+  pm->SetText("Selection", "");
+  chart.ClearSeries();
+  Run(*pm, image);
+  EXPECT_TRUE(chart.titles.empty());
+  EXPECT_EQ(chart.mode, 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.level), 0);
+  pm->SampleChart = nullptr;
+}
+
 }  // namespace
 }  // namespace zyl

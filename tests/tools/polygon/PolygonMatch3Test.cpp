@@ -96,10 +96,16 @@ TEST_F(PolygonMatch3Test, SearchTextsAreDictionariesInAnyLocale) {
            {"EnableSearch", 1}, {"EnableRotation", 1}, {"MakeSearchResultStrings", 1}})
     pm->SetParam(k, v);
   ASSERT_TRUE(Run(*pm, image));
-  for (const char* name : {"SearchScales", "SearchRotations", "SearchPositions", "SearchResults"}) {
+  for (const char* name : {"SearchScales", "SearchRotations", "SearchPositions"}) {
     std::vector<std::string> items;
     EXPECT_TRUE(test::LiteralEvalStrings(TextResult(*pm, name), items)) << name << ": " << TextResult(*pm, name);
   }
+  // the results: (scale;rotation;position):percent; per candidate, "." as decimal separator
+  const std::string results = TextResult(*pm, "SearchResults");
+  EXPECT_EQ(results.rfind("{(0;0;0):", 0), 0u) << results;
+  EXPECT_NE(results.find(";(0;1;0):"), std::string::npos) << results;
+  EXPECT_EQ(results.find(','), std::string::npos) << results;
+  EXPECT_EQ(results.substr(results.size() - 2), ";}") << results;
   std::vector<std::string> items;
   ASSERT_TRUE(test::LiteralEvalStrings(TextResult(*pm, "SearchRotations"), items));
   EXPECT_EQ(items, (std::vector<std::string>{"0", "-10.0", "1", "0.0", "2", "10.0"}));

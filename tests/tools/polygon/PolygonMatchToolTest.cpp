@@ -292,6 +292,32 @@ TEST_F(PolygonMatchSettingsTest, SamplesChartShowsTheChosenTraceLines) {
   pm->SampleChart = nullptr;
 }
 
+TEST_F(PolygonMatchSettingsTest, SamplesLevelTakesTheMaximumThresholdAsItIs) {
+  auto* pm = Add<TPolygonMatch>("TPolygonMatch", "PM");
+  void* image = SetPicture(Draw(160, 160, {Rectangle({80, 80}, 60, 60)}));
+  pm->Polygons().SetPolygonText(pm->Polygons().Add(), PointsText(Rectangle({80, 80}, 60, 60), false));
+  pm->SetParam("Polarity", 0);
+  pm->SetParam("Differentiation", 4);  // the gain
+  pm->SetParam("PThresholdActive", 1);
+  pm->SetParam("PThreshold", 50);
+  pm->SetParam("Threshold", 1);
+  TRecordingChart chart;
+  pm->SampleChart = &chart;
+  Run(*pm, image);
+  // the level: half the peak over the gain
+  const double level = chart.level, peak = level * 2 * 4;
+  ASSERT_GT(level, 5);
+  // a maximum between the peak over the gain and the peak itself leaves the peak out of the
+  // samples' level, though the edge search (which scales it by the gain) keeps the edge
+  pm->SetParam("MaxThresholdActive", 1);
+  pm->SetParam("MaxThreshold", static_cast<float>(peak / 2));
+  Run(*pm, image);
+  EXPECT_GT(pm->GetResultFloat("FitPercent"), 90);
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.level), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.maximum), static_cast<float>(peak / 2));
+  pm->SampleChart = nullptr;
+}
+
 TEST_F(PolygonMatchSettingsTest, AdjustPolygonSnapsTheClipboardLineAndSnapToModelKeepsTheMatch) {
   auto* pm = Add<TPolygonMatch>("TPolygonMatch", "PM");
   const std::vector<XYf> square = Rectangle({80, 80}, 60, 60);
@@ -305,6 +331,15 @@ TEST_F(PolygonMatchSettingsTest, AdjustPolygonSnapsTheClipboardLineAndSnapToMode
   EXPECT_EQ(pm->AdjustedPolygon.size(), 2u);
   EXPECT_GT(CountItems(*pm, "tracelines"), 0);
   EXPECT_EQ(CountItems(*pm, "edgepoints"), CountItems(*pm, "tracelines"));
+  // a line shorter than the step between trace lines still gets two of them: its two ends
+  pm->SetParam("WStepLength", 100);
+  pm->CopyText("{(53;60)(53;100)}");
+  EXPECT_TRUE(Cmd(*pm, "ClipboardWizard"));
+  ASSERT_EQ(pm->AdjustedPolygon.size(), 2u);
+  EXPECT_NEAR(pm->AdjustedPolygon[0].x, 50, 0.1);
+  EXPECT_NEAR(DistXYf(pm->AdjustedPolygon[0], pm->AdjustedPolygon[1]), 40, 0.1);
+  EXPECT_EQ(CountItems(*pm, "tracelines"), 2);
+  pm->SetParam("WStepLength", 5);
   // one point is no line: nothing changes
   pm->CopyText("{(53;60)}");
   EXPECT_TRUE(Cmd(*pm, "ClipboardWizard"));

@@ -159,6 +159,20 @@ TEST_F(CircleSegmentorTest, InputsThatStopTheRun) {
   }
 }
 
+TEST_F(CircleSegmentorTest, TheFrameGetsTheImageEvenWhenTheChecksStopTheRun) {
+  // a linked setting without a value stops the run before anything else
+  auto* later = Add<TCircleSegmentor>("TCircleSegmentor", "CS2");
+  later->P.Set("WholePicture", 1);
+  later->P.Find("Diameter")->SetLinkedItem(list.FindResultItem("CS.Count"));
+  EXPECT_FALSE(later->Execute(Arr(DrawDisks(60, 70, {{30, 30, 10}}))));
+  EXPECT_EQ(Status(*later), "Invalid input parameter");
+  EXPECT_EQ(later->LastImage().Rows, 60);
+  EXPECT_EQ(later->LastImage().Cols, 70);
+  // an image of another kind is none
+  EXPECT_FALSE(later->Execute(Arr(cv::Mat(60, 60, CV_32F, cv::Scalar(1)))));
+  EXPECT_TRUE(later->LastImage().Empty());
+}
+
 TEST_F(CircleSegmentorTest, AFlatPolygonIsReportedAndTheOthersStillCount) {
   cs->P.Set("WholePicture", 0);
   ASSERT_TRUE(RunCmd(*cs, "ADD;OBJECT=ROI;VALUE=[(5;5)(5;50)(5;90)]"));
@@ -349,6 +363,12 @@ TEST_F(CircleSegmentorTest, RoiCommands) {
   ASSERT_TRUE(RunCmd(*cs, "DELETEALL"));
   ASSERT_TRUE(RunCmd(*cs, "GET;OBJECT=COUNT", &answer));
   EXPECT_EQ(answer, "0");
+  // ADD keeps VALUE as given: its brackets, or the name of a result the polygon follows
+  auto* later = Add<TCircleSegmentor>("TCircleSegmentor", "CS2");
+  ASSERT_TRUE(RunCmd(*later, "ADD;OBJECT=ROI;VALUE={(1;2)(30;4)(5;70)}"));
+  EXPECT_EQ(later->Polygons.Item(0).Text, "{(1;2)(30;4)(5;70)}");
+  ASSERT_TRUE(RunCmd(*later, "ADD;OBJECT=ROI;VALUE=CS.Centers"));
+  EXPECT_EQ(later->Polygons.Item(1).LinkName, "CS.Centers");
   // a centre moves all polygons: the first polygon's origin (its centre of gravity) lands there
   ASSERT_TRUE(RunCmd(*cs, "SET;OBJECT=ROI;VALUE=[(0;0)(0;10)(10;10)(10;0)]"));
   ASSERT_TRUE(RunCmd(*cs, "SET;OBJECT=CENTER;VALUE=((50,60),0)"));

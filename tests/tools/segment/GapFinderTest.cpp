@@ -301,13 +301,12 @@ class GapWizardTest : public GapFinderTest {
   std::unique_ptr<TCachedScene> scene;
 };
 
-// The edge-pair mode fits both edges of the line and takes their middle; the centre-line mode
-// (differentiation 2) fits one line through the middles.
+// The edge-pair mode fits both edges of the line and takes their middle.
 TEST_F(GapWizardTest, ARoughPolygonSnapsOntoTheLine) {
   struct {
     int differentiation;
     double thickness, tolerance;
-  } cases[] = {{1, 5, 0.5}, {2, 5, 0.5}, {2, 2, 0.5}};
+  } cases[] = {{1, 5, 0.5}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.differentiation);
     Show(DrawL(c.thickness));
@@ -326,6 +325,23 @@ TEST_F(GapWizardTest, ARoughPolygonSnapsOntoTheLine) {
     EXPECT_EQ(Message(), "Polygon adjusted: 3 of 3 points");
     EXPECT_TRUE(SameXYfArr(gf->AdjustedPolygon, pts));
   }
+}
+
+// The centre-line mode (differentiation 2) keeps the one edge nearest each trace line's middle:
+// a step edge 3 px beside the drawn segment.
+TEST_F(GapWizardTest, TheCentreLineModeSnapsOntoAStepEdge) {
+  cv::Mat m(120, 160, CV_8U, cv::Scalar(40));
+  m(cv::Rect(0, 0, 160, 63)).setTo(200);  // bright rows 0 … 62, the step between rows 62 and 63
+  Show(m);
+  gf->P.Set("WDifferentiation", 2);
+  gf->CopyText("{(59.5;20)(59.5;140)}");
+  ASSERT_TRUE(gf->ClipboardWizard()) << Message();
+  EXPECT_EQ(Message(), "Polygon adjusted: 2 of 2 points");
+  XYfArr pts;
+  int kind = -1;
+  ASSERT_TRUE(gf->PasteRoiPoints(kind, pts));
+  ASSERT_EQ(pts.size(), 2u);
+  for (const XYf& p : pts) EXPECT_NEAR(p.x, 62.5, 1.5);
 }
 
 TEST_F(GapWizardTest, ANearlyStraightVertexIsDropped) {

@@ -127,7 +127,8 @@ TEST_F(RectangleSegmentorTest, TheWholePictureRoiRunsToThePixelBeforeTheLast) {
   std::vector<XYf> corners;
   for (const auto& v : roi->vertices) corners.push_back(v.point);
   ASSERT_EQ(corners.size(), 4u);
-  for (XYf want : std::vector<XYf>{{0, 0}, {98, 0}, {98, 198}, {0, 198}}) {
+  // the outer pixel edges of the pixels 0 … 98 by 0 … 198
+  for (XYf want : std::vector<XYf>{{-0.5f, -0.5f}, {98.5f, -0.5f}, {98.5f, 198.5f}, {-0.5f, 198.5f}}) {
     bool found = false;
     for (XYf p : corners) found = found || (p.x == want.x && p.y == want.y);
     EXPECT_TRUE(found) << want.x << ", " << want.y;

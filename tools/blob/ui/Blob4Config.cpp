@@ -654,7 +654,28 @@ void TBlob4Config::ToolToControls(TCustomCheckerTool& tool) {
   FeatureStatistics->SetFeatureList(&t.Features());
   bindings_.ToControls(t);
   pcWSelect->setCurrentIndex(std::clamp(t.WSelected->Value(), 0, 1));
-  RunEnableRules();
+  // the rules in the order the controls fill: a rule that changes a control filled after it
+  // (the Sobel rule's threshold type and decimation, the bounding-box rule's convex hull) is
+  // followed by that control's stored value, so showing and applying changes nothing
+  cbSobelClick();
+  bindings_.ToControls(t, {thresholdType_});
+  ThresholdTypeClick();
+  cbActiveProximityClick();
+  cbActiveMaxBlobTimeClick();
+  cbClusterBlobsClick();
+  cbActiveBlobAngleClick();
+  bindings_.ToControls(t, {cbActiveDecimation, cbActiveInterpolation});
+  EnableRow(eDecimation, cbActiveDecimation->isChecked(), lDecimation);
+  EnableRow(eInterpolation, cbActiveInterpolation->isChecked(), lInterpolation);
+  cbLimitVisCountClick();
+  cbAdditionalClick();
+  bboxModeClick();
+  cbActiveSmallHoleFilterClick();
+  cbActiveLargeHoleFilterClick();
+  cbActiveNoiseFilterClick();
+  bindings_.ToControls(t, {cbConvexHullStrings});
+  cbContourStringsClick();
+  cbAutoSelectClick();
   RoiPage->rbRectangle->setChecked(true);
   OverlayColorSelector->SetShowGraphics(t.Visible);
   OverlayColorSelector->SetItems(&t.OverlayItems());
@@ -737,23 +758,6 @@ void TBlob4Config::EnableRow(QLineEdit* edit, bool on, QLabel* label) {
   edit->setEnabled(on);
   if (QPushButton* b = BrowseOf(edit)) b->setEnabled(on);
   if (label) label->setEnabled(on);
-}
-
-void TBlob4Config::RunEnableRules() {
-  cbSobelClick();
-  cbTopsClick();
-  bboxModeClick();
-  cbContourStringsClick();
-  cbClusterBlobsClick();
-  cbActiveNoiseFilterClick();
-  cbActiveProximityClick();
-  cbActiveBlobAngleClick();
-  cbAdditionalClick();
-  cbActiveMaxBlobTimeClick();
-  cbActiveSmallHoleFilterClick();
-  cbActiveLargeHoleFilterClick();
-  cbAutoSelectClick();
-  cbLimitVisCountClick();
 }
 
 void TBlob4Config::ThresholdTypeClick() {

@@ -165,7 +165,6 @@ class TBlob4Config : public TCustomCheckerToolConfig, public IBlob4Frame {
   // The clipboard preview's part on the "Polygons" sheet: a click in the image with
   // autoselect on runs the clipboard wizard.
   void PreviewAutoselect();
-  void RunEnableRules();
 
   TDynBindings bindings_;
   bool filledOnce_ = false;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
@@ -481,7 +482,8 @@ void TPolygonFrameBase::EnableAll() {
       w->setEnabled(on);
       if (QLabel* l = LabelOf(b.Name)) l->setEnabled(on);
       if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(on);
-      if (QAbstractButton* br = BrowseOf(b.Name)) br->setEnabled(on);
+      // the final fit's distance keeps its "..." as it is
+      if (QAbstractButton* br = BrowseOf(b.Name); br && std::string_view(b.Name) != "eFinalFitDistance") br->setEnabled(on);
     }
   if (QLabel* l = LabelOf("eThreshold"))
     if (QCheckBox* p = CheckOf("cbPThresholdActive")) l->setText(p->isChecked() ? "Min threshold" : "Threshold");
@@ -584,6 +586,10 @@ void TPolygonFrameBase::ToolToControls(TCustomCheckerTool& tool) {
   Bind(*t);
   if (QRadioButton* r = RadioOf("rbRectangle")) r->setChecked(true);
   if (pcPolygons) pcPolygons->setCurrentIndex(0);
+  if (options_.FillPage)
+    if (auto it = pages_.find(options_.FillPage); it != pages_.end())
+      if (auto* tabs = qobject_cast<QTabWidget*>(it->second->parentWidget() ? it->second->parentWidget()->parentWidget() : nullptr))
+        tabs->setCurrentWidget(it->second);
   if (OverlayColorSelector) {
     OverlayColorSelector->SetShowGraphics(t->IsVisible());
     OverlayColorSelector->SetItems(&t->OverlayItems());
@@ -599,6 +605,7 @@ void TPolygonFrameBase::Bind(TPolygonToolBase& t) {
     QWidget* w = Control(b.Name);
     if (!v || !w) continue;
     QAbstractButton* browse = BrowseOf(b.Name);
+    // 'F': a float edit without one
     if (!browse && (b.Kind == 'f' || b.Kind == 'i' || b.Kind == 't') && v->Linkable()) {
       // a "..." browser beside every edit of a linkable key
       auto* g = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
@@ -639,7 +646,7 @@ void TPolygonFrameBase::ValidateControls() {
   for (const TPolygonBinding& b : bindings_) {
     TDynVar* v = *b.Key ? t->Param(b.Key) : nullptr;
     if (!v) continue;
-    if (b.Kind == 'f') CheckDynFloatEdit(EditOf(b.Name), *v);
+    if (b.Kind == 'f' || b.Kind == 'F') CheckDynFloatEdit(EditOf(b.Name), *v);
     if (b.Kind == 'i') CheckDynIntEdit(EditOf(b.Name), *v);
   }
   ValidateOwn(*t);
@@ -790,13 +797,14 @@ void TPolygonFrameBase::CopyPolygonClick() {
   if (!t) return;
   const bool circle = RadioOf("rbCircle") && RadioOf("rbCircle")->isChecked();
   const bool closed = CheckOf("cbClosedPolygons") && CheckOf("cbClosedPolygons")->isChecked();
+  // the points text in the tool's local coordinates
   if (circle) {
     const float x = static_cast<float>(TextToFloat(EditOf("eX")->text()));
     const float y = static_cast<float>(TextToFloat(EditOf("eY")->text()));
     const float r = static_cast<float>(TextToFloat(EditOf("eR")->text()));
-    t->CopyRoiPoints({{x, y}, {x, y + r}}, lkBrace);
+    CopyText(XYfArrToStr({{x, y}, {x, y + r}}, lkBrace, 5));
   } else {
-    t->CopyRoiPoints(ShapePolygon(), closed ? lkBracket : lkBrace);
+    CopyText(XYfArrToStr(ShapePolygon(), closed ? lkBracket : lkBrace, 5));
   }
 }
 
@@ -867,7 +875,7 @@ void TPolygonFrameBase::ClipboardChanged() {
         if (TOverlayPolygon* poly = o->AddPolygon(pix)) {
           poly->name = "Polygon";
           poly->closed = true;
-          poly->edgeStyle = 2;
+          poly->edgeStyle = options_.PreviewPenStyle;
           poly->edgeColor = 0xFF0000;
           poly->edgeWidth = 1;
           for (TVertex& v : poly->vertices) v.style = 0;
@@ -950,12 +958,15 @@ void TPolygonFrameBase::CopyPositionsClick() {
   if (auto* m = findChild<QPlainTextEdit*>("mPositions")) CopyText(ToStd(m->toPlainText()));
 }
 
+XYf TPolygonFrameBase::CurrentCenter(const TPolygonToolBase& t) const { return {t.F(centerXKey_), t.F(centerYKey_)}; }
+
 void TPolygonFrameBase::GetCenterClick() {
   Changed();
   TPolygonToolBase* t = PolygonTool();
   if (!t) return;
-  EditOf("eCenterX")->setText(FloatText(t->F(centerXKey_), 3));
-  EditOf("eCenterY")->setText(FloatText(t->F(centerYKey_), 3));
+  const XYf c = CurrentCenter(*t);
+  EditOf("eCenterX")->setText(FloatText(c.x, 3));
+  EditOf("eCenterY")->setText(FloatText(c.y, 3));
 }
 
 void TPolygonFrameBase::PasteCenterClick() {

@@ -68,6 +68,8 @@ struct TPolygonFrameOptions {
   bool PolygonSubPages = false;  // the editor on an inner "Polygons" page (with "Add polygon")
   bool CustomMatch = false;      // the editor's custom match command
   int CustomTraceOptions = 0;    // options of the custom trace dialog
+  int PreviewPenStyle = 2;       // pen style of the "Add polygon" preview
+  const char* FillPage = nullptr;  // the inner page ToolToControls shows ("Advanced/Match")
   std::vector<std::string> RowPages;   // pages (besides the polygon pages) with their groups in a row
   std::vector<std::string> RowGroups;  // groups (besides "Autofit") with their controls in a row, across the page
 };
@@ -156,6 +158,8 @@ class TPolygonFrameBase : public TCustomCheckerToolConfig {
   virtual void ValidateOwn(TPolygonToolBase&) {}
   virtual void StoreOwn(TPolygonToolBase&) {}
   virtual void EnableOwn() {}
+  // The centre "Get current" shows: the centre keys' values.
+  virtual XYf CurrentCenter(const TPolygonToolBase& tool) const;
   // The editor's polygon list changed: the base point's polygon combo follows.
   virtual void PolygonsChanged() { FillCenterPolygonCombo(); }
   // Names of the base point's edits for the paste button.

@@ -66,6 +66,7 @@ TPolygonMatch2Config::TPolygonMatch2Config(QWidget* parent)
                           o.AutoFit = true;
                           o.AddPolygonPage = true;
                           o.PolygonSubPages = true;
+                          o.FillPage = "Advanced/Match";
                           return o;
                         }()) {
   BuildSearchButtons("Advanced/Initial search", "CenterX", "CenterY");

@@ -10,6 +10,7 @@
 
 #include "checker/ui/EditValues.h"
 #include "foundation/ui/Prompt.h"
+#include "tools/polygon/PolygonMatch3.h"
 #include "tools/polygon/ui/PolygonFrameRows.h"
 
 namespace zyl {
@@ -48,8 +49,8 @@ TRows Match3Bindings() {
       {s, "Search result strings", "cbMakeSearchResultStrings", "MakeSearchResultStrings", 'c',
        "Make result strings with all search results (Python dictionaries)", "cbEnableSearch"},
       {s, "Rotation/scale center", "cbAutoCenter", "AutoCenter", 'c', "Auto (center of gravity)", "cbEnableSearch"},
-      {s, "Rotation/scale center", "eCenterX", "Center.X", 'f', "X", "!cbAutoCenter"},
-      {s, "Rotation/scale center", "eCenterY", "Center.Y", 'f', "Y", "!cbAutoCenter"},
+      {s, "Rotation/scale center", "eCenterX", "Center.X", 'F', "X", "!cbAutoCenter"},
+      {s, "Rotation/scale center", "eCenterY", "Center.Y", 'F', "Y", "!cbAutoCenter"},
   };
   const char* m = "Advanced/Match";
   const char* a = "Advanced 2";
@@ -69,6 +70,7 @@ TPolygonMatch3Config::TPolygonMatch3Config(QWidget* parent)
                           o.AutoFit = true;
                           o.AddPolygonPage = true;
                           o.PolygonSubPages = true;
+                          o.FillPage = "Advanced/Match";
                           o.CustomMatch = true;
                           return o;
                         }()) {
@@ -84,6 +86,11 @@ void TPolygonMatch3Config::EnableOwn() {
   LabelOf("eMinScaleX")->setText(QString("Minimum scale") + x);
   LabelOf("eMaxScaleX")->setText(QString("Maximum scale") + x);
   LabelOf("eStepScaleX")->setText(QString("Scale step") + x);
+}
+
+XYf TPolygonMatch3Config::CurrentCenter(const TPolygonToolBase& t) const {
+  const auto* pm = dynamic_cast<const TPolygonMatch3*>(&t);
+  return pm ? pm->SearchCenter : TPolygonFrameBase::CurrentCenter(t);
 }
 
 void TPolygonMatch3Config::MakeGridClick() {

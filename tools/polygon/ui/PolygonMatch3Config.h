@@ -19,6 +19,8 @@ class TPolygonMatch3Config : public TPolygonFrameBase {
 
  protected:
   void EnableOwn() override;
+  // The search centre the last run kept.
+  XYf CurrentCenter(const TPolygonToolBase& tool) const override;
 };
 
 }  // namespace zyl

@@ -44,6 +44,7 @@ TPolygonMatchConfig::TPolygonMatchConfig(QWidget* parent)
                           o.AddPolygonPage = true;
                           o.PolygonSubPages = true;
                           o.CustomMatch = true;
+                          o.PreviewPenStyle = 0;
                           return o;
                         }()) {}
 

@@ -153,14 +153,8 @@ std::vector<TKeyBinding> Bindings() {
 
 constexpr TOverlayColor kGreen = 0x00FF00, kRed = 0x0000FF, kYellow = 0x00FFFF, kAqua = 0xFFFF00;
 
-// Points as a bracket list of `kind` with 5 decimals.
-std::string PointsText5(const XYfArr& pts, int kind) {
-  const char open = kind == lkBrace ? '{' : kind == lkBracket ? '[' : '(';
-  const char close = kind == lkBrace ? '}' : kind == lkBracket ? ']' : ')';
-  std::string s(1, open);
-  for (const XYf& p : pts) s += FormatInvariant("(%.5f;%.5f)", p.x, p.y);
-  return s + close;
-}
+// Points as a bracket list of `kind`, precision 5.
+std::string PointsText5(const XYfArr& pts, int kind) { return XYfArrToStr(pts, kind, 5); }
 
 // The list with every points text mapped through f (result names are left as they are).
 void MapPolygons(TXPolygonList& list, const std::function<XYf(XYf)>& f) {
@@ -359,6 +353,7 @@ void TCircleSegmentorConfig::BuildModelPage(QWidget* area) {
   StrArrEdit2->OnChange = [this](TStrArrEdit4*) { ShowPolygons(); };
   StrArrEdit2->OnHighlight = [this](TStrArrEdit4*, bool on, const std::string& text) { Highlight2Change(on, text); };
   connect(tcPolygons, &QTabBar::currentChanged, this, [this](int) {
+    aPM2ReplaceUpdate();
     if (loading_) return;
     tcPolygonsChanging();
     tcPolygonsChange();
@@ -424,6 +419,15 @@ void TCircleSegmentorConfig::RenumberTabs() {
   for (int i = 0; i < tcPolygons->count(); ++i) tcPolygons->setTabText(i, QString::number(i + 1));
   tcPolygons->setCurrentIndex(shown_);
   loading_ = false;
+  aPM2ReplaceUpdate();
+}
+
+void TCircleSegmentorConfig::aPM2ReplaceUpdate() {
+  // Replace and Delete work on the selected model
+  const bool selected = tcPolygons->currentIndex() >= 0;
+  for (QAction* a : {aPM2Replace, aPM2Delete}) a->setEnabled(selected);
+  bPM2Replace->setEnabled(selected);
+  bPM2Delete->setEnabled(selected);
 }
 
 void TCircleSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {

@@ -65,6 +65,8 @@ class TCircleSegmentorConfig : public TCustomCheckerToolConfig, public ISegmentF
   void tcPolygonsChange();
   void aPM2PickNewExecute();
   void aPM2ReplaceExecute();
+  // Replace and Delete enabled while a model tab is selected.
+  void aPM2ReplaceUpdate();
   void aPM2DeleteExecute();
   void ShowPolygons();
   void Highlight2Change(bool on, const std::string& text);

@@ -92,11 +92,11 @@ std::vector<TKeyBinding> Bindings() {
       {"Advanced", "gbConstraints:Constraints#1", "cbActiveMinBlobCount", "ActiveMinBlobCount", 'c', "Min blob count",
        "cbShortSearch"},
       {"Advanced", "gbConstraints:Constraints#1", "eMinBlobCount", "MinBlobCount", 'i', "",
-       "cbShortSearch&cbActiveMinBlobCount"},
+       "cbActiveMinBlobCount"},
       {"Advanced", "gbConstraints:Constraints#1", "cbActiveMaxBlobCount", "ActiveMaxBlobCount", 'c', "Max blob count",
        "cbShortSearch"},
       {"Advanced", "gbConstraints:Constraints#1", "eMaxBlobCount", "MaxBlobCount", 'i', "",
-       "cbShortSearch&cbActiveMaxBlobCount"},
+       "cbActiveMaxBlobCount"},
       {"SearchLines", "plAutofit:-#0", "cbAutoFit", "AutoFit", 'c', "Autofit polygons"},
       {"SearchLines", "plAutofit:-#0", "cbWShow", "WShow", 'c', "Show settings"},
   });
@@ -184,7 +184,6 @@ TPolyLineGapFinderConfig::TPolyLineGapFinderConfig(QWidget* parent) : TCustomChe
   StrArrEdit->SetAllowBrowse(true);
   StrArrEdit->SetGridVisible(true);
   StrArrEdit->SetCustomMatchEnabled(false);
-  StrArrEdit->SetDefaultMatchEnabled(false);
   StrArrEdit->OnApply = [this](TStrArrEdit4*) { StrArrEditApply(); };
   StrArrEdit->OnCustomTrace = [this](TStrArrEdit4*, const std::string& current, std::string& result) {
     StrArrEditCustom(current, result);
@@ -206,6 +205,14 @@ TPolyLineGapFinderConfig::TPolyLineGapFinderConfig(QWidget* parent) : TCustomChe
     chart_ = std::make_unique<TGapSampleChart>(*sample_);
   }
   K.OnSwitch = [this] { SpecialSwitches(); };
+  // a click on the short search sets every control of its groups, the blob counts too, which
+  // otherwise follow their own boxes
+  connect(K.Check("cbShortSearch"), &QCheckBox::clicked, this, [this](bool on) {
+    for (const char* e : {"eMinBlobCount", "eMaxBlobCount"}) {
+      K.Control(e)->setEnabled(on);
+      if (QWidget* b = K.Browse(e)) b->setEnabled(on);
+    }
+  });
   connect(bBrowseFilename, &QPushButton::clicked, this, [this] { bBrowseFilenameClick(); });
   connect(bLoad, &QPushButton::clicked, this, [this] { bLoadClick(); });
   connect(bSave, &QPushButton::clicked, this, [this] { bSaveClick(); });

@@ -196,6 +196,37 @@ TEST_F(Blob4ConfigTest, EverySettingHasItsControlAndRoundTrips) {
   EXPECT_EQ(after, before);
 }
 
+TEST_F(Blob4ConfigTest, ShowingAndApplyingKeepsWhatTheRulesWouldChange) {
+  // the Sobel rule chooses "Specify" and unticks decimation, the bounding-box rule unticks the
+  // convex hull: the controls filled after them show the stored values again
+  tool->ActiveSobel->Constant = true;
+  tool->ThresholdType->Constant = 3;
+  tool->ActiveDecimation->Constant = true;
+  tool->BoundingBoxMode->Constant = 1;
+  tool->ConvexHullStrings->Constant = true;
+  frame->ToolToControls(*tool);
+  EXPECT_TRUE(Checked("rbPercentileDark"));
+  EXPECT_FALSE(Enabled("rbPercentileDark"));
+  EXPECT_TRUE(Enabled("ePercentile"));
+  EXPECT_FALSE(Enabled("eMinThreshold"));
+  EXPECT_TRUE(Checked("cbActiveDecimation"));
+  EXPECT_FALSE(Enabled("cbActiveDecimation"));
+  EXPECT_TRUE(Checked("cbConvexHullStrings"));
+  EXPECT_FALSE(Enabled("cbConvexHullStrings"));
+  std::vector<std::string> before;
+  for (auto& v : tool->DynamicValues()) before.push_back(v->ValueKey() + "=" + v->ToText());
+  Apply();
+  std::vector<std::string> after;
+  for (auto& v : tool->DynamicValues()) after.push_back(v->ValueKey() + "=" + v->ToText());
+  EXPECT_EQ(after, before);
+  // a click on the box itself still runs the rule
+  ShowPage("cbSobel");
+  Click<QCheckBox>("cbSobel");
+  Click<QCheckBox>("cbSobel");
+  EXPECT_TRUE(Checked("rbSpecify"));
+  EXPECT_FALSE(Checked("cbActiveDecimation"));
+}
+
 TEST_F(Blob4ConfigTest, TypedValuesAndClicksReachTheTool) {
   ShowPage("eMinThreshold");
   Type("eMinThreshold", "42.5");

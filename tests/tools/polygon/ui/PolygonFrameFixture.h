@@ -74,7 +74,8 @@ class PolygonFrameFixture : public PolygonToolFixture, public test::TFrameTester
       if (!w->isVisible()) continue;  // hidden for this tool's version
       ASSERT_TRUE(w->isEnabled());
       switch (b.Kind) {
-        case 'f': test::TypeInto(qobject_cast<QLineEdit*>(w), "12.5"); break;
+        case 'f':
+        case 'F': test::TypeInto(qobject_cast<QLineEdit*>(w), "12.5"); break;
         case 'i': test::TypeInto(qobject_cast<QLineEdit*>(w), "7"); break;
         case 't': test::TypeInto(qobject_cast<QLineEdit*>(w), "3-5"); break;
         case 'm': qobject_cast<QPlainTextEdit*>(w)->setPlainText("[(1;2)(3;4)]"); break;
@@ -89,7 +90,8 @@ class PolygonFrameFixture : public PolygonToolFixture, public test::TFrameTester
       Tester::Apply();
       ++driven;
       switch (b.Kind) {
-        case 'f': EXPECT_FLOAT_EQ(tool->F(b.Key), 12.5f); break;
+        case 'f':
+        case 'F': EXPECT_FLOAT_EQ(tool->F(b.Key), 12.5f); break;
         case 'i': EXPECT_EQ(tool->I(b.Key), 7); break;
         case 't': EXPECT_EQ(tool->S(b.Key), "3-5"); break;
         case 'm': EXPECT_EQ(tool->S(b.Key), "[(1;2)(3;4)]"); break;

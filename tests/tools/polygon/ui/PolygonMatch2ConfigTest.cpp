@@ -2,6 +2,8 @@
 // page with its grid maker, centre and position buttons, and the polygon brackets.
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -71,6 +73,28 @@ TEST_F(PolygonMatch2ConfigTest, GridMakerWritesPositionsXMajor) {
   Click<QPushButton>("bPastePositions");
   EXPECT_EQ(StrToXYfArr(Positions().toStdString()).size(), 6u);
   EXPECT_EQ(Clipboard(), "");
+}
+
+TEST_F(PolygonMatch2ConfigTest, ShownOnTheMatchPageWithTheFinalFitsBrowseButtonKept) {
+  auto* page = Find<QWidget>("eKeepPercent");
+  ASSERT_TRUE(page);
+  // the inner page that holds the match settings is the current one of its tab
+  QWidget* inner = page;
+  while (inner->parentWidget() && !qobject_cast<QTabWidget*>(inner->parentWidget()->parentWidget())) inner = inner->parentWidget();
+  auto* tabs = qobject_cast<QTabWidget*>(inner->parentWidget()->parentWidget());
+  ASSERT_TRUE(tabs);
+  tabs->setCurrentIndex(tabs->count() - 1 == tabs->indexOf(inner) ? 0 : tabs->count() - 1);
+  frame->ToolToControls(*tool);
+  EXPECT_EQ(tabs->currentWidget(), inner);
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Match");
+  // the final fit's switch leaves the distance's "..." as it is
+  ShowPage("cbFinalFitActive");
+  QWidget* browse = Find<QWidget>("bBrowseFinalFitDistance");
+  for (int round = 0; round < 2; ++round) {
+    Click("cbFinalFitActive");
+    EXPECT_EQ(Find<QWidget>("eFinalFitDistance")->isEnabled(), Find<QCheckBox>("cbFinalFitActive")->isChecked());
+    EXPECT_TRUE(browse->isEnabled());
+  }
 }
 
 TEST_F(PolygonMatch2ConfigTest, CentreButtons) {

@@ -32,6 +32,22 @@ class PolygonMatch3ConfigTest : public PolygonFrameFixture<TPolygonMatch3Config>
 
 TEST_F(PolygonMatch3ConfigTest, EveryControlReachesItsKey) { EveryControlReachesItsKey(); }
 
+TEST_F(PolygonMatch3ConfigTest, GetCurrentShowsTheSearchCentreOfTheLastRun) {
+  EXPECT_FALSE(frame->findChild<QWidget*>("bBrowseCenterX"));
+  EXPECT_FALSE(frame->findChild<QWidget*>("bBrowseCenterY"));
+  auto* pm = dynamic_cast<TPolygonMatch3*>(tool);
+  ASSERT_TRUE(pm);
+  tool->SetParam("Center.X", 5);
+  tool->SetParam("Center.Y", 6);
+  pm->SearchCenter = {41.5f, 39.25f};
+  ShowPage("cbAutoCenter");
+  if (!Find<QCheckBox>("cbEnableSearch")->isChecked()) Click("cbEnableSearch");
+  if (!Find<QCheckBox>("cbAutoCenter")->isChecked()) Click("cbAutoCenter");
+  Click<QPushButton>("bGetCenter");
+  EXPECT_EQ(Text("eCenterX"), "41.5");
+  EXPECT_EQ(Text("eCenterY"), "39.25");
+}
+
 TEST_F(PolygonMatch3ConfigTest, TheSearchSwitchEnablesTheSearchPage) {
   ShowPage("cbEnableSearch");
   const char* searchControls[] = {"cbSplitScale", "cbEnableScaleX", "cbEnableRotation", "cbEnablePosition",

@@ -154,7 +154,11 @@ TEST_F(PolygonMatchConfigTest, AddPolygonPageReadsShapesFromTheClipboard) {
   EXPECT_EQ(Text("eX"), "50");
   EXPECT_EQ(Text("eY"), "60");
   EXPECT_EQ(Text("eR"), "5");
-  EXPECT_TRUE(Item(*pm, "Polygon"));
+  ASSERT_TRUE(Item(*pm, "Polygon"));
+  EXPECT_EQ(dynamic_cast<TOverlayPolygon*>(Item(*pm, "Polygon"))->edgeStyle, 0);  // solid
+  // "Copy" puts the points text of the tool's own coordinates on the clipboard
+  Click<QPushButton>("bCopyPolygon");
+  EXPECT_EQ(Clipboard(), "{(50;60)(50;65)}");
   SetClipboard("{(10;10)(20;20)(30;10)}");
   EXPECT_EQ(Text("eR"), "5");
   // four corners of a turned rectangle

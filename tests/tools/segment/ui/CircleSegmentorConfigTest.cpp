@@ -213,11 +213,19 @@ TEST_F(CircleSegmentorConfigTest, TheModelPictureShowsThePolygonsAndTheHighlight
 
 TEST_F(CircleSegmentorConfigTest, ModelsArePickedReplacedAndDeleted) {
   ShowModels();
+  // without a model tab there is nothing to replace or delete
+  EXPECT_FALSE(Find<QPushButton>("bPM2Replace")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("bPM2Delete")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("bPM2PickNew")->isEnabled());
   // a picture of 60 x 40 about the first circle: its offset is its middle
   Type("ePickSizeX", "60");
   Type("ePickSizeY", "40");
   Click("bPM2PickNew");
   ASSERT_EQ(frame->Slots().size(), 1u);
+  EXPECT_TRUE(Find<QPushButton>("bPM2Replace")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("bPM2Delete")->isEnabled());
+  // the circle's text in the general point form, 5 digits
+  EXPECT_EQ(frame->Slots()[0].Polygons.Item(0).Text, XYfArrToStr(frame->Slots()[0].Polygons.GetPoints(0), lkParen, 5));
   const TCircleSegmentorConfig::TModelSlot& m = frame->Slots()[0];
   ASSERT_TRUE(m.Image);
   EXPECT_EQ(m.Image->Height(), 60);
@@ -273,6 +281,8 @@ TEST_F(CircleSegmentorConfigTest, ModelsArePickedReplacedAndDeleted) {
   EXPECT_EQ(Text("eName"), "");
   EXPECT_TRUE(frame->PaintBox2->IsEmpty());
   EXPECT_FALSE(Find<QWidget>("eName")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("bPM2Replace")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("bPM2Delete")->isEnabled());
 }
 
 TEST_F(CircleSegmentorConfigTest, AutofitSnapsADrawnPolygonToTheModelPictureOnce) {

@@ -142,6 +142,20 @@ TEST_F(PolyLineGapFinderConfigTest, SwitchesEnableTheirControls) {
   }
   Click("cbShortSearch");
   EXPECT_FALSE(Find<QWidget>("eMinBlobCount")->isEnabled());
+  // shown from the tool, a blob count follows its own box alone; a click on the short search
+  // sets it with the rest of its groups
+  gf->P.Set("ShortSearch", 0);
+  gf->P.Set("ActiveMinBlobCount", 1);
+  gf->P.Set("ActiveMaxBlobCount", 0);
+  frame->ToolToControls(*gf);
+  EXPECT_TRUE(Find<QWidget>("eMinBlobCount")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("bBrowseMinBlobCount")->isEnabled());
+  EXPECT_FALSE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  EXPECT_FALSE(Find<QWidget>("cbActiveMinBlobCount")->isEnabled());
+  Click("cbShortSearch");
+  EXPECT_TRUE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  Click("cbShortSearch");
+  EXPECT_FALSE(Find<QWidget>("eMinBlobCount")->isEnabled());
 }
 
 TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowAndTheirThresholdLabel) {
