@@ -53,6 +53,7 @@ TColorMatcherConfig::TColorMatcherConfig(QWidget* parent) : TCustomCheckerToolCo
   QGroupBox* colors = Group(page, "gbColors", "Colors");
   auto* cl = new QVBoxLayout(colors);
   Lists = NewColorLists(colors, {"Name", "Code"}, &rows_);
+  Lists->Texts.FirstOfModel = true;
   cl->addWidget(Lists, 1);
   auto* under = new QHBoxLayout;
   lPaste = Label(colors, "lPaste", "Image pick");

@@ -61,6 +61,20 @@ class ColorMatcherConfigTest : public ::testing::Test,
   QTreeWidget *colors = nullptr, *refs = nullptr;
 };
 
+// Without a selection to keep the lists select the first colour of the tool's list (the run
+// put Red first), not the first row in name order.
+TEST_F(ColorMatcherConfigTest, TheFirstColourOfTheToolsListIsSelected) {
+  ASSERT_EQ(cm->Colors().Get(0)->Name, "Red");
+  EXPECT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
+  EXPECT_EQ(Current(colors), "Red");
+  // the selected colour deleted by command: again the tool's first
+  ASSERT_TRUE(test::RunCmd(*cm, "SET;OBJECT=REFERENCE;COLOR=Aqua;VALUE=((50;80))"));
+  ClickRow(colors, 0);
+  ASSERT_EQ(Current(colors), "Aqua");
+  ASSERT_TRUE(test::RunCmd(*cm, "DELETE;OBJECT=COLOR;NAME=Aqua"));
+  EXPECT_EQ(Current(colors), "Red");
+}
+
 TEST_F(ColorMatcherConfigTest, RunsShowThePatchTheBestAndTheFeatures) {
   EXPECT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
   EXPECT_EQ(Text("HCurBmpLabel"), "10");
