@@ -114,13 +114,13 @@ TEST_F(ColorMatcherConfigTest, TeachFromThePatchOrABoxAndCancel) {
   frame->UpdateActions();
   ClickTool(frame.get(), "tbAddRef");
   EXPECT_EQ(refs->topLevelItemCount(), 2);
-  // a box inside: its pixels, and the clipboard stays
+  // a box inside: its pixels, and the clipboard is emptied
   QApplication::clipboard()->setText("((60;60),(60;80),(80;80),(80;60))");
   frame->UpdateActions();
   ClickTool(frame.get(), "tbAddRef");
   EXPECT_EQ(Column(refs), (QStringList{"000", "001", "002"}));
   EXPECT_EQ(frame->EditedColors().Find("Red")->Find("002")->Width, 20);
-  EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(test::CountOverlayItems(*cm, "PickRect"), 1);
   // the tool still has one reference of Red; closing the frame keeps it so
   EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);
