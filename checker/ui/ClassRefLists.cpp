@@ -245,6 +245,8 @@ void TClassRefLists::Fill(QTreeWidget* list, const std::vector<TClassRefRow>& ro
     for (int i = 0; i < list->topLevelItemCount() && !select; ++i)
       if (NameOf(list->topLevelItem(i)) == want) select = list->topLevelItem(i);
   }
+  for (int i = 0; !select && Texts.FirstOfModel && i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->data(0, kIndexRole).toInt() == 0) select = list->topLevelItem(i);
   if (!select && list->topLevelItemCount() > 0) select = list->topLevelItem(0);
   list->setCurrentItem(select);
   if (select) select->setSelected(true);

@@ -71,6 +71,9 @@ struct TClassRefTexts {
   bool OwnNameUnchanged = true;
   // The rename input of a class starts empty (true) or with the current name.
   bool RenameClassStartsEmpty = true;
+  // Without a kept selection a refill selects the model's first class or reference (true) or
+  // the first row shown (false).
+  bool FirstOfModel = false;
 };
 
 class TClassRefLists : public QWidget {

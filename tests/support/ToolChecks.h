@@ -27,6 +27,14 @@ inline int CountOverlayItems(TVisualCheckerTool& t, const std::string& name) {
   return n;
 }
 
+// The first overlay polygon of a name; null when there is none.
+inline TOverlayPolygon* OverlayPolygon(TVisualCheckerTool& t, const std::string& name) {
+  TOverlay* o = t.Overlay();
+  for (int i = 0; o && i < o->GetCount(); ++i)
+    if (auto* p = dynamic_cast<TOverlayPolygon*>(o->GetItem(i)); p && p->name == name) return p;
+  return nullptr;
+}
+
 // The origin of the tool's own system in incoming coordinates.
 inline XYf OwnOrigin(const TCustomCheckerTool& t) {
   const M33f inv = InvertMatrix33(t.ChildSystem);

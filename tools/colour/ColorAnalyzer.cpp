@@ -5,6 +5,7 @@
 #include "checker/Checker.h"
 #include "checker/RoiCommands.h"
 #include "checker/RoiExtraction.h"
+#include "checker/ToolClipboard.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolViews.h"
 #include "foundation/OrderedSections.h"
@@ -142,7 +143,8 @@ void TColorAnalyzer::ColorsChanged() {
 }
 
 bool TColorAnalyzer::TeachReference(TZylCmd& cmd) {
-  if (!TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_)) return false;
+  if (!TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_, 0xFF0000)) return false;
+  ClipboardText().SetText("");
   ComputeReferenceFeatures();
   ColorsChanged();
   return true;

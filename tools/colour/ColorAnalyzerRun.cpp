@@ -23,6 +23,20 @@ namespace zyl {
 
 using namespace coloranalyzer;
 
+namespace {
+
+// A colour's name as the report's separator rewriting leaves it: every "," becomes "." and then
+// every ";" a "," (names of older stored configurations may hold them).
+std::string ReportName(std::string name) {
+  for (char& c : name)
+    if (c == ',') c = '.';
+  for (char& c : name)
+    if (c == ';') c = ',';
+  return name;
+}
+
+}  // namespace
+
 bool TColorAnalyzer::Execute(void* image) {
   blobs_.clear();
   return RunOnRgbImage(*this, image, false, [this](void* img) { return Analyze(img); });
@@ -144,7 +158,7 @@ bool TColorAnalyzer::Analyze(void* image) {
     if (ColorReport) {
       const double denominator = double(n) * m * cellArea;
       const double coverage = denominator > 0 ? areaSum * 100 / denominator : 0;
-      report += "{\"name\":" + DoubleQuotedName(col->Name) + ",\"count\":" + std::to_string(count) +
+      report += "{\"name\":" + DoubleQuotedName(ReportName(col->Name)) + ",\"count\":" + std::to_string(count) +
                 ",\"coverage\":" + FormatNumber("%.2f", coverage) + "},";
     }
   }

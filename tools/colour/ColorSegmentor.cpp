@@ -128,8 +128,9 @@ bool TColorSegmentor::Execute(void* image) {
   kravik::ArrState state = ArrState;
   bool result = false;
   if (!kravik::isMatr(image)) {
-    // The destination keeps its image: nothing was made to replace it.
+    // no segmentation of this image: later tools must not see the last one
     SetStatusText("Bad image pointer");
+    Checker().SetImage(Destination, nullptr);
     return false;
   }
   kravik::_newArrChain(state);
@@ -176,12 +177,11 @@ bool TColorSegmentor::Execute(void* image) {
       SetStringValue("Masked", "(" + counts + ")");
       result = true;
     }
-    if (target) {
-      std::unique_ptr<TBitmap> bitmap = ArrayToBitmap(target);
-      if (!bitmap || !Checker().SetImage(Destination, std::move(bitmap))) result = false;
-    } else {
-      SetStatusText("ROI outside image or no 8-bit or RGB image");
-    }
+    // no new image (an image of another type, a region outside) replaces the destination by none
+    std::unique_ptr<TBitmap> bitmap = target ? ArrayToBitmap(target) : nullptr;
+    if (!target && ROI && !overlaps) SetStatusText("ROI outside image");
+    const bool made = bitmap != nullptr;
+    if (!Checker().SetImage(Destination, std::move(bitmap)) || !made) result = false;
   } catch (const std::exception& e) {
     ReportError(std::string("EXCEPTION: ") + e.what());
     result = false;

@@ -94,12 +94,12 @@ bool ReadPatchBitmap(IXInifile& ini, const std::string& section, TPatchPixels& r
   return true;
 }
 
-void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels) {
+void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels, uint32_t color) {
   TOverlay* o = tool.Overlay();
   if (!o) return;
   o->DeleteItem("PickRect");
-  o->SetVertexStyle(0, 0xFF0000, 1);
-  o->SetPen(2, 0xFF0000, 1);
+  o->SetVertexStyle(0, color, 1);
+  o->SetPen(2, color, 1);
   if (TOverlayPolygon* p = o->AddPolygon(pixels)) {
     p->name = "PickRect";
     p->closed = true;
@@ -166,10 +166,11 @@ bool RunInScope(TCustomCheckerTool& tool, void* image, bool errorFails, const st
 }  // namespace
 
 bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core) {
-  if (!kravik::isMatr(image) || kravik::arrType(image) != kravik::t::RGB) {
+  if (!kravik::isMatr(image)) {
     tool.SetStatusText("Bad image pointer");
     return false;
   }
+  if (kravik::arrType(image) != kravik::t::RGB) return false;
   return RunInScope(tool, image, errorFails, core);
 }
 
@@ -178,10 +179,7 @@ bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails,
     tool.SetStatusText("Bad image pointer");
     return false;
   }
-  if (kravik::arrType(image) != kravik::t::RGB && kravik::arrType(image) != kravik::t::uint8) {
-    tool.SetStatusText("Image is neither 8-bit grey nor RGB");
-    return false;
-  }
+  if (kravik::arrType(image) != kravik::t::RGB && kravik::arrType(image) != kravik::t::uint8) return false;
   return RunInScope(tool, image, errorFails, core);
 }
 

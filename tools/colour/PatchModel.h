@@ -189,8 +189,8 @@ class TMatcherClassList : public TPatchClassList<Class> {
 
 class TVisualCheckerTool;
 // Marks the rectangle of the last pick (pixels) as the overlay item "PickRect": closed, dotted,
-// blue, no vertex markers; the old one goes first.
-void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels);
+// in `color` (0x00BBGGRR; blue unless given), no vertex markers; the old one goes first.
+void DrawPickRect(TVisualCheckerTool& tool, const std::vector<XYf>& pixels, uint32_t color = 0xFF0000);
 
 // Whether the rectangle (centre, size, angle in degrees, in the tool's incoming system) lies
 // wholly outside an image of rows × columns pixels.
@@ -205,12 +205,11 @@ void DrawBoxRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle);
 bool SetBoxRegionByCommand(TVisualCheckerTool& tool, TZylCmd& cmd, XYf& center, XYf& size, bool centerCommand);
 
 // Runs a colour tool's measurement on an "RGB" matrix inside a scope of the tool's array
-// state: "Bad image pointer" as status text for anything else (never a silent false),
-// "EXCEPTION: %s" for an exception, "Kravik ERROR: %s" for an error left in the state (cleared;
-// the run then fails when `errorFails`).
+// state: "Bad image pointer" as status text for no matrix, false without a text for a matrix
+// of another element type, "EXCEPTION: %s" for an exception, "Kravik ERROR: %s" for an error
+// left in the state (cleared; the run then fails when `errorFails`).
 bool RunOnRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
-// The same for a tool of "uint8" or "RGB" matrices: other matrices get the status text
-// "Image is neither 8-bit grey nor RGB".
+// The same for a tool of "uint8" or "RGB" matrices.
 bool RunOnGreyOrRgbImage(TCustomCheckerTool& tool, void* image, bool errorFails, const std::function<bool(void*)>& core);
 
 // References accepted first, then by distance, then by name; classes with an accepted reference

@@ -3,6 +3,7 @@
 #include "tools/colour/SwitchedClasses.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 
 #include "checker/RoiCommands.h"
@@ -62,8 +63,10 @@ void* CutRegionPatch(TVisualCheckerTool& tool, const void* image, XYf center, XY
   }
   tool.AddOverlayPolygon({LocalToPixPoint(tool, state, center)}, "Center", 5, 1, 4, 3, false);
   DrawBoxRegion(tool, center, size, 0);
-  const int nx = static_cast<int>(RoundEven(size.x)), ny = static_cast<int>(RoundEven(size.y));
-  if (nx < 1 || ny < 1 || int64_t(nx) * ny > kMaxReferencePixels) return nullptr;
+  // always a patch, of one pixel at least; only a size beyond memory is refused
+  const double sx = std::max(1.0, std::nearbyint(double(size.x))), sy = std::max(1.0, std::nearbyint(double(size.y)));
+  if (!(sx * sy <= double(kMaxReferencePixels))) throw std::runtime_error("ROI too large for a patch");
+  const int nx = std::max(1, static_cast<int>(RoundEven(size.x))), ny = std::max(1, static_cast<int>(RoundEven(size.y)));
   const bool rgb = kravik::arrType(image) == kravik::t::RGB;
   const int bpp = rgb ? 4 : 1;
   void* patch = kravik::_newMatrAlign(state, rgb ? kravik::t::RGB : kravik::t::uint8, nx, ny, 0);
@@ -166,10 +169,7 @@ bool MatcherTeachCommand(TVisualCheckerTool& tool, TZylCmd& cmd, const std::stri
     return false;
   const std::string className = cmd.GetValue(family), name = cmd.GetValue("NAME");
   // names taught by command are checked, so the name answers stay script literals
-  if (!IsValidClassName(className) || (cmd.HasKey("NAME") && !IsValidClassName(name))) {
-    tool.SetStatusText("Invalid name");
-    return false;
-  }
+  if (!IsValidClassName(className) || (cmd.HasKey("NAME") && !IsValidClassName(name))) return false;
   int32_t code = 0;
   if (!TryStrToInt(cmd.GetValue("CODE"), code)) code = 0;
   TPixelBox box;

@@ -23,8 +23,8 @@ double RegionScale(TCustomCheckerTool& tool, XYf center, XYf size);
 // The patch of an "RGB" or "uint8" matrix (a new matrix of that type in the tool's state's
 // current scope) and the items "Center" and "ROI" drawn: without `rotate` the box around the
 // rounded pixel centre (none when it leaves the image); with it the region's grid of points
-// mapped to pixels, clamped into the image and sampled bilinearly (always a patch, unless the
-// rounded size is below 1 or too large).
+// mapped to pixels, clamped into the image and sampled bilinearly (always a patch, of one pixel
+// at least; a size beyond the patch limit raises an error).
 void* CutRegionPatch(TVisualCheckerTool& tool, const void* image, XYf center, XYf size, bool rotate);
 // The box of the first point list of a text (tool coordinates): one point is the centre of a box
 // of the region's size, more points their bounding box.  False when the text names none.
@@ -39,8 +39,8 @@ void DrawPickBox(TVisualCheckerTool& tool, const TPixelBox& box);
 // (`onPaste`), else SET of the box, the centre or a point, and GET of the centre and the box.
 bool MatcherRegionCommand(TVisualCheckerTool& tool, TZylCmd& cmd, std::string& answer, XYf& center, XYf& size,
                           const std::function<void()>& onPaste);
-// SET REFERENCE of a matcher with the family key ("COLOR", "TEXTURE"): names checked (status text
-// "Invalid name"), "CODE" for a new class, the box of "VALUE" taught by `teach(class, code,
+// SET REFERENCE of a matcher with the family key ("COLOR", "TEXTURE"): names checked (a bad one
+// teaches nothing and falls to the framework's refusal), "CODE" for a new class, the box of "VALUE" taught by `teach(class, code,
 // name, box)`.  True when a reference was taught.
 bool MatcherTeachCommand(TVisualCheckerTool& tool, TZylCmd& cmd, const std::string& family, XYf regionSize,
                          const std::function<bool(const std::string&, int32_t, const std::string&, const TPixelBox&)>& teach);

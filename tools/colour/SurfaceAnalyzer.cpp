@@ -20,6 +20,8 @@ namespace {
 
 const char* const kLinkKeys[5] = {"CenterXVID", "CenterYVID", "SizeXVID", "SizeYVID", "AngleVID"};
 enum { kCenterX, kCenterY, kSizeX, kSizeY, kAngle };
+// the pick of a teaching command is drawn red (0x00BBGGRR)
+constexpr uint32_t kCommandPickColor = 255;
 
 }  // namespace
 
@@ -287,13 +289,13 @@ bool TSurfaceAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     return TRegionGridTool::ExecuteCmd(cmd, answer);
   }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("VALUE")) {
-    if (cmd.HasKey("COLOR") && TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_)) {
+    if (cmd.HasKey("COLOR") && TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_, kCommandPickColor)) {
       UpdateReferenceFeatures();
       if (TOverlay* o = Overlay()) o->Refresh();
       ClassesChanged(true, false);
       return true;
     }
-    if (cmd.HasKey("TEXTURE") && TeachSwitchedReference(*this, cmd, "TEXTURE", PasteAngle, true, false, textures_)) {
+    if (cmd.HasKey("TEXTURE") && TeachSwitchedReference(*this, cmd, "TEXTURE", PasteAngle, true, false, textures_, kCommandPickColor)) {
       UpdateReferenceFeatures();
       if (TOverlay* o = Overlay()) o->Refresh();
       ClassesChanged(false, true);

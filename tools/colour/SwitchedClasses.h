@@ -199,19 +199,16 @@ bool CutViewRegion(TVisualCheckerTool& tool, XYf center, XYf size, float angle, 
 // SET REFERENCE of a grid analyser: the class named by the command's `family` key (made with the
 // command's "CODE" when new, enabled, active and blue), the reference "NAME" (else the next
 // free "%.3d"; an existing one keeps its creation time and switch and gets the new pixels),
-// "PickRect" drawn.  Names are checked (status text "Invalid name").  False when nothing was
-// taught.
+// "PickRect" drawn in `pickColor`.  A name that fails `IsValidClassName` teaches nothing, so
+// the command falls to the framework's refusal.  False when nothing was taught.
 template <class List>
 bool TeachSwitchedReference(TVisualCheckerTool& tool, TZylCmd& cmd, const std::string& family, bool pasteAngle,
-                            bool grey, bool rgbOnly, List& list) {
+                            bool grey, bool rgbOnly, List& list, uint32_t pickColor) {
   const std::string className = cmd.GetValue(family);
   const bool named = cmd.HasKey("NAME");
   const std::string refName = cmd.GetValue("NAME");
   // names taught by command are checked, so the name answers stay script literals
-  if (!IsValidClassName(className) || (named && !IsValidClassName(refName))) {
-    tool.SetStatusText("Invalid name");
-    return false;
-  }
+  if (!IsValidClassName(className) || (named && !IsValidClassName(refName))) return false;
   TPatchPixels patch("");
   std::vector<XYf> pick;
   if (!CutCommandPatch(tool, cmd.GetValue("VALUE"), pasteAngle, grey, rgbOnly, patch, pick)) return false;
@@ -225,7 +222,7 @@ bool TeachSwitchedReference(TVisualCheckerTool& tool, TZylCmd& cmd, const std::s
   auto* ref = c->Find(name);
   if (!ref) ref = c->NewReference(name);
   ref->TakePixels(patch);
-  DrawPickRect(tool, pick);
+  DrawPickRect(tool, pick, pickColor);
   return true;
 }
 

@@ -99,8 +99,9 @@ TEST_F(ColorAnalyzerTest, ReferenceNamesCountOnPastTakenOnes) {
   EXPECT_EQ(r->Width, 10);
   EXPECT_NEAR(r->Features.I, 93, 0.5);  // (220 + 30 + 30) / 3
   EXPECT_EQ(CountOverlayItems(*ca, "PickRect"), 1);
-  // names that would break the script literals are refused
+  // names that would break the script literals are refused: the command does not apply
   EXPECT_FALSE(RunCmd(*ca, "SET;OBJECT=REFERENCE;COLOR=a,b;VALUE=((10;10),(10;20),(20;20),(20;10))"));
+  EXPECT_NE(test::StatusText(*ca).find("Illegal executeCmd string"), std::string::npos) << test::StatusText(*ca);
   EXPECT_FALSE(RunCmd(*ca, "DELETEALL;COLOR=Nobody"));
   EXPECT_FALSE(RunCmd(*ca, "DELETEALL"));
   EXPECT_TRUE(RunCmd(*ca, "DELETEALL;CONFIRM=YES"));
@@ -170,6 +171,11 @@ TEST_F(ColorAnalyzerTest, CodeGridModesActiveFlagAndLimits) {
   EXPECT_EQ(R(ca, "BlobCount"), 1);
   EXPECT_EQ(Text(ca, "ColorReport"), "({\"name\":\"Red\",\"count\":1,\"coverage\":50.00},)");
   EXPECT_NE(Text(ca, "CodeResult").find("2,2,2,2,2,"), std::string::npos);
+  // a name of an older stored configuration goes through the report's separator rewriting
+  ca->Colors().Find("Red")->Name = "Dark,red;x";
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Text(ca, "ColorReport"), "({\"name\":\"Dark.red,x\",\"count\":1,\"coverage\":50.00},)");
+  ca->Colors().Find("Dark,red;x")->Name = "Red";
   // a maximum distance below every cell's leaves them all unknown
   ca->Distance.ActiveMax = true;
   ca->Distance.Max = -1;
@@ -248,8 +254,9 @@ TEST_F(ColorAnalyzerTest, GridSizesCountsAndOrder) {
 TEST_F(ColorAnalyzerTest, BadInputRegionsAndCommands) {
   EXPECT_FALSE(ca->Execute(nullptr));
   EXPECT_EQ(Text(ca, "StatusText"), "Bad image pointer");
+  ca->Reset();
   EXPECT_FALSE(ca->Execute(Image(cv::Mat(20, 20, CV_8U, cv::Scalar(1)))));
-  EXPECT_EQ(Text(ca, "StatusText"), "Bad image pointer");
+  EXPECT_EQ(Text(ca, "StatusText"), "");  // not RGB: no text
   Show(Canvas(100, 100, kRed));
   ca->Center = {400, 400};
   EXPECT_FALSE(Run());

@@ -147,8 +147,9 @@ TEST_F(ColorMatcherTest, RankingSeparationAndLimits) {
 TEST_F(ColorMatcherTest, BadImagesAndRegions) {
   EXPECT_FALSE(cm->Execute(nullptr));
   EXPECT_EQ(Text(cm, "StatusText"), "Bad image pointer");
+  cm->Reset();
   EXPECT_FALSE(cm->Execute(Image(cv::Mat(20, 20, CV_8U, cv::Scalar(5)))));
-  EXPECT_EQ(Text(cm, "StatusText"), "Bad image pointer");
+  EXPECT_EQ(Text(cm, "StatusText"), "");  // not RGB: no text
   cm->Reset();
   EXPECT_FALSE(RunAt(3, 3));  // the box reaches out of the image
   EXPECT_EQ(Text(cm, "StatusText"), "ROI outside image");
@@ -159,6 +160,21 @@ TEST_F(ColorMatcherTest, BadImagesAndRegions) {
   EXPECT_TRUE(RunAt(2, 2));
   EXPECT_NEAR(R(cm, "R"), 220, 1e-9);
   EXPECT_EQ(cm->Patch() ? kravik::arrRows(cm->Patch()) : 0, 10);
+  // rotated, a size that rounds to nothing still gives a patch (one pixel)
+  cm->Size = {0.2f, 0.2f};
+  EXPECT_TRUE(RunAt(50, 50));
+  EXPECT_EQ(cm->Patch() ? kravik::arrRows(cm->Patch()) * kravik::arrCols(cm->Patch()) : 0, 1);
+  EXPECT_NEAR(R(cm, "R"), 220, 1e-9);
+  // only a size beyond memory is refused, as an error of the run, not as a region outside
+  std::vector<std::string> errors;
+  list.OnError = [&errors](void*, const std::string& t) { errors.push_back(t); };
+  cm->Size = {1e6f, 1e6f};
+  EXPECT_FALSE(RunAt(50, 50));
+  EXPECT_NE(Text(cm, "StatusText"), "ROI outside image");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("EXCEPTION: "), std::string::npos) << errors[0];
+  cm->Size = {10, 10};
+  EXPECT_TRUE(RunAt(2, 2));
   // no colours: the best-colour results stay unset, the lists are empty
   EXPECT_FALSE(Valid(cm, "Color"));
   EXPECT_EQ(Text(cm, "Color[]"), "()");

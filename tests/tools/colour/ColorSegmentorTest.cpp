@@ -202,23 +202,44 @@ TEST_F(ColorSegmentorTest, FiltersOnAnEightBitImage) {
   EXPECT_EQ(CountOverlayItems(*seg, "ROI"), 0);
 }
 
-TEST_F(ColorSegmentorTest, FailuresLeaveTheDestinationAlone) {
+// A run that makes no new image replaces the destination by none, so later tools never see the
+// segmentation of an earlier image; an exception leaves the destination as it was.
+TEST_F(ColorSegmentorTest, FailuresReplaceTheDestinationByNone) {
+  auto fill = [this] {
+    ASSERT_TRUE(seg->Execute(Image(GreenOnGrey())));
+    ASSERT_FALSE(CacheImage("Out").empty());
+  };
+  // a hue base with an 8-bit image is an exception: the destination stays
+  fill();
   const cv::Mat before = CacheImage("Out");
-  // no matrix
-  EXPECT_FALSE(seg->Execute(nullptr));
-  EXPECT_EQ(Text(seg, "StatusText"), "Bad image pointer");
-  // a hue base with an 8-bit image is an exception
   seg->DestSource = 0;
   EXPECT_FALSE(seg->Execute(Image(cv::Mat(6, 6, CV_8U, cv::Scalar(3)))));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].find("Seg - TColorSegmentor EXCEPTION: "), 0u) << errors[0];
-  // a region outside the image
+  ASSERT_EQ(CacheImage("Out").size(), before.size());
+  EXPECT_EQ(cv::countNonZero(CacheImage("Out") != before), 0);
   seg->DestSource = 2;
+  // no matrix
+  fill();
+  EXPECT_FALSE(seg->Execute(nullptr));
+  EXPECT_EQ(Text(seg, "StatusText"), "Bad image pointer");
+  EXPECT_TRUE(CacheImage("Out").empty());
+  // a matrix of another element type: no text
+  fill();
+  seg->Reset();
+  EXPECT_FALSE(seg->Execute(Image(cv::Mat(6, 6, CV_32F, cv::Scalar(3)))));
+  EXPECT_EQ(Text(seg, "StatusText"), "");
+  EXPECT_FALSE(Valid(seg, "Masked"));
+  EXPECT_TRUE(CacheImage("Out").empty());
+  // a region outside the image
+  fill();
+  seg->Reset();
   seg->ROI = true;
   seg->Center = {500, 500};
   EXPECT_FALSE(seg->Execute(Image(GreenOnGrey())));
+  EXPECT_EQ(Text(seg, "StatusText"), "ROI outside image");
   EXPECT_FALSE(Valid(seg, "Masked"));
-  EXPECT_EQ(cv::countNonZero(CacheImage("Out") != before), 0);
+  EXPECT_TRUE(CacheImage("Out").empty());
 }
 
 TEST_F(ColorSegmentorTest, RegionCommandsAndStore) {

@@ -66,6 +66,10 @@ TEST_F(SurfaceAnalyzerTest, TexturesTaughtOnOneCellEachClassifyTheirRegions) {
   ASSERT_TRUE(Teach("TEXTURE=Gravel;CODE=3;VALUE=" + Box(0, 336, 48, 384)));
   EXPECT_EQ(sa->Textures().Find("Grass")->GetReference(0)->Width, 48);
   EXPECT_EQ(CountOverlayItems(*sa, "PickRect"), 1);
+  // the command's pick is drawn red, dotted
+  ASSERT_TRUE(test::OverlayPolygon(*sa, "PickRect"));
+  EXPECT_EQ(test::OverlayPolygon(*sa, "PickRect")->edgeColor, 255u);
+  EXPECT_EQ(test::OverlayPolygon(*sa, "PickRect")->edgeStyle, 2);
   ASSERT_TRUE(Run());
   EXPECT_EQ(R(sa, "Rows"), 3);
   EXPECT_EQ(R(sa, "Cols"), 9);
@@ -208,7 +212,7 @@ TEST_F(SurfaceColourTest, BadImagesAndTheWatchedCell) {
   EXPECT_EQ(Text(sa, "StatusText"), "Bad image pointer");
   sa->Reset();
   EXPECT_FALSE(sa->Execute(Image(cv::Mat(40, 40, CV_32F, cv::Scalar(1)))));
-  EXPECT_EQ(Text(sa, "StatusText"), "Image is neither 8-bit grey nor RGB");
+  EXPECT_EQ(Text(sa, "StatusText"), "");  // neither 8-bit nor RGB: no text
   sa->Reset();
   EXPECT_FALSE(sa->Execute(Image(cv::Mat(40, 40, CV_16U, cv::Scalar(1)))));
   // the frame watches cell (2, 1): it is told that cell's features and winner

@@ -170,7 +170,7 @@ TEST_F(TextureMatcherTest, ImagesOfOtherTypes) {
   EXPECT_EQ(Text(tm, "StatusText"), "Bad image pointer");
   tm->Reset();
   EXPECT_FALSE(tm->Execute(Image(cv::Mat(100, 100, CV_32F, cv::Scalar(1)))));
-  EXPECT_EQ(Text(tm, "StatusText"), "Image is neither 8-bit grey nor RGB");
+  EXPECT_EQ(Text(tm, "StatusText"), "");  // neither 8-bit nor RGB: no text
   tm->Reset();
   EXPECT_FALSE(RunAt(10, 10));  // the box leaves the image
   EXPECT_EQ(Text(tm, "StatusText"), "ROI outside image");

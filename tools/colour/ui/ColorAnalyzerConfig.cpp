@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "checker/RoiExtraction.h"
+#include "checker/ToolClipboard.h"
 #include "checker/ToolMapping.h"
 #include "checker/ToolViews.h"
 #include "checker/ui/EditValues.h"
@@ -296,18 +297,8 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   UpdateActions();
 }
 
-void TColorAnalyzerConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  for (QLineEdit* e : {eGridSizeX, eGridSizeY, eUsePercent, eCenterX, eCenterY, edX, edY, eAngle, eMinDistance,
-                       eMaxDistance, eMinSeparation, eMidSepThresh, eCloseSepThresh})
-    TextToFloat(e->text());
-  for (QLineEdit* e : {eGridRows, eGridCols, eMaxVis, eSmoothFactor}) TextToInt(e->text());
-  HoleFilter.Validate();
-  Sort.Validate();
-  Filters.Validate();
-  Measure.Validate();
-}
-
+// Settings are taken in order; an edit that is no number raises its conversion error and the
+// settings after it are not taken.
 void TColorAnalyzerConfig::ControlsToTool() {
   TCustomCheckerToolConfig::ControlsToTool();
   TColorAnalyzer* t = Analyzer();
@@ -384,16 +375,7 @@ double TColorAnalyzerConfig::EditNumber(QLineEdit* e, double fallback) const {
 
 XYf TColorAnalyzerConfig::CellSize(XYf at) const {
   TColorAnalyzer* t = Analyzer();
-  if (cbUseCount->isChecked()) {
-    const double rows = EditNumber(eGridRows, 0), cols = EditNumber(eGridCols, 0);
-    if (rows <= 0 || cols <= 0) return {10, 10};
-    return {float(EditNumber(edX, 0) / rows), float(EditNumber(edY, 0) / cols)};
-  }
-  const double gx = EditNumber(eGridSizeX, -1), gy = EditNumber(eGridSizeY, -1);
-  if (gx < 0 || gy < 0 || !t) return {10, 10};
-  const Lin2f step = LocalToPixLine(*t, t->ArrState, Lin2f{at, {1, 0}});
-  const double s = std::hypot(step.d.x, step.d.y);
-  return s > 0 ? XYf{float(gx / s), float(gy / s)} : XYf{10, 10};
+  return t ? TCellEdits{edX, edY, eGridRows, eGridCols, eGridSizeX, eGridSizeY, cbUseCount}.Local(*t, at) : XYf{10, 10};
 }
 
 void TColorAnalyzerConfig::UpdateActions() {
@@ -410,14 +392,8 @@ void TColorAnalyzerConfig::ShowPickPreview() {
   TOverlay* o = t->Overlay();
   if (!o) return;
   // a cell of the grid in pixels around the point
-  double w = EditNumber(eGridSizeX, -1), h = EditNumber(eGridSizeY, -1);
-  if (cbUseCount->isChecked()) {
-    const XYf local = CellSize(pick.Center);
-    const Lin2f step = LocalToPixLine(*t, t->ArrState, Lin2f{pick.Center, {1, 0}});
-    const double s = std::hypot(step.d.x, step.d.y);
-    w = local.x * s, h = local.y * s;
-  }
-  if (w < 0 || h < 0) w = h = 10;
+  const XYf cell = TCellEdits{edX, edY, eGridRows, eGridCols, eGridSizeX, eGridSizeY, cbUseCount}.Pixels(*t, pick.Center);
+  const double w = cell.x, h = cell.y;
   const XYf c = LocalToPixPoint(*t, t->ArrState, pick.Center);
   o->DeleteItem("PasteROI");
   o->SetVertexStyle(0, 0xFF0000, 1);
@@ -440,15 +416,16 @@ void TColorAnalyzerConfig::AddReference() {
   TPatchPixels patch(name);
   std::vector<XYf> corners;
   if (!CutViewRegion(*t, pick.Center, pick.Size, pick.Angle, false, true, patch, corners)) return;
+  ClipboardText().SetText("");
   TCMColorReference* ref = c->NewReference(name);
   ref->TakePixels(patch);
   ref->ComputeFeatures(t->ArrState);
-  DrawPickRect(*t, corners);
   Panel->Lists->RefreshClasses();
   Panel->Lists->RefreshReferences(name);
   Panel->ShowSelectedReference();
   ModelEdited();
   BuildSeparation();
+  DrawPickRect(*t, corners);
 }
 
 void TColorAnalyzerConfig::ComputeFeatures() {

@@ -31,7 +31,6 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
 
   bool Sizeable() const override { return true; }
   void ToolToControls(TCustomCheckerTool& tool) override;
-  void ValidateControls() override;
   void ControlsToTool() override;
   void Update() override;
 

@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "checker/ToolMapping.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
@@ -20,6 +23,20 @@ namespace zyl {
 using namespace frameui;
 
 namespace {
+
+std::optional<double> EditValue(const QLineEdit* e) {
+  try {
+    return TextToFloat(e->text());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The pixel length of a unit step along x at the point.
+double ScaleAt(TCustomCheckerTool& tool, XYf at) {
+  const Lin2f step = LocalToPixLine(tool, tool.ArrState, Lin2f{at, {1, 0}});
+  return std::hypot(step.d.x, step.d.y);
+}
 
 const char* const kFilterNames[8] = {"BlobArea", "HoleCount", "AxisRatio", "Angle",
                                      "BoxLength", "BoxWidth", "ContourArea", "Circularity"};
@@ -83,23 +100,37 @@ void BuildBlobFilterGroups(QWidget* parent, QGridLayout* into, TBlobFilterContro
   }
 }
 
+namespace {
+// The hole count bounds are whole numbers.
+constexpr int kHoleCountFilter = 1;
+QString BoundText(int filter, double v) {
+  return filter == kHoleCountFilter ? QString::number(static_cast<long long>(std::llround(v))) : FloatText(v, 3);
+}
+double ReadBound(int filter, const QLineEdit* e) {
+  return filter == kHoleCountFilter ? TextToInt(e->text()) : TextToFloat(e->text());
+}
+}  // namespace
+
 void TBlobFilterControls::ToControls(TRangeFilter* const filters[kCount]) {
   for (int i = 0; i < kCount; ++i) {
     cbActiveMin[i]->setChecked(filters[i]->ActiveMin);
     cbActiveMax[i]->setChecked(filters[i]->ActiveMax);
-    eMin[i]->setText(FloatText(filters[i]->Min, 3));
-    eMax[i]->setText(FloatText(filters[i]->Max, 3));
+    eMin[i]->setText(BoundText(i, filters[i]->Min));
+    eMax[i]->setText(BoundText(i, filters[i]->Max));
   }
 }
 
 void TBlobFilterControls::Validate() const {
-  for (int i = 0; i < kCount; ++i) TextToFloat(eMin[i]->text()), TextToFloat(eMax[i]->text());
+  for (int i = 0; i < kCount; ++i) ReadBound(i, eMin[i]), ReadBound(i, eMax[i]);
 }
 
 void TBlobFilterControls::ToFilters(TRangeFilter* const filters[kCount]) const {
-  for (int i = 0; i < kCount; ++i)
-    *filters[i] = {cbActiveMin[i]->isChecked(), cbActiveMax[i]->isChecked(), TextToFloat(eMin[i]->text()),
-                   TextToFloat(eMax[i]->text())};
+  for (int i = 0; i < kCount; ++i) {
+    filters[i]->ActiveMin = cbActiveMin[i]->isChecked();
+    filters[i]->ActiveMax = cbActiveMax[i]->isChecked();
+    filters[i]->Min = ReadBound(i, eMin[i]);
+    filters[i]->Max = ReadBound(i, eMax[i]);
+  }
 }
 
 THoleFilterControls BuildHoleFilterGroup(QWidget* parent) {
@@ -172,6 +203,29 @@ void TSortControls::ToSettings(int32_t& order, bool& area, bool& x, bool& y, flo
   x = cbAscendingX->isChecked();
   y = cbAscendingY->isChecked();
   distance = static_cast<float>(TextToFloat(eDistThreshold->text()));
+}
+
+XYf TCellEdits::Local(TCustomCheckerTool& tool, XYf at) const {
+  if (UseCount->isChecked()) {
+    const auto dx = EditValue(SizeX), dy = EditValue(SizeY), rows = EditValue(Rows), cols = EditValue(Cols);
+    if (!dx || !dy || !rows || !cols || *rows == 0 || *cols == 0) return {10, 10};
+    return {float(*dx / *rows), float(*dy / *cols)};
+  }
+  const auto gx = EditValue(GridX), gy = EditValue(GridY);
+  const double s = ScaleAt(tool, at);
+  if (!gx || !gy || !(s > 0)) return {10, 10};
+  return {float(*gx / s), float(*gy / s)};
+}
+
+XYf TCellEdits::Pixels(TCustomCheckerTool& tool, XYf at) const {
+  if (UseCount->isChecked()) {
+    const XYf local = Local(tool, at);
+    const double s = ScaleAt(tool, at);
+    return {float(local.x * s), float(local.y * s)};
+  }
+  const auto gx = EditValue(GridX), gy = EditValue(GridY);
+  if (!gx || !gy) return {10, 10};
+  return {float(*gx), float(*gy)};
 }
 
 }  // namespace zyl

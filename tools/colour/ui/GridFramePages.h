@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "foundation/VectorAlgebra.h"
 #include "tools/colour/GridBlobs.h"
 
 class QCheckBox;
@@ -29,6 +30,21 @@ void ConnectRegionCopyPaste(TCustomCheckerToolConfig* frame, QPushButton* paste,
                             QLineEdit* angle);
 
 QLineEdit* LabelledEdit(QGridLayout* l, int row, int col, const QString& caption, const char* name, QWidget* parent);
+
+class TCustomCheckerTool;
+// The grid edits a pick's cell is sized by: "dX", "dY", "Grid rows", "Grid cols", "Grid-X (pix)",
+// "Grid-Y (pix)" and "Use rows/cols".
+struct TCellEdits {
+  QLineEdit *SizeX, *SizeY, *Rows, *Cols, *GridX, *GridY;
+  QCheckBox* UseCount;
+  // One cell at the point in the tool's coordinates: (dX / rows, dY / cols) with "Use rows/cols",
+  // else the pixel edits over the scale at the point (the pixel length of a unit step along x);
+  // (10, 10) when an edit is no number.
+  XYf Local(TCustomCheckerTool& tool, XYf at) const;
+  // The same cell in pixels: with "Use rows/cols" the local size times the scale at the point,
+  // else the pixel edits; (10, 10) when an edit is no number.
+  XYf Pixels(TCustomCheckerTool& tool, XYf at) const;
+};
 
 // Groups "Blob area", "Hole count", "Axis ratio", "Angle", "Length of bounding box", "Width of
 // bounding box", "Contour area", "Blob circularity" (in this order), each with

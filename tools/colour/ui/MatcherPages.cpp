@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kDistanceRole = Qt::UserRole;
 constexpr int kAcceptedRole = Qt::UserRole + 1;
+constexpr int kSortNameRole = Qt::UserRole + 2;
 
 class TFeatureItem : public QTreeWidgetItem {
  public:
@@ -41,7 +42,7 @@ class TFeatureItem : public QTreeWidgetItem {
     if (a != b) return a < b;
     const bool aa = data(0, kAcceptedRole).toBool(), ba = other.data(0, kAcceptedRole).toBool();
     if (aa != ba) return aa;
-    return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    return data(0, kSortNameRole).toString().compare(other.data(0, kSortNameRole).toString(), Qt::CaseInsensitive) < 0;
   }
 };
 
@@ -186,13 +187,14 @@ QMenu* BuildFeatureMenu(QWidget* frame, QTreeWidget* list, QAction*& showDeviati
 }
 
 QTreeWidgetItem* NewFeatureRow(QTreeWidget* list, bool measured, const QString& caption, TRowIcon icon,
-                               double distance, bool accepted) {
+                               double distance, bool accepted, const QString& sortName) {
   auto* item = new TFeatureItem(list);
   item->measured = measured;
   item->setText(0, caption);
   item->setIcon(0, RowIcon(icon));
   item->setData(0, kDistanceRole, distance);
   item->setData(0, kAcceptedRole, accepted);
+  item->setData(0, kSortNameRole, sortName.isEmpty() ? caption : sortName);
   return item;
 }
 

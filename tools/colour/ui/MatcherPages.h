@@ -85,9 +85,10 @@ QTreeWidget* BuildFeatureList(QWidget* page, const QString& title, const QString
 // call `refill`.
 QMenu* BuildFeatureMenu(QWidget* frame, QTreeWidget* list, QAction*& showDeviation, QAction*& showAll,
                         const std::function<void()>& refill);
-// A row of the features list; its cells from column 1 are right-aligned.
+// A row of the features list; its cells from column 1 are right-aligned.  Equal distances and
+// acceptance sort by `sortName` without regard to case (the caption when empty).
 QTreeWidgetItem* NewFeatureRow(QTreeWidget* list, bool measured, const QString& caption, TRowIcon icon,
-                               double distance, bool accepted);
+                               double distance, bool accepted, const QString& sortName = {});
 void SetFeatureCell(QTreeWidgetItem* row, int column, const QString& text);
 
 // The class and reference lists of a family ("Color" or "Texture"): "lv<Family>s" with the

@@ -17,8 +17,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "checker/Checker.h"
+#include "checker/ToolClipboard.h"
 #include "checker/ToolMapping.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FeatureEdit.h"
@@ -164,16 +166,16 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   right->addStretch();
   sl->addLayout(right, 1);
   for (TSwitchedClassPanel* p : {ColorPanel, TexturePanel}) {
-    connect(p, &TSwitchedClassPanel::SelectionChanged, this, &TSurfaceAnalyzerConfig::UpdateTeachActions);
-    connect(p, &TSwitchedClassPanel::Edited, this, [this, p] {
-      MarkEdited();
-      if (p == ColorPanel) FillColorSeparation();
-      else FillTextureSeparation();
-    });
+    connect(p, &TSwitchedClassPanel::SelectionChanged, this, Guarded([this] { UpdateTeachActions(); }));
+    connect(p, &TSwitchedClassPanel::Edited, this, Guarded([this, p] {
+              MarkEdited();
+              if (p == ColorPanel) FillColorSeparation();
+              else FillTextureSeparation();
+            }));
   }
-  connect(ColorPanel, &TSwitchedClassPanel::AddReferenceRequested, this, &TSurfaceAnalyzerConfig::AddColorReference);
+  connect(ColorPanel, &TSwitchedClassPanel::AddReferenceRequested, this, Guarded([this] { AddColorReference(); }));
   connect(TexturePanel, &TSwitchedClassPanel::AddReferenceRequested, this,
-          &TSurfaceAnalyzerConfig::AddTextureReference);
+          Guarded([this] { AddTextureReference(); }));
 
   // ---- Classification ----
   QWidget* cls = AddPage("tsClassification", "Classification");
@@ -207,7 +209,7 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   for (int i = 0; i < 5; ++i) {
     rbType[i] = TaggedRadio(type, kTypeNames[i], kTypeCaptions[i], i);
     tyl->addWidget(rbType[i]);
-    connect(rbType[i], &QRadioButton::clicked, this, [this] { EnableControls(); });
+    connect(rbType[i], &QRadioButton::clicked, this, Guarded([this] { EnableControls(); }));
   }
   kl->addWidget(type, 1, 1);
   kl->setRowStretch(2, 1);
@@ -233,9 +235,9 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   eTextureCloseSepThresh =
       LabelledEdit(rsl, 5, 0, "Closest texture separation warning threshold", "eTextureCloseSepThresh", refSep);
   for (QLineEdit* e : {eColorMidSepThresh, eColorCloseSepThresh})
-    connect(e, &QLineEdit::editingFinished, this, [this] { FillColorSeparation(); });
+    connect(e, &QLineEdit::editingFinished, this, Guarded([this] { FillColorSeparation(); }));
   for (QLineEdit* e : {eTextureMidSepThresh, eTextureCloseSepThresh})
-    connect(e, &QLineEdit::editingFinished, this, [this] { FillTextureSeparation(); });
+    connect(e, &QLineEdit::editingFinished, this, Guarded([this] { FillTextureSeparation(); }));
   pcSeparation->addTab(refSep, "Reference separation");
   QWidget* curSep = new QWidget(pcSeparation);
   curSep->setObjectName("tsCurrentSeparation");
@@ -265,10 +267,10 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
     a->setCheckable(true);
     addAction(a);
     menu->addAction(a);
-    connect(a, &QAction::triggered, this, [this] {
-      FillCurrentSeparation();
-      Changed();
-    });
+    connect(a, &QAction::triggered, this, Guarded([this] {
+              FillCurrentSeparation();
+              Changed();
+            }));
     connect(list, &QWidget::customContextMenuRequested, this,
             [menu, list](const QPoint& p) { PopupMenu(*menu, list->viewport()->mapToGlobal(p)); });
     return a;
@@ -342,7 +344,7 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   eShowLimit = Edit(vis, "eShowLimit");
   for (QRadioButton* b : {rbShowAll, rbShowDominant, rbShowLimit}) {
     vl->addWidget(b);
-    connect(b, &QRadioButton::clicked, this, [this] { EnableControls(); });
+    connect(b, &QRadioButton::clicked, this, Guarded([this] { EnableControls(); }));
   }
   vl->addWidget(eShowLimit);
   side->addWidget(vis);
@@ -361,9 +363,13 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   FeatureStatistics = new TFeatureStatistics(statsPage);
   (new QVBoxLayout(statsPage))->addWidget(FeatureStatistics);
   pcBlobs->addTab(statsPage, "Statistics");
-  FeatureEdit->OnCanGetReferences = [this](TFeatureEdit*) { return FeatureEditCanGetReferences(); };
+  FeatureEdit->OnCanGetReferences = [this](TFeatureEdit*) {
+    bool can = false;
+    Guarded([this, &can] { can = FeatureEditCanGetReferences(); })();
+    return can;
+  };
   FeatureEdit->OnGetReferences = [this](TFeatureEdit*, const std::vector<std::string>& names, const std::string& selected) {
-    FeatureEditGetReferences(names, selected);
+    Guarded([&] { FeatureEditGetReferences(names, selected); })();
   };
   FeatureEdit->OnReferencesChanged = [this](TFeatureEdit*) { Changed(); };
   FeatureEdit->OnFeatureListChanged = [this](TFeatureEdit*) { FeatureStatistics->UpdateList(); };
@@ -372,19 +378,19 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
 
   SetRoiSheet(setup);
   RegionKind = 0;
-  connect(cbWholeImage, &QCheckBox::clicked, this, [this] { EnableControls(); });
+  connect(cbWholeImage, &QCheckBox::clicked, this, Guarded([this] { EnableControls(); }));
   connect(cbPasteAngle, &QCheckBox::clicked, this, [this] {
     RegionKind = cbPasteAngle->isChecked() ? 1 : 0;
     ShowPasteRoiPreview();
   });
-  connect(cbUseCount, &QCheckBox::clicked, this, [this] { EnableControls(); });
-  connect(cbCodeResult, &QCheckBox::clicked, this, [this] { EnableControls(); });
+  connect(cbUseCount, &QCheckBox::clicked, this, Guarded([this] { EnableControls(); }));
+  connect(cbCodeResult, &QCheckBox::clicked, this, Guarded([this] { EnableControls(); }));
   for (QLineEdit* e : {eGridSizeX, eGridSizeY, eGridRows, eGridCols})
-    connect(e, &QLineEdit::textChanged, this, [this] { UpdateTeachActions(); });
+    connect(e, &QLineEdit::textChanged, this, Guarded([this] { UpdateTeachActions(); }));
   for (QTabWidget* w : {pcConfig, pcSeparation})
-    connect(w, &QTabWidget::currentChanged, this, [this] { UpdateTeachActions(); });
+    connect(w, &QTabWidget::currentChanged, this, Guarded([this] { UpdateTeachActions(); }));
   ConnectRegionCopyPaste(this, bPasteROI, bCopyROI, cbWholeImage, cbPasteAngle, eCenterX, eCenterY, eSizeX, eSizeY, eAngle);
-  SubscribeClipboardChange(this, [this](const void*) { UpdateTeachActions(); }, &colors_);
+  SubscribeClipboardChange(this, [handler = Guarded([this] { UpdateTeachActions(); })](const void*) { handler(); }, &colors_);
 }
 
 TSurfaceAnalyzerConfig::~TSurfaceAnalyzerConfig() {
@@ -401,6 +407,22 @@ TSurfaceAnalyzerConfig::~TSurfaceAnalyzerConfig() {
 }
 
 TSurfaceAnalyzer* TSurfaceAnalyzerConfig::Analyzer() const { return dynamic_cast<TSurfaceAnalyzer*>(Tool()); }
+
+TSurfaceAnalyzer& TSurfaceAnalyzerConfig::GetTool() const {
+  TSurfaceAnalyzer* t = Analyzer();
+  if (!t) throw std::runtime_error("Config error");
+  return *t;
+}
+
+std::function<void()> TSurfaceAnalyzerConfig::Guarded(std::function<void()> handler) {
+  return [this, handler = std::move(handler)] {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ShowError(QString::fromStdString(e.what()), this);
+    }
+  };
+}
 
 void TSurfaceAnalyzerConfig::MarkEdited() {
   edited_ = true;
@@ -508,32 +530,11 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   UpdateTeachActions();
 }
 
-void TSurfaceAnalyzerConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  TSurfaceAnalyzer* t = Analyzer();
-  for (QLineEdit* e : {eCenterX, eCenterY, eSizeX, eSizeY, eAngle})
-    if (!e->text().trimmed().isEmpty() && !(t && t->Checker().FindResultItemByCaption(ToStd(e->text()))))
-      TextToFloat(e->text());
-  for (QLineEdit* e : {eGridSizeX, eGridSizeY, eUsePercent, eColorMidSepThresh, eColorCloseSepThresh,
-                       eTextureMidSepThresh, eTextureCloseSepThresh})
-    TextToFloat(e->text());
-  for (QLineEdit* e : {eGridRows, eGridCols, eColorHorizDecimation, eColorVertDecimation, eCurrentSepRow,
-                       eCurrentSepCol, eSmoothFactor, eShowLimit})
-    TextToInt(e->text());
-  Measure.Validate();
-  ColorLimits.Validate();
-  TextureLimits.Validate();
-  Texture.Validate();
-  HoleFilter.Validate();
-  Sort.Validate();
-  Filters.Validate();
-  FeatureEdit->CheckControls();
-}
-
+// Settings are taken in order; an edit that is no number raises its conversion error and the
+// settings before it keep their new values.
 void TSurfaceAnalyzerConfig::ControlsToTool() {
   TCustomCheckerToolConfig::ControlsToTool();
-  TSurfaceAnalyzer* t = Analyzer();
-  if (!t) return;
+  TSurfaceAnalyzer* t = &GetTool();
   ApplyReferenceCombo(*t, cbReference);
   t->WholeImage = cbWholeImage->isChecked();
   float* values[5] = {&t->Center.x, &t->Center.y, &t->Size.x, &t->Size.y, &t->Angle};
@@ -585,6 +586,7 @@ void TSurfaceAnalyzerConfig::ControlsToTool() {
   t->ShowBlobs = CheckedTag({rbShowAll, rbShowDominant, rbShowLimit});
   t->ShowLimit = TextToInt(eShowLimit->text());
   t->DominantDef = CheckedTag({rbDominantArea, rbDominantCount});
+  FeatureEdit->CheckControls();  // the feature list is written whole or not at all
   FeatureEdit->ControlsToList();
   t->Visible = OverlayColorSelector->GetShowGraphics();
   t->Colors().Assign(colors_);
@@ -624,25 +626,16 @@ void TSurfaceAnalyzerConfig::EnableControls() {
 // ---- teaching ----
 
 XYf TSurfaceAnalyzerConfig::CellSize(XYf at) const {
-  TSurfaceAnalyzer* t = Analyzer();
-  if (cbUseCount->isChecked()) {
-    const double rows = EditNumber(eGridRows, 0), cols = EditNumber(eGridCols, 0);
-    const double dx = EditNumber(eSizeX, -1), dy = EditNumber(eSizeY, -1);
-    if (rows <= 0 || cols <= 0 || dx < 0 || dy < 0) return {10, 10};
-    return {float(dx / rows), float(dy / cols)};
-  }
-  const double gx = EditNumber(eGridSizeX, -1), gy = EditNumber(eGridSizeY, -1);
-  if (gx < 0 || gy < 0 || !t) return {10, 10};
-  const Lin2f step = LocalToPixLine(*t, t->ArrState, Lin2f{at, {1, 0}});
-  const double s = std::hypot(step.d.x, step.d.y);
-  return s > 0 ? XYf{float(gx / s), float(gy / s)} : XYf{10, 10};
+  TSurfaceAnalyzer* t = &GetTool();
+  return t ? TCellEdits{eSizeX, eSizeY, eGridRows, eGridCols, eGridSizeX, eGridSizeY, cbUseCount}.Local(*t, at)
+           : XYf{10, 10};
 }
 
 void TSurfaceAnalyzerConfig::AddColorReference() { AddReference(false); }
 void TSurfaceAnalyzerConfig::AddTextureReference() { AddReference(true); }
 
 void TSurfaceAnalyzerConfig::AddReference(bool texture) {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   TSwitchedClassPanel* panel = texture ? TexturePanel : ColorPanel;
   const int c = panel->Lists->SelectedClass();
   if (!t || c < 0) return;
@@ -652,6 +645,7 @@ void TSurfaceAnalyzerConfig::AddReference(bool texture) {
   TPatchPixels patch("");
   std::vector<XYf> corners;
   if (!CutViewRegion(*t, pick.Center, pick.Size, pick.Angle, texture, !texture, patch, corners)) return;
+  ClipboardText().SetText("");
   std::string name;
   if (texture) {
     TTexture* k = textures_.Get(c);
@@ -664,7 +658,6 @@ void TSurfaceAnalyzerConfig::AddReference(bool texture) {
     TCMColorReference* ref = k->NewReference(name);
     ref->TakePixels(patch);
   }
-  DrawPickRect(*t, corners);
   panel->Lists->RefreshClasses();
   panel->Lists->RefreshReferences(name);
   panel->ShowSelectedReference();
@@ -673,10 +666,12 @@ void TSurfaceAnalyzerConfig::AddReference(bool texture) {
     FillTextureSeparation();
   else
     FillColorSeparation();
+  // last: the refills' action updates clear the pick rectangle
+  DrawPickRect(*t, corners);
 }
 
 void TSurfaceAnalyzerConfig::UpdateTeachActions() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   const bool pick = t && ParsePick(t->PasteText(), false).Ok;
   ColorPanel->UpdateActions(pick);
   TexturePanel->UpdateActions(pick);
@@ -684,7 +679,7 @@ void TSurfaceAnalyzerConfig::UpdateTeachActions() {
 }
 
 void TSurfaceAnalyzerConfig::ShowPickRect() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   TOverlay* o = t ? t->Overlay() : nullptr;
   if (!o) return;
   o->SetVertexStyle(0, 0xFF0000, 1);
@@ -702,15 +697,7 @@ void TSurfaceAnalyzerConfig::ShowPickRect() {
                            float(std::clamp(std::lround(q.y), 0L, long(t->GridCols() - 1)))},
                        G);
     }
-    XYf s;
-    if (cbUseCount->isChecked()) {
-      const XYf local = CellSize(p);
-      const Lin2f step = LocalToPixLine(*t, t->ArrState, Lin2f{p, {1, 0}});
-      const float scale = static_cast<float>(std::hypot(step.d.x, step.d.y));
-      s = {local.x * scale, local.y * scale};
-    } else {
-      s = {float(EditNumber(eGridSizeX, 10)), float(EditNumber(eGridSizeY, 10))};
-    }
+    const XYf s = TCellEdits{eSizeX, eSizeY, eGridRows, eGridCols, eGridSizeX, eGridSizeY, cbUseCount}.Pixels(*t, p);
     const XYf c = LocalToPixPoint(*t, t->ArrState, p);
     o->SetPen(onCell ? 0 : 2, 0xFF0000, onCell ? 2 : 1);
     if (TOverlayPolygon* poly = o->AddPolygon({{c.x - 0.5f * s.x, c.y - 0.5f * s.y},
@@ -727,7 +714,7 @@ void TSurfaceAnalyzerConfig::ShowPickRect() {
 // ---- separation ----
 
 void TSurfaceAnalyzerConfig::ComputeFeatures() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t) return;
   const int ch = t->ColorUseDecimation ? t->ColorHorizDecimation : 1;
   const int cv = t->ColorUseDecimation ? t->ColorVertDecimation : 1;
@@ -740,19 +727,19 @@ void TSurfaceAnalyzerConfig::ComputeFeatures() {
 }
 
 void TSurfaceAnalyzerConfig::FillColorSeparation() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t) return;
   ComputeFeatures();
   const TColorMeasure m = t->Measure;
   FillSeparationList(
       lvColorSeparation, colors_, [](const TCMColor& c) { return c.Enabled; },
       [&m](const TCMColorReference& a, const TCMColorReference& b) { return ColorDistance(a.Features, b.Features, m); },
-      EditNumber(eColorMidSepThresh, t->MidSepThresh), EditNumber(eColorCloseSepThresh, t->CloseSepThresh));
+      EditNumber(eColorMidSepThresh, t->MidSepThresh), EditNumber(eColorCloseSepThresh, t->CloseSepThresh), true);
   ColorPanel->Lists->RefreshIcons();
 }
 
 void TSurfaceAnalyzerConfig::FillTextureSeparation() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t) return;
   ComputeFeatures();
   const TTextureSettings s = t->Texture;
@@ -760,7 +747,7 @@ void TSurfaceAnalyzerConfig::FillTextureSeparation() {
       lvTextureSeparation, textures_, [](const TTexture& c) { return c.Enabled && c.Active; },
       [&s](const TTextureReference& a, const TTextureReference& b) { return s.Distance(a.Features, b.Features); },
       EditNumber(eTextureMidSepThresh, t->TextureMidSepThresh),
-      EditNumber(eTextureCloseSepThresh, t->TextureCloseSepThresh));
+      EditNumber(eTextureCloseSepThresh, t->TextureCloseSepThresh), true);
   TexturePanel->Lists->RefreshIcons();
 }
 
@@ -773,7 +760,7 @@ void TSurfaceAnalyzerConfig::ShowCurrentSeparation(const TCellSeparation& cell) 
 }
 
 void TSurfaceAnalyzerConfig::FillCurrentSeparation() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   for (QTreeWidget* lv : {lvColorFeatures, lvTextureFeatures}) {
     lv->setSortingEnabled(false);
     lv->clear();
@@ -790,7 +777,7 @@ void TSurfaceAnalyzerConfig::FillCurrentSeparation() {
       for (int r = 0; r < c->Count(); ++r) {
         const TCMColorReference* ref = c->GetReference(r);
         QTreeWidgetItem* row = NewFeatureRow(lvColorFeatures, false, ToQ(c->Name + "." + ref->Name), TRowIcon::Good,
-                                             ref->Distance, true);
+                                             ref->Distance, true, ToQ(ref->Name));
         SetFeatureCell(row, 1, QString::asprintf("%.1f", ref->Distance));
         for (int k = 0; k < kColorFeatureCount; ++k) {
           const double v = !deviation ? ref->Features[k]
@@ -812,7 +799,7 @@ void TSurfaceAnalyzerConfig::FillCurrentSeparation() {
       for (int r = 0; r < c->Count(); ++r) {
         const TTextureReference* ref = c->GetReference(r);
         QTreeWidgetItem* row = NewFeatureRow(lvTextureFeatures, false, ToQ(c->Name + "." + ref->Name), TRowIcon::Good,
-                                             ref->Distance, true);
+                                             ref->Distance, true, ToQ(ref->Name));
         SetFeatureCell(row, 1, QString::asprintf("%.1f", ref->Distance));
         for (int k = 0; k < kTextureBands; ++k)
           SetFeatureCell(row, k + 2,
@@ -830,13 +817,13 @@ void TSurfaceAnalyzerConfig::FillCurrentSeparation() {
 
 bool TSurfaceAnalyzerConfig::FeatureEditCanGetReferences() {
   if (rbShowDominant->isChecked()) rbShowAll->setChecked(true);
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   return t && std::lround(t->GetResultFloat("BlobCount")) > 0;
 }
 
 void TSurfaceAnalyzerConfig::FeatureEditGetReferences(const std::vector<std::string>& classNames,
                                                       const std::string& selected) {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t) return;
   const bool constraints = FeatureEdit->cbConstraintsActive->isChecked();
   const bool activeOnly = FeatureEdit->cbActiveClassesOnly->isChecked();
@@ -853,19 +840,19 @@ void TSurfaceAnalyzerConfig::FeatureEditGetReferences(const std::vector<std::str
   ExecDialog(dlg);
   FeatureEdit->cbConstraintsActive->setChecked(constraints);
   FeatureEdit->cbActiveClassesOnly->setChecked(activeOnly);
-  if (TSurfaceAnalyzer* still = Analyzer()) still->ShowRejectedOnly = false;
+  GetTool().ShowRejectedOnly = false;
   Changed();
 }
 
 int TSurfaceAnalyzerConfig::SelectDlgGetCount() {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t || t->ShowBlobs == 1) return 0;
   const int limit = t->ShowBlobs == 2 ? std::min(t->ShowLimit, TSurfaceAnalyzer::kBlobResults) : TSurfaceAnalyzer::kBlobResults;
   return std::clamp(static_cast<int>(std::lround(t->GetResultFloat("BlobCount"))), 0, std::max(limit, 0));
 }
 
 void TSurfaceAnalyzerConfig::SelectDlgSetReference(const std::string& className, int index) {
-  TSurfaceAnalyzer* t = Analyzer();
+  TSurfaceAnalyzer* t = &GetTool();
   if (!t) return;
   const int n = index + 1;
   std::vector<float> values;
@@ -882,7 +869,7 @@ void TSurfaceAnalyzerConfig::SelectDlgSetReference(const std::string& className,
 void TSurfaceAnalyzerConfig::SelectDlgShowOpts(int option) {
   FeatureEdit->cbConstraintsActive->setChecked(option != 0);
   FeatureEdit->cbActiveClassesOnly->setChecked(false);
-  if (TSurfaceAnalyzer* t = Analyzer()) t->ShowRejectedOnly = option == 2;
+  GetTool().ShowRejectedOnly = option == 2;
   Changed();
 }
 

@@ -6,6 +6,8 @@
 // the tool on Apply and OK.
 #pragma once
 
+#include <functional>
+
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/SurfaceAnalyzer.h"
 #include "tools/colour/ui/ColourFramePages.h"
@@ -39,7 +41,6 @@ class TSurfaceAnalyzerConfig : public TCustomCheckerToolConfig {
 
   bool Sizeable() const override { return true; }
   void ToolToControls(TCustomCheckerTool& tool) override;
-  void ValidateControls() override;
   void ControlsToTool() override;
   void Update() override;
 
@@ -101,6 +102,10 @@ class TSurfaceAnalyzerConfig : public TCustomCheckerToolConfig {
 
  private:
   TSurfaceAnalyzer* Analyzer() const;
+  // The frame's tool; "Config error" when it is missing or of another class.
+  TSurfaceAnalyzer& GetTool() const;
+  // The handler as a slot: an error it raises is shown.
+  std::function<void()> Guarded(std::function<void()> handler);
   void MarkEdited();
   void AddReference(bool texture);
   // The size of one cell in the tool's coordinates at a point, from the grid edits.

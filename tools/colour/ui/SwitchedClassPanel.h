@@ -111,10 +111,12 @@ class TSwitchedClassPanel : public QWidget {
 // The separation of the taught classes from each other in `list` (one row per counted class:
 // "Max int dist", the closest class, "Min ext dist", "mid (dB)", "min (dB)"): the worst
 // reference of a class whose separations both fall under the thresholds gets its warning.
-// `counted(class)` says which classes count; `distance(a, b)` compares two references.
+// `counted(class)` says which classes count; `distance(a, b)` compares two references.  With
+// `spreadNeeded` a reference is the worst only when its mean internal distance is above 0 (so
+// identical references leave no worst one); else any reference with a mean can be.
 template <class List, class Counted, class Distance>
 void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance distance, double midThresh,
-                        double closeThresh) {
+                        double closeThresh, bool spreadNeeded = false) {
   lv->setSortingEnabled(false);
   lv->clear();
   auto f2 = [](double v) { return QString::asprintf("%.2f", v); };
@@ -128,7 +130,6 @@ void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance d
     if (c->Count() == 0) {
       item->setIcon(0, RowIcon(TRowIcon::Bad));
       for (int k = 1; k < 5; ++k) item->setText(k, "--");
-      item->setText(5, "--");
       continue;
     }
     decltype(c->GetReference(0)) worst = nullptr;
@@ -147,7 +148,7 @@ void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance d
         const double d = distance(*rj, *rk);
         sum += d, mn = n == 0 ? d : std::min(mn, d), ++n;
       }
-      if (n > 0 && (!worst || sum / n > G)) worst = rj, G = sum / n, E = mn;
+      if (n > 0 && ((!worst && !spreadNeeded) || sum / n > G)) worst = rj, G = sum / n, E = mn;
       for (int o = 0; o < list.Count(); ++o) {
         const auto* other = list.Get(o);
         if (other == c || !counted(*other)) continue;

@@ -107,57 +107,12 @@ void TTextureSettingsControls::ToSettings(TTextureSettings& s) const {
   s.TextureDCWeight = TextToFloat(eTextureDCWeight->text());
 }
 
-TTextureMatcherConfig::TTextureMatcherConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
+TTextureMatcherConfig::TTextureMatcherConfig(QWidget* parent)
+    : TMatcherFrame(parent, &TTextureMatcher::OnTexturesChanged) {
   setObjectName("TTextureMatcherConfig");
-  // ---- References ----
-  QWidget* page = AddPage("tsReferences", "References");
-  auto* pl = new QHBoxLayout(page);
-  Region = BuildMatcherRegion(page);
-  pl->addLayout(Region.Column, 1);
-  QGroupBox* textures = Group(page, "gbTextures", "Textures");
-  auto* tl = new QVBoxLayout(textures);
-  Lists = NewPatchLists(textures, "Texture", {"Name", "Code"}, &rows_);
+  BuildReferencesPage("Texture", true);
   Lists->Texts.DeleteReferenceText = "Delete reference";
-  tl->addWidget(Lists, 1);
-  auto* under = new QHBoxLayout;
-  lPaste = Label(textures, "lPaste", "Image pick");
-  lPaste->setStyleSheet("color: red");
-  lPaste->hide();
-  cbShowBestRef = Check(textures, "cbShowBestRef", "Show best reference");
-  under->addWidget(cbShowBestRef);
-  under->addStretch();
-  under->addWidget(lPaste);
-  tl->addLayout(under);
-  Lists->AddStatusBar("SBar");
-  pl->addWidget(textures, 2);
-
-  aAddTexture = Lists->NewAction("aAddTexture", "Add texture", "Ctrl+Insert", "Add texture");
-  aDelTexture = Lists->NewAction("aDelTexture", "Delete texture", "Ctrl+Delete");
-  aAddRef = Lists->NewAction("aAddRef", "Add reference", "Insert");
-  aDelRef = Lists->NewAction("aDelRef", "Delete reference", "Delete");
-  aRenTexture = Lists->NewAction("aRenTexture", "Rename texture");
-  aRenRef = Lists->NewAction("aRenRef", "Rename reference");
-  aDelAllRef = Lists->NewAction("aDelAllRef", "Delete all references", "Shift+Delete");
-  aSetCode = Lists->NewAction("aSetCode", "Set code");
-  aSetEnabledRef = Lists->NewAction("aSetEnabledRef", "Enabled");
-  aSetEnabledRef->setCheckable(true);
-  Lists->AddToToolBar({aAddTexture, aDelTexture, aAddRef, aDelRef});
-  Lists->SetClassMenu("pmTexture", {aAddTexture, aSetCode, aRenTexture, aDelTexture, aDelAllRef});
-  Lists->SetReferenceMenu("pmReference", {aSetEnabledRef, nullptr, aAddRef, aRenRef, aDelRef, aDelAllRef});
-  ConnectListCommands(Lists, {aAddTexture, aDelTexture, aRenTexture, aSetCode, aRenRef, aDelRef, aDelAllRef});
-  connect(aAddRef, &QAction::triggered, this, &TTextureMatcherConfig::AddReference);
   connect(aSetEnabledRef, &QAction::triggered, this, &TTextureMatcherConfig::ToggleEnabled);
-  for (auto signal : {&TClassRefLists::ClassSelected, &TClassRefLists::ReferenceSelected})
-    connect(Lists, signal, this, [this] {
-      ShowPatches();
-      UpdateActions();
-    });
-  connect(Lists, &TClassRefLists::Changed, this, [this] {
-    edited_ = true;
-    ShowPatches();
-    UpdateActions();
-  });
-  connect(cbShowBestRef, &QCheckBox::clicked, this, [this] { Update(); });
 
   // ---- Classification ----
   QWidget* cls = AddPage("tsClassification", "Classification");
@@ -171,59 +126,9 @@ TTextureMatcherConfig::TTextureMatcherConfig(QWidget* parent) : TCustomCheckerTo
   kl->setRowStretch(3, 1);
   kl->setColumnStretch(2, 1);
 
-  // ---- Features ----
-  QWidget* feat = AddPage("tsFeatures", "Features");
-  new QVBoxLayout(feat);
   QStringList columns{"Name", "Distance"};
   for (const char* b : TextureBandNames) columns << b;
-  lvFeatures = BuildFeatureList(feat, "Textures sorted by feature distance", columns);
-  pmFeatures = BuildFeatureMenu(this, lvFeatures, aShowDeviation, aShowAll, [this] { FillFeatures(); });
-
-  OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
-
-  SetRoiSheet(page);
-  connect(Region.bPasteROI, &QPushButton::clicked, this,
-          [this] { PasteBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY, true); });
-  connect(Region.bCopyROI, &QPushButton::clicked, this,
-          [this] { CopyBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY); });
-  SubscribeClipboardChange(this, [this](const void*) { UpdateActions(); }, &textures_);
-}
-
-TTextureMatcherConfig::~TTextureMatcherConfig() {
-  UnsubscribeClipboardChange(this, &textures_);
-  if (TTextureMatcher* t = Matcher()) {
-    t->OnExecuted = nullptr;
-    t->OnPasteRoi = nullptr;
-    t->OnTexturesChanged = nullptr;
-  }
-}
-
-TTextureMatcher* TTextureMatcherConfig::Matcher() const { return dynamic_cast<TTextureMatcher*>(Tool()); }
-
-// ---- the copy as the lists see it ----
-
-TClassRefRow TTextureMatcherConfig::TRows::ClassRow(int c) const {
-  const TTexture* k = list_.Get(c);
-  return {k->Name, {QString::number(k->Code)}, k->HasAcceptedReference() ? TRowIcon::Good : TRowIcon::Bad};
-}
-
-TClassRefRow TTextureMatcherConfig::TRows::ReferenceRow(int c, int r) const {
-  const TTextureReference* ref = list_.Get(c)->GetReference(r);
-  const TRowIcon icon = !ref->Enabled ? TRowIcon::Disabled : ref->Accepted ? TRowIcon::Good : TRowIcon::Bad;
-  return {ref->Name, {DateTimeText(ref->Created)}, icon};
-}
-
-bool TTextureMatcherConfig::TRows::AddClass(const std::string& name) { return list_.NewTexture(name, 0) != nullptr; }
-
-TTexture* TTextureMatcherConfig::SelectedTexture() const {
-  const int c = Lists->SelectedClass();
-  return c < 0 ? nullptr : textures_.Get(c);
-}
-
-TTextureReference* TTextureMatcherConfig::SelectedRef() const {
-  TTexture* c = SelectedTexture();
-  const int r = Lists->SelectedReference();
-  return c && r >= 0 ? c->GetReference(r) : nullptr;
+  BuildFeaturesPages("Textures sorted by feature distance", columns);
 }
 
 // ---- binding ----
@@ -231,26 +136,10 @@ TTextureReference* TTextureMatcherConfig::SelectedRef() const {
 void TTextureMatcherConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TTextureMatcher&>(tool);
-  FillReferenceCombo(tool, 1, Region.cbReference);
-  Region.ToControls(t.Center, t.Size, t.Rotate);
+  RegionToControls(t);
   Limits.ToControls(t.Limits);
   Settings.ToControls(t.Texture);
-  OverlayColorSelector->SetShowGraphics(t.Visible);
-  OverlayColorSelector->SetItems(&t.OverlayItems());
-  textures_.Assign(t.Textures());
-  edited_ = false;
-  t.OnExecuted = [this] { Update(); };
-  t.OnPasteRoi = [this] { Region.bPasteROI->click(); };
-  t.OnTexturesChanged = [this] {
-    if (TTextureMatcher* m = Matcher()) textures_.Assign(m->Textures());
-    edited_ = false;
-    Lists->RefreshClasses();
-  };
-  Lists->RefreshClasses();
-  ShowBest();
-  ShowPatches();
-  FillFeatures();
-  UpdateActions();
+  ModelToControls(t);
 }
 
 void TTextureMatcherConfig::ValidateControls() {
@@ -264,85 +153,10 @@ void TTextureMatcherConfig::ControlsToTool() {
   TCustomCheckerToolConfig::ControlsToTool();
   TTextureMatcher* t = Matcher();
   if (!t) return;
-  ApplyReferenceCombo(*t, Region.cbReference);
-  Region.ToSettings(t->Center, t->Size, t->Rotate);
+  ControlsToRegion(*t);
   Limits.ToLimits(t->Limits);
   Settings.ToSettings(t->Texture);
-  t->Visible = OverlayColorSelector->GetShowGraphics();
-  t->Textures().Assign(textures_);
-  t->UpdateReferenceTextures();
-  edited_ = false;
-}
-
-void TTextureMatcherConfig::Update() {
-  TCustomCheckerToolConfig::Update();
-  TTextureMatcher* t = Matcher();
-  if (!t) return;
-  // the run's distances and order, unless the lists hold edits not applied yet
-  if (!edited_) textures_.Assign(t->Textures());
-  ShowBest();
-  Lists->RefreshIcons();
-  if (cbShowBestRef->isChecked()) SelectBestOf(Lists, textures_);
-  ShowPatches();
-  FillFeatures();
-  UpdateActions();
-}
-
-void TTextureMatcherConfig::ShowBest() { ShowBestOf(Lists, textures_); }
-
-void TTextureMatcherConfig::ShowPatches() {
-  TTextureMatcher* t = Matcher();
-  Region.Current.Show(t && t->Patch() ? ArrayToBitmap(t->Patch()) : nullptr);
-  TTextureReference* r = SelectedRef();
-  Region.Selected.Show(r ? r->CreateBitmap() : nullptr);
-}
-
-bool TTextureMatcherConfig::ClipboardBox(TPixelBox& box) {
-  TTextureMatcher* t = Matcher();
-  return t && t->ParseReferenceBox(t->PasteText(), box);
-}
-
-void TTextureMatcherConfig::UpdateActions() {
-  TPixelBox box;
-  const bool pick = ClipboardBox(box);
-  TTexture* c = SelectedTexture();
-  TTextureMatcher* t = Matcher();
-  TTextureReference* r = SelectedRef();
-  aDelTexture->setEnabled(c);
-  aRenTexture->setEnabled(c);
-  aSetCode->setEnabled(c);
-  aAddRef->setEnabled(pick || (c && t && t->Patch()));
-  lPaste->setVisible(pick);
-  aDelRef->setEnabled(r);
-  aRenRef->setEnabled(r);
-  aDelAllRef->setEnabled(c && c->Count() > 0);
-  aSetEnabledRef->setEnabled(r);
-  aSetEnabledRef->setChecked(r && r->Enabled);
-}
-
-void TTextureMatcherConfig::AddReference() {
-  TTextureMatcher* t = Matcher();
-  TTexture* c = SelectedTexture();
-  if (!t || !c) return;
-  const std::string name = c->NextReferenceName();
-  TTexturePatch patch(name);
-  TPixelBox box;
-  const bool fromClipboard = ClipboardBox(box);
-  if (fromClipboard) {
-    if (!CutViewBox(*t, box, patch, true)) return;  // a box outside the image, or no image: nothing
-  } else if (!t->Patch() || !patch.SetPixels(t->Patch())) {
-    return;
-  }
-  TTextureReference* ref = c->NewReference(name);
-  ref->CopyPatch(patch);
-  ref->Name = name;
-  ref->MeasureTexture(t->Texture);
-  if (fromClipboard) DrawPickBox(*t, box);
-  edited_ = true;
-  Lists->RefreshClasses();
-  Lists->RefreshReferences(name);
-  ShowPatches();
-  UpdateActions();
+  ControlsToModel(*t);
 }
 
 void TTextureMatcherConfig::ToggleEnabled() {
@@ -356,33 +170,19 @@ void TTextureMatcherConfig::ToggleEnabled() {
 }
 
 void TTextureMatcherConfig::FillFeatures() {
-  lvFeatures->setSortingEnabled(false);
-  lvFeatures->clear();
   TTextureMatcher* t = Matcher();
-  if (!t) return;
-  const bool all = aShowAll->isChecked(), deviation = aShowDeviation->isChecked();
-  QTreeWidgetItem* top =
-      NewFeatureRow(lvFeatures, true, "Measured", t->GetResultFloat("Match") != 0 ? TRowIcon::Good : TRowIcon::Bad, 0, true);
-  double measured[kTextureBands];
-  for (int k = 0; k < kTextureBands; ++k) {
-    measured[k] = t->GetResultFloat(TextureBandNames[k]);
-    SetFeatureCell(top, k + 2, QString::asprintf("%.3g", measured[k]));
-  }
-  for (int i = 0; i < textures_.Count(); ++i) {
-    const TTexture* c = textures_.Get(i);
-    if (!all && !c->HasAcceptedReference()) continue;
-    for (int r = 0; r < c->Count(); ++r) {
-      const TTextureReference* ref = c->GetReference(r);
-      if (!ref->Enabled || (!all && !ref->Accepted)) continue;
-      QTreeWidgetItem* item = NewFeatureRow(lvFeatures, false, QString("%1.%2").arg(ToQ(c->Name), ToQ(ref->Name)),
-                                            ref->Accepted ? TRowIcon::Good : TRowIcon::Bad, ref->Distance, ref->Accepted);
-      SetFeatureCell(item, 1, QString::asprintf("%.1f", ref->Distance));
-      for (int k = 0; k < kTextureBands; ++k)
-        SetFeatureCell(item, k + 2, QString::asprintf("%.3f", deviation ? measured[k] - ref->Features[k] : ref->Features[k]));
-    }
-  }
-  lvFeatures->setSortingEnabled(true);
-  lvFeatures->sortByColumn(0, Qt::AscendingOrder);
+  double measured[kTextureBands] = {};
+  for (int k = 0; t && k < kTextureBands; ++k) measured[k] = t->GetResultFloat(TextureBandNames[k]);
+  FillFeatureRows(
+      [](const TTextureReference& ref) { return ref.Enabled; },
+      [&measured](QTreeWidgetItem* row) {
+        for (int k = 0; k < kTextureBands; ++k) SetFeatureCell(row, k + 2, QString::asprintf("%.3g", measured[k]));
+      },
+      [&measured](QTreeWidgetItem* row, const TTextureReference& ref, bool deviation) {
+        for (int k = 0; k < kTextureBands; ++k)
+          SetFeatureCell(row, k + 2,
+                         QString::asprintf("%.3f", deviation ? measured[k] - ref.Features[k] : ref.Features[k]));
+      });
 }
 
 }  // namespace zyl

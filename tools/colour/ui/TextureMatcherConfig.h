@@ -5,11 +5,8 @@
 // references are edited as a copy that reaches the tool on Apply and OK.
 #pragma once
 
-#include "checker/ui/ClassRefLists.h"
-#include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/TextureMatcher.h"
-#include "tools/colour/ui/MatcherPages.h"
-#include "tools/colour/ui/PatchListModel.h"
+#include "tools/colour/ui/MatcherFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -45,57 +42,32 @@ struct TTextureSettingsControls {
 TTextureSettingsControls BuildTextureSettings(QWidget* parent, const QString& prefix = "",
                                               const QString& distanceTitle = "Features distance");
 
-class TTextureMatcherConfig : public TCustomCheckerToolConfig {
+class TTextureMatcherConfig : public TMatcherFrame<TTextureMatcher, texturematcher::TTextureList> {
   Q_OBJECT
 
  public:
   explicit TTextureMatcherConfig(QWidget* parent = nullptr);
-  ~TTextureMatcherConfig() override;
 
-  bool Sizeable() const override { return true; }
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
   void ControlsToTool() override;
-  void Update() override;
+  void FillFeatures() override;
 
-  texturematcher::TTextureList& EditedTextures() { return textures_; }
-  bool Edited() const { return edited_; }
+  texturematcher::TTextureList& EditedTextures() { return classes_; }
 
-  void AddReference();
   void ToggleEnabled();
-  void UpdateActions();
-  void FillFeatures();
 
-  TClassRefLists* Lists;
-  TMatcherRegion Region;
-  QCheckBox* cbShowBestRef;
-  QLabel* lPaste;
   TTextureSettingsControls Settings;
   TLimitGroup Limits;
-  QTreeWidget* lvFeatures;
-  QMenu* pmFeatures;
-  TOverlayColorSelector* OverlayColorSelector;
-  QAction *aAddTexture, *aDelTexture, *aAddRef, *aDelRef, *aRenTexture, *aRenRef, *aDelAllRef, *aSetCode,
-      *aSetEnabledRef, *aShowDeviation, *aShowAll;
 
- private:
-  TTextureMatcher* Matcher() const;
-  texturematcher::TTexture* SelectedTexture() const;
-  texturematcher::TTextureReference* SelectedRef() const;
-  void ShowPatches();
-  void ShowBest();
-  bool ClipboardBox(TPixelBox& box);
+ protected:
+  texturematcher::TTextureList& ToolClasses(TTextureMatcher& t) override { return t.Textures(); }
+  bool GreyPatches() const override { return true; }
+  void MeasureReference(TTextureMatcher& t, texturematcher::TTextureReference& ref) override {
+    ref.MeasureTexture(t.Texture);
+  }
+  void UpdateToolFeatures(TTextureMatcher& t) override { t.UpdateReferenceTextures(); }
 
-  class TRows : public TPatchListModel<texturematcher::TTextureList> {
-   public:
-    using TPatchListModel::TPatchListModel;
-    TClassRefRow ClassRow(int c) const override;
-    TClassRefRow ReferenceRow(int c, int r) const override;
-    bool AddClass(const std::string& name) override;
-  };
-  texturematcher::TTextureList textures_;
-  TRows rows_{textures_};
-  bool edited_ = false;
 };
 
 }  // namespace zyl

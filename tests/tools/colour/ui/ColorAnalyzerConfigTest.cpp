@@ -69,7 +69,7 @@ TEST_F(ColorAnalyzerConfigTest, ListsAndTheSelectedPatch) {
   EXPECT_EQ(Text("HRefBmpLabel"), "10");
 }
 
-TEST_F(ColorAnalyzerConfigTest, PickFromTheClipboardTeachesAndKeepsTheClipboard) {
+TEST_F(ColorAnalyzerConfigTest, PickFromTheClipboardTeachesAndEmptiesTheClipboard) {
   Clip("((40;10),(40;30))");  // a line: no pick
   EXPECT_FALSE(Find<QAction>("aAddRef")->isEnabled());
   EXPECT_FALSE(Find<QLabel>("lPaste")->isVisibleTo(frame.get()));
@@ -85,8 +85,9 @@ TEST_F(ColorAnalyzerConfigTest, PickFromTheClipboardTeachesAndKeepsTheClipboard)
   EXPECT_EQ(Current(refs), "001");
   EXPECT_EQ(Text("HRefBmpLabel"), "6");
   EXPECT_EQ(Text("WRefBmpLabel"), "8");
-  EXPECT_EQ(QApplication::clipboard()->text(), "((50;25))");  // teaching leaves the clipboard
-  EXPECT_EQ(test::CountOverlayItems(*ca, "PickRect"), 1);      // the last pick only
+  EXPECT_EQ(QApplication::clipboard()->text(), "");        // the pick is used up
+  EXPECT_EQ(test::CountOverlayItems(*ca, "PickRect"), 1);  // the last pick only
+  EXPECT_FALSE(Find<QAction>("aAddRef")->isEnabled());
   const coloranalyzer::TCMColorReference* r = frame->EditedColors().Find("Red")->Find("001");
   ASSERT_TRUE(r);
   EXPECT_NEAR(r->Features.I, 93, 0.5);
@@ -97,6 +98,7 @@ TEST_F(ColorAnalyzerConfigTest, PickFromTheClipboardTeachesAndKeepsTheClipboard)
   OpenFrame(*ca);
   ShowPage("tsSetup");
   ClickRow(Find<QTreeWidget>("lvColors"), 1);
+  Clip("((50;25))");
   ClickTool(frame.get(), "tbAddRef");
   Apply();
   EXPECT_EQ(ca->Colors().Find("Red")->Count(), 2);
@@ -174,9 +176,27 @@ TEST_F(ColorAnalyzerConfigTest, NamesCodesAndRegionControls) {
   EXPECT_EQ(ca->Circularity.Min, 0.25);
   ASSERT_TRUE(ca->Colors().Find("RED"));
   EXPECT_TRUE(ca->Colors().Find("Green"));
+  // settings are taken in order: a bad edit raises, those before it are taken, those after not
+  Type("eMinCircularity", "0.5");
   ShowPage("eSmoothFactor");
   Type("eSmoothFactor", "two");
-  EXPECT_THROW(frame->ValidateControls(), std::exception);
+  ShowPage("eMidSepThresh");
+  Type("eMidSepThresh", "7");
+  EXPECT_THROW(Apply(), std::exception);
+  EXPECT_EQ(ca->Circularity.Min, 0.5);
+  EXPECT_NE(ca->MidSepThresh, 7);
+}
+
+// With "Use rows/cols" an edit that is no number sizes the picked cell 10 × 10.
+TEST_F(ColorAnalyzerConfigTest, APickCellOfEditsThatAreNoNumber) {
+  Click("cbUseCount");
+  Type("edX", "wide");
+  ClickRow(colors, 1);  // Red
+  Clip("((50;25))");
+  ClickTool(frame.get(), "tbAddRef");
+  EXPECT_EQ(Column(refs), (QStringList{"000", "001"}));
+  EXPECT_EQ(Text("HRefBmpLabel"), "10");
+  EXPECT_EQ(Text("WRefBmpLabel"), "10");
 }
 
 }  // namespace

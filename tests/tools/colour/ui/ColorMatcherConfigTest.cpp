@@ -61,6 +61,20 @@ class ColorMatcherConfigTest : public ::testing::Test,
   QTreeWidget *colors = nullptr, *refs = nullptr;
 };
 
+// Without a selection to keep the lists select the first colour of the tool's list (the run
+// put Red first), not the first row in name order.
+TEST_F(ColorMatcherConfigTest, TheFirstColourOfTheToolsListIsSelected) {
+  ASSERT_EQ(cm->Colors().Get(0)->Name, "Red");
+  EXPECT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
+  EXPECT_EQ(Current(colors), "Red");
+  // the selected colour deleted by command: again the tool's first
+  ASSERT_TRUE(test::RunCmd(*cm, "SET;OBJECT=REFERENCE;COLOR=Aqua;VALUE=((50;80))"));
+  ClickRow(colors, 0);
+  ASSERT_EQ(Current(colors), "Aqua");
+  ASSERT_TRUE(test::RunCmd(*cm, "DELETE;OBJECT=COLOR;NAME=Aqua"));
+  EXPECT_EQ(Current(colors), "Red");
+}
+
 TEST_F(ColorMatcherConfigTest, RunsShowThePatchTheBestAndTheFeatures) {
   EXPECT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
   EXPECT_EQ(Text("HCurBmpLabel"), "10");
@@ -100,13 +114,13 @@ TEST_F(ColorMatcherConfigTest, TeachFromThePatchOrABoxAndCancel) {
   frame->UpdateActions();
   ClickTool(frame.get(), "tbAddRef");
   EXPECT_EQ(refs->topLevelItemCount(), 2);
-  // a box inside: its pixels, and the clipboard stays
+  // a box inside: its pixels, and the clipboard is emptied
   QApplication::clipboard()->setText("((60;60),(60;80),(80;80),(80;60))");
   frame->UpdateActions();
   ClickTool(frame.get(), "tbAddRef");
   EXPECT_EQ(Column(refs), (QStringList{"000", "001", "002"}));
   EXPECT_EQ(frame->EditedColors().Find("Red")->Find("002")->Width, 20);
-  EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(test::CountOverlayItems(*cm, "PickRect"), 1);
   // the tool still has one reference of Red; closing the frame keeps it so
   EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);

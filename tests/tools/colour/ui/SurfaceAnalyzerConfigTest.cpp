@@ -86,7 +86,7 @@ TEST_F(SurfaceAnalyzerConfigTest, TeachFromPicksAndCancel) {
   EXPECT_EQ(taught->Width, 10);
   EXPECT_EQ(taught->Height, 10);
   EXPECT_EQ(Text("lColorRefW"), "10");
-  EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());  // the pick stays for the next reference
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());  // the pick is used up
   // a texture class and a grey reference from a box
   ShowPage("tsTexture");
   p->Inputs = {QString("Flat")};
@@ -103,6 +103,76 @@ TEST_F(SurfaceAnalyzerConfigTest, TeachFromPicksAndCancel) {
   frame.reset();
   EXPECT_EQ(sa->Colors().Find("Red")->Count(), 1);
   EXPECT_EQ(sa->Textures().Count(), 0);
+}
+
+// A reference taught from a box leaves the pick rectangle drawn round the box (blue, dotted),
+// after the refills' action updates have run.
+TEST_F(SurfaceAnalyzerConfigTest, TeachingFromABoxLeavesThePickRectDrawn) {
+  ClickRow(colors, 1);  // Red
+  QApplication::clipboard()->setText("((20;10),(20;30),(40;30),(40;10))");
+  ClickTool(frame.get(), "tbAddColorRef");
+  ASSERT_EQ(Column(colorRefs), (QStringList{"000", "001"}));
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+  ASSERT_EQ(test::CountOverlayItems(*sa, "PickRect"), 1);
+  TOverlayPolygon* pick = test::OverlayPolygon(*sa, "PickRect");
+  EXPECT_EQ(pick->edgeColor, 0xFF0000u);
+  EXPECT_EQ(pick->edgeStyle, 2);
+  ASSERT_EQ(pick->vertices.size(), 4u);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const TVertex& v : pick->vertices)
+    x0 = std::min(x0, v.point.x), y0 = std::min(y0, v.point.y), x1 = std::max(x1, v.point.x), y1 = std::max(y1, v.point.y);
+  EXPECT_TRUE(test::NearXY({x0, y0}, {20, 10}));
+  EXPECT_TRUE(test::NearXY({x1, y1}, {40, 30}));
+}
+
+// Without its tool every handler that reaches it says "Config error".
+TEST_F(SurfaceAnalyzerConfigTest, HandlersWithoutTheToolSayConfigError) {
+  TSurfaceAnalyzerConfig lonely;
+  lonely.show();
+  QTest::keyClicks(lonely.findChild<QLineEdit*>("eGridSizeX"), "5");
+  EXPECT_EQ(p->LastMessage(), "Config error");
+}
+
+// Settings are taken in order: an edit that is no number raises, and the ones before it keep
+// their new values; the hole count bounds are whole numbers.
+TEST_F(SurfaceAnalyzerConfigTest, SettingsBeforeABadEditKeepTheirNewValues) {
+  ShowPage("tsBlobConstraints");
+  EXPECT_EQ(Text("eMaxHoleCount"), QString::number(int(sa->HoleCountFilter.Max)));
+  Type("eMinHoleCount", "3");
+  Apply();
+  EXPECT_EQ(sa->HoleCountFilter.Min, 3);
+  Type("eMinHoleCount", "2.5");
+  EXPECT_THROW(Apply(), std::exception);
+  EXPECT_EQ(sa->HoleCountFilter.Min, 3);
+  Type("eMinHoleCount", "1");
+  ShowPage("tsSetup");
+  Type("eGridSizeX", "7");
+  Type("eUsePercent", "abc");
+  EXPECT_THROW(Apply(), std::exception);
+  EXPECT_EQ(sa->GridSize.x, 7);
+  EXPECT_EQ(sa->UsePercent, 100);
+  EXPECT_EQ(sa->HoleCountFilter.Min, 3);  // after the bad edit: not taken
+}
+
+// Identical references leave no worst reference ("--"); equal distances of the watched cell are
+// ordered by the references' names.
+TEST_F(SurfaceAnalyzerConfigTest, IdenticalReferencesAndEqualDistances) {
+  ASSERT_TRUE(test::RunCmd(*sa, "SET;OBJECT=REFERENCE;COLOR=Red;NAME=copy;VALUE=((20;10),(20;30),(40;30),(40;10))"));
+  ASSERT_TRUE(test::RunCmd(*sa, "SET;OBJECT=REFERENCE;COLOR=Aqua;NAME=zz;VALUE=((20;60),(20;80),(40;80),(40;60))"));
+  ShowPage("tsReferenceSeparation");
+  QTreeWidget* sep = Find<QTreeWidget>("lvColorSeparation");
+  ASSERT_EQ(Column(sep), (QStringList{"Aqua", "Blue", "Red"}));
+  EXPECT_EQ(sep->topLevelItem(2)->text(1), "--");
+  EXPECT_EQ(sep->topLevelItem(2)->text(4), "--");
+  EXPECT_EQ(sep->topLevelItem(2)->text(5), "--");
+  ShowPage("tsCurrentSeparation");
+  ASSERT_TRUE(test::RunCmd(*sa, "SET;OBJECT=ROI;VALUE=((52;83))"));
+  Apply();
+  ASSERT_TRUE(sa->Execute(image));
+  QTreeWidget* cell = Find<QTreeWidget>("lvColorFeatures");
+  ASSERT_EQ(Column(cell).size(), 5);
+  EXPECT_EQ(cell->topLevelItem(1)->text(1), cell->topLevelItem(2)->text(1));
+  EXPECT_EQ(Column(cell).mid(0, 3), (QStringList{"Measured", "Blue.000", "Aqua.zz"}));
 }
 
 TEST_F(SurfaceAnalyzerConfigTest, TeachingListsSwitchesAndApply) {

@@ -168,6 +168,8 @@ TEST_F(TextureMatcherConfigTest, TeachFromAPickDeleteAndSelection) {
   EXPECT_EQ(taught->Width, 30);
   EXPECT_EQ(taught->PixelFormat, pf8bit);
   EXPECT_EQ(test::CountOverlayItems(*tm, "PickRect"), 1);
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());  // the pick is used up
+  EXPECT_FALSE(Find<QLabel>("lPaste")->isVisibleTo(frame.get()));
   // the reference is confirmed without its name
   p->Answers = {mrYes};
   ClickRow(refs, 1);
