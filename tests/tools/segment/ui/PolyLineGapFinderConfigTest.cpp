@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QtCharts/QLineSeries>
 
 #include <filesystem>
@@ -179,6 +180,24 @@ TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowAndTheirThresholdLabel)
   Click("cbAutoFit");
   EXPECT_FALSE(Find<QWidget>("eWPThreshold")->isEnabled());
   EXPECT_EQ(Text("lWThreshold"), "Min threshold");
+}
+
+TEST_F(PolyLineGapFinderConfigTest, ASearchLineWithMatchSettingsCanDropThem) {
+  // custom match is not offered here, but a line that carries such settings can go back to
+  // the defaults
+  gf->Polygons.SetPolygonText(gf->Polygons.Add(), "{(10;10)(10;90)}");
+  gf->Polygons.SetCustomMatch(0, {4, 1, 50, 0});
+  Open(*gf);
+  ShowPage("StrArrEdit");
+  auto* rows = frame->StrArrEdit->findChild<QListWidget*>("clbVecNum");
+  ASSERT_TRUE(rows && rows->count() == 1);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+  auto* b = frame->StrArrEdit->findChild<QPushButton*>("bDefaultMatch");
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_FALSE(frame->StrArrEdit->findChild<QPushButton*>("bCustomMatch")->isEnabled());
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_TRUE(frame->StrArrEdit->Polygons().GetCustomMatch(0).empty());
 }
 
 TEST_F(PolyLineGapFinderConfigTest, ThePositionGroupIsHiddenWhileTheOffsetsAreFixed) {
