@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -180,6 +183,19 @@ TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowAndTheirThresholdLabel)
   Click("cbAutoFit");
   EXPECT_FALSE(Find<QWidget>("eWPThreshold")->isEnabled());
   EXPECT_EQ(Text("lWThreshold"), "Min threshold");
+}
+
+TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowTheirWholeLabels) {
+  ShowLinesPage();
+  if (!Find<QCheckBox>("cbWShow")->isChecked()) Click("cbWShow");
+  ASSERT_TRUE(frame->gbAutofit->isVisible());
+  // as large as the configuration dialog shows it
+  frame->resize(860, 520);
+  QApplication::processEvents();
+  for (QLabel* l : frame->gbAutofit->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+  }
 }
 
 TEST_F(PolyLineGapFinderConfigTest, ASearchLineWithMatchSettingsCanDropThem) {
