@@ -62,7 +62,6 @@ class TBlob4 : public TVisualCheckerTool {
   static bool ClassSupportsTemplates() { return true; }
   static constexpr int kIndexedBlobs = 32;
   static constexpr int kFeatureCount = 20;
-  static constexpr int kMaxInterpolation = 16;
 
   // The limit groups, in their storage order.
   enum TLimitGroup {

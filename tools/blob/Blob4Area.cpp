@@ -59,8 +59,8 @@ void TPass::PrepareGeometry() {
   }
   if (tool_.ActiveInterpolation->Value() && tool_.Interpolation->Value() != 1) {
     const int k = tool_.Interpolation->Value();
-    if (k < 1 || k > TBlob4::kMaxInterpolation)
-      throw std::runtime_error(blob::FormatInt("Interpolation factor %d outside 1 ... 16", k));
+    // the interpolated image's size is checked where it is made
+    if (k < 1) throw std::runtime_error(blob::FormatInt("Interpolation factor %d is not a positive number", k));
     factor_ = 1;
     scale_ = 1.0f / static_cast<float>(k);
     offset_ = static_cast<float>(1 - k) / static_cast<float>(2 * k);

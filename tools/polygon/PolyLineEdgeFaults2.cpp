@@ -117,6 +117,7 @@ TPolyLineEdgeFaults2::TPolyLineEdgeFaults2(TChecker& checker, const std::string&
       features_(std::make_unique<TFeatureList>(
           ToolClassName, std::vector<std::string>{"Depth", "Width", "Area", "Direction", "Circularity", "Intensity", "Std"})) {
   features_->SetFeatureFuncType(2, ffSquareRoot);
+  AdjustMinLines = 1;  // its clipboard fit lays one line per step length and one more
   for (int k : {4, 5, 6}) features_->SetFeatureActive(k, false);
 }
 

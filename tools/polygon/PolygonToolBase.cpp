@@ -493,8 +493,8 @@ bool TPolygonToolBase::AdjustClipboardPolygon() {
   XYfArr edges;
   try {
     if (AdjustSettings(s)) {
-      // at least two lines a pass; the corners are found once the points are mapped back
-      s.MinLines = 2;
+      // the corners are found once the points are mapped back
+      s.MinLines = AdjustMinLines;
       s.RemoveCollinear = false;
       const XYfArr pix = LocalToPixXYfArr(*this, state, points);
       fitted = AutoFitPolyline(state, image, pix, s, &lines, &edges, 1);

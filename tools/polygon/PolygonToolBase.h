@@ -163,6 +163,8 @@ class TPolygonToolBase : public TVisualCheckerTool {
   // polygon's custom trace); false when an edit holds no number.
   virtual bool AdjustSettings(TPolylineFitSettings& s);
   bool HasMaxThresholdKeys = true;
+  // "Adjust polygon" lays at least this many trace lines a pass.
+  int AdjustMinLines = 2;
 
   TXPolygonList polygons_{this};
 

@@ -178,7 +178,7 @@ TEST_F(Blob4Config, ResultFollowsFailIfNoneUnlessThePassFails) {
   b->Interpolation->Constant = 500;
   EXPECT_FALSE(Run(empty));
   ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("EXCEPTION: Interpolation factor 500"), std::string::npos) << errors.back();
+  EXPECT_NE(errors.back().find("EXCEPTION: Interpolated image too large"), std::string::npos) << errors.back();
 }
 
 TEST_F(Blob4Config, PolygonCommands) {

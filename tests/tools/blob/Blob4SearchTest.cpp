@@ -220,6 +220,15 @@ TEST_F(Blob4Search, DecimationAndInterpolation) {
   EXPECT_NEAR(R("ContourArea", 1), 100, 8);
   EXPECT_NEAR(P("Center", 1).x, 16.5, 0.05);
   EXPECT_NEAR(P("Center", 1).y, 19.5, 0.05);
+  // a large factor over a small area is no error
+  b->WholePicture->Constant = false;
+  b->Polygons.SetPolygonText(b->Polygons.Add(), "[(10.5;13.5)(10.5;26.5)(23.5;26.5)(23.5;13.5)]");
+  b->Interpolation->Constant = 40;
+  ASSERT_TRUE(Run(img));
+  ASSERT_EQ(R("Count"), 1);
+  EXPECT_NEAR(R("ContourArea", 1), 100, 8);
+  b->Polygons.Clear();
+  b->WholePicture->Constant = true;
   // interpolation 1 leaves decimation alone
   b->Interpolation->Constant = 1;
   ASSERT_TRUE(Run(img));

@@ -93,6 +93,7 @@ TPolyLineEdgeFaults2Config::TPolyLineEdgeFaults2Config(QWidget* parent)
                           o.CustomTraceOptions = kThreeEdgeChoices;
                           o.RowPages = {kClassification};
                           o.RowGroups = {"Include in description"};
+                          o.FillPage = kAdvanced1;
                           return o;
                         }()) {
   // the classifier over its description switches, its statistics on a page of their own

@@ -726,7 +726,7 @@ bool TCircleSegmentorConfig::ClipboardWizard() {
     ArrScope scope(state);
     void* image = BitmapToArray(state, PaintBox2->Bitmap());
     if (!image) return false;
-    fitted = AutoFitPolyline(state, image, points, s, &lines, &edges);
+    fitted = AutoFitPolyline(state, image, points, s, &lines, &edges, 1);
   }
   for (const Lin2f& l : lines)
     if (TOverlayPolygon* p = o.AddLineMarker(l, 14, 0, 1, kYellow, 3)) p->name = "tracelines";

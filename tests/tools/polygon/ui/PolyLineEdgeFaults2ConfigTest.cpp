@@ -55,6 +55,10 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, PagesOffsetsAndCaptions) {
   ASSERT_EQ(inner->count(), 4);
   EXPECT_EQ(inner->tabText(3), "Feature statistics");
   EXPECT_EQ(inner->currentIndex(), 0);
+  // and shown again whenever the frame shows the tool
+  inner->setCurrentIndex(2);
+  frame->ToolToControls(*tool);
+  EXPECT_EQ(inner->currentIndex(), 0);
   // offsets 0 and unlinked: hidden; else shown
   ShowPage("eTraceStep");
   EXPECT_FALSE(Find<QGroupBox>("gbGlobalposition")->isVisible());

@@ -317,6 +317,12 @@ TEST_F(CircleSegmentorConfigTest, AutofitSnapsADrawnPolygonToTheModelPictureOnce
   frame->PolygonOverlay().DeleteItem("tracelines");
   frame->ClipboardChanged();
   EXPECT_EQ(frame->PolygonOverlay().FindItem("tracelines"), nullptr);
+  // a line shorter than the step gets one trace line, and its one point is the result
+  frame->PaintBox2->SetClipboardText("{(24;13)(26;13)}");
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(frame->LastAdjusted().size(), 1u);
+  EXPECT_NEAR(std::hypot(frame->LastAdjusted()[0].x + origin.x - kDisks[0].x, frame->LastAdjusted()[0].y + origin.y - kDisks[0].y),
+              15, 1.0);
 }
 
 TEST_F(CircleSegmentorConfigTest, RoiCommandsPasteIntoTheEditorWhileTheSetupPageShows) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QtCharts/QLineSeries>
 
 #include <filesystem>
@@ -179,6 +183,37 @@ TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowAndTheirThresholdLabel)
   Click("cbAutoFit");
   EXPECT_FALSE(Find<QWidget>("eWPThreshold")->isEnabled());
   EXPECT_EQ(Text("lWThreshold"), "Min threshold");
+}
+
+TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowTheirWholeLabels) {
+  ShowLinesPage();
+  if (!Find<QCheckBox>("cbWShow")->isChecked()) Click("cbWShow");
+  ASSERT_TRUE(frame->gbAutofit->isVisible());
+  // as large as the configuration dialog shows it
+  frame->resize(860, 520);
+  QApplication::processEvents();
+  for (QLabel* l : frame->gbAutofit->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+  }
+}
+
+TEST_F(PolyLineGapFinderConfigTest, ASearchLineWithMatchSettingsCanDropThem) {
+  // custom match is not offered here, but a line that carries such settings can go back to
+  // the defaults
+  gf->Polygons.SetPolygonText(gf->Polygons.Add(), "{(10;10)(10;90)}");
+  gf->Polygons.SetCustomMatch(0, {4, 1, 50, 0});
+  Open(*gf);
+  ShowPage("StrArrEdit");
+  auto* rows = frame->StrArrEdit->findChild<QListWidget*>("clbVecNum");
+  ASSERT_TRUE(rows && rows->count() == 1);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+  auto* b = frame->StrArrEdit->findChild<QPushButton*>("bDefaultMatch");
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_FALSE(frame->StrArrEdit->findChild<QPushButton*>("bCustomMatch")->isEnabled());
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_TRUE(frame->StrArrEdit->Polygons().GetCustomMatch(0).empty());
 }
 
 TEST_F(PolyLineGapFinderConfigTest, ThePositionGroupIsHiddenWhileTheOffsetsAreFixed) {
