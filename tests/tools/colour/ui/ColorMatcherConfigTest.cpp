@@ -122,10 +122,10 @@ TEST_F(ColorMatcherConfigTest, TeachFromThePatchOrABoxAndCancel) {
   EXPECT_EQ(frame->EditedColors().Find("Red")->Find("002")->Width, 20);
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(test::CountOverlayItems(*cm, "PickRect"), 1);
-  // the tool still has one reference of Red; closing the frame keeps it so
-  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);
+  // taught in place: the tool has them at once, and closing the frame without Apply keeps them
+  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 3);
   frame.reset();
-  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);
+  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 3);
 }
 
 TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {
