@@ -75,6 +75,7 @@ void TClassifierConfig::Update() {
 }
 
 void TClassifierConfig::ModelChanged() {
+  if (TClassifier* c = Classifier()) c->BuildFeatureText();
   ClassificationResultView->SetClassification(model_);
 }
 

@@ -28,7 +28,8 @@ class TClassifierConfig : public TCustomCheckerToolConfig {
   // (direction, text) → the other form of a result name; false when there is no such result.
   bool ConvertName(bool toDisplay, const QString& in, QString& out);
   void FillResultList(QStringList& names);
-  // After every edit of the model: the result page follows the parameters.
+  // After every edit of the model: the tool's feature text is rebuilt and the result page follows
+  // the parameters.
   void ModelChanged();
   // The model the pages edit: the tool's.
   TClassification* EditedModel() const { return model_; }

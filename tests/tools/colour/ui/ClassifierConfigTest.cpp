@@ -87,6 +87,7 @@ TEST_F(ClassifierConfigTest, TeachRenameDeleteInPlaceAndCancelKeepsIt) {
   EXPECT_EQ(Current(refs), "001");
   const TClassReference* r = Edited().FindClass("A")->GetReference(Edited().FindClass("A")->IndexOfReference("001"));
   EXPECT_EQ(r->Values, (TAttributeArr{3, 4}));
+  EXPECT_NE(c->FeatureText().find("'001':(3.00,4.00)"), std::string::npos) << c->FeatureText();  // at once
   // renaming a reference to another's name is refused, to its own name does nothing
   p->Inputs = {QString("000"), QString("001"), QString("new")};
   test::PopupEntry(*p, refs, 1, "aRenRef");
