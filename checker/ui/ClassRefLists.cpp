@@ -271,21 +271,24 @@ void TClassRefLists::RefreshReferences(const std::string& prefer) {
 
 void TClassRefLists::RefreshIcons() {
   if (!model_) return;
-  auto update = [](QTreeWidget* list, auto rowOf, int count) {
+  // rows are found by name: a run may have reordered the model
+  auto update = [](QTreeWidget* list, auto rowOf, auto indexOf) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = list->topLevelItem(i);
-      const int idx = item->data(0, kIndexRole).toInt();
-      if (idx < 0 || idx >= count) continue;
+      const int idx = indexOf(NameOf(item));
+      if (idx < 0) continue;
       const TClassRefRow row = rowOf(idx);
-      if (row.Name != NameOf(item)) continue;
+      item->setData(0, kIndexRole, idx);
       item->setIcon(0, RowIcon(row.Icon));
       for (int c = 0; c < row.Cells.size(); ++c) item->setText(c + 1, row.Cells[c]);
       SetSwatch(item, row);
     }
   };
-  update(Classes, [this](int c) { return model_->ClassRow(c); }, model_->ClassCount());
+  update(Classes, [this](int c) { return model_->ClassRow(c); }, [this](const std::string& n) { return IndexOfClass(n); });
   const int c = SelectedClass();
-  if (c >= 0) update(References, [this, c](int r) { return model_->ReferenceRow(c, r); }, model_->ReferenceCount(c));
+  if (c >= 0)
+    update(References, [this, c](int r) { return model_->ReferenceRow(c, r); },
+           [this, c](const std::string& n) { return IndexOfReference(c, n); });
 }
 
 int TClassRefLists::IndexOfClass(const std::string& name) const {

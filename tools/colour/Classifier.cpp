@@ -165,8 +165,7 @@ bool TClassifier::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
       }
     }
   } else if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey("CLASS") && cmd.ValueEquals("CONFIRM", "YES")) {
+    if (cmd.GetCount() == 0) {
       model_->Clear();
       ModelChangedByCommand();
       return true;

@@ -24,7 +24,7 @@ class TClassifier : public TCustomCheckerTool {
   void ReadConfig(IXInifile& store, const std::string& section) override;
   void WriteConfig(IXInifile& store, const std::string& section) override;
   // GET CLASSNAMES / REFERENCENAMES (CLASS), DELETE REFERENCE (CLASS, NAME) / CLASS (NAME),
-  // DELETEALL with CLASS, or with CONFIRM=YES for the whole model.
+  // DELETEALL with CLASS, or without any key for the whole model.
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   bool Execute(void* image) override;

@@ -243,7 +243,7 @@ void SortAcceptedFirst(List& list) {
 
 // The commands on taught classes every colour and texture tool answers, for the family word
 // ("COLOR" or "TEXTURE"): GET COLORNAMES, GET REFERENCENAMES (COLOR), DELETE REFERENCE (COLOR,
-// NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or with CONFIRM=YES for all classes.  False
+// NAME), DELETE COLOR (NAME), DELETEALL with COLOR, or without any key for all classes.  False
 // for any other command or a class or reference that does not exist; `changed` follows every
 // deletion.
 template <class List>
@@ -283,8 +283,7 @@ bool ClassListCommand(TZylCmd& cmd, List& list, std::string& answer, const std::
       return done();
     }
   if (cmd.IsCommand("DELETEALL")) {
-    // The whole taught model goes only when the command says so.
-    if (!cmd.HasKey(family) && cmd.ValueEquals("CONFIRM", "YES")) {
+    if (cmd.GetCount() == 0) {
       list.Clear();
       return done();
     }

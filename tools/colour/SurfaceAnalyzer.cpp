@@ -303,8 +303,8 @@ bool TSurfaceAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
   }
   if (cmd.IsCommand("DELETEALL")) {
-    // the whole taught model goes only when the command says so; other forms are not ours
-    if (!cmd.HasKey("COLOR") && !cmd.HasKey("TEXTURE") && cmd.ValueEquals("CONFIRM", "YES")) {
+    // without any key: the whole taught model; any other form is not ours
+    if (cmd.GetCount() == 0) {
       colors_.Clear();
       textures_.Clear();
       ClassesChanged(true, true);

@@ -129,10 +129,10 @@ TEST_F(ClassifierTest, Commands) {
   EXPECT_EQ(c->Model().FindClass("A")->Count(), 1);
   EXPECT_TRUE(RunCmd(*c, "DELETEALL;CLASS=A"));
   EXPECT_EQ(c->Model().FindClass("A")->Count(), 0);
-  // the whole model goes only on an explicit confirmation
-  EXPECT_FALSE(RunCmd(*c, "DELETEALL"));
+  // without keys the whole model goes; any other key deletes nothing
+  EXPECT_FALSE(RunCmd(*c, "DELETEALL;CONFIRM=YES"));
   EXPECT_EQ(c->Model().Count(), 2);
-  EXPECT_TRUE(RunCmd(*c, "DELETEALL;CONFIRM=YES"));
+  EXPECT_TRUE(RunCmd(*c, "DELETEALL"));
   EXPECT_EQ(c->Model().Count(), 0);
   EXPECT_TRUE(RunCmd(*c, "GET;OBJECT=CLASSNAMES", &a));
   EXPECT_EQ(a, "()");

@@ -103,8 +103,7 @@ TEST_F(ColorAnalyzerTest, ReferenceNamesCountOnPastTakenOnes) {
   EXPECT_FALSE(RunCmd(*ca, "SET;OBJECT=REFERENCE;COLOR=a,b;VALUE=((10;10),(10;20),(20;20),(20;10))"));
   EXPECT_NE(test::StatusText(*ca).find("Illegal executeCmd string"), std::string::npos) << test::StatusText(*ca);
   EXPECT_FALSE(RunCmd(*ca, "DELETEALL;COLOR=Nobody"));
-  EXPECT_FALSE(RunCmd(*ca, "DELETEALL"));
-  EXPECT_TRUE(RunCmd(*ca, "DELETEALL;CONFIRM=YES"));
+  EXPECT_TRUE(RunCmd(*ca, "DELETEALL"));  // without parameters: every colour
   ASSERT_TRUE(RunCmd(*ca, "GET;OBJECT=COLORNAMES", &a));
   EXPECT_EQ(a, "()");
 }

@@ -196,13 +196,13 @@ TEST_F(ColorMatcherTest, CommandNamesAndDeletion) {
   EXPECT_TRUE(RunCmd(*cm, "DELETE;OBJECT=REFERENCE;COLOR=Red;NAME=000"));
   EXPECT_FALSE(RunCmd(*cm, "DELETE;OBJECT=REFERENCE;COLOR=Red;NAME=000"));
   EXPECT_FALSE(RunCmd(*cm, "DELETEALL;COLOR=Nobody"));
-  EXPECT_FALSE(RunCmd(*cm, "DELETEALL"));
+  EXPECT_FALSE(RunCmd(*cm, "DELETEALL;CONFIRM=YES"));  // a key that is not the colour's
   EXPECT_TRUE(RunCmd(*cm, "DELETEALL;COLOR=Red"));
   EXPECT_EQ(cm->Colors().Find("Red")->Count(), 0);
   EXPECT_TRUE(RunCmd(*cm, "DELETE;OBJECT=COLOR;NAME=Blue"));
   EXPECT_TRUE(RunCmd(*cm, "GET;OBJECT=COLORNAMES", &a));
   EXPECT_EQ(a, "(\"Red\",)");
-  EXPECT_TRUE(RunCmd(*cm, "DELETEALL;CONFIRM=YES"));
+  EXPECT_TRUE(RunCmd(*cm, "DELETEALL"));  // without keys: every colour
   EXPECT_EQ(cm->Colors().Count(), 0);
   EXPECT_EQ(changed, 4);
   // region commands

@@ -263,11 +263,11 @@ TEST_F(SurfaceColourTest, Commands) {
   EXPECT_TRUE(Teach("TEXTURE=Grey;VALUE=" + Box(0, 0, 10, 10)));
   EXPECT_TRUE(RunCmd(*sa, "GET;OBJECT=REFERENCENAMES;TEXTURE=Grey", &a));
   EXPECT_EQ(a, "(\"000\",)");
-  // the whole model goes only when the command says so
-  EXPECT_FALSE(RunCmd(*sa, "DELETEALL"));
+  // DELETEALL with any key is not the tool's; without keys the whole model goes
   EXPECT_FALSE(RunCmd(*sa, "DELETEALL;COLOR=Red"));
+  EXPECT_FALSE(RunCmd(*sa, "DELETEALL;CONFIRM=YES"));
   EXPECT_TRUE(RunCmd(*sa, "DELETE;OBJECT=TEXTURE;NAME=Grey"));
-  EXPECT_TRUE(RunCmd(*sa, "DELETEALL;CONFIRM=YES"));
+  EXPECT_TRUE(RunCmd(*sa, "DELETEALL"));
   EXPECT_EQ(sa->Colors().Count() + sa->Textures().Count(), 0);
   // region commands: not with the whole image; a set centre keeps a linked one deciding
   EXPECT_FALSE(RunCmd(*sa, "SET;OBJECT=ROI;VALUE=10,10,8,8"));

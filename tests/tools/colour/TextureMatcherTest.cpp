@@ -223,10 +223,9 @@ TEST_F(TextureMatcherTest, CommandsNamesAndDeletion) {
   EXPECT_TRUE(RunCmd(*tm, "DELETE;OBJECT=REFERENCE;TEXTURE=Brick;NAME=000"));
   EXPECT_FALSE(RunCmd(*tm, "DELETE;OBJECT=REFERENCE;TEXTURE=Brick;NAME=000"));
   EXPECT_TRUE(RunCmd(*tm, "DELETE;OBJECT=TEXTURE;NAME=Grass"));
-  EXPECT_FALSE(RunCmd(*tm, "DELETEALL"));
   EXPECT_TRUE(RunCmd(*tm, "DELETEALL;TEXTURE=Gravel"));
   EXPECT_EQ(tm->Textures().Find("Gravel")->Count(), 0);
-  EXPECT_TRUE(RunCmd(*tm, "DELETEALL;CONFIRM=YES"));
+  EXPECT_TRUE(RunCmd(*tm, "DELETEALL"));  // without keys: every texture
   EXPECT_EQ(tm->Textures().Count(), 0);
   EXPECT_EQ(changed, 4);
   EXPECT_TRUE(RunCmd(*tm, "SET;OBJECT=ROI;VALUE=30,40,8,6"));

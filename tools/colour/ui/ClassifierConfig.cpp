@@ -47,19 +47,15 @@ TClassifierConfig::~TClassifierConfig() {
 TClassifier* TClassifierConfig::Classifier() const { return dynamic_cast<TClassifier*>(Tool()); }
 
 void TClassifierConfig::Bind() {
-  ClassificationView->SetClasses(model_.get());
-  ClassificatonSetupView->SetClassification(model_.get());
-  ClassificationResultView->SetClassification(model_.get());
+  ClassificationView->SetClasses(model_);
+  ClassificatonSetupView->SetClassification(model_);
+  ClassificationResultView->SetClassification(model_);
 }
 
 void TClassifierConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& c = static_cast<TClassifier&>(tool);
-  if (!model_)
-    model_ = std::make_unique<TClassification>(
-        [&c](const void* sender, const std::string& name, double& v) { return c.GetParameterValue(sender, name, v); });
-  model_->Assign(c.Model());
-  edited_ = false;
+  model_ = &c.Model();
   Bind();
 }
 
@@ -68,23 +64,19 @@ void TClassifierConfig::ControlsToTool() {
   TClassifier* c = Classifier();
   if (!c || !model_) return;
   ClassificatonSetupView->ControlsToSetup();
-  c->Model().Assign(*model_);
   c->BuildFeatureText();
-  edited_ = false;
 }
 
 void TClassifierConfig::Update() {
   TCustomCheckerToolConfig::Update();
-  // The tool's last run is shown unless the pages hold edits not applied yet.
-  if (TClassifier* c = Classifier(); c && model_ && !edited_) model_->Assign(c->Model());
   ClassificationView->Update();
   ClassificatonSetupView->Update();
   ClassificationResultView->Update();
 }
 
 void TClassifierConfig::ModelChanged() {
-  edited_ = true;
-  ClassificationResultView->SetClassification(model_.get());
+  if (TClassifier* c = Classifier()) c->BuildFeatureText();
+  ClassificationResultView->SetClassification(model_);
 }
 
 bool TClassifierConfig::ConvertName(bool toDisplay, const QString& in, QString& out) {

@@ -1,9 +1,7 @@
 // The classifier's configuration frame: the references, the parameter setup and the features
-// of the last run on three pages.  The frames edit a copy of the tool's model, which reaches
-// the tool on Apply and OK; Cancel leaves the tool's model as it was.
+// of the last run on three pages.  The pages edit the tool's model in place: there is no copy
+// and no undo, so Cancel keeps what they changed.
 #pragma once
-
-#include <memory>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/colour/Classification.h"
@@ -30,11 +28,11 @@ class TClassifierConfig : public TCustomCheckerToolConfig {
   // (direction, text) → the other form of a result name; false when there is no such result.
   bool ConvertName(bool toDisplay, const QString& in, QString& out);
   void FillResultList(QStringList& names);
-  // After every edit of the copy: the result page follows the parameters.
+  // After every edit of the model: the tool's feature text is rebuilt and the result page follows
+  // the parameters.
   void ModelChanged();
-  // The copy the pages edit.
-  TClassification* EditedModel() const { return model_.get(); }
-  bool Edited() const { return edited_; }
+  // The model the pages edit: the tool's.
+  TClassification* EditedModel() const { return model_; }
 
   QWidget *tsReferences, *tsClassification, *tsFeatures;
   TClassificationView* ClassificationView;
@@ -44,8 +42,7 @@ class TClassifierConfig : public TCustomCheckerToolConfig {
  private:
   void Bind();
   TClassifier* Classifier() const;
-  std::unique_ptr<TClassification> model_;
-  bool edited_ = false;
+  TClassification* model_ = nullptr;
 };
 
 bool RegisterColourToolFrames();

@@ -218,7 +218,7 @@ TColorAnalyzer* TColorAnalyzerConfig::Analyzer() const { return dynamic_cast<TCo
 
 TCMColor* TColorAnalyzerConfig::SelectedColor() const {
   const int c = Panel->Lists->SelectedClass();
-  return c < 0 ? nullptr : colors_.Get(c);
+  return c < 0 ? nullptr : colors_->Get(c);
 }
 
 TCMColorReference* TColorAnalyzerConfig::SelectedRef() const {
@@ -228,7 +228,6 @@ TCMColorReference* TColorAnalyzerConfig::SelectedRef() const {
 }
 
 void TColorAnalyzerConfig::ModelEdited() {
-  edited_ = true;
   UpdateActions();
 }
 
@@ -280,12 +279,10 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   eCloseSepThresh->setText(FloatText(t.CloseSepThresh, 3));
   OverlayColorSelector->SetShowGraphics(t.Visible);
   OverlayColorSelector->SetItems(&t.OverlayItems());
-  colors_.Assign(t.Colors());
-  edited_ = false;
+  colors_ = &t.Colors();
+  rows_.Bind(*colors_);
   t.OnPasteRoi = [this] { bPasteROI->click(); };
   t.OnColorsChanged = [this] {
-    if (TColorAnalyzer* a = Analyzer()) colors_.Assign(a->Colors());
-    edited_ = false;
     Panel->Lists->RefreshClasses();
     BuildSeparation();
   };
@@ -340,16 +337,12 @@ void TColorAnalyzerConfig::ControlsToTool() {
   t->MidSepThresh = TextToFloat(eMidSepThresh->text());
   t->CloseSepThresh = TextToFloat(eCloseSepThresh->text());
   t->Visible = OverlayColorSelector->GetShowGraphics();
-  t->Colors().Assign(colors_);
   t->ComputeReferenceFeatures();
-  edited_ = false;
   BuildSeparation();
 }
 
 void TColorAnalyzerConfig::Update() {
   TCustomCheckerToolConfig::Update();
-  // A run changed the tool's distances and order: shown unless the lists hold edits.
-  if (TColorAnalyzer* t = Analyzer(); t && !edited_) colors_.Assign(t->Colors());
   Panel->Lists->RefreshIcons();
   UpdateActions();
 }
@@ -430,10 +423,7 @@ void TColorAnalyzerConfig::AddReference() {
 
 void TColorAnalyzerConfig::ComputeFeatures() {
   TColorAnalyzer* t = Analyzer();
-  if (!t) return;
-  for (int i = 0; i < colors_.Count(); ++i)
-    if (colors_.Get(i)->Enabled)
-      for (int r = 0; r < colors_.Get(i)->Count(); ++r) colors_.Get(i)->GetReference(r)->ComputeFeatures(t->ArrState);
+  if (t) t->ComputeReferenceFeatures();
 }
 
 void TColorAnalyzerConfig::BuildSeparation() {
@@ -441,7 +431,7 @@ void TColorAnalyzerConfig::BuildSeparation() {
   ComputeFeatures();
   const TColorMeasure m = t ? t->Measure : TColorMeasure{};
   FillSeparationList(
-      lvSeparation, colors_, [](const TCMColor& c) { return c.Enabled; },
+      lvSeparation, *colors_, [](const TCMColor& c) { return c.Enabled; },
       [&m](const TCMColorReference& a, const TCMColorReference& b) { return ColorDistance(a.Features, b.Features, m); },
       EditNumber(eMidSepThresh, t ? t->MidSepThresh : 0), EditNumber(eCloseSepThresh, t ? t->CloseSepThresh : 0));
   Panel->Lists->RefreshIcons();

@@ -1,6 +1,7 @@
 // The colour analyser's configuration frame: colours taught from image picks, the region and
 // grid, classification and blob settings, blob filters and the separation of the taught
-// colours.  Colours and references are edited as a copy that reaches the tool on Apply and OK.
+// colours.  The lists edit the tool's colours and references in place: teaching takes effect at
+// once, and Cancel does not undo it.
 #pragma once
 
 #include "checker/ui/ClassRefLists.h"
@@ -35,8 +36,8 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   void Update() override;
 
   // The copy the lists edit.
-  coloranalyzer::TCMColorList& EditedColors() { return colors_; }
-  bool Edited() const { return edited_; }
+  // The colours the lists show and edit: the tool's.
+  coloranalyzer::TCMColorList& EditedColors() { return *colors_; }
 
   // Commands and handlers.
   void AddReference();
@@ -80,9 +81,10 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   double EditNumber(QLineEdit* e, double fallback) const;
   void ComputeFeatures();
 
-  coloranalyzer::TCMColorList colors_;
-  TSwitchedListModel<coloranalyzer::TCMColorList> rows_{colors_};
-  bool edited_ = false;
+  coloranalyzer::TCMColorList unbound_;
+  // the tool's colours once bound (an empty list before)
+  coloranalyzer::TCMColorList* colors_ = &unbound_;
+  TSwitchedListModel<coloranalyzer::TCMColorList> rows_{unbound_};
   bool initialised_ = false;
 };
 

@@ -1,7 +1,7 @@
 // The colour matcher's configuration frame: the region, colours taught from the current patch
 // or a box on the clipboard, the patch and the selected reference side by side, the distance
 // settings and prefilters, and every reference with its distance and features after each run.
-// Colours and references are edited as a copy that reaches the tool on Apply and OK.
+// Colours and references are edited in place.
 #pragma once
 
 #include "tools/colour/ColorMatcher.h"
@@ -30,7 +30,7 @@ class TColorMatcherConfig : public TMatcherFrame<TColorMatcher, colormatcher::TC
   void ControlsToTool() override;
   void FillFeatures() override;
 
-  colormatcher::TCMColorList& EditedColors() { return classes_; }
+  colormatcher::TCMColorList& EditedColors() { return *classes_; }
 
   TColorMeasureGroup Measure;
   TLimitGroup Limits;

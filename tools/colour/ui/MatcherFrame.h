@@ -2,8 +2,8 @@
 // region column, the class and reference lists of the family with their tool bar and menus,
 // "Image pick", "Show best reference" and the status bar of the best class; teaching from a box
 // on the clipboard or from the current patch; the "Features" page with its popup; the
-// "Visualisation" page; the refresh after every run.  The classes and references are edited as
-// a copy that reaches the tool on Apply and OK.
+// "Visualisation" page; the refresh after every run.  The lists edit the tool's classes and
+// references in place: teaching takes effect at once, and Cancel does not undo it.
 #pragma once
 
 #include <QAction>
@@ -42,19 +42,19 @@ class TMatcherRows : public TPatchListModel<List> {
  public:
   using TPatchListModel<List>::TPatchListModel;
   TClassRefRow ClassRow(int c) const override {
-    const auto* k = this->list_.Get(c);
+    const auto* k = this->list_->Get(c);
     return {k->Name, {QString::number(k->Code)}, k->HasAcceptedReference() ? TRowIcon::Good : TRowIcon::Bad};
   }
   TClassRefRow ReferenceRow(int c, int r) const override {
-    const auto* ref = this->list_.Get(c)->GetReference(r);
+    const auto* ref = this->list_->Get(c)->GetReference(r);
     TRowIcon icon = ref->Accepted ? TRowIcon::Good : TRowIcon::Bad;
     if constexpr (requires { ref->Enabled; })
       if (!ref->Enabled) icon = TRowIcon::Disabled;
     return {ref->Name, {DateTimeText(ref->Created)}, icon};
   }
   bool AddClass(const std::string& name) override {
-    using Class = std::remove_pointer_t<decltype(this->list_.Get(0))>;
-    return this->list_.Add(std::make_unique<Class>(name)) != nullptr;
+    using Class = std::remove_pointer_t<decltype(this->list_->Get(0))>;
+    return this->list_->Add(std::make_unique<Class>(name)) != nullptr;
   }
 };
 
@@ -73,8 +73,8 @@ class TMatcherFrame : public TCustomCheckerToolConfig {
   void AddReference();
   virtual void FillFeatures() = 0;
 
-  List& EditedClasses() { return classes_; }
-  bool Edited() const { return edited_; }
+  // The classes the lists show and edit: the tool's.
+  List& EditedClasses() { return *classes_; }
 
   TClassRefLists* Lists = nullptr;
   TMatcherRegion Region;
@@ -115,7 +115,7 @@ class TMatcherFrame : public TCustomCheckerToolConfig {
   ToolT* Matcher() const { return dynamic_cast<ToolT*>(Tool()); }
   Class* SelectedClass() const {
     const int c = Lists->SelectedClass();
-    return c < 0 ? nullptr : classes_.Get(c);
+    return c < 0 ? nullptr : classes_->Get(c);
   }
   Ref* SelectedRef() const {
     Class* c = SelectedClass();
@@ -123,7 +123,7 @@ class TMatcherFrame : public TCustomCheckerToolConfig {
     return c && r >= 0 ? c->GetReference(r) : nullptr;
   }
   void ShowPatches();
-  void ShowBest() { ShowBestOf(Lists, classes_); }
+  void ShowBest() { ShowBestOf(Lists, *classes_); }
   bool ClipboardBox(TPixelBox& box) {
     ToolT* t = Matcher();
     return t && t->ParseReferenceBox(t->PasteText(), box);
@@ -142,8 +142,8 @@ class TMatcherFrame : public TCustomCheckerToolConfig {
     const bool all = aShowAll->isChecked(), deviation = aShowDeviation->isChecked();
     measured(NewFeatureRow(lvFeatures, true, "Measured", t->GetResultFloat("Match") != 0 ? TRowIcon::Good : TRowIcon::Bad,
                            0, true));
-    for (int i = 0; i < classes_.Count(); ++i) {
-      const Class* c = classes_.Get(i);
+    for (int i = 0; i < classes_->Count(); ++i) {
+      const Class* c = classes_->Get(i);
       if (!all && !c->HasAcceptedReference()) continue;
       for (int r = 0; r < c->Count(); ++r) {
         const Ref* ref = c->GetReference(r);
@@ -159,11 +159,12 @@ class TMatcherFrame : public TCustomCheckerToolConfig {
     lvFeatures->sortByColumn(0, Qt::AscendingOrder);
   }
 
-  List classes_;
-  bool edited_ = false;
+  // the tool's classes once bound (an empty list before)
+  List* classes_ = &unbound_;
 
  private:
-  TMatcherRows<List> rows_{classes_};
+  List unbound_;
+  TMatcherRows<List> rows_{unbound_};
   std::function<void()> ToolT::*changed_;
 };
 
@@ -231,7 +232,6 @@ void TMatcherFrame<ToolT, List>::BuildReferencesPage(const QString& family, bool
       UpdateActions();
     });
   QObject::connect(Lists, &TClassRefLists::Changed, this, [this] {
-    edited_ = true;
     ShowPatches();
     UpdateActions();
   });
@@ -263,15 +263,11 @@ template <class ToolT, class List>
 void TMatcherFrame<ToolT, List>::ModelToControls(ToolT& t) {
   OverlayColorSelector->SetShowGraphics(t.Visible);
   OverlayColorSelector->SetItems(&t.OverlayItems());
-  classes_.Assign(ToolClasses(t));
-  edited_ = false;
+  classes_ = &ToolClasses(t);
+  rows_.Bind(*classes_);
   t.OnExecuted = [this] { Update(); };
   t.OnPasteRoi = [this] { Region.bPasteROI->click(); };
-  t.*changed_ = [this] {
-    if (ToolT* m = Matcher()) classes_.Assign(ToolClasses(*m));
-    edited_ = false;
-    Lists->RefreshClasses();
-  };
+  t.*changed_ = [this] { Lists->RefreshClasses(); };
   Lists->RefreshClasses();
   ShowBest();
   ShowPatches();
@@ -288,9 +284,7 @@ void TMatcherFrame<ToolT, List>::ControlsToRegion(ToolT& t) {
 template <class ToolT, class List>
 void TMatcherFrame<ToolT, List>::ControlsToModel(ToolT& t) {
   t.Visible = OverlayColorSelector->GetShowGraphics();
-  ToolClasses(t).Assign(classes_);
   UpdateToolFeatures(t);
-  edited_ = false;
 }
 
 template <class ToolT, class List>
@@ -298,11 +292,9 @@ void TMatcherFrame<ToolT, List>::Update() {
   TCustomCheckerToolConfig::Update();
   ToolT* t = Matcher();
   if (!t) return;
-  // the run's distances and order, unless the lists hold edits not applied yet
-  if (!edited_) classes_.Assign(ToolClasses(*t));
   ShowBest();
   Lists->RefreshIcons();
-  if (cbShowBestRef->isChecked()) SelectBestOf(Lists, classes_);
+  if (cbShowBestRef->isChecked()) SelectBestOf(Lists, *classes_);
   ShowPatches();
   FillFeatures();
   UpdateActions();
@@ -355,7 +347,6 @@ void TMatcherFrame<ToolT, List>::AddReference() {
   Ref* ref = c->NewReference(name);
   ref->TakePixels(patch);
   MeasureReference(*t, *ref);
-  edited_ = true;
   Lists->RefreshClasses();
   Lists->RefreshReferences(name);
   ShowPatches();

@@ -425,7 +425,6 @@ std::function<void()> TSurfaceAnalyzerConfig::Guarded(std::function<void()> hand
 }
 
 void TSurfaceAnalyzerConfig::MarkEdited() {
-  edited_ = true;
   UpdateTeachActions();
 }
 
@@ -499,9 +498,10 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   FeatureStatistics->SetFeatureList(&t.Features());
   OverlayColorSelector->SetShowGraphics(t.Visible);
   OverlayColorSelector->SetItems(&t.OverlayItems());
-  colors_.Assign(t.Colors());
-  textures_.Assign(t.Textures());
-  edited_ = false;
+  colors_ = &t.Colors();
+  textures_ = &t.Textures();
+  colorRows_.Bind(*colors_);
+  textureRows_.Bind(*textures_);
   t.OnPasteRoi = [this] { bPasteROI->click(); };
   t.WatchingCell = [this] { return ShowsCurrentSeparation(); };
   t.OnCellPicked = [this](int row, int col) {
@@ -509,12 +509,10 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
     eCurrentSepCol->setText(QString::number(col));
   };
   t.OnColorsChanged = [this] {
-    if (TSurfaceAnalyzer* a = Analyzer()) colors_.Assign(a->Colors());
     ColorPanel->Lists->RefreshClasses();
     FillColorSeparation();
   };
   t.OnTexturesChanged = [this] {
-    if (TSurfaceAnalyzer* a = Analyzer()) textures_.Assign(a->Textures());
     TexturePanel->Lists->RefreshClasses();
     FillTextureSeparation();
   };
@@ -589,21 +587,13 @@ void TSurfaceAnalyzerConfig::ControlsToTool() {
   FeatureEdit->CheckControls();  // the feature list is written whole or not at all
   FeatureEdit->ControlsToList();
   t->Visible = OverlayColorSelector->GetShowGraphics();
-  t->Colors().Assign(colors_);
-  t->Textures().Assign(textures_);
   t->UpdateReferenceFeatures();
-  edited_ = false;
   FillColorSeparation();
   FillTextureSeparation();
 }
 
 void TSurfaceAnalyzerConfig::Update() {
   TCustomCheckerToolConfig::Update();
-  // a run changed the tool's distances and order: shown unless the lists hold edits
-  if (TSurfaceAnalyzer* t = Analyzer(); t && !edited_) {
-    colors_.Assign(t->Colors());
-    textures_.Assign(t->Textures());
-  }
   ColorPanel->Lists->RefreshIcons();
   TexturePanel->Lists->RefreshIcons();
   UpdateTeachActions();
@@ -648,12 +638,12 @@ void TSurfaceAnalyzerConfig::AddReference(bool texture) {
   ClipboardText().SetText("");
   std::string name;
   if (texture) {
-    TTexture* k = textures_.Get(c);
+    TTexture* k = textures_->Get(c);
     name = k->NextReferenceName();
     TTextureReference* ref = k->NewReference(name);
     ref->TakePixels(patch);
   } else {
-    TCMColor* k = colors_.Get(c);
+    TCMColor* k = colors_->Get(c);
     name = k->NextReferenceName();
     TCMColorReference* ref = k->NewReference(name);
     ref->TakePixels(patch);
@@ -714,16 +704,7 @@ void TSurfaceAnalyzerConfig::ShowPickRect() {
 // ---- separation ----
 
 void TSurfaceAnalyzerConfig::ComputeFeatures() {
-  TSurfaceAnalyzer* t = &GetTool();
-  if (!t) return;
-  const int ch = t->ColorUseDecimation ? t->ColorHorizDecimation : 1;
-  const int cv = t->ColorUseDecimation ? t->ColorVertDecimation : 1;
-  for (int i = 0; i < colors_.Count(); ++i)
-    if (colors_.Get(i)->Enabled)
-      for (int r = 0; r < colors_.Get(i)->Count(); ++r) colors_.Get(i)->GetReference(r)->ComputeFeatures(t->ArrState, ch, cv);
-  for (int i = 0; i < textures_.Count(); ++i)
-    if (textures_.Get(i)->Enabled)
-      for (int r = 0; r < textures_.Get(i)->Count(); ++r) textures_.Get(i)->GetReference(r)->MeasureTexture(t->Texture);
+  GetTool().UpdateReferenceFeatures();
 }
 
 void TSurfaceAnalyzerConfig::FillColorSeparation() {
@@ -732,7 +713,7 @@ void TSurfaceAnalyzerConfig::FillColorSeparation() {
   ComputeFeatures();
   const TColorMeasure m = t->Measure;
   FillSeparationList(
-      lvColorSeparation, colors_, [](const TCMColor& c) { return c.Enabled; },
+      lvColorSeparation, *colors_, [](const TCMColor& c) { return c.Enabled; },
       [&m](const TCMColorReference& a, const TCMColorReference& b) { return ColorDistance(a.Features, b.Features, m); },
       EditNumber(eColorMidSepThresh, t->MidSepThresh), EditNumber(eColorCloseSepThresh, t->CloseSepThresh), true);
   ColorPanel->Lists->RefreshIcons();
@@ -744,7 +725,7 @@ void TSurfaceAnalyzerConfig::FillTextureSeparation() {
   ComputeFeatures();
   const TTextureSettings s = t->Texture;
   FillSeparationList(
-      lvTextureSeparation, textures_, [](const TTexture& c) { return c.Enabled && c.Active; },
+      lvTextureSeparation, *textures_, [](const TTexture& c) { return c.Enabled && c.Active; },
       [&s](const TTextureReference& a, const TTextureReference& b) { return s.Distance(a.Features, b.Features); },
       EditNumber(eTextureMidSepThresh, t->TextureMidSepThresh),
       EditNumber(eTextureCloseSepThresh, t->TextureCloseSepThresh), true);

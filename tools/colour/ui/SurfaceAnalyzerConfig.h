@@ -2,8 +2,8 @@
 // results) and the cell grid, colour and texture classes taught from image picks, the colour
 // and texture classification settings, the separation of the taught classes and the distances
 // of one watched cell, the blob settings and filters, the blob feature classifier with its
-// statistics, and the visualisation.  Classes and references are edited as copies that reach
-// the tool on Apply and OK.
+// statistics, and the visualisation.  The lists edit the tool's classes and references in
+// place: teaching takes effect at once, and Cancel does not undo it.
 #pragma once
 
 #include <functional>
@@ -44,9 +44,9 @@ class TSurfaceAnalyzerConfig : public TCustomCheckerToolConfig {
   void ControlsToTool() override;
   void Update() override;
 
-  surfaceanalyzer::TCMColorList& EditedColors() { return colors_; }
-  surfaceanalyzer::TTextureList& EditedTextures() { return textures_; }
-  bool Edited() const { return edited_; }
+  // The classes the lists show and edit: the tool's.
+  surfaceanalyzer::TCMColorList& EditedColors() { return *colors_; }
+  surfaceanalyzer::TTextureList& EditedTextures() { return *textures_; }
 
   void AddColorReference();
   void AddTextureReference();
@@ -119,11 +119,13 @@ class TSurfaceAnalyzerConfig : public TCustomCheckerToolConfig {
   void SelectDlgSetReference(const std::string& className, int index);
   void SelectDlgShowOpts(int option);
 
-  surfaceanalyzer::TCMColorList colors_;
-  surfaceanalyzer::TTextureList textures_;
-  TSwitchedListModel<surfaceanalyzer::TCMColorList> colorRows_{colors_};
-  TSwitchedListModel<surfaceanalyzer::TTextureList> textureRows_{textures_};
-  bool edited_ = false;
+  surfaceanalyzer::TCMColorList unboundColors_;
+  surfaceanalyzer::TTextureList unboundTextures_;
+  // the tool's lists once bound (empty lists before)
+  surfaceanalyzer::TCMColorList* colors_ = &unboundColors_;
+  surfaceanalyzer::TTextureList* textures_ = &unboundTextures_;
+  TSwitchedListModel<surfaceanalyzer::TCMColorList> colorRows_{unboundColors_};
+  TSwitchedListModel<surfaceanalyzer::TTextureList> textureRows_{unboundTextures_};
   bool ready_ = false;
   // the watched cell of the last run (its winners as flags only)
   TCellSeparation lastCell_;

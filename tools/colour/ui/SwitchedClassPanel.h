@@ -44,30 +44,30 @@ class TSwitchedListModel : public TPatchListModel<List, ISwitchedModel> {
  public:
   using TPatchListModel<List, ISwitchedModel>::TPatchListModel;
   TClassRefRow ClassRow(int c) const override {
-    const auto* k = this->list_.Get(c);
+    const auto* k = this->list_->Get(c);
     const TRowIcon icon = !k->Enabled ? TRowIcon::Disabled : !k->Active ? TRowIcon::Inactive
                           : k->HasWarning()                             ? TRowIcon::Warning
                                                                         : TRowIcon::Good;
     return {k->Name, {QString::number(k->Code), ""}, icon, ColorOfRef(k->VisCol), 2};
   }
   TClassRefRow ReferenceRow(int c, int r) const override {
-    const auto* k = this->list_.Get(c);
+    const auto* k = this->list_->Get(c);
     const auto* ref = k->GetReference(r);
     TRowIcon icon = TRowIcon::Disabled;
     if (k->Enabled && ref->Enabled) icon = !k->Active ? TRowIcon::Inactive : ref->Warning ? TRowIcon::Warning : TRowIcon::Good;
     return {ref->Name, {DateTimeText(ref->Created)}, icon};
   }
-  bool AddClass(const std::string& name) override { return this->list_.NewClass(name, true, true, 1, 0) != nullptr; }
-  bool ClassEnabled(int c) const override { return this->list_.Get(c)->Enabled; }
-  void SetClassEnabled(int c, bool on) override { this->list_.Get(c)->Enabled = on; }
-  bool ClassActive(int c) const override { return this->list_.Get(c)->Active; }
-  void SetClassActive(int c, bool on) override { this->list_.Get(c)->Active = on; }
-  uint32_t ClassColor(int c) const override { return this->list_.Get(c)->VisCol; }
-  void SetClassColor(int c, uint32_t color) override { this->list_.Get(c)->VisCol = color; }
-  bool ReferenceEnabled(int c, int r) const override { return this->list_.Get(c)->GetReference(r)->Enabled; }
-  void SetReferenceEnabled(int c, int r, bool on) override { this->list_.Get(c)->GetReference(r)->Enabled = on; }
+  bool AddClass(const std::string& name) override { return this->list_->NewClass(name, true, true, 1, 0) != nullptr; }
+  bool ClassEnabled(int c) const override { return this->list_->Get(c)->Enabled; }
+  void SetClassEnabled(int c, bool on) override { this->list_->Get(c)->Enabled = on; }
+  bool ClassActive(int c) const override { return this->list_->Get(c)->Active; }
+  void SetClassActive(int c, bool on) override { this->list_->Get(c)->Active = on; }
+  uint32_t ClassColor(int c) const override { return this->list_->Get(c)->VisCol; }
+  void SetClassColor(int c, uint32_t color) override { this->list_->Get(c)->VisCol = color; }
+  bool ReferenceEnabled(int c, int r) const override { return this->list_->Get(c)->GetReference(r)->Enabled; }
+  void SetReferenceEnabled(int c, int r, bool on) override { this->list_->Get(c)->GetReference(r)->Enabled = on; }
   std::unique_ptr<TBitmap> ReferenceBitmap(int c, int r) const override {
-    return this->list_.Get(c)->GetReference(r)->CreateBitmap();
+    return this->list_->Get(c)->GetReference(r)->CreateBitmap();
   }
 };
 

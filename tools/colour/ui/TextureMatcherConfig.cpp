@@ -163,7 +163,6 @@ void TTextureMatcherConfig::ToggleEnabled() {
   TTextureReference* r = SelectedRef();
   if (!r) return;
   r->Enabled = !r->Enabled;
-  edited_ = true;
   Lists->RefreshIcons();
   Update();
   UpdateActions();

@@ -2,7 +2,7 @@
 // or a box on the clipboard, references switched on and off, the patch and the selected
 // reference side by side, decimation, the measure's modes, the active bands and limits, and
 // every enabled reference with its distance and ten band values after each run.  Textures and
-// references are edited as a copy that reaches the tool on Apply and OK.
+// references are edited in place.
 #pragma once
 
 #include "tools/colour/TextureMatcher.h"
@@ -53,7 +53,7 @@ class TTextureMatcherConfig : public TMatcherFrame<TTextureMatcher, texturematch
   void ControlsToTool() override;
   void FillFeatures() override;
 
-  texturematcher::TTextureList& EditedTextures() { return classes_; }
+  texturematcher::TTextureList& EditedTextures() { return *classes_; }
 
   void ToggleEnabled();
 

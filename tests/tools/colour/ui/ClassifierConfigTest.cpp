@@ -79,7 +79,7 @@ TEST_F(ClassifierConfigTest, ListsShowTheModelAndTheBestClass) {
   EXPECT_EQ(features->topLevelItem(1)->text(1), "25.0");
 }
 
-TEST_F(ClassifierConfigTest, TeachRenameDeleteAndCancelLeavesTheToolAsItWas) {
+TEST_F(ClassifierConfigTest, TeachRenameDeleteInPlaceAndCancelKeepsIt) {
   ClickRow(classes, 0);
   x->SetValue(3), y->SetValue(4);
   ClickTool(frame.get(), "tbAddRef");
@@ -87,6 +87,7 @@ TEST_F(ClassifierConfigTest, TeachRenameDeleteAndCancelLeavesTheToolAsItWas) {
   EXPECT_EQ(Current(refs), "001");
   const TClassReference* r = Edited().FindClass("A")->GetReference(Edited().FindClass("A")->IndexOfReference("001"));
   EXPECT_EQ(r->Values, (TAttributeArr{3, 4}));
+  EXPECT_NE(c->FeatureText().find("'001':(3.00,4.00)"), std::string::npos) << c->FeatureText();  // at once
   // renaming a reference to another's name is refused, to its own name does nothing
   p->Inputs = {QString("000"), QString("001"), QString("new")};
   test::PopupEntry(*p, refs, 1, "aRenRef");
@@ -104,14 +105,14 @@ TEST_F(ClassifierConfigTest, TeachRenameDeleteAndCancelLeavesTheToolAsItWas) {
   EXPECT_EQ(msgs.last(), "Invalid name \"C-1\" (may not contain .,;-'\")");
   EXPECT_EQ(Column(classes), (QStringList{"A", "B", "Cc"}));
   EXPECT_EQ(Current(classes), "Cc");
-  // the tool still holds its own model until the frame is applied; closing without applying
-  // (Cancel) leaves it so
-  EXPECT_EQ(c->Model().Count(), 2);
-  EXPECT_EQ(c->Model().FindClass("A")->Count(), 1);
-  EXPECT_TRUE(frame->Edited());
+  // the pages edit the tool's model: it has the teaching at once, and closing without applying
+  // (Cancel) keeps it
+  EXPECT_EQ(frame->EditedModel(), &c->Model());
+  EXPECT_EQ(c->Model().Count(), 3);
+  EXPECT_EQ(c->Model().FindClass("A")->Count(), 2);
   frame.reset();
-  EXPECT_EQ(c->Model().Count(), 2);
-  EXPECT_EQ(c->Model().FindClass("A")->Count(), 1);
+  EXPECT_EQ(c->Model().Count(), 3);
+  EXPECT_EQ(c->Model().FindClass("A")->Count(), 2);
   // again, applied this time
   OpenFrame(*c);
   ShowPage("tsReferences");
@@ -120,8 +121,8 @@ TEST_F(ClassifierConfigTest, TeachRenameDeleteAndCancelLeavesTheToolAsItWas) {
   ClickRow(classes, 0);
   ClickTool(frame.get(), "tbAddRef");
   Apply();
-  EXPECT_EQ(c->Model().FindClass("A")->Count(), 2);
-  EXPECT_NE(c->FeatureText().find("'001':(3.00,4.00)"), std::string::npos) << c->FeatureText();
+  EXPECT_EQ(c->Model().FindClass("A")->Count(), 3);
+  EXPECT_NE(c->FeatureText().find("'002':(3.00,4.00)"), std::string::npos) << c->FeatureText();
 }
 
 TEST_F(ClassifierConfigTest, DeleteMovesTheSelectionAndSetCode) {
@@ -159,7 +160,7 @@ TEST_F(ClassifierConfigTest, GridEditsTakeNumbersWithAFullStopOnly) {
   QTest::mouseDClick(refs->viewport(), Qt::LeftButton, {}, at);
   const TClassReference* r = Edited().FindClass("A")->GetReference(0);
   EXPECT_EQ(r->Values, (TAttributeArr{1, 7.25}));
-  EXPECT_TRUE(frame->Edited());
+  EXPECT_EQ(c->Model().FindClass("A")->GetReference(0)->Values, (TAttributeArr{1, 7.25}));  // at once
 }
 
 TEST_F(ClassifierConfigTest, ShowAllAndShowBest) {
@@ -252,7 +253,7 @@ TEST_F(ClassifierConfigTest, ParameterSetupEdits) {
   ClickTool(frame->tsClassification, "tbDel");
   ASSERT_EQ(Edited().Setup.Count(), 1);
   EXPECT_EQ(Edited().FindClass("B")->GetReference(0)->Values, TAttributeArr{20});
-  // the constraints reach the copy, then the tool on apply
+  // the constraints reach the tool on apply
   test::ClickOn(Find<QCheckBox>("cbUseMaxDistance"));
   Type("eMaxDistance", "X.Value");
   Apply();

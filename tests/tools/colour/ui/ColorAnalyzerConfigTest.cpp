@@ -91,17 +91,17 @@ TEST_F(ColorAnalyzerConfigTest, PickFromTheClipboardTeachesAndEmptiesTheClipboar
   const coloranalyzer::TCMColorReference* r = frame->EditedColors().Find("Red")->Find("001");
   ASSERT_TRUE(r);
   EXPECT_NEAR(r->Features.I, 93, 0.5);
-  // the tool keeps its colours until the frame applies; closing it leaves them
-  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 1);
+  // the frame teaches the tool's colours in place: closing it without Apply keeps the teaching
+  EXPECT_EQ(&frame->EditedColors(), &ca->Colors());
+  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 2);
   frame.reset();
-  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 1);
+  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 2);
   OpenFrame(*ca);
   ShowPage("tsSetup");
   ClickRow(Find<QTreeWidget>("lvColors"), 1);
   Clip("((50;25))");
   ClickTool(frame.get(), "tbAddRef");
-  Apply();
-  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 2);
+  EXPECT_EQ(ca->Colors().Find("Red")->Count(), 3);
 }
 
 TEST_F(ColorAnalyzerConfigTest, SeparationPageAndWarnings) {
@@ -137,7 +137,7 @@ TEST_F(ColorAnalyzerConfigTest, SeparationPageAndWarnings) {
   ClickRow(colors, 0);
   Find<QAction>("aSetEnabled")->trigger();
   EXPECT_EQ(Column(sep), QStringList{"Red"});
-  EXPECT_TRUE(frame->Edited());
+  EXPECT_FALSE(ca->Colors().Find("Blue")->Enabled);  // the tool's colour, at once
 }
 
 TEST_F(ColorAnalyzerConfigTest, NamesCodesAndRegionControls) {

@@ -75,6 +75,23 @@ TEST_F(ColorMatcherConfigTest, TheFirstColourOfTheToolsListIsSelected) {
   EXPECT_EQ(Current(colors), "Red");
 }
 
+// Each run refreshes the row icons of the colours by name, though it reorders the tool's list.
+TEST_F(ColorMatcherConfigTest, RunsRefreshTheIconsOfReorderedColours) {
+  cm->ActivePrefilter[0] = true;
+  cm->Prefilter[0] = 3;
+  auto shows = [](QTreeWidgetItem* item, TRowIcon kind) {
+    return item->icon(0).pixmap(16, 16).toImage() == RowIcon(kind).pixmap(16, 16).toImage();
+  };
+  ASSERT_TRUE(RunAt(50, 20));  // red: only Red passes the prefilter
+  ASSERT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
+  EXPECT_TRUE(shows(colors->topLevelItem(0), TRowIcon::Bad));
+  EXPECT_TRUE(shows(colors->topLevelItem(1), TRowIcon::Good));
+  ASSERT_TRUE(RunAt(50, 80));  // blue: the tool's list now starts with Blue
+  ASSERT_EQ(cm->Colors().Get(0)->Name, "Blue");
+  EXPECT_TRUE(shows(colors->topLevelItem(0), TRowIcon::Good));
+  EXPECT_TRUE(shows(colors->topLevelItem(1), TRowIcon::Bad));
+}
+
 TEST_F(ColorMatcherConfigTest, RunsShowThePatchTheBestAndTheFeatures) {
   EXPECT_EQ(Column(colors), (QStringList{"Blue", "Red"}));
   EXPECT_EQ(Text("HCurBmpLabel"), "10");
@@ -122,10 +139,10 @@ TEST_F(ColorMatcherConfigTest, TeachFromThePatchOrABoxAndCancel) {
   EXPECT_EQ(frame->EditedColors().Find("Red")->Find("002")->Width, 20);
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(test::CountOverlayItems(*cm, "PickRect"), 1);
-  // the tool still has one reference of Red; closing the frame keeps it so
-  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);
+  // taught in place: the tool has them at once, and closing the frame without Apply keeps them
+  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 3);
   frame.reset();
-  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 1);
+  EXPECT_EQ(cm->Colors().Find("Red")->Count(), 3);
 }
 
 TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {

@@ -97,12 +97,12 @@ TEST_F(SurfaceAnalyzerConfigTest, TeachFromPicksAndCancel) {
   ClickTool(frame.get(), "tbAddTextureRef");
   ASSERT_EQ(frame->EditedTextures().Find("Flat")->Count(), 1);
   EXPECT_EQ(frame->EditedTextures().Find("Flat")->GetReference(0)->PixelFormat, pf8bit);
-  // the tool has none of it until Apply; closing without leaves it so
-  EXPECT_EQ(sa->Colors().Find("Red")->Count(), 1);
-  EXPECT_EQ(sa->Textures().Count(), 0);
+  // taught in place: the tool has it at once, and closing the frame without Apply keeps it
+  EXPECT_EQ(sa->Colors().Find("Red")->Count(), 2);
+  EXPECT_EQ(sa->Textures().Count(), 1);
   frame.reset();
-  EXPECT_EQ(sa->Colors().Find("Red")->Count(), 1);
-  EXPECT_EQ(sa->Textures().Count(), 0);
+  EXPECT_EQ(sa->Colors().Find("Red")->Count(), 2);
+  EXPECT_EQ(sa->Textures().Count(), 1);
 }
 
 // A reference taught from a box leaves the pick rectangle drawn round the box (blue, dotted),

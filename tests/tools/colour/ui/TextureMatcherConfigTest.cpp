@@ -104,8 +104,7 @@ TEST_F(TextureMatcherConfigTest, EnabledSwitchIconsFeaturesAndApply) {
   EXPECT_TRUE(Find<QAction>("aShowAll")->isChecked());
   const QString off = "Stripes." + refs->topLevelItem(1)->text(0);
   EXPECT_FALSE(Column(f).contains(off));
-  // the tool is unchanged until Apply; then its next run leaves the reference out
-  EXPECT_TRUE(tm->Textures().Find("Stripes")->GetReference(1)->Enabled);
+  // switched in the tool at once; its next run leaves the reference out
   Apply();
   const std::string name = off.mid(8).toStdString();
   EXPECT_FALSE(tm->Textures().Find("Stripes")->Find(name)->Enabled);
