@@ -265,10 +265,6 @@ bool TBaseLineTool::CheckComb() {
     SetStatusText("Trace line count must be at least 2");
     return false;
   }
-  if (!(LengthXYf(Baseline.d) > 0)) {
-    SetStatusText("Base line without length");
-    return false;
-  }
   return true;
 }
 

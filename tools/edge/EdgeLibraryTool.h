@@ -108,7 +108,7 @@ class TBaseLineTool : public TEdgeLibraryTool {
   void WritePrefilter(IXInifile& store, const std::string& section);
   // "GoodPoints" from an old "GoodFraction" when missing (TraceLineCount read before).
   int ReadGoodPoints(IXInifile& store, const std::string& section, int current);
-  // A count below 2 or a base line without length: a status text and false.
+  // A count below 2 (the comb spacing divides by count − 1): a status text and false.
   bool CheckComb();
   // "image", the calibration, "toObj" … "normalizeSelect" of the comb, with the pixel scale k.
   void AddComb(TParamTree& tree, void* image, double k);

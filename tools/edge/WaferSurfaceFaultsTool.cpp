@@ -144,15 +144,29 @@ bool TWaferSurfaceFaultsTool::Execute(void* image) {
   TimerPush("WaferSurfaceFaults");
   const bool result = RunWaferFrame(*this, [&] { return Measure(image, size); });
   TimerPop();
-  // the analysis ran and found no fault
-  SetFloatValue("Accepted", result && GetResultFloat("FaultCount") == 0 ? 1 : 0);
+  // the analysis ran, whatever it found
+  SetFloatValue("Accepted", result ? 1 : 0);
   return result;
 }
 
 bool TWaferSurfaceFaultsTool::Measure(void* image, double waferSize) {
   kravik::ArrState state = this->ArrState;
   const kravik::TypeDesc type = ArrElemType(image);
-  if (type != kravik::t::uint8 && type != kravik::t::Float) {
+  // grey values of every scalar element type; a record type has none
+  namespace t = kravik::t;
+  const auto grey = [type](const void* img, int r, int x) -> double {
+    if (type == t::uint8) return kravik::matrRow<uint8_t>(img, r)[x];
+    if (type == t::Float) return kravik::matrRow<float>(img, r)[x];
+    if (type == t::int8) return kravik::matrRow<int8_t>(img, r)[x];
+    if (type == t::uint16) return kravik::matrRow<uint16_t>(img, r)[x];
+    if (type == t::int16 || type == t::Short) return kravik::matrRow<int16_t>(img, r)[x];
+    if (type == t::uint32 || type == t::UInt) return kravik::matrRow<uint32_t>(img, r)[x];
+    if (type == t::int32 || type == t::Int) return kravik::matrRow<int32_t>(img, r)[x];
+    return kravik::matrRow<double>(img, r)[x];
+  };
+  if (type != t::uint8 && type != t::Float && type != t::int8 && type != t::uint16 && type != t::int16 &&
+      type != t::Short && type != t::uint32 && type != t::UInt && type != t::int32 && type != t::Int &&
+      type != t::Double) {
     SetStatusText("Image type not supported");
     return false;
   }
@@ -196,8 +210,7 @@ bool TWaferSurfaceFaultsTool::Measure(void* image, double waferSize) {
         const int c0 = std::max(in[static_cast<size_t>(q)].start, 0), c1 = std::min(in[static_cast<size_t>(q)].end, cols);
         for (int c = c0; c < c1;) {
           auto fg = [&](int x) {
-            const double v = type == kravik::t::uint8 ? matrRow<uint8_t>(image, r)[x] : matrRow<float>(image, r)[x];
-            return v * cal[x] >= Threshold;
+            return grey(image, r, x) * cal[x] >= Threshold;
           };
           while (c < c1 && !fg(c)) ++c;
           if (c >= c1) break;

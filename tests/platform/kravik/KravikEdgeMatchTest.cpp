@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -199,6 +200,36 @@ TEST_F(KravikEdgeMatchTest, FindEdgesOverManyLinesGivesOneListPerLine) {
   void* w = _findEdgesEx(s, img, lines(rays), 0, 1, 0.05f, 1, 1, 0, 2, efPeak, epLightToDark, 0, 0, 5);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(vecLen(static_cast<void* const*>(w)[0]), 0);
+}
+
+// Each differentiation distance is its own filter: on an uneven edge the found edges follow the
+// chain of sampling, _smooDiff with that distance and _findPeaks, and differ between 1 and 2.
+TEST_F(KravikEdgeMatchTest, FindEdgesFollowTheDifferentiationDistance) {
+  const double ramp[] = {0, 0, 0, 10, 40, 100, 100, 100};
+  void* img = draw(8, 40, [&](int, int j) { return 20 + ramp[std::clamp(j - 14, 0, 7)]; });
+  const Lin2f line{{4, 5}, {0, 30}};
+  std::vector<XYf> found[3];
+  for (int diff : {1, 2}) {
+    void* v = _findEdgesEx(s, img, lines({line}), 0, 1, 1.0f / 30, 0, 1, 0, diff, efPeak, epDarkToLight, 0, 0, 5);
+    ASSERT_NE(v, nullptr);
+    const void* e = static_cast<void* const*>(v)[0];
+    ASSERT_EQ(vecLen(e), 1) << diff;
+    found[diff].assign(vecData<XYf>(e), vecData<XYf>(e) + 1);
+    // the same chain by hand
+    float first = 0, offset = 0, gain = 1;
+    void* prof = _bilInterpolateClipWideLin2f(s, img, line, 0, 1, 1.0f / 30, 0, &first);
+    ASSERT_NE(prof, nullptr);
+    void* sd = _smooDiff(s, prof, 1, 0, diff, &offset, &gain);
+    ASSERT_NE(sd, nullptr);
+    void* peaks = _findPeaks(s, sd, 5 * gain);
+    ASSERT_NE(peaks, nullptr);
+    ASSERT_EQ(vecLen(peaks), 1);
+    const XYf pk = vecData<XYf>(peaks)[0];
+    EXPECT_NEAR(found[diff][0].x, first + (pk.x + offset) / 30, 1e-6) << diff;
+    EXPECT_NEAR(found[diff][0].y, pk.y / gain, 1e-4) << diff;
+  }
+  EXPECT_GT(std::fabs(found[1][0].x - found[2][0].x) * 30, 0.1);  // in samples
+  EXPECT_GT(std::fabs(found[1][0].y - found[2][0].y), 5);
 }
 
 // Model points on an outline with their normals; the found points are the model points moved

@@ -216,6 +216,13 @@ TEST_F(EdgeLibraryToolsTest, BadInputsFailClearly) {
   t->TraceStep = 0;
   EXPECT_FALSE(t->Execute(img));
   EXPECT_NE(errors.back().find("Wrong ROI size"), std::string::npos) << errors.back();
+  // a base line without length is the library's error as well
+  t->TraceStep = 1;
+  t->Baseline = Lin2f{kC, {0, 0}};
+  errors.clear();
+  EXPECT_FALSE(t->Execute(img));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("Kravik ERROR: edgeFinder: Wrong ROI size"), std::string::npos) << errors.back();
   EXPECT_EQ(kravik::_errStr(t->ArrState), nullptr);
 }
 

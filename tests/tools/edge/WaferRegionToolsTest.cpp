@@ -89,6 +89,22 @@ TEST_F(WaferRegionToolsTest, SeparatorHoleArea) {
   t->Reset();
   ASSERT_TRUE(t->Execute(two));
   EXPECT_FALSE(Assigned(*t, "HoleArea"));
+  // an image the blob search does not take is its error, no status text of the tool's own
+  void* wide = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint16, 500, 500, 0);
+  kravik::_unchainArr(GlobalArrState, wide);
+  errors.clear();
+  t->Reset();
+  EXPECT_FALSE(t->Execute(wide));
+  EXPECT_NE(Status(*t), "Image type not supported");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("Kravik ERROR: "), std::string::npos) << errors.back();
+  kravik::_delArr(GlobalArrState, wide);
+  // a search box wholly outside the image likewise
+  t->HoleROIsize = -300;
+  errors.clear();
+  EXPECT_FALSE(t->Execute(img));
+  EXPECT_NE(Status(*t), "Hole ROI outside the image");
+  t->HoleROIsize = 10;
   // no dark blob: false without a message
   t->Reset();
   EXPECT_FALSE(t->Execute(Draw(500, 500, [](double, double) { return 200.0; })));
@@ -127,7 +143,7 @@ TEST_F(WaferRegionToolsTest, SurfaceFaultsOnTheEdgeAndInside) {
   EXPECT_EQ(R(*t, "FaultCount2"), 0);
   EXPECT_EQ(R(*t, "AreaFaultCount"), 1);
   EXPECT_EQ(R(*t, "FaultCount"), 2);
-  EXPECT_EQ(R(*t, "Accepted"), 0);  // faults found: the wafer is not accepted
+  EXPECT_EQ(R(*t, "Accepted"), 1);  // the analysis ran, faults found or not
   EXPECT_GT(R(*t, "FitFraction"), 80);
   EXPECT_LT(R(*t, "FitNoise"), 0.1);
   for (const char* item : {"roiPlg", "ROI", "blobContour", "edgeContour", "edgeLine", "faultPoints", "areaFaults"})
@@ -139,6 +155,17 @@ TEST_F(WaferRegionToolsTest, SurfaceFaultsOnTheEdgeAndInside) {
   ASSERT_TRUE(t->Execute(clean)) << Status(*t);
   EXPECT_EQ(R(*t, "FaultCount"), 0);
   EXPECT_EQ(R(*t, "Accepted"), 1);
+  // the same grey values in 16 bits are measured alike
+  void* wide = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint16, 500, 500, 0);
+  kravik::_unchainArr(GlobalArrState, wide);
+  for (int i = 0; i < 500; ++i)
+    for (int j = 0; j < 500; ++j) kravik::matrRow<uint16_t>(wide, i)[j] = kravik::matrRow<uint8_t>(clean, i)[j];
+  const double noise = R(*t, "FitNoise");
+  t->Reset();
+  ASSERT_TRUE(t->Execute(wide)) << Status(*t);
+  EXPECT_EQ(R(*t, "FaultCount"), 0);
+  EXPECT_DOUBLE_EQ(R(*t, "FitNoise"), noise);
+  kravik::_delArr(GlobalArrState, wide);
   // with a limit of 0 every hole counts
   void* speck = Scene(0, {{XYf{-17, -2}, 0.2}});
   ASSERT_TRUE(f->Execute(speck));

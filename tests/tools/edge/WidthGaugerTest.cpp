@@ -216,6 +216,23 @@ TEST_F(WidthGaugerTest, ExtremesAndEdgeChoice) {
   }
 }
 
+// Crossings of the threshold 0 have the strength ±0, which qualifies for either polarity.
+TEST_F(WidthGaugerTest, StrengthZeroQualifiesForEitherPolarity) {
+  Base(kC, 0, 40);
+  g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 15;
+  g->NegTraceStart->Constant = 0, g->NegTraceStop->Constant = 15;
+  g->EdgeMode->Constant = 1;
+  g->Threshold->Constant = 0;
+  void* band = Band(kC, 0, 5, 6, 1.0);
+  for (int polarity : {1, 2}) {
+    g->Polarity->Constant = polarity;
+    g->Reset();
+    ASSERT_TRUE(g->Execute(band)) << polarity;
+    EXPECT_EQ(R("PosCount"), 21) << polarity;
+    EXPECT_EQ(R("NegCount"), 21) << polarity;
+  }
+}
+
 TEST_F(WidthGaugerTest, AcceptanceAndEmptyRuns) {
   Base(kC, 0, 50);
   g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 15;
