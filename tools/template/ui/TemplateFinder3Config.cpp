@@ -362,7 +362,9 @@ void TTemplateFinder3Config::BuildPages() {
 }
 
 void TTemplateFinder3Config::EnableAll() {
-  EnableBindings(false);
+  EnableBindings(true);
+  if (auto* l = qobject_cast<QLabel*>(Control("lEdgeThreshold")))
+    l->setText(CheckOf("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
   const bool sub = cbSubActive->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{eSubThreshold, bBrowseSubThreshold, cbInvSubThreshold}) w->setEnabled(sub);
   cbClipZoom->setEnabled(cbClipActive->isChecked());
