@@ -286,8 +286,6 @@ void TImageMergerConfig::ValidateControls() {
   for (size_t k = 0; k < 4; ++k)
     for (QLineEdit* e : {ePosX[k], ePosY[k], eRobotX[k], eRobotY[k]}) TextToFloat(e->text());
   TextToInt(eSmoothFactor->text());
-  // tiles overlapping by 100 % or more leave no step to cover the image with
-  if (Single(eOverlapX) >= 100 || Single(eOverlapY) >= 100) throw std::runtime_error("Overlap must stay below 100 %");
 }
 
 void TImageMergerConfig::ControlsToTool() {
@@ -298,8 +296,7 @@ void TImageMergerConfig::ControlsToTool() {
   t->Destination = eDestImage->text().trimmed().toStdString();
   t->ImageStart = Point(eStartX, eStartY);
   t->ImageEnd = Point(eEndX, eEndY);
-  const XYf overlap = Point(eOverlapX, eOverlapY);
-  if (overlap.x < 100 && overlap.y < 100) t->Overlap = overlap;
+  t->Overlap = Point(eOverlapX, eOverlapY);  // no step to tile with (100 % or more) keeps the grid
   t->Pitch = Point(ePitchX, ePitchY);
   for (size_t k = 0; k < 4; ++k) {
     t->Position[k] = Point(ePosX[k], ePosY[k]);

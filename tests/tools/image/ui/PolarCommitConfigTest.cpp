@@ -174,9 +174,11 @@ TEST_F(PolarCommitConfigTest, ImageMergerFrameGridAndCalibration) {
   EXPECT_FALSE(Find<QLineEdit>("eGridSizeX")->isEnabled());
   EXPECT_TRUE(Find<QLabel>("OKImage")->isHidden());
   EXPECT_FALSE(Find<QLabel>("ErrImage")->isHidden());
-  // an overlap of 100 % is refused before anything is written
+  // an overlap of 100 % leaves no tile step: the grid size stays
   Find<QLineEdit>("eOverlapX")->setText("100");
-  EXPECT_ANY_THROW(frame->ValidateControls());
+  Apply();
+  EXPECT_FLOAT_EQ(t->Overlap.x, 100);
+  EXPECT_EQ(t->GridSize.x, 11);
   Find<QLineEdit>("eOverlapX")->setText("20");
   Find<QLineEdit>("eEndY")->setText("500");
   Find<QLineEdit>("eRobot2X")->setText("250.5");
