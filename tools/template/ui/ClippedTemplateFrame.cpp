@@ -434,6 +434,7 @@ void TClippedTemplateFrame::EnableBindings(bool labels) {
     if (!labels) continue;
     if (QWidget* l = Control(std::string("l").append(b.Name + 1))) l->setEnabled(on);
   }
+  if (!ChildRefOnClicksOnly) ChildRefClick();
   bPasteROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
   bCopyROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
 }

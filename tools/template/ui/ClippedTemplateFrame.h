@@ -154,8 +154,9 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   // The radio buttons and switches of the key-bound controls re-enable the frame.
   void ConnectBoundSwitches();
   // "Skew/perspective" is enabled, and kept checked, only with translation, rotation and scale
-  // (on clicks of those three).
+  // (on clicks of those three, and with every other rule unless ChildRefOnClicksOnly).
   void ChildRefClick();
+  bool ChildRefOnClicksOnly = false;
   // The template sheet's and the statistics' handlers.
   void ConnectTemplateSheet();
   // The polygon tabs follow the template tabs, the second active switch the first, and

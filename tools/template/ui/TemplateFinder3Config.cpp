@@ -224,6 +224,7 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3Config");
+  ChildRefOnClicksOnly = true;  // filling the frame keeps a stored "Skew/perspective"
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
