@@ -151,7 +151,7 @@ void TMaskImage::RebuildCenter() {
   overlay_->DeleteItem("Center");
   if (TOverlayPolygon* m = overlay_->AddMarker(center_, 3, kYellow, 5)) {
     m->name = "Center";
-    m->editMode = 1;
+    m->editMode = 3;  // moved as a point
   }
 }
 

@@ -163,6 +163,8 @@ TEST_F(MaskImageTest, DraggedMarksMoveCentreAndBoxes) {
   TOverlay& o = view->MaskOverlay();
   auto* centre = dynamic_cast<TOverlayPolygon*>(o.FindItem("Center"));
   ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->editMode, 3);  // moved as a point; the boxes as rectangles
+  EXPECT_EQ(o.FindItem("SubBox")->editMode, 1);
   centre->vertices[0].point = {2.5f, 3.5f};
   o.OnItemChanged(view.get(), centre);
   EXPECT_FLOAT_EQ(view->Center().x, 2.5f);
