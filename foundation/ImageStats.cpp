@@ -335,7 +335,9 @@ void* EqualizeHistogram(ArrState state, const void* image, void* reuse) {
   const float scale = static_cast<float>(255.0 / info.Total);
   cv::Mat lut(1, 256, CV_8U);
   for (int v = 0; v < 256; ++v) {
-    const double m = std::trunc(static_cast<double>(info.Cumulative[v]) * scale);
+    // The count times the single factor, in single precision.
+    const float product = static_cast<float>(info.Cumulative[v]) * scale;
+    const double m = std::trunc(static_cast<double>(product));
     lut.at<uint8_t>(v) = static_cast<uint8_t>(m > 255 ? 255 : m);
   }
   cv::Mat dst = matView(out);
@@ -364,18 +366,16 @@ void* StretchContrast(ArrState state, const void* image, int grayDistance, float
     }
   if (hi > 250) hi = 250;
   if (hi < lo) hi = lo;
-  const float slopeLow = 4.0f / static_cast<float>(lo);
-  const float slopeMid = hi > lo ? 246.0f / static_cast<float>(hi - lo) : 0.0f;
-  const float slopeHigh = 5.0f / static_cast<float>(255 - hi);
   cv::Mat lut(1, 256, CV_8U);
   for (int v = 0; v < 256; ++v) {
+    // The integer product first, then the division: (p - low)·246/(high - low) and kin.
     double m;
     if (v < lo)
-      m = v * static_cast<double>(slopeLow);
+      m = static_cast<double>(v * 4) / lo;
     else if (v < hi)
-      m = (v - lo) * static_cast<double>(slopeMid) + 4;
+      m = static_cast<double>((v - lo) * 246) / (hi - lo) + 4;
     else
-      m = (v - hi) * static_cast<double>(slopeHigh) + 250;
+      m = static_cast<double>((v - hi) * 5) / (255 - hi) + 250;
     m = std::trunc(m);
     lut.at<uint8_t>(v) = static_cast<uint8_t>(m >= 255 ? 255 : m < 0 ? 0 : m);
   }

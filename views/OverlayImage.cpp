@@ -275,10 +275,11 @@ void TOverlayImage::RenderTo(QImage& target) {
       TNearestBlit blit;
       if (!OverlayFastDrawing() || !blit.Prepare(p, to, src, from))
         p.drawImage(to, src, from);
-      else if (showOverlays_ && DrawImageAndOverlays(p, blit, ShownOverlays(), ScreenMap()))
+      else if (showOverlays_ && !DrawsOverImage() && DrawImageAndOverlays(p, blit, ShownOverlays(), ScreenMap()))
         drawn = true;  // long lists over the image: both drawn part by part on several threads
       else
         blit.WriteAll();
+      if (DrawsOverImage()) DrawOverImage(p, to, from);
     }
     if (showOverlays_ && !drawn) DrawOverlays(p);
   }

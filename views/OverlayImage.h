@@ -14,6 +14,7 @@
 #include "views/Overlay.h"
 
 class QImage;
+class QRect;
 class QPainter;
 
 namespace zyl {
@@ -137,6 +138,12 @@ class TOverlayImage {
   void RenderTo(QImage& target);
   // Draws the attached overlays (and the clipboard overlay) with the current mapping.
   void DrawOverlays(QPainter& painter) const;
+  // Drawn over the image, under the overlays: the image's destination rectangle `to` shows its
+  // pixels `from` (a view that draws nothing here keeps the faster combined path).
+  virtual bool DrawsOverImage() const { return false; }
+  virtual void DrawOverImage(QPainter& painter, const QRect& to, const QRect& from) {
+    (void)painter, (void)to, (void)from;
+  }
   // Microseconds of the last RenderTo.
   int64_t PaintTime() const { return paintTime_; }
 

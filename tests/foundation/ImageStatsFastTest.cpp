@@ -178,11 +178,13 @@ TEST(ImageStatsFastHistogram, BandedCountsEqualPlainCounts) {
     EXPECT_EQ(info.Total, rows * cols);
     void* eq = EqualizeHistogram(GlobalArrState, img);
     ASSERT_NE(eq, nullptr);
-    const double scale = static_cast<float>(255.0 / info.Total);
+    const float scale = static_cast<float>(255.0 / info.Total);
     for (int r = 0; r < rows; r += 97)
       for (int c = 0; c < cols; c += 13) {
         const uint8_t v = matrRow<uint8_t>(img, r)[c];
-        const double m = std::trunc(static_cast<double>(info.Cumulative[v]) * scale);
+        // the count times the single factor, in single precision
+        const float product = static_cast<float>(info.Cumulative[v]) * scale;
+        const double m = std::trunc(static_cast<double>(product));
         ASSERT_EQ(matrRow<uint8_t>(eq, r)[c], static_cast<uint8_t>(m > 255 ? 255 : m));
       }
   }

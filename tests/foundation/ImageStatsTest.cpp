@@ -207,7 +207,7 @@ TEST(ImageStatsHistogram, StretchContrastMapsBandToFourTo250) {
   void* out = StretchContrast(GlobalArrState, img, 50, 0.5f);
   ASSERT_TRUE(out);
   EXPECT_EQ(matrRow<uint8_t>(out, 0)[0], 0);
-  EXPECT_EQ(matrRow<uint8_t>(out, 0)[1], 254);  // 145 × (5/145 as a float) + 250 is just below 255
+  EXPECT_EQ(matrRow<uint8_t>(out, 0)[1], 255);  // (255 − 110)·5/145 + 250
   EXPECT_EQ(matrRow<uint8_t>(out, 1)[0], 26);   // (100 − 99)·246/11 + 4 = 26.36
   EXPECT_EQ(matrRow<uint8_t>(out, 1)[9], 227);  // (109 − 99)·246/11 + 4 = 227.6
   // A peak above 250: the middle segment is empty, no failure.

@@ -656,6 +656,8 @@ bool TBlob3::Pass(void* image) {
   return count > 0;
 }
 
+bool TBlob3::FramePastesRoi(const TZylCmd&) const { return RoiFrame && RoiFrame->PolygonsPageShowing(); }
+
 bool TBlob3::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (IsSetCenterCmd(cmd)) {
     float x, y, a = 0;

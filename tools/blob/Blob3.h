@@ -26,6 +26,8 @@ class TBlob3 : public TPolygonBlobTool {
   void WriteConfig(IXInifile& store, const std::string& section) override;
   bool Execute(void* image) override;
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  // On the frame's "Polygons" sheet, any "SET" with OBJECT=ROI goes to its editor.
+  bool FramePastesRoi(const TZylCmd& cmd) const override;
 
   bool WholePicture = false;
   bool ActiveBorderBlobs = false;

@@ -450,9 +450,12 @@ bool TMultiIntensity::Pass(void* image) {
   return active > 0;
 }
 
+bool TMultiIntensity::FramePastesRoi(const TZylCmd&) const { return RoiFrame != nullptr; }
+
 bool TMultiIntensity::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   bool handled = false;
-  const bool ok = PolygonCommand(cmd, answer, handled);
+  // No polygon centre commands: those go to the base handler.
+  const bool ok = PolygonCommand(cmd, answer, handled, false);
   return handled ? ok : TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }
 

@@ -23,6 +23,8 @@ class TMultiIntensity : public TPolygonBlobTool {
   void WriteConfig(IXInifile& store, const std::string& section) override;
   bool Execute(void* image) override;
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
+  // With the frame open, a "SET" with OBJECT=ROI always goes to its editor.
+  bool FramePastesRoi(const TZylCmd& cmd) const override;
 
   struct TRange {
     bool ActiveMin = false, ActiveMax = false;

@@ -202,8 +202,22 @@ bool TPolygonBlobTool::CommandNumber(TZylCmd& cmd, int high, int& number) {
   return blob::CommandNumber(*this, cmd, high, number);
 }
 
-bool TPolygonBlobTool::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled) {
-  return blob::PolygonCommand(*this, Polygons, cmd, answer, handled);
+bool TPolygonBlobTool::FramePastesRoi(const TZylCmd& cmd) const {
+  return RoiFrame && RoiFrame->PolygonsPageShowing() && cmd.HasKey("VALUE");
+}
+
+bool TPolygonBlobTool::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled, bool withCenter) {
+  if (RoiFrame) {
+    handled = true;
+    if (IsSetRoiCmd(cmd) && FramePastesRoi(cmd)) return RoiFrame->PasteToActive();
+    if (cmd.IsCommand("ADDPOLYGON")) {
+      RoiFrame->AddPolygonFromPage();
+      return true;
+    }
+  }
+  const bool ok = blob::PolygonCommand(*this, Polygons, cmd, answer, handled, withCenter);
+  if (handled && ok && RoiFrame && !cmd.IsCommand("GET")) RoiFrame->ShowTool();
+  return ok;
 }
 
 namespace blob {
@@ -240,11 +254,11 @@ bool CommandNumber(TCustomCheckerTool& tool, TZylCmd& cmd, int high, int& number
 }
 
 bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd, std::string& answer,
-                    bool& handled) {
+                    bool& handled, bool withCenter) {
   handled = true;
   const int params = cmd.GetCount();
   float x, y, a = 0;
-  if (IsSetCenterCmd(cmd) && (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y)))) {
+  if (withCenter && IsSetCenterCmd(cmd) && (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y)))) {
     list.MoveAll(true, x, y, a);
     return true;
   }
@@ -263,7 +277,7 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     list.SetPolygonText(list.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
     return true;
   }
-  if (IsGetCenterCmd(cmd)) {
+  if (withCenter && IsGetCenterCmd(cmd)) {
     XYf o;
     double angle;
     list.GetOrigin(o, angle);

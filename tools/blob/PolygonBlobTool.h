@@ -11,6 +11,22 @@
 namespace zyl {
 
 class TVectorItem;
+class TZylCmd;
+
+// What a polygon-list tool asks of its open configuration frame (the frame registers itself as
+// the tool's RoiFrame while it shows the tool).
+class IPolygonRoiFrame {
+ public:
+  virtual ~IPolygonRoiFrame() = default;
+  // The "Setup" page shows its "Polygons" sheet.
+  virtual bool PolygonsPageShowing() const = 0;
+  // The editor places its active polygon from the clipboard points.
+  virtual bool PasteToActive() = 0;
+  // The "Add" button of the "Add polygon" sheet.
+  virtual void AddPolygonFromPage() = 0;
+  // A command changed the tool's list: the frame shows the tool again.
+  virtual void ShowTool() = 0;
+};
 
 class TPolygonBlobTool : public TVisualCheckerTool {
  public:
@@ -58,6 +74,7 @@ class TPolygonBlobTool : public TVisualCheckerTool {
   bool RotateChildRef = false;
   float DlgNumbers[6] = {100, 100, 100, 100, 0, 50};
   std::string GridString = "[(2;2)(0;0)(100;100)(-10;-10)]";
+  IPolygonRoiFrame* RoiFrame = nullptr;  // the open configuration frame, not owned
 
  protected:
   // The configuration key of a limit group (the first group's name differs between tools).
@@ -78,9 +95,14 @@ class TPolygonBlobTool : public TVisualCheckerTool {
 
   // The "Set polygon n", "Clear polygon n" and "Add polygon" actions.
   void AddPolygonActions(const char* clearShortcutPrefix);
-  // The polygon commands (centre, place, add, count, points, tuple, clear, delete all);
-  // false when the command is none of them (`handled` false) or it failed.
-  bool PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled);
+  // With the frame open: "SET" with OBJECT=ROI into the editor's active polygon (where
+  // FramePastesRoi says so) and "ADDPOLYGON"; then the polygon commands (centre unless
+  // withCenter is false, place, add, count, points, tuple, clear, delete all), a change shown
+  // in the open frame; false when the command is none of them (`handled` false) or it failed.
+  bool PolygonCommand(TZylCmd& cmd, std::string& answer, bool& handled, bool withCenter = true);
+  // Whether a "SET" with OBJECT=ROI goes to the open frame's editor: on its "Polygons" sheet,
+  // with a VALUE.
+  virtual bool FramePastesRoi(const TZylCmd& cmd) const;
   // The 1-based NUMBER of a command, in 1 … high (no upper bound for high 0); reports and
   // answers false when it is no integer or out of range.
   bool CommandNumber(TZylCmd& cmd, int high, int& number);
@@ -98,10 +120,10 @@ void AddPolygonActions(TVisualCheckerTool& tool, const char* clearShortcutPrefix
 // the 1-based NUMBER of a command, in 1 … high (no upper bound for high 0), reported and
 // answered false when it is no integer or out of range;
 bool CommandNumber(TCustomCheckerTool& tool, TZylCmd& cmd, int high, int& number);
-// the polygon commands (centre, place, add, count, points, tuple, clear, delete all): false
-// when the command is none of them (`handled` false) or it failed.
+// the polygon commands (centre unless withCenter is false, place, add, count, points, tuple,
+// clear, delete all): false when the command is none of them (`handled` false) or it failed.
 bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd, std::string& answer,
-                    bool& handled);
+                    bool& handled, bool withCenter = true);
 }  // namespace blob
 
 }  // namespace zyl

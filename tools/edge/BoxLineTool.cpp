@@ -225,7 +225,10 @@ void TBoxLineTool::ChartProfiles(const std::vector<edge::TTraceEdges>& traces, i
     lastThreshold = t.Threshold;
     if (t.HasProfile) ProfileChart->AddProfile(t.Profile, title, 1.0 / (lastScale ? scale : t.Scale));
   }
-  ProfileChart->SetThreshold(chartMode, lastThreshold);
+  if (mode != 1 && MaxThresholdActive->Value())
+    ProfileChart->SetThresholds(chartMode, lastThreshold, MaxThreshold->Value());
+  else
+    ProfileChart->SetThreshold(chartMode, lastThreshold);
 }
 
 bool TBoxLineTool::PassesLengthAndGradient(const Lin2f& line, double gradient) const {

@@ -25,6 +25,11 @@ class IProfileChart {
   // The points are scale · value at X = 0, 1, 2, …
   virtual void AddProfile(const std::vector<float>& values, const std::string& title, double scale) = 0;
   virtual void SetThreshold(int mode, double threshold) = 0;
+  // The threshold lines with those of a maximum as well.
+  virtual void SetThresholds(int mode, double threshold, double maximum) {
+    (void)maximum;
+    SetThreshold(mode, threshold);
+  }
   // The chart's caption (a tool that charts one of several sides names it).
   virtual void SetCaption(const std::string& caption) { (void)caption; }
 };

@@ -113,7 +113,8 @@ class TLineFinder : public TVisualCheckerTool {
   // Files a selected edge into the sets and the pixel point list.
   void AddEdge(TCombEdges& edges, size_t traceLine, XYf local, XYf pixel, float gradient,
                std::vector<XYf>& pixelPoints);
-  // The trace lines the chart shows for a comb of n lines: (index, title).
+  // The trace lines the chart shows for a comb of n lines: (index, title); `sorted` (the rectangular
+  // comb) sorts the selection and lists first, middle and last even where they coincide.
   std::vector<std::pair<int, std::string>> ChartLines(int n, bool sorted) const;
   void DrawEdgePoints(const std::vector<XYf>& pixelPoints);
   // The comb's edges of the last run, kept so that the next run reuses their room.

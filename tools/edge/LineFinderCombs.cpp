@@ -55,9 +55,10 @@ std::vector<std::pair<int, std::string>> TLineFinder::ChartLines(int n, bool sor
   if (SampleMode == 0) {
     out.push_back({mid, "Middle trace line"});
   } else if (SampleMode == 1) {
+    // The circular and radial combs chart each line once, under its first title.
     out.push_back({0, "First trace line"});
-    if (mid != 0) out.push_back({mid, "Middle trace line"});
-    if (n - 1 != mid && n - 1 != 0) out.push_back({n - 1, "Last trace line"});
+    if (sorted || mid != 0) out.push_back({mid, "Middle trace line"});
+    if (sorted || (n - 1 != mid && n - 1 != 0)) out.push_back({n - 1, "Last trace line"});
   } else if (SampleMode == 2) {
     std::vector<int> k;
     try {
@@ -321,7 +322,6 @@ TEdgeOutcome TLineFinder::ExecuteRadialComb(void* image) {
     if (!(len > 0)) continue;
     void* samples = kravik::_bilInterpolateLin2f(state, image, pix, 0, 1, SampleStep / len);
     if (!samples || kravik::_errStr(state)) return TEdgeOutcome::Failed;
-    if (VecLength(samples) < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
     float offset = 0, gain = 1;
     void* prof = kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &offset, &gain);
     if (!prof || kravik::_errStr(state)) return TEdgeOutcome::Failed;

@@ -238,6 +238,7 @@ void TExternalData::ReadConfig(IXInifile& store, const std::string& section) {
   const std::string data = section + ".Data";
   if (CurrentVariantIndex(*this) == 0) {
     items_.Clear();
+    for (int i = OverlayItems().Count() - 1; i >= 0; --i) OverlayItems().DeleteItem(OverlayItems().GetItemName(i));
     Persistant = store.ReadBool(section, "Persistant", Persistant);
     TransferPaste = store.ReadBool(section, "TransferPaste", TransferPaste);
     std::vector<std::string> names;

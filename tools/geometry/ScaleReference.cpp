@@ -1,6 +1,8 @@
 #include "tools/geometry/ScaleReference.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "checker/DynVar.h"
 #include "foundation/VectorAlgebra.h"
@@ -32,13 +34,14 @@ void TScaleReference::WriteConfig(IXInifile& store, const std::string& section) 
 void TScaleReference::Compute(bool draw) {
   const XYf s = ScaleValue->Value();
   // A zero (or not finite) scale leaves the incoming system and no pixel size.
-  if (s.x == 0 || s.y == 0 || !Finite(s)) return;
-  const M33f M = MulM33f(GetReferenceSystem(), ScalingM33f(1.0f / s.x, 1.0f / s.y));
-  for (float v : M.m)
-    if (!std::isfinite(v)) return;
-  ChildSystem = M;
-  const float* m = ChildSystem.m;
-  SetPointValue("PixelSize", XYf{std::hypot(m[0], m[1]), std::hypot(m[3], m[4])});
+  if (s.x != 0 && s.y != 0 && Finite(s)) {
+    const M33f M = MulM33f(GetReferenceSystem(), ScalingM33f(1.0f / s.x, 1.0f / s.y));
+    if (std::all_of(std::begin(M.m), std::end(M.m), [](float v) { return std::isfinite(v); })) {
+      ChildSystem = M;
+      const float* m = ChildSystem.m;
+      SetPointValue("PixelSize", XYf{std::hypot(m[0], m[1]), std::hypot(m[3], m[4])});
+    }
+  }
   if (draw) DrawAxesOf(ChildSystem, "axes", -7, 70);
 }
 

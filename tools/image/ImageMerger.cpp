@@ -158,6 +158,7 @@ void TImageMerger::Calibrate() {
   CalibMatrix = IdentityM33f;
   bool ok = true;
   MarkPoints = {};
+  MarkContours = {};
   kravik::BlobSpace space;
   kravik::_initBlobSpace(state, &space);
   for (size_t k = 0; k < 4; ++k) {
@@ -186,6 +187,7 @@ void TImageMerger::Calibrate() {
       continue;
     }
     MarkPoints[k] = c;
+    VecToXYfArr(smooth, MarkContours[k]);
   }
   if (ok) {
     void* robots = kravik::_newVecAlign(state, kravik::t::XYf, 4, 4, 0);

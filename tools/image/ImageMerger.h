@@ -64,6 +64,8 @@ class TImageMerger : public TVisualCheckerTool {
   M33f CalibMatrix = IdentityM33f;
   bool Calibrated = false;
   std::array<XYf, 4> MarkPoints{};  // the mark found in each calibration image (pixels)
+  // The smoothed outline of that mark (pixels), empty where no mark was found.
+  std::array<XYfArr, 4> MarkContours{};
   XYi StepPixels{0, 0};
   XYf StepUnits{0, 0};
   XYf ImageUnits{0, 0};

@@ -26,6 +26,12 @@ TParameterAlias* TParameterAliasList::FindAlias(const std::string& name) const {
   return i < 0 ? nullptr : GetAlias(i);
 }
 
+int TParameterAliasList::IndexOf(const TParameterAlias* alias) const {
+  for (int i = 0; i < Count(); ++i)
+    if (items_[static_cast<size_t>(i)].get() == alias) return i;
+  return -1;
+}
+
 TParameterAlias* TParameterAliasList::Add(const std::string& name, uint8_t type, const std::string& param) {
   items_.push_back(std::make_unique<TParameterAlias>(name, type, param));
   return items_.back().get();

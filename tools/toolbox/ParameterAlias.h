@@ -31,6 +31,7 @@ class TParameterAliasList {
   TParameterAlias* GetAlias(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
   int IndexOfAlias(const std::string& name) const;
   TParameterAlias* FindAlias(const std::string& name) const;
+  int IndexOf(const TParameterAlias* alias) const;  // -1 when not in the list
   TParameterAlias* Add(const std::string& name, uint8_t type, const std::string& param);
   void Delete(int index);
   void Clear() { items_.clear(); }

@@ -8,6 +8,7 @@
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/VrkXXInifile.h"
+#include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/blob/BlobToolsRegistration.h"
@@ -119,6 +120,19 @@ TEST_F(MultiIntensityTest, ProfileFilters) {
   ASSERT_TRUE(profile::FitLine(x, flat, a, b, d));
   EXPECT_NEAR(b, 0, 1e-6);
   EXPECT_NEAR(d, 0, 1e-3);
+}
+
+// MultiIntensity has no centre commands: they reach the base handler and move nothing.
+TEST_F(MultiIntensityTest, CentreCommandsAreTheBaseHandlers) {
+  t->Polygons.SetPolygonsText("[(10;10)(10;20)(20;20)(20;10)]");
+  const std::string before = t->Polygons.GetPolygonsText();
+  std::string answer;
+  TZylCmd set("SET;OBJECT=CENTER;VALUE=((50,60),0)");
+  t->ExecuteCmd(set, answer);
+  EXPECT_EQ(t->Polygons.GetPolygonsText(), before);
+  TZylCmd get("GET;OBJECT=CENTER");
+  t->ExecuteCmd(get, answer);
+  EXPECT_EQ(answer, "");
 }
 
 TEST_F(MultiIntensityTest, SettingsRoundTrip) {

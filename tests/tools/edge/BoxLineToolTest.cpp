@@ -21,9 +21,10 @@ struct TChartLog : edge::IProfileChart {
   std::vector<size_t> Lengths;
   std::vector<double> Scales;
   std::vector<int> ThresholdModes;
+  std::vector<double> Maxima;  // of SetThresholds
   void ClearSeries() override {
     ++Clears;
-    Modes.clear(), Titles.clear(), Lengths.clear(), Scales.clear(), ThresholdModes.clear();
+    Modes.clear(), Titles.clear(), Lengths.clear(), Scales.clear(), ThresholdModes.clear(), Maxima.clear();
   }
   void SetMode(int mode) override { Modes.push_back(mode); }
   void AddProfile(const std::vector<float>& values, const std::string& title, double scale) override {
@@ -32,6 +33,10 @@ struct TChartLog : edge::IProfileChart {
     Scales.push_back(scale);
   }
   void SetThreshold(int mode, double) override { ThresholdModes.push_back(mode); }
+  void SetThresholds(int mode, double, double maximum) override {
+    ThresholdModes.push_back(mode);
+    Maxima.push_back(maximum);
+  }
 };
 
 template <class T>
@@ -157,6 +162,26 @@ TYPED_TEST(BoxLineToolTest, ProfileChartOfTheChosenTraceLines) {
       EXPECT_DOUBLE_EQ(chart.Scales[i], chart.Scales[0]);  // one filter: one scale
     }
   }
+  this->f->ProfileChart = nullptr;
+}
+
+// An active maximum threshold is drawn with the threshold, except in threshold mode.
+TYPED_TEST(BoxLineToolTest, ProfileChartDrawsAnActiveMaximum) {
+  TChartLog chart;
+  this->f->ProfileChart = &chart;
+  this->f->MaxThresholdActive->Constant = true;
+  this->f->MaxThreshold->Constant = 120;
+  this->f->Execute(this->img);
+  EXPECT_EQ(chart.Maxima, std::vector<double>{120});
+  EXPECT_EQ(chart.ThresholdModes.size(), 1u);
+  this->f->EdgeMode->Constant = 1;
+  this->f->Execute(this->img);
+  EXPECT_TRUE(chart.Maxima.empty());
+  EXPECT_EQ(chart.ThresholdModes, std::vector<int>{1});
+  this->f->EdgeMode->Constant = 0;
+  this->f->MaxThresholdActive->Constant = false;
+  this->f->Execute(this->img);
+  EXPECT_TRUE(chart.Maxima.empty());
   this->f->ProfileChart = nullptr;
 }
 

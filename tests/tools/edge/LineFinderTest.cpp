@@ -251,6 +251,21 @@ TEST_F(LineFinderTest, FailuresAndNoneFound) {
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.back().find("Kravik ERROR: "), std::string::npos) << errors.back();
 
+  // a radial ray with fewer samples than the filter needs fails the search
+  f->CombMode = 2;
+  f->Center = XYf{30, 30};
+  f->Radius = 10;
+  f->Width = 60;
+  f->Length = 2;
+  f->SmoothBase = 5;
+  f->SmoothCount = 2;
+  errors.clear();
+  EXPECT_FALSE(f->Execute(flat));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("shorter than the filter needs"), std::string::npos) << errors.back();
+  f->Length = 20;
+  EXPECT_TRUE(f->Execute(flat));
+
   f->CombMode = 3;  // no comb: nothing measured
   EXPECT_TRUE(f->Execute(flat));
   f->FailIfNone = true;
@@ -284,6 +299,17 @@ TEST_F(LineFinderTest, ProfileChartGetsTheChosenTraceLines) {
   EXPECT_EQ(chart.titles, (std::vector<std::string>{"First trace line", "Middle trace line", "Last trace line"}));
   EXPECT_EQ(chart.mode, 0);  // negative
   EXPECT_EQ(chart.threshold, 10);
+  // Two trace lines: the first is also the middle one, and the rectangular comb charts all three.
+  f->TraceLineCount = 2;
+  ASSERT_TRUE(f->Execute(img));
+  EXPECT_EQ(chart.titles, (std::vector<std::string>{"First trace line", "Middle trace line", "Last trace line"}));
+  f->CombMode = 2;  // the radial comb charts each ray once
+  f->Radius = 30;
+  f->Width = 60;
+  ASSERT_TRUE(f->Execute(img));
+  EXPECT_EQ(chart.titles, (std::vector<std::string>{"First trace line", "Last trace line"}));
+  f->CombMode = 0;
+  f->TraceLineCount = 21;
   f->SampleMode = 2;
   f->Selection = "5 2-3 99";
   ASSERT_TRUE(f->Execute(img));

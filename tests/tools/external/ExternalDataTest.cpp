@@ -158,5 +158,19 @@ TEST_F(DataTool, RebuiltItemsDropTheOverlayItemsOfRemovedItems) {
   EXPECT_EQ(d->OverlayItems().Count(), 0);
 }
 
+TEST_F(DataTool, ReadingTheConfigurationAgainClearsTheOverlayItemsWithTheItems) {
+  auto* d = Add<TExternalData>("D");
+  ASSERT_TRUE(d->AddItem(Item(1, "P", "(3;4)"), true));
+  TVrkXXInifile store("Tools");
+  d->WriteConfig(store, "Tools.D");
+  ASSERT_TRUE(d->AddItem(Item(2, "L", "{(1;2)(3;4)}"), true));
+  ASSERT_NE(d->OverlayItems().FindDeclared("L"), nullptr);
+  d->ReadConfig(store, "Tools.D");
+  EXPECT_EQ(d->Items().Count(), 1);
+  EXPECT_EQ(d->OverlayItems().FindDeclared("L"), nullptr);
+  EXPECT_NE(d->OverlayItems().FindDeclared("P"), nullptr);
+  EXPECT_EQ(d->OverlayItems().Count(), 1);
+}
+
 }  // namespace
 }  // namespace zyl::externaltest

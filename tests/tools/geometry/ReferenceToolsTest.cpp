@@ -176,6 +176,7 @@ TEST_F(ReferenceToolsTest, ScaleReferenceTable) {
   bool valid = true;
   Point(*sr, "PixelSize", &valid);
   EXPECT_FALSE(valid);
+  EXPECT_EQ(CountItems(*sr, "axes"), 1);  // the incoming system's axes
 }
 
 TEST_F(ReferenceToolsTest, ModifyReferenceSteps) {

@@ -328,6 +328,25 @@ TEST_F(FilterChainTest, FilterChainStretchAndEqualiseFollowTheirTables) {
   EXPECT_THROW(Run(two), EFilterChainError);
 }
 
+// The products of the two tables in the precision they are given: a count times the single
+// factor in single floats; the stretch's integer product before its division.
+TEST_F(FilterChainTest, FilterChainStretchAndEqualiseKeepTheirPrecision) {
+  settings.StretchActive = true;
+  settings.StretchRows = settings.StretchCols = 1;
+  settings.StretchType = 1;
+  // 11 · (255 / 11 as a single) is 255 in single floats, just below it in doubles
+  EXPECT_EQ(cv::countNonZero(Run(cv::Mat(1, 11, CV_8U, cv::Scalar(40))) != 255), 0);
+  // greys 51 … 79 once each: low 50, high 80; 60 maps to (60 − 50)·246/30 + 4 = 86
+  settings.StretchType = 0;
+  settings.StretchMinDist = 100;
+  settings.StretchLevel = 0.5f;
+  cv::Mat in(1, 29, CV_8U);
+  for (int i = 0; i < 29; ++i) in.at<uint8_t>(0, i) = static_cast<uint8_t>(51 + i);
+  const cv::Mat out = Run(in);
+  EXPECT_EQ(out.at<uint8_t>(0, 60 - 51), 86);
+  EXPECT_EQ(out.at<uint8_t>(0, 0), 12);  // (51 − 50)·246/30 + 4 = 12.2
+}
+
 TEST_F(FilterChainTest, FilterChainCannyAndFastMedianUseTheBinding) {
   cv::Mat in = Noise(40, 50, 8) / 3;
   cv::circle(in, {25, 20}, 12, cv::Scalar(220), cv::FILLED);

@@ -249,7 +249,7 @@ void TBlob2Config::bLoadClick() {
 
 void TBlob2Config::bSaveClick() {
   if (auto* t = static_cast<TPolygonBlobTool*>(Tool())) {
-    RoiPage->ControlsToTool(*t);
+    RoiPage->ListToTool(*t);
     SavePolygonFileOf(this, *t, eFilename->text());
   }
 }
@@ -258,6 +258,7 @@ void TBlob2Config::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TPolygonBlobTool&>(tool);
   FillReferenceCombo(tool, 1, cbReference);
+  ShowResultReference();
   RoiPage->ToolToControls(t);
   eFilename->setText(ToQ(t.PathFile));
   cbReadFileAtStartup->setChecked(t.ReadFileAtStartup);
@@ -288,6 +289,7 @@ void TBlob2Config::ControlsToTool() {
   auto* t = static_cast<TPolygonBlobTool*>(Tool());
   if (!t) return;
   ApplyReferenceCombo(*t, cbReference);
+  ApplyResultReference();
   RoiPage->ControlsToTool(*t);
   t->PathFile = ToStd(eFilename->text());
   t->ReadFileAtStartup = cbReadFileAtStartup->isChecked();

@@ -13,6 +13,7 @@
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "tools/blob/Blob3.h"
+#include "tools/blob/ui/PolygonRoiPage.h"
 
 namespace zyl {
 
@@ -98,6 +99,10 @@ TBlob3Config::TBlob3Config(QWidget* parent) : TBlob2Config(parent) {
   cbActiveBorderBlobs = Named(
       new QCheckBox("Ignore blobs touching ROI border (do not use if ROI contains holes)", c2), "cbActiveBorderBlobs");
   Insert(constraints2Left_, cbActiveBorderBlobs);
+
+  // "Add polygon" (the button and its command) adds only from its own sheet.
+  RoiPage->bAddPolygon->setText("Add polygon");
+  RoiPage->AddOnlyOnAddPage = true;
 
   connect(cbActiveDecimation, &QCheckBox::clicked, this, [this] { cbActiveDecimationClick(); });
   connect(cbSobel, &QCheckBox::clicked, this, [this] { cbSobelClick(); });

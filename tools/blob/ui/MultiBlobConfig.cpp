@@ -182,7 +182,7 @@ TMultiBlobConfig::TMultiBlobConfig(QWidget* parent) : TCustomCheckerToolConfig(p
   });
   connect(bSave, &QPushButton::clicked, this, [this] {
     if (auto* t = static_cast<TMultiBlob*>(Tool())) {
-      RoiPage->ControlsToTool(*t);
+      RoiPage->ListToTool(*t);
       SavePolygonFileOf(this, *t, eFilename->text());
     }
   });

@@ -126,6 +126,8 @@ TMultiIntensityConfig::TMultiIntensityConfig(QWidget* parent) : TCustomCheckerTo
   (new QVBoxLayout(reference))->addWidget(cbReference);
   sl->addWidget(reference);
   RoiPage = new TPolygonRoiPage(*this, setup);
+  RoiPage->PolygonsOnEveryFill = true;
+  RoiPage->Group()->setTitle("Search areas");
   sl->addWidget(RoiPage->Group(), 1);
   QGroupBox* file = Group(setup, "gbPolygonFile", "Polygon definition file");
   auto* fg = new QGridLayout(file);
@@ -228,7 +230,7 @@ TMultiIntensityConfig::TMultiIntensityConfig(QWidget* parent) : TCustomCheckerTo
   });
   connect(bSave, &QPushButton::clicked, this, [this] {
     if (auto* t = static_cast<TMultiIntensity*>(Tool())) {
-      RoiPage->ControlsToTool(*t);
+      RoiPage->ListToTool(*t);
       SavePolygonFileOf(this, *t, eFilename->text());
     }
   });
@@ -261,6 +263,12 @@ void TMultiIntensityConfig::DrawHistogramChart() {
   if (i < 0 || i >= t->KeptCount()) return;
   const int kind = CheckedCurve(HistogramKind, 1);
   Histogram->SetValues(t->KeptProfile(kind, i));  // empty when the polygon was not measured
+}
+
+void TMultiIntensityConfig::Update() {
+  TCustomCheckerToolConfig::Update();
+  FillRoiNumberList();
+  DrawHistogramChart();
 }
 
 void TMultiIntensityConfig::ToolToControls(TCustomCheckerTool& tool) {

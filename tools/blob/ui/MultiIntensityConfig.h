@@ -45,6 +45,8 @@ class TMultiIntensityConfig : public TCustomCheckerToolConfig {
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
   void ControlsToTool() override;
+  // Also the "Histogram" page, after every execution.
+  void Update() override;
 
   // cbROInumber holds "1" … the polygon count of the last run; the selection is kept in range.
   void FillRoiNumberList();

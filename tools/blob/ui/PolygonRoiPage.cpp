@@ -124,11 +124,35 @@ TPolygonRoiPage::TPolygonRoiPage(TCustomCheckerToolConfig& frame, QWidget* paren
   SubscribeClipboardChange(this, [this](const void*) { Preview(); });
 }
 
-TPolygonRoiPage::~TPolygonRoiPage() { UnsubscribeClipboardChange(this); }
+TPolygonRoiPage::~TPolygonRoiPage() {
+  UnsubscribeClipboardChange(this);
+  Bind(nullptr);
+}
+
+void TPolygonRoiPage::Bind(TPolygonBlobTool* tool) {
+  if (bound_ == tool) return;
+  if (bound_) {
+    if (bound_->RoiFrame == this) bound_->RoiFrame = nullptr;
+    bound_->Unsubscribe(this);
+  }
+  bound_ = tool;
+  if (!tool) return;
+  tool->RoiFrame = this;
+  tool->Subscribe(this, [this](TCustomCheckerTool* gone) {
+    if (gone == bound_) bound_ = nullptr;
+  });
+}
+
+bool TPolygonRoiPage::PasteToActive() { return StrArrEdit->PasteToActive(); }
+
+void TPolygonRoiPage::ShowTool() {
+  if (TCustomCheckerTool* t = frame_.Tool()) frame_.ToolToControls(*t);
+}
 
 TVisualCheckerTool* TPolygonRoiPage::Tool() const { return dynamic_cast<TVisualCheckerTool*>(frame_.Tool()); }
 
 void TPolygonRoiPage::ToolToControls(TPolygonBlobTool& tool) {
+  Bind(&tool);
   ToolToControls(tool, tool.Polygons, tool.GridString, tool.DlgNumbers);
 }
 
@@ -147,7 +171,7 @@ void TPolygonRoiPage::ToolToControls(TVisualCheckerTool& tool, const TXPolygonLi
   for (int i = 0; i < 6; ++i) edits[i]->setText(FloatText(numbers[i], 3));
   rbRectangle->setChecked(true);
   RadioClick();
-  if (!filledOnce_) {
+  if (!filledOnce_ || PolygonsOnEveryFill) {
     pcROI->setCurrentWidget(tsROIPolys);
     filledOnce_ = true;
   }
@@ -167,6 +191,8 @@ void TPolygonRoiPage::ControlsToTool(TXPolygonList& list, std::string& grid, flo
   const QLineEdit* edits[6] = {eX, eY, edX, edY, eA, eR};
   for (int i = 0; i < 6; ++i) numbers[i] = static_cast<float>(TextToFloat(edits[i]->text()));
 }
+
+void TPolygonRoiPage::ListToTool(TPolygonBlobTool& tool) const { tool.Polygons.Assign(StrArrEdit->Polygons()); }
 
 void TPolygonRoiPage::ReloadFromTool(const TPolygonBlobTool& tool) { Reload(tool.Polygons); }
 
@@ -206,6 +232,7 @@ void TPolygonRoiPage::RadioClick() {
 }
 
 void TPolygonRoiPage::bAddPolygonClick() {
+  if (AddOnlyOnAddPage && !AddPageShowing()) return;
   XYfArr shape;
   try {
     if (rbRectangle->isChecked())

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/ArrBinding.h"
+#include "tools/blob/PolygonBlobTool.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -20,12 +21,12 @@ class QWidget;
 namespace zyl {
 
 class TCustomCheckerToolConfig;
-class TPolygonBlobTool;
 class TStrArrEdit4;
 class TVisualCheckerTool;
 class TXPolygonList;
 
-class TPolygonRoiPage : public QObject {
+// It is the open frame of the polygon-list tool it shows (IPolygonRoiFrame).
+class TPolygonRoiPage : public QObject, public IPolygonRoiFrame {
   Q_OBJECT
 
  public:
@@ -46,6 +47,8 @@ class TPolygonRoiPage : public QObject {
   void ToolToControls(TVisualCheckerTool& tool, const TXPolygonList& list, const std::string& grid,
                       const float numbers[6]);
   void ControlsToTool(TXPolygonList& list, std::string& grid, float numbers[6]) const;
+  // Only the editor's list into the tool's (what "Save" writes).
+  void ListToTool(TPolygonBlobTool& tool) const;
   // The editor takes the tool's list again (after the tool read its polygon file).
   void ReloadFromTool(const TPolygonBlobTool& tool);
   void Reload(const TXPolygonList& list);
@@ -55,8 +58,15 @@ class TPolygonRoiPage : public QObject {
   XYfArr RectangleShape() const;
   XYfArr CircleShape() const;
 
-  bool PolygonsPageShowing() const;
+  bool PolygonsPageShowing() const override;
   bool AddPageShowing() const;
+  bool PasteToActive() override;
+  void AddPolygonFromPage() override { bAddPolygonClick(); }
+  void ShowTool() override;
+  // "Add" adds only while the "Add polygon" sheet shows.
+  bool AddOnlyOnAddPage = false;
+  // Every fill shows the "Polygons" sheet, not only the first.
+  bool PolygonsOnEveryFill = false;
 
   // Handlers, as the controls run them.
   void RadioClick();
@@ -79,6 +89,8 @@ class TPolygonRoiPage : public QObject {
 
  private:
   TVisualCheckerTool* Tool() const;
+  void Bind(TPolygonBlobTool* tool);
+  TPolygonBlobTool* bound_ = nullptr;  // the tool whose RoiFrame this page is
 
   TCustomCheckerToolConfig& frame_;
   QWidget* setup_;  // the frame's page that holds the group

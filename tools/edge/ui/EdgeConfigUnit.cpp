@@ -28,6 +28,9 @@ void TProfileChartAdapter::AddProfile(const std::vector<float>& values, const st
   dialog_->AddProfile(values, QString::fromStdString(title), scale);
 }
 void TProfileChartAdapter::SetThreshold(int mode, double threshold) { dialog_->SetThreshold(mode, threshold); }
+void TProfileChartAdapter::SetThresholds(int mode, double threshold, double maximum) {
+  dialog_->SetThresholds(mode, threshold, maximum);
+}
 void TProfileChartAdapter::SetCaption(const std::string& caption) {
   if (QDialog* d = dialog_->Dialog()) d->setWindowTitle(QString::fromStdString(caption));
 }

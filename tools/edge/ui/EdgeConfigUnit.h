@@ -37,6 +37,7 @@ class TProfileChartAdapter : public edge::IProfileChart {
   void SetMode(int mode) override;
   void AddProfile(const std::vector<float>& values, const std::string& title, double scale) override;
   void SetThreshold(int mode, double threshold) override;
+  void SetThresholds(int mode, double threshold, double maximum) override;
   void SetCaption(const std::string& caption) override;
 
  private:

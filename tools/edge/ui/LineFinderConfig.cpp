@@ -236,7 +236,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   pl->addWidget(rbPosAll, 0, 0, 1, 2);
   pl->addWidget(rbPosFirst, 1, 0, 1, 2);
   pl->addWidget(rbPosLast, 2, 0, 1, 2);
-  pl->addWidget(new QLabel("No.", gbPos), 3, 0);
+  pl->addWidget(lPosMax = Label(gbPos, "lPosMax", "No."), 3, 0);
   pl->addWidget(ePosMax, 3, 1);
   QGroupBox* gbGrad = Group(gbKeep, "gbGradientKeep", "Gradient");
   auto* gl = Grid(gbGrad);
@@ -247,7 +247,7 @@ TLineFinderConfig::TLineFinderConfig(QWidget* parent) : TCustomCheckerToolConfig
   gl->addWidget(rbGradAll, 0, 0, 1, 2);
   gl->addWidget(rbGradSmallest, 1, 0, 1, 2);
   gl->addWidget(rbGradLargest, 2, 0, 1, 2);
-  gl->addWidget(new QLabel("No.", gbGrad), 3, 0);
+  gl->addWidget(lGradMax = Label(gbGrad, "lGradMax", "No."), 3, 0);
   gl->addWidget(eGradMax, 3, 1);
   kl->addWidget(gbPos);
   kl->addWidget(gbGrad);
@@ -354,8 +354,14 @@ void TLineFinderConfig::bCopyROIClick() {
     CopyLineROI(eCenterX, eCenterY, eRadius, eAngle);
 }
 
-void TLineFinderConfig::PositionClick() { ePosMax->setEnabled(!rbPosAll->isChecked()); }
-void TLineFinderConfig::GradientClick() { eGradMax->setEnabled(!rbGradAll->isChecked()); }
+void TLineFinderConfig::PositionClick() {
+  ePosMax->setEnabled(!rbPosAll->isChecked());
+  lPosMax->setEnabled(!rbPosAll->isChecked());
+}
+void TLineFinderConfig::GradientClick() {
+  eGradMax->setEnabled(!rbGradAll->isChecked());
+  lGradMax->setEnabled(!rbGradAll->isChecked());
+}
 
 void TLineFinderConfig::SampleModeClick() {
   eSelection->setEnabled(rbSelection->isChecked());

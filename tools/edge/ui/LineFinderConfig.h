@@ -66,8 +66,10 @@ class TLineFinderConfig : public TCustomCheckerToolConfig, public edgeui::TSampl
   QCheckBox* cbFailIfNone;
   QRadioButton *rbPosAll, *rbPosFirst, *rbPosLast;
   QLineEdit* ePosMax;
+  QLabel* lPosMax = nullptr;
   QRadioButton *rbGradAll, *rbGradSmallest, *rbGradLargest;
   QLineEdit* eGradMax;
+  QLabel* lGradMax = nullptr;
   QCheckBox* cLenActive;
   QLineEdit *eLenMin, *eLenMax;
   QCheckBox* cAngleActive;

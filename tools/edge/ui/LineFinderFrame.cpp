@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
@@ -30,8 +31,20 @@ namespace zyl::edgeui {
 namespace {
 
 void AddRow(QGridLayout* g, int row, const QString& label, QWidget* w) {
-  if (!label.isEmpty()) g->addWidget(new QLabel(label, g->parentWidget()), row, 0);
+  if (!label.isEmpty()) {
+    auto* l = new QLabel(label, g->parentWidget());
+    l->setBuddy(w);
+    g->addWidget(l, row, 0);
+  }
   g->addWidget(w, row, 1);
+}
+
+// The edit's row and the label beside it.
+void EnableLabelledRow(QLineEdit* e, bool on) {
+  EnableRow(e, on);
+  QWidget* row = e->parentWidget();
+  for (QLabel* l : row->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (l->buddy() == row) l->setEnabled(on);
 }
 
 }  // namespace
@@ -239,7 +252,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   ePosMax = Edit(gbPos, "ePosMax");
   for (QWidget* w : {static_cast<QWidget*>(rbPosAll), static_cast<QWidget*>(rbPosFirst), static_cast<QWidget*>(rbPosLast)})
     posl->addWidget(w);
-  posl->addWidget(new QLabel("No.", gbPos));
+  posl->addWidget(lPosMax = Label(gbPos, "lPosMax", "No."));
   posl->addWidget(ePosMax);
   QGroupBox* gbGrad = Group(gbKeep, "gbGradientKeep", "Gradient");
   auto* gradl = new QVBoxLayout(gbGrad);
@@ -249,7 +262,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   eGradMax = Edit(gbGrad, "eGradMax");
   for (QWidget* w : {static_cast<QWidget*>(rbGradAll), static_cast<QWidget*>(rbGradSmallest), static_cast<QWidget*>(rbGradLargest)})
     gradl->addWidget(w);
-  gradl->addWidget(new QLabel("No.", gbGrad));
+  gradl->addWidget(lGradMax = Label(gbGrad, "lGradMax", "No."));
   gradl->addWidget(eGradMax);
   kl->addWidget(gbPos);
   kl->addWidget(gbGrad);
@@ -326,10 +339,9 @@ void TLineFinderFrame<T>::cbModeChange() {
 
 template <class T>
 void TLineFinderFrame<T>::CurveChoiceClick() {
-  if (cbMode->currentIndex() != 2) return;
   const bool step = rbStep->isChecked(), pulse = rbPulse->isChecked();
-  for (QLineEdit* e : {eLeading, eTrailing, eSlopeWidth}) EnableRow(e, step || pulse);
-  EnableRow(ePulseWidth, pulse);
+  for (QLineEdit* e : {eLeading, eTrailing, eSlopeWidth}) EnableLabelledRow(e, step || pulse);
+  EnableLabelledRow(ePulseWidth, pulse);
   bEditCustom->setEnabled(!step && !pulse);
 }
 
@@ -353,11 +365,20 @@ void TLineFinderFrame<T>::cbPThresholdActiveClick() {
 template <class T>
 void TLineFinderFrame<T>::cbMaxThresholdActiveClick() { EnableRow(eMaxThreshold, cbMaxThresholdActive->isChecked()); }
 template <class T>
-void TLineFinderFrame<T>::SampleModeClick() { eSelection->setEnabled(rbSelection->isChecked()); }
+void TLineFinderFrame<T>::SampleModeClick() {
+  eSelection->setEnabled(rbSelection->isChecked());
+  if (lSelection) lSelection->setEnabled(rbSelection->isChecked());
+}
 template <class T>
-void TLineFinderFrame<T>::rbPosClick() { ePosMax->setEnabled(!rbPosAll->isChecked()); }
+void TLineFinderFrame<T>::rbPosClick() {
+  ePosMax->setEnabled(!rbPosAll->isChecked());
+  lPosMax->setEnabled(!rbPosAll->isChecked());
+}
 template <class T>
-void TLineFinderFrame<T>::rbGradClick() { eGradMax->setEnabled(!rbGradAll->isChecked()); }
+void TLineFinderFrame<T>::rbGradClick() {
+  eGradMax->setEnabled(!rbGradAll->isChecked());
+  lGradMax->setEnabled(!rbGradAll->isChecked());
+}
 
 template <class T>
 void TLineFinderFrame<T>::EnableGroupClick() {
@@ -470,9 +491,13 @@ void TLineFinderFrame<T>::ControlsToTool() {
   CheckBoxToDynBool(cAngleActive, *t->AngleActive);
   CheckBoxToDynBool(cAngle2Active, *t->Angle2Active);
   CheckBoxToDynBool(cMaxGapActive, *t->MaxGapActive);
-  t->CustomCurve->SetLinkedItem(nullptr);
+  // The line finder 2 keeps links of the curve and its shift; the single line finder makes
+  // both constants.
+  if constexpr (std::is_same_v<T, TSingleLineFinder>) {
+    t->CustomCurve->SetLinkedItem(nullptr);
+    t->CustomShift->SetLinkedItem(nullptr);
+  }
   t->CustomCurve->Constant = CurveText.toStdString();
-  t->CustomShift->SetLinkedItem(nullptr);
   t->CustomShift->Constant = static_cast<float>(CurveCenter);
   t->Visible = OverlayColorSelector->GetShowGraphics();
 }

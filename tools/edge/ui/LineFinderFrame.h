@@ -100,8 +100,10 @@ class TLineFinderFrame : public TCustomCheckerToolConfig, public edgeui::TSample
   QCheckBox* cbFailIfNone;
   QRadioButton *rbPosAll, *rbPosFirst, *rbPosLast;
   QLineEdit* ePosMax;
+  QLabel* lPosMax = nullptr;
   QRadioButton *rbGradAll, *rbGradSmallest, *rbGradLargest;
   QLineEdit* eGradMax;
+  QLabel* lGradMax = nullptr;
   QCheckBox *cLenActive, *cGradientActive, *cGradientAbs, *cAngleActive, *cAngle2Active, *cMaxGapActive;
   QLineEdit *eLenMin, *eLenMax, *eGradientMin, *eGradientMax, *eAngleMin, *eAngleMax, *eAngle2Min, *eAngle2Max, *eMaxGap;
   TOverlayColorSelector* OverlayColorSelector;

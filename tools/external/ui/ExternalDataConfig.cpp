@@ -288,10 +288,15 @@ void TExternalDataConfig::MarkModified() {
   UpdateActions();
 }
 
-bool TExternalDataConfig::NameTaken(const QString& name, const QTreeWidgetItem* except) const {
-  for (int i = 0; i < lvData->topLevelItemCount(); ++i)
-    if (lvData->topLevelItem(i) != except && lvData->topLevelItem(i)->text(0) == name) return true;
-  return false;
+bool TExternalDataConfig::NameAccepted(const QString& name, const QTreeWidgetItem* except) const {
+  auto* t = dynamic_cast<TExternalData*>(Tool());
+  if (!t || !t->CheckItemName(S(name))) return false;
+  // Entries not yet applied are not items of the tool yet.
+  for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* r = lvData->topLevelItem(i);
+    if (r != except && r->data(0, kIconRole).toInt() == 0 && r->text(0) == name) return false;
+  }
+  return true;
 }
 
 void TExternalDataConfig::UpdateActions() {
@@ -313,7 +318,7 @@ void TExternalDataConfig::aNewExecute() {
   TDataTypeDlg dlg(this, false, type, QString());
   if (ZylPrompt().ExecDialog(dlg) != QDialog::Accepted) return;
   const QString name = dlg.ItemName();
-  if (!IsValidToolName(S(name)) || NameTaken(name, nullptr)) {
+  if (!NameAccepted(name, nullptr)) {
     ZylPrompt().MessageDlg("Invalid or duplicate name.", TMsgDlgType::mtWarning, TMsgDlgButtons(mbOK), this);
     return;
   }
@@ -335,7 +340,7 @@ void TExternalDataConfig::aEditExecute() {
   if (ZylPrompt().ExecDialog(dlg) != QDialog::Accepted) return;
   row->setText(2, dlg.ItemValue());
   const QString name = dlg.ItemName();
-  if (name != row->text(0) && IsValidToolName(S(name)) && !NameTaken(name, row)) {
+  if (name != row->text(0) && NameAccepted(name, row)) {
     if (auto* t = dynamic_cast<TExternalData*>(Tool())) {
       const int type = row->data(0, kTypeRole).toInt();
       t->RenameResult(S(row->text(0)), S(row->text(0)), S(name), S(name), type);

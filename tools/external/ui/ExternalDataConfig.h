@@ -63,7 +63,8 @@ class TExternalDataConfig : public TCustomCheckerToolConfig {
 
  private:
   QTreeWidgetItem* MakeRow(const QString& name, int type, const QString& value, int icon);
-  bool NameTaken(const QString& name, const QTreeWidgetItem* except) const;
+  // The tool's item-name check, and no other entry not yet applied has the name.
+  bool NameAccepted(const QString& name, const QTreeWidgetItem* except) const;
   void FillChildRef();
   void Move(int delta);
   void MarkModified();

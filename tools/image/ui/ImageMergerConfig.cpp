@@ -20,7 +20,13 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/XBitmap.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikTypes.h"
 #include "tools/image/ImageMerger.h"
+#include "views/ArrOverlay.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 
@@ -153,13 +159,17 @@ TImageMergerConfig::TImageMergerConfig(QWidget* parent) : TCustomCheckerToolConf
   auto* images = new QVBoxLayout(gbImages);
   pcCalibImages = new QTabWidget(gbImages);
   pcCalibImages->setObjectName("pcCalibImages");
-  for (int k = 0; k < 4; ++k) {
-    auto* label = new QLabel(pcCalibImages);
-    label->setObjectName("pbImage" + QString::number(k + 1));
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumSize(200, 160);
-    pbImage[static_cast<size_t>(k)] = label;
-    pcCalibImages->addTab(label, QString::number(k + 1));
+  for (size_t k = 0; k < 4; ++k) {
+    bitmaps_[k] = std::make_unique<TBitmap>();
+    auto* view = new TOverlayImageWidget(pcCalibImages, bitmaps_[k].get());
+    view->setObjectName("pbImage" + QString::number(k + 1));
+    view->setMinimumSize(200, 160);
+    view->SetOptions(118);
+    view->SetShowClipboard(false);
+    blobs_[k] = std::make_unique<TArrOverlay>("Blob");
+    view->AddOverlay(blobs_[k].get());
+    pbImage[k] = view;
+    pcCalibImages->addTab(view, QString::number(k + 1));
   }
   images->addWidget(pcCalibImages, 1);
   auto* del = new QHBoxLayout;
@@ -194,27 +204,47 @@ TImageMergerConfig::TImageMergerConfig(QWidget* parent) : TCustomCheckerToolConf
   connect(bDeleteCalibImages, &QPushButton::clicked, this, [this] { bDeleteCalibImagesClick(); });
 }
 
+TImageMergerConfig::~TImageMergerConfig() {
+  if (auto* t = dynamic_cast<TImageMerger*>(Tool())) t->Calibrate();
+  for (size_t k = 0; k < 4; ++k) {
+    pbImage[k]->RemoveOverlay(blobs_[k].get());
+    pbImage[k]->SetBitmap(nullptr);
+  }
+}
+
+void TImageMergerConfig::ShowBlob(size_t k, const XYfArr& contour, XYf center) {
+  TOverlay& o = *blobs_[k];
+  o.DeleteItem("Blob");
+  o.DeleteItem("Center");
+  if (!contour.empty()) {
+    o.SetVertexStyle(0, 0x8000, 0);
+    o.SetPen(0, 0x8000, 1);
+    if (TOverlayPolygon* p = o.AddPolygon(contour)) p->name = "Blob";
+    o.SetVertexStyle(4, 0x8000, 5);
+    if (TOverlayPolygon* p = o.AddPolygon(XYfArr{center})) p->name = "Center";
+  }
+  o.Refresh();
+  pbImage[k]->Invalidate();
+}
+
 void TImageMergerConfig::ShowCalibration() {
   auto* t = static_cast<TImageMerger*>(Tool());
   if (!t) return;
   t->Calibrate();
   for (size_t k = 0; k < 4; ++k) {
     const cv::Mat& m = t->CalibImages[k];
-    if (m.empty()) {
-      pbImage[k]->clear();
-      continue;
+    std::unique_ptr<TBitmap> shown;
+    if (!m.empty()) {
+      ArrScope scope(ArrState());
+      shown = ArrayToBitmap(kravik::matToArr(ArrState(), m, kravik::t::uint8));
     }
-    QImage image = QImage(m.data, m.cols, m.rows, static_cast<qsizetype>(m.step), QImage::Format_Grayscale8)
-                       .convertToFormat(QImage::Format_RGB32);
-    if (t->Calibrated) {
-      // the mark found (x = row, y = column)
-      QPainter p(&image);
-      p.setPen(QPen(QColor(0, 128, 0), 1));
-      const QPointF c(t->MarkPoints[k].y, t->MarkPoints[k].x);
-      p.drawLine(c - QPointF(5, 0), c + QPointF(5, 0));
-      p.drawLine(c - QPointF(0, 5), c + QPointF(0, 5));
-    }
-    pbImage[k]->setPixmap(QPixmap::fromImage(image).scaled(pbImage[k]->minimumSize(), Qt::KeepAspectRatio));
+    if (shown)
+      bitmaps_[k]->Assign(*shown);
+    else
+      bitmaps_[k] = std::make_unique<TBitmap>();
+    pbImage[k]->SetBitmap(bitmaps_[k].get());
+    // each image its own mark, found or not, whether the calibration as a whole holds or not
+    ShowBlob(k, t->MarkContours[k], t->MarkPoints[k]);
   }
   OKImage->setVisible(t->Calibrated);
   ErrImage->setVisible(!t->Calibrated);
@@ -256,8 +286,6 @@ void TImageMergerConfig::ValidateControls() {
   for (size_t k = 0; k < 4; ++k)
     for (QLineEdit* e : {ePosX[k], ePosY[k], eRobotX[k], eRobotY[k]}) TextToFloat(e->text());
   TextToInt(eSmoothFactor->text());
-  // tiles overlapping by 100 % or more leave no step to cover the image with
-  if (Single(eOverlapX) >= 100 || Single(eOverlapY) >= 100) throw std::runtime_error("Overlap must stay below 100 %");
 }
 
 void TImageMergerConfig::ControlsToTool() {
@@ -268,8 +296,7 @@ void TImageMergerConfig::ControlsToTool() {
   t->Destination = eDestImage->text().trimmed().toStdString();
   t->ImageStart = Point(eStartX, eStartY);
   t->ImageEnd = Point(eEndX, eEndY);
-  const XYf overlap = Point(eOverlapX, eOverlapY);
-  if (overlap.x < 100 && overlap.y < 100) t->Overlap = overlap;
+  t->Overlap = Point(eOverlapX, eOverlapY);  // no step to tile with (100 % or more) keeps the grid
   t->Pitch = Point(ePitchX, ePitchY);
   for (size_t k = 0; k < 4; ++k) {
     t->Position[k] = Point(ePosX[k], ePosY[k]);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "foundation/ArrBinding.h"
 
 class QComboBox;
 class QLabel;
@@ -14,12 +16,17 @@ class QTabWidget;
 
 namespace zyl {
 
+class TArrOverlay;
+class TBitmap;
 class TOverlayColorSelector;
+class TOverlayImageWidget;
 
 class TImageMergerConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
  public:
   explicit TImageMergerConfig(QWidget* parent = nullptr);
+  // Calibrates once more (closing the frame).
+  ~TImageMergerConfig() override;
 
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
@@ -28,8 +35,10 @@ class TImageMergerConfig : public TCustomCheckerToolConfig {
   void bSetCalibImageClick(int k);  // k = 1 … 4
   void bDeleteCalibImageClick();
   void bDeleteCalibImagesClick();
-  // The calibration images with their marks, the calibration sign and the grid size.
+  // Calibrates; the calibration images with their marks, the calibration sign and the grid size.
   void ShowCalibration();
+  // The "Blob" overlay of view k (0 … 3): the smoothed contour "Blob" and the mark "Center".
+  void ShowBlob(size_t k, const XYfArr& contour, XYf center);
 
   QWidget *tsSetup, *tsCalibration, *tsVisualization;
   QLineEdit *eDestImage, *eStartX, *eStartY, *eEndX, *eEndY, *eOverlapX, *eOverlapY, *eGridSizeX, *eGridSizeY;
@@ -40,12 +49,14 @@ class TImageMergerConfig : public TCustomCheckerToolConfig {
   QLabel *OKImage, *ErrImage;
   QLineEdit *eThreshold1, *eThreshold2, *eMorphology, *eSmoothFactor;
   QTabWidget* pcCalibImages;
-  std::array<QLabel*, 4> pbImage{};
+  std::array<TOverlayImageWidget*, 4> pbImage{};
   QPushButton *bDeleteCalibImage, *bDeleteCalibImages;
   TOverlayColorSelector* OverlayColorSelector;
 
  private:
   bool filling_ = false;
+  std::array<std::unique_ptr<TBitmap>, 4> bitmaps_;
+  std::array<std::unique_ptr<TArrOverlay>, 4> blobs_;  // each view's "Blob" overlay
 };
 
 }  // namespace zyl

@@ -17,11 +17,13 @@
 
 #include <exception>
 
+#include "checker/Checker.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
+#include "foundation/NamedValues.h"
 #include "tools/template/KeyedSettings.h"
 #include "tools/template/PolylineAutoFit.h"
 #include "tools/template/ui/TemplateFrameParts.h"
@@ -317,6 +319,17 @@ void TClippedTemplateFrame::ConnectBoundSwitches() {
   ConnectKeyRadios(bindings_, controls_, this, [this] { EnableAll(); });
   for (auto& [name, w] : controls_)
     if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, [this] { EnableAll(); });
+  // on clicks only: filling the frame keeps the stored "Skew/perspective"
+  for (const char* n : {"cbIncludeXlat", "cbIncludeRot", "cbIncludeScale"})
+    if (QCheckBox* c = CheckOf(n)) connect(c, &QCheckBox::clicked, this, [this] { ChildRefClick(); });
+}
+
+void TClippedTemplateFrame::ChildRefClick() {
+  // skew/perspective only with translation, rotation and scale
+  const bool all = CheckOf("cbIncludeXlat")->isChecked() && CheckOf("cbIncludeRot")->isChecked() &&
+                   CheckOf("cbIncludeScale")->isChecked();
+  CheckOf("cbIncludeAll")->setEnabled(all);
+  if (!all) CheckOf("cbIncludeAll")->setChecked(false);
 }
 
 void TClippedTemplateFrame::ConnectTemplateSheet() {
@@ -421,11 +434,7 @@ void TClippedTemplateFrame::EnableBindings(bool labels) {
     if (!labels) continue;
     if (QWidget* l = Control(std::string("l").append(b.Name + 1))) l->setEnabled(on);
   }
-  // skew/perspective only with translation, rotation and scale
-  const bool all = CheckOf("cbIncludeXlat")->isChecked() && CheckOf("cbIncludeRot")->isChecked() &&
-                   CheckOf("cbIncludeScale")->isChecked();
-  CheckOf("cbIncludeAll")->setEnabled(all);
-  if (!all) CheckOf("cbIncludeAll")->setChecked(false);
+  if (!ChildRefOnClicksOnly) ChildRefClick();
   bPasteROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
   bCopyROI->setEnabled(!CheckOf("cbWholePicture")->isChecked());
 }
@@ -487,8 +496,18 @@ void TClippedTemplateFrame::AddCaptionedRows(QGridLayout* grid, int& row,
 
 bool TClippedTemplateFrame::TypedPixelSize(QString& text) const {
   bool a = false, b = false, c = false;
-  const double dx = EditOf("eDX")->text().replace(',', '.').toDouble(&a);
-  const double dy = EditOf("eDY")->text().replace(',', '.').toDouble(&b);
+  // an extent edit holds a number or a linked result's name (its current value counts)
+  auto extent = [this](const char* name, bool& ok) {
+    const QString shown = EditOf(name)->text();
+    if (TChecker* list = Tool() ? &Tool()->Checker() : nullptr)
+      if (TVectorItem* item = list->FindResultItemByCaption(ToStd(shown))) {
+        ok = true;
+        return item->Value();
+      }
+    return QString(shown).replace(',', '.').toDouble(&ok);
+  };
+  const double dx = extent("eDX", a);
+  const double dy = extent("eDY", b);
   const double p = EditOf("eResamplePercent")->text().replace(',', '.').toDouble(&c);
   if (!(a && b && c)) return false;
   text = QString("%1 x %2").arg(static_cast<int>(dx * p / 100)).arg(static_cast<int>(dy * p / 100));

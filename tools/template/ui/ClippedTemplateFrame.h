@@ -153,6 +153,10 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   void BuildVisualisationPage(QWidget* page);
   // The radio buttons and switches of the key-bound controls re-enable the frame.
   void ConnectBoundSwitches();
+  // "Skew/perspective" is enabled, and kept checked, only with translation, rotation and scale
+  // (on clicks of those three, and with every other rule unless ChildRefOnClicksOnly).
+  void ChildRefClick();
+  bool ChildRefOnClicksOnly = false;
   // The template sheet's and the statistics' handlers.
   void ConnectTemplateSheet();
   // The polygon tabs follow the template tabs, the second active switch the first, and
@@ -376,11 +380,15 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
   // its templates change; its samples go to the frame's dialog.
   void HookFinder(TFinder& t, bool visibleOnly) {
     t.SampleChart = chart_.get();
+    // the template paste while the "Templates" page and sub-page show, else the area's
     t.OnPasteRoi = [this, visibleOnly] {
-      if (pcTemplates->currentIndex() == 0 && bPasteTemplate->isEnabled() && (!visibleOnly || isVisible()))
-        PasteTemplateClick();
-      else
+      QWidget* page = PageControl()->currentWidget();
+      const bool templates = page && page->isAncestorOf(pcTemplates) && pcTemplates->currentIndex() == 0 &&
+                             (!visibleOnly || isVisible());
+      if (!templates)
         bPasteROI->click();
+      else if (bPasteTemplate->isEnabled())
+        PasteTemplateClick();
     };
     t.OnTemplatesChanged = [this] {
       if (Tool()) ToolToControls(*Tool());

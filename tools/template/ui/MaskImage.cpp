@@ -151,7 +151,7 @@ void TMaskImage::RebuildCenter() {
   overlay_->DeleteItem("Center");
   if (TOverlayPolygon* m = overlay_->AddMarker(center_, 3, kYellow, 5)) {
     m->name = "Center";
-    m->editMode = 1;
+    m->editMode = 3;  // moved as a point
   }
 }
 
@@ -293,10 +293,7 @@ void TMaskImage::MouseDown(TMouseButton button, TShiftState shift, int X, int Y)
   painting_ = (shift & ssLeft || button == mbLeft) && paintMode_ != 0;
   cursor_ = PixelAt(X, Y);
   if (button == mbRight) ScreenToImage(static_cast<float>(X), static_cast<float>(Y), menuPoint_);
-  if (painting_) {
-    PaintMaskAt(cursor_);
-    return;  // a paint stroke starts no zoom rectangle
-  }
+  if (painting_) PaintMaskAt(cursor_);
   TOverlayImageWidget::MouseDown(button, shift, X, Y);
 }
 
@@ -305,17 +302,13 @@ void TMaskImage::MouseMove(TShiftState shift, int X, int Y) {
   const XYi p = PixelAt(X, Y);
   if (paintMode_ != 0 && painting_ && (p.x != cursor_.x || p.y != cursor_.y)) PaintMaskAt(p);
   cursor_ = p;
-  if (paintMode_ != 0) {
-    update();
-    return;
-  }
+  if (paintMode_ != 0) update();
   TOverlayImageWidget::MouseMove(shift, X, Y);
 }
 
 void TMaskImage::MouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
-  const bool was = painting_;
   painting_ = false;
-  if (!was) TOverlayImageWidget::MouseUp(button, shift, X, Y);
+  TOverlayImageWidget::MouseUp(button, shift, X, Y);
 }
 
 void TMaskImage::UpdatePopupMenu() {
@@ -334,9 +327,9 @@ void TMaskImage::ItemMoved(TOverlayItem* item) {
   if (p->name == "Center") {
     SetCenter(p->vertices[0].point);
   } else if ((p->name == "SubBox" || p->name == "ClipBox") && p->vertices.size() >= 3) {
-    // the outline runs on pixel edges, half a pixel before the pixel centres it encloses
+    // the first and third corner as they stand, rounded (halves to even)
     const XYf a = p->vertices[0].point, b = p->vertices[2].point;
-    const Box2i box{{RoundEven(a.x + 0.5), RoundEven(a.y + 0.5)}, {RoundEven(b.x + 0.5), RoundEven(b.y + 0.5)}};
+    const Box2i box{{RoundEven(a.x), RoundEven(a.y)}, {RoundEven(b.x), RoundEven(b.y)}};
     if (p->name == "SubBox")
       SetSubBox(box);
     else
@@ -345,23 +338,31 @@ void TMaskImage::ItemMoved(TOverlayItem* item) {
   }
 }
 
+bool TMaskImage::DrawsOverImage() const { return !mask_->Empty(); }
+
+void TMaskImage::DrawOverImage(QPainter& painter, const QRect& to, const QRect& from) {
+  if (mask_->Empty()) return;
+  QImage mask(mask_->Width(), mask_->Height(), QImage::Format_RGB32);
+  for (int r = 0; r < mask_->Height(); ++r) {
+    const uint8_t* m = mask_->ScanLine(r);
+    auto* d = reinterpret_cast<QRgb*>(mask.scanLine(r));
+    for (int c = 0; c < mask_->Width(); ++c) d[c] = qRgb(m[c], m[c], m[c]);
+  }
+  const QColor fuchsia(255, 0, 255);
+  const QPainter::CompositionMode was = painter.compositionMode();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.fillRect(to, fuchsia);
+  painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  painter.drawImage(to, mask, from);
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.fillRect(to, fuchsia);
+  painter.setCompositionMode(was);
+}
+
 void TMaskImage::paintEvent(QPaintEvent* event) {
   TOverlayImageWidget::paintEvent(event);
   if (shown_->Empty()) return;
   QPainter p(this);
-  const XYf a = ImageToScreen({-0.5f, -0.5f});
-  const XYf b = ImageToScreen({shown_->Height() - 0.5f, shown_->Width() - 0.5f});
-  const QRectF dest(QPointF(a.x, a.y), QPointF(b.x, b.y));
-  // masked pixels in fuchsia over the image
-  if (!mask_->Empty()) {
-    QImage tint(mask_->Width(), mask_->Height(), QImage::Format_ARGB32);
-    for (int r = 0; r < mask_->Height(); ++r) {
-      const uint8_t* m = mask_->ScanLine(r);
-      auto* d = reinterpret_cast<QRgb*>(tint.scanLine(r));
-      for (int c = 0; c < mask_->Width(); ++c) d[c] = m[c] == 0 ? qRgba(255, 0, 255, 200) : qRgba(0, 0, 0, 0);
-    }
-    p.drawImage(dest, tint);
-  }
   // the brush preview at the cursor
   if (paintMode_ != 0 && brush_ && !brush_->Empty()) {
     const int h = brush_->Height(), w = brush_->Width();

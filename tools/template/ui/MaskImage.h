@@ -87,6 +87,10 @@ class TMaskImage : public TOverlayImageWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The mask over the image, under the overlays: ((image xor fuchsia) and mask) xor fuchsia,
+  // bit by bit, so 0 shows fuchsia, 255 the image and greys between combine.
+  bool DrawsOverImage() const override;
+  void DrawOverImage(QPainter& painter, const QRect& to, const QRect& from) override;
 
  private:
   Box2i MaskBounds() const;

@@ -773,7 +773,7 @@ int TTemplateFinder2Config::AutoDecimateFactor(const std::vector<std::pair<int, 
     if (s < 0 || side < s) s = side;
   }
   if (s <= 0) return 1;
-  return std::clamp(static_cast<int>(std::lround(s / 10.0)), 1, 8);
+  return std::clamp(static_cast<int>(std::nearbyint(s / 10.0)), 1, 8);  // halves to even
 }
 
 void TTemplateFinder2Config::UpdateAutoDecimate() {

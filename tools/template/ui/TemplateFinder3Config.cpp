@@ -224,6 +224,7 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3Config");
+  ChildRefOnClicksOnly = true;  // filling the frame keeps a stored "Skew/perspective"
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
@@ -362,7 +363,9 @@ void TTemplateFinder3Config::BuildPages() {
 }
 
 void TTemplateFinder3Config::EnableAll() {
-  EnableBindings(false);
+  EnableBindings(true);
+  if (auto* l = qobject_cast<QLabel*>(Control("lEdgeThreshold")))
+    l->setText(CheckOf("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
   const bool sub = cbSubActive->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{eSubThreshold, bBrowseSubThreshold, cbInvSubThreshold}) w->setEnabled(sub);
   cbClipZoom->setEnabled(cbClipActive->isChecked());

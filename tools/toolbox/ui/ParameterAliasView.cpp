@@ -370,7 +370,7 @@ void TParameterAliasView::Delete() {
     if (!r->isSelected()) continue;
     if (TParameterAlias* a = AliasOf(r)) {
       if (OnDeleted) OnDeleted(a->Name);
-      list_->Delete(list_->IndexOfAlias(a->Name));
+      list_->Delete(list_->IndexOf(a));
     }
     delete lvAliases->takeTopLevelItem(i);
   }

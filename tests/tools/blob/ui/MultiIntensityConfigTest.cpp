@@ -114,6 +114,24 @@ TEST_F(MultiIntensityConfigTest, EveryLimitAndCurveRoundTrips) {
   }
 }
 
+// The frame follows executions: its Update refills the ROI list and redraws the chart.
+TEST_F(MultiIntensityConfigTest, UpdateAfterAnExecutionRefreshesTheHistogram) {
+  cv::Mat img(60, 60, CV_8U, cv::Scalar(128));
+  tool->Polygons.Add();
+  tool->Polygons.SetPolygonText(0, "[(0;0)(0;20)(20;20)(20;0)]");
+  tool->Polygons.Add();
+  tool->Polygons.SetPolygonText(1, "[(0;35)(0;55)(20;55)(20;35)]");
+  frame->ToolToControls(*tool);
+  ASSERT_EQ(frame->cbROInumber->count(), 0);
+  void* image = kravik::matToArr(GlobalArrState, img, kravik::t::uint8);
+  kravik::_unchainArr(GlobalArrState, image);
+  ASSERT_TRUE(tool->Execute(image));
+  kravik::_delArr(GlobalArrState, image);
+  frame->Update();
+  EXPECT_EQ(frame->cbROInumber->count(), 2);
+  EXPECT_EQ(frame->Histogram->Values(), tool->KeptProfile(1, 0));  // "Smoothed" of ROI 1
+}
+
 TEST_F(MultiIntensityConfigTest, HistogramPageShowsTheKeptCurves) {
   cv::Mat img(60, 60, CV_8U, cv::Scalar(128));
   img(cv::Rect(30, 0, 30, 60)).setTo(40);  // columns 30-59

@@ -178,15 +178,44 @@ TEST_F(LineFinder2ConfigTest, EnablingFollowsTheChoices) {
   Click("rbPulse");
   EXPECT_TRUE(Find<QLineEdit>("ePulseWidth")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("bEditCustom")->isEnabled());
+  // Leaving correlation disables the group, then the curve choice enables its own controls.
   mode->setCurrentIndex(0);
-  EXPECT_FALSE(Find<QLineEdit>("eLeading")->isEnabled());
   EXPECT_FALSE(Find<QRadioButton>("rbCustom")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>("cbNormalizedCorr")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("eLeading")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("ePulseWidth")->isEnabled());
   mode->setCurrentIndex(2);
   EXPECT_TRUE(Find<QLineEdit>("eLeading")->isEnabled());
   EXPECT_TRUE(Find<QLineEdit>("ePulseWidth")->isEnabled());
   Click("rbCustom");
   EXPECT_FALSE(Find<QLineEdit>("eLeading")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("bEditCustom")->isEnabled());
+  // Labels follow their edits.
+  auto labelOf = [&](const char* edit) {
+    QWidget* row = Find<QLineEdit>(edit)->parentWidget();
+    for (QLabel* l : row->parentWidget()->findChildren<QLabel*>())
+      if (l->buddy() == row) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_NE(labelOf("eLeading"), nullptr);
+  EXPECT_EQ(labelOf("eLeading")->text(), "Leading");
+  EXPECT_FALSE(labelOf("eLeading")->isEnabled());
+  EXPECT_FALSE(labelOf("ePulseWidth")->isEnabled());
+  Click("rbStep");
+  EXPECT_TRUE(labelOf("eSlopeWidth")->isEnabled());
+  EXPECT_FALSE(labelOf("ePulseWidth")->isEnabled());
+  ShowPage("rbPosAll");
+  Click("rbPosAll");
+  EXPECT_FALSE(Find<QLabel>("lPosMax")->isEnabled());
+  Click("rbPosFirst");
+  EXPECT_TRUE(Find<QLabel>("lPosMax")->isEnabled());
+  Click("rbGradAll");
+  EXPECT_FALSE(Find<QLabel>("lGradMax")->isEnabled());
+  ShowPage("rbMiddle");
+  Click("rbMiddle");
+  EXPECT_FALSE(Find<QLabel>("lSelection")->isEnabled());
+  Click("rbSelection");
+  EXPECT_TRUE(Find<QLabel>("lSelection")->isEnabled());
 
   EXPECT_FALSE(Find<QCheckBox>("cbActiveLimitAdditional")->isEnabled());
   ShowPage("cbAdditional");
@@ -221,6 +250,21 @@ TEST_F(LineFinder2ConfigTest, CustomCurveCopiesGoBackOnApply) {
   frame->ControlsToTool();
   EXPECT_FLOAT_EQ(tool->CustomShift->Constant, 1.5f);
   EXPECT_NE(tool->CustomCurve->Constant.find("(2;20)"), std::string::npos);
+}
+
+TEST_F(LineFinder2ConfigTest, ApplyingKeepsTheCurveLinks) {
+  auto* src = dynamic_cast<TLineFinder2*>(list.AddTool(0, "TLineFinder2", "Src"));
+  ASSERT_TRUE(src);
+  TVectorItem* text = src->Results().FindItem("StatusText");
+  TVectorItem* number = src->Results().FindItem("LineCount");
+  ASSERT_TRUE(text && number);
+  tool->CustomCurve->SetLinkedItem(text);
+  tool->CustomShift->SetLinkedItem(number);
+  ASSERT_EQ(tool->CustomCurve->LinkedItem(), text);
+  Open();
+  Apply();
+  EXPECT_EQ(tool->CustomCurve->LinkedItem(), text);
+  EXPECT_EQ(tool->CustomShift->LinkedItem(), number);
 }
 
 TEST_F(LineFinder2ConfigTest, TeachingFromFoundLines) {

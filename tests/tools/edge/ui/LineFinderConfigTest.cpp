@@ -184,8 +184,13 @@ TEST_F(LineFinderConfigTest, CombModesMoveTheLengthAndWidthRows) {
 
 TEST_F(LineFinderConfigTest, EnablingFollowsTheChoices) {
   EXPECT_FALSE(Find<QLineEdit>("ePosMax")->isEnabled());  // "All"
+  EXPECT_FALSE(Find<QLabel>("lPosMax")->isEnabled());
+  EXPECT_FALSE(Find<QLabel>("lGradMax")->isEnabled());
   Click("rbPosFirst");
   EXPECT_TRUE(Find<QLineEdit>("ePosMax")->isEnabled());
+  EXPECT_TRUE(Find<QLabel>("lPosMax")->isEnabled());  // the label follows its number
+  Click("rbGradLargest");
+  EXPECT_TRUE(Find<QLabel>("lGradMax")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>("eLenMin")->isEnabled());
   Click("cLenActive");
   EXPECT_TRUE(Find<QLineEdit>("eLenMin")->isEnabled());

@@ -103,10 +103,13 @@ TEST_F(SingleLineFinderConfigTest, ControlsRoundTrip) {
   EXPECT_EQ(Find<QLabel>("lThreshold")->text(), "Min threshold");
 }
 
-// Leaving correlation mode disables the group; returning re-applies the curve choice.
+// Changing the mode enables or disables the whole group, then the curve choice enables its own
+// controls again.
 TEST_F(SingleLineFinderConfigTest, CorrelationGroupFollowsModeAndCurveChoice) {
-  EXPECT_FALSE(Find<QLineEdit>("eLeading")->isEnabled());
+  EXPECT_FALSE(Find<QRadioButton>("rbPulse")->isEnabled());  // peak mode: the group is off
+  EXPECT_TRUE(Find<QLineEdit>("eLeading")->isEnabled());     // but the step's own controls are on
   Find<QComboBox>("cbMode")->setCurrentIndex(2);
+  EXPECT_TRUE(Find<QRadioButton>("rbPulse")->isEnabled());
   EXPECT_TRUE(Find<QLineEdit>("eLeading")->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>("ePulseWidth")->isEnabled());  // step
   EXPECT_FALSE(Find<QPushButton>("bEditCustom")->isEnabled());
@@ -114,7 +117,8 @@ TEST_F(SingleLineFinderConfigTest, CorrelationGroupFollowsModeAndCurveChoice) {
   EXPECT_FALSE(Find<QLineEdit>("eLeading")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("bEditCustom")->isEnabled());
   Find<QComboBox>("cbMode")->setCurrentIndex(0);
-  EXPECT_FALSE(Find<QPushButton>("bEditCustom")->isEnabled());
+  EXPECT_FALSE(Find<QRadioButton>("rbCustom")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("bEditCustom")->isEnabled());
   EXPECT_FALSE(Find<QCheckBox>("cbInterpolateStr")->isEnabled());
   Click("cbCreatePlgStr");
   EXPECT_TRUE(Find<QCheckBox>("cbInterpolateStr")->isEnabled());

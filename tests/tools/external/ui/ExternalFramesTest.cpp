@@ -276,6 +276,39 @@ TEST_F(ExternalFrames, DataFrameEditsItemsAndTransfers) {
   EXPECT_EQ(frame->lvData->topLevelItemCount(), 1);
 }
 
+TEST_F(ExternalFrames, DataFrameChecksNewAndEditedNamesAgainstTheToolsItems) {
+  auto* d = static_cast<TExternalData*>(list.AddTool(0, "TExternalData", "D"));
+  auto item = std::make_unique<TExternalDataItem>();
+  item->Type = 0;
+  item->Name = "S";
+  item->InitValue = "1";
+  ASSERT_TRUE(d->AddItem(std::move(item), true));
+  auto f = FrameFor(*d);
+  auto* frame = static_cast<TExternalDataConfig*>(f.get());
+  // The entry is deleted but not applied: the tool still holds "S".
+  frame->lvData->topLevelItem(0)->setSelected(true);
+  prompt->Answers = {mrYes};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  ASSERT_EQ(frame->lvData->topLevelItemCount(), 0);
+  auto named = [](const char* name) {
+    return [name](QDialog& dlg) {
+      static_cast<TDataTypeDlg&>(dlg).eAlias->setText(name);
+      return QDialog::Accepted;
+    };
+  };
+  prompt->OnExec = named("S");
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bNew"), Qt::LeftButton);
+  EXPECT_EQ(prompt->LastMessage(), "Invalid or duplicate name.");
+  EXPECT_EQ(frame->lvData->topLevelItemCount(), 0);
+  // A new entry cannot be renamed to the tool's item name either.
+  prompt->OnExec = named("T");
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bNew"), Qt::LeftButton);
+  ASSERT_EQ(frame->lvData->topLevelItemCount(), 1);
+  prompt->OnExec = named("S");
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bEdit"), Qt::LeftButton);
+  EXPECT_EQ(frame->lvData->topLevelItem(0)->text(0), "T");
+}
+
 TEST_F(ExternalFrames, DictionaryFrameEditsEntriesAndApplies) {
   auto* d = static_cast<TExternalDictionary*>(list.AddTool(0, "TExternalDictionary", "Dict"));
   d->SetStringValue("Dictionary", "{'Red':1,'Blue':2}");

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <opencv2/imgproc.hpp>
+
 #include <gtest/gtest.h>
 
 #include "checker/Checker.h"
@@ -24,6 +26,8 @@
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/PolarUnwrap.h"
 #include "tools/image/ui/ImageToolFrames.h"
+#include "views/Overlay.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 namespace {
@@ -170,9 +174,11 @@ TEST_F(PolarCommitConfigTest, ImageMergerFrameGridAndCalibration) {
   EXPECT_FALSE(Find<QLineEdit>("eGridSizeX")->isEnabled());
   EXPECT_TRUE(Find<QLabel>("OKImage")->isHidden());
   EXPECT_FALSE(Find<QLabel>("ErrImage")->isHidden());
-  // an overlap of 100 % is refused before anything is written
+  // an overlap of 100 % leaves no tile step: the grid size stays
   Find<QLineEdit>("eOverlapX")->setText("100");
-  EXPECT_ANY_THROW(frame->ValidateControls());
+  Apply();
+  EXPECT_FLOAT_EQ(t->Overlap.x, 100);
+  EXPECT_EQ(t->GridSize.x, 11);
   Find<QLineEdit>("eOverlapX")->setText("20");
   Find<QLineEdit>("eEndY")->setText("500");
   Find<QLineEdit>("eRobot2X")->setText("250.5");
@@ -182,6 +188,55 @@ TEST_F(PolarCommitConfigTest, ImageMergerFrameGridAndCalibration) {
   EXPECT_EQ(t->GridSize.x, 13);  // 100 + 12 · 80 ≥ 1000
   EXPECT_EQ(t->GridSize.y, 6);   // 100 + 5 · 90 ≥ 500
   EXPECT_EQ(Find<QLineEdit>("eGridSizeY")->text(), "6");
+}
+
+// Each calibration page is an overlay view whose "Blob" overlay shows that image's smoothed
+// mark outline and centre, whether the calibration as a whole holds or not; closing the frame
+// calibrates again.
+TEST_F(PolarCommitConfigTest, ImageMergerFrameShowsEachMarkAndCalibratesOnClose) {
+  auto* t = dynamic_cast<TImageMerger*>(list.AddTool(0, "TImageMerger", "G"));
+  ASSERT_NE(t, nullptr);
+  cv::Mat mark(100, 100, CV_8U, cv::Scalar(200));
+  cv::circle(mark, {40, 30}, 8, cv::Scalar(0), cv::FILLED);
+  t->ImgSize = {100, 100};
+  t->Threshold1 = 0;
+  t->Threshold2 = 100;
+  const XYf positions[4] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+  for (size_t k = 0; k < 4; ++k) {
+    t->Position[k] = positions[k];
+    t->Robot[k] = {2 * positions[k].x, 2 * positions[k].y};
+    t->CalibImages[k] = mark.clone();
+  }
+  t->CalibImages[3] = cv::Mat(80, 80, CV_8U, cv::Scalar(200));  // another size: no calibration
+  OpenFrame(*t);
+  EXPECT_FALSE(t->Calibrated);
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const std::string name = "pbImage" + std::to_string(k);
+    auto* view = Find<TOverlayImageWidget>(name.c_str());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsEmpty());
+    TOverlay* blob = view->FindOverlay("Blob");
+    ASSERT_NE(blob, nullptr);
+    auto* outline = dynamic_cast<TOverlayPolygon*>(blob->FindItem("Blob"));
+    auto* centre = dynamic_cast<TOverlayPolygon*>(blob->FindItem("Center"));
+    if (k == 4) {
+      EXPECT_EQ(outline, nullptr);
+      EXPECT_EQ(centre, nullptr);
+      continue;
+    }
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_GT(outline->vertices.size(), 8u);
+    ASSERT_EQ(centre->vertices.size(), 1u);
+    EXPECT_NEAR(centre->vertices[0].point.x, 30, 0.75);
+    EXPECT_NEAR(centre->vertices[0].point.y, 40, 0.75);
+  }
+  // the fourth image mended behind the frame's back: closing the frame calibrates
+  t->CalibImages[3] = mark.clone();
+  EXPECT_FALSE(t->Calibrated);
+  frame.reset();
+  EXPECT_TRUE(t->Calibrated);
 }
 
 TEST_F(PolarCommitConfigTest, ImageExtremaFrameLimitsAndRoundTrip) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <memory>
@@ -159,14 +163,66 @@ TEST_F(MaskImageTest, DraggedMarksMoveCentreAndBoxes) {
   TOverlay& o = view->MaskOverlay();
   auto* centre = dynamic_cast<TOverlayPolygon*>(o.FindItem("Center"));
   ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->editMode, 3);  // moved as a point; the boxes as rectangles
+  EXPECT_EQ(o.FindItem("SubBox")->editMode, 1);
   centre->vertices[0].point = {2.5f, 3.5f};
   o.OnItemChanged(view.get(), centre);
   EXPECT_FLOAT_EQ(view->Center().x, 2.5f);
   auto* sub = dynamic_cast<TOverlayPolygon*>(o.FindItem("SubBox"));
   ASSERT_TRUE(sub);
-  for (TVertex& v : sub->vertices) v.point.x += 1, v.point.y += 1;  // moved by a pixel
+  // the outline's corners (1.5 … 7.5) dragged by 1.25 pixels are rounded as they stand
+  for (TVertex& v : sub->vertices) v.point.x += 1.25f, v.point.y += 1.25f;
   o.OnItemChanged(view.get(), sub);
   EXPECT_TRUE(SameBox(view->SubBox(), {{3, 3}, {9, 9}}));
+  // halves go to the even neighbour, with no half-pixel correction: 3.5 … 9.5 gives 4 … 10
+  sub = dynamic_cast<TOverlayPolygon*>(o.FindItem("SubBox"));
+  ASSERT_TRUE(sub);
+  for (TVertex& v : sub->vertices) v.point.x += 1.25f, v.point.y += 1.25f;
+  o.OnItemChanged(view.get(), sub);
+  EXPECT_TRUE(SameBox(view->SubBox(), {{4, 4}, {10, 10}}));
+}
+
+// The mask is drawn with the image, bit by bit: ((image xor fuchsia) and mask) xor fuchsia.
+TEST_F(MaskImageTest, MaskCombinesWithTheImage) {
+  auto img = Gray(10, 10, 100);
+  view->SetBitmap(img.get());
+  auto mask = Gray(10, 10, 255);
+  mask->ScanLine(2)[3] = 0;
+  mask->ScanLine(7)[2] = 128;
+  view->SetMask(mask.get());
+  QImage shown(200, 200, QImage::Format_RGB32);
+  view->RenderTo(shown);
+  auto at = [&](float row, float col) {
+    const XYf s = view->ImageToScreen({row, col});
+    return QColor(shown.pixel(static_cast<int>(s.x), static_cast<int>(s.y)));
+  };
+  EXPECT_EQ(at(2, 3), QColor(255, 0, 255));
+  EXPECT_EQ(at(7, 2), QColor(127, 0, 127));  // 100 = 0x64: (0x9B and 0x80) xor 0xFF = 0x7F
+  EXPECT_EQ(at(2, 7), QColor(100, 100, 100));
+}
+
+// A paint stroke still reaches the base view (its mouse events and their hooks).
+TEST_F(MaskImageTest, PaintStrokesReachTheBaseView) {
+  auto img = Gray(20, 20, 100);
+  view->SetBitmap(img.get());
+  auto brush = Gray(1, 1, 0);
+  view->SetBrush(brush.get());
+  int downs = 0, moves = 0, ups = 0;
+  view->OnMouseDown = [&](TOverlayImageWidget&, TMouseButton, TShiftState, int, int) { ++downs; };
+  view->OnMouseMove = [&](TOverlayImageWidget&, TShiftState, int, int) { ++moves; };
+  view->OnMouseUp = [&](TOverlayImageWidget&, TMouseButton, TShiftState, int, int) { ++ups; };
+  view->KeyboardChanged(17, ssCtrl);
+  const XYf a = view->ImageToScreen({5, 5}), b = view->ImageToScreen({5, 12});
+  const QPoint pa(static_cast<int>(a.x), static_cast<int>(a.y)), pb(static_cast<int>(b.x), static_cast<int>(b.y));
+  QTest::mousePress(view.get(), Qt::LeftButton, Qt::ControlModifier, pa);
+  QMouseEvent move(QEvent::MouseMove, QPointF(pb), view->mapToGlobal(QPointF(pb)), Qt::NoButton, Qt::LeftButton,
+                   Qt::ControlModifier);
+  QApplication::sendEvent(view.get(), &move);
+  QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::ControlModifier, pb);
+  EXPECT_EQ(view->MaskedCount(), 2);
+  EXPECT_EQ(downs, 1);
+  EXPECT_GE(moves, 1);
+  EXPECT_EQ(ups, 1);
 }
 
 }  // namespace

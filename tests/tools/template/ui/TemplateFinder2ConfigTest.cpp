@@ -332,7 +332,8 @@ TEST(TemplateFinder2ConfigStatic, AutomaticFactorFromTheSmallestMaskSide) {
     int factor;
   };
   const Case cases[] = {{{{64, 48}, {32, 32}}, 3}, {{{4, 4}}, 1}, {{{200, 200}}, 8}, {{}, 1}, {{{0, 0}, {50, 50}}, 1},
-                        {{{25, 60}}, 3}};
+                        // round(s / 10) with halves to even
+                        {{{25, 60}}, 2}, {{{45, 45}}, 4}, {{{70, 65}}, 6}, {{{35, 90}}, 4}};
   for (const Case& c : cases) EXPECT_EQ(TTemplateFinder2Config::AutoDecimateFactor(c.sizes), c.factor);
 }
 

@@ -28,6 +28,7 @@
 #include "checker/CheckerClassList.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/XBitmap.h"
+#include "foundation/ZylCmd.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikCv.h"
@@ -135,8 +136,7 @@ TEST_F(TemplateFinder3ConfigTest, EnablingRules) {
   EXPECT_FALSE(Find<QLineEdit>("eDecimateFactor")->isEnabled());
   Click("cbAutoDecimate");
   EXPECT_TRUE(Find<QLineEdit>("eDecimateFactor")->isEnabled());
-  // skew/perspective needs translation, rotation and scale
-  EXPECT_FALSE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
+  // skew/perspective needs translation, rotation and scale (on their clicks)
   Click("cbIncludeScale");
   EXPECT_TRUE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
   Click("cbIncludeAll");
@@ -150,6 +150,73 @@ TEST_F(TemplateFinder3ConfigTest, EnablingRules) {
   Type("eDX", "200");
   Type("eResamplePercent", "50");
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "100 x 50");
+}
+
+// Filling the frame runs no click rule: a stored "Skew/perspective" survives opening and
+// applying although "Scale" is off.
+TEST_F(TemplateFinder3ConfigTest, FillingKeepsSkewPerspective) {
+  tool->SetParam("IncludeScale", 0);
+  tool->SetParam("IncludeAll", 1);
+  Open();
+  EXPECT_TRUE(Find<QCheckBox>("cbIncludeAll")->isChecked());
+  Apply();
+  EXPECT_TRUE(tool->B("IncludeAll"));
+}
+
+// Labels follow their fields; the edge threshold is the minimum with percent thresholds.
+TEST_F(TemplateFinder3ConfigTest, LabelsFollowTheirFields) {
+  for (int k = 0; k < 2; ++k) {
+    Click("cbAutoDecimate");
+    EXPECT_EQ(Find<QLabel>("lDecimateFactor")->isEnabled(), Find<QLineEdit>("eDecimateFactor")->isEnabled());
+    Click("cbUseTraceLineCount");
+    EXPECT_EQ(Find<QLabel>("lTraceLines")->isEnabled(), Find<QLineEdit>("eTraceLines")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("lStepLength")->isEnabled(), Find<QLineEdit>("eStepLength")->isEnabled());
+  }
+  EXPECT_EQ(Text("lEdgeThreshold"), "Threshold");
+  Click("cbPThresholdActive");
+  EXPECT_EQ(Text("lEdgeThreshold"), "Min threshold");
+  Click("cbPThresholdActive");
+  EXPECT_EQ(Text("lEdgeThreshold"), "Threshold");
+}
+
+// The pixel size reads a linked extent's current value.
+TEST_F(TemplateFinder3ConfigTest, PixelSizeReadsALinkedExtent) {
+  auto* src = dynamic_cast<TTemplateFinder3*>(list.AddTool(0, "TTemplateFinder3", "Src"));
+  ASSERT_TRUE(src);
+  src->SetFloatValue("MaxScore", 300);
+  Open();
+  Type("eDY", "100");
+  Type("eResamplePercent", "50");
+  Type("eDX", "Src.Best score");
+  EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "150 x 50");
+}
+
+// The paste command pastes the search area unless the "Templates" page shows.
+TEST_F(TemplateFinder3ConfigTest, PasteCommandFollowsThePageShowing) {
+  const cv::Mat scene = Texture(60, 80, 5);
+  void* image = kravik::matToArr(GlobalArrState, scene, kravik::t::uint8);
+  kravik::_unchainArr(GlobalArrState, image);
+  tool->SetParam("WholePicture", 1);
+  tool->Reset();
+  tool->Execute(image);
+  kravik::_delArr(GlobalArrState, image);
+  tool->CopyRoiPoints({{10, 20}, {10, 44}, {29, 44}, {29, 20}}, 1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Find<QToolButton>("bPasteTemplate")->isEnabled());
+  ShowPage("eCenterX");
+  const QString before = Text("eCenterX");
+  std::string answer;
+  TZylCmd cmd("SET;OBJECT=ROI;VALUE=[(10;20)(10;44)(29;44)(29;20)]");
+  EXPECT_TRUE(tool->ExecuteCmd(cmd, answer));
+  EXPECT_NE(Text("eCenterX"), before);
+  EXPECT_EQ(frame->Slots()[0].Bitmap->Width(), 24);  // the template stays
+  ShowPage("bPasteTemplate");
+  tool->CopyRoiPoints({{10, 20}, {10, 44}, {29, 44}, {29, 20}}, 1);  // the area's paste took the last
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Find<QToolButton>("bPasteTemplate")->isEnabled());
+  TZylCmd again("SET;OBJECT=ROI;VALUE=[(10;20)(10;44)(29;44)(29;20)]");
+  EXPECT_TRUE(tool->ExecuteCmd(again, answer));
+  EXPECT_EQ(frame->Slots()[0].Bitmap->Width(), 25);
 }
 
 TEST_F(TemplateFinder3ConfigTest, TypedCentreMovesTheViewsCentreAndAHalfTypedAreaShowsNoSize) {

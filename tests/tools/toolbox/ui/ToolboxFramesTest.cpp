@@ -328,6 +328,32 @@ TEST_F(ToolboxFrames, AliasViewAddsEditsRenamesAndDeletes) {
   EXPECT_EQ(view->RowCount(), 4);
 }
 
+TEST_F(ToolboxFrames, DeletingOneOfTwoAliasesOfANameRemovesThatRowsAlias) {
+  box->Exports().Add("X", 0, "");
+  box->Exports().Add("X", 3, "");
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  f->resize(900, 600);
+  f->show();
+  TParameterAliasView* view = f->ParameterAliasView;
+  test::ShowPagesOf(view);
+  ASSERT_EQ(view->RowCount(), 2);
+  // Select the Text row by a click and delete it.
+  QTreeWidgetItem* textRow = view->lvAliases->topLevelItem(1);
+  const QRect r = view->lvAliases->visualItemRect(textRow);
+  QTest::mouseClick(view->lvAliases->viewport(), Qt::LeftButton, {}, r.center());
+  ASSERT_TRUE(textRow->isSelected());
+  QTest::mouseClick(Find<QPushButton>(view, "bDelete"), Qt::LeftButton);
+  ASSERT_EQ(box->Exports().Count(), 1);
+  EXPECT_EQ(box->Exports().GetAlias(0)->Type, 0);
+  ASSERT_EQ(view->RowCount(), 1);
+  EXPECT_EQ(view->lvAliases->topLevelItem(0)->text(1), "Scalar");
+  // The remaining row still carries the Scalar alias: a rename reaches it.
+  view->lvAliases->topLevelItem(0)->setSelected(true);
+  prompt->Inputs = {QString("Y")};
+  view->Rename();
+  EXPECT_EQ(box->Exports().GetAlias(0)->Name, "Y");
+}
+
 TEST_F(ToolboxFrames, DataImportFrameImportsOuterValues) {
   src->SetValue(9);
   auto* imp = static_cast<TDataImport*>(box->InnerList().AddTool(2, "TDataImport", "Imp"));
