@@ -26,7 +26,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
-#include "checker/ui/ToolResultDialog.h"
+#include "checker/ui/ToolResultWindow.h"
 #include "foundation/NamedValues.h"
 #include "foundation/Paths.h"
 #include "foundation/ui/FormUtils.h"

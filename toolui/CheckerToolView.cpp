@@ -33,7 +33,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/ToolPickerDialogs.h"
-#include "checker/ui/ToolResultDialog.h"
+#include "checker/ui/ToolResultWindow.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/Paths.h"
 #include "foundation/TextForms.h"

@@ -1,4 +1,4 @@
-#include "checker/ui/ToolResultDialog.h"
+#include "checker/ui/ToolResultWindow.h"
 
 #include <QCloseEvent>
 
