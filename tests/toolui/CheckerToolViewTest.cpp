@@ -19,6 +19,8 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ToolClipboard.h"
 #include "checker/ToolResultDialog.h"
+#include "foundation/PositionManager.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/SharedDialogs.h"
 #include "toolui/CheckerToolDlg.h"
 #include "toolui/CheckerToolModel.h"
@@ -240,6 +242,22 @@ TEST_F(ToolViewTest, CloseResultDialogsClosesEveryToolsDialogAndRemembersItsPlac
   EXPECT_EQ(list.GetTool(0)->ResultDialog(), nullptr);
   EXPECT_FALSE(A("aCloseResults")->isEnabled());
   EXPECT_GE(list.GetTool(0)->ResultPositions.Count() + list.GetTool(1)->ResultPositions.Count(), 2);
+}
+
+TEST_F(ToolViewTest, AResultDialogComesBackWhereItWasClosed) {
+  TCustomCheckerTool* a = Add("TDummyTool", "A");
+  Bind();
+  Select({0});
+  A("aOpenResults")->trigger();
+  ASSERT_EQ(ResultWindows().size(), 1u);
+  ResultWindows().front()->move(140, 90);
+  const QPoint placed = ResultWindows().front()->pos();
+  A("aCloseResults")->trigger();
+  ASSERT_NE(a->ResultPositions.Find(CurrentResolutionKey(view.get())), nullptr);
+  A("aOpenResults")->trigger();
+  ASSERT_EQ(ResultWindows().size(), 1u);
+  EXPECT_EQ(ResultWindows().front()->pos(), placed);
+  a->CloseResults();
 }
 
 TEST_F(ToolViewTest, RenameThroughTheCaseOnlyPathAndKeepsTheSelection) {
