@@ -12,6 +12,7 @@
 #include "checker/ToolResultDialog.h"
 #include "checker/ToolTemplates.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/MainThread.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCalib.h"
@@ -121,7 +122,8 @@ bool TCustomCheckerTool::ResultsVisible() const {
 }
 
 void TCustomCheckerTool::RefreshResults() {
-  if (ResultsVisible()) resultDialog_->Update();
+  // A window is only touched from the user-interface thread.
+  if (IsMainThread() && ResultsVisible()) resultDialog_->Update();
 }
 
 // ---- virtual operations ----------------------------------------------------------------
