@@ -423,8 +423,9 @@ void TCameraImageList::ReadConfig(IXInifile& ini, const std::string& s) {
     img->HistoryIndex = std::max(0, ini.ReadInteger(c, "HistoryIndex", 0));
     const std::string history = ini.ReadString(c, "HistoryImage", "");
     img->HistoryImage = nullptr;
+    // Among the images read so far, this one included.
     for (const auto& other : images_)
-      if (other.get() != img && !history.empty() && SameText(other->Name, history)) img->HistoryImage = other.get();
+      if (!history.empty() && SameText(other->Name, history)) img->HistoryImage = other.get();
     img->Exposure = ini.ReadFloat(c, "Exposure", 0.1);
     img->Contrast = ini.ReadFloat(c, "Contrast", 0.5);
     img->Brightness = ini.ReadFloat(c, "Brightness", 0.5);

@@ -254,6 +254,8 @@ class TChecker : public TReportSender {
   // ---- members ----
   IToolScriptHost* ScriptHost = nullptr;  // where guard expressions are evaluated
   bool ShowToolbox = true;
+  // Whether tools of this list may run on threads of their own (their class permitting).
+  bool ThreadingAllowed = true;
   std::string BasePath;
   std::string SectionName;
   int CurrentIndex = 0;

@@ -9,8 +9,10 @@
 #include "checker/DynVar.h"
 #include "checker/Guards.h"
 #include "checker/ImageCache.h"
+#include "checker/ToolResultDialog.h"
 #include "checker/ToolTemplates.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/MainThread.h"
 #include "foundation/XInifile.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCalib.h"
@@ -64,8 +66,8 @@ void TCustomCheckerTool::AfterConstruction() {
 }
 
 TCustomCheckerTool::~TCustomCheckerTool() {
+  CloseResults();
   if (TToolTemplateList* list = checker_.Templates()) list->Unsubscribe(this);
-  UnregisterScriptClass();
   auto subs = std::move(subscribers_);
   for (auto& s : subs) {
     try {
@@ -73,6 +75,55 @@ TCustomCheckerTool::~TCustomCheckerTool() {
     } catch (...) {
     }
   }
+  UnregisterScriptClass();
+}
+
+// ---- result dialog ----------------------------------------------------------------------
+
+namespace {
+TToolResultDialogFactory& ResultDialogFactorySlot() {
+  static TToolResultDialogFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetToolResultDialogFactory(TToolResultDialogFactory factory) {
+  ResultDialogFactorySlot() = std::move(factory);
+}
+
+const TToolResultDialogFactory& ToolResultDialogFactory() { return ResultDialogFactorySlot(); }
+
+void TCustomCheckerTool::ShowResults(QWidget* owner) {
+  // A dialog whose window went with its owner is made anew.
+  if (resultDialog_ && !resultDialog_->Widget()) resultDialog_.reset();
+  if (!resultDialog_) {
+    const TToolResultDialogFactory& factory = ToolResultDialogFactory();
+    if (!factory) return;
+    resultDialog_ = factory(*this, owner);
+    if (!resultDialog_) return;
+  }
+  resultDialog_->SetCaption("Results for " + GetFullName());
+  resultDialog_->Show();
+}
+
+void TCustomCheckerTool::CloseResults() {
+  if (!resultDialog_) return;
+  std::unique_ptr<IToolResultDialog> dialog = std::move(resultDialog_);
+  if (dialog->Widget()) dialog->Close();
+}
+
+IToolResultDialog* TCustomCheckerTool::ResultDialog() const {
+  return resultDialog_ && resultDialog_->Widget() ? resultDialog_.get() : nullptr;
+}
+
+bool TCustomCheckerTool::ResultsVisible() const {
+  const IToolResultDialog* d = ResultDialog();
+  return d && d->IsVisible();
+}
+
+void TCustomCheckerTool::RefreshResults() {
+  // A window is only touched from the user-interface thread.
+  if (IsMainThread() && ResultsVisible()) resultDialog_->Update();
 }
 
 // ---- virtual operations ----------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikRecords.h"
 
+class QWidget;
+
 namespace zyl {
 
 class IXInifile;
@@ -39,6 +41,7 @@ class TToolGuard;
 class TToolTemplate;
 class TZylCmd;
 struct TToolAction;
+class IToolResultDialog;
 
 // Reference kinds: element 0 the 2D system, element 1 the 3D pose.
 struct TReferenceKinds {
@@ -451,6 +454,18 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   // The tool whose own calibration is the one in use (this list first, then the toolbox's).
   TCustomCheckerTool* GetCalibrationTool();
 
+  // ---- result dialog ----
+  // Makes the dialog on first use (placed from ResultPositions, owned by `owner`), captions
+  // it "Results for <full name>", shows and repaints it.  Nothing without a dialog factory.
+  void ShowResults(QWidget* owner);
+  // Closes (storing its position) and frees it.
+  void CloseResults();
+  // The dialog while it exists; none otherwise.
+  IToolResultDialog* ResultDialog() const;
+  bool ResultsVisible() const;
+  // Refreshes the rows of a visible dialog (after every execution).
+  void RefreshResults();
+
   // ---- scripts ----
   TToolScriptList& Scripts() { return scripts_; }
   const TToolScriptList& Scripts() const { return scripts_; }
@@ -539,6 +554,7 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   std::vector<std::pair<const void*, TSubscriberEvent>> subscribers_;
   TToolScriptList scripts_;
   std::string templateName_;
+  std::unique_ptr<IToolResultDialog> resultDialog_;
 };
 
 // Creates a tool of class T for the list and runs its setup (for code that knows the class).

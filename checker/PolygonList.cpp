@@ -400,7 +400,7 @@ bool TXPolygonList::PlaceAll(const std::string& text) {
   if (p.empty()) return false;
   if (p.size() == 1) return MoveAll(false, p[0].x, p[0].y, 0);
   if (p.size() == 2) return MoveAll(true, p[0].x, p[0].y, FirstEdgeAngle(p));
-  if (Count() == 0) Add();
+  if (Count() == 0) return false;  // no polygon 0 to replace
   SetPolygonText(0, text);
   return true;
 }

@@ -125,6 +125,7 @@ bool TChecker::ExecuteThisTool(TCustomCheckerTool& tool) {
   if (visual) visual->BeginOverlayUpdate();
   bool ok = ExecuteRange(i, i, true, -2);
   if (visual) visual->EndOverlayUpdate();
+  tool.RefreshResults();
   return ok;
 }
 
@@ -260,6 +261,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
       result = false;
     }
     if (TVectorItem* t = tool.AnalyzeTimeItem()) t->SetValue((NowNs() - start) / 1.0e6);
+    tool.RefreshResults();
   }
   if (!queued) {
     if (OnAfterTool) OnAfterTool(tool);
@@ -294,6 +296,7 @@ bool TChecker::WaitForToolThreads() {
     }
     if (TVectorItem* t = tool.AnalyzeTimeItem())
       t->SetValue((th->ElapsedNs() + (NowNs() - t0)) / 1.0e6);
+    tool.RefreshResults();
     if (OnAfterTool) OnAfterTool(tool);
     NotifyToolChanged(tool);
     ok = ok && arrOk && tool.State() == toolstate::Executed;

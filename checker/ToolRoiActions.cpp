@@ -5,10 +5,12 @@
 #include "checker/RoiCommands.h"
 #include "checker/ToolClipboard.h"
 #include "checker/ToolMapping.h"
+#include "checker/ToolViews.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/TextForms.h"
 #include "foundation/ZylCmd.h"
+#include "views/OverlayImage.h"
 
 namespace zyl {
 
@@ -45,6 +47,9 @@ bool TCustomCheckerTool::PasteRoiPoints(int& kind, XYfArr& points) {
   XYfArr pix = StrToXYfArrWithKind(PasteText(), 0, k);
   if (k < 0 || pix.empty()) return false;
   kind = k;
+  // The view's clipboard polygon is in its checked reference system.
+  if (TOverlayImage* view = GetOverlayImage(*this))
+    for (XYf& p : pix) p = view->RefToPix(p);
   TCustomCheckerTool* target = this;
   if (auto* box = dynamic_cast<TCustomToolBox*>(this))
     if (TCustomCheckerTool* sel = box->SelectedTool()) target = sel;
@@ -62,7 +67,10 @@ void TCustomCheckerTool::CopyRoiPoints(const XYfArr& points, int kind) {
     CopyText("");
     return;
   }
-  CopyText(XYfArrToStr(LocalToPixXYfArr(*this, ArrState, points), kind, kRoiPrecision));
+  XYfArr pix = LocalToPixXYfArr(*this, ArrState, points);
+  if (TOverlayImage* view = GetOverlayImage(*this))
+    for (XYf& p : pix) p = view->PixToRef(p);
+  CopyText(XYfArrToStr(pix, kind, kRoiPrecision));
 }
 
 // ---- actions ------------------------------------------------------------------------------

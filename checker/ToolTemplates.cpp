@@ -257,17 +257,29 @@ void SetToolTemplateFolder(const std::string& folder) {
 
 // ---- tool operations ------------------------------------------------------------------------
 
+namespace {
+// The tool's own "LOCALS" and "CENTER" texts, given back after a load.
+struct TOwnValues {
+  std::string center, locals;
+  TOwnValues(TCustomCheckerTool& tool, bool keep) {
+    if (!keep) return;
+    tool.GetObjectText("LOCALS", locals);
+    if (tool.SupportsTemplates()) tool.GetObjectText("CENTER", center);
+  }
+  void Restore(TCustomCheckerTool& tool) const {
+    if (!center.empty()) tool.SetObjectText("CENTER", center);
+    if (!locals.empty()) tool.SetObjectText("LOCALS", locals);
+  }
+};
+}  // namespace
+
 bool LoadToolTemplate(TCustomCheckerTool& tool, const std::string& fileName, bool keepOwnValues) {
   std::error_code ec;
   if (fileName.empty() || !fs::is_regular_file(fileName, ec)) return false;
   TVrkXXInifile doc("Tools");
   std::string section;
   if (!doc.LoadFromFile(fileName) || !TemplateToolSection(doc, section)) return false;
-  std::string center, locals;
-  if (keepOwnValues) {
-    tool.GetObjectText("LOCALS", locals);
-    if (tool.SupportsTemplates()) tool.GetObjectText("CENTER", center);
-  }
+  const TOwnValues own(tool, keepOwnValues);
   try {
     tool.ReadConfig(doc, section);
     tool.ReadValuesAndScripts(doc, section);
@@ -275,15 +287,19 @@ bool LoadToolTemplate(TCustomCheckerTool& tool, const std::string& fileName, boo
     tool.ReportConfigError("Error loading template [" + fileName + "]");
     return false;
   }
-  if (!center.empty()) tool.SetObjectText("CENTER", center);
-  if (!locals.empty()) tool.SetObjectText("LOCALS", locals);
+  own.Restore(tool);
   return true;
 }
 
 bool AttachToolTemplate(TCustomCheckerTool& tool, TToolTemplate* tmpl, bool keepOwnValues) {
   if (!tool.SupportsTemplates()) return false;
+  // Binding loads the template already: the values to keep are taken before it.
+  const TOwnValues own(tool, keepOwnValues && tmpl);
   tool.SetTemplate(tmpl);
-  if (tmpl) LoadToolTemplate(tool, tmpl->FileName(), keepOwnValues);
+  if (tmpl) {
+    LoadToolTemplate(tool, tmpl->FileName(), false);
+    own.Restore(tool);
+  }
   return true;
 }
 

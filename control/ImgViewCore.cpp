@@ -243,9 +243,14 @@ TZylPythonModule* TImgViewCore::Module() {
     ExecuteCmd(cmd, params);
     return true;
   };
-  module_->OnScriptError = [this](TZylPythonModule& sender, int, const std::string&, const std::string& msg) {
-    if (&sender == module_) FireError(FormatInvariant("Script error in %s : %s", sender.Source().c_str(), msg.c_str()));
-    else FireError(FormatInvariant("Script error : %s", msg.c_str()));
+  module_->OnScriptError = [this](TZylPythonModule& sender, int line, const std::string&, const std::string& msg) {
+    if (&sender == module_) {
+      const std::string source = sender.Source();
+      FireError(FormatInvariant("Script error in %s : %s", source.c_str(), msg.c_str()));
+      if (OnShowScriptError) OnShowScriptError(source, msg, line);
+    } else {
+      FireError(FormatInvariant("Script error : %s", msg.c_str()));
+    }
   };
   module_->OnError = [this](TZylPythonModule&, const std::string& msg) { FireError(msg); };
   scriptObjects_->Install(*module_);

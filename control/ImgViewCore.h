@@ -208,6 +208,8 @@ class TImgViewCore : public IImgViewServices, public IZYLImageFrame, public TChe
 
   // The Yes/No question of the configuration file; the user interface installs the prompt.
   std::function<bool(const std::string& text)> OnConfirm;
+  // Shows a script error at its line in the script view (script name, message, line).
+  std::function<void(const std::string& script, const std::string& message, int line)> OnShowScriptError;
 
  protected:
   // Works on lists that the caller owns and keeps alive beyond the core.

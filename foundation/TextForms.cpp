@@ -170,7 +170,7 @@ std::string FormatLocal(const char* pattern, ...) {
 }
 
 std::string PrecisionFormat(int precision) {
-  if (precision < 0) return "%g";
+  if (precision < 0) return "%.15g";  // the general form: 15 significant digits
   return FormatInvariant("%%.%df", precision);
 }
 

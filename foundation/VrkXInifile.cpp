@@ -120,14 +120,15 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 constexpr int64_t kMsPerDay = 86400000;
 
-// Whole days and milliseconds of the day of a date-time value.
+// Whole days and milliseconds of the day of a date-time value: the date plus the time of day
+// (before 30 December 1899 too), as a date-time text is read.
 void Split(TDateTime v, int64_t& days, int64_t& ms) {
   if (!std::isfinite(v)) v = 0;
-  days = static_cast<int64_t>(std::trunc(v));
-  ms = std::llround(std::fabs(v - static_cast<double>(days)) * kMsPerDay);
+  days = static_cast<int64_t>(std::floor(v));
+  ms = std::llround((v - static_cast<double>(days)) * kMsPerDay);
   if (ms >= kMsPerDay) {
     ms -= kMsPerDay;
-    days += v < 0 ? -1 : 1;
+    days += 1;
   }
 }
 
@@ -142,9 +143,7 @@ bool Digits(std::string_view t, size_t pos, size_t n, int& out) {
   return true;
 }
 
-TDateTime Combine(TDateTime date, TDateTime time) {
-  return date < 0 ? date - time : date + time;
-}
+TDateTime Combine(TDateTime date, TDateTime time) { return date + time; }
 
 }  // namespace
 
@@ -220,7 +219,7 @@ void TVrkXInifile::EraseSection(std::string_view section) {
 
 void TVrkXInifile::ReadSection(std::string_view section, std::vector<std::string>& list) {
   list.clear();
-  if (section.empty() || SectionExists(section)) list = Vrk().PropertyNames(section);
+  if (SectionExists(section)) list = Vrk().PropertyNames(section);
 }
 
 void TVrkXInifile::DeleteKey(std::string_view section, std::string_view key) {

@@ -21,10 +21,12 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ConfigVariantTool.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/ToolResultDialog.h"
 #include "checker/ToolTemplates.h"
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/ToolResultWindow.h"
 #include "foundation/NamedValues.h"
 #include "foundation/Paths.h"
 #include "foundation/ui/FormUtils.h"
@@ -195,10 +197,10 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
     lTemplateBased->setVisible(true);
   };
   connect(frame_, &TCustomCheckerToolConfig::OnChange, this, [this] { ApplyChanges(true); });
-  if (frame_->PageControl()->count() > 2) frame_->PageControl()->setCurrentIndex(1);
+  frame_->PageControl()->setCurrentIndex(1);
   frame_->ToolToControls(tool);
 
-  tbThreaded->setEnabled(tool.ThreadingAllowed);
+  tbThreaded->setEnabled(tool.ThreadingAllowed && tool.Checker().ThreadingAllowed);
   bSaveTemplate->setEnabled(tool.Template() != nullptr);
   // Each toolbar toggle and its frame check box refer to each other.
   const std::pair<QToolButton*, QCheckBox*> links[] = {{tbActive, frame_->cbActive},
@@ -215,6 +217,8 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
   rgVisibility->SetItemIndex(visual ? 1 : 0);
   SetVisualization(visual ? 1 : 0);
   rgVisibility->setEnabled(visual);
+  RegisterToolResultDialogs();
+  aResultDialog->setChecked(tool.ResultsVisible());
 
   connect(aExecute, &QAction::triggered, this, [this] { aExecuteExecute(); });
   connect(aShowImage, &QAction::triggered, this, [this] { aShowImageExecute(); });
@@ -238,7 +242,6 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
 TCheckerToolConfigDlg::~TCheckerToolConfigDlg() {
   tool_.Checker().ShowOverlays(nullptr, 0);
   if (tool_.Checker().OnConfigDialog) tool_.Checker().OnConfigDialog(this, tool_, false);
-  delete results_.data();
   delete frame_;  // before the tool reference goes: the frame unbinds itself
   frame_ = nullptr;
 }
@@ -253,7 +256,6 @@ void TCheckerToolConfigDlg::SetVisualization(int mode) {
 void TCheckerToolConfigDlg::Update() {
   QDialog::update();
   frame_->Update();
-  if (results_) results_->Update();
   UpdateToggles();
   UpdateStatusBar();
 }
@@ -304,8 +306,9 @@ bool TCheckerToolConfigDlg::ApplyChanges(bool execute) {
     frame_->Update();
     return true;
   } catch (const std::exception& e) {
-    ZylPrompt().MessageDlg(QString("Configuration Error !\r\r%1").arg(ToQ(e.what())),
-                           TMsgDlgType::mtError, mbOK, this);
+    ZylPrompt().MessageDlgAt(QString("Configuration Error !\r\r%1").arg(ToQ(e.what())),
+                             TMsgDlgType::mtError, mbOK, frameGeometry().topLeft() + QPoint(10, 10),
+                             this);
     return false;
   }
 }
@@ -346,7 +349,7 @@ void TCheckerToolConfigDlg::bHelpClick() {
 }
 
 void TCheckerToolConfigDlg::aExecuteExecute() {
-  if (!ApplyChanges(false)) return;
+  ApplyChanges(false);  // what was written before a fault stays and runs
   tool_.Checker().ExecuteThisTool(tool_);
   frame_->Update();
   UpdateStatusBar();
@@ -403,30 +406,23 @@ void TCheckerToolConfigDlg::aScriptsExecute() {
 void TCheckerToolConfigDlg::aConsoleWindowExecute() { SetConsoleVisible(!IsConsoleVisible()); }
 
 void TCheckerToolConfigDlg::aResultDialogExecute() {
-  const bool show = aResultDialog->isChecked();
-  if (OnResultDialog) {
-    OnResultDialog(tool_, show);
-    return;
-  }
-  if (show) {
-    if (!results_) {
-      results_ = new TVectorDescriptorResultDialog(window(), &tool_.Results());
-      results_->setAttribute(Qt::WA_DeleteOnClose);
-      results_->setWindowTitle(ToQ(tool_.GetFullName()));
-    }
-    results_->Update();
-    results_->show();
-    results_->raise();
-  } else if (results_) {
-    results_->close();
-  }
+  if (aResultDialog->isChecked())
+    tool_.ShowResults(OutermostOwnerForm(this));
+  else
+    tool_.CloseResults();
+  if (IToolResultDialog* d = tool_.ResultDialog()) d->BringToFront();
+}
+
+QWidget* TCheckerToolConfigDlg::ResultDialog() const {
+  IToolResultDialog* d = tool_.ResultDialog();
+  return d ? d->Widget() : nullptr;
 }
 
 void TCheckerToolConfigDlg::bSaveAsTemplateClick() {
   TSaveToolTemplateDlg dlg(this, &tool_, &tool_.Checker());
   if (!tool_.Template()) dlg.SetDescription(tool_.Description);
   if (ExecDialog(dlg) != QDialog::Accepted) return;
-  if (!ApplyChanges(false)) return;
+  ApplyChanges(false);
   const std::string name = ToStd(dlg.TemplateName());
   const bool local = dlg.IsLocal();
   auto confirm = [this](const std::string&) {
@@ -444,10 +440,9 @@ void TCheckerToolConfigDlg::bSaveTemplateClick() {
   TToolTemplate* t = tool_.Template();
   if (!t) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (ApplyChanges(false)) {
-    SaveToolTemplate(tool_, t->FileName(), t->Description());
-    t->NotifyChanged(&tool_);
-  }
+  ApplyChanges(false);
+  SaveToolTemplate(tool_, t->FileName(), t->Description());
+  t->NotifyChanged(&tool_);
   QApplication::restoreOverrideCursor();
   ApplyChanges(true);
 }

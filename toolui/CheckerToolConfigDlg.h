@@ -61,10 +61,8 @@ class TCheckerToolConfigDlg : public QDialog {
   // Shows the image of an index (the opener's image view); without it the tool list's
   // OnShowImage is asked.
   std::function<void(TCheckerToolConfigDlg& dlg, int imageIndex)> OnShowImage;
-  // Shows (true) or closes (false) the tool's result window; without it the dialog shows
-  // its own window of the tool's results.
-  std::function<void(TCustomCheckerTool& tool, bool show)> OnResultDialog;
-  TVectorDescriptorResultDialog* ResultDialog() const { return results_; }
+  // The tool's result dialog window while it exists (the tool keeps it).
+  QWidget* ResultDialog() const;
 
   // Handlers (public: hosts and tests drive them like the user).
   void aExecuteExecute();
@@ -112,7 +110,6 @@ class TCheckerToolConfigDlg : public QDialog {
   TCustomCheckerTool& tool_;
   TCustomCheckerToolConfig* frame_ = nullptr;  // set once the frame is made (its own widgets look here)
   QWidget* scriptsReturnPage_ = nullptr;
-  QPointer<TVectorDescriptorResultDialog> results_;
 };
 
 }  // namespace zyl

@@ -33,6 +33,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/ToolPickerDialogs.h"
+#include "checker/ui/ToolResultWindow.h"
 #include "foundation/AsciiCase.h"
 #include "foundation/Paths.h"
 #include "foundation/TextForms.h"
@@ -237,21 +238,14 @@ void TCheckerToolView::BuildActions() {
   on(MakeAction("aOpenResults", "Open result dialog", "opens results dialog for selected tool",
                 QKeySequence("Ctrl+R")),
      [this] {
-       for (int i : SelectedIndexes()) {
-         TCustomCheckerTool* t = checker_->GetTool(i);
-         auto* dlg = new TVectorDescriptorResultDialog(window(), &t->Results());
-         dlg->setAttribute(Qt::WA_DeleteOnClose);
-         dlg->setWindowTitle(Q(t->GetFullName()));
-         dlg->setProperty("zylResultOf", Q(t->GetName()));
-         dlg->setObjectName("ResultDialog");
-         dlg->show();
-       }
+       RegisterToolResultDialogs();
+       for (int i : SelectedIndexes()) checker_->GetTool(i)->ShowResults(OutermostOwnerForm(this));
        Action("aCloseResults")->setEnabled(true);
        lv_->setFocus();
      });
   on(MakeAction("aCloseResults", "Close result dialog", {}, QKeySequence("Shift+R")), [this] {
-    for (QWidget* w : window()->findChildren<TVectorDescriptorResultDialog*>("ResultDialog"))
-      w->close();
+    if (checker_)
+      for (int i = 0; i < checker_->Count(); ++i) checker_->GetTool(i)->CloseResults();
     Action("aCloseResults")->setEnabled(false);
   });
   for (const char* n : {"aSetVisible", "aSetThreaded", "aSetInvGuard", "aSetManualExecute",
@@ -684,7 +678,7 @@ void TCheckerToolView::UpdateActions() {
   for (int i : S) anyVisual |= dynamic_cast<TVisualCheckerTool*>(checker_->GetTool(i)) != nullptr;
   en("aSetReference", !D && n > 0 && L && anyVisual);
   en("aSetVisible", !D && n > 0 && L && anyVisual);
-  en("aSetThreaded", !D && n > 0 && L);
+  en("aSetThreaded", !D && n > 0 && L && checker_->ThreadingAllowed);
   en("aSetGroup", !D && n >= 1 && L && checker_->Groups);
   bool inBox = L && checker_->IsToolBoxList();
   Action("aSetInheritedImageIndex")->setVisible(inBox);

@@ -133,6 +133,11 @@ class TOverlayImage {
   TOverlay& ClipboardOverlay() { return *clipboard_; }
   bool ShowClipboard = true;
 
+  // A point between image pixels and the view's checked reference system (unchanged while
+  // that is "Pixels"; the view without reference systems is always in pixels).
+  virtual XYf PixToRef(XYf p) { return p; }
+  virtual XYf RefToPix(XYf p) { return p; }
+
   // Paints the whole surface (background, image region, overlays) into `target`, whose
   // size becomes the paint size.  "No image" is drawn without a bitmap.
   void RenderTo(QImage& target);

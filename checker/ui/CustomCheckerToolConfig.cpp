@@ -316,7 +316,7 @@ void TCustomCheckerToolConfig::ToolToControls(TCustomCheckerTool& tool) {
   mDescription->setPlainText(CommaTextToLines(tool.Description));
   ToolScriptsToList(tool.Scripts(), ScriptView->List());
   ScriptView->Update();
-  cbThreaded->setEnabled(tool.ThreadingAllowed);
+  cbThreaded->setEnabled(tool.ThreadingAllowed && tool.Checker().ThreadingAllowed);
   cbInheritImageIndex->setEnabled(tool.IsInToolBox());
   cbInheritColorPlane->setEnabled(tool.IsInToolBox());
   InheritedClick();

@@ -314,6 +314,9 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
     return ZylPrompt().MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYesNo, widget_.data()) == mrYes;
   };
   OnViewsChanged = [this] { RefreshSoon(); };
+  OnShowScriptError = [this](const std::string& script, const std::string& message, int line) {
+    if (scriptView_) scriptView_->ShowScriptError(script, message, line);
+  };
   OnStatusText = [this](const std::string& text) {
     if (widget_) widget_->ShowStatus(Q(text));
   };
@@ -396,6 +399,7 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
 
 TImgViewQt::~TImgViewQt() {
   OnViewsChanged = nullptr;
+  OnShowScriptError = nullptr;
   OnStatusText = nullptr;
   // The module goes with the frame: nothing to unregister when the script view does.
   scriptView_->OnUndefineScript = nullptr;

@@ -122,6 +122,44 @@ class TFmtGridDelegate : public QStyledItemDelegate {
   TFmtGrid* grid_;
 };
 
+// Header cells (row 0, column 0) drawn like the other cells: 3 pixels inside, with the
+// owner's flags (single line, vertically centred, left-aligned unless it says otherwise).
+class TFmtGridHeader : public QHeaderView {
+ public:
+  TFmtGridHeader(Qt::Orientation o, TFmtGrid* grid) : QHeaderView(o, grid), grid_(grid) {}
+
+ protected:
+  void paintSection(QPainter* p, const QRect& rect, int section) const override {
+    if (!rect.isValid()) return;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = section;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, p, this);
+    const int col = orientation() == Qt::Horizontal ? section + 1 : 0;
+    const int row = orientation() == Qt::Horizontal ? 0 : section + 1;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    QString text;
+    bool show = false;
+    try {
+      if (grid_->OnCellFormat) grid_->OnCellFormat(grid_, col, row, flags);
+      show = grid_->OnGetCellText && grid_->OnGetCellText(grid_, col, row, text);
+    } catch (...) {
+      show = false;  // a header is never on the diagonal
+    }
+    if (!show || text.isEmpty()) return;
+    p->save();
+    p->setClipRect(rect);  // the style's section drawing leaves no clip to draw in
+    p->setPen(opt.palette.color(QPalette::ButtonText));
+    p->drawText(rect.adjusted(3, 3, -3, -3), flags, text);
+    p->restore();
+  }
+
+ private:
+  TFmtGrid* grid_;
+};
+
 // Paints the grid's corner (column 0, row 0) as a header section with the owner's text.
 class TCornerPainter : public QObject {
  public:
@@ -173,6 +211,10 @@ TFmtGrid::TFmtGrid(QWidget* parent) : QFrame(parent) {
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->setShowGrid(true);
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  Grid->setHorizontalHeader(new TFmtGridHeader(Qt::Horizontal, this));
+  Grid->setVerticalHeader(new TFmtGridHeader(Qt::Vertical, this));
+  Grid->horizontalHeader()->setSectionsClickable(true);
+  Grid->verticalHeader()->setSectionsClickable(true);
   Grid->horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
   Grid->horizontalHeader()->setMinimumSectionSize(8);
   Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

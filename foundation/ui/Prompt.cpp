@@ -80,6 +80,16 @@ int TWidgetPrompt::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButt
 int TWidgetPrompt::MessageDlgDefault(const QString& text, TMsgDlgType type,
                                      TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
                                      QWidget* parent) {
+  return ShowBox(text, type, buttons, defaultButton, nullptr, parent);
+}
+
+int TWidgetPrompt::MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                const QPoint& topLeft, QWidget* parent) {
+  return ShowBox(text, type, buttons, TMsgDlgBtn(0), &topLeft, parent);
+}
+
+int TWidgetPrompt::ShowBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent) {
   QMessageBox box(parent);
   box.setText(text);
   box.setWindowTitle(QApplication::applicationDisplayName());
@@ -99,6 +109,10 @@ int TWidgetPrompt::MessageDlgDefault(const QString& text, TMsgDlgType type,
       if (b.Btn == defaultButton) box.setDefaultButton(button);
       added.emplace_back(button, b.Result);
     }
+  if (topLeft) {
+    box.adjustSize();
+    box.move(*topLeft);
+  }
   box.exec();
   for (const auto& [button, result] : added)
     if (box.clickedButton() == button) return result;

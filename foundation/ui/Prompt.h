@@ -62,6 +62,12 @@ class IPrompt {
     (void)defaultButton;
     return MessageDlg(text, type, buttons, parent);
   }
+  // A message box whose top-left corner is placed at a global screen position.
+  virtual int MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           const QPoint& topLeft, QWidget* parent = nullptr) {
+    (void)topLeft;
+    return MessageDlg(text, type, buttons, parent);
+  }
   // File names of pictures: the file questions with a preview of the picture where the
   // prompt can show one.
   virtual QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
@@ -107,11 +113,16 @@ class TWidgetPrompt : public IPrompt {
                        QWidget* parent) override;
   int MessageDlgDefault(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         TMsgDlgBtn defaultButton, QWidget* parent) override;
+  int MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const QPoint& topLeft, QWidget* parent) override;
   QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
   QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
                           QWidget* parent) override;
   QString SavePictureName(const QString& caption, const QString& dir, const QString& filter,
                           QWidget* parent) override;
+ private:
+  int ShowBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+              TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent);
 };
 
 }  // namespace zyl

@@ -22,6 +22,8 @@ namespace {
 const char kSwitchCode = 0;
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
+// The designed column widths; a column grows only where its texts would be cut.
+constexpr int kParameterWidth = 120, kValueWidth = 70, kUnitWidth = 45;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -84,9 +86,9 @@ TVectorDescriptorResultView::TVectorDescriptorResultView(QWidget* parent) : QFra
   ListView->setContextMenuPolicy(Qt::CustomContextMenu);
   ListView->setIconSize(QSize(16, 16));
   ListView->header()->setStretchLastSection(false);
-  ListView->header()->resizeSection(0, 120);
-  ListView->header()->resizeSection(1, 70);
-  ListView->header()->resizeSection(2, 45);
+  ListView->header()->resizeSection(0, kParameterWidth);
+  ListView->header()->resizeSection(1, kValueWidth);
+  ListView->header()->resizeSection(2, kUnitWidth);
   ListView->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   ListView->headerItem()->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
   auto* layout = new QVBoxLayout(this);
@@ -265,9 +267,13 @@ TVectorDescriptorResultDialog::TVectorDescriptorResultDialog(QWidget* owner, TVe
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(View);
-  // As wide as the values and their units need, as high as the rows (up to the designed height).
+  // As wide as the view, wider only where a column had to grow for its texts; as high as the
+  // rows (up to the designed height).
   const int columns = FitColumnsToContents(View->ListView);
-  resize(std::max(View->width(), std::min(columns, 640)), std::min(designed, wanted));
+  const QTreeWidget* lv = View->ListView;
+  const bool widened = lv->columnWidth(0) > kParameterWidth || lv->columnWidth(1) > kValueWidth ||
+                       lv->columnWidth(2) > kUnitWidth;
+  resize(widened ? std::max(View->width(), std::min(columns, 640)) : View->width(), std::min(designed, wanted));
   View->SetSettingsEditable(false);
 }
 

@@ -73,6 +73,13 @@ int TScriptedPrompt::MessageDlgDefault(const QString& text, TMsgDlgType type,
   return r;
 }
 
+int TScriptedPrompt::MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  const QPoint& topLeft, QWidget* parent) {
+  const int r = MessageDlg(text, type, buttons, parent);
+  Records.back().TopLeft = topLeft;
+  return r;
+}
+
 QString TScriptedPrompt::DirectoryName(const QString& caption, const QString& dir, QWidget* parent) {
   const QString f = OpenFileName(caption, dir, QString(), parent);
   Records.back().Kind = TRecord::TKind::Directory;

@@ -3,6 +3,8 @@
 
 #include "foundation/ui/Prompt.h"
 
+#include <QPoint>
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,6 +20,7 @@ class TScriptedPrompt : public IPrompt {
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     TMsgDlgButtons Buttons = 0;
     TMsgDlgBtn DefaultButton = TMsgDlgBtn(0);  // of MessageDlgDefault
+    std::optional<QPoint> TopLeft;             // of MessageDlgAt
   };
 
   // Answers of MessageDlg in order; when empty: mrCancel if offered, else mrNo, else mrOk.
@@ -47,6 +50,8 @@ class TScriptedPrompt : public IPrompt {
                        QWidget* parent) override;
   int MessageDlgDefault(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         TMsgDlgBtn defaultButton, QWidget* parent) override;
+  int MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const QPoint& topLeft, QWidget* parent) override;
   // Answered from FileNames like the file questions.
   QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
   QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;

@@ -144,8 +144,10 @@ void TPinUserDlg::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-TLogonDlg::TLogonDlg(QWidget* parent, bool cancelAllowed, const QStringList& userNames) : QDialog(parent) {
+TLogonDlg::TLogonDlg(QWidget* parent, bool cancelAllowed, const QStringList& userNames)
+    : QDialog(parent), cancelAllowed_(cancelAllowed) {
   setObjectName("TLogonDlg");
+  if (!cancelAllowed) setWindowFlag(Qt::WindowCloseButtonHint, false);
   setWindowTitle("Logon");
   users_ = new QComboBox(this);
   users_->setObjectName("cbUser");
@@ -190,6 +192,10 @@ void TLogonDlg::SetDefaultUser(const QString& user) {
 
 QString TLogonDlg::SelectedUser() const { return users_->currentIndex() >= 0 ? users_->currentText() : QString(); }
 QString TLogonDlg::Password() const { return password_->text(); }
+
+void TLogonDlg::reject() {
+  if (cancelAllowed_) QDialog::reject();
+}
 
 void TLogonDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

@@ -60,11 +60,14 @@ class TLogonDlg : public QDialog {
   QComboBox* UserList() const { return users_; }
   QLineEdit* PasswordEdit() const { return password_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // Escape and the window's close button cancel only when cancelling is allowed.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
+  bool cancelAllowed_;
   QComboBox* users_;
   QLineEdit* password_;
   QPushButton* ok_;

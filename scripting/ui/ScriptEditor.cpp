@@ -276,7 +276,7 @@ void TScriptEditor::CloseAllButThis() {
 }
 
 void TScriptEditor::ProcessPendingClose() {
-  if (pendingClose_.isEmpty()) return;
+  // Also with nothing pending: a window left without tabs hides and says so.
   const int index = pages_->currentIndex();
   const QStringList names = pendingClose_;
   pendingClose_.clear();

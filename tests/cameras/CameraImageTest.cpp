@@ -259,6 +259,14 @@ TEST_F(TCameraImageListTest, ConfigurationClampsCamerasAndHonoursTheVersion) {
   EXPECT_EQ(n->Path, dir.str() + "/Sub");
   EXPECT_EQ(n->Rotation, 3);
   EXPECT_EQ(n->HistoryImage, nullptr);  // not read yet when New was read
+  ini.WriteString("Image.Items.Old", "HistoryImage", "Old");  // an image may link to itself
+  images.ReadConfig(ini, "Image");
+  ASSERT_EQ(images.Count(), 2);
+  EXPECT_EQ(images.GetImage(1)->HistoryImage, images.GetImage(1));
+  ini.DeleteKey("Image.Items.Old", "HistoryImage");
+  images.ReadConfig(ini, "Image");
+  n = images.GetImage(0);
+  o = images.GetImage(1);
 
   images.WriteConfig(ini, "Image");
   TVrkXInifile again;

@@ -161,6 +161,11 @@ TEST(PolygonList, PlacementAndMoves) {
   EXPECT_FALSE(list.PlaceAll("no numbers"));
   TXPolygonList empty;
   EXPECT_FALSE(empty.MoveAll(false, 1, 1, 0));
+  // Placing on an empty list changes nothing, whatever the points.
+  for (const char* text : {"((1;2))", "((1;2)(3;4))", "[(0;0)(0;5)(5;5)(5;0)]"}) {
+    EXPECT_FALSE(empty.PlaceAll(text)) << text;
+    EXPECT_EQ(empty.Count(), 0) << text;
+  }
 }
 
 TEST(PolygonList, OldTraceRecordsMigrateToVersion4) {

@@ -11,6 +11,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCalib.h"
+#include "views/OverlayImage.h"
 #include "TestTools.h"
 
 namespace zyl {
@@ -111,6 +112,32 @@ TEST_F(RoiFixture, ClipboardPointsComeInTheIncomingSystemAndGoBackInPixels) {
   ClipboardText().SetText("no points here");
   EXPECT_FALSE(tool->PasteRoiPoints(kind, pts));
   EXPECT_TRUE(pts.empty());
+}
+
+// A view whose checked reference system is pixels shifted by (100, 200) and doubled.
+class TScaledView : public TOverlayImage {
+ public:
+  XYf PixToRef(XYf p) override { return {(p.x - 100) * 2, (p.y - 200) * 2}; }
+  XYf RefToPix(XYf p) override { return {p.x / 2 + 100, p.y / 2 + 200}; }
+};
+
+TEST_F(RoiFixture, ClipboardPointsGoThroughTheViewsCheckedReferenceSystem) {
+  TScaledView view;
+  list.OnGetOverlayImage = [&](TChecker&, int) -> TOverlayImage* { return &view; };
+  tool->SetReference(ref);
+  ref->ChildSystem = TranslationM33f(-10, -20);
+  // (30; 50) in the view's system is pixel (115; 225), local (105; 205).
+  ClipboardText().SetText("[(30;50)]");
+  int kind = -1;
+  XYfArr pts;
+  ASSERT_TRUE(tool->PasteRoiPoints(kind, pts));
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_FLOAT_EQ(pts[0].x, 105);
+  EXPECT_FLOAT_EQ(pts[0].y, 205);
+  // Local (0; 0) is pixel (10; 20), in the view's system (-180; -360).
+  tool->CopyRoiPoints({{0, 0}}, lkBrace);
+  EXPECT_EQ(tool->PasteText(), "{(-180;-360)}");
+  list.OnGetOverlayImage = nullptr;
 }
 
 TEST_F(RoiFixture, SetRoiActionPastesTheClipboardAndClearsIt) {

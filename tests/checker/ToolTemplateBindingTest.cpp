@@ -8,6 +8,9 @@
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/ToolTemplates.h"
+#include "foundation/AsciiCase.h"
+#include "foundation/XInifile.h"
+#include "foundation/ZylCmd.h"
 #include "foundation/VrkXXInifile.h"
 #include "TestTools.h"
 
@@ -18,6 +21,39 @@ using namespace testtools;
 namespace fs = std::filesystem;
 
 constexpr const char* kRecursive = "Recursive Template error. Template ";
+
+// A template tool with a centre (stored as "X") through the command protocol.
+class TCentreTool : public TCustomCheckerTool {
+ public:
+  using TCustomCheckerTool::TCustomCheckerTool;
+  static constexpr const char* ToolClassName = "TCentreTool";
+  static bool ClassSupportsTemplates() { return true; }
+  std::string ClassName() const override { return ToolClassName; }
+  void DefineItems() override {}
+  bool Execute(void*) override { return true; }
+  void ReadConfig(IXInifile& store, const std::string& section) override {
+    X = static_cast<float>(store.ReadFloat(section, "X", X));
+    Size = static_cast<float>(store.ReadFloat(section, "Size", Size));
+  }
+  void WriteConfig(IXInifile& store, const std::string& section) override {
+    store.WriteFloat(section, "X", X);
+    store.WriteFloat(section, "Size", Size);
+  }
+  bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override {
+    if (SameText(cmd.GetValue("OBJECT"), "CENTER")) {
+      if (cmd.IsCommand("GET")) {
+        answer = std::to_string(X);
+        return true;
+      }
+      if (cmd.IsCommand("SET")) {
+        X = std::stof(cmd.GetValue("VALUE"));
+        return true;
+      }
+    }
+    return TCustomCheckerTool::ExecuteCmd(cmd, answer);
+  }
+  float X = 0, Size = 0;
+};
 
 struct BindingFixture : ::testing::Test {
   fs::path dir;
@@ -96,6 +132,24 @@ TEST_F(BindingFixture, BindingLoadsAndSavingAgainReloadsBoundTools) {
   t2->NotifyChanged(other);
   EXPECT_EQ(Script(bound), "  return 2");
   EXPECT_EQ(Count(kRecursive), 0);
+}
+
+TEST_F(BindingFixture, AttachingWithKeepingKeepsTheToolsOwnCentre) {
+  ASSERT_TRUE(RegisterCheckerTool(9201, ToolClassOf<TCentreTool>(), static_cast<TToolGroup>(0)));
+  auto* src = static_cast<TCentreTool*>(list.AddTool(0, "TCentreTool", "Src"));
+  ASSERT_NE(src, nullptr);
+  src->X = 1, src->Size = 7;
+  TToolTemplate* t = Save(src, "Centred");
+  ASSERT_NE(t, nullptr);
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    auto* tool = static_cast<TCentreTool*>(list.AddTool(list.Count(), "TCentreTool", keep ? "Kept" : "Taken"));
+    tool->X = 5, tool->Size = 2;
+    ASSERT_TRUE(AttachToolTemplate(*tool, t, keep));
+    EXPECT_EQ(tool->TemplateName(), "Centred");
+    EXPECT_FLOAT_EQ(tool->Size, 7);  // the template's settings
+    EXPECT_FLOAT_EQ(tool->X, keep ? 5 : 1);
+  }
 }
 
 TEST_F(BindingFixture, TemplateOfAnotherClassIsRefusedAndOwnSettingsStay) {

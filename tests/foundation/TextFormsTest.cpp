@@ -22,9 +22,15 @@ TEST(TextFormsInvariant, FormatIgnoresLocale) {
   if (!g.ok()) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   EXPECT_EQ(FormatInvariant("%.2f;%g", 1.25, 0.5), "1.25;0.5");
   EXPECT_EQ(FormatLocal("%.2f", 1.25), "1,25");
-  EXPECT_EQ(PrecisionFormat(-1), "%g");
+  EXPECT_EQ(PrecisionFormat(-1), "%.15g");
   EXPECT_EQ(PrecisionFormat(3), "%.3f");
   EXPECT_EQ(PrecisionFormat(0), "%.0f");
+}
+
+TEST(TextFormsInvariant, TheGeneralPatternWritesFifteenSignificantDigits) {
+  EXPECT_EQ(PrecisionFormat(-1), "%.15g");
+  EXPECT_EQ(FormatInvariant(PrecisionFormat(-1).c_str(), 1.0 / 3), "0.333333333333333");
+  EXPECT_EQ(FormatInvariant(PrecisionFormat(-1).c_str(), 2.5), "2.5");
 }
 
 TEST(TextFormsWriters, PointsCirclesLinesAndLists) {

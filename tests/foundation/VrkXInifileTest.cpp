@@ -106,6 +106,10 @@ TEST(VrkXInifileSections, ListingAndErasing) {
   EXPECT_EQ(l, (std::vector<std::string>{"z", "a"}));
   ini.ReadSection("Missing.Deeper", l);
   EXPECT_TRUE(l.empty());
+  ini.WriteInteger("", "RootKey", 1);
+  l = {"junk"};
+  ini.ReadSection("", l);  // the root is no section of its own
+  EXPECT_TRUE(l.empty());
   EXPECT_TRUE(ini.SectionExists("top.a"));
   EXPECT_FALSE(ini.SectionExists("Top.C"));
   EXPECT_TRUE(ini.ValueExists("Top", "Z"));
@@ -142,6 +146,10 @@ TEST(VrkXInifileDates, TextForms) {
   EXPECT_NEAR(TVrkXInifile::TextToDateTime("20240229140509:250"), leap + t, 1e-9);
   EXPECT_NEAR(TVrkXInifile::TextToDateTime("2024xx29140509:250"), t, 1e-9);
   EXPECT_EQ(TVrkXInifile::TextToDateTime("20240229"), leap);
+  // Before 30 December 1899 the time is added to the date too, and written back the same.
+  EXPECT_DOUBLE_EQ(TVrkXInifile::TextToDateTime("18991229060000:000"), -0.75);
+  EXPECT_EQ(TVrkXInifile::DateTimeToText(-0.75), "18991229060000:000");
+  EXPECT_EQ(TVrkXInifile::DateToText(-1), "18991229");
 }
 
 TEST(VrkXInifileDates, ReadsAndWrites) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "foundation/ui/ResultView.h"
 #include "tools/data/ExternalScalar.h"
 #include "tools/data/ui/ExternalScalarConfig.h"
+#include "checker/ToolResultDialog.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "toolui/ToolTemplateView.h"
 #include "ToolUiFixture.h"
@@ -48,6 +50,15 @@ class ConfigDlgTest : public ToolUiFixture {
   void TearDown() override {
     dlg.reset();
     ToolUiFixture::TearDown();
+  }
+  // A tool of no image runs alone without an image cache.
+  void ReopenWithoutImage() {
+    dlg.reset();
+    tool->ImageIndex = -1;
+    dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    dlg->show();
+    init = dlg->findChild<QLineEdit*>("eInitValue");
+    ASSERT_EQ(tool->GetImageIndex(), -1);
   }
   TExternalScalar* tool = nullptr;
   std::unique_ptr<TCheckerToolConfigDlg> dlg;
@@ -142,12 +153,71 @@ TEST_F(ConfigDlgTest, ActiveToggleFlipsTheFrameBoxOnlyUntilApply) {
   EXPECT_EQ(tool->State(), toolstate::Inactive);
 }
 
+// The value text of a row of the tool's result window.
+QString ResultRow(QWidget* window, const QString& name) {
+  auto* rows = window ? window->findChild<QTreeWidget*>("ListView") : nullptr;
+  if (!rows) return "<no rows>";
+  for (int i = 0; i < rows->topLevelItemCount(); ++i)
+    if (rows->topLevelItem(i)->text(0) == name) return rows->topLevelItem(i)->text(1);
+  return "<no row>";
+}
+
 TEST_F(ConfigDlgTest, ResultsButtonShowsAndClosesTheToolsResults) {
-  dlg->aResultDialog->trigger();
+  QWidget* button = dlg->ToolBar->widgetForAction(dlg->aResultDialog);
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_NE(dlg->ResultDialog(), nullptr);
   EXPECT_TRUE(dlg->ResultDialog()->isVisible());
-  dlg->aResultDialog->trigger();
-  EXPECT_TRUE(dlg->ResultDialog() == nullptr || !dlg->ResultDialog()->isVisible());
+  EXPECT_EQ(dlg->ResultDialog()->windowTitle(), "Results for Num");
+  EXPECT_EQ(tool->ResultDialog()->Widget(), dlg->ResultDialog());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(dlg->ResultDialog(), nullptr);
+  EXPECT_EQ(tool->ResultDialog(), nullptr);
+}
+
+TEST_F(ConfigDlgTest, ExecuteRefreshesTheOpenResultDialog) {
+  ReopenWithoutImage();
+  QTest::mouseClick(dlg->ToolBar->widgetForAction(dlg->aResultDialog), Qt::LeftButton);
+  EXPECT_EQ(ResultRow(dlg->ResultDialog(), "Status"), "0");
+  QTest::mouseClick(dlg->ToolBar->widgetForAction(dlg->aExecute), Qt::LeftButton);
+  EXPECT_EQ(tool->State(), toolstate::Executed);
+  EXPECT_EQ(ResultRow(dlg->ResultDialog(), "Status"), "1");
+}
+
+TEST_F(ConfigDlgTest, ResultsStartsCheckedWhileTheToolsDialogIsOpen) {
+  EXPECT_FALSE(dlg->aResultDialog->isChecked());
+  dlg.reset();
+  tool->ShowResults(nullptr);
+  TCheckerToolConfigDlg second(nullptr, *tool);
+  EXPECT_TRUE(second.aResultDialog->isChecked());
+  tool->CloseResults();
+}
+
+TEST_F(ConfigDlgTest, ExecuteAfterAFailedApplyStillRunsTheToolAndTheErrorSitsByTheCorner) {
+  ReopenWithoutImage();
+  init->setText("abc");
+  QTest::mouseClick(dlg->ToolBar->widgetForAction(dlg->aExecute), Qt::LeftButton);
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  ASSERT_TRUE(prompt->Records.back().TopLeft.has_value());
+  EXPECT_EQ(*prompt->Records.back().TopLeft, dlg->frameGeometry().topLeft() + QPoint(10, 10));
+  EXPECT_EQ(tool->State(), toolstate::Executed);
+  EXPECT_EQ(dlg->SBarPanels[0]->text(), "Executed");
+}
+
+TEST_F(ConfigDlgTest, MulticoreThreadedFollowsTheListAndTheClass) {
+  TCustomCheckerTool* dummy = Add("TDummyTool", "D");
+  ASSERT_TRUE(dummy->ThreadingAllowed);
+  {
+    TCheckerToolConfigDlg d(nullptr, *dummy);
+    EXPECT_TRUE(d.tbThreaded->isEnabled());
+    ASSERT_GE(d.Frame()->PageControl()->count(), 2);
+    EXPECT_EQ(d.Frame()->PageControl()->currentIndex(), 1);  // the page after "General"
+  }
+  list.ThreadingAllowed = false;
+  TCheckerToolConfigDlg d(nullptr, *dummy);
+  EXPECT_FALSE(d.tbThreaded->isEnabled());
+  EXPECT_FALSE(d.Frame()->cbThreaded->isEnabled());
+  list.ThreadingAllowed = true;
 }
 
 TEST_F(ConfigDlgTest, ScriptsTwiceReturnsToThePageShownBefore) {

@@ -1,6 +1,8 @@
 // The tool list view: its rows over the tool list, the commands by action and shortcut, the
 // New Tool dialog, the import dialog and the clipboard editor.
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,9 @@
 #include "ToolUiFixture.h"
 #include "checker/CheckerClassList.h"
 #include "checker/ToolClipboard.h"
+#include "checker/ToolResultDialog.h"
+#include "foundation/PositionManager.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/SharedDialogs.h"
 #include "toolui/CheckerToolDlg.h"
 #include "toolui/CheckerToolModel.h"
@@ -188,6 +193,71 @@ TEST_F(ToolViewTest, DeleteAsksAndIsRefusedForAToolOthersUse) {
   EXPECT_EQ(prompt->Records.back().Text, "Delete 2 Tools ?");
   ASSERT_NE(view->SelectedTool(), nullptr);
   EXPECT_EQ(view->SelectedTool()->GetName(), "A");
+}
+
+// The result windows shown (a tool's dialog is one window, whatever asked for it).
+std::vector<QWidget*> ResultWindows() {
+  std::vector<QWidget*> v;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ResultDialog" && w->isVisible()) v.push_back(w);
+  return v;
+}
+
+TEST_F(ToolViewTest, ResultDialogsAreTheToolsOwnAndGoWithTheTool) {
+  Add("TDummyTool", "A");
+  Add("TDummyTool", "B");
+  Bind();
+  view->show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  Select({1});
+  view->ListView()->setFocus();
+  QTest::keyClick(view->ListView(), Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(view->ListView(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(ResultWindows().size(), 1u);  // one per tool
+  QPointer<QWidget> shown = ResultWindows().front();
+  EXPECT_EQ(shown->windowTitle(), "Results for B");
+  EXPECT_EQ(list.GetTool(1)->ResultDialog()->Widget(), shown.data());
+  EXPECT_TRUE(A("aCloseResults")->isEnabled());
+  // Deleting the tool closes its dialog: nothing is left that reads its results.
+  prompt->Answers = {mrYes};
+  A("aDelete")->trigger();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A"}));
+  EXPECT_TRUE(shown.isNull());
+  EXPECT_TRUE(ResultWindows().empty());
+  list.ExecuteAll(-2, {});
+}
+
+TEST_F(ToolViewTest, CloseResultDialogsClosesEveryToolsDialogAndRemembersItsPlace) {
+  Add("TDummyTool", "A");
+  Add("TDummyTool", "B");
+  Bind();
+  Select({0, 1});
+  A("aOpenResults")->trigger();
+  ASSERT_EQ(ResultWindows().size(), 2u);
+  ResultWindows().front()->move(40, 50);
+  Select({});
+  A("aCloseResults")->trigger();
+  EXPECT_TRUE(ResultWindows().empty());
+  EXPECT_EQ(list.GetTool(0)->ResultDialog(), nullptr);
+  EXPECT_FALSE(A("aCloseResults")->isEnabled());
+  EXPECT_GE(list.GetTool(0)->ResultPositions.Count() + list.GetTool(1)->ResultPositions.Count(), 2);
+}
+
+TEST_F(ToolViewTest, AResultDialogComesBackWhereItWasClosed) {
+  TCustomCheckerTool* a = Add("TDummyTool", "A");
+  Bind();
+  Select({0});
+  A("aOpenResults")->trigger();
+  ASSERT_EQ(ResultWindows().size(), 1u);
+  ResultWindows().front()->move(140, 90);
+  const QPoint placed = ResultWindows().front()->pos();
+  A("aCloseResults")->trigger();
+  ASSERT_NE(a->ResultPositions.Find(CurrentResolutionKey(view.get())), nullptr);
+  A("aOpenResults")->trigger();
+  ASSERT_EQ(ResultWindows().size(), 1u);
+  EXPECT_EQ(ResultWindows().front()->pos(), placed);
+  a->CloseResults();
 }
 
 TEST_F(ToolViewTest, RenameThroughTheCaseOnlyPathAndKeepsTheSelection) {

@@ -167,6 +167,7 @@ bool TMultiArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
       return true;
     }
     if (keys == 2) {
+      if (polygons_->Count() == 0) polygons_->Add();
       polygons_->PlaceAll(value);
       return true;
     }

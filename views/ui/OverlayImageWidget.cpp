@@ -1343,15 +1343,22 @@ void TOverlayImageWidget::BuildPopupMenu() {
 }
 
 QAction* TOverlayImageWidget::FindMenuEntry(const QString& caption) const {
-  std::function<QAction*(QMenu*)> find = [&](QMenu* m) -> QAction* {
+  // The entries made for overlays, their items and reference systems carry those names: the
+  // menu's own entries are looked for first, so that a name never stands for one of them.
+  auto named = [](const QAction* a) {
+    return a->property("zylEdit").isValid() || a->property("zylRefSys").isValid() ||
+           a->property("zylDetailsOverlay").isValid();
+  };
+  std::function<QAction*(QMenu*, bool)> find = [&](QMenu* m, bool own) -> QAction* {
     for (QAction* a : m->actions()) {
-      if (a->text() == caption) return a;
-      if (a->menu())
-        if (QAction* s = find(a->menu())) return s;
+      if ((!own || !named(a)) && a->text() == caption) return a;
+      if (a->menu() && (!own || a->menu() != detailsMenu_))
+        if (QAction* s = find(a->menu(), own)) return s;
     }
     return nullptr;
   };
-  return find(menu_);
+  if (QAction* a = find(menu_, true)) return a;
+  return find(menu_, false);
 }
 
 int TOverlayImageWidget::MenuGroupIndex(int group) const {

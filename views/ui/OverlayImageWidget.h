@@ -182,8 +182,8 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
   std::string GetReferenceSystem() const;
   void SetReferenceSystem(const std::string& name);
   std::vector<std::string> ReferenceSystemNames() const;
-  XYf PixToRef(XYf p);
-  XYf RefToPix(XYf p);
+  XYf PixToRef(XYf p) override;
+  XYf RefToPix(XYf p) override;
 
   XYf PressPoint() const { return pressPoint_; }
   XYf RightPressPoint() const { return rightPressPoint_; }

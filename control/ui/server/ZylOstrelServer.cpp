@@ -14,7 +14,9 @@
 #include "foundation/DebugPrint.h"
 #include "foundation/Paths.h"
 #include "platform/com/ComRegistry.h"
+#include "scripting/ArrayExtension.h"
 #include "scripting/Console.h"
+#include "scripting/ZylPythonEngine.h"
 #include "scripting/ui/ConsoleWindow.h"
 
 ZYL_VERSION_RESOURCE(
@@ -44,6 +46,11 @@ bool consoleOwned = false;
 std::string OwnFile() { return ModuleFileName(reinterpret_cast<void (*)()>(&DllCanUnloadNow)); }
 
 void ConsoleMessageSink(const char* text) { CallConsoleSink(text); }
+
+// The library's finalization: the array extension's entry points go with it.
+struct TLibraryFinalization {
+  ~TLibraryFinalization() { UnloadArrayExtension(); }
+} libraryFinalization;
 
 // One control: its frame with the user interface, prepared as the control's creation
 // steps say, and the process bookkeeping of consoles and live controls.
@@ -77,7 +84,8 @@ IZYLImageFrame* CreateFrame() {
 
   auto frame = std::make_unique<TZYLImageFrameQt>(controlFolder);
   if (TZYLImage::LiveCount() == 0) {
-    consoleOwned = !HasConsoleSink();
+    // The console belongs to the controls exactly when the engine redirected Python's output.
+    consoleOwned = GetPythonEngine().Redirected();
     if (consoleOwned) {
       CreateConsoleWindow();
       SetConsoleCaption("Console [" + ProgramFileName() + "]");

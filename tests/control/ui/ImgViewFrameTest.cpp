@@ -51,6 +51,8 @@
 #include "views/ui/ImageView.h"
 #include "views/ui/OverlayImageView.h"
 #include "views/ui/OverlayImageWidget.h"
+#include "scripting/ui/ScriptEditor.h"
+#include "scripting/ui/ScriptView.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -350,6 +352,25 @@ TEST_F(TFrame, AnAppliedToolGoesToTheScriptWhichMayTakeOverTheInspection) {
   frame->ToolApplied(*blob);
   EXPECT_EQ(commands, std::vector<std::string>{"applied Disc"});
   EXPECT_EQ(blob->State(), toolstate::Unknown);  // handled: no inspection
+}
+
+TEST_F(TFrame, AScriptErrorIsShownAtItsLineInTheScriptView) {
+  frame->SetConfigFile(Sample());
+  TCustomCheckerTool* blob = frame->ToolList()->FindTool("Disc");
+  ASSERT_NE(blob, nullptr);
+  SetScript("OnToolApply", {"def OnToolApply(Tool):", "  x = 1", "  raise ValueError('boom')"});
+  TScript* script = frame->Scripts().FindScript("OnToolApply");
+  TScriptEditor* editor = frame->ScriptView().EnsureEditor();  // the editor is open on it
+  editor->OpenScript("OnToolApply", QStringList{"def OnToolApply(Tool):", "  x = 1", "  raise ValueError('boom')"});
+  editor->show();
+  errors.clear();
+  frame->ToolApplied(*blob);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("Script error in OnToolApply : "), std::string::npos) << errors.front();
+  EXPECT_EQ(script->ScriptState, TScript::ssError);
+  TScriptEditSheet* sheet = editor->FindSheet("OnToolApply");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->ErrorText.contains("boom")) << sheet->ErrorText.toStdString();
 }
 
 TEST_F(TFrame, TheImageViewLayoutIsSavedWithTheConfigurationAndReadBack) {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -246,4 +247,45 @@ TEST(FmtGrid, CornerCellShowsTheTextOfColumnZeroRowZero) {
   // Without a text the corner is a plain header section: every column looks alike.
   for (int x = 1; x + 1 < none.width(); ++x)
     for (int y = 0; y < none.height(); ++y) ASSERT_EQ(none.pixel(x, y), none.pixel(1, y)) << x << "," << y;
+}
+
+TEST(FmtGrid, HeaderCellsGoThroughTheOwnersFormatThreePixelsInside) {
+  TFmtGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.OnGetCellText = [](TFmtGrid*, int, int, QString& t) {
+    t = "WW";
+    return true;
+  };
+  // The row headers right-aligned, the column headers as the grid draws them (left).
+  g.OnCellFormat = [](TFmtGrid*, int c, int r, int& flags) {
+    if (c == 0 && r > 0) flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+  };
+  g.resize(400, 200);
+  g.show();
+  QCoreApplication::processEvents();
+  // The first and last inked pixel columns of a header section.
+  auto inkedSpan = [](QHeaderView* h, int section) {
+    const QImage shot = h->viewport()->grab().toImage();
+    const int pos = h->sectionViewportPosition(section), size = h->sectionSize(section);
+    const QRect r = h->orientation() == Qt::Horizontal ? QRect(pos, 0, size, h->height()) : QRect(0, pos, h->width(), size);
+    // Text is drawn in the (dark) button text colour; section lines are lighter.
+    int first = -1, last = -1;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top() + 2; y < r.bottom() - 2; ++y)
+        if (qGray(shot.pixel(x, y)) < 140) {
+          if (first < 0) first = x - r.left();
+          last = x - r.left();
+          break;
+        }
+    return std::make_pair(first, r.width() - 1 - last);
+  };
+  const auto column = inkedSpan(g.Grid->horizontalHeader(), 0);
+  ASSERT_GE(column.first, 0);
+  EXPECT_GE(column.first, 3);
+  EXPECT_LE(column.first, 6);  // left-aligned, 3 pixels in
+  const auto row = inkedSpan(g.Grid->verticalHeader(), 0);
+  ASSERT_GE(row.first, 0);
+  EXPECT_GE(row.second, 3);
+  EXPECT_LE(row.second, 6);  // right-aligned by the owner, 3 pixels in
 }

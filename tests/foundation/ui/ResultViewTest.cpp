@@ -192,3 +192,20 @@ TEST(ResultDialog, CaptionHeightAndHiddenSettings) {
   EXPECT_EQ(tall.height(), 200);  // never taller than the view's designed height
   EXPECT_EQ(tall.View->ListView->topLevelItemCount(), 40);
 }
+
+TEST(ResultDialog, AsWideAsTheViewUnlessATextWouldBeCut) {
+  TVectorDescriptor d(nullptr, "Blob1");
+  d.InsertScalar(0, "Area", "Area", "px", 0);
+  TVectorDescriptorResultDialog dlg(nullptr, &d);
+  QTreeWidget* lv = dlg.View->ListView;
+  EXPECT_EQ(lv->columnWidth(0), 120);
+  EXPECT_EQ(lv->columnWidth(1), 70);
+  EXPECT_EQ(lv->columnWidth(2), 45);
+  EXPECT_EQ(dlg.width(), dlg.View->width());
+
+  TVectorDescriptor wide(nullptr, "Wide");
+  wide.InsertText(0, "AVeryLongResultNameThatDoesNotFitItsColumn", "x");
+  TVectorDescriptorResultDialog grown(nullptr, &wide);
+  EXPECT_GT(grown.View->ListView->columnWidth(0), 120);  // widened, not cut
+  EXPECT_GT(grown.width(), 250);
+}

@@ -99,6 +99,25 @@ TEST(LogonDialog, UsersDefaultUserAndCancel) {
   EXPECT_EQ(dlg.Password(), "s3cret");
 }
 
+TEST(LogonDialog, EscapeAndTheCloseButtonCancelOnlyWhenAllowed) {
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    TLogonDlg dlg(nullptr, allowed, {"Admin"});
+    dlg.show();
+    QTest::keyClick(dlg.PasswordEdit(), Qt::Key_Escape);
+    EXPECT_EQ(dlg.isVisible(), !allowed);
+    dlg.show();
+    dlg.close();
+    EXPECT_EQ(dlg.isVisible(), !allowed);
+    if (!allowed) EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    if (!allowed) {
+      QTest::keyClick(dlg.PasswordEdit(), Qt::Key_Return);  // only OK ends it
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      EXPECT_FALSE(dlg.isVisible());
+    }
+  }
+}
+
 struct ScriptDialogFixture : ::testing::Test {
   test::ModuleFixture f{"DialogModule"};
   std::shared_ptr<IScriptDialogs> previous;

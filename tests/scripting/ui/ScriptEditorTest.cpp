@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -128,6 +129,15 @@ TEST_F(ScriptEditorFixture, CloseAllFreesEveryTabAfterOnePost) {
   EXPECT_EQ(editor.SheetCount(), 0);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(ScriptEditorFixture, APostedCloseWithNothingPendingHidesAnEmptyWindow) {
+  editor.show();
+  QTest::mouseClick(editor.findChild<QPushButton*>("bCloseAll"), Qt::LeftButton);
+  EXPECT_TRUE(editor.PendingClose().isEmpty());
+  Settle();
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(ScriptEditorFixture, ClosingTheActiveLastTabActivatesTheNewLast) {

@@ -164,6 +164,32 @@ TEST_F(PopupFixture, DetailsListNamesOnceAndToggleVisibility) {
   w.RemoveOverlay(&empty);
 }
 
+TEST_F(PopupFixture, DetailsItemsNamedLikeEntriesLeaveTheEntriesAlone) {
+  TOverlay o("Tool");
+  o.AddMarker({10, 10}, 1, 0xFF, 3)->name = "Show Histogram";
+  o.AddMarker({20, 20}, 1, 0xFF, 3)->name = "Info";
+  auto colour = ColourBitmap(400, 400, pf24bit, 10, 20, 30);
+  w.SetBitmap(colour.get());  // no histogram for a colour image
+  w.SetOptions(3023 & ~(1 << 10));  // no "Info"
+  w.AddOverlay(&o);
+  w.ShowHistogram = false;
+  RightClick({50, 50});
+  RightClick({50, 50});  // the first popup's "Details" items are in the menu now
+  QMenu* tool = E("Details")->menu()->actions()[0]->menu();
+  ASSERT_EQ(tool->actions().size(), 2);
+  for (QAction* item : tool->actions()) {
+    EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
+    EXPECT_TRUE(item->isChecked()) << item->text().toStdString();  // the items are shown
+  }
+  QAction* histogram = E("Show Histogram");
+  EXPECT_EQ(histogram->menu(), nullptr);
+  EXPECT_FALSE(histogram->property("zylDetailsOverlay").isValid());
+  EXPECT_FALSE(histogram->isVisible());
+  EXPECT_FALSE(E("Info")->isVisible());
+  w.RemoveOverlay(&o);
+  w.SetBitmap(bmp.get());
+}
+
 TEST_F(PopupFixture, MeasuringAndDisplayCommands) {
   RightClick({101, 51}, "Set measure origin");
   EXPECT_TRUE(w.IsMeasuring());

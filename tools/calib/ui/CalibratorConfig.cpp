@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "checker/Checker.h"
 #include "checker/ImageCache.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr uint32_t kGreen = 0x8000, kRed = 0xFF, kBlue = 0xFF0000, kYellow = 0xFFFF, kAxes = 0xFFFF00;
 const char* const kNoResults = "No results";
+const char* const kNumericFault = "Computational error. Wrong polynomial order?";
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int width = 60) {
   auto* e = new QLineEdit(parent);
@@ -462,7 +464,7 @@ void TCalibratorConfig::UpdateEnables() {
   for (QWidget* w : std::initializer_list<QWidget*>{eThreshold, lThreshold}) w->setEnabled(sobel && ownValues);
   for (QWidget* w : std::initializer_list<QWidget*>{eThreshold1, lThreshold1, eThreshold2, lThreshold2, cbSearchOutside})
     w->setEnabled(!sobel && ownValues);
-  for (QWidget* w : std::initializer_list<QWidget*>{eMorphology, lMorphology}) w->setEnabled(!sobel && ownValues);
+  for (QWidget* w : std::initializer_list<QWidget*>{eMorphology, lMorphology}) w->setEnabled(!sobel);
   eMinDiameter->setEnabled(cbMinDiameter->isChecked() && ownValues);
   eMaxDiameter->setEnabled(cbMaxDiameter->isChecked() && ownValues);
   const bool specify = rbOrigin[3]->isChecked();
@@ -550,6 +552,14 @@ void TCalibratorConfig::DrawDots(void* result) {
   polygons("rejectedDotContours", kRed);
 }
 
+void TCalibratorConfig::DrawSearchBox(const Box2i& b) {
+  overlay_->SetPen(2, kBlue, 1);  // dotted
+  overlay_->SetVertexStyle(0, kBlue, 1);
+  overlay_->AddPolygon(std::vector<XYf>{{float(b.min.x), float(b.min.y)}, {float(b.max.x), float(b.min.y)},
+                                        {float(b.max.x), float(b.max.y)}, {float(b.min.x), float(b.max.y)},
+                                        {float(b.min.x), float(b.min.y)}});
+}
+
 TGridDetection TCalibratorConfig::DetectGrid() {
   TGridDetection d;
   ClearResults(true);
@@ -557,12 +567,7 @@ TGridDetection TCalibratorConfig::DetectGrid() {
   std::string message;
   if (cbROIActive->isChecked()) {
     try {
-      Box2i b{{Int(eTop), Int(eLeft)}, {Int(eBottom), Int(eRight)}};
-      overlay_->SetPen(2, kBlue, 1);
-      overlay_->SetVertexStyle(0, kBlue, 1);
-      overlay_->AddPolygon(std::vector<XYf>{{float(b.min.x), float(b.min.y)}, {float(b.max.x), float(b.min.y)},
-                                            {float(b.max.x), float(b.max.y)}, {float(b.min.x), float(b.max.y)},
-                                            {float(b.min.x), float(b.min.y)}});
+      DrawSearchBox(Box2i{{Int(eTop), Int(eLeft)}, {Int(eBottom), Int(eRight)}});
     } catch (const EConvertError&) {
     }
   }
@@ -650,6 +655,17 @@ bool TCalibratorConfig::ComputeCalibration(void* params, bool pressed) {
   }
   DrawDots(res);
   bool made = false;
+  // A fit that ran into a numeric fault answers values that are no numbers.
+  auto finite = [&](const char* name) {
+    void* v = _calibChild(res, name);
+    return !v || vecLen(v) < 1 || std::isfinite(*vecData<float>(v));
+  };
+  if (_calibChild(res, "calib") && (!finite("RMS") || !finite("maxDeviation"))) {
+    lMessage->setText(kNumericFault);
+    _clearErr(s);
+    _delArrTree(s, res);
+    return false;
+  }
   if (void* calib = _calibChild(res, "calib")) {
     // The calibration leaves the result tree and becomes the working one.
     for (int i = 0; i < vecLen(res); ++i)
@@ -722,10 +738,8 @@ void TCalibratorConfig::Compute(bool pressed) {
   } restore;
   TGridDetection d = DetectGrid();
   if (cbAuto->isChecked()) {
-    if (d.Success) {
-      SetNum(eRows, d.Rows, 0);
-      SetNum(eCols, d.Cols, 0);
-    }
+    SetNum(eRows, d.Rows, 0);
+    SetNum(eCols, d.Cols, 0);
   } else {
     d.Sorted.clear();
   }
@@ -804,10 +818,23 @@ void TCalibratorConfig::Compute(bool pressed) {
     }
     void* params = _newVecAlign(s, t::arr, static_cast<int>(items.size()), static_cast<int>(items.size()), 0);
     for (size_t i = 0; i < items.size(); ++i) vecData<void*>(params)[i] = items[i];
+    DrawSearchBox(box);
     ComputeCalibration(params, pressed);
     _delArrTree(s, params);
   } catch (const EConvertError& e) {
     lMessage->setText(e.what());
+    _clearErr(s);
+  } catch (const std::overflow_error&) {
+    lMessage->setText(kNumericFault);
+    _clearErr(s);
+  } catch (const std::underflow_error&) {
+    lMessage->setText(kNumericFault);
+    _clearErr(s);
+  } catch (const std::domain_error&) {
+    lMessage->setText(kNumericFault);
+    _clearErr(s);
+  } catch (const std::range_error&) {
+    lMessage->setText(kNumericFault);
     _clearErr(s);
   } catch (const std::exception&) {
     lMessage->setText("Internal error -- check console messages");
@@ -824,19 +851,21 @@ void TCalibratorConfig::Compute(bool pressed) {
     }
     const XYi size = image_->Empty() ? XYi{0, 0} : XYi{image_->Height(), image_->Width()};
     t->ApplyOrigin(working_, origin, dAngle_, cbZeroAngle->isChecked(), givenOrigin, size);
-    // The axes of the tool's own system, in pixels through the working calibration.
-    if (working_) {
+    // The axes of the tool's own system in pixels: through the working calibration when
+    // there is one, else through the tool's own mapping.
+    {
       const Lin2f axes[2] = {{{0, 0}, {0, 1}}, {{0, 0}, {1, 0}}};
       Lin2f pix[2];
       for (int i = 0; i < 2; ++i) {
         Lin2f l;
-        if (kravik::_objToPixLin2f(s, working_, axes[i], t->ChildSystem, l)) {
-          const double len = std::hypot(double(l.d.x), double(l.d.y));
-          pix[i] = len > 0 ? Lin2f{l.p, XYf{float(l.d.x / len), float(l.d.y / len)}} : l;
-        } else {
+        if (!working_) {
+          l = LocalToPixLineIn(*t, s, axes[i], t->ChildSystem);
+        } else if (!kravik::_objToPixLin2f(s, working_, axes[i], t->ChildSystem, l)) {
           _clearErr(s);
-          pix[i] = axes[i];
+          l = axes[i];
         }
+        const double len = std::hypot(double(l.d.x), double(l.d.y));
+        pix[i] = len > 0 ? Lin2f{l.p, XYf{float(l.d.x / len), float(l.d.y / len)}} : l;
       }
       overlay_->SetPen(5, kAxes, 1);
       overlay_->SetVertexStyle(14, kAxes, 3);

@@ -104,6 +104,8 @@ class TCalibratorConfig : public TCustomCheckerToolConfig {
   void AfterNewImage();
   void ClampRoi();
   void DrawDots(void* result);
+  // The search box as a dotted blue polygon.
+  void DrawSearchBox(const Box2i& box);
   void ShowPanels(double rms);
   bool ComputeCalibration(void* params, bool pressed);
   TCalibrator* CalTool() const;

@@ -183,6 +183,9 @@ TCameraCalibratorDlg::TCameraCalibratorDlg(TCameraCalibrator& calibrator, const 
           Qt::QueuedConnection);
     });
   }
+  // The calibrator's tools paste and copy their regions through this view.
+  savedGetOverlayImage_ = calibrator_.Tools().OnGetOverlayImage;
+  calibrator_.Tools().OnGetOverlayImage = [this](TChecker&, int) -> TOverlayImage* { return View->OverlayImage(); };
   Update();
   adjustSize();
   if (QScreen* s = QApplication::primaryScreen()) {
@@ -193,6 +196,7 @@ TCameraCalibratorDlg::TCameraCalibratorDlg(TCameraCalibrator& calibrator, const 
 
 TCameraCalibratorDlg::~TCameraCalibratorDlg() {
   toolDlg_.reset();
+  calibrator_.Tools().OnGetOverlayImage = savedGetOverlayImage_;
   if (hooked_ && calibrator_.Camera()) calibrator_.Camera()->SetOnGrabDone(savedGrabDone_);
   View->OverlayImage()->ClearOverlays();
   View->SetBitmap(nullptr);
@@ -228,15 +232,18 @@ void TCameraCalibratorDlg::Update() {
       if (!tool->GetActive()) continue;
       if (auto* visual = dynamic_cast<TVisualCheckerTool*>(tool))
         if (auto o = visual->SharedOverlay()) img->AddOverlay(std::shared_ptr<TOverlay>(std::move(o)));
-      if (!tool->ProvidedReferenceKinds.Kind2D) continue;
+      // A tool that provides no system of its own (the resampler) works in its incoming one.
+      const bool own = tool->ProvidedReferenceKinds.Kind2D;
       QPointer<TCameraCalibratorDlg> self(this);
       img->AddReferenceSystem(
           tool->GetName(),
-          [self, tool](TOverlayImageWidget&, const std::string&, XYf& p) {
-            if (self && !self->rbShowOutput->isChecked()) p = PixToChildPoint(*tool, GlobalArrState, p);
+          [self, tool, own](TOverlayImageWidget&, const std::string&, XYf& p) {
+            if (!self || self->rbShowOutput->isChecked()) return;
+            p = own ? PixToChildPoint(*tool, GlobalArrState, p) : PixToLocalPoint(*tool, GlobalArrState, p);
           },
-          [self, tool](TOverlayImageWidget&, const std::string&, XYf& p) {
-            if (self && !self->rbShowOutput->isChecked()) p = ChildToPixPoint(*tool, GlobalArrState, p);
+          [self, tool, own](TOverlayImageWidget&, const std::string&, XYf& p) {
+            if (!self || self->rbShowOutput->isChecked()) return;
+            p = own ? ChildToPixPoint(*tool, GlobalArrState, p) : LocalToPixPoint(*tool, GlobalArrState, p);
           });
     }
     SelectShownReferenceSystem();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "cameras/CustomCameraCalibrator.h"
@@ -16,7 +17,9 @@ class QRadioButton;
 namespace zyl {
 
 class TCameraCalibrator;
+class TChecker;
 class TCustomCheckerTool;
+class TOverlayImage;
 class TOverlayImageView;
 class TXBitmap;
 
@@ -72,6 +75,7 @@ class TCameraCalibratorDlg : public QDialog {
   TCustomCheckerTool* toolDlgTool_ = nullptr;
   THelpHandler help_;
   std::function<void(TCamera*)> savedGrabDone_;
+  std::function<TOverlayImage*(TChecker&, int)> savedGetOverlayImage_;
   bool hooked_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "tools/calib/Calibrator.h"
 #include "tools/calib/ui/CalibToolFrames.h"
 #include "tools/calib/ui/CalibratorConfig.h"
+#include "views/Overlay.h"
 
 namespace zyl {
 namespace {
@@ -133,6 +134,54 @@ TEST_F(CalibratorConfigTest, EnableRulesAndDefaults) {
   // A bad number is refused before anything is written.
   Type("eRowSpacing", "ten");
   EXPECT_THROW(frame->ValidateControls(), EConvertError);
+}
+
+// The overlay's polygons of that edge style and colour; the line-marker polygons of a colour.
+int Polygons(TOverlay* o, int style, uint32_t colour, bool markers = false) {
+  int n = 0;
+  for (int i = 0; i < o->GetCount(); ++i)
+    if (auto* p = dynamic_cast<TOverlayPolygon*>(o->GetItem(i))) {
+      if (markers) n += !p->vertices.empty() && p->vertices[0].style == 14 && p->vertices[0].color == colour;
+      else n += p->edgeStyle == style && p->edgeColor == colour;
+    }
+  return n;
+}
+
+TEST_F(CalibratorConfigTest, MorphologyFollowsSobelAlone) {
+  Open();
+  Click("cbSpecifyValues");
+  Click("cbSobel");  // off
+  EXPECT_TRUE(Find<QLineEdit>("eMorphology")->isEnabled());
+  Click("cbSpecifyValues");  // the built-in values: the thresholds go, the morphology stays
+  EXPECT_FALSE(Find<QLineEdit>("eThreshold1")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("eMorphology")->isEnabled());
+  Click("cbSpecifyValues");
+  Click("cbSobel");  // on again
+  EXPECT_FALSE(Find<QLineEdit>("eMorphology")->isEnabled());
+}
+
+TEST_F(CalibratorConfigTest, TheFitShowsItsSearchBoxAndAutoTakesWhatDetectionFound) {
+  Open();
+  EXPECT_EQ(Find<QLineEdit>("eRows")->text(), "7");
+  // The dotted blue search box (the whole image) stays with the fit's graphics.
+  Click("bCompute");
+  ASSERT_TRUE(frame->WorkingCalibration());
+  EXPECT_EQ(Polygons(frame->CalibrationOverlay(), 2, 0xFF0000), 1);
+  // A search box with too few dots: Auto takes the counts found (none).
+  Click("cbROIActive");
+  Click("bWhole");
+  Type("eBottom", "30");
+  Type("eRight", "30");
+  Click("bCompute");
+  EXPECT_EQ(Find<QLineEdit>("eRows")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>("eCols")->text(), "0");
+}
+
+TEST_F(CalibratorConfigTest, TheAxesAreDrawnWithoutACalibrationToo) {
+  tool->AutoGrid = false;  // 3 x 3 declared: the fit fails
+  Open();
+  ASSERT_FALSE(frame->WorkingCalibration());
+  EXPECT_EQ(Polygons(frame->CalibrationOverlay(), 0, 0xFFFF00, true), 1);
 }
 
 TEST_F(CalibratorConfigTest, LoadedImageStartsANewCalibration) {

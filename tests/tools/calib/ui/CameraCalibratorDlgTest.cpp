@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
+
 #include "cameras/Camera.h"
 #include "cameras/CameraList.h"
+#include "checker/ToolMapping.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
+#include "checker/ui/SystemClipboardText.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "tests/support/FrameTester.h"
 #include "tests/tools/calib/CalibFixture.h"
 #include "tools/calib/CameraCalibrator.h"
 #include "tools/calib/Calibrator.h"
+#include "tools/calib/ExternalReference.h"
 #include "tools/calib/ImageResampler.h"
 #include "tools/calib/ui/CalibratorConfig.h"
 #include "tools/calib/ui/CameraCalibratorDlg.h"
@@ -129,6 +134,54 @@ TEST_F(CameraCalibratorDlgTest, TheFrameDialogAppliesAndUpdatesTheView) {
   Click(tool->findChild<QPushButton*>("bOK"));
   QApplication::processEvents();
   EXPECT_FALSE(dlg->ToolDialog());
+}
+
+TEST_F(CameraCalibratorDlgTest, EveryActiveToolGivesTheViewAReferenceSystem) {
+  auto dlg = CreateCameraCalibratorDlg(cal, &input, {}, nullptr);
+  Click(dlg->cbCalibrator);
+  Click(dlg->cbResampler);
+  TOverlayImageWidget* view = dlg->View->OverlayImage();
+  const auto names = view->ReferenceSystemNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Resampler"), names.end());
+  // The first active tool from the end of the chain is shown: the resampler, which works
+  // in the calibrator's coordinates.
+  EXPECT_EQ(view->GetReferenceSystem(), "Resampler");
+  const XYf pix{120, 200};
+  const XYf calibrated = PixToChildPoint(*cal.GetCalibrator(), GlobalArrState, pix);
+  const XYf shown = view->PixToRef(pix);
+  EXPECT_NEAR(shown.x, calibrated.x, 1e-3);
+  EXPECT_NEAR(shown.y, calibrated.y, 1e-3);
+  EXPECT_GT(std::hypot(shown.x - pix.x, shown.y - pix.y), 1.0f);  // not pixels
+}
+
+TEST_F(CameraCalibratorDlgTest, SetRoiTakesTheClipboardPolygonInTheShownSystem) {
+  InstallSystemClipboardText();
+  auto dlg = CreateCameraCalibratorDlg(cal, &input, {}, nullptr);
+  Click(dlg->cbCalibrator);
+  Click(dlg->cbExternalReference);
+  Click(dlg->bExternalReferenceConfig);
+  ASSERT_TRUE(dlg->ToolDialog());
+  TOverlayImageWidget* view = dlg->View->OverlayImage();
+  ASSERT_EQ(view->GetReferenceSystem(), "Calibrator");  // the edited tool's reference
+  // A polygon drawn in the calibrator's coordinates reaches the tool as those coordinates.
+  view->SetClipboardText("[(6.5;11)(20;11)(20;30)(6.5;30)]");
+  XYfArr got;
+  cal.GetExternalReference()->OnSetupRoi = [&](const XYfArr& points) {
+    got = points;
+    return true;
+  };
+  dlg->show();
+  dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  QTest::keyClick(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_NEAR(got[0].x, 6.5, 1e-2);
+  EXPECT_NEAR(got[0].y, 11, 1e-2);
+  EXPECT_NEAR(got[2].x, 20, 1e-2);
+  EXPECT_NEAR(got[2].y, 30, 1e-2);
+  cal.GetExternalReference()->OnSetupRoi = nullptr;
+  dlg->ToolDialog()->done(0);
+  QApplication::processEvents();
 }
 
 TEST_F(CameraCalibratorDlgTest, EditTakesTheSwitchesOfTheDialog) {
