@@ -626,7 +626,9 @@ std::unique_lock<std::recursive_mutex> TCustomCheckerTool::LockImages() const {
 TCustomCheckerTool::TImageAccess TCustomCheckerTool::AccessImage(void* image) {
   auto lock = LockImages();
   TImageCache* cache = checker_.ImageCache;
-  if (image && ImageFromCache && cache) image = cache->GetMatrix(GetImageIndex(), GetColorPlane());
+  if (image && ImageFromCache && cache)
+    image = WritesImageInPlace() ? cache->GetWritableMatrix(GetImageIndex(), GetColorPlane())
+                                 : cache->GetMatrix(GetImageIndex(), GetColorPlane());
   return TImageAccess(std::move(lock), image);
 }
 

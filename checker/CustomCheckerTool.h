@@ -105,6 +105,9 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   virtual void Prepare();
   // The image is whatever the image cache hands out (none for tools without image).
   virtual bool Execute(void* image) = 0;
+  // With the settings of the moment, Execute writes into the image it is handed: the cache
+  // then hands out its own copy (TImageCache::GetWritableMatrix), never the bitmap's pixels.
+  virtual bool WritesImageInPlace() const { return false; }
 
   // ---- identity ----
   TChecker& Checker() const { return checker_; }

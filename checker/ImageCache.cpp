@@ -37,6 +37,8 @@ void TImageCache::ReleaseArrays(Entry& e) {
     if (p) _delArr(state_, p);
     p = nullptr;
   }
+  if (e.view) _delArr(state_, e.view);
+  e.view = nullptr;
   if (e.image && !e.rows) {
     if (e.spare) _delArr(state_, e.spare);
     e.spare = e.image;
@@ -45,6 +47,7 @@ void TImageCache::ReleaseArrays(Entry& e) {
   }
   e.image = nullptr;
   e.rows = nullptr;
+  e.written = false;
 }
 
 void TImageCache::FreeEntry(Entry& e) {
@@ -101,7 +104,12 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
   std::lock_guard g(lock_);
   TBitmap* bmp = GetImage(index);
   if (!bmp) return nullptr;
-  if (auto* ab = dynamic_cast<TArrBitmap*>(bmp)) return ab->Arr();
+  if (auto* ab = dynamic_cast<TArrBitmap*>(bmp)) {
+    // the private copy a writer made of the array, while the bitmap is the same
+    if (index < static_cast<int>(entries_.size()) && !IsStale(index) && entries_[index].image)
+      return entries_[index].image;
+    return ab->Arr();
+  }
   if (index >= static_cast<int>(entries_.size())) return nullptr;  // list and entries out of step
   if (IsStale(index)) SetEntry(index, bmp);
   Entry& e = entries_[index];
@@ -123,6 +131,44 @@ void* TImageCache::GetMatrix(int index, TColorPlane plane) {
     }
   }
   return e.planes[plane - 1];
+}
+
+void* TImageCache::GetWritableMatrix(int index, TColorPlane plane) {
+  std::lock_guard g(lock_);
+  void* m = GetMatrix(index, plane);
+  if (!m || index < 0 || index >= static_cast<int>(entries_.size())) return m;
+  TBitmap* bmp = GetImage(index);
+  Entry& e = entries_[index];
+  e.written = true;
+  ArrScope scope(state_);
+  void* copy = nullptr;
+  if (auto* ab = dynamic_cast<TArrBitmap*>(bmp)) {
+    if (m != ab->Arr()) return m;  // already the entry's copy
+    if (IsStale(index)) SetEntry(index, bmp);
+    e.written = true;
+    copy = _cloneArr(state_, m);
+    if (!copy || !_copyArrData(state_, m, copy)) return nullptr;
+    copy = Keep(copy);
+  } else {
+    // a colour plane or a copied image is the cache's own already
+    if (m != e.image || !e.rows) return m;
+    if (void* spare = std::exchange(e.spare, nullptr)) {
+      if (BitmapToArray(state_, bmp, spare)) copy = spare;
+      else _delArr(state_, spare);
+    }
+    if (!copy) copy = Keep(BitmapToArray(state_, bmp));
+    if (!copy) return nullptr;
+    e.view = e.image;
+  }
+  e.image = copy;
+  e.rows = nullptr;
+  return copy;
+}
+
+void TImageCache::DropWritten(int index) {
+  std::lock_guard g(lock_);
+  if (index < 0 || index >= static_cast<int>(entries_.size()) || !entries_[index].written) return;
+  ReleaseArrays(entries_[index]);
 }
 
 void* TImageCache::MakeImage(Entry& e, TBitmap& bitmap) {

@@ -52,6 +52,14 @@ class TImageCache {
   // matrix lies over the bitmap's own pixels where their rows are laid out as a matrix's
   // (8-bit with a width that is a multiple of 4, 32-bit), so tools read the image in place.
   void* GetMatrix(int index, TColorPlane plane);
+  // GetMatrix for a tool that writes into the array in place: an image matrix over the
+  // bitmap's own rows, or an array bitmap's own array, is first replaced in the entry by a
+  // private copy (copy on write), so the change stays in the cache (later GetMatrix calls
+  // answer it) while the bitmap keeps the grabbed pixels until a replacement puts it in.
+  void* GetWritableMatrix(int index, TColorPlane plane);
+  // Frees the entry's arrays when a writer had them (GetWritableMatrix), so the next request
+  // builds them from the bitmap again.
+  void DropWritten(int index);
   // The image source's index of the name (case-sensitive), -1 without source or when absent.
   int IndexOfName(const std::string& name) const;
 
@@ -80,6 +88,11 @@ class TImageCache {
     // A copied image matrix of the entry's previous bitmap, filled again for the next one of
     // the same size and type rather than made anew.
     void* spare = nullptr;
+    // The matrix over the bitmap's rows that a private copy replaced, freed with the copy (a
+    // reader may still hold it).
+    void* view = nullptr;
+    // A writer was handed one of the arrays.
+    bool written = false;
   };
   void FreeEntry(Entry& e);
   // Frees the arrays made of the entry's bitmap; a copied image is kept as the spare.

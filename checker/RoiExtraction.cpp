@@ -25,10 +25,8 @@ RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiPar
   const M33f M = tool.GetReferenceSystem();
   const int rows = imageSize.x, cols = imageSize.y;
   // 1. Pixel box of the unrotated region.
-  const double tx = M.m[6], ty = M.m[7];
-  const int32_t bx0 = static_cast<int32_t>(std::trunc(RoundHalfEven(roi.Center.x) - tx - RoundHalfEven(roi.Size.x) / 2));
-  const int32_t by0 = static_cast<int32_t>(std::trunc(RoundHalfEven(roi.Center.y) - ty - RoundHalfEven(roi.Size.y) / 2));
-  const Box2i box{{bx0, by0}, {bx0 + RoundHalfEven(roi.Size.x), by0 + RoundHalfEven(roi.Size.y)}};
+  const TRoiPixelBox pixels = RoiPixelBox(roi.Center, roi.Size, XYf{M.m[6], M.m[7]});
+  const Box2i& box = pixels.Box;
   // 2. Default resolution.
   XYf sp = roi.SamplesPerPixel, su = roi.SamplesPerUnit;
   if (sp.x == 0 && su.x == 0) sp.x = 1;
@@ -44,8 +42,8 @@ RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiPar
     if (box.min.x >= 0 && box.min.y >= 0 && box.max.x <= rows && box.max.y <= cols &&
         box.max.x > box.min.x && box.max.y > box.min.y) {
       out.Scale = XYf{1, 1};
-      out.System = TranslationM33f(static_cast<float>(RoundHalfEven(roi.Center.x - roi.Size.x / 2.0)),
-                                   static_cast<float>(RoundHalfEven(roi.Center.y - roi.Size.y / 2.0)));
+      // the sub-image's position (0, 0) is the box's first pixel
+      out.System = TranslationM33f(pixels.Origin.x, pixels.Origin.y);
       out.Box = box;
       return RoiPath::Fast;
     }
@@ -125,6 +123,17 @@ RoiPath Compute(TCustomCheckerTool& tool, ArrState state, XYi imageSize, TRoiPar
 }
 
 }  // namespace
+
+TRoiPixelBox RoiPixelBox(XYf centre, XYf size, XYf t) {
+  TRoiPixelBox r;
+  const int sx = RoundHalfEven(size.x), sy = RoundHalfEven(size.y);
+  // Trunc(Round(c) − t − Round(s) div 2)
+  const int32_t x0 = static_cast<int32_t>(std::trunc(RoundHalfEven(centre.x) - double(t.x) - sx / 2));
+  const int32_t y0 = static_cast<int32_t>(std::trunc(RoundHalfEven(centre.y) - double(t.y) - sy / 2));
+  r.Box = Box2i{{x0, y0}, {x0 + sx, y0 + sy}};
+  r.Origin = XYf{static_cast<float>(x0 + double(t.x)), static_cast<float>(y0 + double(t.y))};
+  return r;
+}
 
 bool ComputeRoiGridScaled(TCustomCheckerTool& tool, ArrState state, XYi imageSize,
                           const TRoiParams& roi, bool wantGrids, TRoiGrid& out) {

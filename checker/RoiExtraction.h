@@ -27,6 +27,16 @@ struct TRoiGrid {
   void* ColGrid = nullptr;        // kept in the state for the caller (general path only)
 };
 
+// The pixel box of an unrotated region at one sample per pixel in a system that is the
+// translation `t` (local = pixel + t): rows Box.min.x … Box.max.x − 1 and columns Box.min.y …
+// Box.max.y − 1, and Origin, the local position of the box's first pixel, which is the
+// translation that maps a position (row, column) of the box's sub-image to local coordinates.
+struct TRoiPixelBox {
+  Box2i Box{{0, 0}, {0, 0}};
+  XYf Origin{0, 0};
+};
+TRoiPixelBox RoiPixelBox(XYf centre, XYf size, XYf t);
+
 // True with the box (fast path, no grids) or with the grids (general path, when wantGrids);
 // false when the whole image is used as it is, or when the region is degenerate (zero size
 // or no sample).  `imageSize` is (rows, columns).

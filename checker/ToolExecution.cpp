@@ -115,6 +115,11 @@ void TChecker::SetNextIndex(int index) { CurrentIndex = index < 0 ? Count() : st
 
 bool TChecker::ExecuteAll(int imageIndex, const std::vector<int>& excluded) {
   if (Count() == 0) return false;
+  // A run of the list starts from the bitmaps: what tools wrote in place into the arrays of
+  // the images it runs on is dropped, so running one snapshot again repeats the first run.
+  if (ImageCache && IndexStack.empty() && !OwnerToolBox())
+    for (int i = 0; i < ImageCache->Count(); ++i)
+      if (i == imageIndex || (imageIndex < -1 && !Contains(excluded, i))) ImageCache->DropWritten(i);
   return ExecuteRange(0, Count() - 1, false, imageIndex, excluded);
 }
 
@@ -153,7 +158,8 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
                   (imageIndex < -1 && Contains(excluded, idx) && ImageCache->IsStale(idx)));
       if (run && tool->ManualExecute && !force) run = false;
       if (run) {
-        void* image = ImageCache->GetMatrix(idx, tool->GetColorPlane());
+        void* image = tool->WritesImageInPlace() ? ImageCache->GetWritableMatrix(idx, tool->GetColorPlane())
+                                                 : ImageCache->GetMatrix(idx, tool->GetColorPlane());
         if (!ExecuteToolImage(*tool, image, true, true)) result = false;
       }
     } else {

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/SectionPath.h"
 #include "foundation/VrkXXInifile.h"
 
@@ -143,10 +146,13 @@ void TToolTemplate::NotifyChanged(const TCustomCheckerTool* sender) {
 
 bool TToolTemplate::CopyTo(const std::string& folder) {
   if (!EnsureFolder(folder)) return false;
-  std::error_code ec;
-  fs::copy_file(fileName_, fs::path(folder) / fs::path(fileName_).filename(),
-                fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream data;
+  data << in.rdbuf();
+  if (!in && !in.eof()) return false;
+  // a new file beside the target, never written through a link, renamed over it
+  return WriteFileAtomic((fs::path(folder) / fs::path(fileName_).filename()).string(), data.view());
 }
 
 bool TToolTemplate::MoveTo(const std::string& folder) {

@@ -160,13 +160,14 @@ bool FindConfigTag(TImgViewCore& frame, TZylPythonModule& module, const std::str
 
 void InstallFrameScriptCallbacks(TImgViewCore& frame, TZylPythonModule& module) {
   TImgViewCore* f = &frame;
-  module.OnGetImage = [f](TZylPythonModule&, const std::string& name, void*& image, bool&) {
+  module.OnGetImage = [f](TZylPythonModule&, const std::string& name, void*& image, bool& copy) {
     std::string base;
     TColorPlane plane = 0;
     SplitColorPlaneSuffix(name, base, plane);
     const int i = f->ViewIndexOfCaption(base);
     if (i < 0 || i >= f->ImageCache().Count()) return false;
     image = f->ImageCache().GetMatrix(i, plane);
+    copy = true;  // the script gets its own array: its writes never reach the bitmap
     return image != nullptr;
   };
   module.OnSetImage = [f](TZylPythonModule&, const std::string& name, void* image) {

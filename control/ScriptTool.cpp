@@ -527,8 +527,10 @@ int ExecuteTool(TCustomCheckerTool& tool, PyObject* imageMatr) {
     image = given->Get();
   } else {
     const int index = tool.GetImageIndex();
+    // A tool that writes in place gets the cache's own copy, never the bitmap's rows.
     if (index >= 0 && list.ImageCache && index < list.ImageCache->Count())
-      image = list.ImageCache->GetMatrix(index, tool.GetColorPlane());
+      image = tool.WritesImageInPlace() ? list.ImageCache->GetWritableMatrix(index, tool.GetColorPlane())
+                                        : list.ImageCache->GetMatrix(index, tool.GetColorPlane());
   }
   int answer = 0;
   try {

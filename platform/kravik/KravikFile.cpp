@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/files/SafeFiles.h"
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -27,17 +29,23 @@ constexpr uint64_t kMaxLoadBytes = uint64_t(1) << 31;
 constexpr uint64_t kMaxSpareBytes = uint64_t(8) << 20;
 constexpr uint64_t kMaxTreeSpareBytes = uint64_t(32) << 20;
 
+// The file's bytes, collected before the one write.
 class Writer {
  public:
-  explicit Writer(std::FILE* f) : f_(f) {}
   bool ok() const { return ok_; }
   void bytes(const void* p, size_t n) {
-    if (ok_ && n && std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    if (!ok_ || !n) return;
+    try {
+      data_.append(static_cast<const char*>(p), n);
+    } catch (const std::bad_alloc&) {
+      ok_ = false;
+    }
   }
   template <class T> void put(T v) { bytes(&v, sizeof v); }
+  const std::string& data() const { return data_; }
 
  private:
-  std::FILE* f_;
+  std::string data_;
   bool ok_ = true;
 };
 
@@ -237,21 +245,16 @@ int _saveArr(ArrState state, void* a, const char* path) {
   detail::Trace trace(state, "_saveArr");
   if (!path) return detail::fail(state, "_saveArr: no file name"), 0;
   if (!detail::checkArr(state, a, "_saveArr")) return 0;
-  std::string tmp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return detail::fail(state, "_saveArr: cannot write %s (%s)", path, std::strerror(errno)), 0;
-  Writer w(f);
+  Writer w;
   w.bytes(kMagic, 8);
   w.put<uint32_t>(kVersion);
   w.put<uint32_t>(0);
-  bool recordOk = writeRecord(state, w, a, 0);
-  bool ok = recordOk && w.ok();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path) != 0) {
-    std::remove(tmp.c_str());
-    if (recordOk) detail::fail(state, "_saveArr: cannot write %s (%s)", path, std::strerror(errno));
-    return 0;
-  }
+  if (!writeRecord(state, w, a, 0)) return 0;
+  if (!w.ok()) return detail::fail(state, "_saveArr: cannot write %s (out of memory)", path), 0;
+  // A new file beside the target, never through a link, renamed over it.
+  std::string why;
+  if (!zyl::WriteFileAtomic(path, w.data(), &why))
+    return detail::fail(state, "_saveArr: cannot write %s (%s)", path, why.c_str()), 0;
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/files/SafeFiles.h"
 #include "platform/kravik/KravikColor.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikRecords.h"
@@ -282,21 +283,21 @@ bool _saveHSLut(ArrState state) {
   if (path.empty()) return detail::fail(state, "_saveHSLut: no file name"), false;
   if (!_initHSLut(state)) return false;
   const HsiTables& tb = tables();
-  // Written beside the target and renamed over it, so a failed write leaves the old file.
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return detail::fail(state, "_saveHSLut: cannot write %s (%s)", path.c_str(), std::strerror(errno)), false;
   const unsigned char version[4] = {1, 0, 0, 0};
-  bool ok = std::fwrite("ZYLHSLUT", 1, 8, f) == 8 && std::fwrite(version, 1, 4, f) == 4 &&
-            std::fwrite(tb.intensity, sizeof tb.intensity, 1, f) == 1 &&
-            std::fwrite(tb.saturation, sizeof tb.saturation, 1, f) == 1 && std::fwrite(tb.hue, sizeof tb.hue, 1, f) == 1;
-  const int err = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int why = ok ? errno : err;
-    std::remove(tmp.c_str());
-    return detail::fail(state, "_saveHSLut: cannot write %s (%s)", path.c_str(), std::strerror(why)), false;
+  std::string data;
+  try {
+    data.append("ZYLHSLUT", 8);
+    data.append(reinterpret_cast<const char*>(version), 4);
+    data.append(reinterpret_cast<const char*>(tb.intensity), sizeof tb.intensity);
+    data.append(reinterpret_cast<const char*>(tb.saturation), sizeof tb.saturation);
+    data.append(reinterpret_cast<const char*>(tb.hue), sizeof tb.hue);
+  } catch (const std::bad_alloc&) {
+    return detail::fail(state, "_saveHSLut: out of memory"), false;
   }
+  // A new file beside the target, never through a link, renamed over it.
+  std::string why;
+  if (!zyl::WriteFileAtomic(path, data, &why))
+    return detail::fail(state, "_saveHSLut: cannot write %s (%s)", path.c_str(), why.c_str()), false;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/SafeFiles.h"
 #include "platform/vrk/VrkTree.h"
 
 namespace zyl {
@@ -361,39 +362,10 @@ FileBytes ReadWholeFile(const std::string& fileName) {
   return f;
 }
 
-// Writes beside the target, flushes to disk, then renames over it.
-void WriteFileAtomic(const std::string& fileName, const std::string& data) {
-  std::string tmpl = fileName + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) Fail("Cannot create " + tmpl + ": " + std::strerror(errno));
-  struct stat st;
-  mode_t mode = 0644;
-  if (::stat(fileName.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  bool ok = ::fchmod(fd, mode) == 0;
-  const char* p = data.data();
-  size_t left = data.size();
-  while (ok && left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) { ok = false; break; }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) { ok = false; err = errno; }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    Fail("Cannot write " + fileName + ": " + std::strerror(err));
-  }
-  size_t slash = fileName.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+// Through the safe write: beside the target, never through a link, renamed over it.
+void SaveFileWhole(const std::string& fileName, const std::string& data) {
+  std::string why;
+  if (!zyl::WriteFileAtomic(fileName, data, &why)) Fail(why);
 }
 
 class TVrk2Store final : public IVrk2 {
@@ -503,7 +475,7 @@ class TVrk2Store final : public IVrk2 {
     root_ = vrkdetail::ReadXmlBuffer(f.data.get(), f.size, vrkdetail::XmlSource::File, &f.data);
   }
   void SaveToFile(const std::string& fileName) override {
-    WriteFileAtomic(fileName, vrkdetail::WriteXml(*root_, root_->name, true));
+    SaveFileWhole(fileName, vrkdetail::WriteXml(*root_, root_->name, true));
   }
 
   bool ReadBool(std::string_view s, std::string_view k, bool& found) override {

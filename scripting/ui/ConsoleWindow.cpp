@@ -15,13 +15,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTextStream>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
 
+#include "foundation/OutsideInput.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/SharedDialogs.h"
 #include "scripting/Console.h"
@@ -200,13 +200,11 @@ void TConsoleWindow::SaveLines() {
   if (!dlg.Execute(this)) return;
   QString file = dlg.FileName;
   if (QFileInfo(file).suffix().isEmpty()) file += ".txt";
-  QFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    ShowError(QString("Cannot create file \"%1\". %2").arg(file, f.errorString()), this);
-    return;
-  }
-  QTextStream out(&f);
-  out << text_->toPlainText() << "\n";
+  // written beside the file and renamed over it: a failed write keeps the old file
+  const QByteArray data = (text_->toPlainText() + "\n").toUtf8();
+  std::string why;
+  if (!WriteFileAtomic(QFile::encodeName(file).toStdString(), std::string_view(data.constData(), data.size()), &why))
+    ShowError(QString("Cannot create file \"%1\". %2").arg(file, QString::fromStdString(why)), this);
 }
 
 void TConsoleWindow::PrintText() {

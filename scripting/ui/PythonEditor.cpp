@@ -23,6 +23,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "foundation/NotificationSubscribers.h"
+#include "foundation/OutsideInput.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/SharedDialogs.h"
 #include "scripting/Console.h"
@@ -352,14 +353,11 @@ bool TPythonEditor::LoadFromFile(const QString& fileName, QString& error) {
 }
 
 bool TPythonEditor::SaveToFile(const QString& fileName, QString& error) const {
-  QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = QString("Cannot write file \"%1\": %2").arg(fileName, f.errorString());
-    return false;
-  }
+  // written beside the file and renamed over it: a failed write keeps the old file
   const QByteArray data = editor_->text().toUtf8();
-  if (f.write(data) != data.size()) {
-    error = QString("Cannot write file \"%1\": %2").arg(fileName, f.errorString());
+  std::string why;
+  if (!WriteFileAtomic(QFile::encodeName(fileName).toStdString(), std::string_view(data.constData(), data.size()), &why)) {
+    error = QString("Cannot write file \"%1\": %2").arg(fileName, QString::fromStdString(why));
     return false;
   }
   return true;

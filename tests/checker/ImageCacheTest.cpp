@@ -195,6 +195,57 @@ TEST_F(ImageCacheTest, ArrayBitmapsAnswerTheirOwnArray) {
   EXPECT_EQ(c.GetMatrix(0, 2), a);
 }
 
+// A writer gets its own copy of a matrix that lies over the bitmap's rows and of an array
+// bitmap's array: the bitmap keeps its bytes, readers then get the written copy, and
+// DropWritten brings back the bitmap's own pixels (read in place again).  A colour plane
+// is the cache's own already.
+TEST_F(ImageCacheTest, WritersGetACopyAndTheBitmapKeepsItsPixels) {
+  TXBitmap packed("p");
+  packed.SetPixelFormat(pf8bit);
+  packed.SetPalette(CreateGrayPalette());
+  packed.SetSize(8, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 8; ++x) packed.ScanLine(y)[x] = static_cast<uint8_t>(10 * y + x);
+  TArrBitmap arrBmp("a");
+  void* a = NewMatrAlign(GlobalArrState, t::uint8, 2, 2);
+  matrRow<uint8_t>(a, 1)[1] = 5;
+  arrBmp.SetArr(a);
+  TBitmapViewList list;
+  list.Add(&packed);
+  list.Add(&arrBmp);
+  list.Add(colour.get());
+  TImageCache c(&list);
+  void* view = c.GetMatrix(0, 0);
+  ASSERT_EQ(matrRow<uint8_t>(view, 0), packed.ScanLine(0));  // readers read in place
+  void* w = c.GetWritableMatrix(0, 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w, view);
+  EXPECT_EQ(matrRow<uint8_t>(w, 2)[7], 27);
+  matrRow<uint8_t>(w, 2)[7] = 200;
+  EXPECT_EQ(packed.ScanLine(2)[7], 27);
+  EXPECT_EQ(c.GetMatrix(0, 3), w);
+  EXPECT_EQ(c.GetWritableMatrix(0, 0), w);  // one copy
+  EXPECT_EQ(matrRow<uint8_t>(view, 2)[7], 27);  // a reader's matrix is still there
+  c.DropWritten(0);
+  void* again = c.GetMatrix(0, 0);
+  EXPECT_EQ(matrRow<uint8_t>(again, 0), packed.ScanLine(0));
+  EXPECT_EQ(matrRow<uint8_t>(again, 2)[7], 27);
+
+  void* wa = c.GetWritableMatrix(1, 0);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_NE(wa, a);
+  EXPECT_EQ(matrRow<uint8_t>(wa, 1)[1], 5);
+  matrRow<uint8_t>(wa, 1)[1] = 6;
+  EXPECT_EQ(matrRow<uint8_t>(a, 1)[1], 5);
+  EXPECT_EQ(c.GetMatrix(1, 0), wa);
+  c.DropWritten(1);
+  EXPECT_EQ(c.GetMatrix(1, 0), a);
+
+  void* plane = c.GetMatrix(2, 3);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(c.GetWritableMatrix(2, 3), plane);
+}
+
 TEST_F(ImageCacheTest, ReplaceImageChecksTheIndexAndFiresOnChange) {
   std::vector<int> changed;
   cache->OnChange = [&](TImageCache&, int index) { changed.push_back(index); };

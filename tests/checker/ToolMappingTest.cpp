@@ -184,6 +184,71 @@ TEST_F(ToolMappingTest, RoiFastPathAnswersTheBoxAndSubMatrix) {
   EXPECT_EQ(ExtractRoiImage(*user, s, NewMatrAlign(s, t::Float, 4, 4), 0, nullptr, nullptr, roi, scale, sys), nullptr);
 }
 
+// The pixel at position (r, c) of a ROI image is the one its transform names, on the fast path
+// (sub-matrix: exactly) and the general path (bilinear samples of a grey ramp, which bilinear
+// interpolation reproduces), for odd and even sizes, fractional centres and sizes, and
+// integer and fractional translations of the reference.
+TEST_F(ToolMappingTest, RoiImagePositionsMapToThePixelsTheyHold) {
+  const int rows = 120, cols = 160;
+  void* img = NewMatrAlign(s, t::uint8, rows, cols);
+  auto ramp = [](double i, double j) { return i + 0.5 * j + 10; };
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) matrRow<uint8_t>(img, i)[j] = static_cast<uint8_t>(ramp(i, j) + 0.5);
+  struct Case {
+    XYf centre, size, t;
+  } cases[] = {
+      {{60.7f, 80.2f}, {17, 9}, {0, 0}},       {{60.5f, 80.5f}, {16, 10}, {0, 0}},
+      {{61.5f, 79.5f}, {15, 12}, {0, 0}},      {{60.3f, 81.8f}, {17.4f, 8.6f}, {0, 0}},
+      {{60.7f, 80.2f}, {17, 9}, {3, -5}},      {{60.2f, 80.6f}, {18, 7}, {2.5f, -1.25f}},
+      {{59.9f, 70.4f}, {21, 33}, {-7.75f, 4}}, {{60, 80}, {1, 2}, {0.5f, 0.5f}},
+  };
+  struct Path {
+    const char* name;
+    float angle, sp;
+    bool whole;
+  } paths[] = {{"fast", 0, 1, false}, {"upsampled", 0, 1.5f, false}, {"rotated", 20, 1, false}, {"whole", 0, 1, true}};
+  ref->ChildSystem = IdentityM33f;
+  user->SetReference(ref);
+  for (const Case& k : cases)
+    for (const Path& path : paths) {
+      ref->ChildSystem = TranslationM33f(k.t.x, k.t.y);
+      TRoiParams roi;
+      roi.Center = k.centre;
+      roi.Size = k.size;
+      roi.Angle = path.angle;
+      roi.WholeImage = path.whole;
+      roi.SamplesPerPixel = {path.sp, path.sp};
+      float scale = 0;
+      M33f sys;
+      void* sub = ExtractRoiImage(*user, s, img, ipBilinear, nullptr, nullptr, roi, scale, sys);
+      ASSERT_NE(sub, nullptr);
+      const bool exact = path.sp == 1 && path.angle == 0;
+      const std::string what = std::string(path.name) + " centre " + std::to_string(k.centre.x) + " size " +
+                               std::to_string(k.size.x) + " t " + std::to_string(k.t.x);
+      if (exact && !path.whole) {
+        EXPECT_EQ(MatrRows(sub), RoundHalfEven(k.size.x)) << what;
+        EXPECT_EQ(MatrCols(sub), RoundHalfEven(k.size.y)) << what;
+      }
+      int wrong = 0;
+      for (int r = 0; r < MatrRows(sub); ++r)
+        for (int c = 0; c < MatrCols(sub); ++c) {
+          const XYf px = LocalToPixPoint(*user, s, TransformXYf(XYf{float(r), float(c)}, sys));
+          if (px.x < 0 || px.y < 0 || px.x > rows - 1 || px.y > cols - 1) continue;  // clamped samples
+          const double v = matrRow<uint8_t>(sub, r)[c];
+          if (exact) {
+            // a whole pixel, and that pixel's grey
+            if (std::fabs(px.x - std::round(px.x)) > 1e-3 || std::fabs(px.y - std::round(px.y)) > 1e-3 ||
+                v != matrRow<uint8_t>(img, int(std::lround(px.x)))[std::lround(px.y)])
+              ++wrong;
+          } else if (std::fabs(v - ramp(px.x, px.y)) > 1.01) {
+            ++wrong;
+          }
+        }
+      EXPECT_EQ(wrong, 0) << what;
+      if (sub != img) _delArr(s, sub);
+    }
+}
+
 TEST_F(ToolMappingTest, RotatedRoiSamplesTheGridBilinearlyAndClamps) {
   void* img = u8(60, 80);
   TRoiParams roi;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -246,4 +247,29 @@ TEST_F(BindingFixture, DestroyedToolIsNoLongerNotified) {
 }
 
 }  // namespace
+// Copying a template into another folder replaces a link planted under its name there and
+// never writes through it.
+TEST(ToolTemplateFiles, CopyNeverWritesThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zyl_tpl_copy_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "from");
+  fs::create_directories(dir / "to");
+  { std::ofstream(dir / "from" / "Part.vrk") << "template"; }
+  { std::ofstream(dir / "victim") << "victim"; }
+  fs::create_symlink(dir / "victim", dir / "to" / "Part.vrk");
+  TToolTemplate t(nullptr, "d", nullptr, (dir / "from" / "Part.vrk").string());
+  ASSERT_TRUE(t.CopyTo((dir / "to").string()));
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    in >> s;
+    return s;
+  };
+  EXPECT_EQ(read(dir / "victim"), "victim");
+  EXPECT_FALSE(fs::is_symlink(dir / "to" / "Part.vrk"));
+  EXPECT_EQ(read(dir / "to" / "Part.vrk"), "template");
+  fs::remove_all(dir);
+}
+
 }  // namespace zyl

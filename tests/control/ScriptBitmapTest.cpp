@@ -145,3 +145,21 @@ TEST_F(TScriptBitmap, TheClipboardCarriesText) {
   EXPECT_EQ(Error("cb.other"), "AttributeError: Unknown attribute \"other\"");
   EXPECT_EQ(Eval("bool(re.fullmatch(r'<Clipboard at 0x[0-9A-F]+>', repr(cb)))"), "True");
 }
+
+// A view's image array is the script's own: writing into it leaves the camera image and the
+// cache's array byte for byte.
+TEST_F(TScriptBitmap, WritesIntoAViewsImageArrayLeaveTheCameraImage) {
+  AddCamera("SimCamera", {"Top", "Side"}, 64, 48);
+  ASSERT_TRUE(Snapshot());
+  TBitmap* bmp = core->View(1).Bitmap.get();
+  ASSERT_TRUE(bmp);
+  std::vector<uint8_t> grabbed;
+  for (int y = 0; y < bmp->Height(); ++y) grabbed.insert(grabbed.end(), bmp->ScanLine(y), bmp->ScanLine(y) + 64);
+  const std::string caption = core->View(1).Caption;
+  ASSERT_TRUE(Exec("a = GetImageMatr('" + caption + "')\nw = numpy.asarray(a)\nw[:] = 255 - w\n"));
+  EXPECT_EQ(Eval("int(numpy.asarray(a)[5, 7])"), std::to_string(255 - grabbed[5 * 64 + 7]));
+  std::vector<uint8_t> now;
+  for (int y = 0; y < bmp->Height(); ++y) now.insert(now.end(), bmp->ScanLine(y), bmp->ScanLine(y) + 64);
+  EXPECT_EQ(now, grabbed);
+  EXPECT_EQ(Eval("int(numpy.asarray(GetImageMatr('" + caption + "'))[5, 7])"), std::to_string(grabbed[5 * 64 + 7]));
+}

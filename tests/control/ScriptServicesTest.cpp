@@ -141,7 +141,8 @@ TEST_F(TFrameScripts, TheFramesFunctionsAnswerAsDefined) {
     fs::current_path(dir.path);
     EXPECT_EQ(Eval("LoadHSLut()"), "1");
     EXPECT_EQ(fs::file_size(dir / "Colors.lut"), 12u + 766 + 766 * 256 + 511 * 511);
-    fs::create_directory(dir / "Colors.lut.tmp");
+    fs::remove(dir / "Colors.lut");
+    fs::create_directory(dir / "Colors.lut");  // nothing can be renamed over a folder
     EXPECT_EQ(Eval("LoadHSLut()"), "0");
     fs::current_path(cwd);
   }

@@ -60,8 +60,24 @@ class TProbeTool : public TCustomCheckerTool {
   std::string LastValue;
 };
 
+// Writes 200 into every byte of the image it is handed, as an in-place filter does.
+class TWriterTool : public TCustomCheckerTool {
+ public:
+  using TCustomCheckerTool::TCustomCheckerTool;
+  std::string ClassName() const override { return "TWriterTool"; }
+  void DefineItems() override {}
+  bool WritesImageInPlace() const override { return true; }
+  bool Execute(void* image) override {
+    if (!image || !IsArray(image)) return false;
+    for (int r = 0; r < MatrRows(image); ++r)
+      for (int c = 0; c < MatrCols(image); ++c) matrRow<uint8_t>(image, r)[c] = 200;
+    return true;
+  }
+};
+
 void RegisterProbe() {
-  static bool done = RegisterCheckerTool(951, ToolClassOf<TProbeTool>("TProbeTool"), 0);
+  static bool done = RegisterCheckerTool(951, ToolClassOf<TProbeTool>("TProbeTool"), 0) &&
+                     RegisterCheckerTool(952, ToolClassOf<TWriterTool>("TWriterTool"), 0);
   (void)done;
 }
 
@@ -247,6 +263,35 @@ TEST_F(TScriptToolFixture, ExecuteRunsAnInactiveToolAndLeavesItInactive) {
   // The script's buffer is its own: deleting the tool leaves it valid.
   list->DeleteTool(list->IndexOfTool("E"));
   Run("assert bytes(buf)[14] == 14 and GetTool('E').bound is False");
+}
+
+TEST_F(TScriptToolFixture, ExecuteGivesAToolThatWritesInPlaceTheCachesCopyNotTheBitmap) {
+  // 8 columns: the cache's matrix lies over the bitmap's own rows.
+  auto own = std::make_unique<TXBitmap>("g");
+  own->SetPixelFormat(pf8bit);
+  own->SetPalette(CreateGrayPalette());
+  own->SetSize(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) own->ScanLine(y)[x] = static_cast<uint8_t>(10 * y + x);
+  images.Add(std::move(own));
+  cache = std::make_unique<TImageCache>(&images);
+  list->SetImageCache(cache.get());
+  auto pixels = [&] {
+    auto* bmp = static_cast<TXBitmap*>(images.GetBitmap(0));
+    std::vector<uint8_t> p;
+    for (int y = 0; y < 4; ++y) p.insert(p.end(), bmp->ScanLine(y), bmp->ScanLine(y) + 8);
+    return p;
+  };
+  const std::vector<uint8_t> grabbed = pixels();
+  Add("TWriterTool", "W")->ImageIndex = 0;
+  Run("assert GetTool('W').execute() == 1");
+  EXPECT_EQ(pixels(), grabbed);  // the bitmap keeps the grabbed pixels
+  void* cached = cache->GetMatrix(0, 0);
+  ASSERT_TRUE(cached && IsArray(cached));
+  EXPECT_EQ(matrRow<uint8_t>(cached, 3)[7], 200);  // the cache holds the change
+  // Committing it puts the change into the bitmap.
+  ASSERT_TRUE(list->SetImage("g", ArrayToBitmap(cached)));
+  EXPECT_EQ(pixels(), std::vector<uint8_t>(32, 200));
 }
 
 TEST_F(TScriptToolFixture, ExecuteCommandAnswersTheToolsTextAndReportsParseErrors) {

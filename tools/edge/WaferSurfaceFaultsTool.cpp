@@ -15,6 +15,7 @@
 #include "platform/kravik/KravikBlobs.h"
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikPolygons.h"
+#include "platform/kravik/KravikTree.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 #include "tools/edge/FindWaferTool.h"
@@ -101,21 +102,18 @@ bool TWaferSurfaceFaultsTool::LoadCalibration() {
   FreeCalibration();
   kravik::ArrState state = this->ArrState;
   std::string path;
-  void* m = nullptr;
+  // a file of another form (a tree of arrays) goes whole
+  kravik::ArrTree m;
   if (ResolveInsideFolder(Checker().BasePath, RadiometricCalibration, path)) {
-    m = kravik::_loadArr(state, path.c_str());
-    if (m && !(IsMatrixArray(m) && ArrElemType(m) == kravik::t::Float)) {
-      kravik::_delArr(state, m);
-      m = nullptr;
-    }
+    m.Reset(state, kravik::_loadArr(state, path.c_str()));
+    if (m && !(IsMatrixArray(m.Get()) && ArrElemType(m.Get()) == kravik::t::Float)) m.Reset();
   }
   if (!m) {
     ReportError("Missing radiometric calibration file");
     kravik::_clearErr(state);
     return false;
   }
-  kravik::_unchainArr(state, m);
-  radCal_ = m;
+  radCal_ = m.Release();
   return true;
 }
 

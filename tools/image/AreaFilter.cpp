@@ -328,6 +328,8 @@ void* TAreaFilter::Background(kravik::ArrState state, const void* blobs, void* i
   return PercentileFilterMatr(state, sub, aperture / 2, aperture / 2, percentile);
 }
 
+bool TAreaFilter::WritesImageInPlace() const { return OutputType->Value() == 0; }
+
 bool TAreaFilter::Core(void* image) {
   kravik::ArrState state = ArrState;
   bool commit = Commit->Value();
@@ -351,6 +353,12 @@ bool TAreaFilter::Core(void* image) {
     const int index = GetImageIndex();
     TCustomImageSource* source = cache ? cache->ImageSource : nullptr;
     if (source && index >= 0 && index < source->GetCount()) target = source->GetName(index);
+    // handed the cache's matrix by a caller that did not ask for a writable one: the
+    // cache's own copy is filtered, never the bitmap's pixels
+    if (cache && index >= 0 && index < cache->Count() && image == cache->GetMatrix(index, GetColorPlane())) {
+      image = cache->GetWritableMatrix(index, GetColorPlane());
+      if (!image) return false;
+    }
   } else {
     target = Destination->Value();
     const int index = cache ? cache->IndexOfName(target) : -1;
@@ -363,7 +371,8 @@ bool TAreaFilter::Core(void* image) {
       if (!output || !kravik::_copyArrData(state, image, output)) return false;
       commit = true;
     } else {
-      output = cache->GetMatrix(index, 0);
+      // the destination's cached array, never its bitmap's pixels
+      output = cache->GetWritableMatrix(index, 0);
       if (!output || ArrElemType(output) != kravik::t::uint8 || kravik::arrRows(output) != kravik::arrRows(image) ||
           kravik::arrCols(output) != kravik::arrCols(image)) {
         // the filters need an 8-bit destination of the input's shape

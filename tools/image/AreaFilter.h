@@ -31,6 +31,8 @@ class TAreaFilter : public TVisualCheckerTool {
   bool SupportsTemplates() const override { return true; }
   bool ExecuteCmd(TZylCmd& cmd, std::string& answer) override;
   bool Execute(void* image) override;
+  // In-place output (type 0) writes into the tool's own image.
+  bool WritesImageInPlace() const override;
 
   // The FIR coefficient lines; RebuildKernel after changing them.
   void SetFirCoeffs(const std::string& text);

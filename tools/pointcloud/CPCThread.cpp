@@ -7,6 +7,7 @@
 
 #include "checker/CheckerUtils.h"
 #include "checker/CustomCheckerTool.h"
+#include "checker/RoiExtraction.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ImageStats.h"
 #include "foundation/LinesPlanes.h"
@@ -131,16 +132,16 @@ TGrayWindow TCPCThread::ResampleWindow(ArrState state, const void* image, XYf ce
   const int rows = MatrRows(image), cols = MatrCols(image);
   // A plain pixel box: no calibration, a translation only and a factor of 1.
   if (!cam.Calibration && IsTranslationOnly(cam.OwnSystem) && f == 1) {
-    const float tx = cam.OwnSystem.m[6], ty = cam.OwnSystem.m[7];
-    const int sx = RoundEven(size.x), sy = RoundEven(size.y);
-    const int x0 = RoundEven(centre.x) - RoundEven(tx) - sx / 2, y0 = RoundEven(centre.y) - RoundEven(ty) - sy / 2;
+    // the box and its transform of one routine: position (0, 0) is the box's first pixel
+    const TRoiPixelBox box = RoiPixelBox(centre, size, XYf{cam.OwnSystem.m[6], cam.OwnSystem.m[7]});
+    const int sx = box.Box.max.x - box.Box.min.x, sy = box.Box.max.y - box.Box.min.y;
+    const int x0 = box.Box.min.x, y0 = box.Box.min.y;
     if (sx > 0 && sy > 0 && x0 >= 0 && y0 >= 0 && x0 + sx <= rows && y0 + sy <= cols) {
       w.Rows = sx;
       w.Cols = sy;
       w.Pixels.resize(static_cast<size_t>(sx) * sy);
       for (int r = 0; r < sx; ++r) std::copy_n(matrRow<uint8_t>(image, x0 + r) + y0, sy, &w.Pixels[static_cast<size_t>(r) * sy]);
-      w.Transform = TranslationM33f(static_cast<float>(RoundEven(centre.x - size.x / 2)),
-                                    static_cast<float>(RoundEven(centre.y - size.y / 2)));
+      w.Transform = TranslationM33f(box.Origin.x, box.Origin.y);
       return w;
     }
   }

@@ -11,6 +11,7 @@
 #include "foundation/OutsideInput.h"
 #include "foundation/Poses.h"
 #include "foundation/XInifile.h"
+#include "platform/kravik/KravikTree.h"
 #include "platform/plenumo/PlenumoBinding.h"
 
 namespace zyl {
@@ -75,9 +76,8 @@ void* ReadXyzTemplate(ArrState state, const std::string& path) {
 }
 
 void* ReadArrTemplate(ArrState state, const std::string& path) {
-  void* a = LoadArr(state, path);
-  void* m = AsTemplateRow(state, a);
-  if (a) kravik::_delArr(state, a);
+  const kravik::ArrTree a(state, LoadArr(state, path));
+  void* m = AsTemplateRow(state, a.Get());
   kravik::_clearErr(state);
   return m;
 }
@@ -95,18 +95,10 @@ bool WriteXyzTemplate(const void* points, const std::string& path, std::string* 
 
 bool WriteArrTemplate(ArrState state, void* points, const std::string& path, std::string* why) {
   if (!IsArray(points)) return false;
-  // Written beside the file and renamed over it, so a failed write keeps the old one.
-  const std::string tmp = path + ".tmp";
-  if (!SaveArr(state, points, tmp)) {
+  // The library's save replaces the file whole or not at all.
+  if (!SaveArr(state, points, path)) {
     if (why) *why = "Cannot write " + path;
     kravik::_clearErr(state);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    if (why) *why = "Cannot write " + path;
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/kravik/Kravik.h"
@@ -111,6 +112,29 @@ TEST_F(ArrFileTest, PointerTypesAreNotSaved) {
   EXPECT_EQ(_saveArr(s, v, path("p.arr").c_str()), 0);
   EXPECT_NE(err().find("cannot be saved"), std::string::npos);
   EXPECT_FALSE(fs::exists(path("p.arr")));
+}
+
+// The save's temporary file is made anew: a link planted under the old temporary's name (or a
+// link as the target) is replaced, never written through, and no temporary stays behind.
+TEST_F(ArrFileTest, SaveNeverWritesThroughAPlantedLink) {
+  const std::string victim = path("victim.txt");
+  writeBytes(victim, "outside");
+  fs::create_symlink(victim, path("prof.arr.tmp"));
+  fs::create_symlink(victim, path("link.arr"));
+  void* v = _newVecAlign(s, t::Int, 3, 3, 0);
+  for (int i = 0; i < 3; ++i) vecData<int32_t>(v)[i] = 7 * i;
+  ASSERT_EQ(_saveArr(s, v, path("prof.arr").c_str()), 1) << err();
+  ASSERT_EQ(_saveArr(s, v, path("link.arr").c_str()), 1) << err();
+  EXPECT_EQ(readBytes(victim), "outside");
+  EXPECT_FALSE(fs::is_symlink(path("link.arr")));
+  for (const char* name : {"prof.arr", "link.arr"}) {
+    void* back = _loadArr(s, path(name).c_str());
+    ASSERT_NE(back, nullptr) << name << ": " << err();
+    EXPECT_EQ(vecData<int32_t>(back)[2], 14);
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"victim.txt", "prof.arr.tmp", "prof.arr", "link.arr"}));
 }
 
 TEST_F(ArrFileTest, SaveIntoMissingFolderFails) {

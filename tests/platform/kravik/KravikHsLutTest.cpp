@@ -10,6 +10,7 @@
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikColor.h"
 #include "platform/kravik/KravikHsi.h"
+#include "tests/support/FileLimit.h"
 #include "tests/support/TempDir.h"
 
 using namespace kravik;
@@ -61,14 +62,31 @@ TEST_F(TLutFile, AFailedWriteIsAnErrorAndKeepsTheOldFile) {
 
   const std::string path = dir / "Colors.lut";
   { std::ofstream(path) << "old"; }
-  std::filesystem::create_directory(path + ".tmp");  // the temporary cannot be created
   setHSLutFileName(path.c_str());
-  EXPECT_FALSE(_saveHSLut(state));
-  EXPECT_NE(std::string(_errStr(state)).find("cannot write"), std::string::npos) << _errStr(state);
+  // the tables stop part-way: files cannot grow past 64 KB
+  EXPECT_FALSE(zyl::test::SucceedsWithFileLimit(65536, [&] {
+    const bool saved = _saveHSLut(state);
+    return saved || std::string(_errStr(state)).find("cannot write") == std::string::npos;
+  }));
   std::ifstream in(path);
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+// A link planted under any name beside the file is never written through.
+TEST_F(TLutFile, SaveNeverFollowsAPlantedLink) {
+  const std::string path = dir / "Colors.lut", victim = dir / "victim";
+  { std::ofstream(victim) << "victim"; }
+  for (const char* planted : {".tmp", ".new", "~"}) std::filesystem::create_symlink(victim, path + planted);
+  setHSLutFileName(path.c_str());
+  ASSERT_TRUE(_saveHSLut(state)) << _errStr(state);
+  std::ifstream in(victim);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "victim");
+  EXPECT_EQ(std::filesystem::file_size(path), 12u + 766 + 766 * 256 + 511 * 511);
 }
 
 }  // namespace

@@ -222,6 +222,26 @@ TEST_F(Vrk2Store, SaveReplacesAtomicallyAndLeavesNoTemporaries) {
   EXPECT_TRUE(fs::is_directory(dir_ / "d.vrk" / "inner"));
 }
 
+// A new file takes the user's umask; a link of the target's name is replaced, never written
+// through.
+TEST_F(Vrk2Store, SaveMakesNewFilesByTheUmaskAndReplacesALink) {
+  auto v = CreateVrk2();
+  v->WriteInteger("S", "K", 1);
+  const mode_t old = ::umask(077);
+  v->SaveToFile(Path("private.vrk"));
+  ::umask(old);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("private.vrk").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  { std::ofstream(Path("victim")) << "outside"; }
+  fs::create_symlink(Path("victim"), Path("link.vrk"));
+  v->SaveToFile(Path("link.vrk"));
+  std::ifstream in(Path("victim"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "outside");
+  EXPECT_FALSE(fs::is_symlink(Path("link.vrk")));
+}
+
 TEST_F(Vrk2Store, OperationsFailOnWrongState) {
   auto v = CreateVrk2();
   v->AddSection("", "Main");

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "foundation/DebugPrint.h"
@@ -22,6 +25,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "scripting/Console.h"
 #include "scripting/ui/ConsoleWindow.h"
+#include "tests/support/FileLimit.h"
 
 namespace zyl {
 namespace {
@@ -156,6 +160,45 @@ TEST_F(ConsoleWindowFixture, SaveWritesTheLinesAndKeepsTheCurrentFolder) {
   w->TextBox()->selectAll();
   w->PreparePopup();
   EXPECT_TRUE(w->MenuItem("miCopy")->isEnabled());
+}
+
+// Save writes beside the file and renames over it: a planted link is replaced, never written
+// through, and a write that fails part-way keeps the old file whole.
+TEST_F(ConsoleWindowFixture, SaveReplacesALinkAndAFailedWriteKeepsTheOldFile) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  const fs::path folder = dir.path().toStdString();
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  TScopedPrompt p;
+  TConsoleWindow* w = CreateConsoleWindow();
+  DebugPrint("console line");
+  Settle();
+  { std::ofstream(folder / "victim") << "outside"; }
+  fs::create_symlink(folder / "victim", folder / "link.txt");
+  p->FileNames = {dir.filePath("link.txt")};
+  w->MenuItem("miSave")->trigger();
+  EXPECT_EQ(read(folder / "victim"), "outside");
+  EXPECT_FALSE(fs::is_symlink(folder / "link.txt"));
+  EXPECT_EQ(read(folder / "link.txt"), "console line\n");
+  EXPECT_TRUE(p->Messages().isEmpty()) << p->Messages().join("|").toStdString();
+
+  for (int i = 0; i < 100; ++i) DebugPrint("a longer line of console text to go past the limit");
+  Settle();
+  { std::ofstream(folder / "old.txt") << "old\n"; }
+  p->FileNames = {dir.filePath("old.txt")};
+  EXPECT_TRUE(test::SucceedsWithFileLimit(512, [&] {
+    w->MenuItem("miSave")->trigger();
+    return p->Messages().size() == 1 && p->Messages()[0].startsWith("Cannot create file \"" + dir.filePath("old.txt") + "\". ");
+  }));
+  EXPECT_EQ(read(folder / "old.txt"), "old\n");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(folder)) (void)e, ++files;
+  EXPECT_EQ(files, 3);  // no temporary left behind
 }
 
 TEST_F(ConsoleWindowFixture, PrintSendsTheTextToTheChosenPrinterTitledWithTheApplication) {

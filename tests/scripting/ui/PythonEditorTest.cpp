@@ -14,7 +14,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FileLimit.h"
 #include "scripting/ui/FindTextDlg.h"
 #include "scripting/ui/PythonEditor.h"
 
@@ -280,6 +285,43 @@ TEST_F(EditorFixture, FilesThatAreNotTextAreRefusedAndTheTextStays) {
   EXPECT_TRUE(editor.LoadFromFile(write("ok.py", QByteArray("\xef\xbb\xbfs = '\xc3\xa9'\r\nt = 2\r\n")), err));
   EXPECT_EQ(Text(editor), (QStringList{QString::fromUtf8("s = '\xc3\xa9'"), "t = 2"}));
   EXPECT_FALSE(editor.Modified());
+}
+
+// Saving writes beside the file and renames over it: a planted link is replaced, never
+// written through, and a write that fails part-way keeps the old file whole.
+TEST_F(EditorFixture, SavingReplacesALinkAndAFailedWriteKeepsTheOldFile) {
+  QTemporaryDir dir;
+  namespace fs = std::filesystem;
+  const fs::path folder = dir.path().toStdString();
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  { std::ofstream(folder / "victim") << "outside"; }
+  fs::create_symlink(folder / "victim", folder / "link.py");
+  editor.SetLines(QStringList{"x = 1"});
+  QString err;
+  ASSERT_TRUE(editor.SaveToFile(dir.filePath("link.py"), err)) << err.toStdString();
+  EXPECT_EQ(read(folder / "victim"), "outside");
+  EXPECT_FALSE(fs::is_symlink(folder / "link.py"));
+  EXPECT_EQ(read(folder / "link.py"), "x = 1");
+
+  { std::ofstream(folder / "old.py") << "old = 1\n"; }
+  editor.SetLines(QStringList(200, QString("long_line_of_text = 12345678901234567890")));
+  EXPECT_FALSE(test::SucceedsWithFileLimit(512, [&] {
+    QString why;
+    return editor.SaveToFile(dir.filePath("old.py"), why);
+  }));
+  EXPECT_EQ(read(folder / "old.py"), "old = 1\n");
+  for (const auto& e : fs::directory_iterator(folder))  // no temporary left behind
+    EXPECT_TRUE(e.path().filename() == "victim" || e.path().filename() == "link.py" ||
+                e.path().filename() == "old.py") << e.path();
+  // A folder of that name cannot be replaced: the error names the file.
+  fs::create_directory(folder / "dir.py");
+  EXPECT_FALSE(editor.SaveToFile(dir.filePath("dir.py"), err));
+  EXPECT_TRUE(err.startsWith("Cannot write file \"" + dir.filePath("dir.py") + "\": ")) << err.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/VrkXXInifile.h"
+#include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/edge/WaferFixture.h"
@@ -221,6 +222,36 @@ TEST_F(WaferRegionToolsTest, SurfaceFaultsCalibrationFile) {
   u->SetReference(nullptr);
   EXPECT_FALSE(u->Execute(img));
   EXPECT_EQ(Status(*u), "This tool must reference a findWafer tool");
+}
+
+// A calibration file of another form (a tree: a float matrix, a point vector and a nested
+// tree) is refused and goes whole, however often the configuration is read.
+TEST_F(WaferRegionToolsTest, SurfaceFaultsTreeCalibrationIsFreedWhole) {
+  list.BasePath = dir.str();
+  auto* t = Add<TWaferSurfaceFaultsTool>("TWaferSurfaceFaultsTool", "Surface");
+  {
+    ArrState s = GlobalArrState;
+    void* inner = kravik::_newVecAlign(s, kravik::t::arr, 1, 1, 0);
+    static_cast<void**>(inner)[0] = kravik::_newVecAlign(s, kravik::t::XYZf, 4, 4, 0);
+    void* tree = kravik::_newVecAlign(s, kravik::t::arr, 3, 3, 0);
+    static_cast<void**>(tree)[0] = kravik::_newMatrAlign(s, kravik::t::Float, 4, 4, 0);
+    static_cast<void**>(tree)[1] = kravik::_newVecAlign(s, kravik::t::XYZf, 2, 2, 0);
+    static_cast<void**>(tree)[2] = inner;
+    ASSERT_TRUE(SaveArr(s, tree, dir / "Tree.arr"));
+    kravik::_delArrTree(s, tree);
+  }
+  t->RadiometricCalibration = "Tree.arr";
+  const long before = kravik::detail::liveArrays();
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(t->LoadCalibration());
+  EXPECT_EQ(kravik::detail::liveArrays(), before);
+  EXPECT_EQ(t->Calibration(), nullptr);
+  // a good file read again and again keeps one matrix
+  WriteCalibration("RadCal.arr", 20, 20, 1.0f);
+  t->RadiometricCalibration = "RadCal.arr";
+  ASSERT_TRUE(t->LoadCalibration());
+  const long one = kravik::detail::liveArrays();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(t->LoadCalibration());
+  EXPECT_EQ(kravik::detail::liveArrays(), one);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <future>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -338,7 +340,70 @@ TEST_F(AreaFilterTest, InPlaceFilteringWaitsForTheCacheLock) {
   }
   ASSERT_TRUE(done.get());
   // in place without commit: the cached array changed, the store's bitmap did not
-  EXPECT_GT(cv::norm(kravik::matView(image), scene, cv::NORM_INF), 0);
+  EXPECT_GT(cv::norm(Image("Camera"), scene, cv::NORM_INF), 0);
+  EXPECT_EQ(cv::norm(kravik::matView(image), scene, cv::NORM_INF), 0);
+}
+
+// The bytes of a stored bitmap, row by row.
+std::vector<uint8_t> BitmapBytes(const TBitmap* b) {
+  std::vector<uint8_t> out;
+  const size_t row = static_cast<size_t>(b->Width()) * (b->PixelFormat() == pf8bit ? 1 : 4);
+  for (int r = 0; r < b->Height(); ++r) out.insert(out.end(), b->ScanLine(r), b->ScanLine(r) + row);
+  return out;
+}
+
+// In place without "Commit", run by the tool list: the stored bitmap keeps its bytes, the
+// cached array (what later tools and CommitImage receive) holds the filtered pixels, and a
+// second run of the same snapshot gives what the first gave.  CommitImage then puts them into
+// the store.  Widths whose rows the cache reads in place (40) and copies (38); a destination.
+TEST_F(AreaFilterTest, InPlaceWithoutCommitChangesTheCachedArrayOnly) {
+  for (int width : {40, 38}) {
+    SCOPED_TRACE(width);
+    scene = cv::Mat(30, width, CV_8U);
+    cv::RNG(11).fill(scene, cv::RNG::UNIFORM, 0, 256);
+    Put(0, scene);
+    Put(1, scene);
+    while (list->Count() > 0) list->DeleteTool(0);
+    TAreaFilter* t = Tool(1);
+    t->WholeImage->Constant = true;
+    t->Commit->Constant = false;
+    t->SetFirCoeffs("0 -1 0\n-1 5 -1\n0 -1 0");
+    TAreaFilter* d = Tool(1);  // into "Out", which holds an image of the same shape
+    d->WholeImage->Constant = true;
+    d->Commit->Constant = false;
+    d->OutputType->Constant = 1;
+    d->Destination->Constant = "Out";
+    d->SetFirCoeffs("0 0 0\n0 0 0\n0 0 0");
+    d->FIROffset->Constant = 50;
+    if (width == 40) {
+      // the case the fault was in: the cache reads the bitmap's own rows
+      ASSERT_EQ(matrRow<uint8_t>(cache->GetMatrix(0, 0), 0), images.GetBitmap(0)->ScanLine(0));
+    }
+    const std::vector<uint8_t> before = BitmapBytes(images.GetBitmap(0)), out = BitmapBytes(images.GetBitmap(1));
+    // the filter inside, the border as it was
+    cv::Mat ref = scene.clone(), full;
+    const cv::Mat k = (cv::Mat_<float>(3, 3) << 0, -1, 0, -1, 5, -1, 0, -1, 0);
+    cv::filter2D(scene, full, CV_8U, k);
+    full(cv::Rect(1, 1, width - 2, 28)).copyTo(ref(cv::Rect(1, 1, width - 2, 28)));
+    cv::Mat fifty = scene.clone();
+    fifty(cv::Rect(1, 1, width - 2, 28)).setTo(50);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      ASSERT_TRUE(list->ExecuteAll(-2)) << Status(t) << " / " << Status(d);
+      EXPECT_EQ(BitmapBytes(images.GetBitmap(0)), before);
+      EXPECT_EQ(BitmapBytes(images.GetBitmap(1)), out);
+      EXPECT_EQ(cv::norm(Image("Camera"), ref, cv::NORM_INF), 0);
+      EXPECT_EQ(cv::norm(Image("Out"), fifty, cv::NORM_INF), 0);
+    }
+    // CommitImage after the filter puts the filtered pixels into the store
+    Add<TCustomCheckerTool>("TCommitImage", "Commit" + std::to_string(width));
+    ASSERT_TRUE(list->ExecuteAll(-2));
+    const TBitmap* committed = images.GetBitmap(0);
+    ASSERT_TRUE(committed);
+    cv::Mat stored(committed->Height(), committed->Width(), CV_8U);
+    for (int r = 0; r < stored.rows; ++r) std::memcpy(stored.ptr(r), committed->ScanLine(r), stored.cols);
+    EXPECT_EQ(cv::norm(stored, ref, cv::NORM_INF), 0);
+  }
 }
 
 TEST_F(AreaFilterTest, CommandsAndConfiguration) {

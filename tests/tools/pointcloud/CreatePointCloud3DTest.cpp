@@ -6,6 +6,7 @@
 #include "StereoScene.h"
 #include "foundation/ArrBitmap.h"
 #include "foundation/XBitmap.h"
+#include "tools/pointcloud/CPCThread.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
 
 namespace zyl::pc3dtest {
@@ -170,6 +171,44 @@ TEST(CreatePointCloud3DRoutines, RangesGridTupleAndOutliers) {
   std::vector<TFoundPoint> found{{0, 0, 0, 0, 2}, {2, 0, 0, 0, 2}}, failed;
   T::RemoveOutlierPoints(1, found, failed, 2);
   EXPECT_EQ(found.size(), 0u);
+}
+
+// A worker's window holds at position (r, c) the pixel its transform names: a plain box (no
+// calibration, a translation, factor 1) exactly, a resampled window as the bilinear grey of a
+// ramp at that pixel; odd and even sizes, fractional centres and translations.
+TEST(CPCWindowTest, WindowPositionsMapToThePixelsTheyHold) {
+  ArrState s = GlobalArrState;
+  const int rows = 120, cols = 160;
+  void* img = NewMatrAlign(s, kravik::t::uint8, rows, cols);
+  auto ramp = [](double i, double j) { return i + 0.5 * j + 10; };
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) matrRow<uint8_t>(img, i)[j] = static_cast<uint8_t>(ramp(i, j) + 0.5);
+  struct Case {
+    XYf centre, size, t;
+  } cases[] = {{{60.7f, 80.2f}, {17, 9}, {0, 0}},  {{60.5f, 80.5f}, {16, 10}, {0, 0}},  {{61.5f, 79.5f}, {15, 12}, {0, 0}},
+               {{60.7f, 80.2f}, {17, 9}, {3, -5}}, {{60.2f, 80.6f}, {18, 7}, {2.5f, -1.25f}}};
+  for (const Case& k : cases)
+    for (float f : {1.0f, 1.5f}) {
+      TCameraModel cam;
+      cam.OwnSystem = TranslationM33f(k.t.x, k.t.y);
+      const TGrayWindow w = TCPCThread::ResampleWindow(s, img, k.centre, k.size, f, cam);
+      ASSERT_FALSE(w.Empty());
+      int wrong = 0;
+      for (int r = 0; r < w.Rows; ++r)
+        for (int c = 0; c < w.Cols; ++c) {
+          const XYf px = cam.ChildToPix(s, TransformXYf(XYf{float(r), float(c)}, w.Transform));
+          const double v = w.Pixels[static_cast<size_t>(r) * w.Cols + c];
+          if (f == 1) {
+            if (std::fabs(px.x - std::round(px.x)) > 1e-3 || std::fabs(px.y - std::round(px.y)) > 1e-3 ||
+                v != matrRow<uint8_t>(img, int(std::lround(px.x)))[std::lround(px.y)])
+              ++wrong;
+          } else if (std::fabs(v - ramp(px.x, px.y)) > 1.01) {
+            ++wrong;
+          }
+        }
+      EXPECT_EQ(wrong, 0) << "centre " << k.centre.x << " size " << k.size.x << " t " << k.t.x << " f " << f;
+    }
+  kravik::_delArr(s, img);
 }
 
 }  // namespace

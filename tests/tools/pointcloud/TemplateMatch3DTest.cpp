@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PointCloudFixture.h"
+#include "platform/kravik/KravikInternal.h"
 #include "platform/plenumo/PlenumoMatch3D.h"
 #include "support/TempDir.h"
 #include "tools/pointcloud/TemplateMatch3D.h"
@@ -172,6 +173,30 @@ TEST_F(TemplateMatch3DTest, StoredTemplateAndFiles) {
   EXPECT_EQ(pc3d::ReadXyzTemplate(GlobalArrState, dir / "none.xyz"), nullptr);
   std::ofstream(dir / "bad.xyz") << "1 2\n";
   EXPECT_EQ(pc3d::ReadXyzTemplate(GlobalArrState, dir / "bad.xyz"), nullptr);
+}
+
+// A template file holding a tree of arrays is no template, and nothing of it stays; a point
+// vector file leaves only its template row.
+TEST_F(TemplateMatch3DTest, TreeTemplateFilesAreFreedWhole) {
+  ArrState s = GlobalArrState;
+  test::TTempDir dir("zyl_tm3d_tree");
+  void* tree = kravik::_newVecAlign(s, kravik::t::arr, 2, 2, 0);
+  static_cast<void**>(tree)[0] = kravik::_newVecAlign(s, kravik::t::XYZf, 3, 3, 0);
+  static_cast<void**>(tree)[1] = kravik::_newMatrAlign(s, kravik::t::Float, 2, 2, 0);
+  ASSERT_TRUE(SaveArr(s, tree, dir / "tree.arr"));
+  kravik::_delArrTree(s, tree);
+  const long before = kravik::detail::liveArrays();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(pc3d::ReadArrTemplate(s, dir / "tree.arr"), nullptr);
+  EXPECT_EQ(kravik::detail::liveArrays(), before);
+  void* v = NewVecAlign(s, kravik::t::XYZf, 3);
+  std::string why;
+  ASSERT_TRUE(pc3d::WriteArrTemplate(s, v, dir / "v.arr", &why)) << why;
+  kravik::_delArr(s, v);
+  const long base = kravik::detail::liveArrays();
+  void* back = pc3d::ReadArrTemplate(s, dir / "v.arr");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(kravik::detail::liveArrays(), base + 1);
+  kravik::_delArr(s, back);
 }
 
 }  // namespace

@@ -219,6 +219,32 @@ TEST_F(TemplateFinderTest, FindsAPastedTemplateExactlyAtFullResolution) {
     }
 }
 
+// The same search with odd and even ROI sizes and fractional centres: the match found in the
+// ROI image is mapped back to the pixel it was found at.
+TEST_F(TemplateFinderTest, FindsThePastedTemplateWithOddRoisAndFractionalCentres) {
+  cv::Mat img = Background(120, 160, 5);
+  cv::Mat t = Texture(20, 24, 7);
+  Paste(img, t, 37, 81);
+  tf->Decimate = false;
+  Teach(Record(t, "part", {10.5f, 12}));
+  struct Case {
+    XYf centre;
+    float length, width;
+  } cases[] = {{{60, 80}, 100, 140}, {{60.7f, 80.2f}, 101, 141}, {{60.5f, 80.5f}, 100, 139},
+               {{59.6f, 79.7f}, 99, 137}, {{61.5f, 80.5f}, 97, 140}, {{60.3f, 81.8f}, 100.6f, 139.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.centre.x) + ", " + std::to_string(c.centre.y) + " " + std::to_string(c.length) +
+                 " x " + std::to_string(c.width));
+    tf->Center = c.centre;
+    tf->Length = c.length;
+    tf->Width = c.width;
+    ASSERT_TRUE(Run(Image(img))) << S("StatusText");
+    EXPECT_EQ(R("Score[1]"), 255);
+    EXPECT_FLOAT_EQ(P("MatchCenter[1]").x, 37 + 10.5f);
+    EXPECT_FLOAT_EQ(P("MatchCenter[1]").y, 81 + 12.0f);
+  }
+}
+
 TEST_F(TemplateFinderTest, ScoresAgreeWithOpenCv) {
   // The score is 255 × r², r OpenCV's normalised correlation coefficient
   cv::Mat img = Background(90, 90, 11);
