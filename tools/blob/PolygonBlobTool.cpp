@@ -1,10 +1,13 @@
 #include "tools/blob/PolygonBlobTool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "checker/Checker.h"
@@ -27,6 +30,47 @@ std::string FormatInt(const char* format, int value) {
   char buf[160];
   std::snprintf(buf, sizeof buf, format, value);
   return buf;
+}
+
+std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& fileName) {
+  std::string path, why;
+  if (!ResolveInsideFolder(tool.Checker().BasePath, fileName, path, &why))
+    throw std::runtime_error("Polygon file \"" + fileName + "\" refused: " + why);
+  return path;
+}
+
+void SetPolygonsFromFile(TXPolygonList& list, const std::string& text, const std::string& fileName) {
+  std::string why;
+  if (!list.SetPolygonsText(text, &why))
+    throw std::runtime_error("File \"" + fileName + "\" holds no valid polygon list (" + why + ")");
+}
+
+std::string ReadPolygonFile(const std::string& path, const std::string& fileName) {
+  // opened without waiting for a writer, then refused unless it is a regular file
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    throw std::runtime_error("Cannot open file \"" + fileName + "\": not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > kMaxPolygonFileBytes)
+    throw std::runtime_error("File \"" + fileName + "\" is too large");
+  std::string text(kMaxPolygonFileBytes + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  // a file that grew while it was read
+  if (got > kMaxPolygonFileBytes) throw std::runtime_error("File \"" + fileName + "\" is too large");
+  text.resize(got);
+  return text.substr(0, text.find('\0'));
 }
 
 }  // namespace blob
@@ -77,12 +121,7 @@ void TPolygonBlobTool::ForgetItems(const std::vector<const TVectorItem*>& items)
 
 bool TPolygonBlobTool::LoadPolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  Polygons.SetPolygonsText(s.substr(0, s.find('\0')));
+  blob::SetPolygonsFromFile(Polygons, blob::ReadPolygonFile(blob::PolygonFilePath(*this, fileName), fileName), fileName);
   return true;
 }
 
@@ -90,7 +129,8 @@ bool TPolygonBlobTool::SavePolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
   // a failed write keeps the file as it was
   std::string why;
-  if (!WriteFileAtomic(fileName, Polygons.GetPolygonsText(), &why)) throw std::runtime_error(why);
+  if (!WriteFileAtomic(blob::PolygonFilePath(*this, fileName), Polygons.GetPolygonsText(), &why))
+    throw std::runtime_error("Cannot write file \"" + fileName + "\": " + why);
   return true;
 }
 
@@ -248,7 +288,14 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     list.MoveAll(true, x, y, a);
     return true;
   }
+  // a malformed points text changes nothing
+  const auto wellFormed = [&](const std::string& value) {
+    const std::string why = PolygonTextError(value);
+    if (!why.empty()) tool.ReportError("ERROR: ExecuteCmd polygon \"" + value + "\" not valid: " + why);
+    return why.empty();
+  };
   if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
+    if (!wellFormed(cmd.GetValue("VALUE"))) return false;
     int n = 1;
     // a number that would append polygons without end is out of range
     if (params == 3 && !CommandNumber(tool, cmd, kMaxPolygons, n)) return false;
@@ -260,6 +307,7 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     return true;
   }
   if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
+    if (!wellFormed(cmd.GetValue("VALUE"))) return false;
     list.SetPolygonText(list.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
     return true;
   }

@@ -34,8 +34,9 @@ class TPolygonBlobTool : public TVisualCheckerTool {
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   void ForgetItems(const std::vector<const TVectorItem*>& items) override;
 
-  // The polygon file: its text (up to a zero byte) gives the list; false for an empty name.  A
-  // file that cannot be opened or created raises std::runtime_error.
+  // The polygon file, named inside the configuration's folder: its text (up to a zero byte)
+  // gives the list; false for an empty name.  A refused name, or a file that cannot be opened,
+  // read (no regular file, too large) or created raises std::runtime_error.
   bool LoadPolygonFile(const std::string& fileName);
   bool SavePolygonFile(const std::string& fileName);
 
@@ -87,6 +88,18 @@ class TPolygonBlobTool : public TVisualCheckerTool {
 };
 
 namespace blob {
+// The most bytes a polygon file may hold.
+constexpr size_t kMaxPolygonFileBytes = size_t(16) << 20;
+// A polygon file's name resolved inside the configuration's folder of `tool`; a refused name
+// raises std::runtime_error.
+std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& fileName);
+// The text of the polygon file at `path` up to its first zero byte: only a regular file of at
+// most kMaxPolygonFileBytes is read (a pipe or device of that name is never waited on);
+// otherwise std::runtime_error naming `fileName`.
+std::string ReadPolygonFile(const std::string& path, const std::string& fileName);
+// The list from a polygon file's text; a malformed text keeps the list and raises
+// std::runtime_error naming `fileName`.
+void SetPolygonsFromFile(TXPolygonList& list, const std::string& text, const std::string& fileName);
 // "%s[%d]" names of indexed results.
 std::string IndexedName(const std::string& name, int index);
 // A text of `format` with one integer filled in.
