@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QScreen>
@@ -398,7 +400,18 @@ void FitFileDialogColumns(QFileDialog& dialog) {
     need += w;
   }
   const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
-  const int missing = need + scrollBar - tree->viewport()->width();
+  int missing = need + scrollBar - tree->viewport()->width();
+  // the places beside the list show their names whole too
+  auto* side = dialog.findChild<QListView*>("sidebar");
+  auto* splitter = dialog.findChild<QSplitter*>("splitter");
+  if (side && splitter && splitter->count() == 2 && side->isVisible()) {
+    const int want = static_cast<QAbstractItemView*>(side)->sizeHintForColumn(0) + 2 * side->frameWidth() + scrollBar;
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < want) {
+      splitter->setSizes({want, sizes[1]});
+      missing += want - sizes[0];
+    }
+  }
   if (missing <= 0) return;
   const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
   const int room = screen ? screen->availableGeometry().width() : dialog.width() + missing;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -276,6 +277,10 @@ TEST_F(TContainer, TheOpenDialogStartsAtTheCurrentFileWithEveryColumnShown) {
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return tree->viewport()->width() >= need; }, 5000))
       << tree->viewport()->width() << " < " << need;
+  // and the places beside it show their names whole
+  auto* side = open->findChild<QListView*>("sidebar");
+  ASSERT_NE(side, nullptr);
+  EXPECT_GE(side->viewport()->width(), static_cast<QAbstractItemView*>(side)->sizeHintForColumn(0));
 }
 
 TEST_F(TContainer, SnapshotAndLiveVideoOnTheSampleRunTheScriptsAndListTheirEvents) {
