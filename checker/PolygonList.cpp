@@ -359,18 +359,25 @@ bool TXPolygonList::LoadFromText(const std::string& text) {
 }
 
 bool TXPolygonList::SetPolygonsText(const std::string& text, std::string* why) {
-  const std::string lists = AsList(text);
-  // every group is checked before the list changes
+  const std::string lists = IsTupleText(text) && !IsBracketList(text) ? TupleToList(text, 2) : text;
+  // every top-level group is checked before the list changes
   std::vector<std::string> groups;
   for (size_t i = 0;;) {
     while (i < lists.size() && IsBlank(lists[i])) ++i;
     if (i >= lists.size()) break;
-    std::string error;
     const size_t start = i;
-    if (!IsOpening(lists[i]))
+    std::string error;
+    if (!IsOpening(lists[i])) {
       error = std::string("'") + lists[i] + "' stands where a polygon should begin";
-    else
-      error = CheckPointsListAt(lists, i);
+    } else {
+      for (int depth = 0; i < lists.size(); ++i) {
+        const char c = lists[i];
+        depth += IsOpening(c) ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+        if (depth == 0) break;
+      }
+      i = std::min(i + 1, lists.size());
+      error = PolygonTextError(lists.substr(start, i - start));
+    }
     if (!error.empty()) {
       if (why) *why = "polygon " + std::to_string(groups.size() + 1) + ": " + error;
       return false;

@@ -127,6 +127,10 @@ TEST(PolygonList, AMalformedTextIsRefusedAndTheLastGoodListStays) {
     EXPECT_FALSE(why.empty()) << bad;
     EXPECT_EQ(list.GetPolygonsText(), good) << bad;
   }
+  // script tuples one after the other are polygons too
+  ASSERT_TRUE(list.SetPolygonsText("((1,2),(3,4),(5,6))((7,8),(9,10),(11,12))"));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetPolygonText(1), "((7;8)(9;10)(11;12))");
   // a well-formed text with blanks between its groups round-trips unchanged
   ASSERT_TRUE(list.SetPolygonsText(" [(1;1)(1;2)(2;2)]\n[(3;3)(3;4)(4;4)] "));
   ASSERT_EQ(list.Count(), 2);

@@ -58,18 +58,18 @@ std::string ReadPolygonFile(const std::string& path, const std::string& fileName
     throw std::runtime_error("Cannot open file \"" + fileName + "\": not a regular file");
   if (static_cast<unsigned long long>(st.st_size) > kMaxPolygonFileBytes)
     throw std::runtime_error("File \"" + fileName + "\" is too large");
-  std::string text(kMaxPolygonFileBytes + 1, '\0');
-  size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    text.append(buffer, static_cast<size_t>(n));
+    // also a file that grows while it is read
+    if (text.size() > kMaxPolygonFileBytes) throw std::runtime_error("File \"" + fileName + "\" is too large");
   }
-  // a file that grew while it was read
-  if (got > kMaxPolygonFileBytes) throw std::runtime_error("File \"" + fileName + "\" is too large");
-  text.resize(got);
   return text.substr(0, text.find('\0'));
 }
 
