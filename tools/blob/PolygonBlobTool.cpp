@@ -1,16 +1,12 @@
 #include "tools/blob/PolygonBlobTool.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "checker/Checker.h"
+#include "checker/PolygonFile.h"
 #include "checker/RoiCommands.h"
 #include "foundation/NamedValues.h"
 #include "foundation/OutsideInput.h"
@@ -37,40 +33,6 @@ std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& f
   if (!ResolveInsideFolder(tool.Checker().BasePath, fileName, path, &why))
     throw std::runtime_error("Polygon file \"" + fileName + "\" refused: " + why);
   return path;
-}
-
-void SetPolygonsFromFile(TXPolygonList& list, const std::string& text, const std::string& fileName) {
-  std::string why;
-  if (!list.SetPolygonsText(text, &why))
-    throw std::runtime_error("File \"" + fileName + "\" holds no valid polygon list (" + why + ")");
-}
-
-std::string ReadPolygonFile(const std::string& path, const std::string& fileName) {
-  // opened without waiting for a writer, then refused unless it is a regular file
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    throw std::runtime_error("Cannot open file \"" + fileName + "\": not a regular file");
-  if (static_cast<unsigned long long>(st.st_size) > kMaxPolygonFileBytes)
-    throw std::runtime_error("File \"" + fileName + "\" is too large");
-  std::string text;
-  text.reserve(static_cast<size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    // also a file that grows while it is read
-    if (text.size() > kMaxPolygonFileBytes) throw std::runtime_error("File \"" + fileName + "\" is too large");
-  }
-  return text.substr(0, text.find('\0'));
 }
 
 }  // namespace blob
@@ -290,9 +252,9 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
   }
   // a malformed points text changes nothing
   const auto wellFormed = [&](const std::string& value) {
-    const std::string why = PolygonTextError(value);
-    if (!why.empty()) tool.ReportError("ERROR: ExecuteCmd polygon \"" + value + "\" not valid: " + why);
-    return why.empty();
+    const std::string error = PolygonCommandError(value);
+    if (!error.empty()) tool.ReportError(error);
+    return error.empty();
   };
   if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
     if (!wellFormed(cmd.GetValue("VALUE"))) return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/PolygonFile.h"
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
 
@@ -88,18 +89,12 @@ class TPolygonBlobTool : public TVisualCheckerTool {
 };
 
 namespace blob {
-// The most bytes a polygon file may hold.
-constexpr size_t kMaxPolygonFileBytes = size_t(16) << 20;
+using ::zyl::kMaxPolygonFileBytes;
+using ::zyl::ReadPolygonFile;
+using ::zyl::SetPolygonsFromFile;
 // A polygon file's name resolved inside the configuration's folder of `tool`; a refused name
 // raises std::runtime_error.
 std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& fileName);
-// The text of the polygon file at `path` up to its first zero byte: only a regular file of at
-// most kMaxPolygonFileBytes is read (a pipe or device of that name is never waited on);
-// otherwise std::runtime_error naming `fileName`.
-std::string ReadPolygonFile(const std::string& path, const std::string& fileName);
-// The list from a polygon file's text; a malformed text keeps the list and raises
-// std::runtime_error naming `fileName`.
-void SetPolygonsFromFile(TXPolygonList& list, const std::string& text, const std::string& fileName);
 // "%s[%d]" names of indexed results.
 std::string IndexedName(const std::string& name, int index);
 // A text of `format` with one integer filled in.
