@@ -7,6 +7,7 @@
 #include "checker/CustomCheckerTool.h"
 #include "checker/ToolMapping.h"
 #include "foundation/NamedValues.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TextForms.h"
 #include "foundation/TupleText.h"
 #include "foundation/VectorAlgebra.h"
@@ -40,6 +41,42 @@ double FirstEdgeAngle(const XYfArr& p) {
 }
 
 floatArr ParseFloats(const std::string& text) { return StrToFloatArr(ListForm(text, 2), 0); }
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsOpening(char c) { return c == '{' || c == '[' || c == '('; }
+
+// Checks the points list that opens at t[i]; when it is whole, `i` moves past its closing
+// bracket and the answer is empty.
+std::string CheckPointsListAt(const std::string& t, size_t& i) {
+  const char open = t[i];
+  const char close = open == '{' ? '}' : open == '[' ? ']' : ')';
+  for (++i;;) {
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    if (i >= t.size()) return std::string("the closing bracket '") + close + "' is missing";
+    if (t[i] == close) {
+      ++i;
+      return {};
+    }
+    if (t[i] != '(') return std::string("'") + t[i] + "' stands where a point \"(x;y)\" should begin";
+    const size_t end = t.find_first_of("{}[]()", i + 1);
+    if (end == std::string::npos || t[end] != ')')
+      return "the point \"" + t.substr(i, end == std::string::npos ? std::string::npos : end - i) +
+             "\" misses its closing bracket ')'";
+    const std::string inner = t.substr(i + 1, end - i - 1);
+    for (size_t b = 0;;) {
+      const size_t semi = inner.find(';', b);
+      const std::string part = inner.substr(b, semi == std::string::npos ? std::string::npos : semi - b);
+      double v = 0;
+      if (!ParseNumber(part, v)) return "the point \"(" + inner + ")\" holds \"" + part + "\", which is no number";
+      if (semi == std::string::npos) break;
+      b = semi + 1;
+    }
+    i = end + 1;
+  }
+}
+
+// Tuple text as a kind-2 list, other texts as they are (as a read takes them).
+std::string AsList(const std::string& text) { return ListForm(text, 2); }
 
 }  // namespace
 
@@ -223,8 +260,21 @@ XYfArr TXPolygonList::GetPoints(int i) const {
   return Resolve(items_[static_cast<size_t>(i)]);
 }
 
-void TXPolygonList::SetPolygonText(int i, const std::string& text) {
-  if (!Valid(i)) return;
+std::string PolygonTextError(const std::string& text) {
+  size_t b = 0;
+  while (b < text.size() && IsBlank(text[b])) ++b;
+  if (b == text.size() || !IsOpening(text[b])) return {};
+  const std::string t = AsList(text.substr(b));
+  if (t.empty() || !IsOpening(t[0])) return "the tuple is no list of points";
+  size_t i = 0;
+  std::string why = CheckPointsListAt(t, i);
+  while (why.empty() && i < t.size() && IsBlank(t[i])) ++i;
+  if (why.empty() && i < t.size()) why = "the text goes on after the closing bracket";
+  return why;
+}
+
+bool TXPolygonList::SetPolygonText(int i, const std::string& text) {
+  if (!Valid(i) || !PolygonTextError(text).empty()) return false;
   TXPolygon& p = items_[static_cast<size_t>(i)];
   p.Text = text;
   p.Points = StrToXYfArr(ListForm(text, 2), 0);
@@ -233,6 +283,7 @@ void TXPolygonList::SetPolygonText(int i, const std::string& text) {
   if (p.Owner && !IsBracketList(text) && !IsTupleText(text) &&
       p.Owner->Checker().FindResultItem(text))
     p.LinkName = text;
+  return true;
 }
 
 void TXPolygonList::SetPoints(int i, const XYfArr& points) {
@@ -307,15 +358,35 @@ bool TXPolygonList::LoadFromText(const std::string& text) {
   return true;
 }
 
-void TXPolygonList::SetPolygonsText(const std::string& text) {
-  items_.clear();
+bool TXPolygonList::SetPolygonsText(const std::string& text, std::string* why) {
   const std::string lists = IsTupleText(text) && !IsBracketList(text) ? TupleToList(text, 2) : text;
-  for (int g = 0;; ++g) {
-    int kind = -1;
-    const std::string one = ExtractListWithBrackets(lists, g, kind);
-    if (kind < 0) break;
-    SetPolygonText(Add(), one);
+  // every top-level group is checked before the list changes
+  std::vector<std::string> groups;
+  for (size_t i = 0;;) {
+    while (i < lists.size() && IsBlank(lists[i])) ++i;
+    if (i >= lists.size()) break;
+    const size_t start = i;
+    std::string error;
+    if (!IsOpening(lists[i])) {
+      error = std::string("'") + lists[i] + "' stands where a polygon should begin";
+    } else {
+      for (int depth = 0; i < lists.size(); ++i) {
+        const char c = lists[i];
+        depth += IsOpening(c) ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+        if (depth == 0) break;
+      }
+      i = std::min(i + 1, lists.size());
+      error = PolygonTextError(lists.substr(start, i - start));
+    }
+    if (!error.empty()) {
+      if (why) *why = "polygon " + std::to_string(groups.size() + 1) + ": " + error;
+      return false;
+    }
+    groups.push_back(lists.substr(start, i - start));
   }
+  items_.clear();
+  for (const std::string& one : groups) SetPolygonText(Add(), one);
+  return true;
 }
 
 std::string TXPolygonList::GetPolygonsText() const {
@@ -396,6 +467,7 @@ bool TXPolygonList::MoveOne(int i, bool absolute, float x, float y, double angle
 }
 
 bool TXPolygonList::PlaceAll(const std::string& text) {
+  if (!PolygonTextError(text).empty()) return false;
   const XYfArr p = StrToXYfArr(ListForm(text, 2), 0);
   if (p.empty()) return false;
   if (p.size() == 1) return MoveAll(false, p[0].x, p[0].y, 0);
@@ -406,7 +478,7 @@ bool TXPolygonList::PlaceAll(const std::string& text) {
 }
 
 bool TXPolygonList::PlaceOne(int i, const std::string& text) {
-  if (!Valid(i)) return false;
+  if (!Valid(i) || !PolygonTextError(text).empty()) return false;
   const XYfArr p = StrToXYfArr(ListForm(text, 2), 0);
   if (p.empty()) return false;
   if (p.size() == 1) return MoveOne(i, false, p[0].x, p[0].y, 0);

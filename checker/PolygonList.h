@@ -64,7 +64,8 @@ class TXPolygonList {
   // The stored text itself (result names stay names); tuple text becomes a list of `kind`.
   std::string GetPolygonTextAs(int i, int kind) const;
   XYfArr GetPoints(int i) const;
-  void SetPolygonText(int i, const std::string& text);
+  // False, and the polygon as it was, for a malformed text (PolygonTextError).
+  bool SetPolygonText(int i, const std::string& text);
   void SetPoints(int i, const XYfArr& points);
 
   std::string GetCustomTraceText(int i) const;
@@ -78,8 +79,10 @@ class TXPolygonList {
   // leaves the list as it was) for a text that is no such document.
   std::string SaveToText() const;
   bool LoadFromText(const std::string& text);
-  // One polygon per top-level bracket group; the getter joins the resolved texts.
-  void SetPolygonsText(const std::string& text);
+  // One polygon per top-level bracket group; the getter joins the resolved texts.  A text
+  // with a malformed group, or anything but blanks between groups, changes nothing: false,
+  // with the reason in `why`.
+  bool SetPolygonsText(const std::string& text, std::string* why = nullptr);
   std::string GetPolygonsText() const;
 
   void Assign(const TXPolygonList& other);
@@ -95,7 +98,7 @@ class TXPolygonList {
   // Rigid motions: absolute turns the first edge to `angle`, else rotates by it.
   bool MoveAll(bool absolute, float x, float y, double angle);
   bool MoveOne(int i, bool absolute, float x, float y, double angle);
-  // Placing from a points text (clipboard points).
+  // Placing from a points text (clipboard points); a malformed text places nothing.
   bool PlaceAll(const std::string& text);
   bool PlaceOne(int i, const std::string& text);
 
@@ -111,6 +114,12 @@ class TXPolygonList {
   bool useCenterOfGravity_ = false;
   int minPoints_ = 3;
 };
+
+// Why a polygon text is malformed, empty when it is not.  A text that opens with a bracket is
+// a points list: every point "(x;y)" a parenthesised group of numbers separated by ";", every
+// bracket closed, nothing after the list; or a script tuple of such pairs.  An empty list
+// ("[]") passes, and so does any text that opens otherwise (a result name).
+std::string PolygonTextError(const std::string& text);
 
 // Shared text forms: points as "(x;y)" groups and floats as "(v)" groups in brackets of
 // `kind`, 5 significant digits.

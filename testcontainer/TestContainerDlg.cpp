@@ -1,6 +1,15 @@
 #include "testcontainer/TestContainerDlg.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QGridLayout>
@@ -322,7 +331,19 @@ void CTestContainerDlg::OnClear() { events_->clear(); }
 void CTestContainerDlg::OnOpen() {
   QString current;
   Guard([&] { current = control_.GetConfigFile(); });
-  QString file = ZylPrompt().OpenFileName("Open", current, "VRK Files (*.vrk);;Any file (*)", this);
+  std::unique_ptr<QFileDialog> dialog = MakeOpenConfigDialog(current, this);
+  QString file;
+  if (ZylPrompt().ExecDialog(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    file = dialog->selectedFiles().front();
+  dialog.reset();
+  // the folder must exist; a file that does not is created only when the user agrees
+  if (!file.isEmpty() && !QFileInfo(file).absoluteDir().exists()) {
+    ShowError(QDir::toNativeSeparators(file) + "\nThe path does not exist.", this);
+    file.clear();
+  }
+  if (!file.isEmpty() && !QFileInfo::exists(file) &&
+      !AskYesNo(QDir::toNativeSeparators(file) + "\nThis file does not exist.\nCreate the file?", this))
+    file.clear();
   if (!file.isEmpty()) Guard([&] { control_.SetConfigFile(file); });
   UpdateTitle();
 }
@@ -341,6 +362,60 @@ QSize ContainerOpeningSize(const QSize& hint, const QSize& available) {
   // layout needs, never beyond the screen.
   QSize wanted(std::max(hint.width(), available.width() * 2 / 3), std::max(hint.height(), available.height() * 5 / 6));
   return wanted.boundedTo(available);
+}
+
+std::unique_ptr<QFileDialog> MakeOpenConfigDialog(const QString& current, QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent, "Open");
+  dialog->setObjectName("OpenConfigDialog");
+  // the widget dialog on every platform, so that its columns can be fitted
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setNameFilters({"VRK Files (*.vrk)", "Any file (*)"});
+  dialog->setDefaultSuffix("vrk");
+  const QFileInfo info(current);
+  if (!current.isEmpty()) {
+    dialog->setDirectory(info.absolutePath());
+    dialog->selectFile(info.fileName());
+  }
+  QFileDialog* raw = dialog.get();
+  if (auto* model = dialog->findChild<QFileSystemModel*>())
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, raw, [raw] { FitFileDialogColumns(*raw); });
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize available = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+  dialog->resize(dialog->sizeHint().expandedTo(QSize(available.width() / 2, available.height() / 2)).boundedTo(available));
+  return dialog;
+}
+
+void FitFileDialogColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>("treeView");
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  int need = 0;
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int w = std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c));
+    if (header->sectionSize(c) < w) header->resizeSection(c, w);
+    need += w;
+  }
+  const int scrollBar = tree->verticalScrollBar()->sizeHint().width();
+  int missing = need + scrollBar - tree->viewport()->width();
+  // the places beside the list show their names whole too
+  auto* side = dialog.findChild<QListView*>("sidebar");
+  auto* splitter = dialog.findChild<QSplitter*>("splitter");
+  if (side && splitter && splitter->count() == 2 && side->isVisible()) {
+    const int want = static_cast<QAbstractItemView*>(side)->sizeHintForColumn(0) + 2 * side->frameWidth() + scrollBar;
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < want) {
+      splitter->setSizes({want, sizes[1]});
+      missing += want - sizes[0];
+    }
+  }
+  if (missing <= 0) return;
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+  dialog.resize(std::min(dialog.width() + missing, room), dialog.height());
 }
 
 QString ContainerConfigFile(int argc, char** argv) {

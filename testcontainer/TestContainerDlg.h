@@ -6,10 +6,12 @@
 #include <QDialog>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 #include "platform/com/ConnectionPoint.h"
 
 class QCheckBox;
+class QFileDialog;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -95,6 +97,14 @@ class CTestContainerDlg : public QDialog {
 // The size the dialog opens at on a screen of that available size: room for its texts,
 // at least the layout's size hint, within the screen.
 QSize ContainerOpeningSize(const QSize& hint, const QSize& available);
+
+// The "Open" dialog of a configuration file, filled: default extension "vrk", starting at
+// `current`, a new name allowed; its file list's columns are fitted to their contents (and the
+// dialog widened for them within the screen) whenever a folder is shown.
+std::unique_ptr<QFileDialog> MakeOpenConfigDialog(const QString& current, QWidget* parent);
+// Widens every column of the dialog's file list to its contents and the dialog so that they
+// all show, within the screen.
+void FitFileDialogColumns(QFileDialog& dialog);
 
 // The configuration file name of the start: the command line's tail as it stands, else
 // "ZYLImage.vrk".

@@ -225,7 +225,8 @@ TCheckerToolDlg::TCheckerToolDlg(QWidget* owner, TCustomCheckerTool* insertTool,
   }
   // 7., 8.
   connect(lvGroup_, &QTreeWidget::currentItemChanged, this, [this] { FillClasses(); });
-  connect(lvTool_, &QTreeWidget::currentItemChanged, this, [this] { lvToolSelectItem(); });
+  // on the selection, not the current row: a click moves the current row before it selects
+  connect(lvTool_, &QTreeWidget::itemSelectionChanged, this, [this] { lvToolSelectItem(); });
   connect(lvTool_->header(), &QHeaderView::sectionClicked, this,
           [this](int c) { lvToolColumnClick(c); });
   connect(lvTool_, &QTreeWidget::itemDoubleClicked, this, [this] {

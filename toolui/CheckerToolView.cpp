@@ -792,7 +792,7 @@ TCustomCheckerTool* TCheckerToolView::ToolMenuTool() const {
 
 void TCheckerToolView::aNewExecute() {
   if (!checker_ || newToolDialog_ || !Action("aNew")->isEnabled()) return;
-  auto* dlg = new TCheckerToolDlg(this, SelectedTool(), *checker_, CheckerClassList());
+  auto* dlg = new TCheckerToolDlg(DialogOwner(), SelectedTool(), *checker_, CheckerClassList());
   newToolDialog_ = dlg;
   dlg->OnAdd = [this](TCheckerToolDlg&) { AddToolsFromDialog(); };
   dlg->OnClosed = [this](TCheckerToolDlg& d) { DialogClosed(&d); };
@@ -883,6 +883,11 @@ void TCheckerToolView::AddToolsFromDialog() {
   if (newToolDialog_) newToolDialog_->SetInsertTool(SelectedTool());
 }
 
+QWidget* TCheckerToolView::DialogOwner() {
+  if (auto* outer = qobject_cast<TCheckerToolConfigDlg*>(window())) return outer;
+  return this;
+}
+
 void TCheckerToolView::DialogClosed(QWidget* dialog) {
   if (dialog == newToolDialog_.data()) {
     NewToolPage = newToolDialog_->PageIndex();
@@ -924,7 +929,7 @@ void TCheckerToolView::aEditExecute() {
   TCustomCheckerTool* tool = SelectedTool();
   if (!tool || IsDialogOpen() || !checker_) return;
   if (!CheckerClassList().FindConfigFrameFor(*tool)) return;
-  auto* dlg = new TCheckerToolConfigDlg(this, *tool);
+  auto* dlg = new TCheckerToolConfigDlg(DialogOwner(), *tool);
   configDialog_ = dlg;
   auto it = std::find_if(DialogHistory.begin(), DialogHistory.end(),
                          [&](const TConfigDialogHistory& h) { return h.Name == tool->GetName(); });

@@ -156,6 +156,9 @@ class TCheckerToolView : public QFrame {
   void BuildMenu();
   void BuildButtons(QWidget* panel);
   void DialogClosed(QWidget* dialog);
+  // The owner of the view's two dialogs: inside a toolbox's configuration dialog that
+  // dialog, so that disabling its frame leaves them enabled; else the view.
+  QWidget* DialogOwner();
   void cbViewFilterChange();
   void cbFilterChange();
   void StoreFilterItems();

@@ -98,6 +98,47 @@ TEST(PolygonList, DamagedDocumentKeepsTheList) {
   ExpectPoints(list.GetPoints(0), Square());
 }
 
+TEST(PolygonList, AMalformedTextIsRefusedAndTheLastGoodListStays) {
+  struct TCase {
+    const char* text;
+    bool good;
+  } cases[] = {
+      {"[(0;0)(0;10)(10;10)]", true},  {" {(1,5;2)( -3 ; 4e2 )} ", true}, {"((1;2))", true},
+      {"[]", true},                    {"()", true},                      {"((1,2),(3,4),)", true},
+      {"Tool.Result", true},           {"", true},
+      {"[(0;0)!0;10)(10;10)]", false}, {"[(0;0)(0;10)(10;10)", false},   {"[(0;0)(0;10)(10;10)]x", false},
+      {"[(0;0)(a;10)]", false},        {"[(0;0)(0;10]", false},           {"[(0;0)(;10)]", false},
+      {"[(0;0)[1;2)]", false},         {"{(0;0)]", false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(PolygonTextError(c.text).empty(), c.good) << c.text << ": " << PolygonTextError(c.text);
+
+  TXPolygonList list;
+  list.SetPolygonsText("[(0;0)(0;10)(10;10)][(20;20)(20;30)(30;30)]");
+  const std::string good = list.GetPolygonsText();
+  EXPECT_FALSE(list.SetPolygonText(0, "[(0;0)!0;10)(10;10)]"));
+  EXPECT_FALSE(list.PlaceAll("[(0;0)!0;10)(10;10)]"));
+  EXPECT_FALSE(list.PlaceOne(1, "[(0;0)!0;10)(10;10)]"));
+  EXPECT_EQ(list.GetPolygonsText(), good);
+  // a text of several polygons with one malformed group, or garbage between groups, changes nothing
+  for (const char* bad : {"[(1;1)(1;2)(2;2)][(0;0)!0;10)(10;10)]", "[(1;1)(1;2)(2;2)]![(3;3)(3;4)(4;4)]",
+                          "[(1;1)(1;2)(2;2)", "[(0;0)!0;10)(10;10)]"}) {
+    std::string why;
+    EXPECT_FALSE(list.SetPolygonsText(bad, &why)) << bad;
+    EXPECT_FALSE(why.empty()) << bad;
+    EXPECT_EQ(list.GetPolygonsText(), good) << bad;
+  }
+  // script tuples one after the other are polygons too
+  ASSERT_TRUE(list.SetPolygonsText("((1,2),(3,4),(5,6))((7,8),(9,10),(11,12))"));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetPolygonText(1), "((7;8)(9;10)(11;12))");
+  // a well-formed text with blanks between its groups round-trips unchanged
+  ASSERT_TRUE(list.SetPolygonsText(" [(1;1)(1;2)(2;2)]\n[(3;3)(3;4)(4;4)] "));
+  ASSERT_EQ(list.Count(), 2);
+  const std::string text = list.GetPolygonsText();
+  ASSERT_TRUE(list.SetPolygonsText(text));
+  EXPECT_EQ(list.GetPolygonsText(), text);
+}
+
 TEST(PolygonList, MinPointsAndCentreOfGravityRule) {
   TXPolygonList list;
   list.SetUseCenterOfGravity(true);

@@ -62,6 +62,23 @@ ZYL_SCREENSHOT("CTestContainerDlg", []() -> QWidget* {
   return dlg;
 });
 
+#include <QFileDialog>
+#include <QTreeView>
+
+// The container's "Open" dialog on the sample's folder, its columns fitted once it is read.
+ZYL_SCREENSHOT("OpenConfigDialog", []() -> QWidget* {
+  namespace fs = std::filesystem;
+  fs::path work = fs::path(zyl::shots::TempDir().toStdString()) / "ostrel_open";
+  fs::remove_all(work);
+  fs::copy(fs::path(zyl::shots::SampleDir().toStdString()) / "ZYLImage", work, fs::copy_options::recursive);
+  QFileDialog* dlg = zyl::MakeOpenConfigDialog(QString::fromStdString((work / "ZYLImage.vrk").string()), nullptr).release();
+  dlg->show();
+  auto* tree = dlg->findChild<QTreeView*>("treeView");
+  Wait([&] { return tree && tree->model()->rowCount(tree->rootIndex()) >= 3; }, 5000);
+  zyl::FitFileDialogColumns(*dlg);
+  return static_cast<QWidget*>(dlg);
+});
+
 #include "control/ui/ZYLImagePropertyPage.h"
 
 ZYL_SCREENSHOT("TZYLImagePropertyPage", [] {

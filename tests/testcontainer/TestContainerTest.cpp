@@ -7,19 +7,27 @@
 #include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "foundation/ui/ScriptedPrompt.h"
@@ -116,6 +124,16 @@ class TContainer : public ::testing::Test {
   static void ClickIn(QWidget* window, QWidget* control) {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
   }
+  // Types a file name into a file dialog and confirms it with Return; answers its result.
+  static int Choose(QDialog& d, const fs::path& file) {
+    auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return QDialog::Rejected;
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QString::fromStdString(file.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    return d.result();
+  }
   static std::string FileText(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream s;
@@ -131,6 +149,10 @@ TEST_F(TContainer, StartsTheControlOnTheDefaultFileAndListsTheLoad) {
   char a0[] = "prog", a1[] = "my", a2[] = "file.vrk";
   char* argv[] = {a0, a1, a2};
   EXPECT_EQ(ContainerConfigFile(3, argv), "my file.vrk");
+  // the tail as it stands: quotes and blanks are the name's
+  char q1[] = "\"my", q2[] = "file.vrk\"", q3[] = " two  blanks ";
+  char* quoted[] = {a0, q1, q2, q3};
+  EXPECT_EQ(ContainerConfigFile(4, quoted), "\"my file.vrk\"  two  blanks ");
   Open();
   EXPECT_EQ(dlg->windowTitle(), "Ostrel Test Container - ZYLImage.vrk");
   // The missing file gets a default camera, which needs a default driver (none here).
@@ -197,13 +219,68 @@ TEST_F(TContainer, TabCheckBoxesChangeOnlyTheirOwnBit) {
 
 TEST_F(TContainer, OpenLoadsTheChosenFileAndCancelOnlyRefreshesTheTitle) {
   Open();
-  prompt->FileNames.push_back(QString::fromStdString((dir / "sub" / "other.vrk").string()));
+  fs::create_directories(dir / "sub");
+  // a name without extension gets ".vrk"; a new file is opened when the user agrees
+  const fs::path other = dir / "sub" / "other.vrk";
+  QStringList filters;
+  QString suffix;
+  prompt->OnExec = [&](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    if (!files) return int(QDialog::Rejected);
+    filters = files->nameFilters();
+    suffix = files->defaultSuffix();
+    return Choose(*files, dir / "sub" / "other");
+  };
+  prompt->Answers.push_back(mrYes);
   Click("bOpen");
-  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + (dir / "sub" / "other.vrk").string());
+  EXPECT_EQ(suffix, "vrk");
+  EXPECT_EQ(filters, (QStringList{"VRK Files (*.vrk)", "Any file (*)"}));
+  EXPECT_EQ(prompt->LastMessage().toStdString(), other.string() + "\nThis file does not exist.\nCreate the file?");
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + other.string());
   EXPECT_TRUE(Lines().first().contains("INFO Configuration loaded ["));
   EXPECT_FALSE(Lines().join("\n").contains("CHANGED"));  // loading by ConfigFile fires no change
+  // declining to create a new file, or naming one in a folder that is not there, opens nothing
+  prompt->OnExec = [&](QDialog& d) {
+    return Choose(d, dir / "new.vrk");
+  };
+  prompt->Answers.push_back(mrNo);
+  Click("bOpen");
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + other.string());
+  prompt->OnExec = [&](QDialog& d) {
+    return Choose(d, dir / "none" / "x.vrk");
+  };
+  Click("bOpen");
+  EXPECT_EQ(prompt->LastMessage().toStdString(), (dir / "none" / "x.vrk").string() + "\nThe path does not exist.");
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + other.string());
+  prompt->OnExec = nullptr;
   Click("bOpen");  // cancelled
-  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + (dir / "sub" / "other.vrk").string());
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "Ostrel Test Container - " + other.string());
+}
+
+TEST_F(TContainer, TheOpenDialogStartsAtTheCurrentFileWithEveryColumnShown) {
+  OpenSample();
+  const QString current = dlg->Control().GetConfigFile();
+  std::unique_ptr<QFileDialog> open = MakeOpenConfigDialog(current, dlg.get());
+  open->show();
+  EXPECT_EQ(open->windowTitle(), "Open");
+  EXPECT_EQ(QFileInfo(open->selectedFiles().value(0)).fileName(), "ZYLImage.vrk");
+  auto* tree = open->findChild<QTreeView*>("treeView");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) >= 3; }, 5000));
+  FitFileDialogColumns(*open);  // as each loaded folder does
+  int need = 0;
+  for (int c = 0; c < tree->header()->count(); ++c) {
+    if (tree->header()->isSectionHidden(c)) continue;
+    const int w = std::max(tree->header()->sectionSizeHint(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c));
+    EXPECT_GE(tree->header()->sectionSize(c), w) << c;
+    need += w;
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree->viewport()->width() >= need; }, 5000))
+      << tree->viewport()->width() << " < " << need;
+  // and the places beside it show their names whole
+  auto* side = open->findChild<QListView*>("sidebar");
+  ASSERT_NE(side, nullptr);
+  EXPECT_GE(side->viewport()->width(), static_cast<QAbstractItemView*>(side)->sizeHintForColumn(0));
 }
 
 TEST_F(TContainer, SnapshotAndLiveVideoOnTheSampleRunTheScriptsAndListTheirEvents) {
@@ -335,4 +412,95 @@ TEST_F(TContainer, AToolEditedAndAppliedWithOkIsThereAfterARestart) {
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->findChild<QPlainTextEdit*>("mDescription")->toPlainText(), "kept across a restart");
   });
+}
+
+TEST_F(TContainer, InsideAToolboxTheNewToolDialogAndAnInnerToolsDialogTakeInput) {
+  // The sample with a toolbox after its tools.
+  fs::copy(fs::path(ZYL_SOURCE_DIR) / "samples" / "ZYLImage", dir / "sample", fs::copy_options::recursive);
+  const fs::path tools = dir / "sample" / "Tools.vrk";
+  std::string text = FileText(tools);
+  const size_t index = text.find("  <Section name=\"[:XIndex]\">");
+  ASSERT_NE(index, std::string::npos);
+  text.insert(index, "  <Section name=\"Box\">\n    <Text name=\"Tool\">TToolBox</Text>\n  </Section>\n");
+  const size_t last = text.rfind("  </Section>");  // the end of the index
+  ASSERT_NE(last, std::string::npos);
+  text.insert(last, "    <Integer name=\"Box\">3</Integer>\n");
+  std::ofstream(tools) << text;
+  Open(QString::fromStdString((dir / "sample" / "ZYLImage.vrk").string()));
+  RunModal([&] {
+    Execute("EditTool", "Box");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->findChild<QWidget*>("CheckerToolConfigDlg") != nullptr; }, 5000));
+    QWidget* outer = dlg->findChild<QWidget*>("CheckerToolConfigDlg");
+    QWidget* view = outer->findChild<QWidget*>("CheckerToolView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));  // the "Toolbox" page
+    auto* bNew = view->findChild<QToolButton*>("bNew");
+    ASSERT_TRUE(bNew && bNew->isEnabled());
+    ClickIn(outer, bNew);
+    QWidget* newTool = Window("TCheckerToolDlg");
+    ASSERT_NE(newTool, nullptr);
+    EXPECT_TRUE(newTool->isEnabled());
+    auto* name = newTool->findChild<QLineEdit*>("eToolName");
+    ClickIn(newTool, name);
+    Type(newTool, "Inner");
+    EXPECT_EQ(name->text(), "Inner");
+    // the class Blob4 among all classes
+    auto* groups = newTool->findChild<QTreeWidget*>("lvGroup");
+    QTreeWidgetItem* all = groups->topLevelItem(groups->topLevelItemCount() - 1);
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(all).center());
+    auto* classes = newTool->findChild<QTreeWidget*>("lvTool");
+    const QList<QTreeWidgetItem*> blob4 = classes->findItems("Blob4", Qt::MatchExactly);
+    ASSERT_EQ(blob4.size(), 1);
+    classes->scrollToItem(blob4[0]);
+    QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(blob4[0]).center());
+    auto* image = newTool->findChild<QLineEdit*>("eImageIndex");
+    auto* ok = newTool->findChild<QPushButton*>("bOK");
+    EXPECT_TRUE(ok->isEnabled());  // the image inherited from the toolbox
+    auto* inherit = newTool->findChild<QCheckBox*>("cbInheritImageIndex");
+    ASSERT_TRUE(inherit->isChecked());
+    ClickIn(newTool, inherit);
+    EXPECT_TRUE(image->isEnabled());
+    ClickIn(newTool, image);
+    QTest::keyClick(newTool->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    Type(newTool, "-1");
+    EXPECT_EQ(image->text(), "-1");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(newTool->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    Type(newTool, "0");
+    EXPECT_TRUE(ok->isEnabled());
+    ClickIn(newTool, ok);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Window("TCheckerToolDlg") == nullptr; }, 5000));
+    auto* lv = view->findChild<QTreeView*>("lv");
+    ASSERT_EQ(lv->model()->rowCount(), 1);
+    EXPECT_EQ(lv->model()->index(0, 2).data().toString(), "Inner");
+
+    // Escape closes a reopened New Tool dialog; the outer frame takes input again.
+    ClickIn(outer, bNew);
+    ASSERT_NE(Window("TCheckerToolDlg"), nullptr);
+    QTest::keyClick(Window("TCheckerToolDlg")->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Window("TCheckerToolDlg") == nullptr; }, 5000));
+    EXPECT_TRUE(view->isEnabled());
+
+    // The inner tool's own dialog (double-click its row) takes input and closes with Cancel.
+    const QPoint row = lv->visualRect(lv->model()->index(0, 2)).center();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Window("TCheckerToolConfigDlg") != nullptr; }, 5000));
+    QWidget* inner = Window("TCheckerToolConfigDlg");
+    EXPECT_FALSE(view->isEnabled());  // the outer toolbox waits meanwhile
+    EXPECT_TRUE(inner->isEnabled());
+    QPointer<QWidget> innerAlive = inner;
+    ClickIn(inner, inner->findChild<QPushButton*>("bClose"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !innerAlive || !innerAlive->isVisible(); }, 5000));
+    EXPECT_TRUE(view->isEnabled());
+
+    Click("bClear");
+    ClickIn(outer, outer->findChild<QPushButton*>("bOK"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->findChild<QWidget*>("CheckerToolConfigDlg") == nullptr; }, 5000));
+  });
+  EXPECT_EQ(Lines().filter("INFO Tools.vrk saved with Box").size(), 1) << Lines().join(" | ").toStdString();
+  const std::string saved = FileText(tools);
+  const size_t inner = saved.find("<Section name=\"Inner\">");
+  ASSERT_NE(inner, std::string::npos);
+  EXPECT_NE(saved.find("<Text name=\"Tool\">TBlob4</Text>", inner), std::string::npos);
 }

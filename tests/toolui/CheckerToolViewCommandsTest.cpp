@@ -478,6 +478,13 @@ TEST_F(ToolViewCommandsTest, ConfigDialogPlacementAndTheOuterFrame) {
   A("aNew")->trigger();
   ASSERT_NE(view->NewToolDialog(), nullptr);
   EXPECT_FALSE(outer.Frame()->isEnabled());
+  // the view's own dialog is not part of the frame it disables: it takes input
+  EXPECT_TRUE(view->NewToolDialog()->isEnabled());
+  auto* name = view->NewToolDialog()->findChild<QLineEdit*>("eToolName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->isEnabled());
+  QTest::keyClicks(name, "Typed");
+  EXPECT_EQ(name->text(), "Typed");
   view->NewToolDialog()->close();
   QCoreApplication::processEvents();
   EXPECT_TRUE(outer.Frame()->isEnabled());
@@ -488,6 +495,8 @@ TEST_F(ToolViewCommandsTest, ConfigDialogPlacementAndTheOuterFrame) {
   EXPECT_GT(view->ConfigDialog()->x(), outer.x());
   EXPECT_GT(view->ConfigDialog()->y(), outer.y());
   EXPECT_FALSE(outer.Frame()->isEnabled());
+  EXPECT_TRUE(view->ConfigDialog()->isEnabled());
+  EXPECT_TRUE(view->ConfigDialog()->bOK->isEnabled());
   view->ConfigDialog()->close();
   QCoreApplication::processEvents();
   EXPECT_TRUE(outer.Frame()->isEnabled());

@@ -385,6 +385,33 @@ TEST_F(ToolViewTest, NewToolDialogColourPlaneAndInheritedBoxes) {
   EXPECT_EQ(dlg.ColorPlane(), 3);
 }
 
+TEST_F(ToolViewTest, NewToolDialogTakesAClassClickedAfterTheName) {
+  Bind();
+  TCheckerToolDlg dlg(nullptr, nullptr, list, CheckerClassList());
+  dlg.show();
+  auto* ok = dlg.findChild<QPushButton*>("bOK");
+  QTest::keyClicks(dlg.findChild<QLineEdit*>("eToolName"), "Fresh");
+  EXPECT_FALSE(ok->isEnabled());  // no class yet
+  auto* groups = dlg.findChild<QTreeWidget*>("lvGroup");
+  QTreeWidgetItem* all = groups->topLevelItem(groups->topLevelItemCount() - 1);
+  QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(all).center());
+  auto* classes = dlg.findChild<QTreeWidget*>("lvTool");
+  const QList<QTreeWidgetItem*> dummy = classes->findItems("DummyTool", Qt::MatchExactly);
+  ASSERT_EQ(dummy.size(), 1);
+  classes->scrollToItem(dummy[0]);
+  QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(dummy[0]).center());
+  EXPECT_EQ(dlg.SelectedClassName(), "TDummyTool");
+  EXPECT_TRUE(ok->isEnabled());  // the click's selection counts at once
+  // "-1" is refused, "0" taken
+  auto* image = dlg.findChild<QLineEdit*>("eImageIndex");
+  image->selectAll();
+  QTest::keyClicks(image, "-1");
+  EXPECT_FALSE(ok->isEnabled());
+  image->selectAll();
+  QTest::keyClicks(image, "0");
+  EXPECT_TRUE(ok->isEnabled());
+}
+
 TEST_F(ToolViewTest, ImportDialogPlansIndexesAndNamesConflicts) {
   // Three new tools into an empty list.
   TChecker source;

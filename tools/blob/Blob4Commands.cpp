@@ -49,14 +49,7 @@ std::string TBlob4::PolygonFilePath(const std::string& fileName) const {
 
 bool TBlob4::LoadPolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  const std::string path = PolygonFilePath(fileName);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
-  const std::string s = text.str();
-  Polygons.SetPolygonsText(s.substr(0, s.find('\0')));
+  blob::SetPolygonsFromFile(Polygons, blob::ReadPolygonFile(PolygonFilePath(fileName), fileName), fileName);
   return true;
 }
 

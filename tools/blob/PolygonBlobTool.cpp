@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "checker/Checker.h"
+#include "checker/PolygonFile.h"
 #include "checker/RoiCommands.h"
 #include "foundation/NamedValues.h"
 #include "foundation/OutsideInput.h"
@@ -27,6 +26,13 @@ std::string FormatInt(const char* format, int value) {
   char buf[160];
   std::snprintf(buf, sizeof buf, format, value);
   return buf;
+}
+
+std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& fileName) {
+  std::string path, why;
+  if (!ResolveInsideFolder(tool.Checker().BasePath, fileName, path, &why))
+    throw std::runtime_error("Polygon file \"" + fileName + "\" refused: " + why);
+  return path;
 }
 
 }  // namespace blob
@@ -77,12 +83,7 @@ void TPolygonBlobTool::ForgetItems(const std::vector<const TVectorItem*>& items)
 
 bool TPolygonBlobTool::LoadPolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  Polygons.SetPolygonsText(s.substr(0, s.find('\0')));
+  blob::SetPolygonsFromFile(Polygons, blob::ReadPolygonFile(blob::PolygonFilePath(*this, fileName), fileName), fileName);
   return true;
 }
 
@@ -90,7 +91,8 @@ bool TPolygonBlobTool::SavePolygonFile(const std::string& fileName) {
   if (fileName.empty()) return false;
   // a failed write keeps the file as it was
   std::string why;
-  if (!WriteFileAtomic(fileName, Polygons.GetPolygonsText(), &why)) throw std::runtime_error(why);
+  if (!WriteFileAtomic(blob::PolygonFilePath(*this, fileName), Polygons.GetPolygonsText(), &why))
+    throw std::runtime_error("Cannot write file \"" + fileName + "\": " + why);
   return true;
 }
 
@@ -262,7 +264,14 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     list.MoveAll(true, x, y, a);
     return true;
   }
+  // a malformed points text changes nothing
+  const auto wellFormed = [&](const std::string& value) {
+    const std::string error = PolygonCommandError(value);
+    if (!error.empty()) tool.ReportError(error);
+    return error.empty();
+  };
   if (IsSetRoiCmd(cmd) && ((params == 3 && cmd.HasKey("NUMBER")) || params == 2)) {
+    if (!wellFormed(cmd.GetValue("VALUE"))) return false;
     int n = 1;
     // a number that would append polygons without end is out of range
     if (params == 3 && !CommandNumber(tool, cmd, kMaxPolygons, n)) return false;
@@ -274,6 +283,7 @@ bool PolygonCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& cmd,
     return true;
   }
   if (cmd.IsCommand("ADD") && cmd.ValueEquals("OBJECT", "ROI") && cmd.HasKey("VALUE") && params == 2) {
+    if (!wellFormed(cmd.GetValue("VALUE"))) return false;
     list.SetPolygonText(list.Add(), SetListKind(cmd.GetValue("VALUE"), 1));
     return true;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/PolygonFile.h"
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
 
@@ -50,8 +51,9 @@ class TPolygonBlobTool : public TVisualCheckerTool {
   bool DependsOn(const TCustomCheckerTool* tool) const override;
   void ForgetItems(const std::vector<const TVectorItem*>& items) override;
 
-  // The polygon file: its text (up to a zero byte) gives the list; false for an empty name.  A
-  // file that cannot be opened or created raises std::runtime_error.
+  // The polygon file, named inside the configuration's folder: its text (up to a zero byte)
+  // gives the list; false for an empty name.  A refused name, or a file that cannot be opened,
+  // read (no regular file, too large) or created raises std::runtime_error.
   bool LoadPolygonFile(const std::string& fileName);
   bool SavePolygonFile(const std::string& fileName);
 
@@ -109,6 +111,12 @@ class TPolygonBlobTool : public TVisualCheckerTool {
 };
 
 namespace blob {
+using ::zyl::kMaxPolygonFileBytes;
+using ::zyl::ReadPolygonFile;
+using ::zyl::SetPolygonsFromFile;
+// A polygon file's name resolved inside the configuration's folder of `tool`; a refused name
+// raises std::runtime_error.
+std::string PolygonFilePath(const TCustomCheckerTool& tool, const std::string& fileName);
 // "%s[%d]" names of indexed results.
 std::string IndexedName(const std::string& name, int index);
 // A text of `format` with one integer filled in.

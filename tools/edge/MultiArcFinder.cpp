@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "checker/PolygonFile.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
@@ -156,8 +157,15 @@ bool TMultiArcFinder::CommandIndex(const TZylCmd& cmd, int& n, bool checkRange) 
 
 bool TMultiArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   const int keys = cmd.GetCount();
+  // a malformed points text is reported and changes nothing, in the list or in the frame
+  const auto wellFormed = [this](const std::string& value) {
+    const std::string error = PolygonCommandError(value);
+    if (!error.empty()) ReportError(error);
+    return error.empty();
+  };
   if (IsSetRoiCmd(cmd) && cmd.HasKey("VALUE")) {
     const std::string value = cmd.GetValue("VALUE");
+    if (!wellFormed(value)) return false;
     if (ConfigFrameOpen && OnPasteToActive) return OnPasteToActive(value);
     if (keys == 3 && cmd.HasKey("NUMBER")) {
       int n = 0;
@@ -173,7 +181,7 @@ bool TMultiArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
     }
   }
   if (cmd.IsCommand("ADD") && keys == 2 && cmd.ValueEquals("OBJECT", "ROI")) {
-    if (!cmd.HasKey("VALUE")) return false;
+    if (!cmd.HasKey("VALUE") || !wellFormed(cmd.GetValue("VALUE"))) return false;
     const int i = polygons_->Add();
     polygons_->SetPolygonText(i, SetListKind(cmd.GetValue("VALUE"), 0));
     return true;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "checker/DynVar.h"
+#include "checker/PolygonFile.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "foundation/TextForms.h"
@@ -58,12 +59,23 @@ bool CommandIndex(TCustomCheckerTool& tool, const TZylCmd& cmd, int limit, int& 
   return true;
 }
 
-// An empty polygon takes the value as its points; others are placed by it.  A lone point
-// "(x;y)" counts as a one-point list.
-void PlaceFrom(TXPolygonList& list, int i, std::string value) {
+// A lone point "(x;y)" counts as a one-point list.
+std::string AsPointsValue(std::string value) {
   if (StrToXYfArr(value).empty() && value.size() > 2 && value.front() == '(' && value.back() == ')' &&
       value.find('(', 1) == std::string::npos)
     value = "(" + value + ")";
+  return value;
+}
+
+// A malformed points text is reported and changes nothing.
+bool WellFormed(TCustomCheckerTool& tool, const std::string& value) {
+  const std::string error = PolygonCommandError(value);
+  if (!error.empty()) tool.ReportError(error);
+  return error.empty();
+}
+
+// An empty polygon takes the value as its points; others are placed by it.
+void PlaceFrom(TXPolygonList& list, int i, const std::string& value) {
   if (list.GetPoints(i).empty() || !list.PlaceOne(i, value)) list.SetPolygonText(i, value);
 }
 
@@ -74,23 +86,26 @@ bool PolygonListCommand(TCustomCheckerTool& tool, TXPolygonList& list, TZylCmd& 
   const int keys = cmd.GetCount();
   const bool roi = cmd.ValueEquals("OBJECT", "ROI");
   if (cmd.IsCommand("SET") && roi && cmd.HasKey("VALUE") && keys == 2) {
+    const std::string value = AsPointsValue(cmd.GetValue("VALUE"));
+    result = WellFormed(tool, value);
+    if (!result) return true;
     if (list.Count() == 0) list.Add();
-    PlaceFrom(list, 0, cmd.GetValue("VALUE"));
-    result = true;
+    PlaceFrom(list, 0, value);
     return true;
   }
   if (cmd.IsCommand("SET") && roi && cmd.HasKey("VALUE") && cmd.HasKey("NUMBER") && keys == 3) {
+    const std::string value = AsPointsValue(cmd.GetValue("VALUE"));
     int i = 0;
-    result = CommandIndex(tool, cmd, kMaxNumber, i);
+    result = WellFormed(tool, value) && CommandIndex(tool, cmd, kMaxNumber, i);
     if (result) {
       while (list.Count() <= i) list.Add();
-      PlaceFrom(list, i, cmd.GetValue("VALUE"));
+      PlaceFrom(list, i, value);
     }
     return true;
   }
   if (cmd.IsCommand("ADD") && roi && cmd.HasKey("VALUE") && keys == 2) {
-    list.SetPolygonText(list.Add(), cmd.GetValue("VALUE"));
-    result = true;
+    result = WellFormed(tool, cmd.GetValue("VALUE"));
+    if (result) list.SetPolygonText(list.Add(), cmd.GetValue("VALUE"));
     return true;
   }
   if (cmd.IsCommand("GET") && keys == 1 && cmd.ValueEquals("OBJECT", "COUNT")) {

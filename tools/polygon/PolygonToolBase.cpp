@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "checker/Checker.h"
 #include "checker/CheckerUtils.h"
 #include "checker/ImageCache.h"
+#include "checker/PolygonFile.h"
 #include "checker/RoiCommands.h"
 #include "checker/ToolMapping.h"
 #include "foundation/LinesPlanes.h"
@@ -259,13 +258,7 @@ bool TPolygonToolBase::LoadPathFile(const std::string& fileName) {
   std::string path, why;
   if (!ResolveInsideFolder(Checker().BasePath, fileName, path, &why))
     throw std::runtime_error("Polygon file \"" + fileName + "\" refused: " + why);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
-  const std::string s = text.str();
-  polygons_.SetPolygonsText(s.substr(0, s.find('\0')));
+  SetPolygonsFromFile(polygons_, ReadPolygonFile(path, fileName), fileName);
   return true;
 }
 
@@ -312,6 +305,16 @@ bool TPolygonToolBase::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& r
   const int keys = cmd.GetCount();
   const bool roi = cmd.ValueEquals("OBJECT", "ROI");
   const bool setRoi = cmd.IsCommand("SET") && roi && cmd.HasKey("VALUE") && keys >= 2;
+  const bool addRoi = cmd.IsCommand("ADD") && roi && cmd.HasKey("VALUE") && keys == 2;
+  // a malformed points text changes nothing, in the list or in the frame's editor
+  if ((setRoi && (keys == 2 || (keys == 3 && cmd.HasKey("NUMBER")))) || addRoi) {
+    const std::string error = PolygonCommandError(cmd.GetValue("VALUE"));
+    if (!error.empty()) {
+      ReportError(error);
+      result = false;
+      return true;
+    }
+  }
   if (setRoi && keys == 3 && cmd.HasKey("NUMBER")) {
     // a NUMBER that names no polygon never reaches the list (nor the frame's editor)
     int n = 0;
@@ -362,7 +365,7 @@ bool TPolygonToolBase::PolygonCommand(TZylCmd& cmd, std::string& answer, bool& r
     result = true;
     return true;
   }
-  if (cmd.IsCommand("ADD") && roi && cmd.HasKey("VALUE") && keys == 2) {
+  if (addRoi) {
     polygons_.SetPolygonText(polygons_.Add(), cmd.GetValue("VALUE"));
     ReloadFrame();
     result = true;

@@ -112,7 +112,8 @@ class TPolygonToolBase : public TVisualCheckerTool {
   TXPolygonList& Polygons() { return polygons_; }
   const TXPolygonList& Polygons() const { return polygons_; }
   // The polygon file, resolved inside the configuration's folder: false for an empty name;
-  // a refused, missing or unreadable file raises (std::runtime_error) and changes nothing.
+  // a refused, missing or unreadable file (no regular file, more than kMaxPolygonFileBytes) or
+  // a malformed text raises (std::runtime_error) and changes nothing.
   bool LoadPathFile(const std::string& fileName);
   bool SavePathFile(const std::string& fileName);
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
+#include "checker/PolygonFile.h"
 #include "foundation/OutsideInput.h"
 #include "foundation/TextForms.h"
 #include "foundation/XInifile.h"
@@ -116,15 +115,7 @@ std::string TPolyLineGapFinder::PathFilePath(const std::string& fileName) const 
 
 bool TPolyLineGapFinder::LoadPathFile(const std::string& fileName) {
   if (fileName.empty()) return false;
-  const std::string path = PathFilePath(fileName);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::string text(MaxPathFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > MaxPathFileBytes) throw std::runtime_error("File \"" + fileName + "\" is too large");
-  Polygons.SetPolygonsText(text.substr(0, text.find('\0')));
+  SetPolygonsFromFile(Polygons, ReadPolygonFile(PathFilePath(fileName), fileName), fileName);
   return true;
 }
 

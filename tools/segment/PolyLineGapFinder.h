@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/PolygonFile.h"
 #include "checker/PolygonList.h"
 #include "checker/VisualCheckerTool.h"
 #include "tools/segment/SegmentCommon.h"
@@ -45,7 +46,7 @@ class TPolyLineGapFinder : public segment::TSegmentTool {
  public:
   static constexpr const char* ToolClassName = "TPolyLineGapFinder";
   static constexpr const char* ConfigFrameClass = "TPolyLineGapFinderConfig";
-  static constexpr size_t MaxPathFileBytes = size_t(16) << 20;
+  static constexpr size_t MaxPathFileBytes = kMaxPolygonFileBytes;
 
   TPolyLineGapFinder(TChecker& checker, const std::string& name);
   ~TPolyLineGapFinder() override;
@@ -61,7 +62,8 @@ class TPolyLineGapFinder : public segment::TSegmentTool {
   bool FindGaps(void* image);
   // The definition file (a points text of several polygons), resolved inside the
   // configuration's folder; false for an empty name.  A file that cannot be read or written,
-  // lies outside the folder or is too large raises std::runtime_error.
+  // lies outside the folder, is no regular file, is too large or holds a malformed text raises
+  // std::runtime_error (the list stays as it was).
   bool LoadPathFile(const std::string& fileName);
   bool SavePathFile(const std::string& fileName);
   // The polygon adjustment: true when an adjusted polygon was stored (and written back).

@@ -342,10 +342,18 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
   return true;
 }
 
-std::string TTemplateFinder3::TemplateFilePath() const { return ExpandRelativePath(Checker().BasePath, S("TemplateFile")); }
+std::string TTemplateFinder3::TemplateFilePath() const {
+  std::string path;
+  return ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path) ? path : S("TemplateFile");
+}
 
 bool TTemplateFinder3::LoadTemplateFile() {
-  const std::string path = TemplateFilePath();
+  // the stored name, like one given by command, stays inside the configuration's folder
+  std::string path, why;
+  if (!ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path, &why)) {
+    ReportError("Error reading XML file: " + S("TemplateFile") + " (" + why + ")");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   std::string text;
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -371,8 +379,13 @@ bool TTemplateFinder3::LoadTemplateFile() {
 }
 
 bool TTemplateFinder3::SaveTemplateFile() {
+  std::string path, why;
+  if (!ResolveInsideFolder(Checker().BasePath, S("TemplateFile"), path, &why)) {
+    ReportError("Error writing XML file: " + S("TemplateFile") + " (" + why + ")");
+    return false;
+  }
   // a failed write keeps the file as it was
-  return WriteFileAtomic(TemplateFilePath(), S("VrkXML"));
+  return WriteFileAtomic(path, S("VrkXML"));
 }
 
 void TTemplateFinder3::TemplatesChanged(bool resetStatistics) {

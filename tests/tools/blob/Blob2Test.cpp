@@ -262,23 +262,25 @@ TEST_F(Blob2Test, SettingsRoundTripAndAMissingPolygonFileStillLoads) {
   ASSERT_FALSE(notes.empty());
   EXPECT_NE(notes[0].find("Error reading file: /nonexistent/polygons.txt"), std::string::npos) << notes[0];
 
-  // and a real one replaces them
-  const auto file = std::filesystem::temp_directory_path() / "zyl_blob2_polygons.txt";
+  // and a real one in the configuration's folder replaces them
+  const auto folder = std::filesystem::temp_directory_path();
+  const auto file = folder / "zyl_blob2_polygons.txt";
   {
     std::ofstream out(file);
     out << "[(0;0)(0;5)(5;5)][(10;10)(10;15)(15;15)]";
   }
-  ASSERT_TRUE(d->LoadPolygonFile(file.string()));
+  third.BasePath = list.BasePath = folder.string();
+  ASSERT_TRUE(d->LoadPolygonFile(file.filename().string()));
   EXPECT_EQ(d->Polygons.Count(), 2);
   EXPECT_FALSE(d->LoadPolygonFile(""));
   // saving over it: a write that fails part-way keeps the old file whole
   for (int i = 0; i < 400; ++i) d->Polygons.SetPolygonText(d->Polygons.Add(), "[(1.25;2.5)(3.75;4.5)(5.125;6.25)]");
-  EXPECT_FALSE(test::SucceedsWithFileLimit(1024, [&] { return d->SavePolygonFile(file.string()); }));
+  EXPECT_FALSE(test::SucceedsWithFileLimit(1024, [&] { return d->SavePolygonFile(file.filename().string()); }));
   TBlob2* e = dynamic_cast<TBlob2*>(list.AddTool(0, "TBlob2", "B2e"));
-  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  ASSERT_TRUE(e->LoadPolygonFile(file.filename().string()));
   EXPECT_EQ(e->Polygons.Count(), 2);
-  ASSERT_TRUE(test::SucceedsWithFileLimit(1 << 20, [&] { return d->SavePolygonFile(file.string()); }));
-  ASSERT_TRUE(e->LoadPolygonFile(file.string()));
+  ASSERT_TRUE(test::SucceedsWithFileLimit(1 << 20, [&] { return d->SavePolygonFile(file.filename().string()); }));
+  ASSERT_TRUE(e->LoadPolygonFile(file.filename().string()));
   EXPECT_EQ(e->Polygons.Count(), 402);
   std::filesystem::remove(file);
 }

@@ -83,6 +83,18 @@ TEST_F(MultiArcFinderTest, PolygonCommands) {
   TZylCmd bad("CLEAR;OBJECT=ROI;NUMBER=x");
   EXPECT_FALSE(f->ExecuteCmd(bad, answer));
   EXPECT_NE(errors.back().find("ERROR: ExecuteCmd index \"x\" not valid"), std::string::npos);
+  // a malformed points text: reported, the list keeps its centres
+  const std::string kept = f->Polygons().SaveToText();
+  for (const char* command : {"SET;OBJECT=ROI;VALUE=[(0;0)!0;10)(10;10)]", "SET;OBJECT=ROI;NUMBER=2;VALUE=[(0;0)!0;10)(10;10)]",
+                              "ADD;OBJECT=ROI;VALUE=[(0;0)!0;10)(10;10)]"}) {
+    errors.clear();
+    TZylCmd malformed(command);
+    EXPECT_FALSE(f->ExecuteCmd(malformed, answer)) << command;
+    ASSERT_FALSE(errors.empty()) << command;
+    EXPECT_NE(errors.back().find("ERROR: ExecuteCmd polygon \"[(0;0)!0;10)(10;10)]\" not valid: "), std::string::npos)
+        << errors.back();
+    EXPECT_EQ(f->Polygons().SaveToText(), kept) << command;
+  }
   TZylCmd clear("CLEAR;OBJECT=ROI;NUMBER=3");
   ASSERT_TRUE(f->ExecuteCmd(clear, answer));
   EXPECT_TRUE(f->Polygons().GetPoints(2).empty());

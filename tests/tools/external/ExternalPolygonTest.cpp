@@ -59,6 +59,23 @@ TEST_F(Polygons, NumbersOutsideTheListAreRefusedWithTheirMessage) {
   EXPECT_EQ(p->Polygons().Count(), 0);
 }
 
+TEST_F(Polygons, AMalformedPointsTextIsRefusedWithItsMessageAndTheListStays) {
+  auto* p = Add<TExternalPolygon>("P");
+  ASSERT_TRUE(Cmd(*p, "ADD;OBJECT=ROI;VALUE=((0;0)(10;0)(10;10))"));
+  const std::string before = p->Polygons().SaveToText();
+  for (const char* value : {"[(0;0)!0;10)(10;10)]", "((0;0)(10;x))", "[(1;1)(2;2)"}) {
+    for (const std::string command : {"SET;OBJECT=ROI;VALUE=", "SET;OBJECT=ROI;NUMBER=2;VALUE=", "ADD;OBJECT=ROI;VALUE="}) {
+      errors.clear();
+      EXPECT_FALSE(Cmd(*p, command + value)) << command << value;
+      EXPECT_TRUE(HasError("ERROR: ExecuteCmd polygon \"" + std::string(value) + "\" not valid: ")) << command << value;
+      EXPECT_EQ(p->Polygons().SaveToText(), before) << command << value;
+    }
+  }
+  // a lone point still counts as a one-point list
+  EXPECT_TRUE(Cmd(*p, "SET;OBJECT=ROI;NUMBER=2;VALUE=(5;6)"));
+  EXPECT_EQ(p->Polygons().GetPoints(1).size(), 1u);
+}
+
 TEST_F(Polygons, ExecutePublishesEveryPolygon) {
   auto* p = Add<TExternalPolygon>("P");
   ASSERT_TRUE(Cmd(*p, "ADD;OBJECT=ROI;VALUE=((0;0)(10;0)(10;10))"));

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "checker/CheckerClassList.h"
+#include "checker/PolygonFile.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
 #include "tests/support/ToolChecks.h"
@@ -80,6 +82,10 @@ TEST_P(PolygonCommandsTest, BadNumbersAndValuesChangeNothing) {
       {"SET;OBJECT=ROI;NUMBER=99999;VALUE=[(1;1)(2;2)(3;1)]", "ERROR: ExecuteCmd index \"99999\" out of range"},
       {"SET;OBJECT=ROI;NUMBER=two;VALUE=[(1;1)(2;2)(3;1)]", "ERROR: ExecuteCmd index \"two\" not valid"},
       {"GET;OBJECT=ROI;NUMBER=1.5", "ERROR: ExecuteCmd index \"1.5\" not valid"},
+      // a malformed points text: the list and the open frame's editor keep theirs
+      {"SET;OBJECT=ROI;VALUE=[(0;0)!0;10)(10;10)]", "ERROR: ExecuteCmd polygon \"[(0;0)!0;10)(10;10)]\" not valid: "},
+      {"SET;OBJECT=ROI;NUMBER=2;VALUE=[(0;0)(0;10)(10;10)", "ERROR: ExecuteCmd polygon \"[(0;0)(0;10)(10;10)\" not valid: "},
+      {"ADD;OBJECT=ROI;VALUE=[(0;0)(0;x)(10;10)]", "ERROR: ExecuteCmd polygon \"[(0;0)(0;x)(10;10)]\" not valid: "},
       {"SET;OBJECT=ROI;NUMBER=2;VALUE=nothing", ""},
       {"SET;OBJECT=ROI;VALUE=nothing", ""},
       {"DELETEALL;X=1", ""},
@@ -140,6 +146,59 @@ TEST_P(PolygonCommandsTest, PolygonFileStaysInsideTheConfigurationFolder) {
   third.BasePath = dir.string();
   test::LoadToolsXml(third, test::SaveToolsXml(*list));
   EXPECT_EQ(dynamic_cast<TPolygonToolBase*>(third.GetTool(0))->Polygons().Count(), 2);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_P(PolygonCommandsTest, APipeAnOversizedOrAMalformedPolygonFileIsRefusedWithItsText) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zyl_polygon_file_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  list->BasePath = dir.string();
+  const std::string good = List().GetPolygonsText();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // never waited on
+  std::ofstream(dir / "big.txt", std::ios::binary) << std::string(kMaxPolygonFileBytes + 1, ' ');
+  std::ofstream(dir / "bad.txt", std::ios::binary) << "[(1;1)(1;9)(9;9)][(0;0)!0;10)(10;10)]";
+  std::filesystem::create_directories(dir / "folder");
+  struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"fifo", "Cannot open file \"fifo\": not a regular file"},
+      {"folder", "Cannot open file \"folder\": not a regular file"},
+      {"big.txt", "File \"big.txt\" is too large"},
+      {"bad.txt", "File \"bad.txt\" holds no valid polygon list (polygon 2: "},
+  };
+  for (const auto& c : cases) {
+    std::string thrown = "(nothing thrown)";
+    try {
+      tool->LoadPathFile(c.name);
+    } catch (const std::exception& e) {
+      thrown = e.what();
+    }
+    EXPECT_EQ(thrown.rfind(c.text, 0), 0u) << thrown;
+    EXPECT_EQ(List().GetPolygonsText(), good) << c.name;
+  }
+  std::ofstream(dir / "fits.txt", std::ios::binary) << "[(0;0)(0;5)(5;5)]" + std::string(kMaxPolygonFileBytes - 17, ' ');
+  ASSERT_TRUE(tool->LoadPathFile("fits.txt"));
+  EXPECT_EQ(List().GetPoints(0).size(), 3u);
+  EXPECT_EQ(List().GetPoints(0)[2].x, 5.0f);
+
+  // read at start-up: reported, the stored polygons stay
+  tool->SetText("Pathfile", "fifo");
+  tool->SetParam("ReadFileAtStartup", 1);
+  TChecker other;
+  std::vector<std::string> messages;
+  other.BasePath = dir.string();
+  other.OnError = [&](void*, const std::string& t) { messages.push_back(t); };
+  other.OnWarning = other.OnError;
+  test::LoadToolsXml(other, test::SaveToolsXml(*list));
+  auto* copy = dynamic_cast<TPolygonToolBase*>(other.GetTool(0));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Polygons().GetPolygonsText(), List().GetPolygonsText());
+  bool told = false;
+  for (const std::string& m : messages)
+    told = told || m.find("Error reading file: fifo (Cannot open file \"fifo\": not a regular file)") != std::string::npos;
+  EXPECT_TRUE(told);
   std::filesystem::remove_all(dir);
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "checker/PolygonFile.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
 #include "tests/tools/segment/GapScenes.h"
@@ -248,6 +250,60 @@ TEST_F(GapFinderFileTest, TheDefinitionFileIsReadFromInsideTheFolderOnly) {
   }
   EXPECT_THROW(gf->LoadPathFile("big.txt"), std::runtime_error);
   EXPECT_EQ(gf->Polygons.Count(), 2);
+}
+
+TEST_F(GapFinderFileTest, APipeAnOversizedOrAMalformedFileIsRefusedWithItsTextAndTheLinesStay) {
+  Line("[(50;10)(50;190)]");
+  Line("{(1;2)(3;4)(5;6)}");
+  const std::string good = gf->Polygons.GetPolygonsText();
+  const auto thrown = [&](const char* name) -> std::string {
+    try {
+      gf->LoadPathFile(name);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(nothing thrown)";
+  };
+  // a pipe of that name is never waited on
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  // a file one byte over the limit, and one that just fits
+  {
+    std::ofstream big(folder / "big.txt", std::ios::binary);
+    big << std::string(kMaxPolygonFileBytes + 1, ' ');
+    std::ofstream bad(folder / "bad.txt", std::ios::binary);
+    bad << "[(1;1)(1;2)][(0;0)!0;10)(10;10)]";
+  }
+  struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"fifo", "Cannot open file \"fifo\": not a regular file"},
+      {"big.txt", "File \"big.txt\" is too large"},
+      {"bad.txt", "File \"bad.txt\" holds no valid polygon list (polygon 2: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(thrown(c.name).rfind(c.text, 0), 0u) << thrown(c.name);
+    EXPECT_EQ(gf->Polygons.GetPolygonsText(), good) << c.name;
+  }
+  {
+    std::ofstream fits(folder / "fits.txt", std::ios::binary);
+    fits << "[(0;0)(0;5)]" + std::string(kMaxPolygonFileBytes - 12, ' ');
+  }
+  ASSERT_TRUE(gf->LoadPathFile("fits.txt"));
+  EXPECT_EQ(gf->Polygons.Count(), 1);
+  // at start-up the pipe is reported and the load goes on with the stored lines
+  TVrkXXInifile store("Tools");
+  gf->WriteConfig(store, "GF");
+  store.WriteBool("GF", "ReadFileAtStartup", true);
+  store.WriteString("GF", "Pathfile", "fifo");
+  std::vector<std::string> notes;
+  list.OnError = [&](void*, const std::string& t) { notes.push_back(t); };
+  list.OnWarning = list.OnError;
+  gf->ReadConfig(store, "GF");
+  EXPECT_EQ(gf->Polygons.Count(), 1);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes.back().find("Error reading file: fifo (Cannot open file \"fifo\": not a regular file)"), std::string::npos)
+      << notes.back();
 }
 
 TEST_F(GapFinderFileTest, SettingsReadBackAndTheFileAtStartupIsReportedWhenItFails) {

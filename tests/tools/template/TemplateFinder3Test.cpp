@@ -817,6 +817,37 @@ TEST_F(TemplateFinder3Test, TemplateFilesRoundTripAndBadFilesChangeNothing) {
   std::remove(bad.c_str());
 }
 
+TEST_F(TemplateFinder3Test, AStoredTemplateFileNameStaysInsideTheConfigurationFolder) {
+  // the setting as a configuration file may hold it, without the command's check
+  const std::filesystem::path folder = TempPath("folder");
+  std::filesystem::create_directories(folder);
+  list.BasePath = folder.string();
+  const std::string outside = TempPath("outside.xml");
+  { std::ofstream(outside) << "kept"; }
+  Add(Texture(14, 18, 84), "one", {7, 9});
+  Commit();
+  for (const std::string& name : {outside, std::string("../") + std::filesystem::path(outside).filename().string()}) {
+    tf->SetText("TemplateFile", name);
+    errors.clear();
+    EXPECT_FALSE(tf->SaveTemplateFile()) << name;
+    EXPECT_TRUE(HasError("Error writing XML file: " + name + " (")) << name;
+    errors.clear();
+    EXPECT_FALSE(tf->LoadTemplateFile()) << name;
+    EXPECT_TRUE(HasError("Error reading XML file: " + name + " (")) << name;
+    EXPECT_EQ(tf->Templates.size(), 1u);
+  }
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
+  // inside the folder both work
+  tf->SetText("TemplateFile", "set.xml");
+  ASSERT_TRUE(tf->SaveTemplateFile());
+  EXPECT_TRUE(std::filesystem::exists(folder / "set.xml"));
+  ASSERT_TRUE(tf->LoadTemplateFile());
+  EXPECT_EQ(tf->Templates.size(), 1u);
+  std::filesystem::remove_all(folder);
+  std::remove(outside.c_str());
+}
+
 TEST_F(TemplateFinder3Test, BadImageAndTooSmallPicture) {
   EXPECT_FALSE(tf->Execute(nullptr));
   EXPECT_EQ(S("StatusText"), "Bad image pointer");

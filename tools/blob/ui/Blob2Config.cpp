@@ -90,7 +90,14 @@ int TLimitControls::Place(QWidget* g, QGridLayout* grid, int row, const QString&
 
 void BrowsePolygonFile(QWidget* frame, QLineEdit* fileName) {
   const QString name = ZylPrompt().OpenFileName("", fileName->text(), "All files (*)", frame);
-  if (!name.isEmpty()) fileName->setText(name);
+  if (name.isEmpty()) return;
+  // a file inside the configuration's folder is named relative to it
+  auto* config = qobject_cast<TCustomCheckerToolConfig*>(frame);
+  const QString base = config && config->Checker() ? ToQ(config->Checker()->BasePath) : QString();
+  if (!base.isEmpty() && name.startsWith(base + "/"))
+    fileName->setText(name.mid(base.size() + 1));
+  else
+    fileName->setText(name);
 }
 
 bool LoadPolygonFileOf(QWidget* frame, TPolygonBlobTool& tool, const QString& fileName) {

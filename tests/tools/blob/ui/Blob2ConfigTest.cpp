@@ -138,7 +138,8 @@ TEST_F(Blob2ConfigTest, PolygonFileButtons) {
   EXPECT_EQ(tool->Polygons.Count(), 1);  // the list stays
 
   QTemporaryDir dir;
-  const QString name = dir.filePath("polygons.txt");
+  list.BasePath = dir.path().toStdString();  // names are taken inside the configuration's folder
+  const QString name = "polygons.txt";
   frame->eFilename->setText(name);
   QTest::mouseClick(frame->bSave, Qt::LeftButton);
   const std::string saved = tool->Polygons.GetPolygonsText();
@@ -150,12 +151,24 @@ TEST_F(Blob2ConfigTest, PolygonFileButtons) {
   EXPECT_EQ(prompt->Messages().size(), 2);
 
   // a file that cannot be opened is reported, not thrown out of the click
-  frame->eFilename->setText(dir.filePath("missing/none.txt"));
+  frame->eFilename->setText("missing/none.txt");
   QTest::mouseClick(frame->bLoad, Qt::LeftButton);
   EXPECT_EQ(prompt->Messages().size(), 3);
-  prompt->FileNames = {name};
+  // a name outside the folder is refused for both
+  frame->eFilename->setText(dir.filePath(name));
+  QTest::mouseClick(frame->bLoad, Qt::LeftButton);
+  QTest::mouseClick(frame->bSave, Qt::LeftButton);
+  ASSERT_EQ(prompt->Messages().size(), 5);
+  EXPECT_TRUE(prompt->Messages()[3].startsWith("Polygon file \"" + dir.filePath(name) + "\" refused: "))
+      << prompt->Messages()[3].toStdString();
+  EXPECT_TRUE(prompt->Messages()[4].startsWith("Polygon file \"" + dir.filePath(name) + "\" refused: "));
+  EXPECT_EQ(tool->Polygons.GetPolygonsText(), saved);
+  // browsing names a file inside the folder relative to it, any other as it is
+  prompt->FileNames = {dir.filePath(name), "/elsewhere/p.txt"};
   QTest::mouseClick(frame->bBrowse, Qt::LeftButton);
   EXPECT_EQ(frame->eFilename->text(), name);
+  QTest::mouseClick(frame->bBrowse, Qt::LeftButton);
+  EXPECT_EQ(frame->eFilename->text(), "/elsewhere/p.txt");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,7 +263,8 @@ TEST_P(PolygonRoiPageTest, CopyPutsTheShapeOnTheClipboard) {
 TEST_P(PolygonRoiPageTest, FileButtonsWorkOnTheEditorsList) {
   TScopedPrompt prompt;
   QTemporaryDir dir;
-  const QString name = dir.filePath("polygons.txt");
+  list.BasePath = dir.path().toStdString();  // names are taken inside the configuration's folder
+  const QString name = "polygons.txt";
   editor->SetPolygons(nullptr);
   ShowAddPage();
   SetNumbers("10", "10", "6", "4", "0", "3");
@@ -279,6 +281,7 @@ TEST_P(PolygonRoiPageTest, FileButtonsWorkOnTheEditorsList) {
   EXPECT_EQ(editor->Polygons().GetPolygonsText(), text);
   EXPECT_EQ(tool->Polygons.GetPolygonsText(), text);
   EXPECT_TRUE(prompt->Messages().empty());
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(name)));
 
   E("eFilename")->setText("");
   QTest::mouseClick(W<QPushButton>("bLoad"), Qt::LeftButton);
