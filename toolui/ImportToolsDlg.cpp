@@ -62,7 +62,7 @@ TImportToolsDlg::TImportToolsDlg(QWidget* owner, int insertIndex, TCheckerClipbo
   lv_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lv_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lv_->setHeaderLabels({"Action", "Index", "Name", "Group", "Type"});
-  const int widths[] = {125, 50, 115, 125, 125};
+  const int widths[] = {100, 65, 125, 125, 125};
   for (int c = 0; c < 5; ++c) lv_->setColumnWidth(c, widths[c]);
   lv_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
 
