@@ -11,6 +11,7 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/SharedDialogs.h"
 
@@ -166,6 +167,8 @@ void TImportToolsDlg::Update() {
     icons_.push_back(icon);
   }
   UpdateIndexes();
+  // Columns widen where the font would cut a text (a check box, a mark and "Overwrite").
+  FitColumnsToContents(lv_);
   updating_ = false;
   UpdateStatus();
 }
