@@ -24,7 +24,8 @@ class InvariantWriter {
 
   void Num(double v) {
     char buf[400];
-    int n = precision_ < 0 ? std::snprintf(buf, sizeof buf, "%g", v)
+    // A negative precision is the general form with 15 significant digits.
+    int n = precision_ < 0 ? std::snprintf(buf, sizeof buf, "%.15g", v)
                            : std::snprintf(buf, sizeof buf, "%.*f", precision_, v);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof buf) {

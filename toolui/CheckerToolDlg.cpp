@@ -414,7 +414,7 @@ void TCheckerToolDlg::lvToolSelectItem() {
 void TCheckerToolDlg::UpdateControls() {
   if (!bOK_) return;
   std::string name = ToolName();
-  bool ok = IsValidToolName(name);
+  bool ok = list_.CheckToolName(name);  // the tool list's rule: "-" is allowed
   bool templates = pc_->currentIndex() == 1;
   if (ok) ok = templates ? SelectedTemplate() != nullptr : !SelectedClassName().empty();
   TCheckerToolClass cls = registry_.FindClass(SelectedClassName());
@@ -477,10 +477,7 @@ void TCheckerToolDlg::bOKClick() {
 
 void TCheckerToolDlg::bImageIndexClick() {
   TVectorItem* ref = ImageReference();
-  TCustomCheckerTool* anchor = insertTool_;
-  if (!anchor && list_.Count() > 0) anchor = list_.GetTool(list_.Count() - 1);
-  if (!anchor) return;
-  if (SelectImageReference(this, list_, *anchor, ref) && ref)
+  if (SelectImageReference(this, list_, insertTool_, ref) && ref)
     if (TCustomCheckerTool* t = TChecker::ToolOfItem(ref)) eImageIndex_->setText(Q(t->GetName()));
 }
 

@@ -41,6 +41,7 @@
 #include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/ResultView.h"
+#include "foundation/ui/SharedDialogs.h"
 #include "toolui/CheckerToolConfigDlg.h"
 #include "toolui/CheckerToolDlg.h"
 #include "toolui/CheckerToolModel.h"
@@ -1199,11 +1200,10 @@ void TCheckerToolView::aSetYesNo(const char* action) {
         break;
       }
   }
-  int r = ZylPrompt().MessageDlgDefault(
-      QString("%1 [%2]").arg("Set").arg(S.size()) + "\n" + Action(action)->text(),
-      TMsgDlgType::mtConfirmation, mbYesNoCancel, current ? mbYes : mbNo, this);
-  if (r != mrYes && r != mrNo) return;
-  bool on = r == mrYes;
+  bool on = current;
+  if (!ConfirmYesNoCancel(QString("%1 [%2]").arg("Set").arg(S.size()), Action(action)->text(), on,
+                          this))
+    return;
   std::vector<TCustomCheckerTool*> changed;
   for (int i : S) {
     TCustomCheckerTool* t = checker_->GetTool(i);

@@ -11,6 +11,7 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/CustomCheckerTool.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/SharedDialogs.h"
 
@@ -62,7 +63,7 @@ TImportToolsDlg::TImportToolsDlg(QWidget* owner, int insertIndex, TCheckerClipbo
   lv_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lv_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lv_->setHeaderLabels({"Action", "Index", "Name", "Group", "Type"});
-  const int widths[] = {125, 50, 115, 125, 125};
+  const int widths[] = {100, 65, 125, 125, 125};
   for (int c = 0; c < 5; ++c) lv_->setColumnWidth(c, widths[c]);
   lv_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -166,6 +167,8 @@ void TImportToolsDlg::Update() {
     icons_.push_back(icon);
   }
   UpdateIndexes();
+  // Columns widen where the font would cut a text (a check box, a mark and "Overwrite").
+  FitColumnsToContents(lv_);
   updating_ = false;
   UpdateStatus();
 }

@@ -17,6 +17,7 @@
 #include "foundation/NotificationSubscribers.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/NamedValues.h"
+#include "foundation/ui/SharedDialogs.h"
 #include "foundation/ui/Prompt.h"
 
 namespace zyl {
@@ -165,15 +166,9 @@ void TCustomCheckerToolConfig::aPrecisionExecute() {
   auto rows = lvParameters->selectedItems();
   if (!tool_ || rows.isEmpty()) return;
   TVectorItem* first = static_cast<TVectorItem*>(rows.first()->data(0, Qt::UserRole).value<void*>());
-  QString value = QString::number(first ? first->Precision() : 0);
-  if (!ZylPrompt().InputQuery("Configuration", "Number of decimals", value, this)) return;
-  int n = 0;
-  try {
-    n = TextToInt(value);
-  } catch (const std::exception& e) {
-    ShowError(ToQ(e.what()), this);
-    return;
-  }
+  int32_t n = first ? first->Precision() : 0;
+  // A text that is no integer changes nothing, like a cancelled box.
+  if (!InputInteger("Configuration", "Number of decimals", n, this)) return;
   tool_->Results().Changed = true;
   for (QTreeWidgetItem* row : rows) {
     try {

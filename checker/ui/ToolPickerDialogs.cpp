@@ -111,8 +111,13 @@ bool SelectGuard(QWidget* view, TCustomCheckerTool& tool) {
 
 bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool& tool,
                           TVectorItem*& reference) {
+  return SelectImageReference(owner, list, &tool, reference);
+}
+
+bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool* tool,
+                          TVectorItem*& reference) {
   TTextList names;
-  ListValueTools(list, &tool, names);
+  ListValueTools(list, tool, names);
   TCustomCheckerTool* cur = reference ? TCustomCheckerTool::ToolOfItem(reference) : nullptr;
   auto pick = PickFromList("Select Image Reference", ToQStringList(names),
                            ToQ(cur ? cur->GetName() : std::string()), owner);

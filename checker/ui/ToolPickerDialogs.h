@@ -46,6 +46,9 @@ bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& 
 bool SelectGuard(QWidget* view, TCustomCheckerTool& tool);
 bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool& tool,
                           TVectorItem*& reference);
+// Without a tool every tool of the list with a "Value" result is offered.
+bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool* tool,
+                          TVectorItem*& reference);
 bool SelectColorPlane(QWidget* view, TColorPlane& plane);
 // Input titled "Group": a valid tool name not yet in the group list, stored in upper case.
 bool AskNewGroupName(std::vector<std::string>& groups, std::string& name, QWidget* parent = nullptr);

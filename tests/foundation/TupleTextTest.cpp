@@ -26,6 +26,9 @@ TEST(TupleTextWriters, FormsUnderAnyLocale) {
     EXPECT_EQ(FloatArrArrToTuple({{1, 2}, {3}}, -1), "((1,2,),(3,),)") << loc;
     EXPECT_EQ(XYfArrArrToTuple({{{1, 2}}, {{3, 4}, {5, 6}}}, -1), "(((1,2),),((3,4),(5,6),),)") << loc;
     EXPECT_EQ(XYZfArrArrToTuple({{{1, 2, 3}}}, 0), "(((1,2,3),),)") << loc;
+    // A negative precision writes 15 significant digits: nothing of a float is lost.
+    EXPECT_EQ(FloatArrToTuple({123456.7f, 0.1f}, -1), "(123456.703125,0.100000001490116,)") << loc;
+    EXPECT_EQ(XYfToTuple({1234567.f, -2.5f}, -1), "(1234567,-2.5),") << loc;
     EXPECT_EQ(FloatArrToTuple({}, 2), "()");
     EXPECT_EQ(XYfArrToTuple({}, 2), "()");
     EXPECT_EQ(FloatArrArrToTuple({}, 2), "()");

@@ -299,6 +299,26 @@ TEST_F(ToolViewTest, ActivateFollowsTheFirstToolAndUsedByListsDependents) {
   EXPECT_EQ(listed, QStringList{"C"});
 }
 
+TEST_F(ToolViewTest, SetCommandsAskYesNoCancelAboutEverySelectedTool) {
+  auto* a = Add("TDummyTool", "A");
+  auto* b = Add("TDummyTool", "B");
+  b->ManualExecute = true;
+  Bind();
+  Select({0, 1});
+  prompt->Answers = {mrYes};
+  A("aSetManualExecute")->trigger();
+  ASSERT_FALSE(prompt->Records.empty());
+  const auto& asked = prompt->Records.back();
+  EXPECT_EQ(asked.Text, "Set [2]\r\rManual execution");
+  EXPECT_EQ(asked.Buttons, mbYesNoCancel);
+  EXPECT_EQ(asked.DefaultButton, mbNo);  // the first tool's value
+  EXPECT_TRUE(a->ManualExecute && b->ManualExecute);
+  prompt->Answers = {mrCancel};
+  A("aSetManualExecute")->trigger();
+  EXPECT_EQ(prompt->Records.back().DefaultButton, mbYes);
+  EXPECT_TRUE(a->ManualExecute && b->ManualExecute);
+}
+
 TEST_F(ToolViewTest, CopyThenPasteNewAsksForTheNextFreeName) {
   Add("TDummyTool", "Blob");
   Bind();
@@ -357,7 +377,8 @@ TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {
     bool ok, duplicate;
   } cases[] = {{"New1", "1", true, false},   {"first", "1", false, true},
                {"camera", "1", false, false}, {"New1", "0", true, false},
-               {"New1", "-1", false, false}, {"", "1", false, false}};
+               {"New1", "-1", false, false}, {"", "1", false, false},
+               {"Edge-1", "1", true, false},  {"Edge.1", "1", false, false}};
   for (auto& c : cases) {
     name->setText(c.name);
     image->setText(c.image);
@@ -372,6 +393,27 @@ TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {
   QCoreApplication::processEvents();
   EXPECT_EQ(view->NewToolDialog(), nullptr);
   EXPECT_TRUE(A("aNew")->isEnabled());
+}
+
+TEST_F(ToolViewTest, NewToolDialogImagePickerOffersEveryValueToolWithoutASelection) {
+  Add("TExternalScalar", "S1");
+  Add("TDummyTool", "D");
+  Add("TExternalScalar", "S2");
+  Bind();
+  A("aNew")->trigger();
+  TCheckerToolDlg* dlg = view->NewToolDialog();
+  ASSERT_NE(dlg, nullptr);
+  QStringList offered;
+  prompt->OnExec = [&](QDialog& d) {
+    for (auto* w : d.findChildren<QListWidget*>()) {
+      for (int i = 0; i < w->count(); ++i) offered << w->item(i)->text();
+      w->setCurrentRow(w->count() - 1);
+    }
+    return QDialog::Accepted;
+  };
+  QTest::mouseClick(dlg->findChild<QPushButton*>("bImageIndex"), Qt::LeftButton);
+  EXPECT_EQ(offered, (QStringList{"S1", "S2"}));
+  EXPECT_EQ(dlg->findChild<QLineEdit*>("eImageIndex")->text(), "S2");
 }
 
 TEST_F(ToolViewTest, NewToolDialogColourPlaneAndInheritedBoxes) {
@@ -428,6 +470,9 @@ TEST_F(ToolViewTest, ImportDialogPlansIndexesAndNamesConflicts) {
       return s;
     };
     EXPECT_EQ(col(), (QStringList{"(1)", "(2)", "(3)"}));
+    EXPECT_EQ(lv->columnWidth(0), 100);  // Action
+    EXPECT_EQ(lv->columnWidth(1), 65);   // Index
+    EXPECT_EQ(lv->columnWidth(2), 125);  // Name
     dlg.SetChecked(1, false);
     EXPECT_EQ(col(), (QStringList{"(1)", "-", "(2)"}));
     EXPECT_EQ(dlg.CheckedCount(), 2);

@@ -151,7 +151,7 @@ bool TImageResampler::Execute(void* image) {
         }
       }
     }
-  } catch (const std::runtime_error& e) {
+  } catch (const std::exception& e) {
     ReportError(std::string("EXCEPTION: ") + e.what());
     valid = false;
   }

@@ -171,6 +171,15 @@ TEST_F(FrameFixture, PrecisionAndUnitOfSeveralRows) {
   }
   EXPECT_NE(frame->RowItem(3)->Precision(), 4);
   EXPECT_TRUE(shape->Results().Changed);
+  // A number box: a text that is no integer changes nothing and shows no message.
+  shape->Results().Changed = false;
+  const size_t asked = p->Records.size();
+  p->Inputs = {QString("four")};
+  frame->aPrecisionExecute();
+  EXPECT_EQ(frame->RowItem(0)->Precision(), 4);
+  EXPECT_FALSE(shape->Results().Changed);
+  EXPECT_TRUE(p->Messages().isEmpty());
+  EXPECT_EQ(p->Records.size(), asked + 1);
 }
 
 TEST_F(FrameFixture, LocalizedSwitchReachesEveryOpenFrame) {

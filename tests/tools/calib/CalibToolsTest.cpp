@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,13 @@ TEST_F(ResamplerTest, UnusableImagesAndOlderSettings) {
   r->SizeFrom->Constant = "Nowhere";
   EXPECT_FALSE(r->Execute(Gray(100, 100)));
   EXPECT_TRUE(Said("EXCEPTION: Illegal image referred for size"));
+  // Any exception of the output handler is the tool's report, not the caller's.
+  TImageResampler* thrower = Make();
+  thrower->OnResampled = [](TImageResampler&, TBitmap*) -> bool { throw std::out_of_range("no slot"); };
+  bool valid = true;
+  EXPECT_NO_THROW(valid = thrower->Execute(Gray(300, 300)));
+  EXPECT_FALSE(valid);
+  EXPECT_TRUE(Said("EXCEPTION: no slot"));
   struct Case {
     float percent;
     XYf pitch;
