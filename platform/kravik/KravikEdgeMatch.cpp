@@ -269,8 +269,14 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
                          bool maximumTimesGain) {
   if (!s.percentActive) return s.threshold;
   XYf pv{0, 0};
-  const float maximum = maximumTimesGain ? s.maximum * gain : s.maximum;
-  if (!_findPeakValues(state, profile, s.maximumActive ? 1 : 0, maximum, pv)) return s.threshold;
+  if (s.percentOfValues) {
+    const float* v = vecData<float>(profile);
+    const int n = vecLen(profile);
+    if (n > 0) pv = XYf{*std::min_element(v, v + n), *std::max_element(v, v + n)};
+  } else {
+    const float maximum = maximumTimesGain ? s.maximum * gain : s.maximum;
+    if (!_findPeakValues(state, profile, s.maximumActive ? 1 : 0, maximum, pv)) return s.threshold;
+  }
   float r;
   if (s.edgeMode != efPeak) r = pv.y;
   else if (s.polarity == epLightToDark) r = -pv.x;

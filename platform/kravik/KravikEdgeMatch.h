@@ -60,13 +60,15 @@ struct TraceEdgeSettings {
   float threshold = 0;  // absolute threshold; the least value of a relative one
   bool maximumActive = false;  // peaks stronger than `maximum` are ignored
   float maximum = 0;
+  bool percentOfValues = false;  // the relative threshold's r comes from the profile's values, not its peaks
 };
 
 // The threshold in force on one smoothed and differentiated profile (values times `gain`):
 // with s.percentActive the larger of r·percent / (100·gain) and s.threshold, where r is the
 // strongest peak (of the polarity; for the threshold mode the largest positive one), else
 // s.threshold.  Peaks above s.maximum·gain are left out (above s.maximum itself when
-// `maximumTimesGain` is false).
+// `maximumTimesGain` is false).  With s.percentOfValues r comes from the smallest and largest
+// profile value instead (0 for an empty profile), the maximum not applying.
 float traceEdgeThreshold(ArrState state, const void* profile, float gain, const TraceEdgeSettings& s,
                          bool maximumTimesGain = true);
 

@@ -50,8 +50,8 @@ TTraceSettings SettingsOf(const TPolygonMatch2& t, const floatArr& c) {
 }
 
 // The candidate list of a search dimension: min + k·step for k = 0 … round((max − min) /
-// step); false with the reason for a step that is not a positive number or a list beyond
-// any use.
+// step), empty when that is below 0 (a negative step counts down from min); false with the
+// reason for a step of 0 or not a number, or a list beyond any use.
 bool Steps(bool enabled, float min, float max, float step, float single, const char* what, std::vector<float>& out,
            std::string& why) {
   out.clear();
@@ -59,7 +59,7 @@ bool Steps(bool enabled, float min, float max, float step, float single, const c
     out.push_back(single);
     return true;
   }
-  if (!(step > 0) || !std::isfinite(step) || !std::isfinite(min) || !std::isfinite(max)) {
+  if (step == 0 || !std::isfinite(step) || !std::isfinite(min) || !std::isfinite(max)) {
     why = std::string("Invalid ") + what + " step";
     return false;
   }
@@ -68,6 +68,7 @@ bool Steps(bool enabled, float min, float max, float step, float single, const c
     why = std::string("Too many ") + what + " steps";
     return false;
   }
+  if (!(n >= 1)) return true;
   for (int k = 0; k < static_cast<int>(n); ++k) out.push_back(min + k * step);
   return true;
 }
@@ -85,6 +86,8 @@ kravik::TraceEdgeSettings TTraceSettings::Edge() const {
   e.percentActive = PThresholdActive;
   e.percent = PThreshold;
   e.threshold = Threshold;
+  // the relative threshold takes the derivative's smallest and largest values
+  e.percentOfValues = true;
   return e;
 }
 

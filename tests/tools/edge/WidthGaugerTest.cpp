@@ -56,6 +56,7 @@ class WidthGaugerTest : public EdgeToolsFixture {
       return 40 + 160 * (Phi(s + neg) - Phi(s - pos));
     }, noise);
   }
+  void* CoverageBand(XYf c, double a, double neg, double pos);
   double R(const std::string& name) { return g->GetResultFloat(name); }
   bool Assigned(const std::string& name) {
     const TVectorItem* i = g->Results().FindItem(name);
@@ -80,7 +81,7 @@ TEST_F(WidthGaugerTest, DistancesWidthsAndLines) {
     EXPECT_NEAR(R("PosMean"), 7.2, 0.05);
     EXPECT_NEAR(R("PosMedian"), 7.2, 0.05);
     EXPECT_NEAR(R("NegMean"), 5.35, 0.05);
-    // a width adds the refinement error of two edges
+    // a width adds the parabola's lean of two blurred edges (AxisAlignedBandsFollowTheRule)
     EXPECT_NEAR(R("WidthMean"), 12.55, 0.08);
     EXPECT_NEAR(R("WidthMin"), 12.55, 0.1);
     EXPECT_NEAR(R("WidthMax"), 12.55, 0.1);
@@ -108,7 +109,10 @@ TEST_F(WidthGaugerTest, DistancesWidthsAndLines) {
 // On axis-aligned bands every sample lies on a pixel: the edge of a trace is the strongest peak
 // of the filtered profile (base 2, count 1, differentiation 1: (p[k+2] − p[k]) / 2), at the
 // array library's three-point parabola position x, and lies (x + o)·q + t0 from the base point,
-// o = 1: distances follow that rule to 1e-3 and the drawn band to 0.05 pixels.
+// o = 1: distances follow that rule to 1e-3.  On a band drawn by pixel coverage the rule is
+// exact up to the grey rounding; on a band blurred by a Gaussian of one pixel the peak is
+// rounded, not a parabola, and its vertex leans towards the nearest sample by up to 0.033
+// pixels (none at whole and half pixels), so a width adds two such errors.
 double RuleDistance(void* img, XYf base, XYf u, int samples) {
   std::vector<double> p;
   for (int k = 0; k < samples; ++k)
@@ -123,30 +127,42 @@ double RuleDistance(void* img, XYf base, XYf u, int samples) {
   return static_cast<double>(best) + dx + 1;
 }
 
+// A light band from −neg to +pos across the line through c at 0° or 90°, each pixel's grey
+// the part of its area inside the band.
+void* WidthGaugerTest::CoverageBand(XYf c, double a, double neg, double pos) {
+  const double r = a * kPi / 180;
+  return Draw(160, 160, [=](double i, double j) {
+    const double s = std::round((i - c.x) * -std::sin(r) + (j - c.y) * std::cos(r));
+    return 40 + 160 * std::clamp(std::min(s + 0.5, pos) - std::max(s - 0.5, -neg), 0.0, 1.0);
+  });
+}
+
 TEST_F(WidthGaugerTest, AxisAlignedBandsFollowTheRule) {
   struct Case {
     double neg, pos;
   };
-  for (double a : {0.0, 90.0})
-    for (const Case& c : {Case{5.35, 7.2}, Case{4.6, 14.878}, Case{9.25, 3.7}}) {
-      SCOPED_TRACE(testing::Message() << a << " " << c.neg << " " << c.pos);
-      Base(kC, a, 40);
-      g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 20;
-      g->NegTraceStart->Constant = 0, g->NegTraceStop->Constant = 20;
-      g->Reset();
-      void* img = Band(kC, a, c.neg, c.pos, 0);
-      ASSERT_TRUE(g->Execute(img)) << Status(*g);
-      EXPECT_EQ(R("WidthCount"), 21);
-      const XYf u = a == 0 ? XYf{0, 1} : XYf{-1, 0};
-      const double pos = RuleDistance(img, kC, u, 21), neg = RuleDistance(img, kC, ScaleXYf(u, -1), 21);
-      for (const char* r : {"PosMin", "PosMax", "PosMean"}) EXPECT_NEAR(R(r), pos, 1e-3) << r;
-      for (const char* r : {"NegMin", "NegMax", "NegMean"}) EXPECT_NEAR(R(r), neg, 1e-3) << r;
-      EXPECT_NEAR(R("WidthMin"), pos + neg, 2e-3);
-      EXPECT_NEAR(R("WidthMax"), pos + neg, 2e-3);
-      EXPECT_NEAR(R("PosMean"), c.pos, 0.05);
-      EXPECT_NEAR(R("NegMean"), c.neg, 0.05);
-      EXPECT_NEAR(R("WidthMean"), c.neg + c.pos, 0.1);
-    }
+  for (bool coverage : {true, false})
+    for (double a : {0.0, 90.0})
+      for (const Case& c : {Case{5.35, 7.2}, Case{4.6, 14.878}, Case{9.25, 3.7}}) {
+        SCOPED_TRACE(testing::Message() << (coverage ? "coverage " : "blurred ") << a << " " << c.neg << " " << c.pos);
+        Base(kC, a, 40);
+        g->PosTraceStart->Constant = 0, g->PosTraceStop->Constant = 20;
+        g->NegTraceStart->Constant = 0, g->NegTraceStop->Constant = 20;
+        g->Reset();
+        void* img = coverage ? CoverageBand(kC, a, c.neg, c.pos) : Band(kC, a, c.neg, c.pos, 0);
+        ASSERT_TRUE(g->Execute(img)) << Status(*g);
+        EXPECT_EQ(R("WidthCount"), 21);
+        const XYf u = a == 0 ? XYf{0, 1} : XYf{-1, 0};
+        const double pos = RuleDistance(img, kC, u, 21), neg = RuleDistance(img, kC, ScaleXYf(u, -1), 21);
+        for (const char* r : {"PosMin", "PosMax", "PosMean"}) EXPECT_NEAR(R(r), pos, 1e-3) << r;
+        for (const char* r : {"NegMin", "NegMax", "NegMean"}) EXPECT_NEAR(R(r), neg, 1e-3) << r;
+        EXPECT_NEAR(R("WidthMin"), pos + neg, 2e-3);
+        EXPECT_NEAR(R("WidthMax"), pos + neg, 2e-3);
+        const double tol = coverage ? 0.01 : 0.035;  // per edge
+        EXPECT_NEAR(R("PosMean"), c.pos, tol);
+        EXPECT_NEAR(R("NegMean"), c.neg, tol);
+        EXPECT_NEAR(R("WidthMean"), c.neg + c.pos, 2 * tol);
+      }
   // a single step on the positive side only (dark below, light beyond 14.878)
   for (double a : {0.0, 90.0}) {
     SCOPED_TRACE(a);

@@ -2,6 +2,7 @@
 // results and texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -140,7 +141,6 @@ TEST_F(PolygonMatch2Test, StepsThatSearchNothingAreRefused) {
     const char* error;
   } cases[] = {
       {"EnableScale", "StepScale", 0, "Invalid scale step"},
-      {"EnableScale", "StepScale", -0.1, "Invalid scale step"},
       {"EnableRotation", "StepRotation", 0, "Invalid rotation step"},
       {"EnableRotation", "StepRotation", 1e-7, "Too many rotation steps"},
   };
@@ -163,6 +163,49 @@ TEST_F(PolygonMatch2Test, StepsThatSearchNothingAreRefused) {
   pm->SetParam("MaxRotation", -10);
   EXPECT_TRUE(Run(*pm, image));
   EXPECT_EQ(R(*pm, "OK"), 1);
+  // a negative step counts down from the minimum; upwards it lists nothing
+  pm->SetParam("EnableRotation", 0);
+  pm->SetParam("EnableScale", 1);
+  pm->SetParam("MakePreResultStrings", 1);
+  pm->SetParam("StepScale", -0.1);
+  pm->SetParam("MinScale", 1.1);
+  pm->SetParam("MaxScale", 0.9);
+  EXPECT_TRUE(Run(*pm, image));
+  EXPECT_EQ(TextResult(*pm, "PreScales"), "{0:1.10,1:1.00,2:0.90,}");
+  EXPECT_EQ(R(*pm, "OK"), 1);
+  pm->SetParam("MinScale", 0.9);
+  pm->SetParam("MaxScale", 1.1);
+  EXPECT_TRUE(Run(*pm, image));
+  EXPECT_EQ(TextResult(*pm, "PreScales"), "{}");
+  EXPECT_EQ(R(*pm, "OK"), 1);
+}
+
+// The percent threshold is relative to the derivative's largest value, also where that is no
+// peak: a steep ramp over the inner end of every trace line outweighs the outline's edge.
+TEST_F(PolygonMatch2Test, PercentThresholdFollowsTheLargestDerivative) {
+  cv::Mat img(160, 160, CV_8U);
+  for (int i = 0; i < img.rows; ++i)
+    for (int j = 0; j < img.cols; ++j) {
+      const double u = 30 - std::max(std::abs(i - 80), std::abs(j - 80));  // inwards from the outline
+      const double v = 50 + 30 * 0.5 * (1 + std::erf(u / 0.7 / std::sqrt(2.0))) + 40 * std::clamp(u - 3, 0.0, 4.0);
+      img.at<uint8_t>(i, j) = static_cast<uint8_t>(std::lround(v));
+    }
+  void* image = SetPicture(img);
+  Model(Rectangle({80, 80}, 60, 60));
+  pm->SetParam("PThresholdActive", 1);
+  // the outline's edge rises by about 25 over the differentiation, the ramp by 80
+  pm->SetParam("PThreshold", 50);
+  Run(*pm, image);
+  // only the lines 3 from a corner, whose inner end the ramp does not reach, keep their edge
+  const std::vector<XYf> kept = ItemPoints(*pm, "PreEdgePoints");
+  EXPECT_LE(kept.size(), 8u);
+  for (const XYf& e : kept) EXPECT_NEAR(std::min(std::fabs(e.x - 80), std::fabs(e.y - 80)), 27, 0.5) << e.x << " " << e.y;
+  pm->SetParam("PThreshold", 20);
+  Run(*pm, image);
+  int onOutline = 0;
+  for (const XYf& e : ItemPoints(*pm, "PreEdgePoints"))
+    onOutline += std::fabs(std::max(std::fabs(e.x - 80), std::fabs(e.y - 80)) - 30) < 0.3;
+  EXPECT_GE(onOutline, 70);  // of 80 trace lines
 }
 
 TEST_F(PolygonMatch2Test, PassesFinalFitAndStopRule) {
