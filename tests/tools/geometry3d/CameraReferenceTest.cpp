@@ -207,13 +207,23 @@ TEST_F(CameraReferenceTest, FollowsTheGlobalPosition) {
   EXPECT_NEAR(Result(*cam, "T_x"), moved[0], 0.05);
   EXPECT_NEAR(Result(*cam, "T_y"), moved[1], 0.05);
   EXPECT_NEAR(Result(*cam, "T_z"), moved[2], 0.05);
-  // An unchanged position keeps the pose without computing again.
-  const std::string before = cam->Points2D->Constant;
-  cam->Points2D->Constant = "";
+  // An unchanged position keeps the pose and answer without computing again, while the
+  // lists still hold six pairs; emptied lists give no camera, and that answer is kept until
+  // the camera is computed again.
   Run();
   EXPECT_TRUE(cam->ReferenceValid);
   EXPECT_NEAR(Result(*cam, "T_x"), moved[0], 0.05);
+  const std::string before = cam->Points2D->Constant;
+  cam->Points2D->Constant = "";
+  Run();
+  EXPECT_FALSE(cam->ReferenceValid);
   cam->Points2D->Constant = before;
+  Run();
+  EXPECT_FALSE(cam->ReferenceValid);
+  gp->Translation->X->Constant = 0;
+  Run();
+  EXPECT_TRUE(cam->ReferenceValid);
+  EXPECT_NEAR(Result(*cam, "T_x"), tx, 0.05);
 }
 
 TEST_F(CameraReferenceTest, ImportCommandTakesLinkedImagePoints) {
