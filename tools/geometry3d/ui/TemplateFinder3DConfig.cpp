@@ -209,6 +209,8 @@ TTemplateFinder3DConfig::TTemplateFinder3DConfig(QWidget* parent) : TClippedTemp
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
+  // The search area is edited on "Setup": the clipboard's region is previewed there.
+  SetRoiSheet(findChild<QWidget*>("tsSetup"));
 }
 
 TTemplateFinder3DConfig::~TTemplateFinder3DConfig() {

@@ -121,6 +121,13 @@ TEST_F(TemplateFinder3DFrameTest, OnlyTheZRotationStepsHaveBrowseButtons) {
     EXPECT_TRUE(frame->findChild<QPushButton*>(QString("bBrowse%1AngleZ").arg(part))) << part;
 }
 
+// "Setup", which edits the search area, is the page that previews the clipboard's region.
+TEST_F(TemplateFinder3DFrameTest, SetupIsTheRegionPage) {
+  Open();
+  ASSERT_TRUE(frame->RoiSheet());
+  EXPECT_EQ(frame->RoiSheet()->objectName(), "tsSetup");
+}
+
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {
   Open();
   EXPECT_EQ(Find<QLineEdit>("eMatchThreshold")->text(), "100");
