@@ -252,6 +252,15 @@ TEST_F(CameraReferenceTest, ImportCommandTakesLinkedImagePoints) {
   EXPECT_TRUE(test::NearXY(StrToXYfArr(cam->Points2D->Constant)[3], before[3], 0.01));
   EXPECT_FALSE(test::RunCmd(*cam, "IMPORT", &answer));
   EXPECT_EQ(answer, "0");
+  // A slot that is not import-active still has the list written back in its own form (five
+  // significant digits); one beyond the list writes nothing.
+  cam->Points2D->Constant = "((1.234567;2)(3;4)(5;6)(7;8))";
+  ASSERT_TRUE(test::RunCmd(*cam, "IMPORT;POINT=2"));
+  EXPECT_EQ(cam->Points2D->Constant, "((1.2346;2)(3;4)(5;6)(7;8))");
+  cam->Points2D->Constant = "((1.234567;2))";
+  ASSERT_TRUE(test::RunCmd(*cam, "IMPORT;POINT=2"));
+  EXPECT_EQ(cam->Points2D->Constant, "((1.234567;2))");
+  SetPairs(*cam, World(18, 9), 0, 2, 5);
   // The links are stored slot by slot and read back; the tool depends on their tools.
   Load(Save());
   cam = dynamic_cast<TExternalReference3D*>(list.FindTool("Cam"));
