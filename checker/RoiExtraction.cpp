@@ -260,20 +260,24 @@ bool WalkPoints(const void* points, int step, Fn& fn) {
       fn(reinterpret_cast<const XYZf*>(base)[j], 0.0f, 0.0f, false);
     }
   };
+  // Whole steps only: rows and columns below (count div step)·step, and (length div step²)
+  // points of a vector.
   if (IsMatrixArray(points)) {
-    for (int i = 0; i < MatrRows(points); i += step) {
+    const int rows = MatrRows(points) / step * step, cols = MatrCols(points) / step * step;
+    for (int i = 0; i < rows; i += step) {
       const char* row = matrRow<char>(points, i);
-      for (int j = 0; j < MatrCols(points); j += step) {
+      for (int j = 0; j < cols; j += step) {
         fn.row = i, fn.col = j;
         at(row, j);
       }
       fn.endRow();
     }
   } else {
-    const int stride = step * step;
-    for (int j = 0; j < VecLength(points); j += stride) {
-      fn.row = 0, fn.col = j;
-      at(static_cast<const char*>(points), j);
+    const long long stride = static_cast<long long>(step) * step;
+    const long long count = VecLength(points) / stride * stride;
+    for (long long j = 0; j < count; j += stride) {
+      fn.row = 0, fn.col = static_cast<int>(j);
+      at(static_cast<const char*>(points), static_cast<int>(j));
     }
     fn.endRow();
   }

@@ -542,7 +542,7 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
       if (a) AddSceneItemAt(GetImageIndex(), a, 0, 1, 0, 0, false);
     }
   };
-  sceneSet("ReferenceAxis3D", GetReference3D());
+  if (withReference) sceneSet("ReferenceAxis3D", GetReference3D());
   sceneSet("ChildAxis3D", ChildReference3D);
 }
 

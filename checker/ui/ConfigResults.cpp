@@ -148,6 +148,9 @@ void TCustomCheckerToolConfig::FillParameterList() {
       row->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
     }
   }
+  // The names whole, the units as wide as they and the header need.
+  lvParameters->resizeColumnToContents(0);
+  lvParameters->resizeColumnToContents(2);
   lvParameters->setUpdatesEnabled(true);
 }
 

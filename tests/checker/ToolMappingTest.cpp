@@ -310,6 +310,40 @@ TEST_F(ToolMappingTest, RoiThroughACalibrationSamplesAtMappedPositions) {
   EXPECT_NEAR(matrRow<float>(g.ColGrid, h / 2)[w / 3], pix.y, 1e-3);
 }
 
+// Decimation takes whole steps: rows and columns below (count div n)·n of an ordered cloud,
+// (length div n²) points of an unordered one.
+TEST_F(ToolMappingTest, RoiPoints3DSampleWholeSteps) {
+  TRoi3DParams roi;
+  roi.Pose = MakeM43f(IdentityM33f, XYZf{0, 0, 0});
+  roi.BoxSize = {1000, 1000, 1000};
+  struct Case {
+    int rows, cols, step, points;  // rows 0: a vector of cols points
+  } cases[] = {{5, 5, 2, 4}, {5, 7, 3, 2}, {6, 6, 2, 9}, {5, 5, 1, 25}, {0, 7, 2, 1}, {0, 8, 2, 2}, {0, 3, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " step " + std::to_string(c.step));
+    void* img = c.rows ? NewMatrAlign(s, t::XYZWVf, c.rows, c.cols) : NewVecAlign(s, t::XYZWVf, c.cols);
+    for (int i = 0; i < std::max(c.rows, 1); ++i)
+      for (int j = 0; j < c.cols; ++j) {
+        XYZWVf& q = c.rows ? matrRow<XYZWVf>(img, i)[j] : vecData<XYZWVf>(img)[j];
+        q = XYZWVf{float(i), float(j), 0, 1, 0};
+      }
+    roi.Step = c.step;
+    void* pts = CollectRoiPoints3D(s, img, roi);
+    EXPECT_EQ(pts ? MatrCols(pts) : 0, c.points);
+    if (c.rows) {
+      void* runs = CollectRoiRuns3D(s, img, roi);
+      int covered = 0;
+      for (int k = 0; runs && k < VecLength(runs); ++k) {
+        const XYZi r = vecData<XYZi>(runs)[k];
+        EXPECT_LT(r.x, c.rows / c.step * c.step);
+        EXPECT_LE(r.y + (r.z - 1) * c.step, (c.cols / c.step - 1) * c.step);
+        covered += r.z;
+      }
+      EXPECT_EQ(covered, c.points);
+    }
+  }
+}
+
 TEST_F(ToolMappingTest, RoiPoints3DInsideBoxSectorAndSphere) {
   // A 4 × 5 point image on the plane z = 0: point (i, j) at (i − 2, j − 2, 0) with value i + j.
   void* img = NewMatrAlign(s, t::XYZWVf, 4, 5);

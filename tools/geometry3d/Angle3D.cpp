@@ -63,11 +63,13 @@ bool TAngle3D::Core() {
   Lin3f L1 = make(line1, l1, v1, line2, l2, Reverse1->Value());
   Lin3f L2 = make(line2, l2, v2, line1, l1, Reverse2->Value());
   const XYZf u1 = UnitXYZf(L1.d), u2 = UnitXYZf(L2.d);
-  // A zero direction has no angle.
-  if (DotXYZf(u1, u1) == 0 || DotXYZf(u2, u2) == 0) return InvalidInput();
-  // From sine and cosine: exact for parallel directions, where the cosine alone rounds.
+  // From sine and cosine: exact for parallel directions, where the cosine alone rounds.  A
+  // zero direction has the unit vector 0, whose cosine with anything is 0: 90 degrees.
   const XYZf s = CrossXYZf(u1, u2);
-  const double a = std::atan2(std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z), double(DotXYZf(u1, u2)));
+  const bool zero = DotXYZf(u1, u1) == 0 || DotXYZf(u2, u2) == 0;
+  const double a = zero ? 1.5707963267948966
+                        : std::atan2(std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z),
+                                     double(DotXYZf(u1, u2)));
   const double pi = 3.14159265358979323846;
   const double acute = a <= pi / 2 ? a : pi - a;
   SetFloatValue("VectorAngle", a * kRadToDeg);

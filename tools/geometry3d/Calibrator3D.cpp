@@ -177,9 +177,10 @@ void TSaveDataList::FromText(const std::string& text) {
   if (found) HasDistLines = VecFrom(Unpack(b), kravik::t::Lin2f, DistLines);
   const int count = v.ReadInteger("", "Count", found);
   if (!found || count < 0) return;
-  for (int i = 0; i < count; ++i) {
+  // Every section up to "Count" (a missing one gives an entry of its defaults); a count no
+  // image list reaches is a damaged document, read as far as a list goes.
+  for (int i = 0; i < std::min(count, kMaxImages); ++i) {
     const std::string s = "image" + std::to_string(i);
-    if (!v.SectionExists("", s)) break;  // a damaged document: what it holds
     auto e = std::make_unique<TSaveData>();
     e->Active = v.ReadBool(s, "active", found);
     if (!found) e->Active = true;

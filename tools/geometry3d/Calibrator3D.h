@@ -41,6 +41,8 @@ struct TSaveData {
 
 class TSaveDataList {
  public:
+  // The most entries a stored list is read with.
+  static constexpr int kMaxImages = 10000;
   std::vector<std::unique_ptr<TSaveData>> Items;
   bool HasDistLines = false;
   std::vector<Lin2f> DistLines;

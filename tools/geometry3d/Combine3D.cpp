@@ -178,9 +178,10 @@ T WithPython(const std::function<T()>& body) {
 // under it are counted as examined, and would all fail.
 class TAssignmentSearch {
  public:
+  // `steps` counts the steps of the whole search, over every model.
   TAssignmentSearch(const TModel& model, const std::vector<TMatchPoint>& positions,
-                    const std::vector<const std::vector<int>*>& lists, int minCount)
-      : model_(model), positions_(positions), lists_(lists), minCount_(minCount), at_(lists.size(), -1) {}
+                    const std::vector<const std::vector<int>*>& lists, int minCount, uint64_t& steps)
+      : model_(model), positions_(positions), lists_(lists), minCount_(minCount), at_(lists.size(), -1), steps_(steps) {}
 
   void Run(std::vector<TCandidate>& out) {
     out_ = &out;
@@ -191,11 +192,11 @@ class TAssignmentSearch {
  private:
   // Model points k … 0 are still open.
   void Walk(int k, int matched) {
-    if (++steps_ > TCombine3D::kMaxSearchSteps)
-      throw std::runtime_error("The object search needs too many steps: fewer positions per class, please");
+    if (++steps_ > TCombine3D::kMaxSearchSteps) throw std::runtime_error(kTooLarge);
     if (k < 0) {
       ++Examined;
       if (matched >= minCount_) {
+        if (out_->size() >= TCombine3D::kMaxCandidates) throw std::runtime_error(kTooLarge);
         TCandidate c{&model_, at_, matched, 0, {}};
         out_->push_back(std::move(c));
       }
@@ -235,7 +236,8 @@ class TAssignmentSearch {
   int minCount_;
   std::vector<int> at_;
   std::vector<TCandidate>* out_ = nullptr;
-  uint64_t steps_ = 0;
+  uint64_t& steps_;
+  static constexpr const char* kTooLarge = "The object search needs too many steps: fewer positions per class, please";
 };
 
 }  // namespace
@@ -313,7 +315,7 @@ bool TCombine3D::Core() {
   const std::vector<int> none{-1};
 
   const int minCount = MinPointCount->Value();
-  uint64_t combinations = 0;
+  uint64_t combinations = 0, steps = 0;
   std::vector<TCandidate> candidates;
   for (const TModel& model : models) {
     std::vector<const std::vector<int>*> lists;
@@ -324,7 +326,7 @@ bool TCombine3D::Core() {
       seen += lists.back()->size() > 1 ? 1 : 0;
     }
     if (seen < minCount) continue;
-    TAssignmentSearch search(model, positions, lists, minCount);
+    TAssignmentSearch search(model, positions, lists, minCount, steps);
     search.Run(candidates);
     combinations += search.Examined;
   }
@@ -389,10 +391,14 @@ bool TCombine3D::Core() {
   for (size_t i = 0; i < found.size(); ++i) {
     const TRecognised& r = found[i];
     if (DrawsInImage()) {
-      for (XYZf p : r.Points) AddOverlayPolygon({Point3DToPix(*this, ArrState, p)}, "IdentifiedMark", 5, 1, 1, 5, false);
-      if (!r.Points.empty())
-        AddOverlayText(Point3DToPix(*this, ArrState, r.Points.front()), "Description",
-                       FormatLocal(" Match %d, Id=%d, Pts=%d, RMS=%.2f", static_cast<int>(i) + 1, r.Id, r.Matched, r.Rms));
+      // Each matched position: its marker and the object's description beside it.
+      const std::string text =
+          FormatLocal(" Match %d, Id=%d, Pts=%d, RMS=%.2f", static_cast<int>(i) + 1, r.Id, r.Matched, r.Rms);
+      for (XYZf p : r.Points) {
+        const XYf pix = Point3DToPix(*this, ArrState, p);
+        AddOverlayPolygon({pix}, "IdentifiedMark", 5, 1, 1, 5, false);
+        AddOverlayText(pix, "Description", text);
+      }
       DrawAxes2D();
     }
     // Rounding noise never prints as "-0.00".

@@ -33,7 +33,10 @@ class TCombine3D : public TGeometry3DTool {
   static constexpr const char* ConfigFrameClass = "TCombine3DConfig";
   // The most model points of one object, and the most search steps of one execution.
   static constexpr int kMaxModelPoints = 64;
+  // The bounds of one whole search (all models together): steps of the assignment walk and
+  // candidates kept.
   static constexpr uint64_t kMaxSearchSteps = 1000000;
+  static constexpr size_t kMaxCandidates = 100000;
   using TGeometry3DTool::TGeometry3DTool;
   std::string ClassName() const override { return ToolClassName; }
   void DefineItems() override;

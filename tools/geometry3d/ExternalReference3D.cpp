@@ -110,6 +110,12 @@ bool TExternalReference3D::Compute(bool force) {
         lastT_ = t;
         lastAngles_ = angles;
         computed_ = true;
+        // Lists of fewer than 6 entries give no camera, changed or not.
+        if (StrToFloatArr(ActivePoints->Constant).size() < 6 || StrToXYZfArr(Points3D->Constant).size() < 6 ||
+            StrToXYfArr(Points2D->Constant).size() < 6) {
+          answer = lastAnswer_ = false;
+          return true;
+        }
         if (!changed) {
           ChildSystem = lastSystem_;
           ChildReference3D = lastPose_;
@@ -119,6 +125,7 @@ bool TExternalReference3D::Compute(bool force) {
         // An exception leaves the answer false, and so the cached one.
         lastAnswer_ = false;
         answer = lastAnswer_ = Solve();
+        if (ConfigFrameOpen && OnMaxDeviation) OnMaxDeviation();
         return true;
       },
       true);

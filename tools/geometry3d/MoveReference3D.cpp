@@ -1,9 +1,28 @@
 #include "tools/geometry3d/MoveReference3D.h"
 
+#include <cmath>
+
 #include "checker/DynVar.h"
 #include "tools/geometry3d/GlobalPosition3D.h"
 
 namespace zyl {
+
+namespace {
+// Orthonormal rows and a positive determinant (within single precision).
+bool IsRotation(const M33f& r) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double d = 0;
+      for (int k = 0; k < 3; ++k) d += double(r.m[3 * i + k]) * r.m[3 * j + k];
+      if (!(std::fabs(d - (i == j ? 1 : 0)) < 1e-4)) return false;
+    }
+  const float* m = r.m;
+  const double det = double(m[0]) * (double(m[4]) * m[8] - double(m[5]) * m[7]) -
+                     double(m[1]) * (double(m[3]) * m[8] - double(m[5]) * m[6]) +
+                     double(m[2]) * (double(m[3]) * m[7] - double(m[4]) * m[6]);
+  return det > 0;
+}
+}  // namespace
 
 using namespace geo3d;
 
@@ -80,8 +99,9 @@ bool TMoveReference3D::Core() {
       break;
   }
   const M43f move = MovePose(R, t, order);
-  // A zero axis turned by 90 degrees leaves no rotation to move by.
-  if (!SetOwnFrame(PoseRotation(move), PoseOrigin(move))) return InvalidInput();
+  // Only a rotation moves a frame: a zero axis gives cos θ times the identity, which is one
+  // only for θ = 0 (a scaling otherwise, −I at 180°, nothing at 90°).
+  if (!IsRotation(R) || !SetOwnFrame(PoseRotation(move), PoseOrigin(move))) return InvalidInput();
   PublishPoint("Origin", PoseOrigin(move));
   SetXYPlaneResult();
   SetAxesResults();

@@ -200,7 +200,7 @@ bool TPlaneFit3D::Core() {
   ScenePoints(fitted, "FittedPoints", true);
   std::vector<XYZf> patch = PlaneBoxPolygon(E, {0, 0, 0}, H);
   for (XYZf& p : patch) p = TransformXYZfM43f(p, Ginv);
-  ScenePolyline(patch, "Plane", true, true);
+  ScenePolyline(patch, "Plane", false, true);  // an open polyline
 
   // The plane in the result frame, its normal never towards negative z.
   XYZWf plane = TransformPlaneM43f(E, D);

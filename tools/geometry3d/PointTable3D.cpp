@@ -43,13 +43,15 @@ void TPointTable3DTool::WriteConfig(IXInifile& store, const std::string& section
 }
 
 bool TPointTable3DTool::ImportSlot(int slot) {
-  if (slot < 0 || slot >= kSlots || !ImportActive[slot]) return false;
+  if (slot < 0 || slot >= kSlots) return false;
   std::vector<std::string> entries = SecondEntries();
+  if (slot >= static_cast<int>(entries.size())) return false;
   std::string entry;
-  if (slot >= static_cast<int>(entries.size()) || !ImportValue(slot, entry)) return false;
-  entries[slot] = entry;
+  const bool imported = ImportActive[slot] && ImportValue(slot, entry);
+  if (imported) entries[slot] = entry;
+  // The list is written back in its own form whether the slot imported or not.
   WriteSecondEntries(entries);
-  return true;
+  return imported;
 }
 
 bool TPointTable3DTool::ExecuteCmd(TZylCmd& cmd, std::string& answer) {

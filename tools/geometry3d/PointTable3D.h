@@ -36,13 +36,16 @@ class TPointTable3DTool : public TGeometry3DTool {
   // The slot (0-based) of the fitted pair that deviates most, −1 before a fit; shown by the
   // open frame.
   int MaxDeviationSlot = -1;
-  // Set by the open frame: its import action for a page (0, 1, 2).
+  // Set by the open frame: its import action for a page (0, 1, 2), and the showing of the
+  // "Max deviation" labels after a fit computed while it is open.
   std::function<void(int page)> OnFrameImport;
+  std::function<void()> OnMaxDeviation;
 
   // Whether the slot's link gives a value now, and the value as its list entry text.
   virtual bool ImportValue(int slot, std::string& entry) = 0;
-  // Writes the imported value into entry `slot` of the second list; false when the slot is
-  // not import-active, has no value or lies beyond the list.
+  // Writes the imported value into entry `slot` of the second list and the list back; false
+  // when the slot is not import-active or has no value (the list still written back), or lies
+  // beyond the list (nothing written).
   bool ImportSlot(int slot);
 
  protected:

@@ -281,6 +281,9 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
           t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));
           smallest = smallest == 0 ? std::min(H, W) : std::min(smallest, std::min(H, W));
         }
+        // a pixel format of none of the three codes leaves the template without either bitmap
+        const auto known = [](int f) { return f == 3 || f == 6 || f == 7; };
+        if (!known(pf) || !known(mpf)) t.Image.Reset(), t.Mask.Reset();
       }
       kravik::_clearErr(state);
       t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
@@ -295,9 +298,9 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
     ReportError("Error in configured XML string");
     return false;
   }
-  if (B("AutoDecimate") && smallest > 0) {
-    const double f = std::nearbyint(smallest / 10.0);  // halves to the even neighbour
-    SetParam("DecimateFactor", std::max(1.0, f));
+  if (B("AutoDecimate")) {
+    if (smallest > 0) SetParam("DecimateFactor", std::nearbyint(smallest / 10.0));  // halves to the even neighbour
+    if (I("DecimateFactor") < 1) SetParam("DecimateFactor", 1);
   }
   PrepareTemplates();
   return true;

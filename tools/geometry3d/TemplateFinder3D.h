@@ -67,6 +67,10 @@ void* RotateTemplate3D(ArrState state, const void* image, uint8_t fill, float ax
 // The plane point (template offset from the middle) seen at image offset o under the turn;
 // false for a ray parallel to the plane.
 bool PlanePointOf3D(XYf o, const M33f& R, float D, XYf& p);
+// `image` reduced by f: each pixel covers the f × f block at (f·i, f·j); an image pixel is the
+// rounded mean of the block (above f = 100 of its 100 × 100 pixels at offsets f·m div 100), a
+// mask pixel 255 when no pixel of the block is 0, else 0.  f = 1 copies.
+void* DecimateImage3D(ArrState state, const void* image, int f, bool mask, int threads = 1);
 
 class TTemplateFinder3D : public TCachedResampleTool, public TKeyedSettings {
  public:

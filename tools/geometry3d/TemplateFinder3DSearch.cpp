@@ -22,6 +22,7 @@
 #include "platform/kravik/KravikSampling.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
+#include "tools/geometry3d/TemplateFinder3DFit.h"
 #include "tools/template/FinderResampling.h"
 #include "tools/template/TemplateFinder3Keys.h"
 #include "tools/template/TemplateFinder3Publish.h"
@@ -97,6 +98,26 @@ void* RotateTemplate3D(ArrState state, const void* image, uint8_t fill, float ax
                     : fill;
     }
   }
+  return out;
+}
+
+void* DecimateImage3D(ArrState state, const void* image, int f, bool mask, int threads) {
+  if (f <= 100 || mask) return mask ? TF2DecimateMatrix(state, image, f, true) : TF3DecimateImage(state, image, f, threads);
+  if (!IsU8(image)) return nullptr;
+  const int rows = MatrRows(image) / f, cols = MatrCols(image) / f;
+  if (rows <= 0 || cols <= 0) return nullptr;
+  void* out = NewMatrAlign(state, kravik::t::uint8, rows, cols);
+  if (!out) return nullptr;
+  constexpr uint32_t kCount = 100 * 100;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      uint32_t sum = 0;
+      for (int a = 0; a < 100; ++a) {
+        const uint8_t* row = kravik::matrRow<uint8_t>(image, f * i + f * a / 100) + static_cast<size_t>(f) * j;
+        for (int b = 0; b < 100; ++b) sum += row[f * b / 100];
+      }
+      kravik::matrRow<uint8_t>(out, i)[j] = static_cast<uint8_t>((sum + kCount / 2) / kCount);
+    }
   return out;
 }
 
@@ -181,8 +202,8 @@ void TTemplateFinder3D::PrepareTemplates(int editIndex, std::vector<std::vector<
               p.FullMask.Reset(state, RotateTemplate3D(state, scaledMask.Get(), 0, ax, ay, az, D));
             }
             if (p.Full && p.FullMask) {
-              p.Decimated.Reset(state, TF2DecimateMatrix(state, p.Full.Get(), f, false));
-              p.DecimatedMask.Reset(state, TF2DecimateMatrix(state, p.FullMask.Get(), f, true));
+              p.Decimated.Reset(state, DecimateImage3D(state, p.Full.Get(), f, false));
+              p.DecimatedMask.Reset(state, DecimateImage3D(state, p.FullMask.Get(), f, true));
               p.FullSpans = MaskRowSpans(p.FullMask.Get());
               if (p.Decimated && p.DecimatedMask) {
                 p.DecimatedSpans = MaskRowSpans(p.DecimatedMask.Get());
@@ -274,7 +295,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   if (!MakeResampled(image, toLocal)) return false;
   const void* I0 = resampled_.Get();
   const int threads = TF3ThreadCount(Threads, 1 << 20);
-  TArrOwner coarse(state, f == 1 ? nullptr : TF3DecimateImage(state, I0, f, threads));
+  TArrOwner coarse(state, f == 1 ? nullptr : DecimateImage3D(state, I0, f, false, threads));
   const void* Id = f == 1 ? I0 : coarse.Get();
   if (!Id) return false;
   ++InspectionCount;
@@ -283,6 +304,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   s.RawThreshold = F("Threshold") * F("RawPercent") / 100;
   s.TrueMask = true;
   ReadTF3IntensityLimits(*this, s);
+  s.StdRatioOneSided = true;
   s.RematchPercent = std::max(0, I("RematchPercent"));
   s.DecimateFactor = f;
   s.RunRematch = B("RunRematch");
@@ -293,7 +315,7 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
     TTF3SearchSettings::TFit& t = s.Fit;
     ReadTF3CommonFitKeys(*this, SampleChart != nullptr, t);
     t.A = 1;
-    t.PercentThresholdMode = true;
+    t.PercentThresholdMode = true;  // the frame's third edge mode, "Percent threshold"
     t.EdgeMatchType %= 128;
     t.MaxDAngleActive = B("MaxDAngleZActive"), t.MaxDAngle = F("MaxDAngleZ");
   }
@@ -354,8 +376,8 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
     if (in.PolygonFit && in.Polygons) {
       std::string message;
       const M33f placement = MulM33f3(Tc, L, T0);
-      fitOK = TF3FitTemplatePolygons(ws, s, item.Image, *in.Polygons, placement, Fm, rec, message);
-      if (!message.empty() && error) *error = "Path description error";
+      fitOK = TF3DFitPolygons(ws, s.Fit, item.Image, *in.Polygons, placement, Fm, rec, message);
+      if (!message.empty() && error) *error = message;
       phi = (std::atan2(Fm.m[1], Fm.m[0]) + std::atan2(-Fm.m[3], Fm.m[4])) / 2 * kRadToDeg;
       if (fitOK && (limitAX || limitAY || limitDZ)) {
         const TFitCorrection k = CorrectionOf(Fm, Map(in.Center, placement), D, Z);
@@ -582,15 +604,20 @@ void TTemplateFinder3D::Publish(std::vector<TTF3DMatch>& recs, const M33f& toLoc
     if (maxCountActive && g == maxCount) break;
   }
   SetFloatValue("RawCount", static_cast<double>(n));
-  if (centersResult) {
-    std::string all = "(" + centers + ")";
-    std::replace(all.begin(), all.end(), ',', '.');
-    std::replace(all.begin(), all.end(), ';', ',');
-    SetStringValue("AllCenters", all);
-  }
-  if (namesResult) SetStringValue("AllNames", names);
+  // Both are published on every run: "()" and empty when their switches are off.
+  std::string all = "(" + centers + ")";
+  std::replace(all.begin(), all.end(), ',', '.');
+  std::replace(all.begin(), all.end(), ';', ',');
+  SetStringValue("AllCenters", all);
+  SetStringValue("AllNames", names);
   SetMatchScoreResults(*this, g, smallestScore, largestScore, sum, low);
-  if (g == 0 && low == 0) DrawTF3NoMatch(*this, state, image, B("WholePicture"), {F("Center.X"), F("Center.Y")});
+  if (g == 0 && low == 0) {
+    // The "Error" marker at the middle of the search area, with its text.
+    const XYf at = B("WholePicture") ? XYf{static_cast<float>(MatrRows(image) / 2), static_cast<float>(MatrCols(image) / 2)}
+                                     : LocalToPixPoint(*this, state, {F("Center.X"), F("Center.Y")});
+    AddOverlayPolygon({at}, "Error", 5, 1, 21, 4, false);
+    AddOverlayText(at, "Error", "Error");
+  }
   for (TTF3DTemplate& t : Templates) t.Stats.AddRunToTotals();
   if (ConfigFrameOpen && OnStatisticsChanged) OnStatisticsChanged();
 }

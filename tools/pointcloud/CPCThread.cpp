@@ -494,7 +494,13 @@ void TCPCThread::OnePoint(int k) {
           continue;
         }
         const TGrayWindow& sw = W[slot];
-        if (sw.Empty() || R > sw.Rows || C > sw.Cols) continue;
+        if (sw.Empty()) continue;
+        if (R > sw.Rows || C > sw.Cols) {
+          // The template does not fit: score 0, which "MinMatch" 0 or less still takes, at
+          // the middle of the search window (where the height search put the point).
+          if (s.MinMatch <= 0) cams.push_back({slot, TransformXYf({sw.Rows / 2.0f, sw.Cols / 2.0f}, sw.Transform)});
+          continue;
+        }
         // Integral tables of the search window and of its squares.
         const int H = sw.Rows, Wd = sw.Cols;
         std::vector<double> I1(static_cast<size_t>(H + 1) * (Wd + 1), 0), I2(I1.size(), 0);
@@ -523,7 +529,7 @@ void TCPCThread::OnePoint(int k) {
               bc = c;
             }
           }
-        if (bestScore >= s.MinMatch && bestScore > 0)
+        if (bestScore >= s.MinMatch)
           cams.push_back({slot, TransformXYf({br + R / 2.0f, bc + C / 2.0f}, sw.Transform)});
       }
       if (cams.size() < 2) continue;

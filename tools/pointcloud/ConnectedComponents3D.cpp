@@ -15,7 +15,10 @@ namespace {
 constexpr TItemColor kPieceColours[8] = {0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x008000, 0x000080, 0x808000, 0x800080};
 }
 
-TConnectedComponents3D::~TConnectedComponents3D() { FreeSubsets(); }
+TConnectedComponents3D::~TConnectedComponents3D() {
+  FreeSubsets();
+  subsets::Forget(this);
+}
 
 void TConnectedComponents3D::FreeSubsets() {
   subsets::Release(this);
@@ -141,7 +144,7 @@ bool TConnectedComponents3D::Core() {
     SetPoint3DValue(IndexedName("Center", n), centre);
     SetPoint3DValue(IndexedName("Size", n), size);
     SetPoint3DValue(IndexedName("Angle", n), NegXYZf(pc3d::AnglesDeg(R, false)));
-    SetFloatValue(IndexedName("Subset", n), subsets::Register(this, sub));
+    SetFloatValue(IndexedName("Subset", n), subsets::Register(this, n, sub));
   }
   return count >= 1;
 }

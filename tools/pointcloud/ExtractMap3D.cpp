@@ -103,7 +103,7 @@ bool TExtractMap3D::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   XYf rc = TransformXYf({in.x, in.y}, InvertMatrix33(ChildSystem));
   float v = InvertValues ? 255 - in.z : in.z;
   // The rows of a map seen towards +z run mirrored: back to the box's order first.
-  if (Mirrored) rc.x = static_cast<float>(OutSize->Value().x - 1) - rc.x;
+  if (Mirrored) rc.x = static_cast<float>(MapRows - 1) - rc.x;
   const XYZf box = TransformXYZfM44f({rc.x, rc.y, v}, pc3d::InvertAffineM44f(MapTransform));
   answer = XYZfToStr(TransformXYZfM43f(box, MapPose), 6, ';');
   return true;
@@ -166,6 +166,7 @@ bool TExtractMap3D::Core() {
   const M43f toBox = MulM43f3(InvertM43f(GetReference3D()), toView, MakeM43f(IdentityM33f, NegXYZf(centre)));
   MapPose = InvertM43f(toBox);
   Mirrored = !towardsNegative;
+  MapRows = out.x;
   const XYZf half = ScaleXYZf(size, 0.5f);
   DrawBox3D("ROI", MapPose, {0, 0, 0}, half);
 

@@ -53,6 +53,7 @@ class TExtractMap3D : public TPointCloud3DTool {
   // The geometry of the last map.
   bool InvertValues = false;
   bool Mirrored = false;  // looked towards +z: rows run bottom to top
+  int MapRows = 0;        // rows of the last map
   M44f MapTransform{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};  // box → (row, column, value)
   M43f MapPose = IdentityPoseM43f;                                     // box → cloud
 

@@ -9,7 +9,8 @@ namespace {
 
 struct TEntry {
   const TCustomCheckerTool* owner;
-  const void* runs;
+  int piece;
+  const void* runs;  // null while the owner keeps no subset of that piece
 };
 
 struct TRegistry {
@@ -28,12 +29,17 @@ constexpr int kLimit = 1 << 24;
 
 }  // namespace
 
-int Register(const TCustomCheckerTool* owner, const void* runs) {
+int Register(const TCustomCheckerTool* owner, int piece, const void* runs) {
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> lock(r.lock);
+  for (auto& [h, e] : r.entries)
+    if (e.owner == owner && e.piece == piece) {
+      e.runs = runs;
+      return h;
+    }
   while (r.entries.count(r.next)) r.next = r.next % (kLimit - 1) + 1;
   const int h = r.next;
-  r.entries[h] = {owner, runs};
+  r.entries[h] = {owner, piece, runs};
   r.next = r.next % (kLimit - 1) + 1;
   return h;
 }
@@ -46,6 +52,13 @@ const void* Find(int handle) {
 }
 
 void Release(const TCustomCheckerTool* owner) {
+  TRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.lock);
+  for (auto& [h, e] : r.entries)
+    if (e.owner == owner) e.runs = nullptr;
+}
+
+void Forget(const TCustomCheckerTool* owner) {
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> lock(r.lock);
   for (auto it = r.entries.begin(); it != r.entries.end();)

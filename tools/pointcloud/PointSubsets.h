@@ -12,13 +12,16 @@ class TCustomCheckerTool;
 
 namespace subsets {
 
-// Enters the runs (an "XYZi" vector, owned by the caller until Release) for the owner and
-// answers their handle (never 0).
-int Register(const TCustomCheckerTool* owner, const void* runs);
+// Enters the runs (an "XYZi" vector, owned by the caller until Release) of the owner's piece
+// number `piece` and answers their handle (never 0): the same handle for the same piece of
+// the same owner on every run, so that a stored handle names that piece after the next run.
+int Register(const TCustomCheckerTool* owner, int piece, const void* runs);
 // The runs of a handle, null when no kept subset has it.
 const void* Find(int handle);
-// Forgets every handle of the owner.
+// The owner keeps no subset now (its handles stay its own, naming nothing until registered).
 void Release(const TCustomCheckerTool* owner);
+// Forgets every handle of the owner (it goes).
+void Forget(const TCustomCheckerTool* owner);
 // The text a tool reports for a handle that names no kept subset.
 std::string UnknownText(int handle);
 

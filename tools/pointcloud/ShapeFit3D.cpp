@@ -170,6 +170,8 @@ bool TShapeFit3D::Core() {
       stop = true;
     else if (passes >= MaxIter->Value())
       stop = true;
+    else if (cur.fitted && !subset)
+      stop = true;  // no point left to fit another pass on
     if (stop) {
       if (back) {
         cur = prev;
@@ -222,12 +224,8 @@ bool TShapeFit3D::Core() {
     cur.count = static_cast<int>(std::count(cur.active.begin(), cur.active.end(), 1));
     subset = runsOf(cur.active);
     if (!(Multipass->Value() && RepeatsIn(mode))) break;
-    if (!subset) break;  // no point left for another pass
   }
-  if (!cur.fitted) {
-    SetStatusText("No fit");
-    return false;
-  }
+  if (!cur.fitted) return false;  // no pass completed: no results
   TShape s = cur.shape;
   const int count = cur.count;
   const double percent = count * 100.0 / n;

@@ -59,13 +59,13 @@ void* ReadXyzTemplate(ArrState state, const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
   }
+  // A line that does not start with three numbers gives no point; the others are read on.
   std::vector<XYZf> pts;
   for (const std::string& l : lines) {
     std::istringstream ss(l);
     ss.imbue(std::locale::classic());
     XYZf p;
-    if (!(ss >> p.x >> p.y >> p.z)) return nullptr;
-    pts.push_back(p);
+    if (ss >> p.x >> p.y >> p.z) pts.push_back(p);
   }
   if (pts.empty()) return nullptr;
   void* m = kravik::_newMatrAlign(state, kravik::t::XYZWVf, 1, static_cast<int>(pts.size()), 0);

@@ -253,7 +253,7 @@ class TScorer {
 
  private:
   bool Reject(const TSums& v) const {
-    if (ratio2_ >= 0 && (ratio2_ * vt_ > v.Vi || ratio2_ * v.Vi > vt_)) return true;
+    if (ratio2_ >= 0 && (ratio2_ * vt_ > v.Vi || (!s_.StdRatioOneSided && ratio2_ * v.Vi > vt_))) return true;
     if (!limits_) return false;
     return v.Sy < lowMean_ || v.Sy > highMean_ || v.Vi < lowSpread_ || v.Vi > highSpread_;
   }

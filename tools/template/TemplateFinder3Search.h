@@ -40,6 +40,7 @@ struct TTF3SearchSettings {
   bool TrueMask = true;
   bool MinStdRatioActive = true;
   float MinStdRatio = 0.25f;
+  bool StdRatioOneSided = false;  // reject only windows of too little spread, not of too much
   bool MinIntensActive = false, MaxIntensActive = false, MinSTDActive = false, MaxSTDActive = false;
   float MinIntens = 50, MaxIntens = 150, MinSTD = 10, MaxSTD = 20;
   int RematchPercent = 100;

@@ -88,6 +88,11 @@ TEST_F(Calibrator3DTest, TheCalibrationGivesTheReferencePoseAndTheResults) {
   const XYf d = SubXYf(t->Images.Items[0]->P[2], t->Images.Items[0]->P[0]);
   EXPECT_NEAR(size.x, 100 / d.x, 1e-4);
   EXPECT_NEAR(size.y, 100 / d.y, 1e-4);
+  // On a point cloud its own axes are drawn into the scene, without the reference axes.
+  UseCloud({{0, 0, 0}, {1, 1, 1}});
+  ASSERT_TRUE(Run(*t));
+  EXPECT_FALSE(scene.Named("Cal.ChildAxis3D.X").empty());
+  EXPECT_TRUE(scene.Named("Cal.ReferenceAxis3D.X").empty());
 }
 
 TEST_F(Calibrator3DTest, OlderLayoutsAndReferenceIndicesThatNameNoPose) {
@@ -167,6 +172,24 @@ TEST_F(Calibrator3DTest, StoredConfigurationKeepsTheImagesAndTheCalibration) {
   ASSERT_TRUE(kravik::isLensCalibration(u->OwnCalibrationArray()));
   EXPECT_DOUBLE_EQ(vecData<double>(vecData<void*>(u->OwnCalibrationArray())[1])[0], 1000);
   EXPECT_EQ(Save(), xml);
+  // Every section up to "Count" is read: one that is missing gives an entry without an
+  // image, and the entries after it are still read.
+  {
+    std::string text = u->Images.ToText();
+    size_t at = 0;
+    int renamed = 0;
+    while ((at = text.find("image1", at)) != std::string::npos) {
+      text.replace(at, 6, "gone_1");
+      ++renamed;
+    }
+    ASSERT_GT(renamed, 0);
+    TSaveDataList gap;
+    gap.FromText(text);
+    ASSERT_EQ(gap.Items.size(), 3u);
+    EXPECT_FALSE(gap.Items[1]->Image);
+    ASSERT_TRUE(gap.Items[2]->Image);
+    EXPECT_EQ(MatrRows(gap.Items[2]->Image), 8);
+  }
   // A damaged image list reads as an empty list.
   u->Images.FromText("<not a document");
   EXPECT_TRUE(u->Images.Items.empty());

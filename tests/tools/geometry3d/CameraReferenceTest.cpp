@@ -207,13 +207,23 @@ TEST_F(CameraReferenceTest, FollowsTheGlobalPosition) {
   EXPECT_NEAR(Result(*cam, "T_x"), moved[0], 0.05);
   EXPECT_NEAR(Result(*cam, "T_y"), moved[1], 0.05);
   EXPECT_NEAR(Result(*cam, "T_z"), moved[2], 0.05);
-  // An unchanged position keeps the pose without computing again.
-  const std::string before = cam->Points2D->Constant;
-  cam->Points2D->Constant = "";
+  // An unchanged position keeps the pose and answer without computing again, while the
+  // lists still hold six pairs; emptied lists give no camera, and that answer is kept until
+  // the camera is computed again.
   Run();
   EXPECT_TRUE(cam->ReferenceValid);
   EXPECT_NEAR(Result(*cam, "T_x"), moved[0], 0.05);
+  const std::string before = cam->Points2D->Constant;
+  cam->Points2D->Constant = "";
+  Run();
+  EXPECT_FALSE(cam->ReferenceValid);
   cam->Points2D->Constant = before;
+  Run();
+  EXPECT_FALSE(cam->ReferenceValid);
+  gp->Translation->X->Constant = 0;
+  Run();
+  EXPECT_TRUE(cam->ReferenceValid);
+  EXPECT_NEAR(Result(*cam, "T_x"), tx, 0.05);
 }
 
 TEST_F(CameraReferenceTest, ImportCommandTakesLinkedImagePoints) {
@@ -242,6 +252,15 @@ TEST_F(CameraReferenceTest, ImportCommandTakesLinkedImagePoints) {
   EXPECT_TRUE(test::NearXY(StrToXYfArr(cam->Points2D->Constant)[3], before[3], 0.01));
   EXPECT_FALSE(test::RunCmd(*cam, "IMPORT", &answer));
   EXPECT_EQ(answer, "0");
+  // A slot that is not import-active still has the list written back in its own form (five
+  // significant digits); one beyond the list writes nothing.
+  cam->Points2D->Constant = "((1.234567;2)(3;4)(5;6)(7;8))";
+  ASSERT_TRUE(test::RunCmd(*cam, "IMPORT;POINT=2"));
+  EXPECT_EQ(cam->Points2D->Constant, "((1.2346;2)(3;4)(5;6)(7;8))");
+  cam->Points2D->Constant = "((1.234567;2))";
+  ASSERT_TRUE(test::RunCmd(*cam, "IMPORT;POINT=2"));
+  EXPECT_EQ(cam->Points2D->Constant, "((1.234567;2))");
+  SetPairs(*cam, World(18, 9), 0, 2, 5);
   // The links are stored slot by slot and read back; the tool depends on their tools.
   Load(Save());
   cam = dynamic_cast<TExternalReference3D*>(list.FindTool("Cam"));

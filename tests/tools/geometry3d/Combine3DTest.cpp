@@ -128,9 +128,9 @@ TEST_F(Combine3DTest, TwoInstancesAreBothFoundAndSorted) {
     EXPECT_EQ(all.find(FormatInvariant("\"id\":1790,\"pickpoint\":(%.2f", c.firstZ == 35 ? 200.0 : 0.0)), 2u) << all;
     EXPECT_TRUE(Near3(FromOwn(*t, {0, 0, 0}), {c.firstZ == 35 ? 200.f : 0.f, 0, c.firstZ}, 1e-3));
   }
-  // Drawn into the image: a mark per matched point, one description per object.
+  // Drawn into the image: a mark and the description beside each matched point.
   EXPECT_EQ(CountItems(*t, "IdentifiedMark"), 6);
-  EXPECT_EQ(CountItems(*t, "Description"), 2);
+  EXPECT_EQ(CountItems(*t, "Description"), 6);  // beside each matched position
 }
 
 TEST_F(Combine3DTest, TolerancesAndClassesDecideWhatMatches) {
@@ -243,6 +243,37 @@ TEST_F(Combine3DTest, ASearchThatWouldExplodeStopsWithAnError) {
   EXPECT_FALSE(t->ReferenceValid);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("too many steps"), std::string::npos) << errors[0];
+  errors.clear();
+}
+
+// The bound holds for the whole search: 32 models of 18 points of one class, each small
+// enough alone (about 38,000 steps against 200 detections no pair of which fits), stop the
+// search together with the same error.
+TEST_F(Combine3DTest, TheStepBoundHoldsOverAllModels) {
+  std::string db = "[";
+  for (int id = 1; id <= 32; ++id) {
+    db += FormatInvariant("{'PNT_cnt':18,'Product_ID':%d,'Product_Name':'x','Pickup_X':0,'Pickup_Y':0,'Pickup_Z':0,"
+                          "'Pickup_x':0,'Pickup_y':0,'Pickup_z':0", id);
+    for (int k = 1; k <= 18; ++k)
+      db += FormatInvariant(",'Class_%d':'a','PNT_%d_x':%d,'PNT_%d_y':0,'PNT_%d_z':0", k, k, k, k, k);
+    db += "},";
+  }
+  texts->Db = db + "]";
+  std::string pos = "[";
+  for (int i = 0; i < 200; ++i) pos += FormatInvariant("{'point':(%d,0,0),'class':'a','score':1},", 1000 * i);
+  texts->Pos = pos + "]";
+  TCombine3D* t = AddCombine();
+  t->MaxRMS->Constant = 0.01f;
+  Run();
+  EXPECT_FALSE(t->ReferenceValid);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("too many steps"), std::string::npos) << errors[0];
+  errors.clear();
+  // One such model alone is searched to its end.
+  texts->Db = "[" + db.substr(1, db.find("},") + 1) + "]";
+  Run();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(t->GetResultFloat("CandidateCount"), 0);
   errors.clear();
 }
 

@@ -125,17 +125,18 @@ TEST_F(LineAngleToolsTest, AnglesBetweenLinesAndVectors) {
     ExpectAngles(*t, c.vector, c.acute, c.obtuse);
     ExpectCleanResults(*t);
   }
-  // Vectors start at "Origin"; a zero vector has no angle.
+  // Vectors start at "Origin"; a zero vector has the unit vector 0: 90 degrees to anything.
   TAngle3D* v = AddAngle(1, 1);
   v->Origin->X->Constant = 3;
   src->P[0] = {0, 0, 2};
   src->P[1] = {0, 5, 0};
   Run();
   ExpectAngles(*v, 90, 90, 90);
+  src->P[0] = {0, 3, 4};
   src->P[1] = {0, 0, 0};
   Run();
-  EXPECT_FALSE(v->ReferenceValid);
-  EXPECT_EQ(Status(*v), "Invalid input parameter");
+  ASSERT_TRUE(v->ReferenceValid) << Status(*v);
+  ExpectAngles(*v, 90, 90, 90);
 }
 
 // "AngleX" and "AngleY": the turn from the first direction to the second seen in the XZ and

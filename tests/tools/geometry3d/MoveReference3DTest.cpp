@@ -100,6 +100,17 @@ TEST_F(MoveReference3DTest, QuaternionAndAxisAngleMatchEuler) {
   EXPECT_FALSE(axis->ReferenceValid);
   EXPECT_EQ(Status(*axis), "Invalid input parameter");
   ExpectCleanResults(*axis);
+  // Nor is cos θ times the identity for any other angle but 0: −I at 180°, a scaling at 30°.
+  for (float angle : {180.0f, 30.0f}) {
+    SetXYZW(*axis->AxisA, {0, 0, 0, angle});
+    Run();
+    EXPECT_FALSE(axis->ReferenceValid) << angle;
+    EXPECT_EQ(Status(*axis), "Invalid input parameter") << angle;
+  }
+  SetXYZW(*axis->AxisA, {0, 0, 0, 0});
+  Run();
+  ASSERT_TRUE(axis->ReferenceValid) << Status(*axis);
+  EXPECT_TRUE(Near3(FromOwn(*axis, {1, 0, 0}), {2, 2, 3}, 1e-6));
 }
 
 TEST_F(MoveReference3DTest, GlobalPositionTool) {

@@ -79,6 +79,8 @@ TEST_F(PlaneFit3DTest, HorizontalPlaneInABox) {
   ASSERT_EQ(scene.Named("PF.Plane").size(), 1u);
   const std::vector<XYZf>& patch = scene.Named("PF.Plane")[0]->points;
   ASSERT_EQ(patch.size(), 4u);
+  EXPECT_TRUE(scene.Named("PF.Plane")[0]->polyline);
+  EXPECT_FALSE(scene.Named("PF.Plane")[0]->closed);  // an open polyline
   for (XYZf p : patch) {
     EXPECT_NEAR(std::fabs(p.x), 50, 0.05);
     EXPECT_NEAR(std::fabs(p.y), 50, 0.05);
@@ -118,7 +120,7 @@ TEST_F(PlaneFit3DTest, SamplingAndContrast) {
     int count;
   } cases[] = {
       {1, false, 0, 0, 600},
-      {2, false, 0, 0, 150},   // rows and columns 0, 2, 4, …
+      {2, false, 0, 0, 150},   // rows and columns 0, 2, 4, … below (count div 2)·2
       {1, true, 50, 140, 200},  // columns 5 … 14 by their fourth value
   };
   for (const Case& c : cases) {
@@ -130,6 +132,23 @@ TEST_F(PlaneFit3DTest, SamplingAndContrast) {
     ASSERT_TRUE(t->ReferenceValid) << Status(*t);
     EXPECT_EQ(Float(*t, "PointCount"), c.count);
   }
+}
+
+// Decimation takes whole steps only: of 21 × 31 points rows 0 … 18 and columns 0 … 28 at
+// step 2; of 401 unordered points every 4th of the first 400.
+TEST_F(PlaneFit3DTest, DecimationTakesWholeSteps) {
+  UseOrderedCloud(21, 31, 2);
+  TPlaneFit3D* t = AddFit();
+  t->Decimation->Constant = 2;
+  Run();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  EXPECT_EQ(Float(*t, "PointCount"), 10 * 15);
+  std::vector<XYZf> pts = Grid(20, 1, 0, 0);
+  pts.push_back({0, 0, 1});
+  UseCloud(pts);
+  Run();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  EXPECT_EQ(Float(*t, "PointCount"), 100);
 }
 
 TEST_F(PlaneFit3DTest, UnorderedSamplingAndNoContrastOnXYZf) {

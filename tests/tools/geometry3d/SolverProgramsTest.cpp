@@ -9,8 +9,13 @@
 #include <cmath>
 #include <random>
 
+#include "foundation/OutsideInput.h"
 #include "scripting/ZylPythonEngine.h"
 #include "tools/geometry3d/SolverPrograms.h"
+
+namespace zyl::geo3d {
+extern const char* const kPoseSolverProgram;
+}
 
 namespace zyl::geo3dtest {
 namespace {
@@ -141,10 +146,16 @@ TEST(SolverProgramsTest, DegenerateOrNonFiniteInputsAreRefusedClearly) {
   LoadPoseSolverScript(false);
   std::vector<XYZd> p;
   std::vector<XYd> q;
+  // Points on one line: the linear transform's system is singular, which raises.
   for (int i = 0; i < 6; ++i) {
-    p.push_back({10.0 * i, 20.0 * i, 5.0 * i});  // one line
+    p.push_back({10.0 * i, 20.0 * i, 5.0 * i});
     q.push_back({0.01 * i, 0.02 * i + 0.001});
   }
+  EXPECT_THROW(SolveMonoPose(p, q, false, true), EPythonError);
+  // A thousandth off that line: the system is solved, but its start matrix is far too poorly
+  // conditioned: OK 0 with the message.
+  for (int i = 0; i < 6; ++i)
+    p[i] = {p[i].x + 1e-3 * std::sin(i * 1.7), p[i].y + 1e-3 * std::cos(i * 2.3), p[i].z + 1e-3 * std::sin(i * 0.9)};
   const TPoseSolution s = SolveMonoPose(p, q, false, true);
   EXPECT_FALSE(s.OK);
   EXPECT_EQ(s.Message, "Ill conditioned DLT. Colinear object points maybe?");
@@ -166,6 +177,31 @@ TEST(SolverProgramsTest, DegenerateOrNonFiniteInputsAreRefusedClearly) {
   }
   p[1].z = INFINITY;
   EXPECT_THROW(SolveMonoPose(p, q, false, true), std::invalid_argument);
+}
+
+// fastRot refuses angles above π/2 only; a system the linear transform cannot solve raises to
+// the caller, where a poor start matrix is OK 0.
+TEST(SolverProgramsTest, EulerLimitAndASingularLinearTransform) {
+  LoadPoseSolverScript(false);
+  ASSERT_TRUE(PoseSolverLoaded());
+  TZylPythonEngine& engine = GetPythonEngine();
+  engine.ExecString("ZYL_test_ns = {}\nexec(" + PyStringLiteral(geo3d::kPoseSolverProgram) + ", ZYL_test_ns)\n");
+  EXPECT_EQ(engine.EvalString("ZYL_test_ns['fastRot']((-1.6, -2.0, 0.5)).shape"), "(3, 3)");
+  EXPECT_EQ(engine.EvalString("bool(__import__('numpy').allclose(ZYL_test_ns['fastRot']((0.2, -1.0, 0.3)) @ "
+                              "ZYL_test_ns['fastRot']((0.2, -1.0, 0.3)).T, __import__('numpy').eye(3)))"),
+            "True");
+  EXPECT_THROW(engine.ExecString("ZYL_test_ns['fastRot']((0.0, 1.6, 0.0))"), EPythonError);
+  engine.ExecString("del ZYL_test_ns\n");
+  // Six times the same pair: the normal equations are singular.
+  std::vector<XYZd> p(6, XYZd{1, 2, 3});
+  std::vector<XYd> q(6, XYd{0.1, 0.2});
+  try {
+    SolveMonoPose(p, q, false, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EPythonError& e) {
+    EXPECT_NE(std::string(e.what()).find("Ill conditioned DLT. Colinear object points maybe?"), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(SolverProgramsTest, UserScriptsKeepTheBuiltinsAndCannotReachTheSolvers) {

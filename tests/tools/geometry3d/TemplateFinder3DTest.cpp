@@ -17,6 +17,8 @@
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
 #include "tools/geometry3d/MoveReference3D.h"
 #include "tools/geometry3d/TemplateFinder3D.h"
+#include "tools/geometry3d/TemplateFinder3DFit.h"
+#include "checker/PolygonList.h"
 
 namespace zyl {
 namespace {
@@ -113,6 +115,35 @@ TEST_F(TemplateFinder3DTest, AutomaticDecimationFromTheSmallestSide) {
     Commit();
     EXPECT_EQ(tf->I("DecimateFactor"), c.factor) << c.rows << " x " << c.cols;
   }
+}
+
+// Without a template image the stored factor stays, but never below 1.
+TEST_F(TemplateFinder3DTest, AutomaticDecimationWithoutAnImageKeepsAtLeastOne) {
+  tf->ClearTemplates(true);
+  tf->SetParam("DecimateFactor", 0);
+  Commit();
+  EXPECT_EQ(tf->I("DecimateFactor"), 1);
+  tf->SetParam("DecimateFactor", 3);
+  Commit();
+  EXPECT_EQ(tf->I("DecimateFactor"), 3);
+}
+
+// A mask of an unknown pixel format leaves the template with neither image nor mask.
+TEST_F(TemplateFinder3DTest, AnUnknownMaskFormatDropsBothBitmaps) {
+  Add(Texture(12, 16, 1), "A");
+  tf->StoreTemplates();
+  std::string xml = tf->S("VrkXML");
+  const std::string key = "MaskPixelFormat";
+  const size_t at = xml.find(key);
+  ASSERT_NE(at, std::string::npos) << xml.substr(0, 400);
+  const size_t digit = xml.find_first_of("0123456789", at + key.size());
+  ASSERT_NE(digit, std::string::npos);
+  xml[digit] = '5';
+  tf->SetText("VrkXML", xml);
+  ASSERT_TRUE(tf->LoadTemplates(true));
+  ASSERT_EQ(tf->Templates.size(), 1u);
+  EXPECT_FALSE(tf->Templates[0].Image);
+  EXPECT_FALSE(tf->Templates[0].Mask);
 }
 
 TEST_F(TemplateFinder3DTest, StoreRoundTripGapsEscapesAndEmptyTemplates) {
@@ -494,6 +525,62 @@ TEST_F(TemplateFinder3DTest, PercentThresholdEdgesAreFound) {
   }
 }
 
+// A quarter of the trace lines lie on a flat patch: "StopPercent" 90 aborts the iterations;
+// with "FinalFitActive" the final pass still fits the outline within "FinalFitDist", without
+// it the fit stays unaccepted.
+TEST_F(TemplateFinder3DTest, AnAbortByStopPercentLeadsIntoTheFinalPass) {
+  std::vector<cv::Point2d> outline;
+  const cv::Mat t = RectTemplate(outline);
+  std::vector<cv::Point2d> projected;
+  const cv::Mat scene = RectScene(outline, {0, 0, 0, 1}, projected);
+  void* img = Image(scene);
+  for (bool final : {true, false}) {
+    tf->ClearTemplates(true);
+    TTF3DTemplate& rec = Add(t, "rect");
+    rec.PolygonFit = true;
+    XYfArr pts;
+    for (const cv::Point2d& p : outline) pts.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    rec.Polygons->SetPoints(rec.Polygons->Add(), pts);
+    // 140 of outline and 46 of a square on the flat inside: 141 and 47 lines
+    rec.Polygons->SetPoints(rec.Polygons->Add(), {{18, 23}, {18, 34.5f}, {29.5f, 34.5f}, {29.5f, 23}});
+    tf->SetParam("ClosedPolygons", 1);
+    tf->SetParam("StepLength", 1);
+    tf->SetParam("TraceStart", -4), tf->SetParam("TraceStop", 4);
+    tf->SetParam("StopPercentActive", 1), tf->SetParam("StopPercent", 90);
+    tf->SetParam("FinalFitActive", final);
+    tf->SetParam("MustMatch", 0);
+    tf->SetParam("Threshold", 60);
+    Commit();
+    ASSERT_TRUE(Run(img)) << S("StatusText");
+    EXPECT_EQ(R("PolygonMatchOK[1]"), final ? 1 : 0) << final;
+    if (final) {
+      EXPECT_NEAR(R("PolygonMatchPercent[1]"), 75, 2);
+    }
+  }
+}
+
+// The sample dialog's first, middle and last line of the sample polygon: with two trace lines
+// the second is both the middle and the last one and is kept for each.
+TEST_F(TemplateFinder3DTest, SampleModeOneKeepsALineForEachOfItsRoles) {
+  cv::Mat m(60, 60, CV_8U, cv::Scalar(60));
+  m(cv::Rect(0, 20, 60, 40)).setTo(190);  // rows 20 on bright
+  cv::GaussianBlur(m, m, {0, 0}, 1.5);
+  void* img = Image(m);
+  TXPolygonList polygons;
+  polygons.SetPoints(polygons.Add(), {{19.5f, 10}, {19.5f, 50}});
+  TTF3SearchSettings::TFit f;
+  f.UseTraceLineCount = true, f.TraceLines = 2;
+  f.SampleDialogActive = true, f.SampleMode = 1, f.PolygonNumber = 1;
+  TTF3Record rec;
+  M33f fitted;
+  std::string error;
+  TF3DFitPolygons(GlobalArrState, f, img, polygons, IdentityM33f, fitted, rec, error);
+  EXPECT_EQ(rec.SampleNames, (std::vector<std::string>{"First trace line", "Middle trace line", "Last trace line"}));
+  ASSERT_EQ(rec.Samples.size(), 3u);
+  EXPECT_EQ(rec.Samples[1], rec.Samples[2]);
+  EXPECT_EQ(rec.TraceLines.size(), 2u);
+}
+
 TEST_F(TemplateFinder3DTest, FitLimitsCompareDegreesWithTheMeasuredCorrection) {
   std::vector<cv::Point2d> outline;
   const cv::Mat t = RectTemplate(outline);
@@ -528,6 +615,46 @@ TEST_F(TemplateFinder3DTest, FitLimitsCompareDegreesWithTheMeasuredCorrection) {
     ASSERT_TRUE(Run(Image(scene))) << c.limit << " " << S("StatusText");
     EXPECT_EQ(R("PolygonMatchOK[1]"), c.accepted ? 1 : 0) << c.limit << " " << c.value;
   }
+}
+
+// The deviation-ratio test rejects a window only when its spread is too small for the
+// template's: a faint template is found where the scene shows it at five times its contrast.
+TEST_F(TemplateFinder3DTest, AFaintTemplateIsFoundInAContrastyScene) {
+  const cv::Mat t = Texture(24, 28, 31, 1.5, 28, 228);
+  cv::Mat faint;
+  t.convertTo(faint, CV_8U, 0.2, 0.8 * 128);
+  cv::Mat scene = tscene::Background(160, 220, 8, 8);
+  tscene::Paste(scene, t, 60, 90);
+  Add(faint, "faint");
+  Commit();
+  ASSERT_TRUE(Run(Image(scene))) << S("StatusText");
+  EXPECT_EQ(R("Count"), 1);
+  EXPECT_GT(R("Score[1]"), 200);
+}
+
+// Above factor 100 an image block's mean is taken over 100 × 100 of its pixels, at offsets
+// f·m div 100: with f = 101 the block's last row and column are left out.  Masks keep every
+// pixel of the block.
+TEST_F(TemplateFinder3DTest, DecimationAboveAHundredSamplesTheBlock) {
+  cv::Mat m(202, 202, CV_8U, cv::Scalar(0));
+  for (int k : {100, 201}) m.row(k).setTo(255), m.col(k).setTo(255);
+  void* img = Image(m);
+  TArrOwner coarse(GlobalArrState, DecimateImage3D(GlobalArrState, img, 101, false));
+  ASSERT_TRUE(coarse);
+  ASSERT_EQ(MatrRows(coarse.Get()), 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(matrRow<uint8_t>(coarse.Get(), i)[j], 0) << i << "," << j;
+  cv::Mat mask(202, 202, CV_8U, cv::Scalar(255));
+  mask.at<uint8_t>(100, 201) = 0;
+  TArrOwner coarseMask(GlobalArrState, DecimateImage3D(GlobalArrState, Image(mask), 101, true));
+  ASSERT_TRUE(coarseMask);
+  EXPECT_EQ(matrRow<uint8_t>(coarseMask.Get(), 0)[0], 255);
+  EXPECT_EQ(matrRow<uint8_t>(coarseMask.Get(), 0)[1], 0);
+  // Up to 100 every pixel counts: f = 2 over a bright last row gives the rounded mean.
+  cv::Mat small(2, 2, CV_8U, cv::Scalar(0));
+  small.row(1).setTo(255);
+  TArrOwner two(GlobalArrState, DecimateImage3D(GlobalArrState, Image(small), 2, false));
+  EXPECT_EQ(matrRow<uint8_t>(two.Get(), 0)[0], 128);
 }
 
 // Three copies of a template on noise, at known places; the search over one step.
@@ -574,6 +701,20 @@ TEST_F(TemplateFinder3DPublishTest, EveryPlaceIsFoundWithItsValuesAndTexts) {
   EXPECT_EQ(Items("MatchCenters"), 2);
   EXPECT_EQ(tf->Templates[0].Stats.RunMatches, 3u);
   EXPECT_EQ(tf->Templates[0].Stats.TotalBestRuns, 1u);
+  // Both texts are published with their switches off too: "()" and empty.
+  {
+    tf->SetParam("NamesResult", 0), tf->SetParam("CentersResult", 0);
+    ASSERT_TRUE(Run(Image(scene)));
+    bool valid = false;
+    std::string centers = "x", names = "x";
+    tf->GetStringValue("AllCenters", centers, valid);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(centers, "()");
+    valid = false;
+    tf->GetStringValue("AllNames", names, valid);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(names, "");
+  }
 }
 
 TEST_F(TemplateFinder3DPublishTest, CountLimitsDistancesAndLowMatches) {
@@ -605,7 +746,7 @@ TEST_F(TemplateFinder3DPublishTest, CountLimitsDistancesAndLowMatches) {
     if (c.count == 0 && c.low == 0) {
       int errorMarks = 0;
       for (int i = 0; f->Overlay() && i < f->Overlay()->GetCount(); ++i) errorMarks += f->Overlay()->GetItem(i)->name == "Error";
-      EXPECT_EQ(errorMarks, 1) << c.name;
+      EXPECT_EQ(errorMarks, 2) << c.name;  // the marker and its text
     }
   }
 }
@@ -630,7 +771,11 @@ TEST_F(TemplateFinder3DPublishTest, AnglesStartWhereTheyAreToldAndNothingFoundFa
   // an empty scene: the tool fails, unless told otherwise
   const cv::Mat empty = tscene::Background(160, 220, 9, 8);
   EXPECT_FALSE(Run(Image(empty)));
-  EXPECT_EQ(Items("Error"), 1);
+  EXPECT_EQ(Items("Error"), 2);  // the marker and its text "Error"
+  bool text = false;
+  for (int i = 0; i < tf->Overlay()->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TOverlayText*>(tf->Overlay()->GetItem(i)); t && t->name == "Error") text = t->text == "Error";
+  EXPECT_TRUE(text);
   tf->SetParam("FailIfNone", 0);
   EXPECT_TRUE(Run(Image(empty)));
 }

@@ -32,6 +32,12 @@ TEST_F(AnalysisToolsTest, PrincipalAxesOfALineAndOfATurnedSlab) {
   EXPECT_NEAR(Float(*t, "Eigenvalue3"), 0, 1e-3);
   EXPECT_TRUE(Near3(Point(*t, "Eigenvector1"), UnitXYZf({1, 0.5f, 0}), 1e-4));
   EXPECT_EQ(Float(*t, "PointCount"), 41);
+  // Decimation 2 on an unordered cloud: every 4th of the first 40 points (41 div 4 = 10).
+  t->Roi.Decimation->Constant = 2;
+  Run();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  EXPECT_EQ(Float(*t, "PointCount"), 10);
+  t->Roi.Decimation->Constant = 1;
   // A slab turned 30° about z at (5, 5, 0) in a turned region: the own reference's x axis
   // along the slab's long side, at its centre; the centre in the result frame (global).
   const Eigen::Matrix3d Rz = Eigen::AngleAxisd(30 * M_PI / 180, Eigen::Vector3d::UnitZ()).toRotationMatrix();
@@ -129,6 +135,13 @@ TEST_F(AnalysisToolsTest, PiecesHandlesDifferenceAndPicker) {
     }
   EXPECT_EQ(grey128, 64);  // only the piece's points are measured
   EXPECT_EQ(black, rows * cols - 64);
+  // A stored constant handle names the same piece after the next run.
+  const double handle = Float(*cc, "Subset[1]");
+  diff->Subset->SetLinkedItem(nullptr);
+  diff->Subset->Constant = static_cast<int>(handle);
+  Run();
+  EXPECT_EQ(Float(*cc, "Subset[1]"), handle);
+  ASSERT_TRUE(diff->ReferenceValid) << Status(*diff);
   // A handle that names no kept subset never reaches the library.
   diff->Subset->SetLinkedItem(nullptr);
   diff->Subset->Constant = 987654;
@@ -228,12 +241,13 @@ TEST_F(AnalysisToolsTest, PickerByRegion) {
     EXPECT_LE(std::fabs(q.x), 5.25f);
   }
   EXPECT_TRUE(centre);
-  // Not aligned: cloud coordinates; decimation 2 takes at most a quarter.
+  // Not aligned: cloud coordinates; decimation 2 takes the even rows 16 … 24 and columns
+  // 8 … 12 of the box.
   pick->AlignToROI->Constant = false;
   pick->Roi.Decimation->Constant = 2;
   Run();
   ASSERT_TRUE(pick->ReferenceValid);
-  EXPECT_LE(Float(*pick, "PointCount"), 55 / 4 + 3);
+  EXPECT_EQ(Float(*pick, "PointCount"), 5 * 3);
   EXPECT_NEAR(matrRow<XYZWVf>(OutArray(), 0)[0].z, 30, 1e-4);
   // Decimation 0 is refused; an XYZf cloud is no input.
   pick->Roi.Decimation->Constant = 0;

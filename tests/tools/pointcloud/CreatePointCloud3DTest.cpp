@@ -111,6 +111,22 @@ TEST_F(CreatePointCloud3DTest, OneWorkerOrManyGiveTheSameCloud) {
   EXPECT_EQ(Status(*t), "Too few active cameras");
 }
 
+// A search window that cannot hold the template scores 0: that camera is dropped, unless
+// "MinMatch" is 0 or less, which takes it at the middle of its search window.
+TEST_F(CreatePointCloud3DTest, ASearchWindowSmallerThanTheTemplate) {
+  TCreatePointCloud3D* t = Stereo();
+  RunAll();
+  const double normal = Float(*t, "PointsFound");
+  ASSERT_GT(normal, 0);
+  t->SearchSize->X->Constant = t->Size->X->Constant / 2;
+  t->SearchSize->Y->Constant = t->Size->Y->Constant / 2;
+  RunAll();
+  EXPECT_EQ(Float(*t, "PointsFound"), 0);
+  t->MinMatch->Constant = 0;
+  RunAll();
+  EXPECT_GT(Float(*t, "PointsFound"), normal / 2) << Status(*t);
+}
+
 TEST_F(CreatePointCloud3DTest, NoPointFoundAndRefusedSettings) {
   TCreatePointCloud3D* t = Stereo();
   // Every Z step rejected: no point, no record.

@@ -177,6 +177,16 @@ TEST_F(HeightMapTest, MapTo3DAnswersAndTheUnmirroredRows) {
       EXPECT_NEAR(p.x, (px.x - 40) * 100.0f / 81 * (side == 0 ? 1 : -1), 1.5) << side;
     }
   }
+  // The answer for the map seen from below follows that map's size, not a size set since.
+  {
+    t->ViewDirection->Constant = 1;
+    Run();
+    const XYf local = TransformXYf(XYf{20, 60}, t->ChildSystem);
+    const std::string before = Ask(*t, {local.x, local.y, 100});
+    t->OutSize->X->Constant = 41;
+    EXPECT_EQ(Ask(*t, {local.x, local.y, 100}), before);
+    t->OutSize->X->Constant = 81;
+  }
   // MAPTO3D of (0, 0, v) on an unmirrored map: MapPose of the box point half a pixel off the
   // axis.
   t->ViewDirection->Constant = 0;

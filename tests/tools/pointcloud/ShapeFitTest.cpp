@@ -108,11 +108,54 @@ TEST_F(ShapeFitTest, PassesAndTheirStopConditions) {
   Run();
   EXPECT_EQ(Float(*t, "LoopCount"), 1) << Status(*t);
   EXPECT_EQ(Float(*t, "PointCount"), 12);
-  // Nine points: below 10, no pass at all.
+  // Nine points: below 10, no pass at all, no results.
   UseCylinder(0.0, 9);
   Run();
   EXPECT_FALSE(t->ReferenceValid);
-  EXPECT_EQ(Status(*t), "No fit");
+  bool valid = true;
+  Float(*t, "FitCount", &valid);
+  EXPECT_FALSE(valid);
+}
+
+// A pass that leaves no point near its shape meets the stop tests at the top of the next
+// pass: below 10 points it goes back, and with no pass before it there are no results.
+TEST_F(ShapeFitTest, APassThatLeavesNoPointGoesBack) {
+  for (bool sphere : {false, true}) {
+    SCOPED_TRACE(sphere ? "sphere" : "cylinder");
+    TShapeFit3D* t = nullptr;
+    if (sphere) {
+      UseCloud(SphereCloud({0, 0, 0}, 20, 2000, 0.05, 6));
+      auto* s = Add<TSphereFit3D>("Sph");
+      s->NominalRadius->Constant = 20;
+      t = s;
+    } else {
+      UseCylinder(0.0, 2000);
+      t = AddCylinder();
+    }
+    t->Multipass->Constant = true;
+    t->ActiveMaxRMS->Constant = false;
+    t->MaxDist->Constant = 1e-9f;  // no point is that near the fitted surface
+    Run();
+    EXPECT_FALSE(t->ReferenceValid) << Status(*t);
+    bool valid = true;
+    Float(*t, "FitCount", &valid);
+    EXPECT_FALSE(valid);
+    list.DeleteTool(list.IndexOf(t));
+  }
+}
+
+// The fits sample through the region's whole steps: a 21 × 21 ordered cloud at decimation 2
+// gives rows and columns 0 … 18, 100 points.
+TEST_F(ShapeFitTest, DecimationTakesWholeSteps) {
+  UseOrdered(21, 21, [](int r, int c) {
+    const double a = c * 0.15;
+    return XYZf{float(r - 10), float(30 * std::cos(a)), float(30 * std::sin(a))};
+  });
+  TCylinderFit3D* t = AddCylinder();
+  t->Roi.Decimation->Constant = 2;
+  t->NominalRadius->Constant = 30;
+  Run();
+  EXPECT_EQ(Float(*t, "PointCount"), 100) << Status(*t);
 }
 
 TEST_F(ShapeFitTest, RejectedFitKeepsItsStatistics) {

@@ -173,6 +173,13 @@ TEST_F(TemplateMatch3DTest, StoredTemplateAndFiles) {
   EXPECT_EQ(pc3d::ReadXyzTemplate(GlobalArrState, dir / "none.xyz"), nullptr);
   std::ofstream(dir / "bad.xyz") << "1 2\n";
   EXPECT_EQ(pc3d::ReadXyzTemplate(GlobalArrState, dir / "bad.xyz"), nullptr);
+  // One line that is no point does not cost the others.
+  std::ofstream(dir / "mixed.xyz") << "1 2 3\nnot a point\n4 5 6 extra\n";
+  back = pc3d::ReadXyzTemplate(GlobalArrState, dir / "mixed.xyz");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(MatrCols(back), 2);
+  EXPECT_EQ(matrRow<XYZWVf>(back, 0)[1].z, 6);
+  kravik::_delArr(GlobalArrState, back);
 }
 
 // A template file holding a tree of arrays is no template, and nothing of it stays; a point

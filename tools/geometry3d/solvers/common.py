@@ -19,7 +19,7 @@ def _finite(*arrays):
 def fastRot(a):
     """p.fastRot(a) turns p about x by a[0], then about y by a[1], then about z by a[2]."""
     a = _np.asarray(a, dtype=float)
-    if _np.any(_np.abs(a) > _np.pi / 2):
+    if _np.any(a > _np.pi / 2):
         raise CamCalError("This function is for small euler angles (<pi/2) only.")
     c1, c2, c3 = _np.cos(a)
     s1, s2, s3 = _np.sin(a)

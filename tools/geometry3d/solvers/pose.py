@@ -23,11 +23,9 @@ class MonoPose(object):
         self.p = p
         self.OK = 0
         self.msg = ""
-        try:
-            A, e, r = DLT(p, q)
-            bad = not _np.all(_np.isfinite(A)) or _np.linalg.cond(A) >= 1000000
-        except CamCalError:
-            bad = True
+        # A singular linear system raises to the caller; a poor start matrix is OK 0.
+        A, e, r = DLT(p, q)
+        bad = not _np.all(_np.isfinite(A)) or _np.linalg.cond(A) >= 1000000
         if bad:
             self.msg = "Ill conditioned DLT. Colinear object points maybe?"
             return

@@ -358,6 +358,7 @@ void TCalibrator3DConfig::RebuildTabs(int select) {
 }
 
 void TCalibrator3DConfig::ShowEntryImage() {
+  ClearDetails();
   const TSaveData* e = Entry();
   if (e && e->Image)
     ArrayToBitmapInto(e->Image, *view_);
@@ -391,10 +392,11 @@ void TCalibrator3DConfig::DeleteClick() {
   if (i < 0) return;
   images_.Items.erase(images_.Items.begin() + i);
   ClearCalibration();
-  RebuildTabs(std::min(i, static_cast<int>(images_.Items.size()) - 1));
-  // A reference after the removed image (the new selection), the removed image itself, or an
-  // inactive image is no longer known.
-  if (reference_ < 0 || reference_ >= i ||
+  const int selected = std::min(i, static_cast<int>(images_.Items.size()) - 1);
+  RebuildTabs(selected);
+  // The reference index stays unless it lies above the new selection or names an inactive
+  // image (or none is left).
+  if (reference_ < 0 || reference_ > selected ||
       reference_ >= static_cast<int>(images_.Items.size()) || !images_.Items[static_cast<size_t>(reference_)]->Active) {
     reference_ = -1;
     SetStatus("No reference image", false);
@@ -404,6 +406,7 @@ void TCalibrator3DConfig::DeleteClick() {
 }
 
 void TCalibrator3DConfig::ShowNewView(TSaveData& e) {
+  ClearDetails();
   pbCalibration->SetBitmap(view_.get());
   e.Picked = e.Good = false;
   e.HasCorners = false;
@@ -480,6 +483,7 @@ void TCalibrator3DConfig::UnpickPointsClick() {
   TSaveData* e = Entry();
   if (!e) return;
   pbCalibration->SetClipboardText(XYfArrToStr(XYfArr(e->P, e->P + 4), lkParen, 5));
+  ClearDetails();
   e->Picked = e->Good = false;
   e->HasCorners = false;
   e->Qs.clear();
@@ -490,11 +494,22 @@ void TCalibrator3DConfig::UnpickPointsClick() {
 }
 
 void TCalibrator3DConfig::ComputeEntry(TSaveData& e, bool draw) {
-  const TGridOutcome out = ComputeGrid(GlobalArrState, e, ReadEdits());
+  TGridOutcome out;
+  try {
+    out = ComputeGrid(GlobalArrState, e, ReadEdits());
+  } catch (const std::exception&) {
+    kravik::_clearErr(GlobalArrState);
+    e.Good = false;
+    SetStatus("Exception finding corners", true);
+    return;
+  }
   kravik::_clearErr(GlobalArrState);
   if (!out.Status.empty()) SetStatus(ToQ(out.Status), true);
   if (!draw) return;
-  for (const char* n : {"Tracelines", "Lines", "Edgepoints", "Rawpoints", "Corners", "ResLines"}) overlay_->DeleteItem(n);
+  ClearDetails();
+  for (const char* n : {"Corners", "ResLines"})
+    while (overlay_->DeleteItem(n)) {
+    }
   const bool traces = findChild<QCheckBox*>("cbShowTracelines")->isChecked();
   const auto details = [&](size_t t0, size_t t1, size_t l0, size_t l1, size_t p0, size_t p1) {
     if (traces && t1 > t0)
@@ -661,9 +676,18 @@ void TCalibrator3DConfig::UpdateControls() {
   findChild<QLabel*>("lCThreshold")->setText(cp ? "Min threshold" : "Threshold");
 }
 
+void TCalibrator3DConfig::ClearDetails() {
+  for (const char* n : {"Tracelines", "Lines", "Edgepoints", "Rawpoints"})
+    while (overlay_->DeleteItem(n)) {
+    }
+}
+
 void TCalibrator3DConfig::Redraw() {
   try {
-    overlay_->Clear();
+    // The grid search's details stay until the next search or another image.
+    for (const char* n : {"Corners", "Origin", "ResLines"})
+      while (overlay_->DeleteItem(n)) {
+      }
     lensOverlay_->Clear();
     const TSaveData* e = Entry();
     if (e && e->Image) {

@@ -48,6 +48,8 @@ class TCalibrator3DConfig : public TGeometry3DConfig {
   // The enabled and shown state of every control, after any change.
   void UpdateControls();
   void Redraw();
+  // Removes the grid search's trace lines, edge points, lines and predicted corners.
+  void ClearDetails();
 
   // The working copies.
   TSaveDataList& WorkingImages() { return images_; }

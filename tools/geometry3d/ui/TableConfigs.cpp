@@ -64,7 +64,7 @@ TPointTable3DConfig::TPointTable3DConfig(QWidget* parent, const char* className,
 }
 
 TPointTable3DConfig::~TPointTable3DConfig() {
-  if (auto* t = dynamic_cast<TPointTable3DTool*>(Tool())) t->OnFrameImport = nullptr;
+  if (auto* t = dynamic_cast<TPointTable3DTool*>(Tool())) t->OnFrameImport = nullptr, t->OnMaxDeviation = nullptr;
 }
 
 void TPointTable3DConfig::BuildPage(QWidget* page, int index) {
@@ -246,6 +246,7 @@ void TPointTable3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   Compute(t);
   ShowMaxDeviation(t);
   t.OnFrameImport = [this](int page) { ImportPage(page); };
+  t.OnMaxDeviation = [this, &t] { ShowMaxDeviation(t); };
 }
 
 void TPointTable3DConfig::ValidateControls() {

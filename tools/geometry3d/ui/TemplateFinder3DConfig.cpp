@@ -205,9 +205,12 @@ std::vector<TKeyBinding> Bindings() {
 
 TTemplateFinder3DConfig::TTemplateFinder3DConfig(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3DConfig");
+  PolygonVertexKind = 4;
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
+  // The search area is edited on "Setup": the clipboard's region is previewed there.
+  SetRoiSheet(findChild<QWidget*>("tsSetup"));
 }
 
 TTemplateFinder3DConfig::~TTemplateFinder3DConfig() {
@@ -309,12 +312,18 @@ void TTemplateFinder3DConfig::BuildPages() {
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance("-0000.00") + 12);
         SizeNumberEdit(e);
         g->addWidget(e, row, column);
-        auto* browse = new QPushButton("...", parent);
-        browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
-        browse->setFixedWidth(28);
-        g->addWidget(browse, row, column + 1);
-        controls_[browse->objectName().toStdString()] = browse;
-        connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
+        // The steps about X and Y take no result link (those about Z do).
+        const std::string key = b.Key;
+        const bool linkable = key != "MinAngleX" && key != "MaxAngleX" && key != "StepAngleX" && key != "MinAngleY" &&
+                              key != "MaxAngleY" && key != "StepAngleY";
+        if (linkable) {
+          auto* browse = new QPushButton("...", parent);
+          browse->setObjectName(std::string("bBrowse").append(b.Name + 1).c_str());
+          browse->setFixedWidth(28);
+          g->addWidget(browse, row, column + 1);
+          controls_[browse->objectName().toStdString()] = browse;
+          connect(browse, &QPushButton::clicked, this, [this, e] { BrowseValueEdit(e); });
+        }
         w = e;
       }
       w->setObjectName(b.Name);
@@ -380,6 +389,7 @@ void TTemplateFinder3DConfig::BuildPages() {
     connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
   ConnectStatisticsChecks();
   ConnectTemplateSheet();
+  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
   SelectImage(6);
   ShowTemplate(-1);
   // The scrolled pages scroll down only: each asks for the width of its content, so the dialog

@@ -135,11 +135,12 @@ TCreatePointCloud3DConfig::TCreatePointCloud3DConfig(QWidget* parent)
   tsZSearch = AddColumnPage("tsZSearch", "Z search");
   QGroupBox* z = AddGroup("gbZSearch", "Z search", tsZSearch);
   G(z)->addWidget(Label(z, "lTemplate", "Template"), 0, 0);
-  AddFloat(z, "Height", "eSizeY", "bBrowseSizeY", 3, Y([](T& t) { return t.Size; }), 1, 0);
-  AddFloat(z, "Width", "eSizeX", "bBrowseSizeX", 3, X([](T& t) { return t.Size; }), 1, 3);
+  // "Size" and "SearchSize": x is the height (rows), y the width.
+  AddFloat(z, "Height", "eSizeX", "bBrowseSizeX", 3, X([](T& t) { return t.Size; }), 1, 0);
+  AddFloat(z, "Width", "eSizeY", "bBrowseSizeY", 3, Y([](T& t) { return t.Size; }), 1, 3);
   G(z)->addWidget(Label(z, "lSearchArea", "Search area"), 2, 0);
-  AddFloat(z, "Height", "eSearchSizeY", "bBrowseSearchSizeY", 3, Y([](T& t) { return t.SearchSize; }), 3, 0);
-  AddFloat(z, "Width", "eSearchSizeX", "bBrowseSearchSizeX", 3, X([](T& t) { return t.SearchSize; }), 3, 3);
+  AddFloat(z, "Height", "eSearchSizeX", "bBrowseSearchSizeX", 3, X([](T& t) { return t.SearchSize; }), 3, 0);
+  AddFloat(z, "Width", "eSearchSizeY", "bBrowseSearchSizeY", 3, Y([](T& t) { return t.SearchSize; }), 3, 3);
   AddFloat(z, "Nominal", "eNomZ", "bBrowseNomZ", 3, Var(&T::NomZ), 4, 0);
   AddFloat(z, "Range", "eRangeZ", "bBrowseRangeZ", 3, Var(&T::RangeZ), 5, 0);
   AddFloat(z, "Step", "eStepZ", "bBrowseStepZ", 3, Var(&T::StepZ), 6, 0);
@@ -432,8 +433,15 @@ void TCreatePointCloud3DConfig::ShowDiagnostics(const TCPCDiagnostics* d) {
     ShowWindow(k, d->ZWindows[k + 1]);
     ShowWindow(4 + k, d->FinalWindows[k + 1]);
     const std::vector<XYfArr>& polys = d->CamBlobPolygons[k + 1];
+    // The chosen blob comes last and also stands among the visited ones: drawn once, in lime.
+    auto isLast = [&polys](const XYfArr& a) {
+      const XYfArr& b = polys.back();
+      return &a != &b && a.size() == b.size() &&
+             std::equal(a.begin(), a.end(), b.begin(), [](XYf u, XYf v) { return u.x == v.x && u.y == v.y; });
+    };
     for (size_t i = 0; i < polys.size(); ++i)
-      if (TOverlayPolygon* p = blobs_[4 + k]->AddPolygon(polys[i])) {
+      if (isLast(polys[i])) continue;
+      else if (TOverlayPolygon* p = blobs_[4 + k]->AddPolygon(polys[i])) {
         p->name = "Blobs";
         p->closed = true;
         p->edgeColor = i + 1 == polys.size() ? 0x00FF00 : 0x0000FF;

@@ -114,7 +114,7 @@ TExtractMap3DConfig::TExtractMap3DConfig(QWidget* parent) : TPointCloud3DConfig(
   AddInt(filter, "Size-Y", "eFilterSizeY", "bBrowseFilterSizeY", [](TCustomCheckerTool& t) { return As<T>(t).FilterSize->Y; },
          2);
   const std::vector<QRadioButton*> accept =
-      AddRadios(filter, {"rbMinCount", "rbMinPercent"}, {"Min count", "Min percent"}, Var(&T::AcceptType));
+      AddRadios(filter, {"rbMinCount", "rbMinPercent"}, {"Min count", "Min percent"}, Var(&T::AcceptType), 0, {1, 0});
   AddInt(filter, "", "eMinAcceptCount", "bBrowseMinAcceptCount", Var(&T::MinAcceptCount), 3, 1);
   AddInt(filter, "", "eMinAcceptPercent", "bBrowseMinAcceptPercent", Var(&T::MinAcceptPercent), 4, 1);
   AddBool(filter, "cbDynamicFilter", "Dynamic (minimizes filtering)", Var(&T::DynamicFilter));

@@ -212,6 +212,13 @@ void TMaMa3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   auto& t = static_cast<T&>(tool);
   PageControl()->setCurrentWidget(tsTemplate);
   if (!t.ViewConfigXML->Constant.empty()) svTemplate->SetConfig(t.ViewConfigXML->Constant);
+  // The frame's nine bounds start as the tool's; a normalised template derives them again.
+  template_ = {};
+  template_.ScalarMin = t.ScalarMin->Constant, template_.ScalarMax = t.ScalarMax->Constant;
+  template_.ScalarUncertainty = t.ScalarUncertainty->Constant;
+  template_.AlongMin = t.AlongMin->Constant, template_.AlongMax = t.AlongMax->Constant;
+  template_.AcrossBaseMin = t.AcrossBaseMin->Constant, template_.AcrossBaseMax = t.AcrossBaseMax->Constant;
+  template_.AcrossScaleMin = t.AcrossScaleMin->Constant, template_.AcrossScaleMax = t.AcrossScaleMax->Constant;
   SetTemplate(pc3d::VecToXYZf(t.TemplateArray(T::kRawPoints)), pc3d::VecToXYZf(t.TemplateArray(T::kRawNormals)));
   ClipboardChanged();
 }
@@ -227,7 +234,7 @@ void TMaMa3DConfig::ControlsToTool() {
   t->SetTemplateArray(T::kRawNormals, raw ? VectorOfPoints(ArrState(), rawNormals_) : nullptr);
   t->SetTemplateArray(T::kUsedPoints, used_ ? VectorOfPoints(ArrState(), template_.Points) : nullptr);
   t->SetTemplateArray(T::kUsedNormals, used_ ? VectorOfPoints(ArrState(), template_.Normals) : nullptr);
-  if (used_) pc3d::StoreSearchBounds(*t, template_);
+  pc3d::StoreSearchBounds(*t, template_);
   t->ViewConfigXML->Constant = svTemplate->GetConfig();
 }
 
@@ -238,7 +245,7 @@ void TMaMa3DConfig::SetTemplate(const std::vector<XYZf>& points, const std::vect
   rawNormals_.clear();
   used_ = false;
   for (const char* n : {"Xaxis", "Yaxis", "Zaxis", "Normal"}) svTemplate->DeleteObject(n);
-  if (points.size() > 1 && normals.size() == points.size()) {
+  if (points.size() > 1 && normals.size() > 1) {
     rawPoints_ = points;
     rawNormals_ = normals;
     Normalise();

@@ -68,7 +68,7 @@ TShapeFit3DConfig::TShapeFit3DConfig(QWidget* parent, const char* className, boo
   AddInt(passes, "Max passes", "eMaxIter", "bBrowseMaxIter", Var(&T::MaxIter));
   limit(passes, "cbActiveMinRMSDelta", "Stop: RMS delta below", Var(&T::ActiveMinRMSDelta), "eMinRMSDelta",
         "bBrowseMinRMSDelta", Var(&T::MinRMSDelta));
-  limit(passes, "cbActiveMaxRMS", "Stop: RMS below", Var(&T::ActiveMaxRMS), "eMaxRMS", "bBrowseMaxRMS", Var(&T::MaxRMS));
+  limit(passes, "cbActiveMaxRMS", "Stop if RMS less than", Var(&T::ActiveMaxRMS), "eMaxRMS", "bBrowseMaxRMS", Var(&T::MaxRMS));
   limit(passes, "cbActiveMinPoints", "Stop: points below", Var(&T::ActiveMinPoints), "eMinPoints", "bBrowseMinPoints",
         Var(&T::MinPoints));
   limit(passes, "cbActiveMinPercent", "Stop: percent below", Var(&T::ActiveMinPercent), "eMinPercent",

@@ -1,6 +1,7 @@
 #include "tools/pointcloud/ui/TemplateMatch3DConfig.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -191,7 +192,7 @@ void TTemplateMatch3DConfig::LoadClick() {
   if (!t) return;
   const QString name = ZylPrompt().OpenFileName("", QString::fromStdString(t->ImportFileName->Constant), kFilter, this);
   if (name.isEmpty()) return;
-  const QString ext = name.section('.', -1).toUpper();
+  const QString ext = QFileInfo(name).suffix().toUpper();  // of the file name, not of a folder
   void* read = nullptr;
   if (ext == "XYZ") read = pc3d::ReadXyzTemplate(ArrState(), name.toStdString());
   if (ext == "ARR") read = pc3d::ReadArrTemplate(ArrState(), name.toStdString());
@@ -210,10 +211,10 @@ void TTemplateMatch3DConfig::SaveClick() {
   if (!t) return;
   QString name = ZylPrompt().SaveFileName("", QString::fromStdString(t->ImportFileName->Constant), kFilter, this);
   if (name.isEmpty()) return;
-  if (!name.contains('.')) name += ".xyz";
+  if (QFileInfo(name).suffix().isEmpty()) name += ".xyz";  // the default extension
   t->ImportFileName->Constant = name.toStdString();
   if (!work_) return;
-  const QString ext = name.section('.', -1).toUpper();
+  const QString ext = QFileInfo(name).suffix().toUpper();
   std::string why;
   bool written = true;
   if (ext == "XYZ") written = pc3d::WriteXyzTemplate(work_, name.toStdString(), &why);

@@ -150,7 +150,7 @@ void TClippedTemplateFrame::OpenClick() {
 void TClippedTemplateFrame::UpdateMaskLabels() { ShowMaskSize(*PaintBox, lHeight, lWidth, lMasked); }
 
 void TClippedTemplateFrame::DrawPolygons() {
-  DrawPolygonList(*polygonOverlay_, PolygonEdit->Polygons(), !PolygonView->IsEmpty());
+  DrawPolygonList(*polygonOverlay_, PolygonEdit->Polygons(), !PolygonView->IsEmpty(), PolygonVertexKind);
   PolygonView->Invalidate();
 }
 

@@ -81,6 +81,7 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   virtual void PolygonsChanged() = 0;
   void OpenClick();
   void DrawPolygons();
+  int PolygonVertexKind = 0;  // of the polygons' vertex markers (0: none)
   // "Show trace line popup": the frame's trace-line samples dialog, which the tool fills with
   // the best match's profiles while the frame shows it.  None when no chart is available.
   void ShowTraceClick();
@@ -260,7 +261,9 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
     AutoDecimateFactor();
     loaded_ = false;
     ClipboardChanged();
-    if (ClipboardHasBitmap()) PasteTemplateClick();
+    // a picture on the clipboard, or a rectangle over the last resampled picture to cut
+    Box2i box;
+    if (ClipboardHasBitmap() || ClipboardRectangle(box)) PasteTemplateClick();
     FillStatistics();
   }
   void DeleteClick() override {

@@ -552,7 +552,7 @@ void CopyPictureBoxToClipboard(const void* picture, const Box2i& box) {
   CopyBitmapToClipboard(*cut);
 }
 
-void DrawPolygonList(TOverlay& o, const TXPolygonList& list, bool draw) {
+void DrawPolygonList(TOverlay& o, const TXPolygonList& list, bool draw, int vertexKind) {
   constexpr TOverlayColor kGreen = 0x00FF00;
   o.DeleteItem("Polygons");
   if (!draw) return;
@@ -565,7 +565,7 @@ void DrawPolygonList(TOverlay& o, const TXPolygonList& list, bool draw) {
     }
     if (pts.empty()) continue;
     o.SetPen(0, kGreen, 1);
-    o.SetVertexStyle(0, kGreen, 0);
+    o.SetVertexStyle(vertexKind, kGreen, vertexKind ? 3 : 0);
     if (TOverlayPolygon* p = o.AddPolygon(pts)) {
       p->closed = false;
       p->name = "Polygons." + std::to_string(i + 1);

@@ -118,7 +118,7 @@ void DrawHighlightPolygon(TOverlay& overlay, TOverlayImageWidget& view, bool on,
                           int penWidth, int vertexStyle);
 // Every polygon of the list drawn as "Polygons.<n>" (open, green, vertex markers), after the
 // previous ones are deleted; nothing is drawn when `draw` is off.
-void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw);
+void DrawPolygonList(TOverlay& overlay, const TXPolygonList& list, bool draw, int vertexKind = 0);
 // The drawn polyline fitted to the edges of the view's picture; with `draw` its trace lines
 // and edge points as "tracelines" and "edgepoints".  A fitted line goes to the view's
 // clipboard polygon (queued in `context`) and into `lastFit`; false when none was fitted.

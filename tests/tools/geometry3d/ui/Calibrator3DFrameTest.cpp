@@ -16,6 +16,7 @@
 #include "tools/geometry3d/SolverPrograms.h"
 #include "tools/geometry3d/GridTargetImages.h"
 #include "tools/geometry3d/ui/Calibrator3DConfig.h"
+#include "views/Overlay.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl::geo3dtest {
@@ -117,12 +118,62 @@ TEST_F(Calibrator3DFrameTest, CommandsFollowTheEntriesAndTheClipboard) {
   EXPECT_EQ(Text("lStatusLine"), "Failed counting squares");
   EXPECT_EQ(Text("lImageStatus"), "Fail");
   EXPECT_FALSE(Enabled("rbReference"));
-  // Deleting the reference image itself leaves no reference (not the image after it).
+  // Deleting the reference image while an image follows keeps the index, which then names
+  // the image after it.
+  ClickTab(0);
+  Click("bDelete");
+  EXPECT_EQ(Frame()->ReferenceIndex(), 0);
+  EXPECT_EQ(Frame()->WorkingImages().Items.size(), 1u);
+  // Deleting an image before the reference image leaves no reference image.
+  TakeView(2);
+  ClickTab(1);
+  ASSERT_TRUE(Enabled("rbReference"));
+  Click("rbReference");
+  EXPECT_EQ(Frame()->ReferenceIndex(), 1);
   ClickTab(0);
   Click("bDelete");
   EXPECT_EQ(Frame()->ReferenceIndex(), -1);
   EXPECT_EQ(Text("lStatusLine"), "No reference image");
-  EXPECT_EQ(Frame()->WorkingImages().Items.size(), 1u);
+}
+
+// The details of the grid search stay drawn after the command that computed them; another
+// image takes them away.
+TEST_F(Calibrator3DFrameTest, GridSearchDetailsStayShown) {
+  TakeView(0);
+  TOverlay* overlay = Frame()->pbCalibration->FindOverlay("Calibration");
+  ASSERT_TRUE(overlay);
+  auto count = [overlay](const char* name) {
+    int n = 0;
+    for (int i = 0; i < overlay->GetCount(); ++i) n += overlay->GetItem(i)->name == name;
+    return n;
+  };
+  EXPECT_EQ(count("Edgepoints"), 0);
+  for (const char* box : {"cbShowCounting", "cbShowCorners", "cbShowTracelines"}) Click(box);
+  Click("bCompute");
+  for (const char* name : {"Tracelines", "Edgepoints", "Lines", "Rawpoints", "Corners"}) EXPECT_GT(count(name), 0) << name;
+  Click("cbShowResiduals");  // a redraw
+  EXPECT_GT(count("Edgepoints"), 0);
+  EXPECT_GT(count("Corners"), 0);
+  Click("bNew");
+  EXPECT_EQ(count("Edgepoints"), 0);
+  EXPECT_EQ(count("Tracelines"), 0);
+}
+
+// An exception of the grid search is reported in the status line, and the frame goes on.
+TEST_F(Calibrator3DFrameTest, AnExceptionFindingCornersIsShown) {
+  const kravik::ArrErrFunc saved = GlobalArrState->errFunc;
+  kravik::_setErrFunc(GlobalArrState, [](kravik::ArrState, const char* text) { throw EArrError(text ? text : "error"); });
+  tool->ImageIndex = 0;
+  Click("bGetCurrentAsNew");
+  // Corners far beside the image: the trace lines find no pixel, which the array library
+  // reports as an error, raised here.
+  Frame()->pbCalibration->SetClipboardText(XYfArrToStr({{-9000, -9000}, {-9000, -8000}, {-8000, -8000}, {-8000, -9000}}, lkParen, 7));
+  Frame()->UpdateControls();
+  Click("bPickPoints");
+  kravik::_setErrFunc(GlobalArrState, saved);
+  EXPECT_EQ(Text("lStatusLine"), "Exception finding corners");
+  EXPECT_FALSE(Frame()->WorkingImages().Items[0]->Good);
+  EXPECT_TRUE(Enabled("bNew"));
 }
 
 TEST_F(Calibrator3DFrameTest, ACalibrationRunReachesTheToolOnlyWhenApplied) {

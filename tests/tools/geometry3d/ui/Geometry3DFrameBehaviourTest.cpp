@@ -335,6 +335,27 @@ TEST_F(Geometry3DFrameBehaviourTest, CameraTable) {
   ShowPage("lMaxDeviation4");
   EXPECT_TRUE(Find<QLabel>("lMaxDeviation4")->isVisible());
   EXPECT_FALSE(Find<QLabel>("lMaxDeviation1")->isVisible());
+  // A camera computed again in an execution (its global position moved) marks its own pair.
+  {
+    auto* gp = static_cast<TGlobalPosition3D*>(list.AddTool(0, "TGlobalPosition3D", "GP"));
+    cam->GlobalPosition = gp;
+    XYfArr q = StrToXYfArr(cam->Points2D->Constant);
+    q[3].y -= 6;  // pair 4 back in place
+    q[5].x += 9;  // pair 6 off instead
+    cam->Points2D->Constant = XYfArrToStr(q, lkParen, 7);
+    gp->Translation->X->Constant = 1;
+    Run(*gp);
+    Run(*cam);
+    ASSERT_TRUE(cam->ReferenceValid) << Status(*cam);
+    // The fit spreads pair 6's error; whichever pair deviates most now is the one marked.
+    ASSERT_GE(cam->MaxDeviationSlot, 0);
+    ASSERT_NE(cam->MaxDeviationSlot, 3);
+    const std::string marked = "lMaxDeviation" + std::to_string(cam->MaxDeviationSlot + 1);
+    ShowPage(marked.c_str());
+    EXPECT_TRUE(Find<QLabel>(marked.c_str())->isVisible());
+    EXPECT_TRUE(Find<QLabel>("lMaxDeviation4")->isHidden());
+    cam->GlobalPosition = nullptr;
+  }
   // The page buttons switch the pairs' boxes, which switch their edits.
   ShowPage("bInactivePoints1");
   Click("bInactivePoints1");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include "tools/geometry3d/TemplateFinder3D.h"
 #include "tools/geometry3d/ui/TemplateFinder3DConfig.h"
 #include "tools/template/ui/MaskImage.h"
+#include "views/Overlay.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 namespace {
@@ -89,6 +93,39 @@ TEST_F(TemplateFinder3DFrameTest, WithoutTemplatesTheEditorIsEmptyAndDisabled) {
   auto* mode = Find<QComboBox>("cbEdgeMode");
   ASSERT_EQ(mode->count(), 3);
   EXPECT_EQ(mode->itemText(2), "Percent threshold");
+}
+
+// The Results page shows every result name whole; the unit column is only as wide as it needs.
+TEST_F(TemplateFinder3DFrameTest, ResultsPageFitsTheNames) {
+  Open();
+  auto* list = Find<QTreeWidget>("lvParameters");
+  ASSERT_GT(list->topLevelItemCount(), 0);
+  int widest = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    widest = std::max(widest, list->fontMetrics().horizontalAdvance(row->text(0)) + (row->icon(0).isNull() ? 0 : 16));
+  }
+  EXPECT_GE(list->columnWidth(0), widest);
+  EXPECT_LT(list->columnWidth(2), 75);
+}
+
+// The rotation steps about X and Y take no result link; those about Z do.
+TEST_F(TemplateFinder3DFrameTest, OnlyTheZRotationStepsHaveBrowseButtons) {
+  Open();
+  for (const char* axis : {"X", "Y"})
+    for (const char* part : {"Min", "Max", "Step"}) {
+      EXPECT_TRUE(frame->findChild<QLineEdit*>(QString("e%1Angle%2").arg(part, axis))) << part << axis;
+      EXPECT_FALSE(frame->findChild<QPushButton*>(QString("bBrowse%1Angle%2").arg(part, axis))) << part << axis;
+    }
+  for (const char* part : {"Min", "Max", "Step"})
+    EXPECT_TRUE(frame->findChild<QPushButton*>(QString("bBrowse%1AngleZ").arg(part))) << part;
+}
+
+// "Setup", which edits the search area, is the page that previews the clipboard's region.
+TEST_F(TemplateFinder3DFrameTest, SetupIsTheRegionPage) {
+  Open();
+  ASSERT_TRUE(frame->RoiSheet());
+  EXPECT_EQ(frame->RoiSheet()->objectName(), "tsSetup");
 }
 
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {
@@ -258,6 +295,24 @@ TEST_F(TemplateFinder3DFrameTest, TeachingOnAScenePastesSearchesAndCounts) {
   EXPECT_EQ(Find<QLabel>("lPixelSize")->text(), "? x ?");
 }
 
+// "New Template" with a rectangle drawn over the last resampled picture cuts that rectangle
+// into the new template.
+TEST_F(TemplateFinder3DFrameTest, NewTemplateCutsTheRectangleOutOfTheResampledPicture) {
+  QGuiApplication::clipboard()->clear();
+  const cv::Mat scene = tscene::Texture(60, 80, 7, 2.0);
+  tool->SetParam("WholePicture", 1);
+  ASSERT_FALSE(Run(scene));  // no template yet; the picture is kept
+  ASSERT_TRUE(tool->ResampledPicture());
+  Open();
+  tool->CopyRoiPoints({{10, 20}, {10, 44}, {29, 44}, {29, 20}}, 1);
+  QCoreApplication::processEvents();
+  Click("bAdd");
+  ASSERT_EQ(frame->Slots().size(), 1u);
+  EXPECT_EQ(Find<QLabel>("lHeight")->text(), "20");
+  EXPECT_EQ(Find<QLabel>("lWidth")->text(), "25");
+  EXPECT_NE(Find<QLabel>("lDate")->text(), "-");
+}
+
 TEST_F(TemplateFinder3DFrameTest, TypedCentreTakesADecimalCommaAndAHalfTypedAreaKeepsTheSize) {
   Open();
   Click("bAdd");
@@ -330,6 +385,18 @@ TEST_F(TemplateFinder3DFrameTest, AddEdgesTurnsTheTemplatesOutlineIntoPolygons) 
     const double dc = std::min(std::fabs(p.y - 14.5), std::fabs(p.y - 44.5));
     EXPECT_LE(std::min(dr, dc), 1.5) << p.x << ", " << p.y;
   }
+  // Drawn open, green, with vertex markers of kind 4.
+  TOverlay* drawn = frame->PolygonView->FindOverlay("Polygon");
+  ASSERT_TRUE(drawn);
+  bool found = false;
+  for (int i = 0; i < drawn->GetCount(); ++i)
+    if (auto* p = dynamic_cast<TOverlayPolygon*>(drawn->GetItem(i)); p && p->name == "Polygons.1") {
+      found = true;
+      EXPECT_FALSE(p->closed);
+      ASSERT_FALSE(p->vertices.empty());
+      EXPECT_EQ(p->vertices[0].style, 4);
+    }
+  EXPECT_TRUE(found);
   Click("cbPolygonFit");
   Apply();
   EXPECT_TRUE(tool->Templates[0].PolygonFit);

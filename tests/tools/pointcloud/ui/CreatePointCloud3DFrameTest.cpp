@@ -158,6 +158,24 @@ TEST_F(CreatePointCloud3DFrameTest, StretchDefaultsWaitForApply) {
   EXPECT_EQ(tool->MinDist->Constant, 128);
 }
 
+// "Size" and "SearchSize" x is shown and typed as "Height", y as "Width".
+TEST_F(CreatePointCloud3DFrameTest, HeightAndWidthEditTheirAxes) {
+  ShowPage("eSizeX");
+  EXPECT_EQ(Text("lSizeX"), "Height");
+  EXPECT_EQ(Text("lSizeY"), "Width");
+  EXPECT_EQ(Text("lSearchSizeX"), "Height");
+  EXPECT_EQ(Text("lSearchSizeY"), "Width");
+  Type("eSizeX", "31");
+  Type("eSizeY", "17");
+  Type("eSearchSizeX", "61");
+  Type("eSearchSizeY", "43");
+  Apply();
+  EXPECT_EQ(tool->Size->X->Constant, 31);
+  EXPECT_EQ(tool->Size->Y->Constant, 17);
+  EXPECT_EQ(tool->SearchSize->X->Constant, 61);
+  EXPECT_EQ(tool->SearchSize->Y->Constant, 43);
+}
+
 // The tool's diagnostics reach the frame through its hook: the point's place, one curve
 // point per height, the windows and the blob outlines in their colours; none clears them.
 TEST_F(CreatePointCloud3DFrameTest, DiagnosticsOfARun) {
@@ -176,7 +194,8 @@ TEST_F(CreatePointCloud3DFrameTest, DiagnosticsOfARun) {
   d.ZWindows[1] = window(10, 12, 40);
   d.ZWindows[2] = window(10, 12, 80);
   d.FinalWindows[1] = window(20, 20, 120);
-  d.CamBlobPolygons[1] = {{{1, 1}, {5, 1}, {5, 5}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}};
+  // Two blobs visited, the second chosen (appended once more, last).
+  d.CamBlobPolygons[1] = {{{1, 1}, {5, 1}, {5, 5}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}};
   d.HeightBlobPolygons[2] = {{0, 0}, {4, 0}, {4, 4}};
   tool->OnDiagnostics(&d);
   EXPECT_EQ(Text("lPointX"), "12.50");
@@ -192,7 +211,7 @@ TEST_F(CreatePointCloud3DFrameTest, DiagnosticsOfARun) {
   std::vector<TOverlayColor> colours;
   for (int i = 0; i < cam1->GetCount(); ++i)
     if (auto* p = dynamic_cast<TOverlayPolygon*>(cam1->GetItem(i)); p && p->name == "Blobs") colours.push_back(p->edgeColor);
-  EXPECT_EQ(colours, (std::vector<TOverlayColor>{0x0000FF, 0x00FF00}));  // the chosen one last, lime
+  EXPECT_EQ(colours, (std::vector<TOverlayColor>{0x0000FF, 0x00FF00}));  // the chosen one once, last, lime
   TOverlay* height2 = Cpc()->Views[1]->FindOverlay("Blob");
   ASSERT_TRUE(height2);
   ASSERT_EQ(height2->GetCount(), 1);

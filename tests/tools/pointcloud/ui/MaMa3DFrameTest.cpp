@@ -174,6 +174,32 @@ TEST_F(MaMa3DFrameTest, PicksFilesAndPaste) {
   EXPECT_EQ(Text("lPointCount"), "No template defined");
 }
 
+// A template needs more than one point and more than one normal, not a normal per point:
+// three points with two normals stay as the raw template (not normalised), and the bounds the
+// frame holds are written back with every apply.
+TEST_F(MaMa3DFrameTest, RawTemplateWithFewerNormalsAndTheBoundsWrittenBack) {
+  auto vec = [](std::vector<XYZf> pts) {
+    void* v = NewVecAlign(GlobalArrState, kravik::t::XYZf, static_cast<int>(pts.size()));
+    std::copy(pts.begin(), pts.end(), vecData<XYZf>(v));
+    return v;
+  };
+  void* points = vec({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
+  void* normals = vec({{0, 0, 1}, {0, 0, 1}});
+  tool->SetTemplateArray(TMaMa3D::kRawPoints, points);
+  tool->SetTemplateArray(TMaMa3D::kRawNormals, normals);
+  kravik::_delArr(GlobalArrState, points);
+  kravik::_delArr(GlobalArrState, normals);
+  tool->ScalarMin->Constant = 0.25f;
+  tool->AcrossScaleMax->Constant = 2.5f;
+  OpenFrame(*tool);
+  EXPECT_EQ(Editor()->RawPoints().size(), 3u);
+  EXPECT_EQ(Text("lPointCount"), "Configuration error: no used template points");
+  Apply();
+  EXPECT_NE(tool->TemplateArray(TMaMa3D::kRawPoints), nullptr);
+  EXPECT_FLOAT_EQ(tool->ScalarMin->Constant, 0.25f);
+  EXPECT_FLOAT_EQ(tool->AcrossScaleMax->Constant, 2.5f);
+}
+
 TEST_F(MaMa3DFrameTest, ConstraintBoxesEnableTheirEdits) {
   for (auto [box, edit] : {std::pair{"cbActiveMaxMatches", "eMaxMatches"}, {"cbActiveMinQuality", "eMinQuality"},
                            {"cbActiveMinPosY", "eMinPosY"}, {"cbActiveMaxAngZ", "eMaxAngZ"}}) {

@@ -217,6 +217,8 @@ TEST_F(PointCloudFramesTest, TypedValuesRoundTrip) {
       {"TExtractMap3D", "eDirZ", "-1", [](auto& t) { return static_cast<TExtractMap3D&>(t).Dir->Z->Constant; }},
       {"TExtractMap3D", "eMinAcceptPercent", "60",
        [](auto& t) { return static_cast<TExtractMap3D&>(t).MinAcceptPercent->Constant; }},
+      {"TExtractMap3D", "eMinAcceptCount", "9",
+       [](auto& t) { return static_cast<TExtractMap3D&>(t).MinAcceptCount->Constant; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.edit);
@@ -227,7 +229,7 @@ TEST_F(PointCloudFramesTest, TypedValuesRoundTrip) {
       if (std::string(c.edit) == "eMinPoints") ClickShown("cbMultipass");  // its stop box is on
       if (std::string(c.edit) == "eAcceptMinPoints") ClickShown("cbAcceptMinPoints");
       if (std::string(c.edit) == "eContrastMax") ClickShown("cbActiveContrast");
-      if (std::string(c.edit) == "eMinAcceptPercent") ClickShown("rbMinPercent");
+      if (std::string(c.edit) == "eMinAcceptCount") ClickShown("rbMinCount");
     }
     ASSERT_TRUE(Enabled(c.edit));
     ShowPage(c.edit);
@@ -296,6 +298,7 @@ TEST_F(PointCloudFramesTest, SphereFrameDiffersInItsCaptions) {
   EXPECT_EQ(Find<QRadioButton>("rbRansacFit")->text(), "RANSAC + fit");
   EXPECT_EQ(Find<QLabel>("lDecimations")->text(), "Decimations");
   EXPECT_EQ(Find<QCheckBox>("cbShowInvalid")->text(), "Visualize invalid sphere");
+  EXPECT_EQ(Find<QCheckBox>("cbActiveMaxRMS")->text(), "Stop if RMS less than");
   AddAndOpen("TCylinderFit3D", "Cyl");
   EXPECT_EQ(Items("cbMethod").size(), 6);
   EXPECT_EQ(Find<QRadioButton>("rbRansacFit")->text(), "RANSAC+fit");
@@ -335,11 +338,13 @@ TEST_F(PointCloudFramesTest, HeightMapViewLineAndFilter) {
   EXPECT_TRUE(Enabled("eFilterSizeY"));
   ClickShown("cbDynamicFilter");
   EXPECT_EQ(Text("lFilterSizeX"), "Size-X");
-  EXPECT_TRUE(Enabled("eMinAcceptCount"));
-  EXPECT_FALSE(Enabled("eMinAcceptPercent"));
-  ClickShown("rbMinPercent");
+  // "AcceptType" 0 (the default) is the percent rule, 1 the count rule.
+  EXPECT_TRUE(Find<QRadioButton>("rbMinPercent")->isChecked());
   EXPECT_FALSE(Enabled("eMinAcceptCount"));
   EXPECT_TRUE(Enabled("eMinAcceptPercent"));
+  ClickShown("rbMinCount");
+  EXPECT_TRUE(Enabled("eMinAcceptCount"));
+  EXPECT_FALSE(Enabled("eMinAcceptPercent"));
   EXPECT_FALSE(Enabled("eContrastMin"));
   ClickShown("cbActiveContrast");
   EXPECT_TRUE(Enabled("eContrastMin"));

@@ -133,6 +133,13 @@ TEST_F(TemplateMatch3DFrameTest, TemplateFiles) {
   prompt->FileNames.push_back(QString::fromStdString(dir / "saved.arr"));
   ClickShown("bSave");
   ASSERT_TRUE(std::filesystem::exists(dir / "saved.arr"));
+  // A "." in a folder's name is no extension: the file gets the default one.
+  const std::filesystem::path folder = std::filesystem::path(dir / "v1.2");
+  std::filesystem::create_directories(folder);
+  prompt->FileNames.push_back(QString::fromStdString((folder / "part").string()));
+  ClickShown("bSave");
+  EXPECT_TRUE(std::filesystem::exists(folder / "part.xyz"));
+  EXPECT_EQ(tool->ImportFileName->Constant, (folder / "part.xyz").string());
   // A bad file leaves the working copy.
   prompt->FileNames.push_back(QString::fromStdString(dir / "bad.xyz"));
   ClickShown("bLoad");
