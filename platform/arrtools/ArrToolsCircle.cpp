@@ -6,7 +6,7 @@
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define ZYL_CIRCLE_SSE2 1
 #endif
 
@@ -119,6 +119,37 @@ bool countInliers(const std::vector<P>& pts, const std::vector<int>& usable, con
   return true;
 }
 
+#if ZYL_CIRCLE_SSE2
+// mayCount's sums over points j … e − 1, four at a time: the first point left.
+__attribute__((target("avx2"))) size_t screenAvx2(const double* xs, const double* ys, size_t j, size_t e,
+                                                  const Circle& c, double tol, double rel, size_t& hi,
+                                                  double& sqLo) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cr = _mm256_set1_pd(c.r);
+  const __m256d vt = _mm256_set1_pd(tol), vrel = _mm256_set1_pd(rel), one = _mm256_set1_pd(1);
+  const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+  __m256d acc = zero;
+  for (; j + 4 <= e; j += 4) {
+    const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + j), cx), dy = _mm256_sub_pd(_mm256_loadu_pd(ys + j), cy);
+    const __m256d rho = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(rho, cr));
+    const __m256d eps = _mm256_mul_pd(vrel, _mm256_add_pd(_mm256_add_pd(rho, cr), one));
+    hi += static_cast<size_t>(kBits[_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_add_pd(vt, eps), _CMP_LE_OQ))]);
+    const __m256d lo = _mm256_max_pd(_mm256_sub_pd(d, eps), zero);
+    acc = _mm256_add_pd(acc, _mm256_and_pd(_mm256_cmp_pd(d, _mm256_sub_pd(vt, eps), _CMP_LE_OQ), _mm256_mul_pd(lo, lo)));
+  }
+  double lanes[4];
+  _mm256_storeu_pd(lanes, acc);
+  sqLo += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  return j;
+}
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 // Bounds on what countInliers would find, from the root of the squared distance instead of
 // hypot (the two within a few units in the last place): false when the circle surely cannot
 // reach `need` inliers or beat `bound`, true when only the exact count can tell.  The points
@@ -135,6 +166,7 @@ bool mayCount(const double* xs, const double* ys, size_t m, const Circle& c, dou
     const size_t e = std::min(m, k + kBlock);
     size_t j = k;
 #if ZYL_CIRCLE_SSE2
+    if (haveAvx2()) j = screenAvx2(xs, ys, j, e, c, tol, kRel, hi, sqLo);
     const __m128d cx = _mm_set1_pd(c.x), cy = _mm_set1_pd(c.y), cr = _mm_set1_pd(c.r), vt = _mm_set1_pd(tol);
     const __m128d rel = _mm_set1_pd(kRel), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
     const __m128d sign = _mm_set1_pd(-0.0);
