@@ -169,6 +169,37 @@ bool mayBeatBest(const std::vector<P>& pts, const Model& m, double tol, size_t b
   return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// countLineInliers' count and sum over points i … count − 1, four at a time: the first point
+// left.
+__attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const double* ys, size_t i, size_t count,
+                                                       const Line& l, double tol, size_t& n, double& sq) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  auto step = [&](size_t at, __m256d& sum) __attribute__((target("avx2"))) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + at)), _mm256_mul_pd(b, _mm256_loadu_pd(ys + at))), c);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    const __m256d in = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+    n += static_cast<size_t>(kBits[_mm256_movemask_pd(in)]);
+    sum = _mm256_add_pd(sum, _mm256_and_pd(in, _mm256_mul_pd(d, d)));
+  };
+  for (; i + 8 <= count; i += 8) step(i, acc[0]), step(i + 4, acc[1]);
+  for (; i + 4 <= count; i += 4) step(i, acc[0]);
+  double lanes[4];
+  _mm256_storeu_pd(lanes, _mm256_add_pd(acc[0], acc[1]));
+  sq += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  return i;
+}
+
+bool lineAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 // The line's inlier count among the points (separate x and y arrays) as inliersOf counts
 // them, and their sum of squared distances in another order of sums (within a relative
 // 1e-9 of inliersOf's for up to a million points).
@@ -176,6 +207,7 @@ size_t countLineInliers(const double* xs, const double* ys, size_t count, const 
   size_t n = 0, i = 0;
   sq = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq);
   const __m128d a = _mm_set1_pd(l.a), b = _mm_set1_pd(l.b), c = _mm_set1_pd(l.c), t = _mm_set1_pd(tol);
   const __m128d sign = _mm_set1_pd(-0.0);
   __m128d acc = _mm_setzero_pd();
@@ -189,7 +221,7 @@ size_t countLineInliers(const double* xs, const double* ys, size_t count, const 
   }
   double lanes[2];
   _mm_storeu_pd(lanes, acc);
-  sq = lanes[0] + lanes[1];
+  sq += lanes[0] + lanes[1];
 #endif
   for (; i < count; ++i) {
     const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
