@@ -2,7 +2,8 @@
 // The image cache's work on colour and grey images beside OpenCV doing the same job, at one
 // and at all threads, repetitions interleaved, results kept across calls on both sides:
 // - HSI planes of a 2048 × 2048 colour image (ours: the three planes in one pass) against
-//   BGRA → BGR → HSV and a split into three planes (another colour model, the same work);
+//   BGRA → BGR → HSV and a split into three planes (another colour model, the same work),
+//   and the same planes through the HSI matrix and its plane routine;
 // - a rotated 512 × 512 ROI of a 1024 × 1024 grey image (ours: ExtractRoiImage) against
 //   cv::warpAffine with bilinear samples.
 // The checks: ours pixel for pixel against its definition (rgb2hsiSlow; the separate HSI
@@ -117,6 +118,20 @@ void AddHsi() {
     return Verdict{bad == 0, bad ? "differs from rgb2hsiSlow" : "= rgb2hsiSlow (HSV on OpenCV's side)"};
   };
   zylbench::Pair("HSI planes 2048^2", ours, cv, check);
+  // The entry points scripts and older tools call: the HSI matrix, then its three planes.
+  auto entries = [](benchmark::State& st) {
+    State& a = S();
+    for (auto _ : st) {
+      ArrScope scope(a.s);
+      void* hsi = kravik::_rgb2hsiMatr(a.s, a.rgb, 0);
+      void* h = kravik::_getHSIPlane(a.s, hsi, "h");
+      void* s = kravik::_getHSIPlane(a.s, hsi, "s");
+      void* i = kravik::_getHSIPlane(a.s, hsi, "i");
+      benchmark::DoNotOptimize(h), benchmark::DoNotOptimize(s), benchmark::DoNotOptimize(i);
+      benchmark::ClobberMemory();
+    }
+  };
+  zylbench::Pair("HSI matrix + 3 planes 2048^2", entries, cv, check);
 }
 
 class BenchTool : public TCustomCheckerTool {

@@ -4,6 +4,9 @@
 // across a dark band on a 2048 x 2048 image (the tools: comb, profiles, filter, edges, bands or
 // the two robust lines, results and overlays), against cv::remap of the same sample points
 // plus a 1-D Sobel along them and the strongest falling and rising response of each line.
+// The caliper's robust line fit alone: 100 edge points of one side (0.03 px noise, 5 far off)
+// with the caliper's good count, risk and tolerance, against cv::fitLine with the Huber
+// distance on the fit's inliers.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "checker/Checker.h"
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeFinderTool.h"
 #include "tools/edge/EdgeToolsRegistration.h"
@@ -105,6 +109,61 @@ std::pair<double, double> CvEdges() {
   return {fall / kLines - 100, rise / kLines - 100};
 }
 
+// Points along the rows at column 950.37 + 0.01 · (row − 1024), as the caliper's trace lines
+// find them.
+struct FitRig {
+  ArrState s = newArrState(0, 0, 0);
+  void* pts = nullptr;
+  std::vector<cv::Point2f> inliers;  // (column, row) of the fit's inliers
+  FitRig() {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0, 0.03);
+    pts = _newVecAlign(s, t::XYf, kLines, kLines, 0);
+    for (int k = 0; k < kLines; ++k) {
+      const double row = 1024 - 247.5 + 495.0 * k / (kLines - 1);
+      const double col = 950.37 + 0.01 * (row - 1024) + (k % 20 == 7 ? 6 : g(rng));
+      vecData<XYf>(pts)[k] = XYf{static_cast<float>(row), static_cast<float>(col)};
+    }
+    _keepArr(s, pts);
+    XYZf h;
+    void* idx = nullptr;
+    float noise;
+    _newArrChain(s);
+    if (robustFitHomlin(s, pts, 10, 1e-5f, 1.0f, h, &idx, &noise) && idx)
+      for (int i = 0; i < vecLen(idx); ++i) {
+        const XYf p = vecData<XYf>(pts)[vecData<int32_t>(idx)[i]];
+        inliers.push_back(cv::Point2f(p.y, p.x));
+      }
+    _deleteUnkept(s, 1);
+  }
+};
+
+FitRig& F() {
+  static FitRig rig;
+  return rig;
+}
+
+// The fitted line's column at row 1024 and its slope (columns per row); -1 when none.
+std::pair<double, double> OursFit() {
+  FitRig& r = F();
+  _newArrChain(r.s);
+  XYZf h;
+  void* idx = nullptr;
+  float noise;
+  const int ok = robustFitHomlin(r.s, r.pts, 10, 1e-5f, 1.0f, h, &idx, &noise);
+  _deleteUnkept(r.s, 1);
+  if (!ok || h.y == 0) return {-1, -1};
+  return {-(h.x * 1024 + h.z) / h.y, -h.x / h.y};  // a·row + b·col + c = 0
+}
+
+std::pair<double, double> CvFit() {
+  cv::Vec4f l;
+  cv::fitLine(F().inliers, l, cv::DIST_HUBER, 0, 0.01, 0.01);
+  if (l[1] == 0) return {-1, -1};
+  const double slope = l[0] / l[1];  // columns per row
+  return {l[2] + (1024 - l[3]) * slope, slope};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +190,20 @@ int main(int argc, char** argv) {
         char note[128];
         std::snprintf(note, sizeof note, "width ours %.3f, cv %.3f, true %.2f", w, cb - ca, kFar - kNear);
         return zylbench::Verdict{std::fabs(w - (kFar - kNear)) < 0.05 && std::fabs(cb - ca - (kFar - kNear)) < 2, note};
+      },
+      false);
+  zylbench::Pair(
+      "Caliper robust line fit 100 points",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursFit()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvFit()); },
+      [] {
+        const auto [c, sl] = OursFit();
+        const auto [cc, csl] = CvFit();
+        char note[128];
+        std::snprintf(note, sizeof note, "column at row 1024 ours %.4f, cv %.4f (%zu inliers); slope %.5f, %.5f", c, cc,
+                      F().inliers.size(), sl, csl);
+        return zylbench::Verdict{F().inliers.size() == 95 && std::fabs(c - cc) < 0.01 && std::fabs(sl - csl) < 1e-4,
+                                 note};
       },
       false);
   return zylbench::Main(argc, argv, "edge tool library tools against OpenCV");

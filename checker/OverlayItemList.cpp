@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "foundation/AsciiCase.h"
 #include "foundation/SectionPath.h"
@@ -111,13 +112,13 @@ bool TOverlayItemControlList::DeleteItem(const std::string& name) {
 }
 
 const TOverlayItemControl* TOverlayItemControlList::FindDeclared(const std::string& name) const {
-  std::string n = name;
+  std::string_view n = name;  // the name, then its prefixes before each last dot
   for (;;) {
     for (const auto& item : items_)
       if (item->Name == n) return item.get();
     size_t dot = n.rfind('.');
-    if (dot == std::string::npos) return nullptr;
-    n.resize(dot);
+    if (dot == std::string_view::npos) return nullptr;
+    n = n.substr(0, dot);
   }
 }
 

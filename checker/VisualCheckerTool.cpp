@@ -518,21 +518,22 @@ void TVisualCheckerTool::DrawAllAxes() {
 void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
   const XYZf ends[3] = {{lengths.x, 0, 0}, {0, lengths.y, 0}, {0, 0, lengths.z}};
   const char* const suffix[3] = {".X", ".Y", ".Z"};
-  const char* const label[3] = {"X", "Y", "Z"};
   kravik::ArrState st = DrawState();
   if (!ArrayImage) {
-    auto drawSet = [&](const std::string& base, bool child) {
+    static const std::string names[2][3] = {{"ReferenceAxis3D.X", "ReferenceAxis3D.Y", "ReferenceAxis3D.Z"},
+                                            {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}};
+    static const std::string label[3] = {"X", "Y", "Z"};
+    auto drawSet = [&](const std::string* name, bool child) {
       const XYZf origin{0, 0, 0};
       XYf o = child ? Child3DToPixPoint(*this, st, origin) : Point3DToPix(*this, st, origin);
       for (int i = 0; i < 3; ++i) {
         XYf e = child ? Child3DToPixPoint(*this, st, ends[i]) : Point3DToPix(*this, st, ends[i]);
-        const std::string name = base + suffix[i];
-        AddOverlayLines({Lin2fFromPoints(o, e)}, name, 5, 1, 14, 3, false);
-        AddOverlayText(e, name, label[i]);
+        AddOverlayLines({Lin2fFromPoints(o, e)}, name[i], 5, 1, 14, 3, false);
+        AddOverlayText(e, name[i], label[i]);
       }
     };
-    if (withReference) drawSet("ReferenceAxis3D", false);
-    drawSet("ChildAxis3D", true);
+    if (withReference) drawSet(names[0], false);
+    drawSet(names[1], true);
     return;
   }
   ArrScope scope(st);

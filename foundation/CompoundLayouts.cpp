@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 
 #include "foundation/NamedValuesLayout.h"
 #include "foundation/StrUtils.h"
@@ -20,16 +22,28 @@ using namespace namedvalues;
 
 int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suffixes,
                                   int n) const {
-  std::string name(base);
-  const size_t baseLen = name.size();
-  name += suffixes[0];
-  const int first = IndexOf(name);
+  // the first name composed on the stack where it fits; the others compared piece by piece
+  const size_t len0 = std::strlen(suffixes[0]);
+  char buf[128];
+  std::string heap;
+  std::string_view first0;
+  if (base.size() + len0 <= sizeof buf) {
+    std::memcpy(buf, base.data(), base.size());
+    std::memcpy(buf + base.size(), suffixes[0], len0);
+    first0 = std::string_view(buf, base.size() + len0);
+  } else {
+    heap.assign(base).append(suffixes[0]);
+    first0 = heap;
+  }
+  const int first = IndexOf(first0);
   if (first < 0 || first + n > Count()) return -1;
   for (int k = 1; k < n; ++k) {
-    name.resize(baseLen);
-    name += suffixes[k];
     const TVectorItem* item = items_[first + k].get();
-    if (!item || item->Name() != name) return -1;
+    if (!item) return -1;
+    const std::string_view name = item->Name(), sfx = suffixes[k];
+    if (name.size() != base.size() + sfx.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size()) != sfx)
+      return -1;
   }
   return first;
 }

@@ -90,12 +90,29 @@ TOverlayPolygon* TOverlay::NewPolygon(int count) {
 TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
   if (IsLineMarkerStyle(vertexStyle)) vertexStyle = 3;
   TOverlayPolygon* p = NewPolygon(count);
+  // ToImage's arithmetic with the matrix read once
+  const float* m = refSys.m;
+  // an affine system gives every finite point the weight 1
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
   for (int i = 0; i < count; ++i) {
     TVertex& v = p->vertices[static_cast<size_t>(i)];
     v.style = vertexStyle;
     v.color = vertexColor;
     v.size = vertexSize;
-    v.point = ToImage(points[i]);
+    const double x = points[i].x, y = points[i].y, one = 1.0f;
+    const float hx = static_cast<float>(x * m[0] + y * m[3] + one * m[6]);
+    const float hy = static_cast<float>(x * m[1] + y * m[4] + one * m[7]);
+    if (affine && std::isfinite(x) && std::isfinite(y)) {
+      v.point = XYf{hx, hy};
+      continue;
+    }
+    const float hz = static_cast<float>(x * m[2] + y * m[5] + one * m[8]);
+    if (hz == 0) {
+      v.point = XYf{hx, hy};
+    } else {
+      const double r = static_cast<float>(1.0 / hz);
+      v.point = XYf{static_cast<float>(r * hx), static_cast<float>(r * hy)};
+    }
   }
   return p;
 }

@@ -5,6 +5,11 @@
 #include <random>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_CIRCLE_SSE2 1
+#endif
+
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -80,22 +85,133 @@ std::vector<int> inliers(const std::vector<P>& pts, const std::vector<int>& usab
   return in;
 }
 
-// The number of inliers and their sum of squared distances, as `inliers` gives them.
-size_t countInliers(const std::vector<P>& pts, const std::vector<int>& usable, const Circle& c, double tol,
-                    double& sq) {
-  size_t n = 0;
+// The number of inliers and their sum of squared distances, as `inliers` gives them, in the
+// same order of sums.  A circle that can no longer reach `need` inliers, or that cannot beat
+// `bound` (the sums of the best circle so far under the match mode), is given up early:
+// answers false then.
+struct Bound {
+  int mode = -1;  // fmMostPoints or fmLeastRms; anything else does not cut
+  size_t count = 0;
+  double sq = 0, rms = 0;
+};
+
+bool countInliers(const std::vector<P>& pts, const std::vector<int>& usable, const Circle& c, double tol,
+                  size_t need, const Bound& bound, size_t& n, double& sq) {
+  n = 0;
   sq = 0;
-  for (int i : usable) {
-    const double d = c.dist(pts[static_cast<size_t>(i)]);
-    if (d <= tol) ++n, sq += d * d;
+  const size_t m = usable.size();
+  const int* u = usable.data();
+  const P* q = pts.data();
+  for (size_t k = 0; k < m; ++k) {
+    const double d = c.dist(q[u[k]]);
+    if (d <= tol) {
+      ++n, sq += d * d;
+      // at most n + (m - k - 1) inliers in the end; sums only grow
+      if (bound.mode == fmMostPoints && n + (m - k - 1) == bound.count && sq >= bound.sq) return false;
+      if (bound.mode == fmLeastRms && (k & 15) == 15 &&
+          std::sqrt(sq / static_cast<double>(n + (m - k - 1))) >= bound.rms)
+        return false;
+    } else {
+      const size_t most = n + (m - k - 1);
+      if (most < need || (bound.mode == fmMostPoints && most < bound.count)) return false;
+    }
   }
-  return n;
+  return true;
 }
+
+#if ZYL_CIRCLE_SSE2
+// mayCount's sums over points j … e − 1, four at a time: the first point left.
+__attribute__((target("avx2"))) size_t screenAvx2(const double* xs, const double* ys, size_t j, size_t e,
+                                                  const Circle& c, double tol, double rel, size_t& hi,
+                                                  double& sqLo) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cr = _mm256_set1_pd(c.r);
+  const __m256d vt = _mm256_set1_pd(tol), vrel = _mm256_set1_pd(rel), one = _mm256_set1_pd(1);
+  const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+  __m256d acc = zero;
+  for (; j + 4 <= e; j += 4) {
+    const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + j), cx), dy = _mm256_sub_pd(_mm256_loadu_pd(ys + j), cy);
+    const __m256d rho = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+    const __m256d d = _mm256_andnot_pd(sign, _mm256_sub_pd(rho, cr));
+    const __m256d eps = _mm256_mul_pd(vrel, _mm256_add_pd(_mm256_add_pd(rho, cr), one));
+    hi += static_cast<size_t>(kBits[_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_add_pd(vt, eps), _CMP_LE_OQ))]);
+    const __m256d lo = _mm256_max_pd(_mm256_sub_pd(d, eps), zero);
+    acc = _mm256_add_pd(acc, _mm256_and_pd(_mm256_cmp_pd(d, _mm256_sub_pd(vt, eps), _CMP_LE_OQ), _mm256_mul_pd(lo, lo)));
+  }
+  double lanes[4];
+  _mm256_storeu_pd(lanes, acc);
+  sqLo += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  return j;
+}
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// Bounds on what countInliers would find, from the root of the squared distance instead of
+// hypot (the two within a few units in the last place): false when the circle surely cannot
+// reach `need` inliers or beat `bound`, true when only the exact count can tell.  The points
+// are the usable ones as separate x and y arrays.
+bool mayCount(const double* xs, const double* ys, size_t m, const Circle& c, double tol, size_t need,
+              const Bound& bound) {
+  // |root - hypot| + the rounding of |root - r| stay far below kRel · (root + r + 1); sums of
+  // at most kMaxScreen terms in any order stay within kSumSlack of each other
+  constexpr double kRel = 1e-13, kSumSlack = 1 - 1e-9;
+  constexpr size_t kBlock = 32;
+  size_t hi = 0;  // points that may be inliers
+  double sqLo = 0;  // sum of the squared distances' lower bounds over the sure inliers
+  for (size_t k = 0; k < m; k += kBlock) {
+    const size_t e = std::min(m, k + kBlock);
+    size_t j = k;
+#if ZYL_CIRCLE_SSE2
+    if (haveAvx2()) j = screenAvx2(xs, ys, j, e, c, tol, kRel, hi, sqLo);
+    const __m128d cx = _mm_set1_pd(c.x), cy = _mm_set1_pd(c.y), cr = _mm_set1_pd(c.r), vt = _mm_set1_pd(tol);
+    const __m128d rel = _mm_set1_pd(kRel), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d acc = zero;
+    for (; j + 2 <= e; j += 2) {
+      const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + j), cx), dy = _mm_sub_pd(_mm_loadu_pd(ys + j), cy);
+      const __m128d rho = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(rho, cr));
+      const __m128d eps = _mm_mul_pd(rel, _mm_add_pd(_mm_add_pd(rho, cr), one));
+      const int in = _mm_movemask_pd(_mm_cmple_pd(d, _mm_add_pd(vt, eps)));
+      hi += static_cast<size_t>((in & 1) + (in >> 1));
+      const __m128d lo = _mm_max_pd(_mm_sub_pd(d, eps), zero);
+      acc = _mm_add_pd(acc, _mm_and_pd(_mm_cmple_pd(d, _mm_sub_pd(vt, eps)), _mm_mul_pd(lo, lo)));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, acc);
+    sqLo += lanes[0] + lanes[1];
+#endif
+    for (; j < e; ++j) {
+      const double dx = xs[j] - c.x, dy = ys[j] - c.y;
+      const double rho = std::sqrt(dx * dx + dy * dy), d = std::fabs(rho - c.r), eps = kRel * (rho + c.r + 1);
+      if (d <= tol + eps) ++hi;
+      if (d <= tol - eps) {
+        const double lo = std::max(d - eps, 0.0);
+        sqLo += lo * lo;
+      }
+    }
+    const size_t most = hi + (m - e);
+    if (most < need) return false;
+    if (bound.mode == fmMostPoints &&
+        (most < bound.count || (most == bound.count && sqLo * kSumSlack >= bound.sq)))
+      return false;
+    if (bound.mode == fmLeastRms && std::sqrt(sqLo * kSumSlack / static_cast<double>(most)) >= bound.rms)
+      return false;
+  }
+  return true;
+}
+
+// Screening with mayCount holds for at most this many points.
+constexpr size_t kMaxScreen = 1000000;
 
 struct Candidate {
   Circle c;
   size_t count = 0;
-  double rms = 0;
+  double rms = 0, sq = 0;
 };
 
 }  // namespace
@@ -152,16 +268,33 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
   }
   std::vector<Candidate> cands;
   bool done = false;
+  // The best circle so far where the match mode chooses by it alone: circles that cannot beat
+  // it are not kept, as the choice below would pass them over.
+  Bound bound;
+  const bool screen = usable.size() <= kMaxScreen;
+  std::vector<double> xs, ys;
+  if (screen)
+    for (int i : usable) xs.push_back(pts[static_cast<size_t>(i)].x), ys.push_back(pts[static_cast<size_t>(i)].y);
   auto consider = [&](int i, int j, int k) {
     Circle c;
     if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c) ||
         !radiusOk(c))
       return;
+    if (screen && !mayCount(xs.data(), ys.data(), xs.size(), c, tolerance, static_cast<size_t>(need), bound)) return;
     double sq;
-    const size_t in = countInliers(pts, usable, c, tolerance, sq);
-    if (static_cast<int>(in) < need) return;
-    cands.push_back(Candidate{c, in, std::sqrt(sq / static_cast<double>(in))});
+    size_t in;
+    if (!countInliers(pts, usable, c, tolerance, static_cast<size_t>(need), bound, in, sq) ||
+        static_cast<int>(in) < need)
+      return;
+    const Candidate cand{c, in, std::sqrt(sq / static_cast<double>(in)), sq};
+    cands.push_back(cand);
     if (matchMode == fmFirst) done = true;
+    const bool better = bound.mode < 0 ||
+                        (matchMode == fmMostPoints
+                             ? cand.count > bound.count || (cand.count == bound.count && cand.rms < bound.rms)
+                             : cand.rms < bound.rms);
+    if ((matchMode == fmMostPoints || matchMode == fmLeastRms) && better)
+      bound = Bound{matchMode, cand.count, cand.sq, cand.rms};
   };
   const long triples = static_cast<long>(m) * (m - 1) * (m - 2) / 6;
   if (triples <= tries) {

@@ -298,6 +298,16 @@ void* mapArray(ArrState state, const void* calib, void* a, const M33f& system, b
       int m = type == t::Float ? 1 : n;  // a float row holds one point
       const float* s = static_cast<const float*>(src);
       float* d = static_cast<float*>(dst);
+      if (!mp.dist.on && !mp.lens.on) {
+        // the system alone, as map applies it
+        for (int j = 0; j < m; ++j) {
+          double u, v;
+          apply(mp.sys, s[2 * j], s[2 * j + 1], u, v);
+          d[2 * j] = static_cast<float>(u);
+          d[2 * j + 1] = static_cast<float>(v);
+        }
+        continue;
+      }
       for (int j = 0; j < m; ++j) {
         if (!mp.map(s[2 * j], s[2 * j + 1], d[2 * j], d[2 * j + 1])) {
           _delArr(state, out);

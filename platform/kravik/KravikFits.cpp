@@ -29,6 +29,40 @@ std::mt19937 seededRng() {
   return seeded;
 }
 
+// The first `count` picks of uniform_int_distribution(0, n − 1) on the seeded generator, kept
+// per thread for the last few n: a robust fit's tries draw the same sequence for the same
+// number of points.  Longer sequences are drawn into `own`.
+const int* seededPicks(int n, size_t count, std::vector<int>& own) {
+  if (count > 65536) {
+    std::mt19937 rng = seededRng();
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    own.resize(count);
+    for (int& v : own) v = pick(rng);
+    return own.data();
+  }
+  struct Entry {
+    int n = -1;
+    std::mt19937 rng;
+    std::vector<int> picks;
+    unsigned used = 0;
+  };
+  thread_local Entry cache[4];
+  thread_local unsigned clock = 0;
+  Entry* e = nullptr;
+  for (Entry& c : cache)
+    if (c.n == n) e = &c;
+  if (!e) {
+    e = &cache[0];
+    for (Entry& c : cache)
+      if (c.used < e->used) e = &c;
+    e->n = n, e->rng = seededRng(), e->picks.clear();
+  }
+  e->used = ++clock;
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
+  return e->picks.data();
+}
+
 std::atomic<bool> fitQuick{true};
 std::atomic<bool> combStop{true};
 constexpr long kTryCap = 100000;
@@ -111,6 +145,89 @@ std::vector<int> inliersOf(const std::vector<P>& pts, const Model& m, double tol
     }
   }
   return idx;
+}
+
+// The count and sum inliersOf finds, or false as soon as the model can no longer beat a best
+// of bestCount inliers and sum bestSq (more inliers, or as many with a smaller sum): sums of
+// squares only grow.
+template <class Model>
+bool mayBeatBest(const std::vector<P>& pts, const Model& m, double tol, size_t bestCount, double bestSq, size_t& n,
+                 double& sq) {
+  n = 0;
+  sq = 0;
+  const size_t count = pts.size();
+  for (size_t i = 0; i < count; ++i) {
+    const double d = m.dist(pts[i]);
+    const size_t rest = count - i - 1;
+    if (d <= tol) {
+      ++n, sq += d * d;
+      if (n + rest == bestCount && sq >= bestSq) return false;
+    } else if (n + rest < bestCount) {
+      return false;
+    }
+  }
+  return true;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// countLineInliers' count and sum over points i … count − 1, four at a time: the first point
+// left.
+__attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const double* ys, size_t i, size_t count,
+                                                       const Line& l, double tol, size_t& n, double& sq) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  auto step = [&](size_t at, __m256d& sum) __attribute__((target("avx2"))) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + at)), _mm256_mul_pd(b, _mm256_loadu_pd(ys + at))), c);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    const __m256d in = _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+    n += static_cast<size_t>(kBits[_mm256_movemask_pd(in)]);
+    sum = _mm256_add_pd(sum, _mm256_and_pd(in, _mm256_mul_pd(d, d)));
+  };
+  for (; i + 8 <= count; i += 8) step(i, acc[0]), step(i + 4, acc[1]);
+  for (; i + 4 <= count; i += 4) step(i, acc[0]);
+  double lanes[4];
+  _mm256_storeu_pd(lanes, _mm256_add_pd(acc[0], acc[1]));
+  sq += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  return i;
+}
+
+bool lineAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// The line's inlier count among the points (separate x and y arrays) as inliersOf counts
+// them, and their sum of squared distances in another order of sums (within a relative
+// 1e-9 of inliersOf's for up to a million points).
+size_t countLineInliers(const double* xs, const double* ys, size_t count, const Line& l, double tol, double& sq) {
+  size_t n = 0, i = 0;
+  sq = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq);
+  const __m128d a = _mm_set1_pd(l.a), b = _mm_set1_pd(l.b), c = _mm_set1_pd(l.c), t = _mm_set1_pd(tol);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  __m128d acc = _mm_setzero_pd();
+  for (; i + 2 <= count; i += 2) {
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(a, _mm_loadu_pd(xs + i)), _mm_mul_pd(b, _mm_loadu_pd(ys + i))), c);
+    const __m128d d = _mm_andnot_pd(sign, v);
+    const __m128d in = _mm_cmple_pd(d, t);
+    const int mask = _mm_movemask_pd(in);
+    n += static_cast<size_t>((mask & 1) + (mask >> 1));
+    acc = _mm_add_pd(acc, _mm_and_pd(in, _mm_mul_pd(d, d)));
+  }
+  double lanes[2];
+  _mm_storeu_pd(lanes, acc);
+  sq += lanes[0] + lanes[1];
+#endif
+  for (; i < count; ++i) {
+    const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
+    if (d <= tol) ++n, sq += d * d;
+  }
+  return n;
 }
 
 struct Circle {
@@ -334,11 +451,23 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   Line best;
   size_t bestCount = 0;
   double bestSq = 0;
+  // A try is counted with the points' coordinates apart first: one with fewer inliers than
+  // the best, or as many and a surely larger sum, is passed over; the others are counted as
+  // inliersOf counts them.
+  const bool screen = pts.size() <= 1000000;
+  std::vector<double> xs, ys;
+  if (screen)
+    for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
   auto consider = [&](const Line& l) {
     double sq;
-    const std::vector<int> in = inliersOf(pts, l, tolerance, sq);
-    if (in.size() > bestCount || (in.size() == bestCount && sq < bestSq)) {
-      best = l, bestCount = in.size(), bestSq = sq;
+    size_t in;
+    if (screen) {
+      in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq);
+      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return;
+    }
+    if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
+        (in > bestCount || (in == bestCount && sq < bestSq))) {
+      best = l, bestCount = in, bestSq = sq;
     }
   };
   const long pairs = static_cast<long>(n) * (n - 1) / 2;
@@ -350,11 +479,11 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
         if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
       }
   } else {
-    std::mt19937 rng = seededRng();
-    std::uniform_int_distribution<int> pick(0, n - 1);
+    std::vector<int> own;
+    const int* picks = seededPicks(n, 2 * static_cast<size_t>(tries), own);
     for (long k = 0; k < tries; ++k) {
-      const int i = pick(rng);
-      int j = pick(rng);
+      const int i = picks[2 * k];
+      int j = picks[2 * k + 1];
       if (j == i) j = (j + 1) % n;
       Line l;
       if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);

@@ -87,11 +87,20 @@ void forRows(int rows, int cols, const Fn& fn) {
   });
 }
 
+#if defined(__x86_64__)
+int convertRowAvx2(const HsiTables& tb, const RGB* src, HSI* dst, int cols);
+bool haveAvx2();
+#endif
+
 void convertRows(const HsiTables& tb, const void* rgb, void* out, int r0, int r1, int cols) {
   for (int r = r0; r < r1; ++r) {
     const RGB* s = matrRow<RGB>(rgb, r);
     HSI* d = matrRow<HSI>(out, r);
-    for (int c = 0; c < cols; ++c) {
+    int c = 0;
+#if defined(__x86_64__)
+    if (haveAvx2()) c = convertRowAvx2(tb, s, d, cols);
+#endif
+    for (; c < cols; ++c) {
       const RGB p = s[c];
       const int sum = p.r + p.g + p.b;
       int mn = p.r < p.g ? p.r : p.g;
@@ -139,6 +148,52 @@ __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB
   return c;
 }
 
+// Whole HSI pixels of a row (the alpha byte kept), eight at a time as planesRowAvx2.
+__attribute__((target("avx2"))) int convertRowAvx2(const HsiTables& tb, const RGB* src, HSI* dst, int cols) {
+  const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
+  const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
+  const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
+  const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int c = 0;
+  for (; c + 8 <= cols; c += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c));
+    const __m256i b = _mm256_and_si256(px, low);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), low);
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
+    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
+    const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
+    const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
+    const __m256i hidx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2);  // d1·511 + d2
+    const __m256i sidx = _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn);
+    const __m256i hv = _mm256_and_si256(_mm256_i32gather_epi32(hueT, hidx, 1), low);
+    const __m256i sv = _mm256_and_si256(_mm256_i32gather_epi32(satT, sidx, 1), low);
+    const __m256i iv = _mm256_and_si256(_mm256_i32gather_epi32(intT, sum, 1), low);
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(hv, _mm256_slli_epi32(sv, 8)),
+                                        _mm256_or_si256(_mm256_slli_epi32(iv, 16), _mm256_and_si256(px, alpha)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + c), out);
+  }
+  return c;
+}
+
+// Byte k of every 4-byte pixel of a row, 32 pixels at a time.
+__attribute__((target("avx2"))) int planeRowAvx2(const uint8_t* src, uint8_t* dst, int cols, int k) {
+  const __m256i mask = _mm256_set1_epi32(0xFF), order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m128i shift = _mm_cvtsi32_si128(8 * k);
+  int c = 0;
+  for (; c + 32 <= cols; c += 32) {
+    const __m256i* s = reinterpret_cast<const __m256i*>(src + 4 * c);
+    const __m256i a = _mm256_and_si256(_mm256_srl_epi32(_mm256_loadu_si256(s), shift), mask);
+    const __m256i b = _mm256_and_si256(_mm256_srl_epi32(_mm256_loadu_si256(s + 1), shift), mask);
+    const __m256i e = _mm256_and_si256(_mm256_srl_epi32(_mm256_loadu_si256(s + 2), shift), mask);
+    const __m256i f = _mm256_and_si256(_mm256_srl_epi32(_mm256_loadu_si256(s + 3), shift), mask);
+    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(e, f));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + c), _mm256_permutevar8x32_epi32(packed, order));
+  }
+  return c;
+}
+
 bool haveAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
@@ -171,6 +226,9 @@ void planesRows(const HsiTables& tb, const void* rgb, void* h, void* s, void* in
 // Byte k of every 4-byte pixel of a row.
 void planeRow(const uint8_t* src, uint8_t* dst, int cols, int k) {
   int c = 0;
+#if defined(__x86_64__)
+  if (haveAvx2()) c = planeRowAvx2(src, dst, cols, k);
+#endif
 #ifdef __SSE2__
   const __m128i mask = _mm_set1_epi32(0xFF);
   const int shift = 8 * k;

@@ -20,6 +20,41 @@ using edge::RoundEven;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// Rounds v to float as v's exact neighbourhood of radius err would: false when a float
+// boundary lies within err.
+bool SureFloat(double v, double err, float& f) {
+  f = static_cast<float>(v);
+  return static_cast<float>(v - err) == static_cast<float>(v + err);
+}
+
+// The arc's points centre + r (cos, sin)(t0 + j delta), j < n, as floats.  Cosine and sine
+// are carried by rotation from an exact start every kRestart points; a coordinate whose
+// rounding to float the carried error could change is computed exactly, so every point is
+// the one of std::cos and std::sin.
+void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
+  constexpr int kRestart = 32;
+  const double cd = std::cos(delta), sd = std::sin(delta);
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const double phi0 = t0 + j0 * delta;
+    double c = std::cos(phi0), s = std::sin(phi0);
+    const int j1 = std::min(n, j0 + kRestart);
+    for (int j = j0; j < j1; ++j) {
+      if (j > j0) {
+        const double c1 = c * cd - s * sd;
+        s = s * cd + c * sd, c = c1;
+      }
+      // rotation and rounding of the angle stay far below 1e-12 of these magnitudes
+      const double phi = t0 + j * delta;
+      const double rel = 1e-12 * (std::fabs(r) * (2 + std::fabs(t0) + std::fabs(phi)));
+      XYf p;
+      if (!SureFloat(centre.x + r * c, rel + 1e-12 * std::fabs(centre.x), p.x))
+        p.x = static_cast<float>(centre.x + r * std::cos(phi));
+      if (!SureFloat(centre.y + r * s, rel + 1e-12 * std::fabs(centre.y), p.y))
+        p.y = static_cast<float>(centre.y + r * std::sin(phi));
+      pts[j] = p;
+    }
+  }
+}
 }  // namespace
 
 void TArcialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -82,10 +117,7 @@ bool TArcialLineFinder::Measure(void* image) {
     if (n < 1) continue;
     SetVecLength(points, n);
     XYf* pts = kravik::vecData<XYf>(points);
-    for (int j = 0; j < n; ++j) {
-      const double phi = t0 + j * delta;
-      pts[j] = XYf{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
-    }
+    ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
     const bool mapped = LocalToPixInPlace(state, points);
     for (int j = 0; j < n; ++j) {
