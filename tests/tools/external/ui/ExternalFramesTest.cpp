@@ -208,6 +208,25 @@ TEST_F(ExternalFrames, PolygonFramesEditTheListAndTransferResults) {
   EXPECT_FALSE(p->Persistent->Constant);
 }
 
+// The polygon editor of both frames works with 2 decimals.
+TEST_F(ExternalFrames, PolygonFramesEditWithTwoDecimals) {
+  for (const char* cls : {"TExternalPolygon", "TExternalPolygon2"}) {
+    list.Clear();
+    auto* p = static_cast<TExternalPolygonBase*>(list.AddTool(0, cls, "P"));
+    p->Polygons().SetPolygonText(p->Polygons().Add(), "((0;0)(10;0)(10;10))");
+    auto f = FrameFor(*p);
+    auto* memo = Find<QPlainTextEdit>(f.get(), "mSingleVec");
+    ASSERT_NE(memo, nullptr) << cls;
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "((1.23456;2)(3;4.5)(5;6))");
+    f->ValidateControls();
+    f->ControlsToTool();
+    ASSERT_EQ(p->Polygons().Count(), 1) << cls;
+    EXPECT_EQ(p->Polygons().Item(0).Text, "((1.23;2.00)(3.00;4.50)(5.00;6.00))") << cls;
+  }
+}
+
 TEST_F(ExternalFrames, DataFrameEditsItemsAndTransfers) {
   auto* d = static_cast<TExternalData*>(list.AddTool(0, "TExternalData", "D"));
   auto item = std::make_unique<TExternalDataItem>();
