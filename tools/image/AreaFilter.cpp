@@ -110,6 +110,7 @@ TAreaFilter::~TAreaFilter() = default;
 
 void TAreaFilter::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   WholeImage = AddDynBool(false, "WholeImage");
   ROIMorph = AddDynString("", "ROIMorph", true);
   FilterType = AddDynInt(0, "FilterType", true);

@@ -48,6 +48,7 @@ TImageFilter::~TImageFilter() { FreeGrids(); }
 
 void TImageFilter::DefineItems() {
   TCachedResampleTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   openCv_ = std::make_unique<TTessarinOpenCVCApi>();
   kernel_ = BuildFirKernel(Chain.FIRCoeffs);
   OverlayItems().AddItem("ROI", true, 0xFF0000);
