@@ -302,6 +302,14 @@ void TExternalDictionary::WriteConfig(IXInifile& store, const std::string& secti
   }
 }
 
+// An image file named by a command lies in the configuration's folder.
+bool TExternalDictionary::ResolveImagePath(const std::string& name, std::string& path) {
+  std::string why;
+  if (ResolveInsideFolder(Checker().BasePath, name, path, &why)) return true;
+  ReportError(GetName() + ": image file \"" + name + "\" refused: " + why);
+  return false;
+}
+
 bool TExternalDictionary::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   const int n = cmd.GetCount();
   bool result = false;
@@ -322,9 +330,9 @@ bool TExternalDictionary::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
           try {
             if (SameText(value, "CLIPBOARD")) {
               if (OnPasteBitmap()) bmp = OnPasteBitmap()();
-            } else if (std::filesystem::is_regular_file(value)) {
+            } else if (std::string path; ResolveImagePath(value, path) && std::filesystem::is_regular_file(path)) {
               bmp = std::make_unique<TBitmap>();
-              bmp->LoadFromFile(value);
+              bmp->LoadFromFile(path);
             }
           } catch (const std::exception& ex) {
             ReportError(GetName() + ": " + ex.what());
@@ -340,8 +348,8 @@ bool TExternalDictionary::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
         try {
           if (SameText(file, "CLIPBOARD"))
             result = OnCopyBitmap() && OnCopyBitmap()(*e.Image);
-          else {
-            e.Image->SaveToFile(file);
+          else if (std::string path; ResolveImagePath(file, path)) {
+            e.Image->SaveToFile(path);
             result = true;
           }
         } catch (const std::exception& ex) {

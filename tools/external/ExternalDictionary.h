@@ -90,6 +90,7 @@ class TExternalDictionary : public TConfigVariantTool {
   TTextVectorItem* Item(const char* name) const;
   void Attach(const char* name, bool on);
   void ResultChanged(TVectorItem* item);
+  bool ResolveImagePath(const std::string& name, std::string& path);
   void Refresh() {
     if (OnFrameRefresh) OnFrameRefresh();
   }

@@ -110,6 +110,7 @@ TAreaFilter::~TAreaFilter() = default;
 
 void TAreaFilter::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   WholeImage = AddDynBool(false, "WholeImage");
   ROIMorph = AddDynString("", "ROIMorph", true);
   FilterType = AddDynInt(0, "FilterType", true);
@@ -159,6 +160,12 @@ void TAreaFilter::SetFirCoeffs(const std::string& text) {
 }
 
 bool TAreaFilter::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
+  if (FramePasteRoi && IsSetRoiCmd(cmd))
+    if (const std::optional<bool> pasted = FramePasteRoi()) return *pasted;
+  auto reloaded = [this] {
+    if (FrameReload) FrameReload();
+    return true;
+  };
   if (cmd.IsCommand("SET")) {
     float x = 0, y = 0, a = 0;
     if (GetSetCenter(cmd, x, y, a) || (a = 0, GetSetCenterPoint(cmd, x, y))) {
@@ -179,12 +186,12 @@ bool TAreaFilter::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
         }
         while (Polygons.Count() < n) Polygons.Add();
         Polygons.PlaceOne(n - 1, cmd.GetValue("VALUE"));
-        return true;
+        return reloaded();
       }
       if (cmd.GetCount() == 2) {
         if (Polygons.Count() == 0) Polygons.Add();
         Polygons.PlaceAll(cmd.GetValue("VALUE"));
-        return true;
+        return reloaded();
       }
     }
     return false;
@@ -205,7 +212,7 @@ bool TAreaFilter::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (cmd.IsCommand("DELETEALL")) {
     if (cmd.GetCount() != 0) return false;
     Polygons.Clear();
-    return true;
+    return reloaded();
   }
   return TVisualCheckerTool::ExecuteCmd(cmd, answer);
 }

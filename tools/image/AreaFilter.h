@@ -3,7 +3,9 @@
 // The region becomes a blob set first, so every filter touches exactly the region's pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "checker/DynVar.h"
@@ -60,6 +62,11 @@ class TAreaFilter : public TVisualCheckerTool {
   static int EnergyInBlobs(const void* blobs, const void* input, void* output, const TEnergySettings& settings);
   // Each run pixel raised to lo, then lowered to hi.
   static void ClampInBlobs(const void* blobs, void* output, int lo, int hi);
+
+  // Set by the open configuration frame: the editor's paste into its active polygon (none
+  // unless the frame shows its "Setup" tab), and the reload of its controls from the tool.
+  std::function<std::optional<bool>()> FramePasteRoi;
+  std::function<void()> FrameReload;
 
   TXPolygonList Polygons;
   TDynBool* WholeImage = nullptr;

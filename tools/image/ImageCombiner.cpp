@@ -150,6 +150,7 @@ TImageCombiner::~TImageCombiner() { FreeGrids(); }
 
 void TImageCombiner::DefineItems() {
   TCachedResampleTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   NThreads = AddDynInt(0, "NThreads", false);
   WholeImage = AddDynBool(false, "WholeImage");
   Center = AddDynXYfLinked({100, 100}, "Center.X", "Center.Y", "CenterXVI", "CenterYVI");

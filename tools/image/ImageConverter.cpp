@@ -17,6 +17,7 @@ namespace zyl {
 
 void TImageConverter::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   Roi = AddDynBool(false, "ROI");
   Center = AddDynXYf({100, 100}, "Center", true);
   Size = AddDynXYf({100, 100}, "Size", true);

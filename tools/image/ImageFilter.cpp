@@ -48,6 +48,7 @@ TImageFilter::~TImageFilter() { FreeGrids(); }
 
 void TImageFilter::DefineItems() {
   TCachedResampleTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   openCv_ = std::make_unique<TTessarinOpenCVCApi>();
   kernel_ = BuildFirKernel(Chain.FIRCoeffs);
   OverlayItems().AddItem("ROI", true, 0xFF0000);
@@ -261,8 +262,10 @@ bool TImageFilter::Execute(void* image) {
 
 bool TImageFilter::Core(void* image) {
   if (ArrElemType(image) != kravik::t::uint8) {
-    // the destination keeps its image: nothing was filtered
+    // nothing filtered: the destination holds no image (unless it is the image read), and the
+    // run fails
     SetStatusText("Invalid image format");
+    if (!NamesOwnImage(*this, Destination)) Checker().SetImage(Destination, nullptr);
     return false;
   }
   const XYf center = GetCenter(), extent = GetSize();

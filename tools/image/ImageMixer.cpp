@@ -71,6 +71,7 @@ TImageMixer::~TImageMixer() { FreeGrids(); }
 
 void TImageMixer::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   WholeImage = AddDynBool(false, "WholeImage");
   Center = AddDynXYfLinked({100, 100}, "Center.X", "Center.Y", "CenterXVI", "CenterYVI");
   Size = AddDynXYf({100, 100}, "Size", true);

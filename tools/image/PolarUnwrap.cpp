@@ -28,6 +28,7 @@ float Distance(XYf a, XYf b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 void TPolarUnwrap::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   Center = AddDynXYf({100, 100}, "Center", true);
   Radii = AddDynXYf({20, 50}, "Radii", true);
   Angles = AddDynXYf({0, 180}, "Angles", true);

@@ -32,8 +32,10 @@ std::string CreatedLine() {
 }  // namespace
 
 TPythonScript::~TPythonScript() {
+  // Going quietly: the lists that would take a report may be going too.
   try {
-    RemoveFunction();
+    if (inToolBox_ && defined_)
+      if (TZylPythonModule* module = Module()) module->DeleteName(GetFullName(), functionName_);
   } catch (...) {
   }
   ReleaseName();
@@ -107,14 +109,15 @@ void TPythonScript::DefineFunction() {
   text.reserve(lines_.size() + 1);
   text.push_back("def " + functionName_ + "():");
   for (const std::string& l : lines_) text.push_back("  " + l);
-  // A function that failed to compile is not called: its error was reported here once.
-  defined_ = RunHooked([&](TZylPythonModule& m) { return m.ExecStrings(GetFullName(), text); });
+  // Set even when the lines do not compile: each run then reports the missing function.
+  RunHooked([&](TZylPythonModule& m) { return m.ExecStrings(GetFullName(), text); });
+  defined_ = true;
 }
 
 void TPythonScript::RemoveFunction() {
   if (!inToolBox_ || !defined_) return;
   defined_ = false;
-  if (TZylPythonModule* module = Module()) module->DeleteName(GetFullName(), functionName_);
+  RunHooked([&](TZylPythonModule& m) { return m.DeleteName(GetFullName(), functionName_); });
 }
 
 void TPythonScript::SetLines(const std::vector<std::string>& lines) {

@@ -2,6 +2,11 @@
 #include "foundation/VrkXXInifile.h"
 #include "tools/external/ExternalDictionary.h"
 #include "tests/support/PyLiteralEval.h"
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/XBitmap.h"
 
 namespace zyl::externaltest {
 namespace {
@@ -149,6 +154,40 @@ TEST_F(Dictionary, SaveLoadKeepsEntriesDescriptionsAndSeparators) {
   std::string answer;
   EXPECT_TRUE(Cmd(*e, "get;object=description;name=c", &answer));
   EXPECT_EQ(answer, "second");
+}
+
+}  // namespace
+}  // namespace zyl::externaltest
+
+namespace zyl::externaltest {
+namespace {
+
+// Image files named by commands lie in the configuration's folder: a name leaving it is
+// refused, for reading and for writing.
+TEST_F(Dictionary, ImageFilesOfCommandsStayInTheConfigurationFolder) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("dictimg_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "cfg");
+  list.BasePath = (root / "cfg").string();
+  TBitmap bmp;
+  bmp.SetSize(4, 3);
+  bmp.SaveToFile((root / "cfg" / "in.bmp").string());
+  bmp.SaveToFile((root / "outside.bmp").string());
+  auto* d = Add<TExternalDictionary>("Dict");
+  d->SetStringValue("Dictionary", "{'a':1}");
+  EXPECT_FALSE(Cmd(*d, "SET;OBJECT=IMAGE;NAME=a;VALUE=../outside.bmp"));
+  EXPECT_FALSE(Cmd(*d, "SET;OBJECT=IMAGE;NAME=a;VALUE=" + (root / "outside.bmp").string()));
+  EXPECT_TRUE(HasError("refused"));
+  EXPECT_EQ(d->Dictionary().Item(0).Image, nullptr);
+  EXPECT_TRUE(Cmd(*d, "SET;OBJECT=IMAGE;NAME=a;VALUE=in.bmp"));
+  ASSERT_NE(d->Dictionary().Item(0).Image, nullptr);
+  EXPECT_EQ(d->Dictionary().Item(0).Image->Width(), 4);
+  EXPECT_FALSE(Cmd(*d, "GET;OBJECT=IMAGE;NAME=a;FILENAME=../written.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(root / "written.bmp"));
+  EXPECT_TRUE(Cmd(*d, "GET;OBJECT=IMAGE;NAME=a;FILENAME=written.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "cfg" / "written.bmp"));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -94,15 +94,16 @@ TEST_F(ImageFilterTest, ImageFilterRefusesWhatItCannotWrite) {
     EXPECT_FALSE(f->Execute(Arr(in))) << name;
     EXPECT_EQ(Image("Out").rows, 4) << name;
   }
-  // 16-bit and colour images: "Invalid image format", false, the destination keeps its image
+  // 16-bit and colour images: "Invalid image format", false, the destination holds no image
   TImageFilter* f = Filter();
   cv::Mat wide(30, 30, CV_16U, cv::Scalar(1000));
   cv::Mat colour(30, 30, CV_8UC3, cv::Scalar(10, 20, 30));
   for (const cv::Mat& m : {wide, colour}) {
+    ASSERT_TRUE(f->Execute(Arr(in)));
+    ASSERT_FALSE(Image("Out").empty());
     EXPECT_FALSE(f->Execute(Arr(m)));
     EXPECT_EQ(Status(f), "Invalid image format");
-    EXPECT_EQ(Image("Out").rows, 4);
-    EXPECT_EQ(Image("Out").at<uint8_t>(0, 0), 10);
+    EXPECT_TRUE(Image("Out").empty());
   }
   EXPECT_FALSE(f->Execute(nullptr));
   EXPECT_EQ(Status(f), "Bad image pointer");

@@ -175,15 +175,31 @@ void TExternalDictionaryConfig::ToolToControls(TCustomCheckerTool& tool) {
 
 void TExternalDictionaryConfig::StoreShown() {
   if (!shownRow_) return;
-  descriptions_[shownRow_] = mVariantDescription->toPlainText();
+  descriptions_[shownRow_] = DescriptionOfMemo();
+}
+
+// The description is the comma text of the memo's lines.
+QString TExternalDictionaryConfig::DescriptionOfMemo() const {
+  const QString text = mVariantDescription->toPlainText();
+  std::vector<std::string> lines;
+  if (!text.isEmpty())
+    for (const QString& l : text.split('\n')) lines.push_back(S(l));
+  return Q(ToCommaText(lines));
+}
+
+void TExternalDictionaryConfig::ShowDescription(const QString& description) {
+  QStringList lines;
+  for (const std::string& l : FromCommaText(S(description))) lines << Q(l);
+  mVariantDescription->setPlainText(lines.join('\n'));
 }
 
 void TExternalDictionaryConfig::ShowSelected() {
+  StoreShown();  // what was typed stays when the image changes
   QTreeWidgetItem* r = Selected();
   shownRow_ = r;
   auto it = r ? images_.find(r) : images_.end();
   VariantImage->SetBitmap(it != images_.end() ? it->second.get() : nullptr);
-  mVariantDescription->setPlainText(r ? descriptions_[r] : QString());
+  ShowDescription(r ? descriptions_[r] : QString());
   mVariantDescription->setEnabled(r != nullptr);
 }
 
@@ -335,7 +351,11 @@ void TExternalDictionaryConfig::aLoadExecute() {
   if (file.isEmpty()) return;
   auto bmp = std::make_shared<TBitmap>();
   try {
-    bmp->LoadFromFile(S(file));
+    if (IsJpegFileName(S(file))) {
+      if (!LoadBitmapFromJpeg(S(file), *bmp)) return;
+    } else {
+      bmp->LoadFromFile(S(file));
+    }
   } catch (const std::exception&) {
     return;  // a file that does not load changes nothing
   }

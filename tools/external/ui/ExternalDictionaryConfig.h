@@ -45,6 +45,8 @@ class TExternalDictionaryConfig : public TCustomCheckerToolConfig {
   bool NameUsable(const QString& name, const QTreeWidgetItem* except) const;
   void Renumber();
   void ShowSelected();
+  QString DescriptionOfMemo() const;
+  void ShowDescription(const QString& description);
   void StoreShown();
   void Move(int delta);
   void MarkChanged();

@@ -38,6 +38,7 @@ TExternalPolygonConfig::TExternalPolygonConfig(QWidget* parent) : TCustomChecker
   StrArrEdit->SetDefaultMatchEnabled(false);
   StrArrEdit->SetGridEnabled(false);
   StrArrEdit->SetGridVisible(false);
+  StrArrEdit->SetDecimals(2);
   StrArrEdit->OnApply = [this](TStrArrEdit4*) { Changed(); };
   (new QVBoxLayout(gbPolygons))->addWidget(StrArrEdit);
   lay->addWidget(gbPolygons, 1);

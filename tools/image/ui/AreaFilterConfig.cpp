@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,12 +190,29 @@ void TAreaFilterConfig::UpdateEnabled() {
   cbDestination->setEnabled(rbOutput->isChecked());
 }
 
+TAreaFilterConfig::~TAreaFilterConfig() {
+  if (auto* t = dynamic_cast<TAreaFilter*>(Tool())) {
+    t->FramePasteRoi = nullptr;
+    t->FrameReload = nullptr;
+  }
+}
+
 void TAreaFilterConfig::ToolToControls(TCustomCheckerTool& tool) {
   TCustomCheckerToolConfig::ToolToControls(tool);
   auto& t = static_cast<TAreaFilter&>(tool);
+  QPointer<TAreaFilterConfig> self(this);
+  // ROI commands reach the polygon editor while "Setup" shows; the list commands reload.
+  t.FramePasteRoi = [self]() -> std::optional<bool> {
+    if (!self || self->PageControl()->currentWidget() != self->tsSetup) return std::nullopt;
+    return self->StrArrEdit->PasteToActive();
+  };
+  t.FrameReload = [self] {
+    if (self && self->Tool()) self->ToolToControls(*self->Tool());
+  };
   DynBoolToCheckBox(cbWholeImage, *t.WholeImage);
   StrArrEdit->SetTool(&t);
   StrArrEdit->SetAllowBrowse(true);
+  StrArrEdit->SetDecimals(1);
   StrArrEdit->SetPolygons(&t.Polygons);
   StrArrEdit->SetCustomTraceEnabled(false);
   StrArrEdit->SetCustomMatchEnabled(false);

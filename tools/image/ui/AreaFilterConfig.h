@@ -24,6 +24,7 @@ class TAreaFilterConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
  public:
   explicit TAreaFilterConfig(QWidget* parent = nullptr);
+  ~TAreaFilterConfig() override;
 
   bool Sizeable() const override { return true; }
   void ToolToControls(TCustomCheckerTool& tool) override;

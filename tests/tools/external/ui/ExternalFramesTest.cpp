@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -206,6 +208,25 @@ TEST_F(ExternalFrames, PolygonFramesEditTheListAndTransferResults) {
   EXPECT_FALSE(p->Persistent->Constant);
 }
 
+// The polygon editor of both frames works with 2 decimals.
+TEST_F(ExternalFrames, PolygonFramesEditWithTwoDecimals) {
+  for (const char* cls : {"TExternalPolygon", "TExternalPolygon2"}) {
+    list.Clear();
+    auto* p = static_cast<TExternalPolygonBase*>(list.AddTool(0, cls, "P"));
+    p->Polygons().SetPolygonText(p->Polygons().Add(), "((0;0)(10;0)(10;10))");
+    auto f = FrameFor(*p);
+    auto* memo = Find<QPlainTextEdit>(f.get(), "mSingleVec");
+    ASSERT_NE(memo, nullptr) << cls;
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "((1.23456;2)(3;4.5)(5;6))");
+    f->ValidateControls();
+    f->ControlsToTool();
+    ASSERT_EQ(p->Polygons().Count(), 1) << cls;
+    EXPECT_EQ(p->Polygons().Item(0).Text, "((1.23;2.00)(3.00;4.50)(5.00;6.00))") << cls;
+  }
+}
+
 TEST_F(ExternalFrames, DataFrameEditsItemsAndTransfers) {
   auto* d = static_cast<TExternalData*>(list.AddTool(0, "TExternalData", "D"));
   auto item = std::make_unique<TExternalDataItem>();
@@ -385,6 +406,37 @@ TEST_F(ExternalFrames, DictionaryPasteFollowsTheClipboard) {
   frame->lvDict->topLevelItem(1)->setSelected(true);
   QCoreApplication::processEvents();
   EXPECT_FALSE(paste->isEnabled());
+}
+
+// The memo's lines are the description's comma text; "Load" reads JPEG files as JPEG.
+TEST_F(ExternalFrames, DictionaryDescriptionIsCommaTextAndLoadReadsJpeg) {
+  auto* d = static_cast<TExternalDictionary*>(list.AddTool(0, "TExternalDictionary", "Dict"));
+  d->SetStringValue("Dictionary", "{'Red':1,'Blue':2}");
+  TZylCmd set("SET;OBJECT=DESCRIPTION;NAME=Red;VALUE=first,second");
+  std::string answer;
+  ASSERT_TRUE(d->ExecuteCmd(set, answer));
+  auto f = FrameFor(*d);
+  auto* frame = static_cast<TExternalDictionaryConfig*>(f.get());
+  frame->lvDict->clearSelection();
+  frame->lvDict->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(frame->mVariantDescription->toPlainText(), "first\nsecond");
+  frame->mVariantDescription->setFocus();
+  QTest::keyClick(frame->mVariantDescription, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(frame->mVariantDescription, Qt::Key_Return);
+  QTest::keyClicks(frame->mVariantDescription, "third one");
+  const QString jpg = QDir(QDir::tempPath()).filePath(QString("dict_%1.jpg").arg(QCoreApplication::applicationPid()));
+  TBitmap colour(7, 5, pf24bit);
+  ASSERT_TRUE(SaveBitmapAsJpeg(jpg.toStdString(), colour, 90));
+  prompt->FileNames = {jpg};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bLoad"), Qt::LeftButton);
+  QFile::remove(jpg);
+  ASSERT_NE(frame->VariantImage->Bitmap(), nullptr);
+  EXPECT_EQ(frame->VariantImage->Bitmap()->Width(), 7);
+  f->ValidateControls();
+  f->ControlsToTool();
+  EXPECT_EQ(d->Dictionary().Item(0).Description, "first,second,\"third one\"");
+  ASSERT_NE(d->Dictionary().Item(0).Image, nullptr);
+  EXPECT_EQ(d->Dictionary().Item(0).Image->Height(), 5);
 }
 
 TEST_F(ExternalFrames, DictionaryImageCommandsUseTheSystemClipboard) {

@@ -1,6 +1,8 @@
 // The AreaFilter's frame: every setting through the controls and back, links, the enabling
 // rules and the polygon editor's list.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "foundation/NamedValues.h"
+#include "foundation/ZylCmd.h"
 #include "tests/support/FrameTester.h"
 #include "tools/image/AreaFilter.h"
 #include "tools/image/ImageToolsRegistration.h"
@@ -178,6 +181,42 @@ TEST_F(AreaFilterConfigTest, ThePolygonEditorEditsACopyThatApplyTakes) {
   Apply();
   EXPECT_EQ(tool->Polygons.Count(), 2);
   EXPECT_EQ(tool->Polygons.GetPolygonText(0), editor->Polygons().GetPolygonText(0));
+}
+
+// While the frame is open: a ROI command on "Setup" pastes into the editor's active polygon,
+// the list commands show the new list at once, and the editor works with 1 decimal.
+TEST_F(AreaFilterConfigTest, RoiCommandsReachTheOpenFramesEditor) {
+  tool->Polygons.SetPolygonsText("[(1;1)(1;9)(9;9)(9;1)]");
+  Open();
+  auto* editor = Find<TStrArrEdit4>("StrArrEdit");
+  frame->PageControl()->setCurrentWidget(frame->tsSetup);
+  // One decimal in the editor.
+  auto* memo = Find<QPlainTextEdit>("mSingleVec");
+  memo->setFocus();
+  memo->selectAll();
+  QTest::keyClicks(memo, "((1.26;2)(3;4)(5;6))");
+  Apply();
+  ASSERT_EQ(tool->Polygons.Count(), 1);
+  EXPECT_EQ(tool->Polygons.GetPolygonText(0), "((1.3;2.0)(3.0;4.0)(5.0;6.0))");
+  tool->Polygons.SetPolygonsText("[(1;1)(1;9)(9;9)(9;1)]");
+  Open();
+  editor = Find<TStrArrEdit4>("StrArrEdit");
+  frame->PageControl()->setCurrentWidget(frame->tsSetup);
+  QApplication::clipboard()->setText("((2;2)(2;8)(8;8)(8;2))");
+  std::string answer;
+  TZylCmd paste("SET;OBJECT=ROI;VALUE=((50;50))");
+  EXPECT_TRUE(tool->ExecuteCmd(paste, answer));
+  EXPECT_EQ(editor->Polygons().GetPoints(0).front().x, 2.0f);
+  EXPECT_EQ(tool->Polygons.GetPoints(0).front().x, 1.0f);  // the tool's list changes on apply
+  // Another page: the command places the tool's list, and the frame reloads it.
+  frame->PageControl()->setCurrentWidget(frame->tsFilters);
+  TZylCmd place("SET;OBJECT=ROI;NUMBER=2;VALUE=((1;1)(1;5)(5;5))");
+  EXPECT_TRUE(tool->ExecuteCmd(place, answer));
+  EXPECT_EQ(tool->Polygons.Count(), 2);
+  EXPECT_EQ(editor->Polygons().Count(), 2);
+  TZylCmd clear("DELETEALL");
+  EXPECT_TRUE(tool->ExecuteCmd(clear, answer));
+  EXPECT_EQ(editor->Polygons().Count(), 0);
 }
 
 }  // namespace
