@@ -212,10 +212,11 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
 
 TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3Config");
-  decimateFromActiveMask_ = true;
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
+  // the automatic decimation factor starts at the first active template with a mask
+  decimateFromActiveMask_ = true;
 }
 
 TTemplateFinder3Config::~TTemplateFinder3Config() = default;
