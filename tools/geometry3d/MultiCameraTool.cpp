@@ -8,12 +8,14 @@ bool TMultiCameraTool::IsCameraCandidate(const TCustomCheckerTool* tool) const {
   return tool && tool != this && IsToolBefore(tool) && tool->ProvidedReferenceKinds.Kind3D;
 }
 
-void TMultiCameraTool::UpdateOwnReference() {
+TCustomCheckerTool* TMultiCameraTool::OwnImageCamera() const {
   TCustomCheckerTool* own = nullptr;
   for (TCustomCheckerTool* cam : Cameras)
     if (cam && cam->GetImageIndex() == GetImageIndex()) own = cam;
-  SetReference(own);
+  return own;
 }
+
+void TMultiCameraTool::UpdateOwnReference() { SetReference(OwnImageCamera()); }
 
 namespace geo3d {
 
@@ -31,8 +33,8 @@ void TCameraLimitItems::DeclareCameraLimitItems(TCustomCheckerTool& tool, bool d
 
 }  // namespace geo3d
 
-void TMultiCameraTool::DeclareCameraLimits() {
-  DeclareCameraLimitItems(*this, false);
+void TMultiCameraTool::DeclareCameraLimits(bool devPercentLinkable) {
+  DeclareCameraLimitItems(*this, devPercentLinkable);
   for (TCustomCheckerTool*& c : Cameras) TrackTool(c);
 }
 

@@ -39,14 +39,17 @@ class TMultiCameraTool : public TGeometry3DTool, public geo3d::TCameraLimitItems
 
   // A tool before this one that can stand for a camera.
   bool IsCameraCandidate(const TCustomCheckerTool* tool) const;
-  // The Reference := the last camera tool on this tool's image index (none when none is).
+  // The last camera tool on this tool's image index (none when none is).
+  TCustomCheckerTool* OwnImageCamera() const;
+  // The Reference := that camera (none when none is).
   void UpdateOwnReference();
 
   TCustomCheckerTool* Cameras[kCameras] = {};
 
  protected:
-  // "DevPercent" and the limits, in this order, and the camera slots (kept by name).
-  void DeclareCameraLimits();
+  // "DevPercent" (taking a result link with `devPercentLinkable`) and the limits, in this
+  // order, and the camera slots (kept by name).
+  void DeclareCameraLimits(bool devPercentLinkable = false);
 };
 
 }  // namespace zyl

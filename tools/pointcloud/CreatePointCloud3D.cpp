@@ -33,7 +33,7 @@ void TCreatePointCloud3D::DefineItems() {
   GridCount = AddDynXYi({5, 5}, "GridCount", true);
   ToolCam = AddDynInt(1, "ToolCam", false);
   TemplateCam = AddDynInt(1, "TemplateCam", false);
-  DeclareCameraLimitItems(*this, true);
+  DeclareCameraLimits(true);
   NomZ = AddDynFloat("NomZ", true, 75);
   RangeZ = AddDynFloat("RangeZ", true, 150);
   StepZ = AddDynFloat("StepZ", true, 10);
@@ -58,7 +58,6 @@ void TCreatePointCloud3D::DefineItems() {
   MinNeighbourCount = AddDynInt(1, "MinNeighbourCount", true);
   PointIndex = AddDynInt(1, "PointIndex", true);
   DeclareHeightBlob(*this);
-  for (int i = 1; i <= 4; ++i) TrackTool(CameraTools[i]);
   TrackTool(PositionTool);
   AddFloatResult("PointsIn", "Points in", 0, "");
   AddFloatResult("PointsFound", "Points found", 0, "");
@@ -84,17 +83,17 @@ void TCreatePointCloud3D::ReadConfig(IXInifile& store, const std::string& sectio
     TCustomCheckerTool* t = name == kSlotNone ? nullptr : Checker().FindTool(name);
     tool = t && t != this && IsToolBefore(t) ? t : nullptr;
   };
-  for (int i = 1; i <= 4; ++i) readTool("3DRef" + std::to_string(i), CameraTools[i]);
+  for (int i = 1; i <= kCameras; ++i) readTool("3DRef" + std::to_string(i), Cameras[i - 1]);
   readTool("Tool1", PositionTool);
-  for (int i = 1; i <= 4; ++i)
-    if (CameraTools[i] && CameraTools[i]->GetImageIndex() == GetImageIndex()) SetReference(CameraTools[i]);
+  // the camera on the tool's own image is its Reference; without one it stays as read
+  if (TCustomCheckerTool* own = OwnImageCamera()) SetReference(own);
 }
 
 void TCreatePointCloud3D::WriteConfig(IXInifile& store, const std::string& section) {
   TVisualCheckerTool::WriteConfig(store, section);
   WriteDynParams(store, section);
-  for (int i = 1; i <= 4; ++i)
-    store.WriteString(section, "3DRef" + std::to_string(i), CameraTools[i] ? CameraTools[i]->GetName() : kSlotNone);
+  for (int i = 1; i <= kCameras; ++i)
+    store.WriteString(section, "3DRef" + std::to_string(i), Cameras[i - 1] ? Cameras[i - 1]->GetName() : kSlotNone);
   store.WriteString(section, "Tool1", PositionTool ? PositionTool->GetName() : kSlotNone);
 }
 
@@ -207,7 +206,7 @@ bool TCreatePointCloud3D::CreateCloud() {
   bool ownImage[5] = {};
   const bool fromTool = PointPositions->Value() == 0;
   for (int slot = 1; slot <= 4; ++slot) {
-    TCustomCheckerTool* t = CameraTools[slot];
+    TCustomCheckerTool* t = Cameras[slot - 1];
     if (!t || !t->ProvidedReferenceKinds.Kind3D || !t->ReferenceValid) continue;
     slots[n++] = slot;
     if (t->GetImageIndex() == GetImageIndex()) {

@@ -26,11 +26,11 @@ struct TCPCDiagnostics {
   XYfArr HeightBlobPolygons[5];
 };
 
-class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TCameraLimitItems, public geo3d::TRoiBlobItems {
+class TCreatePointCloud3D : public TMultiCameraTool, public geo3d::TRoiBlobItems {
  public:
   static constexpr const char* ToolClassName = "TCreatePointCloud3D";
   static constexpr const char* ConfigFrameClass = "TCreatePointCloud3DConfig";
-  using TGeometry3DTool::TGeometry3DTool;
+  using TMultiCameraTool::TMultiCameraTool;
   std::string ClassName() const override { return ToolClassName; }
   void DefineItems() override;
   void ReadConfig(IXInifile& store, const std::string& section) override;
@@ -66,8 +66,7 @@ class TCreatePointCloud3D : public TGeometry3DTool, public geo3d::TCameraLimitIt
   TDynInt* MinNeighbourCount = nullptr;
   TDynInt* PointIndex = nullptr;
 
-  // Camera slots 1 … 4 (index 0 unused) and the position tool.
-  TCustomCheckerTool* CameraTools[5] = {};
+  // The position tool (the cameras are the slots 1 … 4 of Cameras[0 … 3]).
   TCustomCheckerTool* PositionTool = nullptr;
 
   // The frame's hook: cleared (null) before a run, then the diagnostic point's data.

@@ -5,6 +5,7 @@
 #include "PointCloudFixture.h"
 #include "StereoScene.h"
 #include "foundation/ArrBitmap.h"
+#include "foundation/VrkXXInifile.h"
 #include "foundation/XBitmap.h"
 #include "tools/pointcloud/CPCThread.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
@@ -109,6 +110,27 @@ TEST_F(CreatePointCloud3DTest, OneWorkerOrManyGiveTheSameCloud) {
   RunAll();
   EXPECT_FALSE(t->ReferenceValid);
   EXPECT_EQ(Status(*t), "Too few active cameras");
+}
+
+// The camera slots are stored by name under "3DRef1" … "3DRef4" and read back into the same
+// slots; the camera on the tool's image becomes its Reference.
+TEST_F(CreatePointCloud3DTest, CameraSlotsAreStoredByNameAndGiveTheReference) {
+  TCreatePointCloud3D* t = Stereo();
+  TVrkXXInifile store("root");
+  t->WriteConfig(store, "S");
+  EXPECT_EQ(store.ReadString("S", "3DRef1", ""), cams[0]->GetName());
+  EXPECT_EQ(store.ReadString("S", "3DRef2", ""), cams[1]->GetName());
+  EXPECT_EQ(store.ReadString("S", "3DRef3", ""), "None");
+  EXPECT_EQ(store.ReadString("S", "3DRef4", ""), "None");
+  EXPECT_EQ(store.ReadString("S", "Tool1", ""), "None");
+  auto* back = Add<TCreatePointCloud3D>("CPC2");
+  back->ReadConfig(store, "S");
+  EXPECT_EQ(back->Cameras[0], cams[0]);
+  EXPECT_EQ(back->Cameras[1], cams[1]);
+  EXPECT_EQ(back->Cameras[2], nullptr);
+  EXPECT_EQ(back->Reference(), cams[0]);
+  // "DevPercent" takes a result link here
+  EXPECT_TRUE(back->DevPercent->Linkable());
 }
 
 // A search window that cannot hold the template scores 0: that camera is dropped, unless

@@ -109,8 +109,8 @@ inline void AddStereoCameras(TChecker& list, TBitmapList& images, TImageCache& c
 // count × count positions 80 across about the origin, heights 20 ± 25 by 0.5, windows of 10
 // searched over 20.
 inline void SetUpStereo(TCreatePointCloud3D& t, TTestCamera& a, TTestCamera& b, int count) {
-  t.CameraTools[1] = &a;
-  t.CameraTools[2] = &b;
+  t.Cameras[0] = &a;
+  t.Cameras[1] = &b;
   t.SetReference(&a);
   t.PointPositions->Constant = 1;
   t.GridCenter->X->Constant = 0;

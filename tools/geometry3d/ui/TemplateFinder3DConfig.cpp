@@ -55,18 +55,13 @@ const char* const kEdgeMatchType[] = {"Translation, rotation", "Translation, sca
                                       "Translation, rotation, perspective", "Translation, rotation, scale"};
 
 
-std::vector<const char*> ComboItems(const std::string& key) {
-  auto of = [](auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
-  if (key == "Polarity") return of(kPolarity);
-  if (key == "EdgeMode") return of(kEdgeMode);
-  if (key == "EdgeSelect") return of(kEdgeSelect);
-  if (key == "EdgeMatchType") return of(kEdgeMatchType);
-  return {};
-}
+const TEdgeComboLists kCombos{{std::begin(kPolarity), std::end(kPolarity)},
+                               {std::begin(kEdgeMode), std::end(kEdgeMode)},
+                               {std::begin(kEdgeSelect), std::end(kEdgeSelect)},
+                               {std::begin(kEdgeMatchType), std::end(kEdgeMatchType)}};
 
 std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
-  const char* out = "Include in outgoing reference system (if available)";
   const char* acc = "Result acceptance (constraints)";
   std::vector<TKeyBinding> b = {
       {"Setup", "Search area (2D)", "eCenterX", "Center.X", 'f', "Center-X", "!cbWholePicture"},
@@ -85,10 +80,9 @@ std::vector<TKeyBinding> Bindings() {
       {"Resampling", "Resampled image size", "eResamplePercent", "ResamplePercent", 'f', "", "rbUsePercent"},
       {"Resampling", "Resampled image size", "rbUsePitch", "UsePitch", 'r', "Resampled image pixel size (approx) ", nullptr, 1},
       {"Resampling", "Resampled image size", "eResamplePitch", "ResamplePitch", 'f', "", "rbUsePitch"},
-      {"Advanced", "Template decimation", "cbDecimate", "Decimate", 'c', "Use decimation"},
-      {"Advanced", "Template decimation", "cbAutoDecimate", "AutoDecimate", 'c', "Automatic settings", "cbDecimate"},
-      {"Advanced", "Template decimation", "eDecimateFactor", "DecimateFactor", 'i', "Factor", "!cbAutoDecimate"},
-      {"Advanced", "Template decimation", "eRematchPercent", "RematchPercent", 'i', "Rematch area size (percent)", "cbDecimate"},
+  };
+  AppendDecimationBindings(b);
+  b.insert(b.end(), {
       {"Advanced", "Template decimation", "cbRunRematch", "RunRematch", 'c', "Run full rematch", "cbDecimate"},
       {"Advanced", "Template generation", "cbRotateXActive", "RotateXActive", 'c', "Rot X"},
       {"Advanced", "Template generation", "eMinAngleX", "MinAngleX", 'f', "Min", "cbRotateXActive"},
@@ -125,16 +119,15 @@ std::vector<TKeyBinding> Bindings() {
       {"Advanced", "Sort results by", "cbAscendingScore", "AscendingScore", 'c', "Ascending score"},
       {"Advanced", "Sort results by", "eDistThresholdX", "DistThresholdX", 'f', "Grid threshold X"},
       {"Advanced", "Sort results by", "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
-      {"Advanced", "Result strings", "cbNamesResult", "NamesResult", 'c', "Template names"},
-      {"Advanced", "Result strings", "eNamesSeparator", "NamesSeparator", 't', "Name separator", "cbNamesResult"},
-      {"Advanced", "Result strings", "cbCentersResult", "CentersResult", 'c', "Match centers"},
+  });
+  AppendResultStringBindings(b);
+  b.insert(b.end(), {
       {"Advanced", "Result modification", "cbAngleCHSActive", "AngleCHSActive", 'c', "Negate angles (change sign)"},
       {"Advanced", "Result modification", "cbAngleStartActive", "AngleStartActive", 'c', "Angle results start at"},
       {"Advanced", "Result modification", "eAngleStart", "AngleStart", 'f', "", "cbAngleStartActive"},
-      {"Advanced", out, "cbIncludeXlat", "IncludeXlat", 'c', "Translation"},
-      {"Advanced", out, "cbIncludeRot", "IncludeRot", 'c', "Rotation"},
-      {"Advanced", out, "cbIncludeScale", "IncludeScale", 'c', "Scale"},
-      {"Advanced", out, "cbIncludeAll", "IncludeAll", 'c', "Skew/perspective"},
+  });
+  AppendChildReferenceBindings(b);
+  b.insert(b.end(), {
       {"Polygons", "Polygons", "cbClosedPolygons", "ClosedPolygons", 'c', "Closed polygons"},
       {"Polygons", "Autofit", "cbAutoFit", "AutoFit", 'c', "Autofit"},
       {"Polygons", "Autofit", "cbWVisualise", "WVisualise", 'c', "Visualize", "cbAutoFit"},
@@ -191,13 +184,9 @@ std::vector<TKeyBinding> Bindings() {
       {"Polygon match", acc, "eMaxDZ", "MaxDZ", 'f', "", "cbMaxDZActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-  };
-  templateui::AppendConstraintBindings(b, "rbDist3D", "3D coord", true);
-  b.insert(b.end(), {
-      {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
-      {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
-      {"Templates", "Template/Mask", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
   });
+  templateui::AppendConstraintBindings(b, "rbDist3D", "3D coord", true);
+  AppendTemplateFileBindings(b, "Template/Mask");
   return b;
 }
 
@@ -206,6 +195,9 @@ std::vector<TKeyBinding> Bindings() {
 TTemplateFinder3DConfig::TTemplateFinder3DConfig(QWidget* parent) : TClippedTemplateFrameOf(parent) {
   setObjectName("TTemplateFinder3DConfig");
   PolygonVertexKind = 4;
+  decimateKeepsShown_ = true;
+  pixelSizeWithoutPicture_ = QString();
+  pixelSizeKeptWhileTyping_ = true;
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
@@ -330,7 +322,7 @@ void TTemplateFinder3DConfig::BuildPages() {
       controls_[b.Name] = w;
       continue;
     }
-    BuildKeyControl(b, g, sameRow ? r - 1 : r, pairsNext ? 1 : 3, ComboItems(b.Key), controls_, this,
+    BuildKeyControl(b, g, sameRow ? r - 1 : r, pairsNext ? 1 : 3, kCombos.Of(b.Key), controls_, this,
                     [this](QLineEdit* e) { BrowseValueEdit(e); });
     sameRow = pairsNext;
   }
@@ -366,10 +358,6 @@ void TTemplateFinder3DConfig::BuildPages() {
 
   connect(bAcquireResampled, &QPushButton::clicked, this, [this] { AcquireResampledClick(); });
   connect(bBrowseTemplateFile, &QPushButton::clicked, this, [this] { BrowseTemplateFileClick(); });
-  connect(bPasteROI, &QPushButton::clicked, this,
-          [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDX"), EditOf("eDY"), true); });
-  connect(bCopyROI, &QPushButton::clicked, this,
-          [this] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDX"), EditOf("eDY")); });
   // "View partial only": the view zoomed to the clip box and the zoom locked; off: back a level
   connect(cbClipZoom, &QCheckBox::toggled, this, [this](bool on) {
     const Box2i c = PaintBox->ClipBox();
@@ -379,19 +367,7 @@ void TTemplateFinder3DConfig::BuildPages() {
     else if (!on)
       PaintBox->UnlockZoom(true);
   });
-  connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
-    if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
-    QSignalBlocker block(cbTemplateActive2);
-    cbTemplateActive2->setChecked(on);
-    FillStatistics();
-  });
-  for (const char* e : {"eDX", "eDY", "eResamplePercent", "eResamplePitch"})
-    connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
-  ConnectStatisticsChecks();
-  ConnectTemplateSheet();
-  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
-  SelectImage(6);
-  ShowTemplate(-1);
+  ConnectFinderFrame(EditOf("eDX"), EditOf("eDY"), {"eDX", "eDY", "eResamplePercent", "eResamplePitch"});
   // The scrolled pages scroll down only: each asks for the width of its content, so the dialog
   // opens wide enough for every page.
   for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
@@ -435,88 +411,32 @@ void TTemplateFinder3DConfig::EnableAll() {
   UpdatePixelSize();
 }
 
-void TTemplateFinder3DConfig::UpdatePixelSize() {
-  if (!lPixelSize) return;
-  QString text = "? x ?";
-  auto* percent = qobject_cast<QRadioButton*>(Control("rbUsePercent"));
-  TTemplateFinder3D* t = Finder();
-  if (percent && percent->isChecked()) {
-    if (CheckOf("cbWholePicture")->isChecked()) {
-      text = t && t->ResampledPicture() ? QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()))
-                                        : QString();
-    } else {
-      if (!TypedPixelSize(text)) return;  // a number being typed: the label stays
-    }
-  }
-  lPixelSize->setText(text);
-}
-
-void TTemplateFinder3DConfig::ToolToControls(TCustomCheckerTool& tool) {
-  TCustomCheckerToolConfig::ToolToControls(tool);
-  auto* t = dynamic_cast<TTemplateFinder3D*>(&tool);
-  if (!t) return;
-  HookFinder(*t, false);
-  t->OnStatisticsChanged = [this] {
+void TTemplateFinder3DConfig::FinderToControls(TTemplateFinder3D& t) {
+  HookFinder(t, false);
+  t.OnStatisticsChanged = [this] {
     TTemplateFinder3D* f = Finder();
     if (!f || !loaded_ || f->Templates.size() != slots_.size()) return;
     InspectionCount = f->InspectionCount, MatchedInspectionCount = f->MatchedInspectionCount;
     for (size_t i = 0; i < slots_.size(); ++i) slots_[i].Stats = f->Templates[i].Stats;
     FillStatistics();
   };
-  FillReferenceCombo(*t, 1, cbReference);
-  PolygonEdit->SetTool(t);
-  BindingsToControls(*t);
-  PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
-  OverlayColorSelector->SetShowGraphics(t->Visible);
-  OverlayColorSelector->SetItems(&t->OverlayItems());
-  InspectionCount = t->InspectionCount, MatchedInspectionCount = t->MatchedInspectionCount;
-  slots_.clear();
-  for (const TTF3DTemplate& x : t->Templates) {
-    TSlot s;
-    ClippedFromRecord(x, s);
-    s.TemplateZ = x.TemplateZ, s.AngleX = x.AngleX, s.AngleY = x.AngleY, s.AngleZ = x.AngleZ;
-    s.Polygons = x.Polygons && x.Polygons->Count() ? x.Polygons->SaveToText() : std::string();
-    slots_.push_back(std::move(s));
-  }
-  ShowSlots();
 }
 
-void TTemplateFinder3DConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  TTemplateFinder3D* t = Finder();
-  if (!t) return;
-  CheckBindings(*t);
+void TTemplateFinder3DConfig::SlotFromRecord(const TTF3DTemplate& x, TSlot& s) {
+  s.TemplateZ = x.TemplateZ, s.AngleX = x.AngleX, s.AngleY = x.AngleY, s.AngleZ = x.AngleZ;
+  s.Polygons = x.Polygons && x.Polygons->Count() ? x.Polygons->SaveToText() : std::string();
 }
 
-void TTemplateFinder3DConfig::ControlsToTool() {
-  TCustomCheckerToolConfig::ControlsToTool();
-  TTemplateFinder3D* t = Finder();
-  if (!t) return;
-  if (!LeaveTemplate()) throw std::runtime_error("Invalid template");
-  ValidateControls();  // a bad text raises here, before anything is written
-  AutoDecimateFactor();
-  ApplyReferenceCombo(*t, cbReference);
-  ControlsToBindings(*t);
-  t->Visible = OverlayColorSelector->GetShowGraphics();
-  t->ClearCache();
-  // the new set is complete before the old one goes
-  kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-  std::vector<TTF3DTemplate> set;
-  for (const TSlot& s : slots_) {
-    TTF3DTemplate x;
-    ClippedToRecord(s, state, t, x);
-    x.TemplateZ = s.TemplateZ, x.AngleX = s.AngleX, x.AngleY = s.AngleY, x.AngleZ = s.AngleZ;
-    set.push_back(std::move(x));
-  }
-  ReplaceTemplates(*t, std::move(set));
-  t->StoreTemplates();
-  t->LoadTemplates(false);
-  loaded_ = true;
+void TTemplateFinder3DConfig::SlotToRecord(const TSlot& s, TTF3DTemplate& x) {
+  x.TemplateZ = s.TemplateZ, x.AngleX = s.AngleX, x.AngleY = s.AngleY, x.AngleZ = s.AngleZ;
 }
 
-bool TTemplateFinder3DConfig::LeaveTemplate() {
-  if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
-  if (!CheckTemplateName()) return false;
+void TTemplateFinder3DConfig::WriteAndReadTemplates(TTemplateFinder3D& t) {
+  t.StoreTemplates();
+  t.LoadTemplates(false);
+}
+
+bool TTemplateFinder3DConfig::TakeSlotFields(TSlot& s) {
   float values[4] = {0, 0, 0, 0};
   QLineEdit* edits[4] = {eAngleX, eAngleY, eAngleZ, eTemplateZ};
   for (int k = 0; k < 4; ++k) {
@@ -527,36 +447,19 @@ bool TTemplateFinder3DConfig::LeaveTemplate() {
       return false;
     }
   }
-  TSlot& s = slots_[static_cast<size_t>(shown_)];
-  TakeClipped(s);
   s.AngleX = values[0], s.AngleY = values[1], s.AngleZ = values[2], s.TemplateZ = values[3];
-  s.PolygonFit = cbPolygonFit->isChecked();
-  TakePolygons(s);
   return true;
 }
 
-void TTemplateFinder3DConfig::ShowTemplate(int index) {
-  const bool any = index >= 0 && index < static_cast<int>(slots_.size());
-  shown_ = any ? index : -1;
-  for (QWidget* w : std::initializer_list<QWidget*>{cbTemplateActive, eTemplateName, eTemplateCenterX, eTemplateCenterY,
-                                                    eAngleX, eAngleY, eAngleZ, eTemplateZ, cbClipActive, bDelete, bOpen})
-    w->setEnabled(any);
-  if (!any) {
-    for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY, eAngleX, eAngleY, eAngleZ, eTemplateZ}) e->clear();
-    ClearTemplateControls();
-    ShowPolygons();
+std::vector<QWidget*> TTemplateFinder3DConfig::SlotFieldControls() const { return {eAngleX, eAngleY, eAngleZ, eTemplateZ}; }
+
+void TTemplateFinder3DConfig::ShowSlotFields(const TSlot* s) {
+  if (!s) {
     EnableAll();
     return;
   }
-  const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowClipped(s);
-  {
-    QSignalBlocker block(cbPolygonFit);
-    cbPolygonFit->setChecked(s.PolygonFit);
-  }
-  eAngleX->setText(FloatText(s.AngleX, 3)), eAngleY->setText(FloatText(s.AngleY, 3));
-  eAngleZ->setText(FloatText(s.AngleZ, 3)), eTemplateZ->setText(FloatText(s.TemplateZ, 3));
-  ShowClippedPicture(s, nullptr, false);
+  eAngleX->setText(FloatText(s->AngleX, 3)), eAngleY->setText(FloatText(s->AngleY, 3));
+  eAngleZ->setText(FloatText(s->AngleZ, 3)), eTemplateZ->setText(FloatText(s->TemplateZ, 3));
 }
 
 std::string TTemplateFinder3DConfig::DefaultTraceText() const { return TraceTextOf(false); }
@@ -592,23 +495,6 @@ void TTemplateFinder3DConfig::BrowseTemplateFileClick() {
   const QString chosen = ZylPrompt().OpenFileName("Template file", ToQ(ExpandRelativePath(base, ToStd(EditOf("eTemplateFile")->text()))),
                                                 "Vrk files (*.vrk)|*.VRK", this);
   if (!chosen.isEmpty()) EditOf("eTemplateFile")->setText(ToQ(MakeRelativePath(base, ToStd(chosen))));
-}
-
-void TTemplateFinder3DConfig::AutoDecimateFactor() {
-  if (!CheckOf("cbDecimate")->isChecked() || !CheckOf("cbAutoDecimate")->isChecked()) return;
-  if (shown_ >= 0) LeaveTemplate();
-  int a = 0;
-  bool first = true;
-  for (const TSlot& t : slots_) {
-    const bool hasMask = t.Mask && !t.Mask->Empty();
-    const int side = t.ClipActive ? std::min(t.Clip.max.x - t.Clip.min.x, t.Clip.max.y - t.Clip.min.y)
-                     : hasMask   ? std::min(t.Mask->Width(), t.Mask->Height())
-                                 : 0;
-    if (first) a = side, first = false;
-    else if (side > 0 && side < a) a = side;
-  }
-  const int f = a <= 0 ? 1 : std::max(1, static_cast<int>(std::nearbyint(a / 10.0)));
-  EditOf("eDecimateFactor")->setText(QString::number(f));
 }
 
 bool TTemplateFinder3DConfig::AutoFit() {

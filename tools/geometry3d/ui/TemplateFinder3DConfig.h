@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/geometry3d/TemplateFinder3D.h"
 #include "tools/template/ui/ClippedTemplateFrame.h"
@@ -25,20 +26,12 @@ class TTemplateFinder3DConfig : public TClippedTemplateFrameOf<TTF3DFrameSlot, T
   explicit TTemplateFinder3DConfig(QWidget* parent = nullptr);
   ~TTemplateFinder3DConfig() override;
 
-  void ToolToControls(TCustomCheckerTool& tool) override;
-  void ValidateControls() override;
-  void ControlsToTool() override;
-
   using TSlot = TTF3DFrameSlot;
 
   // Handlers, public so that hosts and tests drive them like the user.
-  bool LeaveTemplate() override;  // false (with the error box) for an invalid name or angle
-  void ShowTemplate(int index) override;
-  void AutoDecimateFactor() override;
   void AddEdgesClick();
   void AcquireResampledClick();
   void BrowseTemplateFileClick();
-  void UpdatePixelSize();
   void EnableAll() override;
   bool AutoFit() override;
   std::string DefaultTraceText() const;
@@ -52,6 +45,13 @@ class TTemplateFinder3DConfig : public TClippedTemplateFrameOf<TTF3DFrameSlot, T
   void BuildPolygonsPage(QWidget* page, QVBoxLayout* layout);
   TTemplateFinder3D* Finder() const { return FinderTool(); }
   std::string FileErrorPath(const TTemplateFinder3D& t) const override { return t.S("TemplateFile"); }
+  void FinderToControls(TTemplateFinder3D& t) override;
+  void WriteAndReadTemplates(TTemplateFinder3D& t) override;
+  void SlotFromRecord(const TTF3DTemplate& x, TSlot& s) override;
+  void SlotToRecord(const TSlot& s, TTF3DTemplate& x) override;
+  bool TakeSlotFields(TSlot& s) override;
+  void ShowSlotFields(const TSlot* s) override;
+  std::vector<QWidget*> SlotFieldControls() const override;
 };
 
 // Registers the frame with the tool registry (once); true when done.

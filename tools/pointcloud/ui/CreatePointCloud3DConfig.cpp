@@ -69,7 +69,7 @@ TCreatePointCloud3DConfig::TCreatePointCloud3DConfig(QWidget* parent)
           names.insert(names.begin(), kNoneEntry);
           return names;
         },
-        [k](TCustomCheckerTool& t) -> TCustomCheckerTool*& { return static_cast<T&>(t).CameraTools[k]; }, true);
+        [k](TCustomCheckerTool& t) -> TCustomCheckerTool*& { return static_cast<T&>(t).Cameras[k - 1]; }, true);
   }
   QGroupBox* out = AddGroup("gb3DImage", "3D output  image");
   AddBool(out, "cbCreate3DImage", "Image", Var(&T::Create3DImage), 0, 1);
@@ -338,8 +338,7 @@ void TCreatePointCloud3DConfig::ControlsToTool() {
   auto* t = static_cast<T*>(Tool());
   if (!t) return;
   // The camera that looks at the tool's image is its Reference (the last such slot wins).
-  for (int k = 1; k <= 4; ++k)
-    if (TCustomCheckerTool* c = t->CameraTools[k]; c && c->GetImageIndex() == t->GetImageIndex()) t->SetReference(c);
+  if (TCustomCheckerTool* c = t->OwnImageCamera()) t->SetReference(c);
 }
 
 void TCreatePointCloud3DConfig::UpdateEnabling() {

@@ -72,6 +72,51 @@ QAbstractButton* BrowseButtonOf(const std::map<std::string, QWidget*>& controls,
 
 }  // namespace
 
+void templateui::AppendDecimationBindings(std::vector<TKeyBinding>& bindings) {
+  const char* g = "Template decimation";
+  bindings.insert(bindings.end(), {
+      {"Advanced", g, "cbDecimate", "Decimate", 'c', "Use decimation"},
+      {"Advanced", g, "cbAutoDecimate", "AutoDecimate", 'c', "Automatic settings", "cbDecimate"},
+      {"Advanced", g, "eDecimateFactor", "DecimateFactor", 'i', "Factor", "!cbAutoDecimate"},
+      {"Advanced", g, "eRematchPercent", "RematchPercent", 'i', "Rematch area size (percent)", "cbDecimate"},
+  });
+}
+
+void templateui::AppendResultStringBindings(std::vector<TKeyBinding>& bindings) {
+  const char* g = "Result strings";
+  bindings.insert(bindings.end(), {
+      {"Advanced", g, "cbNamesResult", "NamesResult", 'c', "Template names"},
+      {"Advanced", g, "eNamesSeparator", "NamesSeparator", 't', "Name separator", "cbNamesResult"},
+      {"Advanced", g, "cbCentersResult", "CentersResult", 'c', "Match centers"},
+  });
+}
+
+void templateui::AppendChildReferenceBindings(std::vector<TKeyBinding>& bindings) {
+  const char* g = "Include in outgoing reference system (if available)";
+  bindings.insert(bindings.end(), {
+      {"Advanced", g, "cbIncludeXlat", "IncludeXlat", 'c', "Translation"},
+      {"Advanced", g, "cbIncludeRot", "IncludeRot", 'c', "Rotation"},
+      {"Advanced", g, "cbIncludeScale", "IncludeScale", 'c', "Scale"},
+      {"Advanced", g, "cbIncludeAll", "IncludeAll", 'c', "Skew/perspective"},
+  });
+}
+
+void templateui::AppendTemplateFileBindings(std::vector<TKeyBinding>& bindings, const char* squarePasteGroup) {
+  bindings.insert(bindings.end(), {
+      {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
+      {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
+      {"Templates", squarePasteGroup, "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
+  });
+}
+
+std::vector<const char*> templateui::TEdgeComboLists::Of(const std::string& key) const {
+  if (key == "Polarity") return Polarity;
+  if (key == "EdgeMode") return EdgeMode;
+  if (key == "EdgeSelect") return EdgeSelect;
+  if (key == "EdgeMatchType") return EdgeMatchType;
+  return {};
+}
+
 void templateui::AppendConstraintBindings(std::vector<TKeyBinding>& bindings, const char* distRefName,
                                           const char* distRefCaption, bool withZ) {
   const char* dist = "Minimum distance between matches";

@@ -14,8 +14,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <initializer_list>
@@ -25,7 +29,9 @@
 
 #include "checker/PolygonList.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "foundation/ArrBinding.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
@@ -55,6 +61,19 @@ namespace templateui {
 // intensity, the standard deviation and the match centre (with Z for `withZ`).
 void AppendConstraintBindings(std::vector<TKeyBinding>& bindings, const char* distRefName, const char* distRefCaption,
                               bool withZ);
+// The "Advanced" page's groups both clipped-template finders share: the template decimation
+// switches, the result strings and the parts of the outgoing reference system.
+void AppendDecimationBindings(std::vector<TKeyBinding>& bindings);
+void AppendResultStringBindings(std::vector<TKeyBinding>& bindings);
+void AppendChildReferenceBindings(std::vector<TKeyBinding>& bindings);
+// The template file's bindings and the square-paste switch in its group.
+void AppendTemplateFileBindings(std::vector<TKeyBinding>& bindings, const char* squarePasteGroup);
+// The combo box items of the edge keys ("Polarity", "EdgeMode", "EdgeSelect",
+// "EdgeMatchType") from the frame's lists; none for another key.
+struct TEdgeComboLists {
+  std::vector<const char*> Polarity, EdgeMode, EdgeSelect, EdgeMatchType;
+  std::vector<const char*> Of(const std::string& key) const;
+};
 }  // namespace templateui
 
 class TClippedTemplateFrame : public TTemplateFrameBase {
@@ -221,6 +240,14 @@ class TClippedTemplateFrame : public TTemplateFrameBase {
   // The frame applied to the tool; false (with the error box) when a text is bad.
   bool ApplyOrShowError();
 
+  // The automatic decimation factor: the first template's side counts only when it is active
+  // with a mask (else the first template's, whatever it is); the shown template is kept first.
+  bool decimateFromActiveMask_ = false, decimateKeepsShown_ = false;
+  // The pixel size label: its text for the whole picture before a resampled one exists, and
+  // whether it keeps its text while a typed extent is not a number.
+  QString pixelSizeWithoutPicture_ = "? x ?";
+  bool pixelSizeKeptWhileTyping_ = false;
+
   std::vector<TBinding> bindings_;
   std::map<std::string, QWidget*> controls_;
   bool loaded_ = false;
@@ -251,6 +278,145 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
   }
 
   const std::vector<Slot>& Slots() const { return slots_; }
+  using TRecord = typename decltype(TFinder::Templates)::value_type;
+
+  // The tool into the frame: its hooks, reference, bound settings, polygon kind, graphics
+  // switch, the frame's own settings, the statistics counts and the templates.
+  void ToolToControls(TCustomCheckerTool& tool) override {
+    TCustomCheckerToolConfig::ToolToControls(tool);
+    auto* t = dynamic_cast<TFinder*>(&tool);
+    if (!t) return;
+    FillReferenceCombo(*t, 1, cbReference);
+    PolygonEdit->SetTool(t);
+    BindingsToControls(*t);
+    PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
+    OverlayColorSelector->SetShowGraphics(t->Visible);
+    OverlayColorSelector->SetItems(&t->OverlayItems());
+    FinderToControls(*t);
+    InspectionCount = t->InspectionCount, MatchedInspectionCount = t->MatchedInspectionCount;
+    slots_.clear();
+    for (const TRecord& x : t->Templates) {
+      Slot s;
+      ClippedFromRecord(x, s);
+      SlotFromRecord(x, s);
+      slots_.push_back(std::move(s));
+    }
+    ShowSlots();
+  }
+  void ValidateControls() override {
+    TCustomCheckerToolConfig::ValidateControls();
+    TFinder* t = FinderTool();
+    if (!t) return;
+    CheckBindings(*t);
+    ValidateSlots();
+  }
+  // The frame into the tool, all at once: a bad text raises before anything is written.
+  void ControlsToTool() override {
+    TCustomCheckerToolConfig::ControlsToTool();
+    TFinder* t = FinderTool();
+    if (!t) return;
+    if (!LeaveTemplate()) throw std::runtime_error(InvalidTemplateText());
+    ValidateControls();
+    AutoDecimateFactor();
+    ApplyReferenceCombo(*t, cbReference);
+    ControlsToBindings(*t);
+    ControlsToFinder(*t);
+    t->Visible = OverlayColorSelector->GetShowGraphics();
+    t->ClearCache();
+    // the new set is complete before the old one goes
+    kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
+    decltype(TFinder::Templates) set;
+    for (const Slot& s : slots_) {
+      TRecord x;
+      ClippedToRecord(s, state, t, x);
+      SlotToRecord(s, x);
+      set.push_back(std::move(x));
+    }
+    ReplaceTemplates(*t, std::move(set));
+    WriteAndReadTemplates(*t);
+    loaded_ = true;
+  }
+
+  // The shown template's controls into its slot; false (with the error box) for an invalid
+  // name or text, the slot as it was.
+  bool LeaveTemplate() override {
+    if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
+    if (!CheckTemplateName()) return false;
+    Slot& s = slots_[static_cast<size_t>(shown_)];
+    if (!TakeSlotFields(s)) return false;
+    TakeClipped(s);
+    s.PolygonFit = cbPolygonFit->isChecked();
+    TakePolygons(s);
+    return true;
+  }
+  // The template at `index` in the controls (none for an index out of range).
+  void ShowTemplate(int index) override {
+    const bool any = index >= 0 && index < static_cast<int>(slots_.size());
+    shown_ = any ? index : -1;
+    const std::vector<QWidget*> own = SlotFieldControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTemplateActive, eTemplateName, eTemplateCenterX, eTemplateCenterY,
+                                                      cbClipActive, bDelete, bOpen})
+      w->setEnabled(any);
+    for (QWidget* w : own) w->setEnabled(any);
+    if (!any) {
+      for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY}) e->clear();
+      for (QWidget* w : own)
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+      ClearTemplateControls();
+      ShowPolygons();
+      ShowSlotFields(nullptr);
+      return;
+    }
+    const Slot& s = slots_[static_cast<size_t>(index)];
+    ShowClipped(s);
+    {
+      QSignalBlocker block(cbPolygonFit);
+      cbPolygonFit->setChecked(s.PolygonFit);
+    }
+    ShowSlotFields(&s);
+    const std::pair<const Box2i*, bool> sub = SubBoxOf(s);
+    ShowClippedPicture(s, sub.first, sub.second);
+  }
+  // The decimation factor from the templates' smallest side (a tenth of it, at least 1),
+  // while decimation and its automatic settings are on.
+  void AutoDecimateFactor() override {
+    if (!CheckOf("cbDecimate")->isChecked() || !CheckOf("cbAutoDecimate")->isChecked()) return;
+    if (decimateKeepsShown_ && shown_ >= 0) LeaveTemplate();
+    int side = 0;
+    bool first = true;
+    for (const Slot& t : slots_) {
+      const bool hasMask = t.Mask && !t.Mask->Empty();
+      const int size = t.ClipActive ? std::min(t.Clip.max.x - t.Clip.min.x, t.Clip.max.y - t.Clip.min.y)
+                       : hasMask   ? std::min(t.Mask->Width(), t.Mask->Height())
+                                   : 0;
+      if (first) {
+        if (decimateFromActiveMask_ && !(t.Active && hasMask)) continue;
+        side = size, first = false;
+      } else if (size > 0 && size < side) {
+        side = size;
+      }
+    }
+    const int f = side <= 0 ? 1 : std::max(1, static_cast<int>(std::nearbyint(side / 10.0)));
+    EditOf("eDecimateFactor")->setText(QString::number(f));
+  }
+  // "w x h" of the resampled search area: the last resampled picture's for the whole
+  // picture, else the typed extents' by the percent; "? x ?" by pitch.
+  void UpdatePixelSize() {
+    if (!lPixelSize) return;
+    QString text = "? x ?";
+    auto* percent = qobject_cast<QRadioButton*>(Control("rbUsePercent"));
+    TFinder* t = FinderTool();
+    if (percent && percent->isChecked()) {
+      if (CheckOf("cbWholePicture")->isChecked()) {
+        text = t && t->ResampledPicture()
+                   ? QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()))
+                   : pixelSizeWithoutPicture_;
+      } else if (!TypedPixelSize(text) && pixelSizeKeptWhileTyping_) {
+        return;  // a number being typed: the label stays
+      }
+    }
+    lPixelSize->setText(text);
+  }
 
   // A new empty template shown (the clipboard's picture pasted into it).
   void AddClick() override {
@@ -372,6 +538,47 @@ class TClippedTemplateFrameOf : public TClippedTemplateFrame {
 
  protected:
   TFinder* FinderTool() const { return dynamic_cast<TFinder*>(Tool()); }
+  // The frame's own settings: from the tool after the shared ones, back after the bound keys,
+  // their texts checked, and the templates written and read back after the new set is in.
+  virtual void FinderToControls(TFinder& /*t*/) {}
+  virtual void ControlsToFinder(TFinder& /*t*/) {}
+  virtual void ValidateSlots() {}
+  virtual void WriteAndReadTemplates(TFinder& t) = 0;
+  // The text raised when the shown template cannot be kept.
+  virtual const char* InvalidTemplateText() const { return "Invalid template"; }
+  // The frame's own fields of a template: from the tool's record into the slot, back into a
+  // new record, from the shown template's controls into its slot (false, with the error box,
+  // for a bad text) and into those controls (nullptr for none).
+  virtual void SlotFromRecord(const TRecord& x, Slot& s) = 0;
+  virtual void SlotToRecord(const Slot& s, TRecord& x) = 0;
+  virtual bool TakeSlotFields(Slot& s) = 0;
+  virtual void ShowSlotFields(const Slot* s) = 0;
+  // The controls of those fields, enabled with a shown template (line edits cleared without).
+  virtual std::vector<QWidget*> SlotFieldControls() const = 0;
+  // The slot's sub box and whether it is active (none by default).
+  virtual std::pair<const Box2i*, bool> SubBoxOf(const Slot& /*s*/) const { return {nullptr, false}; }
+  // The handlers both frames share: the paste and copy of the search area (its extents in
+  // `sx` and `sy`), the pixel size on the `pixelSizeEdits`' changes, the Active switch, the
+  // statistics checks, the template sheet and the page changes; then no template shown.
+  void ConnectFinderFrame(QLineEdit* sx, QLineEdit* sy, std::initializer_list<const char*> pixelSizeEdits) {
+    QObject::connect(bPasteROI, &QPushButton::clicked, this, [this, sx, sy] {
+      PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), sx, sy, true);
+    });
+    QObject::connect(bCopyROI, &QPushButton::clicked, this,
+                     [this, sx, sy] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), sx, sy); });
+    QObject::connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
+      if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
+      QSignalBlocker block(cbTemplateActive2);
+      cbTemplateActive2->setChecked(on);
+      FillStatistics();
+    });
+    for (const char* e : pixelSizeEdits) QObject::connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
+    ConnectStatisticsChecks();
+    ConnectTemplateSheet();
+    QObject::connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+    SelectImage(6);
+    ShowTemplate(-1);
+  }
   // The template file's name in the file error boxes.
   virtual std::string FileErrorPath(const TFinder& t) const { return t.TemplateFilePath(); }
   // The controls that choose one of the shown template's `count` polygons, refilled when

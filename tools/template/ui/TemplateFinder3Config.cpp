@@ -56,14 +56,10 @@ const char* const kEdgeMatchType[] = {"Translation, rotation",
                                       "Translation, rotation, scale",
                                       "Translation (circles)"};
 
-std::vector<const char*> ComboItems(const std::string& key) {
-  auto of = [](auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
-  if (key == "Polarity") return of(kPolarity);
-  if (key == "EdgeMode") return of(kEdgeMode);
-  if (key == "EdgeSelect") return of(kEdgeSelect);
-  if (key == "EdgeMatchType") return of(kEdgeMatchType);
-  return {};
-}
+const TEdgeComboLists kCombos{{std::begin(kPolarity), std::end(kPolarity)},
+                               {std::begin(kEdgeMode), std::end(kEdgeMode)},
+                               {std::begin(kEdgeSelect), std::end(kEdgeSelect)},
+                               {std::begin(kEdgeMatchType), std::end(kEdgeMatchType)}};
 
 std::vector<TTemplateFinder3Config::TBinding> Bindings() {
   std::vector<TKeyBinding> b = {
@@ -92,11 +88,9 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
       {"Resampling", "Resampling", "eResamplePercent", "ResamplePercent", 'f', "", "rbUsePercent"},
       {"Resampling", "Resampling", "rbUsePitch", "UsePitch", 'r', "Resampled image pixel size (approx)", nullptr, 1},
       {"Resampling", "Resampling", "eResamplePitch", "ResamplePitch", 'f', "", "rbUsePitch"},
-      {"Advanced", "Template decimation", "cbDecimate", "Decimate", 'c', "Use decimation"},
-      {"Advanced", "Template decimation", "cbAutoDecimate", "AutoDecimate", 'c', "Automatic settings", "cbDecimate"},
-      {"Advanced", "Template decimation", "eDecimateFactor", "DecimateFactor", 'i', "Factor", "!cbAutoDecimate"},
-      {"Advanced", "Template decimation", "eRematchPercent", "RematchPercent", 'i', "Rematch area size (percent)",
-       "cbDecimate"},
+  };
+  AppendDecimationBindings(b);
+  b.insert(b.end(), {
       {"Advanced", "Template modification", "cbEnableRotate", "EnableRotate", 'c', "Enable template rotation"},
       {"Advanced", "Template modification", "eMinAngle", "MinAngle", 'f', "Min angle (deg)", "cbEnableRotate"},
       {"Advanced", "Template modification", "eMaxAngle", "MaxAngle", 'f', "Max angle (deg)", "cbEnableRotate"},
@@ -127,19 +121,17 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
       {"Advanced", "Sort results by", "cbAscendingY", "AscendingY", 'c', "Ascending Y"},
       {"Advanced", "Sort results by", "eDistThresholdX", "DistThreshold", 'f', "Grid threshold X"},
       {"Advanced", "Sort results by", "eDistThresholdY", "DistThresholdY", 'f', "Grid threshold Y"},
-      {"Advanced", "Result strings", "cbNamesResult", "NamesResult", 'c', "Template names"},
-      {"Advanced", "Result strings", "eNamesSeparator", "NamesSeparator", 't', "Name separator", "cbNamesResult"},
-      {"Advanced", "Result strings", "cbCentersResult", "CentersResult", 'c', "Match centers"},
+  });
+  AppendResultStringBindings(b);
+  b.insert(b.end(), {
       {"Advanced", "Result modification", "cbAngleCHSActive", "AngleCHSActive", 'c', "Negate angles (change sign)"},
       {"Advanced", "Result modification", "cbAngleAddActive", "AngleAddActive", 'c', "Add to angle results"},
       {"Advanced", "Result modification", "eAngleAdd", "AngleAdd", 'f', "", "cbAngleAddActive"},
       {"Advanced", "Result modification", "cbAngleStartActive", "AngleStartActive", 'c', "Angle results start at"},
       {"Advanced", "Result modification", "eAngleStart", "AngleStart", 'f', "", "cbAngleStartActive"},
-      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeXlat", "IncludeXlat", 'c', "Translation"},
-      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeRot", "IncludeRot", 'c', "Rotation"},
-      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeScale", "IncludeScale", 'c', "Scale"},
-      {"Advanced", "Include in outgoing reference system (if available)", "cbIncludeAll", "IncludeAll", 'c',
-       "Skew/perspective"},
+  });
+  AppendChildReferenceBindings(b);
+  b.insert(b.end(), {
       {"Polygons", "Polygons", "cbClosedPolygons", "ClosedPolygons", 'c', "Closed polygons"},
       {"Polygons", "Polygons", "cbAutoFit", "AutoFit", 'c', "Autofit"},
       {"Polygons", "Polygons", "eWStepLength", "WStepLength", 'F', "Step length", "cbAutoFit"},
@@ -210,13 +202,9 @@ std::vector<TTemplateFinder3Config::TBinding> Bindings() {
       {"Polygon match", "Result acceptance (constraints)", "eMaxDY", "MaxDY", 'f', "", "cbMaxDYActive"},
       {"Polygon match", "Template match validation", "cbMustMatch", "MustMatch", 'c',
        "Invalidate template match if polygon match fails"},
-  };
-  templateui::AppendConstraintBindings(b, "rbDistRef", "Result coord", false);
-  b.insert(b.end(), {
-      {"Templates", "Template file", "cbUseTemplateFile", "UseTemplateFile", 'c', "Use template file"},
-      {"Templates", "Template file", "eTemplateFile", "TemplateFile", 't', "File"},
-      {"Templates", "Templates", "sbSquarePaste", "SquarePaste", 'c', "Paste square images"},
   });
+  templateui::AppendConstraintBindings(b, "rbDistRef", "Result coord", false);
+  AppendTemplateFileBindings(b, "Templates");
   return b;
 }
 
@@ -228,6 +216,8 @@ TTemplateFinder3Config::TTemplateFinder3Config(QWidget* parent) : TClippedTempla
   bindings_ = Bindings();
   BuildPages();
   MakeSampleChart();
+  // the automatic decimation factor starts at the first active template with a mask
+  decimateFromActiveMask_ = true;
 }
 
 TTemplateFinder3Config::~TTemplateFinder3Config() = default;
@@ -302,7 +292,7 @@ void TTemplateFinder3Config::BuildPages() {
   // the key-bound controls, group by group
   for (const TBinding& b : bindings_) {
     QGridLayout* g = set.GroupOf(b);
-    BuildKeyControl(b, g, g->rowCount(), 3, ComboItems(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
+    BuildKeyControl(b, g, g->rowCount(), 3, kCombos.Of(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
   }
   ConnectBoundSwitches();
 
@@ -343,23 +333,11 @@ void TTemplateFinder3Config::BuildPages() {
   BuildVisualisationPage(top.Visualisation);
 
   connect(bBrowseSubThreshold, &QPushButton::clicked, this, [this] { BrowseValueEdit(eSubThreshold); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX"), true); });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyBoxROI(EditOf("eCenterX"), EditOf("eCenterY"), EditOf("eDY"), EditOf("eDX")); });
   connect(cbSubActive, &QCheckBox::toggled, this, [this](bool on) {
     PaintBox->SetSubBoxActive(on);
     EnableAll();
   });
-  connect(cbTemplateActive, &QCheckBox::toggled, this, [this](bool on) {
-    if (shown_ >= 0 && shown_ < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(shown_)].Active = on;
-    FillStatistics();
-  });
-  for (const char* e : {"eDX", "eDY", "eResamplePercent"})
-    connect(EditOf(e), &QLineEdit::textChanged, this, [this] { UpdatePixelSize(); });
-  ConnectStatisticsChecks();
-  ConnectTemplateSheet();
-  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
-  SelectImage(6);
-  ShowTemplate(-1);
+  ConnectFinderFrame(EditOf("eDY"), EditOf("eDX"), {"eDX", "eDY", "eResamplePercent"});
 }
 
 void TTemplateFinder3Config::EnableAll() {
@@ -373,63 +351,28 @@ void TTemplateFinder3Config::EnableAll() {
   UpdatePixelSize();
 }
 
-void TTemplateFinder3Config::UpdatePixelSize() {
-  if (!lPixelSize) return;
-  QString text = "? x ?";
-  auto* percent = qobject_cast<QRadioButton*>(Control("rbUsePercent"));
-  TTemplateFinder3* t = Finder();
-  if (percent && percent->isChecked()) {
-    if (CheckOf("cbWholePicture")->isChecked()) {
-      if (t && t->ResampledPicture())
-        text = QString("%1 x %2").arg(MatrRows(t->ResampledPicture())).arg(MatrCols(t->ResampledPicture()));
-    } else {
-      TypedPixelSize(text);
-    }
-  }
-  lPixelSize->setText(text);
-}
-
-void TTemplateFinder3Config::ToolToControls(TCustomCheckerTool& tool) {
-  TCustomCheckerToolConfig::ToolToControls(tool);
-  auto* t = dynamic_cast<TTemplateFinder3*>(&tool);
-  if (!t) return;
-  HookFinder(*t, true);
-  FillReferenceCombo(*t, 1, cbReference);
-  PolygonEdit->SetTool(t);
+void TTemplateFinder3Config::FinderToControls(TTemplateFinder3& t) {
+  HookFinder(t, true);
   PolygonEdit->SetClipboardImage(PolygonView);
-  BindingsToControls(*t);
-  CheckOf("cbIncludeTemplateAngle")->setChecked(t->IncludeTemplateAngle);
-  PolygonEdit->SetDefaultKind(t->B("ClosedPolygons") ? 1 : 0);
-  const int threads = t->I("NThreads");
+  CheckOf("cbIncludeTemplateAngle")->setChecked(t.IncludeTemplateAngle);
+  const int threads = t.I("NThreads");
   cbNThreads->setCurrentIndex(std::clamp(threads, 0, 16));
   // later generations hide what they no longer use
   for (const char* n : {"cbMaxDDAngleActive", "eMaxDDAngle", "cbMaxDDXActive", "eMaxDDX", "cbMaxDDYActive", "eMaxDDY"})
-    Control(n)->setVisible(t->Version < 1);
-  CheckOf("cbIncludeTemplateAngle")->setVisible(t->Version < 2);
-  CheckOf("cbTraceOrigPixels")->setVisible(t->Version < 3);
-  OverlayColorSelector->SetShowGraphics(t->Visible);
-  OverlayColorSelector->SetItems(&t->OverlayItems());
-
-  InspectionCount = t->InspectionCount, MatchedInspectionCount = t->MatchedInspectionCount;
-  slots_.clear();
-  for (const TTF3Template& x : t->Templates) {
-    TSlot s;
-    ClippedFromRecord(x, s);
-    s.SubActive = x.SubActive, s.Sub = x.Sub;
-    s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
-    s.InvSubThreshold = x.InvSubThreshold;
-    s.FromPolygon = x.FromPolygon, s.Angle = x.Angle;
-    s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
-    slots_.push_back(std::move(s));
-  }
-  ShowSlots();
+    Control(n)->setVisible(t.Version < 1);
+  CheckOf("cbIncludeTemplateAngle")->setVisible(t.Version < 2);
+  CheckOf("cbTraceOrigPixels")->setVisible(t.Version < 3);
 }
 
-void TTemplateFinder3Config::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  TTemplateFinder3* t = Finder();
-  if (!t) return;
-  CheckBindings(*t);
+void TTemplateFinder3Config::SlotFromRecord(const TTF3Template& x, TSlot& s) {
+  s.SubActive = x.SubActive, s.Sub = x.Sub;
+  s.SubThreshold = x.SubThresholdLink ? x.SubThresholdLink->GetFullName() : ToStd(QString::number(x.SubThreshold, 'g', 7));
+  s.InvSubThreshold = x.InvSubThreshold;
+  s.FromPolygon = x.FromPolygon, s.Angle = x.Angle;
+  s.Polygons = x.Polygons ? x.Polygons->SaveToText() : std::string();
+}
+
+void TTemplateFinder3Config::ValidateSlots() {
   auto number = [this](const std::string& text) {
     if (Checker() && Checker()->FindResultItem(text)) return;
     TextToFloat(ToQ(text));
@@ -439,93 +382,39 @@ void TTemplateFinder3Config::ValidateControls() {
   if (shown_ >= 0) TextToFloat(eTemplateAngle->text().isEmpty() ? "0" : eTemplateAngle->text());
 }
 
-void TTemplateFinder3Config::ControlsToTool() {
-  TCustomCheckerToolConfig::ControlsToTool();
-  TTemplateFinder3* t = Finder();
-  if (!t) return;
-  if (!LeaveTemplate()) throw std::runtime_error("Invalid template name");
-  ValidateControls();  // a bad text raises here, before anything is written
-  AutoDecimateFactor();
-  ApplyReferenceCombo(*t, cbReference);
-  ControlsToBindings(*t);
-  if (t->Version >= 1)
-    for (const char* k : {"MaxDDAngleActive", "MaxDDXActive", "MaxDDYActive"}) t->SetParam(k, 0);
-  t->IncludeTemplateAngle = CheckOf("cbIncludeTemplateAngle")->isChecked();
-  t->SetParam("NThreads", cbNThreads->currentIndex());
-  t->Visible = OverlayColorSelector->GetShowGraphics();
-  t->ClearCache();
-
-  // the new set is complete before the old one goes
-  kravik::ArrState state = ArrState() ? ArrState() : GlobalArrState;
-  std::vector<TTF3Template> set;
-  for (const TSlot& s : slots_) {
-    TTF3Template x;
-    ClippedToRecord(s, state, t, x);
-    x.SubActive = s.SubActive, x.Sub = s.Sub;
-    x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
-    if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
-    x.InvSubThreshold = s.InvSubThreshold;
-    x.FromPolygon = s.FromPolygon, x.Angle = s.Angle;
-    set.push_back(std::move(x));
-  }
-  ReplaceTemplates(*t, std::move(set));
-  t->WriteTemplates();
-  t->ReadTemplates(false);
-  loaded_ = true;
+void TTemplateFinder3Config::ControlsToFinder(TTemplateFinder3& t) {
+  if (t.Version >= 1)
+    for (const char* k : {"MaxDDAngleActive", "MaxDDXActive", "MaxDDYActive"}) t.SetParam(k, 0);
+  t.IncludeTemplateAngle = CheckOf("cbIncludeTemplateAngle")->isChecked();
+  t.SetParam("NThreads", cbNThreads->currentIndex());
 }
 
-bool TTemplateFinder3Config::LeaveTemplate() {
-  if (shown_ < 0 || shown_ >= static_cast<int>(slots_.size())) return true;
-  if (!CheckTemplateName()) return false;
-  TSlot& s = slots_[static_cast<size_t>(shown_)];
-  TakeClipped(s);
+void TTemplateFinder3Config::SlotToRecord(const TSlot& s, TTF3Template& x) {
+  x.SubActive = s.SubActive, x.Sub = s.Sub;
+  x.SubThresholdLink = Checker() ? Checker()->FindResultItem(s.SubThreshold) : nullptr;
+  if (!x.SubThresholdLink) x.SubThreshold = static_cast<float>(TextToFloat(ToQ(s.SubThreshold)));
+  x.InvSubThreshold = s.InvSubThreshold;
+  x.FromPolygon = s.FromPolygon, x.Angle = s.Angle;
+}
+
+void TTemplateFinder3Config::WriteAndReadTemplates(TTemplateFinder3& t) {
+  t.WriteTemplates();
+  t.ReadTemplates(false);
+}
+
+bool TTemplateFinder3Config::TakeSlotFields(TSlot& s) {
   s.Sub = PaintBox->SubBox();
   bool ok = false;
   const double a = eTemplateAngle->text().replace(',', '.').toDouble(&ok);
   if (ok) s.Angle = static_cast<float>(a);
-  s.PolygonFit = cbPolygonFit->isChecked();
   if (cbFromPolygon->currentIndex() >= 0) s.FromPolygon = cbFromPolygon->currentIndex();
-  TakePolygons(s);
   return true;
 }
 
-void TTemplateFinder3Config::ShowTemplate(int index) {
-  const bool any = index >= 0 && index < static_cast<int>(slots_.size());
-  shown_ = any ? index : -1;
-  for (QWidget* w : std::initializer_list<QWidget*>{cbTemplateActive, eTemplateName, eTemplateCenterX, eTemplateCenterY,
-                                                    eTemplateAngle, cbClipActive, cbSubActive, cbPolygonFit, bDelete, bOpen})
-    w->setEnabled(any);
-  if (!any) {
-    for (QLineEdit* e : {eTemplateCenterX, eTemplateCenterY, eTemplateAngle}) e->clear();
-    ClearTemplateControls();
-    ShowPolygons();
-    return;
-  }
-  const TSlot& s = slots_[static_cast<size_t>(index)];
-  ShowClipped(s);
-  cbPolygonFit->setChecked(s.PolygonFit);
-  eTemplateAngle->setText(FloatText(s.Angle, 3));
-  ShowClippedPicture(s, &s.Sub, s.SubActive);
-}
+std::vector<QWidget*> TTemplateFinder3Config::SlotFieldControls() const { return {eTemplateAngle, cbSubActive, cbPolygonFit}; }
 
-void TTemplateFinder3Config::AutoDecimateFactor() {
-  if (!CheckOf("cbDecimate")->isChecked() || !CheckOf("cbAutoDecimate")->isChecked()) return;
-  int s = -1;
-  bool found = false;
-  for (const TSlot& t : slots_) {
-    const bool hasMask = t.Mask && !t.Mask->Empty();
-    const int size = t.ClipActive ? std::min(t.Clip.max.x - t.Clip.min.x, t.Clip.max.y - t.Clip.min.y)
-                     : hasMask   ? std::min(t.Mask->Width(), t.Mask->Height())
-                                 : 0;
-    if (!found) {
-      if (t.Active && hasMask) s = size, found = true;
-      continue;
-    }
-    if (size > 0 && size < s) s = size;
-  }
-  int f = 1;
-  if (found && s > 0) f = std::max(1, static_cast<int>(std::nearbyint(s / 10.0)));
-  EditOf("eDecimateFactor")->setText(QString::number(f));
+void TTemplateFinder3Config::ShowSlotFields(const TSlot* s) {
+  if (s) eTemplateAngle->setText(FloatText(s->Angle, 3));
 }
 
 bool RegisterTemplateFinder3Frame() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/template/TemplateFinder3.h"
 #include "tools/template/ui/ClippedTemplateFrame.h"
@@ -29,17 +31,9 @@ class TTemplateFinder3Config : public TClippedTemplateFrameOf<TTF3FrameSlot, TTe
   explicit TTemplateFinder3Config(QWidget* parent = nullptr);
   ~TTemplateFinder3Config() override;
 
-  void ToolToControls(TCustomCheckerTool& tool) override;
-  void ValidateControls() override;
-  void ControlsToTool() override;
-
   using TSlot = TTF3FrameSlot;
 
   // Handlers, public so that hosts and tests drive them like the user.
-  bool LeaveTemplate() override;  // false (with the error box) for an invalid name
-  void ShowTemplate(int index) override;
-  void AutoDecimateFactor() override;
-  void UpdatePixelSize();
   void EnableAll() override;
 
   // The polygons page: the shown template's polygon list, its drawing, highlight, custom
@@ -69,6 +63,17 @@ class TTemplateFinder3Config : public TClippedTemplateFrameOf<TTF3FrameSlot, TTe
   TTemplateFinder3* Finder() const { return FinderTool(); }
   void BuildPolygonsPage(QWidget* page, QVBoxLayout* layout);
   void ShowPolygonChoices(int count) override;
+  const char* InvalidTemplateText() const override { return "Invalid template name"; }
+  void FinderToControls(TTemplateFinder3& t) override;
+  void ControlsToFinder(TTemplateFinder3& t) override;
+  void ValidateSlots() override;
+  void WriteAndReadTemplates(TTemplateFinder3& t) override;
+  void SlotFromRecord(const TTF3Template& x, TSlot& s) override;
+  void SlotToRecord(const TSlot& s, TTF3Template& x) override;
+  bool TakeSlotFields(TSlot& s) override;
+  void ShowSlotFields(const TSlot* s) override;
+  std::vector<QWidget*> SlotFieldControls() const override;
+  std::pair<const Box2i*, bool> SubBoxOf(const TSlot& s) const override { return {&s.Sub, s.SubActive}; }
   void BuildResamplingPage(QWidget* page, QVBoxLayout* layout);
 };
 

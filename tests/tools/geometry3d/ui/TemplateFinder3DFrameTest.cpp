@@ -228,7 +228,16 @@ TEST_F(TemplateFinder3DFrameTest, TemplateFieldsNamesAndTabs) {
   ASSERT_EQ(prompt->Messages().size(), 1u);
   EXPECT_TRUE(prompt->Messages()[0].contains("Invalid name \"a<b\"")) << prompt->Messages()[0].toStdString();
   EXPECT_EQ(tabs->currentIndex(), 0);
+  // so does an angle that is no number, and the template keeps what it had
   Type("eTemplateName", "plate");
+  Type("eAngleY", "1,2,3");
+  tabs->setCurrentIndex(1);
+  ASSERT_EQ(prompt->Messages().size(), 2u);
+  EXPECT_TRUE(prompt->Messages()[1].contains("Invalid number \"1,2,3\"")) << prompt->Messages()[1].toStdString();
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(frame->Slots()[0].Name, "first");
+  EXPECT_FLOAT_EQ(frame->Slots()[0].AngleX, 0);
+  Type("eAngleY", "");
   tabs->setCurrentIndex(1);
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(Find<QLineEdit>("eTemplateName")->text(), "second");

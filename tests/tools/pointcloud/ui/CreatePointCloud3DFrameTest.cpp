@@ -41,17 +41,17 @@ TEST_F(CreatePointCloud3DFrameTest, CameraSlotsGiveTheReference) {
   ASSERT_TRUE(Choose("cb3DRef1", "CamB"));
   ASSERT_TRUE(Choose("cb3DRef2", "CamA"));
   Apply();
-  EXPECT_EQ(tool->CameraTools[1], camB);
-  EXPECT_EQ(tool->CameraTools[2], camA);
-  EXPECT_EQ(tool->CameraTools[3], nullptr);
+  EXPECT_EQ(tool->Cameras[0], camB);
+  EXPECT_EQ(tool->Cameras[1], camA);
+  EXPECT_EQ(tool->Cameras[2], nullptr);
   // CamA looks at the tool's image 0.
   EXPECT_EQ(tool->Reference(), camA);
   Reopen();
   EXPECT_EQ(Text("cb3DRef1"), "CamB");
   ASSERT_TRUE(Choose("cb3DRef1", "<None>"));
   Apply();
-  EXPECT_EQ(tool->CameraTools[1], nullptr);
-  EXPECT_EQ(tool->CameraTools[2], camA);
+  EXPECT_EQ(tool->Cameras[0], nullptr);
+  EXPECT_EQ(tool->Cameras[1], camA);
 }
 
 TEST_F(CreatePointCloud3DFrameTest, PagesRadiosAndThreadCount) {
