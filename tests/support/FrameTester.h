@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -106,6 +107,20 @@ inline void ExpectColumnsShowTheirText(const QTreeWidget* lv) {
       EXPECT_GE(width, text) << lv->objectName().toStdString() << ": " << row->text(c).toStdString();
     }
   }
+}
+
+// The named fields (in different groups of one page) start at one x once the page is shown.
+inline void ExpectFieldsStartAtOneX(QWidget* frame, const std::vector<const char*>& names) {
+  ASSERT_FALSE(names.empty());
+  QWidget* first = FindIn<QWidget>(frame, names[0]);
+  ASSERT_TRUE(first);
+  ShowPagesOf(first);
+  QApplication::processEvents();
+  const int x = first->mapTo(frame, QPoint(0, 0)).x();
+  for (const char* n : names)
+    if (QWidget* w = FindIn<QWidget>(frame, n)) {
+      EXPECT_EQ(w->mapTo(frame, QPoint(0, 0)).x(), x) << n;
+    }
 }
 
 // The buttons of every tool bar of the widget look like buttons (framed, not flat text).
