@@ -182,6 +182,16 @@ class AngleConfigTest : public ::testing::Test, public test::TFrameTester<TAngle
   TAngle* tool = nullptr;
 };
 
+// The combos start beside their labels in one column for the page; the radius edit is as wide
+// as a number, not the group.
+TEST_F(AngleConfigTest, CombosBesideTheirLabelsAndANumberWideRadius) {
+  frame->resize(900, 600);
+  test::ExpectFieldsStartAtOneX(frame.get(), {"cbReference", "cbTool1", "cbLine1", "cbTool2", "eArcRadius"});
+  auto* radius = Find<QLineEdit>("eArcRadius");
+  EXPECT_LT(radius->width(), radius->parentWidget()->width() / 2);
+  EXPECT_GE(radius->width(), radius->fontMetrics().horizontalAdvance("-1000.000"));
+}
+
 TEST_F(AngleConfigTest, PickersFlagsAndRadius) {
   EXPECT_EQ(Find<QComboBox>("cbReference")->toolTip(), "reference for baseline");
   EXPECT_EQ(Text("eArcRadius"), "30");
