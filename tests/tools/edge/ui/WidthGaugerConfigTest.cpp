@@ -87,6 +87,22 @@ TEST_F(WidthGaugerConfigTest, EveryControlRoundTrips) {
 }
 
 // The base type enables its own panel; the external one lists the earlier tools' lines.
+// The external and defined baseline panels (one shown at a time) share one label column, so
+// the fields do not jump when the type switches.
+TEST_F(WidthGaugerConfigTest, BaselinePanelsShareTheirLabelColumn) {
+  ShowPage("gbBaseline");
+  for (const char* radio : {"rbExternal", "rbDefined"}) {
+    Click<QRadioButton>(radio);
+    QApplication::processEvents();
+    const char* edit = std::string(radio) == "rbExternal" ? "eBaseDAngle" : "eBaseX";
+    QWidget* e = Find<QWidget>(edit);
+    ASSERT_TRUE(e->isVisible()) << edit;
+    EXPECT_EQ(e->mapTo(Find<QWidget>("gbBaseline"), QPoint(0, 0)).x(),
+              Find<QWidget>("cbLineTool")->mapTo(Find<QWidget>("gbBaseline"), QPoint(0, 0)).x())
+        << edit;
+  }
+}
+
 TEST_F(WidthGaugerConfigTest, BaseTypePanelsAndLinePicker) {
   EXPECT_TRUE(Find<QRadioButton>("rbExternal")->isChecked());
   EXPECT_TRUE(Find<QComboBox>("cbLineTool")->isEnabled());
