@@ -10,12 +10,19 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
@@ -26,6 +33,7 @@
 #include "checker/VisualCheckerTool.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/ToolResultWindow.h"
 #include "foundation/NamedValues.h"
 #include "foundation/Paths.h"
@@ -38,6 +46,32 @@
 #include "toolui/ToolTemplateView.h"
 
 namespace zyl {
+
+// The frame's area of the dialog: it asks for the frame's whole size up to Bound (none: no
+// bound), and past it shows the frame's part that fits with scroll bars.
+class TFrameScroller : public QScrollArea {
+ public:
+  explicit TFrameScroller(QWidget* parent) : QScrollArea(parent) {
+    setObjectName("sbFrame");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+  QSize Bound;
+  QSize sizeHint() const override { return Bounded(widget() ? widget()->sizeHint() : QSize()); }
+  QSize minimumSizeHint() const override {
+    return Bounded(widget() ? widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) : QSize());
+  }
+
+ private:
+  QSize Bounded(QSize want) const {
+    if (!Bound.isValid()) return want;
+    const QSize cut = want.boundedTo(Bound);
+    // a cut side brings the other side's scroll bar
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(cut.width() + (cut.height() < want.height() ? bar : 0),
+                 cut.height() + (cut.width() < want.width() ? bar : 0)).boundedTo(Bound);
+  }
+};
 
 namespace {
 
@@ -128,8 +162,11 @@ TCheckerToolConfigDlg::TCheckerToolConfigDlg(QWidget* owner, TCustomCheckerTool&
   body->setContentsMargins(metric(QStyle::PM_LayoutLeftMargin), metric(QStyle::PM_LayoutTopMargin),
                            metric(QStyle::PM_LayoutRightMargin), metric(QStyle::PM_LayoutBottomMargin));
   body->setSpacing(metric(QStyle::PM_LayoutHorizontalSpacing));
-  body->addWidget(frame_, 1);
+  scroller_ = new TFrameScroller(this);
+  scroller_->setWidget(frame_);
+  body->addWidget(scroller_, 1);
   auto* right = new QVBoxLayout;
+  buttonColumn_ = right;
   right->setSpacing(metric(QStyle::PM_LayoutVerticalSpacing));
   bOK = new QPushButton("&OK", this);
   bOK->setObjectName("bOK");
@@ -319,9 +356,65 @@ bool TCheckerToolConfigDlg::RestorePosition() { return RestoreFormPosition(tool_
 
 void TCheckerToolConfigDlg::StorePosition() { StoreFormPosition(tool_.ConfigPositions, this); }
 
+namespace {
+// The most a dialog is high at its natural size: a 1920 x 1080 screen less a task bar.
+constexpr int kNaturalHeight = 1000;
+}  // namespace
+
+void TCheckerToolConfigDlg::FitFrameToScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // the room of the frame: the screen less the window's title and borders and the dialog's
+  // own parts (tool bar, button column, status bar)
+  const QSize room = screen->availableGeometry().size();
+  // the window's frame as the window system draws it, at least as the style would
+  const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  QMargins frame(edge, edge + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), edge, edge);
+  if (windowHandle()) {
+    const QMargins drawn = windowHandle()->frameMargins();
+    frame = QMargins(std::max(frame.left(), drawn.left()), std::max(frame.top(), drawn.top()),
+                     std::max(frame.right(), drawn.right()), std::max(frame.bottom(), drawn.bottom()));
+  }
+  const int title = frame.top() + frame.bottom(), border = frame.left() + frame.right();
+  scroller_->Bound = QSize();
+  ensurePolished();  // the frame's fonts and styles are what its size hint is made of
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // beside the frame the button column, above and below it the tool and status bars
+  auto* body = static_cast<QBoxLayout*>(buttonColumn_->parent());
+  const QMargins bm = body->contentsMargins();
+  const QSize others(bm.left() + bm.right() + body->spacing() + buttonColumn_->sizeHint().width(),
+                     bm.top() + bm.bottom() + ToolBar->sizeHint().height() + SBar->sizeHint().height());
+  // A frame taller than a full-HD screen leaves room for (a title and a task bar): its tallest
+  // pages lay their groups out side by side until it fits.
+  const int tallest = kNaturalHeight - title - others.height();
+  std::vector<QWidget*> pages;
+  for (QTabWidget* tabs : frame_->findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) pages.push_back(tabs->widget(i));
+  for (int round = 0; round < 12 && frame_->sizeHint().height() > tallest; ++round) {
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](QWidget* a, QWidget* b) { return a->sizeHint().height() > b->sizeHint().height(); });
+    // the tallest page that is a stack of groups takes one column more
+    auto flowed = std::find_if(pages.begin(), pages.end(), [](QWidget* p) {
+      return frameui::FlowedColumns(p) < 3 && frameui::FlowGroupsIntoColumns(p, frameui::FlowedColumns(p) + 1);
+    });
+    if (flowed == pages.end()) break;
+    // the new layout's size reaches the frame's size hint
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  scroller_->Bound = room - others - QSize(border, title);
+  scroller_->updateGeometry();
+  layout()->invalidate();
+  layout()->activate();
+  if (frame_->Sizeable()) {
+    const QSize fit = sizeHint().boundedTo(room - QSize(border, title));
+    if (width() > fit.width() || height() > fit.height()) resize(size().boundedTo(fit));
+  }
+}
+
 void TCheckerToolConfigDlg::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
+    FitFrameToScreen();
     RestorePosition();
   }
   QDialog::showEvent(event);

@@ -20,6 +20,7 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 
 namespace zyl {
 
@@ -106,7 +107,12 @@ class TCheckerToolConfigDlg : public QDialog {
 
  private:
   QWidget* DeepestActivePage() const;
+  // Bounds the frame's area by the screen the dialog opens on, so that a frame too big for it
+  // scrolls inside a dialog that lies on the screen.
+  void FitFrameToScreen();
   bool placed_ = false;
+  class TFrameScroller* scroller_ = nullptr;
+  QVBoxLayout* buttonColumn_ = nullptr;
   TCustomCheckerTool& tool_;
   TCustomCheckerToolConfig* frame_ = nullptr;  // set once the frame is made (its own widgets look here)
   QWidget* scriptsReturnPage_ = nullptr;

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "checker/ui/FrameWidgets.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 
 namespace zyl {
@@ -64,6 +66,10 @@ class TNameItem : public QTreeWidgetItem {
   }
 };
 
+// The list is at least as wide as its columns need (long names: up to a bound), so a frame at
+// its smallest size still shows every column.
+void FitToColumns(QTreeWidget* l) { l->setMinimumWidth(std::min(FitColumnsToContents(l), 400)); }
+
 QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& columns) {
   auto* l = new QTreeWidget(parent);
   l->setObjectName(name);
@@ -79,6 +85,7 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& co
   for (int i = 1; i < columns.size(); ++i) l->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   l->header()->setStretchLastSection(true);
   l->setItemDelegate(new TSwatchDelegate(l));
+  FitToColumns(l);
   return l;
 }
 
@@ -167,8 +174,7 @@ QAction* TClassRefLists::NewAction(const char* name, const QString& caption, con
 
 void TClassRefLists::AddToToolBar(const std::vector<QAction*>& actions) {
   for (QAction* a : actions) {
-    ToolBar->addAction(a);
-    if (QWidget* w = ToolBar->widgetForAction(a)) w->setObjectName("tb" + a->objectName().mid(1));
+    frameui::AddFramedToolButton(ToolBar, a, "tb" + a->objectName().mid(1));
   }
 }
 
@@ -239,6 +245,7 @@ void TClassRefLists::Fill(QTreeWidget* list, const std::vector<TClassRefRow>& ro
     list->resizeColumnToContents(c);
     list->setColumnWidth(c, std::max(list->columnWidth(c), 50));
   }
+  FitToColumns(list);
   QTreeWidgetItem* select = nullptr;
   for (const std::string& want : {keep, prefer}) {
     if (select || want.empty()) continue;

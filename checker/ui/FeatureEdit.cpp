@@ -29,6 +29,7 @@
 
 #include "foundation/ArrBinding.h"
 #include "foundation/TextForms.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/VrkClipBoard.h"
@@ -551,6 +552,7 @@ void TFeatureEdit::SetFeatureList(TFeatureList* list) {
   QStringList headers{"Name"};
   for (int k = 0; k < n; ++k) headers << QString::fromStdString(list->GetFeatureName(k));
   lvReferences_->setHeaderLabels(headers);
+  FitReferenceColumns();
   auto* wl = static_cast<QGridLayout*>(gbWeights_->layout());
   const int half = (n + 1) / 2;
   for (int k = 0; k < n; ++k) {
@@ -729,8 +731,15 @@ void TFeatureEdit::RefreshReferences() {
   }
   if (!current) current = lvReferences_->topLevelItem(0);
   lvReferences_->setCurrentItem(current);
+  FitReferenceColumns();
   refreshing_ = false;
   AfterListChange();
+}
+
+void TFeatureEdit::FitReferenceColumns() {
+  // Each column as wide as its name and values, so that as many as can be are seen whole.
+  for (int c = 0; c < lvReferences_->columnCount(); ++c) lvReferences_->resizeColumnToContents(c);
+  FitColumnsToContents(lvReferences_);
 }
 
 void TFeatureEdit::AfterListChange() {

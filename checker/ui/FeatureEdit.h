@@ -213,6 +213,7 @@ class TFeatureEdit : public QWidget {
                  bool classes) const;
   void RefreshClasses();
   void RefreshReferences();
+  void FitReferenceColumns();
   void UpdateCommands();
   void AfterListChange();
   void ReferencesChanged();

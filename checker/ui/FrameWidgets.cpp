@@ -2,12 +2,21 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace zyl::frameui {
 
@@ -67,6 +76,124 @@ QWidget* Row(QWidget* parent, QWidget* first, QWidget* second) {
   l->addWidget(first);
   l->addWidget(second);
   return w;
+}
+
+void AlignFirstColumns(const std::vector<QWidget*>& groups) {
+  // The first column's widgets of one layout (spanning ones do not set the column's width).
+  auto firstColumn = [](QLayout* layout) {
+    std::vector<QWidget*> out;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column == 0 && columnSpan == 1 && grid->itemAt(i)->widget()) out.push_back(grid->itemAt(i)->widget());
+      }
+    } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+      for (int r = 0; r < form->rowCount(); ++r)
+        if (QLayoutItem* item = form->itemAt(r, QFormLayout::LabelRole); item && item->widget())
+          out.push_back(item->widget());
+    }
+    return out;
+  };
+  int widest = 0;
+  for (QWidget* g : groups)
+    if (g && g->layout())
+      for (QWidget* w : firstColumn(g->layout())) widest = std::max(widest, w->sizeHint().width());
+  for (QWidget* g : groups) {
+    if (!g || !g->layout()) continue;
+    if (auto* grid = qobject_cast<QGridLayout*>(g->layout()))
+      grid->setColumnMinimumWidth(0, widest);
+    else
+      for (QWidget* w : firstColumn(g->layout())) w->setMinimumWidth(widest);
+  }
+}
+
+namespace {
+constexpr const char* kFlowedColumns = "flowedColumns";
+
+// The widgets of a plain stack, or of the columns a flow made; false for any other layout.
+bool StackedWidgets(const QWidget* page, std::vector<QWidget*>& out) {
+  auto take = [&out](QLayout* l) {
+    for (int i = 0; i < l->count(); ++i) {
+      QLayoutItem* it = l->itemAt(i);
+      if (it->widget())
+        out.push_back(it->widget());
+      else if (!it->spacerItem())
+        return false;
+    }
+    return true;
+  };
+  if (auto* v = qobject_cast<QVBoxLayout*>(page->layout())) return take(v);
+  auto* h = qobject_cast<QHBoxLayout*>(page->layout());
+  if (!h || FlowedColumns(page) < 2) return false;
+  for (int i = 0; i < h->count(); ++i) {
+    QLayout* column = h->itemAt(i)->layout();
+    if (!column || !take(column)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+int FlowedColumns(const QWidget* page) {
+  const QVariant v = page ? page->property(kFlowedColumns) : QVariant();
+  return v.isValid() ? v.toInt() : 1;
+}
+
+void ShowAsReadOnly(QLineEdit* edit) {
+  if (!edit) return;
+  edit->setReadOnly(true);
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Base, p.color(QPalette::Window));
+  edit->setPalette(p);
+}
+
+bool FlowGroupsIntoColumns(QWidget* page, int columns) {
+  std::vector<QWidget*> widgets;
+  if (!page || columns < 2 || !StackedWidgets(page, widgets)) return false;
+  std::vector<int> heights;
+  int total = 0;
+  for (QWidget* w : widgets) total += heights.emplace_back(w->isHidden() ? 0 : w->sizeHint().height());
+  if (static_cast<int>(widgets.size()) < columns || total <= 0) return false;
+  const QMargins margins = page->layout()->contentsMargins();
+  const int spacing = page->layout()->spacing();
+  delete page->layout();  // the widgets stay the page's children
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(margins);
+  std::vector<QVBoxLayout*> stacks;
+  for (int c = 0; c < columns; ++c) {
+    stacks.push_back(new QVBoxLayout);
+    stacks.back()->setSpacing(spacing);
+    row->addLayout(stacks.back(), 1);
+  }
+  // each widget in the column its middle falls into, in order
+  int above = 0;
+  for (size_t i = 0; i < widgets.size(); ++i) {
+    const int c = std::min(columns - 1, static_cast<int>((2LL * above + heights[i]) * columns / (2LL * total)));
+    stacks[static_cast<size_t>(c)]->addWidget(widgets[i]);
+    above += heights[i];
+  }
+  for (QVBoxLayout* s : stacks) s->addStretch();
+  page->setProperty(kFlowedColumns, columns);
+  return true;
+}
+
+QToolButton* AddFramedToolButton(QToolBar* bar, QAction* action, const QString& name) {
+  if (!bar || !action) return nullptr;
+  bar->addAction(action);
+  auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+  if (!b) return nullptr;
+  if (!name.isEmpty()) b->setObjectName(name);
+  b->setAutoRaise(false);
+  if (bar->orientation() == Qt::Vertical) {
+    // one column of equally wide buttons
+    const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    int widest = 0;
+    for (QToolButton* t : buttons)
+      if (!t->autoRaise()) widest = std::max(widest, t->sizeHint().width());
+    for (QToolButton* t : buttons)
+      if (!t->autoRaise()) t->setMinimumWidth(widest);
+  }
+  return b;
 }
 
 }  // namespace zyl::frameui

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -12,6 +14,8 @@ class QLineEdit;
 class QObject;
 class QPushButton;
 class QRadioButton;
+class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace zyl::frameui {
@@ -28,5 +32,24 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& caption);
 QAction* Action(QObject* owner, const QString& name, const QString& caption, const QString& hint = {});
 // Two controls side by side in one form row (an edit and its browse button, two edits).
 QWidget* Row(QWidget* parent, QWidget* first, QWidget* second);
+
+// Gives the first column of the groups' grid (or form) layouts the width of the widest one, so
+// that the edits of groups stacked on one page start at one x.
+void AlignFirstColumns(const std::vector<QWidget*>& groups);
+
+// Lays a page's stack of groups (a vertical layout of widgets) out in that many columns side
+// by side, in their order, the columns about equally high; a page flowed before is flowed
+// again.  False (page untouched) for a page that is no such stack or has too few groups.
+bool FlowGroupsIntoColumns(QWidget* page, int columns);
+// The columns a page was flowed into (1: a plain stack).
+int FlowedColumns(const QWidget* page);
+
+// A read-only edit drawn on the window's colour, so that it does not look like one to type in.
+void ShowAsReadOnly(QLineEdit* edit);
+
+// Adds the action to the bar as a framed button (a tool bar's own buttons are flat, and a
+// text-only one then reads as a label); a vertical bar's buttons are equally wide.  The
+// button carries the name when one is given.
+QToolButton* AddFramedToolButton(QToolBar* bar, QAction* action, const QString& name = QString());
 
 }  // namespace zyl::frameui

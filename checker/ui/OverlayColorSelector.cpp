@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "checker/ui/EditValues.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 
 namespace zyl {
@@ -125,6 +126,8 @@ void TOverlayColorSelector::SetItems(TOverlayItemControlList* list) {
     }
     defaultColor_ = list->DefaultColor();
   }
+  // whole item names ("traceLineSamples.normal…" and longer), the list as wide as they need
+  lv->setMinimumWidth(std::min(FitColumnsToContents(lv), 520));
   lv->setEnabled(list != nullptr);
   ShowPanelColor();
 }

@@ -61,7 +61,7 @@ QWidget* Page(int page, const char* tabs = nullptr, int sub = 0) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TBlob4Config", [] { return Page(1); });
+ZYL_TOOL_SCREENSHOT("TBlob4Config", [] { return Page(1); });
 ZYL_SCREENSHOT("TBlob4Config_AddPolygon", [] { return Page(1, "pcROI", 1); });
 ZYL_SCREENSHOT("TBlob4Config_Threshold", [] { return Page(2); });
 ZYL_SCREENSHOT("TBlob4Config_Advanced", [] { return Page(3); });

@@ -191,7 +191,7 @@ QWidget* ClassifierDialog(int page) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TClassifierConfig", [] { return ClassifierDialog(1); });
+ZYL_TOOL_SCREENSHOT("TClassifierConfig", [] { return ClassifierDialog(1); });
 ZYL_SCREENSHOT("TClassifierConfig_Classification", [] { return ClassifierDialog(2); });
 ZYL_SCREENSHOT("TClassifierConfig_Features", [] { return ClassifierDialog(3); });
 ZYL_SCREENSHOT("TClassificationParameterDlg", [] {
@@ -199,7 +199,7 @@ ZYL_SCREENSHOT("TClassificationParameterDlg", [] {
   return new TClassificationParameterDlg(nullptr, c.Model().Setup.GetParameter(1), {}, {}, &c.Model(), {});
 });
 
-ZYL_SCREENSHOT("TColorSegmentorConfig", [] {
+ZYL_TOOL_SCREENSHOT("TColorSegmentorConfig", [] {
   auto* dlg = new TCheckerToolConfigDlg(nullptr, *List().FindTool("Segment"));
   dlg->Frame()->PageControl()->setCurrentIndex(1);
   return dlg;
@@ -220,7 +220,7 @@ QWidget* AnalyzerDialog(int page) {
 }
 }  // namespace
 
-ZYL_SCREENSHOT("TColorAnalyzerConfig", [] { return AnalyzerDialog(1); });
+ZYL_TOOL_SCREENSHOT("TColorAnalyzerConfig", [] { return AnalyzerDialog(1); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Classify", [] { return AnalyzerDialog(2); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Constraints", [] { return AnalyzerDialog(3); });
 ZYL_SCREENSHOT("TColorAnalyzerConfig_Separation", [] { return AnalyzerDialog(4); });
@@ -234,7 +234,7 @@ QWidget* MatcherDialog(int page) {
 }
 }  // namespace
 
-ZYL_SCREENSHOT("TColorMatcherConfig", [] { return MatcherDialog(1); });
+ZYL_TOOL_SCREENSHOT("TColorMatcherConfig", [] { return MatcherDialog(1); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Classification", [] { return MatcherDialog(2); });
 ZYL_SCREENSHOT("TColorMatcherConfig_Features", [] { return MatcherDialog(3); });
 
@@ -247,7 +247,7 @@ QWidget* TextureMatcherDialog(int page) {
 }
 }  // namespace
 
-ZYL_SCREENSHOT("TTextureMatcherConfig", [] { return TextureMatcherDialog(1); });
+ZYL_TOOL_SCREENSHOT("TTextureMatcherConfig", [] { return TextureMatcherDialog(1); });
 ZYL_SCREENSHOT("TTextureMatcherConfig_Classification", [] { return TextureMatcherDialog(2); });
 ZYL_SCREENSHOT("TTextureMatcherConfig_Features", [] { return TextureMatcherDialog(3); });
 
@@ -263,7 +263,7 @@ QWidget* SurfaceDialog(int page, int sub = -1) {
 }
 }  // namespace
 
-ZYL_SCREENSHOT("TSurfaceAnalyzerConfig", [] { return SurfaceDialog(1); });
+ZYL_TOOL_SCREENSHOT("TSurfaceAnalyzerConfig", [] { return SurfaceDialog(1); });
 ZYL_SCREENSHOT("TSurfaceAnalyzerConfig_Texture", [] {
   QWidget* dlg = SurfaceDialog(1);
   if (auto* tabs = dlg->findChild<QTabWidget*>("pcSetup")) tabs->setCurrentIndex(1);

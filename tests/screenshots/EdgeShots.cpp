@@ -45,10 +45,10 @@ QWidget* Dialog(const char* tool, int page) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TLineFinderConfig", [] { return Dialog("Edges", 1); });
+ZYL_TOOL_SCREENSHOT("TLineFinderConfig", [] { return Dialog("Edges", 1); });
 ZYL_SCREENSHOT("TLineFinderConfig_Advanced", [] { return Dialog("Edges", 2); });
 ZYL_SCREENSHOT("TLineFinderConfig_Constraints", [] { return Dialog("Edges", 3); });
-ZYL_SCREENSHOT("TSingleLineFinderConfig", [] { return Dialog("Border", 1); });
+ZYL_TOOL_SCREENSHOT("TSingleLineFinderConfig", [] { return Dialog("Border", 1); });
 ZYL_SCREENSHOT("TSingleLineFinderConfig_Advanced", [] { return Dialog("Border", 2); });
 ZYL_SCREENSHOT("TSingleLineFinderConfig_Constraints", [] { return Dialog("Border", 3); });
 ZYL_SCREENSHOT("TCustomCurveDlg", [] {
@@ -57,7 +57,7 @@ ZYL_SCREENSHOT("TCustomCurveDlg", [] {
   d->SetCenter(3.5);
   return d;
 });
-ZYL_SCREENSHOT("TRadialLineFinderConfig", [] {
+ZYL_TOOL_SCREENSHOT("TRadialLineFinderConfig", [] {
   if (!List().FindTool("Fan")) List().AddTool(2, "TRadialLineFinder", "Fan");
   return Dialog("Fan", 1);
 });
@@ -65,7 +65,7 @@ ZYL_SCREENSHOT("TArcialLineFinderConfig_Advanced", [] {
   if (!List().FindTool("Arcs")) List().AddTool(2, "TArcialLineFinder", "Arcs");
   return Dialog("Arcs", 2);
 });
-ZYL_SCREENSHOT("TCircleGaugerConfig", [] {
+ZYL_TOOL_SCREENSHOT("TCircleGaugerConfig", [] {
   if (!List().FindTool("Ring")) {
     auto* g = static_cast<TCircleGauger*>(List().AddTool(2, "TCircleGauger", "Ring"));
     g->Center->X->Constant = 320, g->Center->Y->Constant = 240;
@@ -76,7 +76,7 @@ ZYL_SCREENSHOT("TCircleGaugerConfig_Advanced", [] {
   if (!List().FindTool("Ring")) List().AddTool(2, "TCircleGauger", "Ring");
   return Dialog("Ring", 2);
 });
-ZYL_SCREENSHOT("TRadialArcFinderConfig", [] {
+ZYL_TOOL_SCREENSHOT("TRadialArcFinderConfig", [] {
   if (!List().FindTool("Arc")) List().AddTool(2, "TRadialArcFinder", "Arc");
   return Dialog("Arc", 1);
 });
@@ -110,7 +110,7 @@ QWidget* LineFinder2Dialog(int page, int inner) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TLineFinder2Config", [] { return LineFinder2Dialog(1, 0); });
+ZYL_TOOL_SCREENSHOT("TLineFinder2Config", [] { return LineFinder2Dialog(1, 0); });
 ZYL_SCREENSHOT("TLineFinder2Config_Advanced", [] { return LineFinder2Dialog(2, 0); });
 ZYL_SCREENSHOT("TLineFinder2Config_Constraints", [] { return LineFinder2Dialog(3, 0); });
 ZYL_SCREENSHOT("TLineFinder2Config_Classification", [] { return LineFinder2Dialog(3, 1); });
@@ -131,5 +131,5 @@ QWidget* MultiArcDialog(int page) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TMultiArcFinderConfig", [] { return MultiArcDialog(1); });
+ZYL_TOOL_SCREENSHOT("TMultiArcFinderConfig", [] { return MultiArcDialog(1); });
 ZYL_SCREENSHOT("TMultiArcFinderConfig_Advanced", [] { return MultiArcDialog(2); });

@@ -56,9 +56,9 @@ TChecker& List() {
 QWidget* Dialog(const char* cls, int page, void (*fill)(TChecker&, TCustomCheckerTool&) = nullptr,
                 const char* name = nullptr) {
   TChecker& l = List();
-  TCustomCheckerTool* t = l.FindTool(name ? name : cls);
+  TCustomCheckerTool* t = l.FindTool(name ? std::string(name) : shots::UserToolName(cls));
   if (!t) {
-    t = l.AddTool(l.Count(), cls, cls);
+    t = l.AddTool(l.Count(), cls, shots::UserToolName(cls));
     if (!t) return nullptr;
     if (t->NeededReferenceKinds.Kind3D || t->Is3DTool()) t->SetReference(l.FindTool("Camera"));
     if (fill) fill(l, *t);
@@ -98,7 +98,7 @@ void Links(TChecker& l, TCustomCheckerTool& t) {
 
 }  // namespace
 
-#define GEO3D_SHOT(cls) ZYL_SCREENSHOT(cls "Config", [] { return Dialog(cls, 1, Links); })
+#define GEO3D_SHOT(cls) ZYL_TOOL_SCREENSHOT(cls "Config", [] { return Dialog(cls, 1, Links); })
 
 GEO3D_SHOT("TLineFromPoints3D");
 GEO3D_SHOT("TPointFromLines3D");
@@ -117,9 +117,9 @@ GEO3D_SHOT("TExternalLine3D");
 GEO3D_SHOT("TReferenceFromPoints3D");
 GEO3D_SHOT("TReferenceFromLines3D");
 GEO3D_SHOT("TReferenceOnPlane3D");
-ZYL_SCREENSHOT("TGlobalPosition3DConfig", [] { return Dialog("TGlobalPosition3D", 1, Links, "Stage"); });
+ZYL_TOOL_SCREENSHOT("TGlobalPosition3DConfig", [] { return Dialog("TGlobalPosition3D", 1, Links, "Stage"); });
 GEO3D_SHOT("TMoveReference3D");
-ZYL_SCREENSHOT("TExternalReference3DConfig", [] { return Dialog("TExternalReference3D", 1, Links, "Camera"); });
+ZYL_TOOL_SCREENSHOT("TExternalReference3DConfig", [] { return Dialog("TExternalReference3D", 1, Links, "Camera"); });
 GEO3D_SHOT("TNormalizedPinholeReference");
 GEO3D_SHOT("TExternalCoordinates3D");
 GEO3D_SHOT("TReferenceDiff3D");

@@ -56,9 +56,9 @@ TChecker& List() {
 
 QWidget* Dialog(const char* cls, int page, void (*fill)(TChecker&, TCustomCheckerTool&) = nullptr) {
   TChecker& l = List();
-  TCustomCheckerTool* t = l.FindTool(cls);
+  TCustomCheckerTool* t = l.FindTool(shots::UserToolName(cls));
   if (!t) {
-    t = l.AddTool(l.Count(), cls, cls);
+    t = l.AddTool(l.Count(), cls, shots::UserToolName(cls));
     if (!t) return nullptr;
     if (fill) fill(l, *t);
   }
@@ -143,18 +143,18 @@ QWidget* ObjectPositionDialog(int page, int searchType) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TObjectPosition3DConfig", [] { return ObjectPositionDialog(1, 0); });
+ZYL_TOOL_SCREENSHOT("TObjectPosition3DConfig", [] { return ObjectPositionDialog(1, 0); });
 ZYL_SCREENSHOT("TObjectPosition3DConfig_Advanced", [] { return ObjectPositionDialog(2, 0); });
 ZYL_SCREENSHOT("TObjectPosition3DConfig_AdvancedBlob", [] { return ObjectPositionDialog(2, 1); });
 ZYL_SCREENSHOT("TObjectPosition3DConfig_Resampling", [] { return ObjectPositionDialog(3, 0); });
 ZYL_SCREENSHOT("TObjectPosition3DConfig_Curves", [] { return ObjectPositionDialog(4, 0); });
-ZYL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill); });
+ZYL_TOOL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill); });
 ZYL_SCREENSHOT("TLocate3DConfig_Advanced", [] { return Dialog("TLocate3D", 2, Fill); });
-ZYL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });
-ZYL_SCREENSHOT("TCameraPose3DConfig", [] { return Dialog("TCameraPose3D", 1, Fill); });
-ZYL_SCREENSHOT("TMonoPose3DConfig", [] { return Dialog("TMonoPose3D", 1, Fill); });
+ZYL_TOOL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });
+ZYL_TOOL_SCREENSHOT("TCameraPose3DConfig", [] { return Dialog("TCameraPose3D", 1, Fill); });
+ZYL_TOOL_SCREENSHOT("TMonoPose3DConfig", [] { return Dialog("TMonoPose3D", 1, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Advanced", [] { return Dialog("TMonoPose3D", 2, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Constraints", [] { return Dialog("TMonoPose3D", 3, Fill); });
-ZYL_SCREENSHOT("TCalibrator3DConfig", [] { return Dialog("TCalibrator3D", 1, Fill); });
+ZYL_TOOL_SCREENSHOT("TCalibrator3DConfig", [] { return Dialog("TCalibrator3D", 1, Fill); });
 ZYL_SCREENSHOT("TCalibrator3DConfig_Advanced", [] { return Dialog("TCalibrator3D", 2, Fill); });
 ZYL_SCREENSHOT("TCalibrator3DConfig_Tracelines", [] { return Dialog("TCalibrator3D", 3, Fill); });

@@ -86,9 +86,9 @@ void Fill(TChecker& l, TCustomCheckerTool& t) {
 
 QWidget* Dialog(const char* cls, int page, const char* name = nullptr) {
   TChecker& l = List();
-  TCustomCheckerTool* t = l.FindTool(name ? name : cls);
+  TCustomCheckerTool* t = l.FindTool(name ? std::string(name) : shots::UserToolName(cls));
   if (!t) {
-    t = l.AddTool(l.Count(), cls, cls);
+    t = l.AddTool(l.Count(), cls, shots::UserToolName(cls));
     if (!t) return nullptr;
     Fill(l, *t);
   }
@@ -99,7 +99,7 @@ QWidget* Dialog(const char* cls, int page, const char* name = nullptr) {
 
 }  // namespace
 
-#define PC3D_SHOT(cls) ZYL_SCREENSHOT(cls "Config", [] { return Dialog(cls, 1); })
+#define PC3D_SHOT(cls) ZYL_TOOL_SCREENSHOT(cls "Config", [] { return Dialog(cls, 1); })
 
 PC3D_SHOT("TCylinderFit3D");
 PC3D_SHOT("TSphereFit3D");
@@ -121,7 +121,7 @@ ZYL_SCREENSHOT("TDifference3DConfig_ModelView", [] {
   }
   return dlg;
 });
-ZYL_SCREENSHOT("TTemplateMatch3DConfig", [] { return Dialog("TTemplateMatch3D", 1); });
+ZYL_TOOL_SCREENSHOT("TTemplateMatch3DConfig", [] { return Dialog("TTemplateMatch3D", 1); });
 ZYL_SCREENSHOT("TTemplateMatch3DConfig_ImportROI", [] {
   QWidget* dlg = Dialog("TTemplateMatch3D", 2);
   if (auto* pages = dlg ? dlg->findChild<QTabWidget*>("pcTemplate") : nullptr) pages->setCurrentIndex(1);
@@ -138,10 +138,10 @@ ZYL_SCREENSHOT("TTemplateMatch3DConfig_Template", [] {
   return dlg;
 });
 ZYL_SCREENSHOT("TTemplateMatch3DConfig_Algorithms", [] { return Dialog("TTemplateMatch3D", 3); });
-ZYL_SCREENSHOT("TCreatePointCloud3DConfig", [] { return Dialog("TCreatePointCloud3D", 1); });
+ZYL_TOOL_SCREENSHOT("TCreatePointCloud3DConfig", [] { return Dialog("TCreatePointCloud3D", 1); });
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_ZSearch", [] { return Dialog("TCreatePointCloud3D", 2); });
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Advanced", [] { return Dialog("TCreatePointCloud3D", 3); });
 ZYL_SCREENSHOT("TCreatePointCloud3DConfig_Views", [] { return Dialog("TCreatePointCloud3D", 4); });
-ZYL_SCREENSHOT("TMaMa3DConfig", [] { return Dialog("TMaMa3D", 1); });
+ZYL_TOOL_SCREENSHOT("TMaMa3DConfig", [] { return Dialog("TMaMa3D", 1); });
 ZYL_SCREENSHOT("TMaMa3DConfig_Template", [] { return Dialog("TMaMa3D", 2); });
 ZYL_SCREENSHOT("TMaMa3DConfig_Constraints", [] { return Dialog("TMaMa3D", 3); });

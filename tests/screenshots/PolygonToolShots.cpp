@@ -56,18 +56,18 @@ QWidget* Dialog(const char* tool, const char* page, const char* inner = nullptr,
 
 }  // namespace
 
-ZYL_SCREENSHOT("TPolygonMatchConfig", [] { return Dialog("PolygonMatch", "tsSetup"); });
+ZYL_TOOL_SCREENSHOT("TPolygonMatchConfig", [] { return Dialog("PolygonMatch", "tsSetup"); });
 ZYL_SCREENSHOT("TPolygonMatchConfig_Advanced", [] { return Dialog("PolygonMatch", "tsAdvanced"); });
 ZYL_SCREENSHOT("TPolygonMatchConfig_Advanced2", [] { return Dialog("PolygonMatch", "tsAdvanced2"); });
 ZYL_SCREENSHOT("TPolygonMatchConfig_Polygons", [] { return Dialog("PolygonMatch", "tsPolygons"); });
 ZYL_SCREENSHOT("TPolygonMatchConfig_AddPolygon",
                [] { return Dialog("PolygonMatch", "tsPolygons", "tsAddpolygon", "pcPolygons"); });
-ZYL_SCREENSHOT("TPolygonMatch2Config", [] { return Dialog("PolygonMatch2", "tsSetup"); });
+ZYL_TOOL_SCREENSHOT("TPolygonMatch2Config", [] { return Dialog("PolygonMatch2", "tsSetup"); });
 ZYL_SCREENSHOT("TPolygonMatch2Config_Match", [] { return Dialog("PolygonMatch2", "tsAdvanced", "tsMatch", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolygonMatch2Config_Search",
                [] { return Dialog("PolygonMatch2", "tsAdvanced", "tsInitialsearch", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolygonMatch2Config_Polygons", [] { return Dialog("PolygonMatch2", "tsPolygons"); });
-ZYL_SCREENSHOT("TPolygonMatch3Config", [] { return Dialog("PolygonMatch3", "tsSetup"); });
+ZYL_TOOL_SCREENSHOT("TPolygonMatch3Config", [] { return Dialog("PolygonMatch3", "tsSetup"); });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Match", [] { return Dialog("PolygonMatch3", "tsAdvanced", "tsMatch", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Search", [] {
   QWidget* dlg = Dialog("PolygonMatch3", "tsAdvanced", "tsSearch", "pcAdvanced");
@@ -78,7 +78,7 @@ ZYL_SCREENSHOT("TPolygonMatch3Config_Search", [] {
 });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Advanced2", [] { return Dialog("PolygonMatch3", "tsAdvanced2"); });
 ZYL_SCREENSHOT("TPolygonMatch3Config_Polygons", [] { return Dialog("PolygonMatch3", "tsPolygons"); });
-ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config", [] {
+ZYL_TOOL_SCREENSHOT("TPolyLineEdgeFaults2Config", [] {
   // with offsets, so that their group shows
   if (auto* t = dynamic_cast<TPolyLineEdgeFaults2*>(List().FindTool("PolyLineEdgeFaults2"))) t->OffsetIsZero = false;
   return Dialog("PolyLineEdgeFaults2", "tsSetup");
@@ -90,7 +90,7 @@ ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Advanced2",
                [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsAdvanced2", "pcAdvanced"); });
 ZYL_SCREENSHOT("TPolyLineEdgeFaults2Config_Classification",
                [] { return Dialog("PolyLineEdgeFaults2", "tsAdvanced", "tsFeatureclassification", "pcAdvanced"); });
-ZYL_SCREENSHOT("TPolyLineEdgeFaultsConfig", [] {
+ZYL_TOOL_SCREENSHOT("TPolyLineEdgeFaultsConfig", [] {
   if (auto* t = dynamic_cast<TPolyLineEdgeFaults*>(List().FindTool("PolyLineEdgeFaults"))) t->OffsetIsZero = false;
   return Dialog("PolyLineEdgeFaults", "tsSetup");
 });

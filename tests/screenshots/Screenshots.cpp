@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -34,6 +35,40 @@ QTemporaryDir& Temp() {
 bool Register(const char* name, TShotFactory factory) {
   Shots()[name] = std::move(factory);
   return true;
+}
+
+bool RegisterWithCommonPages(const char* name, TShotFactory factory) {
+  for (const char* page : {"General", "Results", "Visualisation"}) {
+    Shots()[std::string(name) + "_" + page] = [factory, page]() -> QWidget* {
+      QWidget* w = factory();
+      QWidget* sheet = w ? w->findChild<QWidget*>(QString("ts") + page) : nullptr;
+      if (!sheet) {
+        delete w;
+        return nullptr;
+      }
+      for (QWidget* p = sheet; p && p->parentWidget(); p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); tabs && tabs->indexOf(p) >= 0)
+          tabs->setCurrentWidget(p);
+      return w;
+    };
+  }
+  return Register(name, std::move(factory));
+}
+
+std::string UserToolName(const std::string& cls) {
+  static std::map<std::string, std::string> names;
+  static std::map<std::string, int> counts;
+  if (auto it = names.find(cls); it != names.end()) return it->second;
+  size_t b = cls.size() > 1 && cls[0] == 'T' && std::isupper(static_cast<unsigned char>(cls[1])) ? 1 : 0, e = b + 1;
+  // one capitalised word, or a run of capitals ("PCA")
+  if (e < cls.size() && std::isupper(static_cast<unsigned char>(cls[e])))
+    while (e < cls.size() && std::isupper(static_cast<unsigned char>(cls[e])) &&
+           !(e + 1 < cls.size() && std::islower(static_cast<unsigned char>(cls[e + 1]))))
+      ++e;
+  else
+    while (e < cls.size() && std::islower(static_cast<unsigned char>(cls[e]))) ++e;
+  const std::string word = cls.substr(b, e - b);
+  return names[cls] = word + std::to_string(++counts[word]);
 }
 
 QString SampleDir() { return QStringLiteral(ZYL_SOURCE_DIR "/samples"); }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace zyl::shots {
 
@@ -14,6 +15,13 @@ namespace zyl::shots {
 using TShotFactory = std::function<QWidget*()>;
 
 bool Register(const char* name, TShotFactory factory);
+// Registers the shot and, beside it, <name>_General, <name>_Results and <name>_Visualisation:
+// the same dialog on the frame's page of that name (a frame without the page: no shot).
+bool RegisterWithCommonPages(const char* name, TShotFactory factory);
+
+// A name a user might give the fixture's tool of the class: its first word and a number
+// ("TSphereFit3D" gives "Sphere1"); always the same name for the same class.
+std::string UserToolName(const std::string& cls);
 
 // Folder of the committed sample images (samples/) and a temporary folder for fixtures.
 QString SampleDir();
@@ -29,3 +37,6 @@ void ShowPageNamed(QTabWidget* pages, const QString& name);
 // ZYL_SCREENSHOT("TClassName", [] { ... return widget; });
 #define ZYL_SCREENSHOT(name, ...) \
   static const bool ZYL_SHOT_CONCAT(zylShot_, __LINE__) = ::zyl::shots::Register(name, __VA_ARGS__)
+// The same, with the shots of the tool frame's General, Results and Visualisation pages.
+#define ZYL_TOOL_SCREENSHOT(name, ...) \
+  static const bool ZYL_SHOT_CONCAT(zylShot_, __LINE__) = ::zyl::shots::RegisterWithCommonPages(name, __VA_ARGS__)

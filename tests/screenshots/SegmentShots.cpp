@@ -138,7 +138,7 @@ QWidget* CustomGap() {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TCircleSegmentorConfig", [] { return CircleDialog("tsSetup"); });
+ZYL_TOOL_SCREENSHOT("TCircleSegmentorConfig", [] { return CircleDialog("tsSetup"); });
 ZYL_SCREENSHOT("TCircleSegmentorConfig_Gradients", [] { return CircleDialog("tsGradients"); });
 ZYL_SCREENSHOT("TCircleSegmentorConfig_Tracelines", [] { return CircleDialog("tsPolygonMatch", "tsCircleMatch", "tsTracelines"); });
 ZYL_SCREENSHOT("TCircleSegmentorConfig_PolygonMatch",
@@ -154,14 +154,14 @@ ZYL_SCREENSHOT("TCircleSegmentorConfig_Constraints2",
                [] { return CircleDialog("tsPolygonMatch", "tsAdditionalMatch", "tsConstraints2"); });
 ZYL_SCREENSHOT("TCircleSegmentorConfig_Advanced", [] { return CircleDialog("tsAdvanced"); });
 
-ZYL_SCREENSHOT("TRectangleSegmentorConfig", [] { return RectangleDialog("tsConfiguration"); });
+ZYL_TOOL_SCREENSHOT("TRectangleSegmentorConfig", [] { return RectangleDialog("tsConfiguration"); });
 ZYL_SCREENSHOT("TRectangleSegmentorConfig_Gradients", [] { return RectangleDialog("tsGradients"); });
 ZYL_SCREENSHOT("TRectangleSegmentorConfig_Tracelines", [] { return RectangleDialog("tsPM", "tsTraceLines"); });
 ZYL_SCREENSHOT("TRectangleSegmentorConfig_PolygonMatch", [] { return RectangleDialog("tsPM", "TabSheet3"); });
 ZYL_SCREENSHOT("TRectangleSegmentorConfig_Advanced", [] { return RectangleDialog("tsPM", "tsPMAdvanced"); });
 ZYL_SCREENSHOT("TRectangleSegmentorConfig_Constraints", [] { return RectangleDialog("tsConstraints"); });
 
-ZYL_SCREENSHOT("TPolyLineGapFinderConfig", [] { return GapDialog("tsSetup"); });
+ZYL_TOOL_SCREENSHOT("TPolyLineGapFinderConfig", [] { return GapDialog("tsSetup"); });
 ZYL_SCREENSHOT("TPolyLineGapFinderConfig_Advanced", [] { return GapDialog("tsAdvanced"); });
 ZYL_SCREENSHOT("TPolyLineGapFinderConfig_SearchLines", [] { return GapDialog("tsPolygons"); });
 ZYL_SCREENSHOT("TCustomGapDlg4", [] { return CustomGap(); });

@@ -100,7 +100,7 @@ QWidget* Dialog(const char* page, bool showResampled = false) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TTemplateFinder2Config", [] { return Dialog("tsConfiguration"); });
+ZYL_TOOL_SCREENSHOT("TTemplateFinder2Config", [] { return Dialog("tsConfiguration"); });
 ZYL_SCREENSHOT("TTemplateFinder2Config_Advanced", [] { return Dialog("tsAdvanced"); });
 ZYL_SCREENSHOT("TTemplateFinder2Config_Constraints", [] { return Dialog("tsConstraints"); });
 ZYL_SCREENSHOT("TTemplateFinder2Config_Resampling", [] { return Dialog("tsResampling", true); });

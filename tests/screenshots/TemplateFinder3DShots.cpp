@@ -75,7 +75,7 @@ QWidget* Finder3DDialog(const char* page, const char* subPage) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TTemplateFinder3DConfig", [] { return Finder3DDialog("tsTemplates", "tsTemplateSheet"); });
+ZYL_TOOL_SCREENSHOT("TTemplateFinder3DConfig", [] { return Finder3DDialog("tsTemplates", "tsTemplateSheet"); });
 ZYL_SCREENSHOT("TTemplateFinder3DConfig_Setup", [] { return Finder3DDialog("tsSetup", nullptr); });
 ZYL_SCREENSHOT("TTemplateFinder3DConfig_Advanced", [] { return Finder3DDialog("tsTemplates", "tsAdvanced"); });
 ZYL_SCREENSHOT("TTemplateFinder3DConfig_Statistics", [] { return Finder3DDialog("tsTemplates", "tsStatistics"); });

@@ -44,19 +44,19 @@ QWidget* Dialog(const char* cls, int page) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TFindWaferToolConfig", [] { return Dialog("TFindWaferTool", 1); });
+ZYL_TOOL_SCREENSHOT("TFindWaferToolConfig", [] { return Dialog("TFindWaferTool", 1); });
 ZYL_SCREENSHOT("TFindWaferToolConfig_Advanced", [] { return Dialog("TFindWaferTool", 2); });
-ZYL_SCREENSHOT("TWaferEdgeFaultsToolConfig", [] { return Dialog("TWaferEdgeFaultsTool", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferEdgeFaultsToolConfig", [] { return Dialog("TWaferEdgeFaultsTool", 1); });
 ZYL_SCREENSHOT("TWaferEdgeFaultsToolConfig_Advanced", [] { return Dialog("TWaferEdgeFaultsTool", 2); });
-ZYL_SCREENSHOT("TWaferSawMarkToolConfig", [] { return Dialog("TWaferSawMarkTool", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferSawMarkToolConfig", [] { return Dialog("TWaferSawMarkTool", 1); });
 ZYL_SCREENSHOT("TWaferSawMarkToolConfig_Advanced", [] { return Dialog("TWaferSawMarkTool", 2); });
-ZYL_SCREENSHOT("TWaferSurfaceFaultsToolConfig", [] { return Dialog("TWaferSurfaceFaultsTool", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferSurfaceFaultsToolConfig", [] { return Dialog("TWaferSurfaceFaultsTool", 1); });
 ZYL_SCREENSHOT("TWaferSurfaceFaultsToolConfig_Advanced", [] { return Dialog("TWaferSurfaceFaultsTool", 2); });
-ZYL_SCREENSHOT("TWaferSeparatorToolConfig", [] { return Dialog("TWaferSeparatorTool", 1); });
-ZYL_SCREENSHOT("TWaferProfileConfig", [] { return Dialog("TWaferProfile", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferSeparatorToolConfig", [] { return Dialog("TWaferSeparatorTool", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferProfileConfig", [] { return Dialog("TWaferProfile", 1); });
 ZYL_SCREENSHOT("TWaferProfileConfig_OffsetCalib", [] { return Dialog("TWaferProfile", 2); });
 ZYL_SCREENSHOT("TWaferProfileConfig_GainCalib", [] { return Dialog("TWaferProfile", 3); });
-ZYL_SCREENSHOT("TWaferThicknessConfig", [] { return Dialog("TWaferThickness", 1); });
-ZYL_SCREENSHOT("TWaferSawMark3Config", [] { return Dialog("TWaferSawMark3", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferThicknessConfig", [] { return Dialog("TWaferThickness", 1); });
+ZYL_TOOL_SCREENSHOT("TWaferSawMark3Config", [] { return Dialog("TWaferSawMark3", 1); });
 ZYL_SCREENSHOT("TWaferSawMark3Config_Advanced", [] { return Dialog("TWaferSawMark3", 2); });
 ZYL_SCREENSHOT("TWaferSawMark3Config_Constraints", [] { return Dialog("TWaferSawMark3", 3); });

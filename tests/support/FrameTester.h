@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,8 +15,12 @@
 #include <QRadioButton>
 #include <QSize>
 #include <QStringList>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
@@ -84,6 +89,51 @@ inline void ExpectBrowseButtonsLabelled(const QWidget* frame) {
     if (b->objectName().startsWith("bBrowse")) {
       EXPECT_EQ(b->text(), "...") << b->objectName().toStdString();
     }
+}
+
+// Every column of the list is as wide as its caption and the texts (with icons) of its rows:
+// nothing is cut to "…".  A list that is shown is checked as laid out; the stretched last
+// column by the width it has.
+inline void ExpectColumnsShowTheirText(const QTreeWidget* lv) {
+  ASSERT_TRUE(lv);
+  for (int c = 0; c < lv->columnCount(); ++c) {
+    if (lv->isColumnHidden(c)) continue;
+    const int width = lv->columnWidth(c);
+    EXPECT_GE(width, lv->header()->sectionSizeHint(c)) << lv->objectName().toStdString() << " caption of " << c;
+    for (int r = 0; r < lv->topLevelItemCount(); ++r) {
+      const QTreeWidgetItem* row = lv->topLevelItem(r);
+      const int text = lv->fontMetrics().horizontalAdvance(row->text(c)) +
+                       (row->icon(c).isNull() ? 0 : lv->iconSize().width() > 0 ? lv->iconSize().width() : 16);
+      EXPECT_GE(width, text) << lv->objectName().toStdString() << ": " << row->text(c).toStdString();
+    }
+  }
+}
+
+// The named fields (in different groups of one page) start at one x once the page is shown.
+inline void ExpectFieldsStartAtOneX(QWidget* frame, const std::vector<const char*>& names) {
+  ASSERT_FALSE(names.empty());
+  QWidget* first = FindIn<QWidget>(frame, names[0]);
+  ASSERT_TRUE(first);
+  ShowPagesOf(first);
+  QApplication::processEvents();
+  const int x = first->mapTo(frame, QPoint(0, 0)).x();
+  for (const char* n : names)
+    if (QWidget* w = FindIn<QWidget>(frame, n)) {
+      EXPECT_EQ(w->mapTo(frame, QPoint(0, 0)).x(), x) << n;
+    }
+}
+
+// The buttons of every tool bar of the widget look like buttons (framed, not flat text).
+inline void ExpectFramedToolButtons(const QWidget* in) {
+  ASSERT_TRUE(in);
+  int n = 0;
+  for (const QToolBar* bar : in->findChildren<QToolBar*>())
+    for (const QAction* a : bar->actions())
+      if (auto* b = qobject_cast<const QToolButton*>(bar->widgetForAction(const_cast<QAction*>(a)))) {
+        EXPECT_FALSE(b->autoRaise()) << b->objectName().toStdString();
+        ++n;
+      }
+  EXPECT_GT(n, 0) << "no tool bar buttons";
 }
 
 // The frame registered for the tool's class, filled from the tool and not shown; none, with a

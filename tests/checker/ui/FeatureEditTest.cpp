@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -24,6 +26,7 @@
 #include "foundation/TextForms.h"
 #include "foundation/ui/RadioGroup.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 
 namespace zyl {
 namespace {
@@ -105,6 +108,10 @@ TEST_F(FeatureEditTest, ShowsClassesReferencesAndPerFeatureControls) {
   ClickRow(classes, 1);
   ASSERT_EQ(refs->topLevelItemCount(), 1);
   EXPECT_EQ(refs->topLevelItem(0)->text(2), "90.000");
+  // columns as wide as their names and values: all four seen whole, without scrolling
+  test::ExpectColumnsShowTheirText(refs);
+  QApplication::processEvents();
+  EXPECT_EQ(refs->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(Find<QCheckBox>(edit, "cbFeature1")->text(), "Angle");
   EXPECT_EQ(Find<QPushButton>(edit, "bFeature2")->text(), "F");
   EXPECT_EQ(Find<QPushButton>(edit, "bSetWeight")->toolTip(), "Calculate all weights");

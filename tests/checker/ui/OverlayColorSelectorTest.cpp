@@ -9,6 +9,7 @@
 #include "checker/OverlayItemList.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/FrameTester.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ TEST(OverlayColorSelector, RowsCheckBoxesAndColours) {
   sel.lvDblClick(sel.lv->topLevelItem(1));
   EXPECT_EQ(items.GetItemColor("Text"), 0xFF0000u);
   EXPECT_EQ(items.GetItemColor("Edge"), 0x00FF00u);
+}
+
+// Long item names are shown whole: the name column fits them and the list is as wide as its
+// columns.
+TEST(OverlayColorSelector, LongItemNamesAreShownWhole) {
+  TOverlayItemControlList items(nullptr, false);
+  items.AddItem("traceLineSamples.normalDirectionMarks", true, 0x00FFFF);
+  items.AddItem("Edge", true, 0x0000FF);
+  TOverlayColorSelector sel;
+  sel.SetItems(&items);
+  test::ExpectColumnsShowTheirText(sel.lv);
+  EXPECT_GE(sel.lv->minimumWidth(), sel.lv->columnWidth(0) + sel.lv->columnWidth(1));
 }
 
 TEST(OverlayColorSelector, ColourConversionKeepsWindowsByteOrder) {

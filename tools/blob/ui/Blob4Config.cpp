@@ -346,10 +346,9 @@ void TBlob4Config::BuildAdvanced() {
   QGroupBox* morph = Group(page, "gbMorphology", "Morphology and smoothing");
   auto* mg = new QGridLayout(morph);
   eMorph = DynEdit(morph, "eMorph", Var([](TBlob4& t) { return t.Morph; }));
-  EditRow(mg, 0, 0, nullptr, eMorph);
-  mg->addWidget(Label(morph, "lMorph", "[e=erode, d=dilate]"), 1, 1, 1, 2);
+  EditRow(mg, 0, 0, Label(morph, "lMorph", "[e=erode, d=dilate]"), eMorph);
   eSmoothFactor = DynEdit(morph, "eSmoothFactor", Var([](TBlob4& t) { return t.SmoothFactor; }));
-  EditRow(mg, 2, 0, Label(morph, "lSmoothFactor", "Smooth"), eSmoothFactor);
+  EditRow(mg, 1, 0, Label(morph, "lSmoothFactor", "Smooth"), eSmoothFactor);
   col[0]->addWidget(morph);
   QGroupBox* sobel = Group(page, "gbSobel", "Emphasizing gradients");
   cbSobel = DynCheck(sobel, "cbSobel", "Sobel filter", Var([](TBlob4& t) { return t.ActiveSobel; }));
@@ -501,12 +500,17 @@ void TBlob4Config::BuildConstraints() {
     for (QVBoxLayout*& c : col) columns->addLayout(c = new QVBoxLayout, 1);
     const int perColumn = (n + static_cast<int>(after.size()) + 2) / 3;
     int k = 0;
-    for (int i = 0; i < n; ++i, ++k)
-      col[k / perColumn]->addWidget(LimitGroup(s, texts[i].group, texts[i].caption, texts[i].min, texts[i].max));
+    std::vector<QWidget*> groups[3];
+    for (int i = 0; i < n; ++i, ++k) {
+      groups[k / perColumn].push_back(LimitGroup(s, texts[i].group, texts[i].caption, texts[i].min, texts[i].max));
+      col[k / perColumn]->addWidget(groups[k / perColumn].back());
+    }
     for (QWidget* w : after) {
       w->setParent(s);
+      groups[std::min(k / perColumn, 2)].push_back(w);
       col[std::min(k++ / perColumn, 2)]->addWidget(w);
     }
+    for (const std::vector<QWidget*>& g : groups) AlignFirstColumns(g);
     for (QVBoxLayout* c : col) c->addStretch();
     return s;
   };

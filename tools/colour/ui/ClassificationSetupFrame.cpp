@@ -87,8 +87,7 @@ TClassificatonSetupView::TClassificatonSetupView(QWidget* parent) : QWidget(pare
   aNormWeight = act("aNormWeight", "Normalize", "normalize parameters", &TClassificatonSetupView::Normalize);
   for (QAction* a : {aAdd, aEdit, aUp, aDown, aDel, aActive, aRequired, aAlwaysIncluded, aParameterWeight, aConversion,
                      aNormWeight}) {
-    tb->addAction(a);
-    if (QWidget* w = tb->widgetForAction(a)) w->setObjectName(a == aAlwaysIncluded ? QString("tbIncluded") : "tb" + a->objectName().mid(1));
+    AddFramedToolButton(tb, a, a == aAlwaysIncluded ? QString("tbIncluded") : "tb" + a->objectName().mid(1));
   }
   pm = new QMenu(this);
   pm->setObjectName("pm");

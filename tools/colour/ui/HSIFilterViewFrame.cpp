@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "checker/ui/ClassRefLists.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/NamedValues.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/Prompt.h"
@@ -67,8 +68,7 @@ THSIFilterView::THSIFilterView(QWidget* parent) : QWidget(parent), clip_(std::ma
     *a.action = new QAction(a.caption, this);
     (*a.action)->setObjectName(a.name);
     addAction(*a.action);
-    tb->addAction(*a.action);
-    if (QWidget* w = tb->widgetForAction(*a.action)) w->setObjectName(a.button);
+    frameui::AddFramedToolButton(tb, *a.action, a.button);
     if (a.action == &aCopy) pm->addSeparator();
     pm->addAction(*a.action);
     auto run = a.run;

@@ -108,6 +108,7 @@ void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, c
                   const char* eName, QWidget* parent) {
   cb = Check(parent, cbName, caption);
   e = Edit(parent, eName);
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance("-00000.000") + 16);  // a number, whatever the group's width
   l->addWidget(cb, row, 0);
   l->addWidget(e, row, 1);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/FrameWidgets.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/colour/ui/MatcherPages.h"
 
@@ -138,6 +139,9 @@ QTreeWidget* NewSeparationList(QWidget* parent, const QString& objectName, const
   lv->header()->setStretchLastSection(false);
   for (int i = 0; i < 6; ++i) lv->setColumnWidth(i, i == 0 || i == 2 ? 110 : 90);
   for (int i : {1, 3, 4, 5}) lv->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+  FitColumnsToContents(lv);
+  // a gap between "Max int dist" (right-aligned) and the left-aligned closest class after it
+  lv->setColumnWidth(1, lv->columnWidth(1) + lv->fontMetrics().horizontalAdvance("MM"));
   return lv;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "checker/ui/ClassRefLists.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/XBitmap.h"
 #include "tools/colour/ColorStatistics.h"
 #include "tools/colour/ui/ColourFramePages.h"
@@ -185,6 +186,7 @@ void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance d
   }
   lv->setSortingEnabled(true);
   lv->sortByColumn(0, Qt::AscendingOrder);
+  FitColumnsToContents(lv);
 }
 
 // The separation list "lv<name>" with its six columns, the first headed `nameCaption` and the

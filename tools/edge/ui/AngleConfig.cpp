@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "checker/CheckerClassList.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/edge/AngleTool.h"
@@ -37,7 +40,9 @@ TAngleConfig::TAngleConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   cbReference->setToolTip("reference for baseline");
   rg->addWidget(new QLabel("Reference", gbRef), 0, 0);
   rg->addWidget(cbReference, 0, 1);
+  rg->setColumnStretch(1, 1);  // the combos start beside their labels and take the rest
   col->addWidget(gbRef);
+  std::vector<QWidget*> groups{gbRef};
   auto line = [&](const char* group, const char* caption, QComboBox*& tool, const char* toolName, QComboBox*& result,
                   const char* resultName, QCheckBox*& reverse, const char* reverseName) {
     QGroupBox* g = Group(setup, group, caption);
@@ -50,7 +55,9 @@ TAngleConfig::TAngleConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
     grid->addWidget(new QLabel("Result", g), 1, 0);
     grid->addWidget(result, 1, 1);
     grid->addWidget(reverse, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
     col->addWidget(g);
+    groups.push_back(g);
   };
   line("gbLine1", "Line-1", cbTool1, "cbTool1", cbLine1, "cbLine1", cbReverse1, "cbReverse1");
   line("gbLine2", "Line-2", cbTool2, "cbTool2", cbLine2, "cbLine2", cbReverse2, "cbReverse2");
@@ -60,7 +67,11 @@ TAngleConfig::TAngleConfig(QWidget* parent) : TCustomCheckerToolConfig(parent) {
   vg->addWidget(new QLabel("Arc radius", gbVis), 0, 0);
   vg->addWidget(eArcRadius, 0, 1);
   vg->addWidget(Label(gbVis, "lArcRadiusUnit", "(ref.coord)"), 0, 2);
+  eArcRadius->setFixedWidth(eArcRadius->fontMetrics().horizontalAdvance("-00000.000") + 16);  // a number's width
+  vg->setColumnStretch(3, 1);
   col->addWidget(gbVis);
+  groups.push_back(gbVis);
+  frameui::AlignFirstColumns(groups);  // one label column for the page
   col->addStretch();
   OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
   connect(cbTool1, &QComboBox::activated, this, [this] { cbTool1Change(); });

@@ -17,6 +17,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
@@ -101,6 +102,7 @@ TWidthGaugerConfig::TWidthGaugerConfig(QWidget* parent) : TCustomCheckerToolConf
   dg->addWidget(bPasteROI, 4, 0, 1, 2);
   dg->addWidget(bCopyROI, 5, 0, 1, 2);
   bl->addWidget(pDefined);
+  frameui::AlignFirstColumns({pExternal, pDefined});  // the fields stay put when the type switches
   left->addWidget(gbBaseline);
   left->addStretch();
 

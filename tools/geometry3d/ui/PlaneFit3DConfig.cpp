@@ -97,6 +97,7 @@ TPlaneFit3DConfig::TPlaneFit3DConfig(QWidget* parent) : TGeometry3DConfig(parent
   AddFloat(pos, "Max dev. (degrees)", "eMaxAngleDeviation", "bBrowseMaxAngleDeviation", 3, Var(&T::MaxAngleDeviation));
   AddXYZ(pos, {"Direction X", "Direction Y", "Direction Z"}, {"eDirectionX", "eDirectionY", "eDirectionZ"},
          {"bBrowseDirectionX", "bBrowseDirectionY", "bBrowseDirectionZ"}, 3, Var(&T::Direction));
+  frameui::AlignFirstColumns({quality, pos});  // the two groups' edits start at one x
   for (QCheckBox* c : findChildren<QCheckBox*>())
     if (c->objectName().startsWith("cbActive")) connect(c, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
 }

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "checker/DynVar.h"
 #include "checker/ui/FrameWidgets.h"
 #include "foundation/TextForms.h"
@@ -38,7 +40,7 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
   QGroupBox* points = AddGroup("gbPoints", "Points");
   pcPoints = new QTabWidget(points);
   pcPoints->setObjectName("pcPoints");
-  pcPoints->setMinimumWidth(520);  // the frame's pages all in sight
+  pcPoints->setUsesScrollButtons(false);  // every point's tab in sight, none cut
   (new QVBoxLayout(points))->addWidget(pcPoints);
   for (int n = 0; n < T::kPairs; ++n) {
     const std::string k = N(n + 1);
@@ -71,6 +73,7 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
   for (int i = 0; i < 6; ++i) {
     initial_[i] = Edit(init, names[i]);
     initial_[i]->setReadOnly(true);
+    ShowAsReadOnly(initial_[i]);
     AddLabel(init, captions[i], i % 3, 3 * (i / 3), initial_[i]);
     grid->addWidget(initial_[i], i % 3, 3 * (i / 3) + 1);
   }
@@ -148,7 +151,8 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
 void TCameraPose3DConfig::ShowInitialPose() {
   const XYZf deg = RadToDegXYZf(EulerAnglesFromM33f(initialRotation_, false));
   const float v[6] = {initialTranslation_.x, initialTranslation_.y, initialTranslation_.z, deg.x, deg.y, deg.z};
-  for (int i = 0; i < 6; ++i) initial_[i]->setText(Q(FormatInvariant("%.3f", v[i])));
+  // a value that rounds to nought is written without a sign ("0.000", not "-0.000")
+  for (int i = 0; i < 6; ++i) initial_[i]->setText(Q(FormatInvariant("%.3f", std::fabs(v[i]) < 0.0005f ? 0.0f : v[i])));
 }
 
 void TCameraPose3DConfig::UpdateIcons() {

@@ -22,12 +22,15 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
 #include "checker/PolygonList.h"
 #include "checker/ToolMapping.h"
 #include "checker/ui/CustomTraceDlg.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
@@ -251,7 +254,7 @@ void TTemplateFinder3DConfig::BuildPages() {
   const TTopPages top = AddTopPages();
   QWidget* sheet = AddSheet("tsTemplateSheet", "Templates");
   pages["Resampling"] = AddSheet("tsResampling", "Resampling");
-  pages["Advanced"] = ScrolledPage(AddSheet("tsAdvanced", "Advanced"), false);
+  pages["Advanced"] = AddSheet("tsAdvanced", "Advanced");  // a stack of groups, laid out to fit
   QWidget* statistics = AddSheet("tsStatistics", "Statistics");
   pages["Polygons"] = AddSheet("tsPolygons", "Polygons");
   pages["Tracelines"] = ScrolledPage(AddSheet("tsTracelines", "Tracelines"), false);
@@ -327,6 +330,14 @@ void TTemplateFinder3DConfig::BuildPages() {
     sameRow = pairsNext;
   }
   ConnectBoundSwitches();
+  // the fields of a page's groups start at one x; the Advanced groups stand at the page's top
+  for (const char* page : {"Advanced", "Tracelines"}) {
+    std::vector<QWidget*> boxes;
+    for (const auto& [key, grid] : groups)
+      if (key.rfind(std::string(page) + "/", 0) == 0 && grid) boxes.push_back(grid->parentWidget());
+    frameui::AlignFirstColumns(boxes);
+  }
+  if (QVBoxLayout* advanced = layouts["Advanced"]) advanced->addStretch();
 
   BuildPolygonsPage(pages["Polygons"], layouts["Polygons"]);
   {

@@ -159,7 +159,7 @@ TMapTo3DConfig::TMapTo3DConfig(QWidget* parent) : TPointCloud3DConfig(parent, "T
   QGroupBox* value = AddGroup("gbValue", "Value to convert");
   pcType = new QTabWidget(value);
   pcType->setObjectName("pcType");
-  GridOf(value)->addWidget(pcType, 0, 0);
+  GridOf(value)->addWidget(pcType, 0, 0, 1, 2);  // the group's whole width
   QWidget* point = GridTab(pcType, "tsPoint", "Point");
   AddPicker(point, "cbPointTool", "cbPointResult", RefOf(&T::PointRef), TPickKind::Point, false);
   QWidget* line = GridTab(pcType, "tsLine", "Line");

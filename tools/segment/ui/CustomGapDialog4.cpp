@@ -101,9 +101,10 @@ TCustomGapDlg4::TCustomGapDlg4(QWidget* parent) : QDialog(parent) {
     auto* mark = new QLabel(box);
     mark->setObjectName(rows[i].mark);
     mark->setFixedSize(12, 12);
-    g->addWidget(new QLabel(rows[i].caption, box), r, 0);
-    g->addWidget(w, r, 1);
-    g->addWidget(mark, r, 2);
+    // the mark left of its row, as in the trace and match dialogs
+    g->addWidget(mark, r, 0);
+    g->addWidget(new QLabel(rows[i].caption, box), r, 1);
+    g->addWidget(w, r, 2);
     values_.push_back(w);
     status_.push_back(mark);
   }

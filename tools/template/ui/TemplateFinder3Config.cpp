@@ -22,12 +22,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "checker/ToolMapping.h"
@@ -230,7 +232,7 @@ void TTemplateFinder3Config::BuildPages() {
   QWidget* tsTemplates = AddSheet("tsTemplateSheet", "Templates");
   pages["Setup"] = ScrolledPage(top.Setup, true);
   pages["Resampling"] = ScrolledPage(AddSheet("tsResampling", "Resampling"), true);
-  pages["Advanced"] = ScrolledPage(AddSheet("tsAdvanced", "Advanced"), true);
+  pages["Advanced"] = AddSheet("tsAdvanced", "Advanced");  // a stack of groups, laid out to fit
   QWidget* statistics = AddSheet("tsStatistics", "Statistics");
   pages["Polygons"] = ScrolledPage(AddSheet("tsPolygons", "Polygons"), true);
   pages["Tracelines"] = ScrolledPage(AddSheet("tsTracelines", "Tracelines"), true);
@@ -295,6 +297,14 @@ void TTemplateFinder3Config::BuildPages() {
     BuildKeyControl(b, g, g->rowCount(), 3, kCombos.Of(b.Key), controls_, this, [this](QLineEdit* e) { BrowseValueEdit(e); });
   }
   ConnectBoundSwitches();
+  if (QVBoxLayout* advanced = pageLayouts["Advanced"]) advanced->addStretch();  // the groups at the top
+  {
+    // the Advanced groups' fields start at one x
+    std::vector<QWidget*> boxes;
+    for (const auto& [key, grid] : set.Groups)
+      if (key.rfind("Advanced/", 0) == 0 && grid) boxes.push_back(grid->parentWidget());
+    frameui::AlignFirstColumns(boxes);
+  }
 
   BuildPolygonsPage(pages["Polygons"], pageLayouts["Polygons"]);
   BuildResamplingPage(pages["Resampling"], pageLayouts["Resampling"]);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -346,6 +347,34 @@ TEST_F(Blob4ConfigTest, OptionBoxesSwitchTheirControls) {
   EXPECT_FALSE(Enabled("eWMinThreshold1"));
   Click("cbAutoSelect");
   EXPECT_TRUE(Enabled("eWMinThreshold1"));
+}
+
+// The edits of the limit groups stacked in one column of a constraints sheet start at one x,
+// whatever their captions; eMorph's caption stands in the label column beside it.
+TEST_F(Blob4ConfigTest, ConstraintEditsAlignAndMorphHasItsLabelBeside) {
+  for (const char* sheet : {"tsConstraints1", "tsConstraints2", "tsClusterConstraints"}) {
+    ShowPage(sheet);
+    QApplication::processEvents();
+    QWidget* s = Find<QWidget>(sheet);
+    std::map<int, std::vector<int>> editsByColumn;  // group x → its edits' x
+    for (QLineEdit* e : s->findChildren<QLineEdit*>()) {
+      if (!e->objectName().startsWith("eMin") && !e->objectName().startsWith("eMax")) continue;
+      editsByColumn[e->parentWidget()->mapTo(s, QPoint(0, 0)).x()].push_back(e->mapTo(s, QPoint(0, 0)).x());
+    }
+    EXPECT_FALSE(editsByColumn.empty()) << sheet;
+    for (const auto& [x, edits] : editsByColumn)
+      EXPECT_EQ(*std::min_element(edits.begin(), edits.end()), *std::max_element(edits.begin(), edits.end()))
+          << sheet << " column at " << x;
+  }
+  auto* morph = Find<QLineEdit>("eMorph");
+  auto* label = Find<QWidget>("lMorph");
+  auto* grid = qobject_cast<QGridLayout*>(morph->parentWidget()->layout());
+  ASSERT_TRUE(grid);
+  int er, ec, lr, lc, rs, cs;
+  grid->getItemPosition(grid->indexOf(morph), &er, &ec, &rs, &cs);
+  grid->getItemPosition(grid->indexOf(label), &lr, &lc, &rs, &cs);
+  EXPECT_EQ(lr, er);
+  EXPECT_LT(lc, ec);
 }
 
 TEST_F(Blob4ConfigTest, ConstraintsTemporarilyDisabled) {

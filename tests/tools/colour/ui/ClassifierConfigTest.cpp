@@ -69,6 +69,10 @@ TEST_F(ClassifierConfigTest, ListsShowTheModelAndTheBestClass) {
   EXPECT_EQ(Column(classes), (QStringList{"A", "B"}));
   EXPECT_EQ(Column(classes, 1), (QStringList{"0", "0"}));
   EXPECT_EQ(Column(refs), QStringList{"000"});
+  test::ExpectColumnsShowTheirText(classes);
+  test::ExpectColumnsShowTheirText(refs);
+  test::ExpectFramedToolButtons(frame->tsClassification);  // the parameter set-up's bar
+  test::ExpectFramedToolButtons(classes->parentWidget());  // the class and reference lists' bar
   EXPECT_EQ(Text("SBarPanel1"), "A.000");
   EXPECT_EQ(Text("SBarPanel3"), "25.000");
   EXPECT_EQ(Text("SBarPanel5"), "34.5");

@@ -108,6 +108,9 @@ TEST_F(ColorAnalyzerConfigTest, SeparationPageAndWarnings) {
   ShowPage("lvSeparation");
   QTreeWidget* sep = Find<QTreeWidget>("lvSeparation");
   ASSERT_EQ(Column(sep), (QStringList{"Blue", "Red"}));
+  test::ExpectColumnsShowTheirText(sep);
+  // the right-aligned "Max int dist" keeps a gap before the closest class's caption
+  EXPECT_GE(sep->columnWidth(1), sep->header()->sectionSizeHint(1) + sep->fontMetrics().horizontalAdvance("M"));
   // one enabled reference each: no internal distance, no dB figures
   EXPECT_EQ(sep->topLevelItem(0)->text(1), "--");
   EXPECT_EQ(sep->topLevelItem(0)->text(2), "Red");

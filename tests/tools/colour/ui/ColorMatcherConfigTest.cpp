@@ -61,6 +61,10 @@ class ColorMatcherConfigTest : public ::testing::Test,
   QTreeWidget *colors = nullptr, *refs = nullptr;
 };
 
+TEST_F(ColorMatcherConfigTest, AtItsSmallestSizeTheFrameShowsItsTexts) {
+  test::ExpectMatcherFrameShowsItsTexts(frame.get(), colors, refs);
+}
+
 // Without a selection to keep the lists select the first colour of the tool's list (the run
 // put Red first), not the first row in name order.
 TEST_F(ColorMatcherConfigTest, TheFirstColourOfTheToolsListIsSelected) {

@@ -60,6 +60,7 @@ TEST_F(ColorSegmentorConfigTest, RowsShowBandsAndMask) {
   EXPECT_EQ(lv->topLevelItem(0)->text(4), "200");
   EXPECT_FALSE(Find<QToolButton>("tbEdit", view)->isEnabled());  // nothing selected
   EXPECT_FALSE(Find<QToolButton>("tbPaste", view)->isEnabled());
+  test::ExpectFramedToolButtons(view);
 }
 
 TEST_F(ColorSegmentorConfigTest, NewEditApplyOkAndCancel) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -53,6 +55,28 @@ inline QStringList Column(QTreeWidget* tree, int column = 0) {
   QStringList out;
   for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(column);
   return out;
+}
+
+// A matcher frame at its smallest size: the class and reference lists show every column whole
+// ("Created" with its time), the tool bar's actions look like buttons, and the classification
+// constraint edits are as wide as a number (not squeezed to a digit, not stretched over the page).
+inline void ExpectMatcherFrameShowsItsTexts(QWidget* frame, QTreeWidget* classes, QTreeWidget* refs) {
+  ASSERT_TRUE(frame && classes && refs);
+  frame->resize(frame->minimumSizeHint());
+  QApplication::processEvents();
+  ExpectColumnsShowTheirText(classes);
+  ExpectColumnsShowTheirText(refs);
+  ASSERT_GT(refs->topLevelItemCount(), 0);
+  EXPECT_TRUE(refs->topLevelItem(0)->text(1).contains(':')) << refs->topLevelItem(0)->text(1).toStdString();
+  ExpectFramedToolButtons(frame);
+  ShowPagesOf(FindIn<QWidget>(frame, "eMinDistance"));
+  QApplication::processEvents();
+  for (const char* name : {"eMinDistance", "eMaxDistance", "eMinSeparation"}) {
+    auto* e = FindIn<QLineEdit>(frame, name);
+    ASSERT_TRUE(e);
+    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000")) << name;
+    EXPECT_LE(e->width(), 160) << name;
+  }
 }
 
 inline QString Current(QTreeWidget* tree) { return tree && tree->currentItem() ? tree->currentItem()->text(0) : QString(); }

@@ -69,6 +69,10 @@ class TextureMatcherConfigTest : public ::testing::Test,
   QTreeWidget *textures = nullptr, *refs = nullptr;
 };
 
+TEST_F(TextureMatcherConfigTest, AtItsSmallestSizeTheFrameShowsItsTexts) {
+  test::ExpectMatcherFrameShowsItsTexts(frame.get(), textures, refs);
+}
+
 TEST_F(TextureMatcherConfigTest, RunsShowTheBestAndAllTenBands) {
   EXPECT_EQ(Column(textures), (QStringList{"Checks", "Stripes"}));
   EXPECT_EQ(Text("HCurBmpLabel"), "32");

@@ -87,6 +87,22 @@ TEST_F(WidthGaugerConfigTest, EveryControlRoundTrips) {
 }
 
 // The base type enables its own panel; the external one lists the earlier tools' lines.
+// The external and defined baseline panels (one shown at a time) share one label column, so
+// the fields do not jump when the type switches.
+TEST_F(WidthGaugerConfigTest, BaselinePanelsShareTheirLabelColumn) {
+  ShowPage("gbBaseline");
+  for (const char* radio : {"rbExternal", "rbDefined"}) {
+    Click<QRadioButton>(radio);
+    QApplication::processEvents();
+    const char* edit = std::string(radio) == "rbExternal" ? "eBaseDAngle" : "eBaseX";
+    QWidget* e = Find<QWidget>(edit);
+    ASSERT_TRUE(e->isVisible()) << edit;
+    EXPECT_EQ(e->mapTo(Find<QWidget>("gbBaseline"), QPoint(0, 0)).x(),
+              Find<QWidget>("cbLineTool")->mapTo(Find<QWidget>("gbBaseline"), QPoint(0, 0)).x())
+        << edit;
+  }
+}
+
 TEST_F(WidthGaugerConfigTest, BaseTypePanelsAndLinePicker) {
   EXPECT_TRUE(Find<QRadioButton>("rbExternal")->isChecked());
   EXPECT_TRUE(Find<QComboBox>("cbLineTool")->isEnabled());
@@ -181,6 +197,16 @@ class AngleConfigTest : public ::testing::Test, public test::TFrameTester<TAngle
   TChecker list;
   TAngle* tool = nullptr;
 };
+
+// The combos start beside their labels in one column for the page; the radius edit is as wide
+// as a number, not the group.
+TEST_F(AngleConfigTest, CombosBesideTheirLabelsAndANumberWideRadius) {
+  frame->resize(900, 600);
+  test::ExpectFieldsStartAtOneX(frame.get(), {"cbReference", "cbTool1", "cbLine1", "cbTool2", "eArcRadius"});
+  auto* radius = Find<QLineEdit>("eArcRadius");
+  EXPECT_LT(radius->width(), radius->parentWidget()->width() / 2);
+  EXPECT_GE(radius->width(), radius->fontMetrics().horizontalAdvance("-1000.000"));
+}
 
 TEST_F(AngleConfigTest, PickersFlagsAndRadius) {
   EXPECT_EQ(Find<QComboBox>("cbReference")->toolTip(), "reference for baseline");

@@ -276,6 +276,8 @@ TEST_F(Geometry3DFrameBehaviourTest, GlobalPositionResultsFollowTheEdits) {
 
 TEST_F(Geometry3DFrameBehaviourTest, PlaneFitEnablingRules) {
   AddAndOpen("TPlaneFit3D", "PF");
+  // the constraint groups' fields start at one x
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxFitRMS", "eMinFitPts", "eMaxOriginDist", "ePointX", "eMaxAngleDeviation"});
   struct Case {
     const char* box;
     std::vector<const char*> controls;

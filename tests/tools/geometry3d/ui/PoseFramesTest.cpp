@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPalette>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "Geometry3DFrameFixture.h"
@@ -25,6 +27,8 @@ TEST_F(PoseFramesTest, PairsModesAndLimitsRoundTripInBothFrames) {
     auto* pages = Find<QTabWidget>("pcPoints");
     ASSERT_EQ(pages->count(), 12);
     EXPECT_EQ(pages->tabText(11), "Point 12");
+    EXPECT_FALSE(pages->usesScrollButtons());  // every tab in sight, none cut
+    EXPECT_GE(pages->minimumSizeHint().width(), pages->tabBar()->sizeHint().width());
     const QIcon off = pages->tabIcon(1);
     ShowPage("cbPointActive2");
     Click("cbPointActive2");
@@ -67,18 +71,22 @@ TEST_F(PoseFramesTest, TheInitialPoseChangesOnlyByItsButtons) {
   auto* t = static_cast<TMonoPose3D*>(AddAndOpen("TMonoPose3D"));
   ASSERT_TRUE(t);
   EXPECT_TRUE(Find<QLineEdit>("eInitTX")->isReadOnly());
+  // read-only fields on the window's colour, not an edit's
+  const QPalette look = Find<QLineEdit>("eInitRY")->palette();
+  EXPECT_EQ(look.color(QPalette::Base), look.color(QPalette::Window));
   EXPECT_EQ(Text("lInitialPoseState"), "No initial pose");
   EXPECT_EQ(Text("eInitTX"), "");
   Click("bUpdateNow");  // no good pose yet: nothing
   EXPECT_EQ(Text("lInitialPoseState"), "No initial pose");
   t->HaveLastGoodPose = true;
   t->LastGoodTranslation = {1.5f, -2, 300};
-  t->LastGoodRotation = RotationM33fXYZ(DegToRadXYZf({10, 0, 0}), false);
+  t->LastGoodRotation = RotationM33fXYZ(DegToRadXYZf({10, -0.0002f, 0}), false);
   Click("bUpdateNow");
   EXPECT_EQ(Text("lInitialPoseState"), "Defined");
   EXPECT_EQ(Text("eInitTX"), "1.500");
   EXPECT_EQ(Text("eInitTZ"), "300.000");
   EXPECT_EQ(Text("eInitRX"), "10.000");
+  EXPECT_EQ(Text("eInitRY"), "0.000");  // a tiny negative angle has no sign
   EXPECT_FALSE(t->HaveInitialPose->Value());  // only Apply writes it
   Reopen();
   EXPECT_TRUE(t->HaveInitialPose->Value());

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -126,6 +127,15 @@ TEST_F(TemplateFinder3DFrameTest, SetupIsTheRegionPage) {
   Open();
   ASSERT_TRUE(frame->RoiSheet());
   EXPECT_EQ(frame->RoiSheet()->objectName(), "tsSetup");
+}
+
+// The Advanced page is laid out without a scroll bar; the fields of the trace line groups stacked
+// in one column start at one x.
+TEST_F(TemplateFinder3DFrameTest, AdvancedPageWithoutScrollingAndAlignedTraceLineFields) {
+  Open();
+  for (QWidget* p = Find<QWidget>("eRematchPercent"); p && p != frame.get(); p = p->parentWidget())
+    EXPECT_FALSE(qobject_cast<QScrollArea*>(p)) << p->objectName().toStdString();
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eSmoothBase", "ePolygonNumber"});  // one column's groups
 }
 
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -368,6 +369,24 @@ TEST_F(GapDialogTest, OkWithoutChangesKeepsFollowingTheTool) {
   });
   EXPECT_EQ(title, "Polygon properties");
   EXPECT_TRUE(Custom(0).empty());
+  // each mark stands left of its row's caption and value, as in the trace and match dialogs
+  EditLine(0, [&](TCustomGapDlg4& d) {
+    for (const char* m : {"iTraceStep", "iShortLength"}) {
+      QWidget* mark = d.findChild<QWidget*>(m);
+      auto* grid = mark ? qobject_cast<QGridLayout*>(mark->parentWidget()->layout()) : nullptr;
+      EXPECT_TRUE(grid) << m;
+      if (!grid) continue;
+      int row, column, rs, cs;
+      grid->getItemPosition(grid->indexOf(mark), &row, &column, &rs, &cs);
+      EXPECT_EQ(column, 0) << m;
+      QWidget* value = d.findChild<QWidget*>(QString("e") + (m + 1));
+      int vrow, vcolumn;
+      grid->getItemPosition(grid->indexOf(value), &vrow, &vcolumn, &rs, &cs);
+      EXPECT_EQ(vrow, row) << m;
+      EXPECT_GT(vcolumn, column) << m;
+    }
+    return QDialog::Rejected;
+  });
   ASSERT_EQ(prompt->Records.back().Text, "TCustomGapDlg4");
 }
 

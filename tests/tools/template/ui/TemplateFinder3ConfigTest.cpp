@@ -92,6 +92,14 @@ TEST_F(TemplateFinder3ConfigTest, PagesSizeTheirFieldsToNumbersAndNameTheResampl
   EXPECT_TRUE(Find<QLabel>("sbZoomPanel2")->isHidden());
 }
 
+// The Advanced page is a plain stack of groups (the dialog lays it out to fit the screen), its
+// groups' fields starting at one x.
+TEST_F(TemplateFinder3ConfigTest, AdvancedPageWithoutScrollingAndAlignedFields) {
+  for (QWidget* p = Find<QWidget>("eRematchPercent"); p && p != frame.get(); p = p->parentWidget())
+    EXPECT_FALSE(qobject_cast<QScrollArea*>(p)) << p->objectName().toStdString();
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eRematchPercent", "eMinAngle", "eAngleStep"});
+}
+
 TEST_F(TemplateFinder3ConfigTest, KeysRoundTripThroughTheControls) {
   EXPECT_EQ(Find<QComboBox>("cbNThreads")->currentText(), "Auto");
   EXPECT_EQ(Find<QLineEdit>("eMatchThreshold")->text(), "100");

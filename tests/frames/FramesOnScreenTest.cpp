@@ -1,0 +1,127 @@
+// Every registered tool frame opens in its configuration dialog inside the screen (the suite
+// runs on a 1920 x 1080 and on a 1366 x 768 screen), and on a full-HD screen the dialog at its
+// natural size is at most 1000 pixels high (room for a title and a task bar).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <memory>
+#include <string>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "checker/ui/CustomCheckerToolConfig.h"
+#include "tools/blob/BlobToolsRegistration.h"
+#include "tools/blob/ui/Blob1Config.h"
+#include "tools/calib/CalibToolsRegistration.h"
+#include "tools/calib/ui/CalibToolFrames.h"
+#include "tools/code/CodeToolsRegistration.h"
+#include "tools/code/ui/CodeToolFrames.h"
+#include "tools/colour/ColourToolsRegistration.h"
+#include "tools/colour/ui/ClassifierConfig.h"
+#include "tools/data/DataToolsRegistration.h"
+#include "tools/data/ui/DataToolFrames.h"
+#include "tools/edge/EdgeToolsRegistration.h"
+#include "tools/edge/WaferToolsRegistration.h"
+#include "tools/edge/ui/LineFinderConfig.h"
+#include "tools/edge/ui/WaferToolsConfig.h"
+#include "tools/external/ExternalToolsRegistration.h"
+#include "tools/external/ui/ExternalToolFrames.h"
+#include "tools/geometry/GeometryToolsRegistration.h"
+#include "tools/geometry/ui/GeometryToolFrames.h"
+#include "tools/geometry3d/Geometry3DToolsRegistration.h"
+#include "tools/geometry3d/ui/Geometry3DToolFrames.h"
+#include "tools/image/ImageToolsRegistration.h"
+#include "tools/image/ui/ImageToolFrames.h"
+#include "tools/pointcloud/PointCloudToolsRegistration.h"
+#include "tools/pointcloud/ui/PointCloudToolFrames.h"
+#include "tools/polygon/PolygonToolsRegistration.h"
+#include "tools/polygon/ui/PolygonFrameBase.h"
+#include "tools/segment/SegmentToolsRegistration.h"
+#include "tools/segment/ui/CircleSegmentorConfig.h"
+#include "tools/template/TemplateToolsRegistration.h"
+#include "tools/template/ui/TemplateFinderConfig.h"
+#include "tools/toolbox/ToolboxToolsRegistration.h"
+#include "tools/toolbox/ui/ToolboxToolFrames.h"
+#include "foundation/ui/ScriptedPrompt.h"
+#include "toolui/CheckerToolConfigDlg.h"
+
+namespace zyl {
+namespace {
+
+std::string RectText(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
+  EXPECT_TRUE(RegisterBlobTools());
+  EXPECT_TRUE(RegisterCalibTools());
+  EXPECT_TRUE(RegisterCodeTools());
+  EXPECT_TRUE(RegisterColourTools());
+  EXPECT_TRUE(RegisterDataTools());
+  EXPECT_TRUE(RegisterEdgeTools());
+  EXPECT_TRUE(RegisterWaferTools());
+  EXPECT_TRUE(RegisterExternalTools());
+  EXPECT_TRUE(RegisterGeometryTools());
+  EXPECT_TRUE(RegisterGeometry3DTools());
+  EXPECT_TRUE(RegisterImageTools());
+  EXPECT_TRUE(RegisterPointCloudTools());
+  EXPECT_TRUE(RegisterPolygonTools());
+  EXPECT_TRUE(RegisterSegmentTools());
+  EXPECT_TRUE(RegisterTemplateTools());
+  EXPECT_TRUE(RegisterToolboxTools());
+  EXPECT_TRUE(RegisterBlobToolFrames());
+  EXPECT_TRUE(RegisterCalibToolFrames());
+  EXPECT_TRUE(RegisterCodeToolFrames());
+  EXPECT_TRUE(RegisterColourToolFrames());
+  EXPECT_TRUE(RegisterDataToolFrames());
+  EXPECT_TRUE(RegisterEdgeToolFrames());
+  EXPECT_TRUE(RegisterWaferToolFrames());
+  EXPECT_TRUE(RegisterExternalToolFrames());
+  EXPECT_TRUE(RegisterGeometryToolFrames());
+  EXPECT_TRUE(RegisterGeometry3DToolFrames());
+  EXPECT_TRUE(RegisterImageToolFrames());
+  EXPECT_TRUE(RegisterPointCloudToolFrames());
+  EXPECT_TRUE(RegisterPolygonFrames());
+  EXPECT_TRUE(RegisterSegmentToolFrames());
+  EXPECT_TRUE(RegisterTemplateToolFrames());
+  EXPECT_TRUE(RegisterToolboxToolFrames());
+  TScopedPrompt prompt;  // a frame's message never waits on a modal box
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(screen);
+  const QRect room = screen->availableGeometry();
+  ASSERT_TRUE(room.width() == 1920 || room.width() == 1366) << RectText(room) << ": run with a screen file";
+  const bool fullHd = room.height() >= 1080;
+  int frames = 0;
+  for (int i = 0; i < CheckerClassList().Count(); ++i) {
+    TCheckerToolClass cls = CheckerClassList().GetClass(i);
+    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+    SCOPED_TRACE(cls->ConfigFrameClass);
+    TChecker list;
+    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
+    ASSERT_TRUE(tool) << cls->ClassName;
+    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    // shown (laid out and placed) but never painted: the offscreen platform cannot flush the
+    // 3D frames' GL views
+    dlg->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ++frames;
+    EXPECT_TRUE(room.contains(dlg->frameGeometry())) << RectText(dlg->frameGeometry()) << " on " << RectText(room);
+    if (fullHd) {
+      // the natural height: the dialog with the whole frame, unscrolled
+      auto* area = dlg->findChild<QScrollArea*>("sbFrame");
+      ASSERT_TRUE(area && area->widget());
+      const int natural = dlg->frameGeometry().height() - area->height() + area->widget()->sizeHint().height();
+      EXPECT_LE(natural, 1000) << "natural height " << natural;
+    }
+    dlg.reset();
+  }
+  EXPECT_GT(frames, 100);
+}
+
+}  // namespace
+}  // namespace zyl
