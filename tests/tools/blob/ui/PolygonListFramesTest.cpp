@@ -98,9 +98,10 @@ TYPED_TEST(PolygonListFrames, ListCommandsRefreshTheFrame) {
 TYPED_TEST(PolygonListFrames, SaveWritesTheListWhateverTheAddNumbers) {
   TScopedPrompt prompt;
   QTemporaryDir dir;
+  this->list.BasePath = dir.path().toStdString();  // names are taken inside the configuration's folder
   const QString name = dir.filePath("polygons.txt");
   this->SetText("edX", "not a number");
-  this->SetText("eFilename", name);
+  this->SetText("eFilename", "polygons.txt");
   ASSERT_NO_THROW(QTest::mouseClick(this->template Find<QPushButton>("bSave"), Qt::LeftButton));
   EXPECT_TRUE(prompt->Messages().isEmpty());
   std::ifstream in(name.toStdString());
