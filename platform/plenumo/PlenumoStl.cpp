@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -390,17 +391,36 @@ struct TTriangleTree::Impl {
 
 namespace {
 
-// The model's triangles with every repeated one (the same three corners in any order) left
-// out: copies change no distance, but boxes that cannot be told apart make every query visit
+// The model's triangles with every repeated one left out: the same three corners in any order,
+// each corner taken on a grid of a millionth of the model's size (or a few float steps of its
+// largest coordinate, where that is coarser).  Copies, exact or shifted by rounding, change no
+// distance by more than that grid, but boxes that cannot be told apart make every query visit
 // them all.
 std::vector<std::array<XYZf, 3>> DistinctTriangles(const TStlModel& model) {
-  using Key = std::array<float, 9>;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, largest = 0;
+  for (const auto& t : model.Triangles)
+    for (const XYZf& v : t) {
+      const double q[3] = {v.x, v.y, v.z};
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], q[k]);
+        hi[k] = std::max(hi[k], q[k]);
+        largest = std::max(largest, std::fabs(q[k]));
+      }
+    }
+  double diag = 0;
+  if (!model.Triangles.empty())
+    for (int k = 0; k < 3; ++k) diag += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+  const double cell = std::max(1e-6 * std::sqrt(diag), std::ldexp(largest, -21));
+  auto grid = [cell](float x) { return cell > 0 ? static_cast<int64_t>(std::llround(x / cell)) : static_cast<int64_t>(0); };
+  using Corner = std::array<int64_t, 3>;
+  using Key = std::array<Corner, 3>;
   std::vector<Key> keys;
   keys.reserve(model.Triangles.size());
   for (const auto& t : model.Triangles) {
-    std::array<std::array<float, 3>, 3> v{{{t[0].x, t[0].y, t[0].z}, {t[1].x, t[1].y, t[1].z}, {t[2].x, t[2].y, t[2].z}}};
+    Key v;
+    for (int i = 0; i < 3; ++i) v[static_cast<size_t>(i)] = {grid(t[static_cast<size_t>(i)].x), grid(t[static_cast<size_t>(i)].y), grid(t[static_cast<size_t>(i)].z)};
     std::sort(v.begin(), v.end());
-    keys.push_back({v[0][0], v[0][1], v[0][2], v[1][0], v[1][1], v[1][2], v[2][0], v[2][1], v[2][2]});
+    keys.push_back(v);
   }
   std::vector<size_t> idx(keys.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;

@@ -8,7 +8,9 @@
 // triangles is refused with a message saying where.
 //
 // Distances are Euclidean to the nearest point of the nearest triangle, through a bounding-
-// volume tree (exact: the same as trying every triangle) that holds a repeated triangle once.
+// volume tree (the same as trying every triangle) that holds a repeated triangle once: corners
+// are told apart on a grid of a millionth of the model's size, so copies shifted by rounding
+// count as repeats and move a distance by at most that grid.
 //
 // The Diff3D entry points keep a model as an instance: load, measure, delete.  Each takes the
 // caller's array state first and answers null on success, else an error text.

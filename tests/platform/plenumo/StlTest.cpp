@@ -217,5 +217,35 @@ TEST_F(StlTest, RepeatedTrianglesKeepQueriesShort) {
   }
 }
 
+// Copies shifted by a float step or two are repeats too: the tree holds a handful of them, a
+// query stays short and distances stay within the grid of a millionth of the model's size.
+TEST_F(StlTest, CopiesShiftedByRoundingKeepQueriesShort) {
+  const XYZf a{1, 2, 3}, b{4, 2, 7}, c{1, 6, 3};  // slanted, so its box is no tight bound
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> steps(-2, 2);
+  auto shift = [&](float x) {
+    for (int k = steps(rng); k != 0; k += k > 0 ? -1 : 1) x = std::nextafter(x, k > 0 ? 1e9f : -1e9f);
+    return x;
+  };
+  TStlModel noisy;
+  for (int i = 0; i < 200000; ++i) {
+    std::array<XYZf, 3> t{a, b, c};
+    for (XYZf& v : t) v = {shift(v.x), shift(v.y), shift(v.z)};
+    noisy.Triangles.push_back(t);
+  }
+  const TTriangleTree tree(noisy);
+  EXPECT_LE(tree.TriangleCount(), 512);
+  std::uniform_real_distribution<float> u(-10, 20);
+  int most = 0;
+  for (int n = 0; n < 200; ++n) {
+    const XYZf p{u(rng), u(rng), u(rng)};
+    int visited = 0;
+    const double d = tree.Distance(p, &visited);
+    most = std::max(most, visited);
+    EXPECT_NEAR(d, PointTriangleDistance(p, {a, b, c}), 1e-5);
+  }
+  EXPECT_LE(most, 2 * 512);
+}
+
 }  // namespace
 }  // namespace zyl::plenumotest
