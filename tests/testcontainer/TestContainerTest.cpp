@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QTest>
 #include <QTabWidget>
 #include <QTimer>
@@ -122,6 +123,9 @@ class TContainer : public ::testing::Test {
     for (char c : text) QTest::keyClick(window->windowHandle(), c);
   }
   static void ClickIn(QWidget* window, QWidget* control) {
+    // A dialog bigger than its screen scrolls: bring the control into view first, as a user would.
+    for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(control);
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
   }
   // Types a file name into a file dialog and confirms it with Return; answers its result.
