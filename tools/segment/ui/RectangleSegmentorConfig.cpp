@@ -153,7 +153,11 @@ void TRectangleSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   FillReferenceCombo(tool, 1, cbReference);
   ShowResultReference();
   StrArrEdit->SetTool(t);
+  // Loading the list is no change of the user's: the callback is attached after it.
+  auto onChange = std::move(StrArrEdit->OnChange);
+  StrArrEdit->OnChange = nullptr;
   StrArrEdit->SetPolygons(&t->Polygons);
+  StrArrEdit->OnChange = std::move(onChange);
   StrArrEdit->UpdateLayout();
   pcPolygonMatch->setCurrentIndex(0);
   K.ToControls(t->P);

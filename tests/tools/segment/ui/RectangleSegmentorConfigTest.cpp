@@ -98,5 +98,15 @@ TEST_F(RectangleSegmentorConfigTest, PolygonEditsAskToApplyAndTheToolTakesThem) 
   EXPECT_EQ(rs->Polygons.GetPoints(0).size(), 4u);
 }
 
+// Filling the frame loads the polygon list without calling it a change: opening the frame of a
+// tool asks for no apply.
+TEST_F(RectangleSegmentorConfigTest, FillingTheFrameIsNoChange) {
+  rs->Polygons.SetPolygonsText("[(0;0)(0;10)(10;10)(10;0)]");
+  QSignalSpy changes(frame.get(), &TCustomCheckerToolConfig::OnChange);
+  frame->ToolToControls(*rs);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(frame->StrArrEdit->Polygons().Count(), 1);
+}
+
 }  // namespace
 }  // namespace zyl::segtest
