@@ -481,7 +481,9 @@ std::unique_ptr<TXBitmap> TCamera::GetBitmap(bool newest) {
 
 void TCamera::RecycleBitmap(std::unique_ptr<TXBitmap> bitmap) {
   // Plain bitmaps only: a descendant carries more than pixels.
-  if (!bitmap || typeid(*bitmap) != typeid(TXBitmap)) return;
+  if (!bitmap) return;
+  const TXBitmap& given = *bitmap;
+  if (typeid(given) != typeid(TXBitmap)) return;
   std::lock_guard lock(lock_);
   spare_ = std::move(bitmap);
 }

@@ -20,7 +20,7 @@ class TScriptedPrompt : public IPrompt {
     TMsgDlgType Type = TMsgDlgType::mtCustom;
     TMsgDlgButtons Buttons = 0;
     TMsgDlgBtn DefaultButton = TMsgDlgBtn(0);  // of MessageDlgDefault
-    std::optional<QPoint> TopLeft;             // of MessageDlgAt
+    std::optional<QPoint> TopLeft = std::nullopt;  // of MessageDlgAt
   };
 
   // Answers of MessageDlg in order; when empty: mrCancel if offered, else mrNo, else mrOk.

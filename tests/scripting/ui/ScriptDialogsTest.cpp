@@ -109,7 +109,9 @@ TEST(LogonDialog, EscapeAndTheCloseButtonCancelOnlyWhenAllowed) {
     dlg.show();
     dlg.close();
     EXPECT_EQ(dlg.isVisible(), !allowed);
-    if (!allowed) EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    if (!allowed) {
+      EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    }
     if (!allowed) {
       QTest::keyClick(dlg.PasswordEdit(), Qt::Key_Return);  // only OK ends it
       EXPECT_EQ(dlg.result(), QDialog::Accepted);
