@@ -18,6 +18,7 @@
 
 #include "foundation/ui/ScriptedPrompt.h"
 #include "testcontainer/TestContainerDlg.h"
+#include "tests/testcontainer/RegisteredFolder.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -26,19 +27,14 @@ namespace {
 
 class TContainerResults : public ::testing::Test {
  protected:
-  fs::path dir, oldCwd;
+  test::TRegisteredFolder folder;
+  fs::path dir;
   TScopedPrompt prompt;
   std::unique_ptr<CTestContainerDlg> dlg;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zyltcr" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    setenv("ZYL_COM_REGISTRY", (dir / "Registry.ini").c_str(), 1);
-    std::string cmd = std::string(ZYL_BINARY_DIR) + "/bin/zylregsvr " + ZYL_BINARY_DIR + "/lib/libZylOstrel.so > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(folder.Create("zyltcr"));
+    dir = folder.dir;
     fs::copy(fs::path(ZYL_SOURCE_DIR) / "samples" / "ZYLImage", dir / "sample", fs::copy_options::recursive);
     dlg = std::make_unique<CTestContainerDlg>(QString::fromStdString((dir / "sample" / "ZYLImage.vrk").string()));
     dlg->show();
@@ -46,9 +42,7 @@ class TContainerResults : public ::testing::Test {
   }
   void TearDown() override {
     dlg.reset();
-    fs::current_path(oldCwd);
-    unsetenv("ZYL_COM_REGISTRY");
-    fs::remove_all(dir);
+    folder.Remove();
   }
   template <class T>
   T* Find(const char* name) {

@@ -12,6 +12,7 @@
 #include "platform/com/ComRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "tests/support/RecordingEventSink.h"
+#include "tests/testcontainer/RegisteredFolder.h"
 
 using namespace zyl::com;
 using namespace zyl::ostrel;
@@ -21,21 +22,14 @@ namespace {
 
 class TLibrary : public ::testing::Test {
  protected:
-  fs::path dir, oldCwd;
+  zyl::test::TRegisteredFolder folder;
+  fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zyllib" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    setenv("ZYL_COM_REGISTRY", (dir / "Registry.ini").c_str(), 1);
-    std::string cmd = std::string(ZYL_BINARY_DIR) + "/bin/zylregsvr " + ZYL_BINARY_DIR + "/lib/libZylOstrel.so > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(folder.Create("zyllib"));
+    dir = folder.dir;
   }
   void TearDown() override {
-    fs::current_path(oldCwd);
-    unsetenv("ZYL_COM_REGISTRY");
-    fs::remove_all(dir);
+    folder.Remove();
   }
 };
 

@@ -34,6 +34,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/com/ComRegistry.h"
 #include "testcontainer/TestContainerDlg.h"
+#include "tests/testcontainer/RegisteredFolder.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -47,25 +48,18 @@ namespace {
 
 class TContainer : public ::testing::Test {
  protected:
-  fs::path dir, oldCwd;
+  test::TRegisteredFolder folder;
+  fs::path dir;
   TScopedPrompt prompt;
   std::unique_ptr<CTestContainerDlg> dlg;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zyltc" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    setenv("ZYL_COM_REGISTRY", (dir / "Registry.ini").c_str(), 1);
-    std::string cmd = std::string(ZYL_BINARY_DIR) + "/bin/zylregsvr " + ZYL_BINARY_DIR + "/lib/libZylOstrel.so > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(folder.Create("zyltc"));
+    dir = folder.dir;
   }
   void TearDown() override {
     dlg.reset();
-    fs::current_path(oldCwd);
-    unsetenv("ZYL_COM_REGISTRY");
-    fs::remove_all(dir);
+    folder.Remove();
   }
   void Open(const QString& config = "ZYLImage.vrk") {
     dlg = std::make_unique<CTestContainerDlg>(config);
