@@ -113,12 +113,28 @@ void convertRows(const HsiTables& tb, const void* rgb, void* out, int r0, int r1
 
 #if defined(__x86_64__)
 // The same eight pixels at a time: indices in vectors, the tables read by 32-bit gathers.
+
+// Table indices of eight BGRA pixels: hue at (r−g+255)·511 + (r−b+255), saturation at
+// (r+g+b)·256 + min, intensity at r+g+b.
+struct HsiIndices8 {
+  __m256i hue, saturation, sum;
+};
+__attribute__((target("avx2"))) static inline HsiIndices8 hsiIndices8(__m256i px) {
+  const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
+  const __m256i b = _mm256_and_si256(px, low);
+  const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
+  const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), low);
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
+  const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
+  const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
+  const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
+  return {_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2), _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn), sum};
+}
 __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB* src, uint8_t* dh, uint8_t* ds,
                                                   uint8_t* di, int cols) {
   const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
   const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
   const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
-  const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
   // Byte 0 of each 32-bit lane to the front of its 128-bit half, then both halves together.
   const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
@@ -128,16 +144,8 @@ __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB
   };
   int c = 0;
   for (; c + 8 <= cols; c += 8) {
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c));
-    const __m256i b = _mm256_and_si256(px, low);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), low);
-    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
-    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
-    const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
-    const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
-    const __m256i hidx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2);  // d1·511 + d2
-    const __m256i sidx = _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn);
+    const HsiIndices8 ix = hsiIndices8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c)));
+    const __m256i hidx = ix.hue, sidx = ix.saturation, sum = ix.sum;
     const __m256i hv = _mm256_i32gather_epi32(hueT, hidx, 1);
     const __m256i sv = _mm256_i32gather_epi32(satT, sidx, 1);
     const __m256i iv = _mm256_i32gather_epi32(intT, sum, 1);
@@ -153,20 +161,13 @@ __attribute__((target("avx2"))) int convertRowAvx2(const HsiTables& tb, const RG
   const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
   const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
   const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
-  const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
+  const __m256i low = _mm256_set1_epi32(0xFF);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int c = 0;
   for (; c + 8 <= cols; c += 8) {
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c));
-    const __m256i b = _mm256_and_si256(px, low);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), low);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), low);
-    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
-    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
-    const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
-    const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
-    const __m256i hidx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2);  // d1·511 + d2
-    const __m256i sidx = _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn);
+    const HsiIndices8 ix = hsiIndices8(px);
+    const __m256i hidx = ix.hue, sidx = ix.saturation, sum = ix.sum;
     const __m256i hv = _mm256_and_si256(_mm256_i32gather_epi32(hueT, hidx, 1), low);
     const __m256i sv = _mm256_and_si256(_mm256_i32gather_epi32(satT, sidx, 1), low);
     const __m256i iv = _mm256_and_si256(_mm256_i32gather_epi32(intT, sum, 1), low);
