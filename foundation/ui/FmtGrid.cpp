@@ -83,6 +83,20 @@ class TFmtGridModel : public QAbstractTableModel {
 
 namespace {
 
+// The owner's flags (single line, vertically centred, left-aligned unless it says otherwise) and
+// text of a cell; false when it shows none.  A failing callback shows "error" on the diagonal
+// only, which no header cell lies on.
+bool OwnerCellText(TFmtGrid* grid, int col, int row, int& flags, QString& text) {
+  flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+  try {
+    if (grid->OnCellFormat) grid->OnCellFormat(grid, col, row, flags);
+    return grid->OnGetCellText && grid->OnGetCellText(grid, col, row, text);
+  } catch (...) {
+    text = row == col ? QStringLiteral("error") : QString();
+    return row == col;
+  }
+}
+
 // Draws a cell's text 3 pixels inside its rectangle with the owner's flags.
 class TFmtGridDelegate : public QStyledItemDelegate {
  public:
@@ -94,18 +108,9 @@ class TFmtGridDelegate : public QStyledItemDelegate {
     opt.text.clear();
     opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
     const int col = index.column() + 1, row = index.row() + 1;
-    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    int flags = 0;
     QString text;
-    bool show = false;
-    try {
-      if (grid_->OnCellFormat) grid_->OnCellFormat(grid_, col, row, flags);
-      show = grid_->OnGetCellText && grid_->OnGetCellText(grid_, col, row, text);
-    } catch (...) {
-      // A failing callback shows "error" on the diagonal only.
-      show = row == col;
-      text = show ? QStringLiteral("error") : QString();
-    }
-    if (!show) return;
+    if (!OwnerCellText(grid_, col, row, flags, text)) return;
     p->save();
     p->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     p->drawText(opt.rect.adjusted(3, 3, -3, -3), flags, text);
@@ -139,16 +144,9 @@ class TFmtGridHeader : public QHeaderView {
     style()->drawControl(QStyle::CE_Header, &opt, p, this);
     const int col = orientation() == Qt::Horizontal ? section + 1 : 0;
     const int row = orientation() == Qt::Horizontal ? 0 : section + 1;
-    int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    int flags = 0;
     QString text;
-    bool show = false;
-    try {
-      if (grid_->OnCellFormat) grid_->OnCellFormat(grid_, col, row, flags);
-      show = grid_->OnGetCellText && grid_->OnGetCellText(grid_, col, row, text);
-    } catch (...) {
-      show = false;  // a header is never on the diagonal
-    }
-    if (!show || text.isEmpty()) return;
+    if (!OwnerCellText(grid_, col, row, flags, text) || text.isEmpty()) return;
     p->save();
     p->setClipRect(rect);  // the style's section drawing leaves no clip to draw in
     p->setPen(opt.palette.color(QPalette::ButtonText));
