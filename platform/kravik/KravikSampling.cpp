@@ -304,11 +304,18 @@ struct GridMapper {
   }
 
 #if KRAVIK_X86
+// Separate products and sums: gcc would otherwise fuse the intrinsics' multiplies and adds;
+// clang only contracts within one expression, which never spans two intrinsics.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KRAVIK_AVX2_UNFUSED __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
+#else
+#define KRAVIK_AVX2_UNFUSED __attribute__((target("avx2,fma")))
+#endif
   // q / d rounded as the division rounds it, with multiply-adds: y = q·(1/d) is within an ulp
   // of the quotient, a correction y + (q − d·y)·(1/d) takes it within half an ulp, and a second
   // one with the exact remainder gives the rounded quotient.  A vector with a lane where q·(1/d)
   // is not finite (where the remainder would be NaN) is divided.
-  __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) static __m256d divideFma(__m256d q, __m256d d, __m256d rd) {
+  KRAVIK_AVX2_UNFUSED static __m256d divideFma(__m256d q, __m256d d, __m256d rd) {
     __m256d y = _mm256_mul_pd(q, rd);
     y = _mm256_fmadd_pd(_mm256_fnmadd_pd(d, y, q), rd, y);
     y = _mm256_fmadd_pd(_mm256_fnmadd_pd(d, y, q), rd, y);
@@ -320,7 +327,7 @@ struct GridMapper {
 
   // The affine loop below four positions at a time; 0 when a local point is not finite.
   template <bool Fma>
-  __attribute__((target("avx2,fma"), optimize("fp-contract=off"))) int rowAffineAvx2(double ax, double bx, int n, float* xr, float* yr) const {
+  KRAVIK_AVX2_UNFUSED int rowAffineAvx2(double ax, double bx, int n, float* xr, float* yr) const {
     const bool divide = inv[8] != 0.0 && inv[8] != 1.0;
     const __m256d vax = _mm256_set1_pd(ax), vbx = _mm256_set1_pd(bx), a3 = _mm256_set1_pd(a[3]),
                   a4 = _mm256_set1_pd(a[4]), a6 = _mm256_set1_pd(a[6]), a7 = _mm256_set1_pd(a[7]);
