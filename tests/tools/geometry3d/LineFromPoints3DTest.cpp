@@ -119,6 +119,16 @@ TEST_F(LineFromPoints3DTest, LineAlongZHasAFrameWithYAlongY) {
     ASSERT_TRUE(t->ReferenceValid);
     EXPECT_TRUE(Near3(Line(*t, "YAxis").d, {0, 1, 0}, 1e-3));
   }
+  // Behind a Reference whose image sees the frame's XY plane edge-on.
+  src->Pose = PoseOf({0, 0, 90}, {10, 0, 50});
+  src->P[0] = {0, 0, 100};
+  src->P[1] = {0, 0, 104};
+  t->SetReference(src);
+  Run();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  // Along z of the incoming frame too; Y is that frame's y axis, (−1, 0, 0) globally.
+  EXPECT_TRUE(Near3(FromOwn(*t, {4, 0, 0}), {0, 0, 104}));
+  EXPECT_TRUE(Near3(FromOwn(*t, {0, 1, 0}), {-1, 0, 100}));
 }
 
 TEST_F(LineFromPoints3DTest, LinkedAxisLengthAndEndPointLinks) {
