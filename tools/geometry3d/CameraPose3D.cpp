@@ -194,10 +194,10 @@ bool TCameraPose3D::Core() {
                    !(MinValidPointsActive->Value() && static_cast<int>(image.size()) < MinValidPoints->Value());
         if (accepted && HaveInitialPose->Value()) {
           const float dt[3] = {dT.x, dT.y, dT.z}, dr[3] = {dR.x, dR.y, dR.z};
-          // Both limits in the units shown: the translation's and degrees.
+          const double unit = RotationLimitsInRadians() ? kDegToRad : 1;
           for (int i = 0; i < 3; ++i) {
             if (MaxDTActive[i]->Value() && std::fabs(dt[i]) > MaxDT[i]->Value()) accepted = false;
-            if (MaxDRActive[i]->Value() && std::fabs(dr[i]) > MaxDR[i]->Value()) accepted = false;
+            if (MaxDRActive[i]->Value() && std::fabs(dr[i]) * unit > MaxDR[i]->Value()) accepted = false;
           }
         }
       }

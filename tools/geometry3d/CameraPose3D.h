@@ -59,6 +59,8 @@ class TCameraPose3D : public TGeometry3DTool {
   virtual bool ChecksSolverSuccess() const { return false; }
   // TMonoPose3D: the object pose (the inverse) is reported.
   virtual bool ReportsObjectPose() const { return false; }
+  // TMonoPose3D: the rotation limits are radians (the "dR" result stays in degrees).
+  virtual bool RotationLimitsInRadians() const { return false; }
 };
 
 class TMonoPose3D : public TCameraPose3D {
@@ -74,6 +76,7 @@ class TMonoPose3D : public TCameraPose3D {
   int SolverDecimals() const override { return 9; }
   bool ChecksSolverSuccess() const override { return true; }
   bool ReportsObjectPose() const override;
+  bool RotationLimitsInRadians() const override { return true; }
 };
 
 }  // namespace zyl

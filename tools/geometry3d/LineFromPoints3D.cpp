@@ -28,9 +28,11 @@ bool TLineFromPoints3D::Core() {
   if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) return InvalidInput();
   const Lin3f L = Lin3fFromPoints(p1, p2);
   const XYZf X = UnitXYZf(L.d);
-  const XYZf Y = UnitXYZf(CrossXYZf({0, 0, 1}, X));
+  XYZf Y = UnitXYZf(CrossXYZf({0, 0, 1}, X));
+  // A line along z has no horizontal normal: Y is the y axis, the limit of a line tilted
+  // towards x.
+  if (DotXYZf(Y, Y) == 0) Y = {0, 1, 0};
   const XYZf Z = UnitXYZf(CrossXYZf(X, Y));
-  // A line along z leaves Y undetermined: no frame.
   if (!SetOwnFrame(AxesRows(X, Y, Z), p1)) return InvalidInput();
   PublishLineEx("Line", L);
   DrawPoint(p1, "Point1");

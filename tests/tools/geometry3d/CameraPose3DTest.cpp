@@ -226,6 +226,36 @@ TEST_F(CameraPose3DTest, LimitsAgainstTheInitialPoseAndTheFallback) {
   EXPECT_TRUE(t->ReferenceValid);
 }
 
+// The same rotation limit is degrees for the camera pose and radians for the mono pose.
+TEST_F(CameraPose3DTest, RotationLimitsAreDegreesOrRadiansByTool) {
+  See(solid, truth);
+  struct Case {
+    bool mono;
+    float initialX, limit;
+    bool accepted;
+  } cases[] = {
+      {false, 14, 1, false},     // 2 degrees over a limit of 1 degree
+      {true, 14, 1, true},       // 2 degrees (0.035 rad) under a limit of 1 rad
+      {true, 14, 0.03f, false},  // 0.035 rad over 0.03 rad
+      {true, 13.5f, 0.03f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mono ? "mono " : "camera ") + std::to_string(c.limit));
+    if (TCustomCheckerTool* old = list.FindTool("Pose")) list.DeleteTool(list.IndexOf(old));
+    TCameraPose3D* t = c.mono ? AddPose<TMonoPose3D>(solid) : AddPose<TCameraPose3D>(solid);
+    if (auto* m = dynamic_cast<TMonoPose3D*>(t)) m->ReportedPose->Constant = 0;
+    t->HaveInitialPose->Constant = true;
+    t->InitialTranslation = PoseOrigin(truth);
+    t->InitialRotation = RotationM33fXYZ(DegToRadXYZf({c.initialX, -8, 25}), false);
+    t->MaxDRActive[0]->Constant = true;
+    t->MaxDR[0]->Constant = c.limit;
+    Run();
+    EXPECT_NEAR(Point(*t, "dR").x, c.initialX - 12, 0.05);  // degrees in both
+    EXPECT_EQ(t->ReferenceValid, c.accepted);
+    EXPECT_EQ(Float(*t, "PoseOK"), c.accepted ? 1 : 0);
+  }
+}
+
 TEST_F(CameraPose3DTest, TooFewPairsOrNoCameraOriginLeaveTheToolInvalid) {
   See(solid, truth);
   auto* t = AddPose<TCameraPose3D>(solid);

@@ -70,7 +70,6 @@ TEST_F(LineFromPoints3DTest, DegenerateInputsFailWithoutResults) {
     const char* status;
   } cases[] = {
       {"equal points", {1, 2, 3}, {1, 2, 3}, true, true, "Invalid input parameter"},
-      {"a line along z has no frame", {1, 2, 3}, {1, 2, 9}, true, true, "Invalid input parameter"},
       {"unassigned source values", {0, 0, 0}, {1, 0, 0}, false, true, "Invalid input parameter"},
       {"failed source", {0, 0, 0}, {1, 0, 0}, true, false, ""},
       {"a coordinate that is not a number", {0, kNaN, 0}, {1, 0, 0}, true, true, "Invalid input parameter"},
@@ -95,6 +94,41 @@ TEST_F(LineFromPoints3DTest, DegenerateInputsFailWithoutResults) {
   src->P[1] = {1.0001f, 2, 3};
   Run();
   EXPECT_TRUE(t->ReferenceValid) << Status(*t);
+}
+
+// A line along z is a line: published, with Y along the y axis and Z = X × Y, up or down.
+TEST_F(LineFromPoints3DTest, LineAlongZHasAFrameWithYAlongY) {
+  TLineFromPoints3D* t = AddLine();
+  for (const float dz : {6.0f, -6.0f}) {
+    SCOPED_TRACE(dz);
+    src->P[0] = {1, 2, 3};
+    src->P[1] = {1, 2, 3 + dz};
+    Run();
+    ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+    EXPECT_EQ(t->State(), toolstate::Executed);
+    EXPECT_NEAR(t->GetResultFloat("Line_v_z"), dz, 1e-5);
+    EXPECT_NEAR(t->GetResultFloat("Line_Length"), 6, 1e-5);
+    const float s = dz > 0 ? 1.0f : -1.0f;
+    EXPECT_TRUE(Near3(Line(*t, "XAxis").d, {0, 0, s}));
+    EXPECT_TRUE(Near3(Line(*t, "YAxis").d, {0, 1, 0}));
+    EXPECT_TRUE(Near3(Line(*t, "ZAxis").d, {-s, 0, 0}));
+    EXPECT_TRUE(Near3(FromOwn(*t, {0, 1, 0}), {1, 3, 3}));
+    // The limit of a line tilted slightly towards x.
+    src->P[1] = {1.001f, 2, 3 + dz};
+    Run();
+    ASSERT_TRUE(t->ReferenceValid);
+    EXPECT_TRUE(Near3(Line(*t, "YAxis").d, {0, 1, 0}, 1e-3));
+  }
+  // Behind a Reference whose image sees the frame's XY plane edge-on.
+  src->Pose = PoseOf({0, 0, 90}, {10, 0, 50});
+  src->P[0] = {0, 0, 100};
+  src->P[1] = {0, 0, 104};
+  t->SetReference(src);
+  Run();
+  ASSERT_TRUE(t->ReferenceValid) << Status(*t);
+  // Along z of the incoming frame too; Y is that frame's y axis, (−1, 0, 0) globally.
+  EXPECT_TRUE(Near3(FromOwn(*t, {4, 0, 0}), {0, 0, 104}));
+  EXPECT_TRUE(Near3(FromOwn(*t, {0, 1, 0}), {-1, 0, 100}));
 }
 
 TEST_F(LineFromPoints3DTest, LinkedAxisLengthAndEndPointLinks) {
