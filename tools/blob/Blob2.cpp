@@ -157,14 +157,14 @@ bool TBlob2::Core(void* image, XYf& marker) {
     SetStatusText("No non-empty polygons defined");
     return false;
   }
-  // the axes of the first polygon
-  {
+  // the axes of the first polygon, or of every one while the frame shows the polygons
+  for (size_t j = 0; j < (AxesForEveryPolygon() ? rois.size() : 1); ++j) {
     XYf c;
-    kravik::_polygonCenterOfGravity2f(state, rois[0], &c);
-    const XYf* p = kravik::vecData<XYf>(rois[0]);
-    const double a = kravik::vecLen(rois[0]) > 1 ? std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) : 0;
+    kravik::_polygonCenterOfGravity2f(state, rois[j], &c);
+    const XYf* p = kravik::vecData<XYf>(rois[j]);
+    const double a = kravik::vecLen(rois[j]) > 1 ? std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) : 0;
     const M33f system = MulM33f3(GetReferenceSystem(), TranslationM33f(-c.x, -c.y), RotationM33f(-a));
-    DrawAxesOf(system, "CenterAxes.1", -3, 30);
+    DrawAxesOf(system, "CenterAxes." + std::to_string(j + 1), -3, 30);
   }
   void* roi = blob::UnionPolygonBlobs(state, rois, space);
   if (!roi || kravik::_errStr(state)) return false;

@@ -246,14 +246,15 @@ bool TBlob3::Pass(void* image) {
       return false;
     }
   }
-  // axes of the first ROI polygon
-  {
+  // axes of the first ROI polygon, or of every one while the frame shows the polygons
+  for (size_t j = 0; j < (AxesForEveryPolygon() ? rois.size() : 1); ++j) {
     XYf c;
-    kravik::_polygonCenterOfGravity2f(state, rois[0], &c);
+    kravik::_polygonCenterOfGravity2f(state, rois[j], &c);
     const XYf cl = PixToLocalPoint(*this, state, XYf{c.x * m, c.y * m});
-    const XYf* p = kravik::vecData<XYf>(rois[0]);
-    const double a = kravik::vecLen(rois[0]) > 1 ? -std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) : 0;
-    DrawAxesOf(MulM33f3(GetReferenceSystem(), TranslationM33f(-cl.x, -cl.y), RotationM33f(a)), "CenterAxes.1", -3, 30);
+    const XYf* p = kravik::vecData<XYf>(rois[j]);
+    const double a = kravik::vecLen(rois[j]) > 1 ? -std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) : 0;
+    DrawAxesOf(MulM33f3(GetReferenceSystem(), TranslationM33f(-cl.x, -cl.y), RotationM33f(a)),
+               "CenterAxes." + std::to_string(j + 1), -3, 30);
   }
   void* roi = blob::UnionPolygonBlobs(state, rois, space);
   if (!roi || kravik::_errStr(state)) return false;

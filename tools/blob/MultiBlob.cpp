@@ -215,11 +215,14 @@ bool TMultiBlob::Pass(void* image) {
       active[static_cast<size_t>(i)] = true;
       ++activeCount;
     }
-  // axes of the first entry
-  if (active[0] && polygons[0].size() >= 2) {
-    const XYf p0 = polygons[0][0], p1 = polygons[0][1];
+  // axes of the first entry, or of every entry while the frame shows the polygons
+  for (int i = 0; i < (AxesForEveryPolygon() ? n : 1); ++i) {
+    const XYfArr& q = polygons[static_cast<size_t>(i)];
+    if (!active[static_cast<size_t>(i)] || q.size() < 2) continue;
+    const XYf p0 = q[0], p1 = q[1];
     const double a = std::atan2(p1.y - p0.y, p1.x - p0.x);
-    DrawAxesOf(MulM33f3(GetReferenceSystem(), TranslationM33f(-p0.x, -p0.y), RotationM33f(-a)), "CenterAxes.1", 30, -3);
+    DrawAxesOf(MulM33f3(GetReferenceSystem(), TranslationM33f(-p0.x, -p0.y), RotationM33f(-a)),
+               "CenterAxes." + std::to_string(i + 1), 30, -3);
   }
   if (ContainedAsHoles) {
     std::vector<Box2f> box(static_cast<size_t>(n));

@@ -105,6 +105,9 @@ class TPolygonBlobTool : public TVisualCheckerTool {
   // Whether a "SET" with OBJECT=ROI goes to the open frame's editor: on its "Polygons" sheet,
   // with a VALUE.
   virtual bool FramePastesRoi(const TZylCmd& cmd) const;
+  // Every ROI polygon gets its axes while the open frame shows its "Polygons" sheet; else the
+  // first only.
+  bool AxesForEveryPolygon() const { return RoiFrame && RoiFrame->PolygonsPageShowing(); }
   // The 1-based NUMBER of a command, in 1 … high (no upper bound for high 0); reports and
   // answers false when it is no integer or out of range.
   bool CommandNumber(TZylCmd& cmd, int high, int& number);

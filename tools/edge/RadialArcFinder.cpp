@@ -141,8 +141,9 @@ void TRadialArcFinder::WriteConfig(IXInifile& store, const std::string& section)
 bool TRadialArcFinder::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
   if (IsSetCenterCmd(cmd)) return SetDynCenter(cmd, *Center->X, *Center->Y, Sector);
   if (IsGetCenterCmd(cmd)) return ReplyDynCenter(cmd, *Center->X, *Center->Y, *Sector, answer);
-  const XYf c = Center->Value();
-  if (ReplyRoiCenteredLine(cmd, c.x, c.y, (InnerRange->Value() + OuterRange->Value()) / 2, Sector->Value(), answer))
+  // the stored constants, also where a setting is linked
+  if (ReplyRoiCenteredLine(cmd, Center->X->Constant, Center->Y->Constant,
+                           (InnerRange->Constant + OuterRange->Constant) / 2, Sector->Constant, answer))
     return true;
   if (IsSetRoiCmd(cmd)) {
     if (ConfigFrameOpen && OnPasteRoi) {
@@ -377,7 +378,10 @@ bool TRadialArcFinder::Search(void* image) {
     }
     if (shown) {
       const int m = mode == 1 ? 1 : pol == 0 ? 1 : pol == 1 ? 0 : 2;
-      ProfileChart->SetThreshold(m, lastThreshold);
+      if (mode != 1 && MaxThresholdActive->Value())
+        ProfileChart->SetThresholds(m, lastThreshold, MaxThreshold->Value());
+      else
+        ProfileChart->SetThreshold(m, lastThreshold);
     }
     sbar /= n;
     pass.Pixels = edge::MapPointsOrEach(*this, state, pass.Points, LocalToPixXYfArr, LocalToPixPoint);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "checker/RoiCommands.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
 #include "foundation/ZylCmd.h"
@@ -132,6 +133,55 @@ TEST_F(RadialArcFinderTest, CommandsAndOlderConfigurations) {
   EXPECT_FLOAT_EQ(g->OuterRange->Constant, 60);
   EXPECT_FALSE(store.ValueExists("T", "Range"));
   EXPECT_FALSE(store.ValueExists("T", "GoodFraction"));
+}
+
+// The samples dialog draws the maximum threshold while it is active, in peak mode.
+TEST_F(RadialArcFinderTest, SamplesShowTheActiveMaximumThreshold) {
+  struct Chart : edge::IProfileChart {
+    void ClearSeries() override { singles = 0, maxima.clear(); }
+    void SetMode(int) override {}
+    void AddProfile(const std::vector<float>&, const std::string&, double) override {}
+    void SetThreshold(int, double) override { ++singles; }
+    void SetThresholds(int, double, double maximum) override { maxima.push_back(maximum); }
+    int singles = 0;
+    std::vector<double> maxima;
+  } chart;
+  void* img = Disc(XYf{100, 100}, 40);
+  f->ProfileChart = &chart;
+  f->MaxThreshold->Constant = 140;
+  f->Execute(img);
+  EXPECT_EQ(chart.singles, 1);
+  EXPECT_TRUE(chart.maxima.empty());
+  f->MaxThresholdActive->Constant = true;
+  f->Execute(img);
+  EXPECT_EQ(chart.singles, 0);
+  EXPECT_EQ(chart.maxima, std::vector<double>{140});
+  f->EdgeMode->Constant = 1;  // threshold mode: one threshold
+  f->Execute(img);
+  EXPECT_EQ(chart.singles, 1);
+  EXPECT_TRUE(chart.maxima.empty());
+  f->ProfileChart = nullptr;
+}
+
+// "GET" of the ROI answers the stored constants, also of linked settings.
+TEST_F(RadialArcFinderTest, GetRoiAnswersTheConstants) {
+  auto* source = Add<TRadialArcFinder>("TRadialArcFinder", "Src");
+  ASSERT_TRUE(source);
+  source->SetFloatValue("Radius", 500);
+  TVectorItem* link = source->Results().FindItem("Radius");
+  ASSERT_TRUE(link);
+  f->Sector->Constant = 0;
+  f->InnerRange->Constant = 20;
+  f->OuterRange->Constant = 60;
+  f->OuterRange->SetLinkedItem(link);
+  ASSERT_NE(f->OuterRange->Value(), f->OuterRange->Constant);
+  std::string answer;
+  TZylCmd get("GET;OBJECT=ROI");
+  ASSERT_TRUE(f->ExecuteCmd(get, answer));
+  // a line of length (20 + 60) / 2 at angle 0 whose middle is the centre
+  std::string expected;
+  ASSERT_TRUE(ReplyRoiCenteredLine(get, 100, 100, 40, 0, expected));
+  EXPECT_EQ(answer, expected);
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ void TMultiArcFinderConfig::ToolToControls(TCustomCheckerTool& tool) {
   StrArrEdit->SetDefaultTraceEnabled(false);
   StrArrEdit->SetDefaultMatchEnabled(false);
   StrArrEdit->SetGridVisible(true);  // the tool keeps the grid definition
+  StrArrEdit->SetDecimals(0);
   StrArrEdit->UpdateLayout();
   t.OnPasteToActive = [this](const std::string&) { return StrArrEdit->PasteToActive(); };
   SetEditFloat(eSectorA, t.Sector);

@@ -9,19 +9,25 @@
 #include <QTabWidget>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include <opencv2/core.hpp>
+
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "checker/ui/PolygonListEdit.h"
+#include "foundation/ArrBinding.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/ScriptedPrompt.h"
+#include "platform/kravik/KravikCv.h"
+#include "platform/kravik/KravikTypes.h"
 #include "tools/blob/BlobToolsRegistration.h"
 #include "tools/blob/PolygonBlobTool.h"
 #include "tools/blob/ui/Blob1Config.h"
@@ -288,6 +294,45 @@ TEST_P(PolygonRoiPageTest, FileButtonsWorkOnTheEditorsList) {
   ASSERT_EQ(prompt->Messages().size(), 1u);
   EXPECT_TRUE(prompt->Messages()[0].contains("Error reading file: "));
   EXPECT_EQ(editor->Polygons().Count(), 2);  // the list stays
+}
+
+// The polygons' axes: every polygon's while the "Polygons" sheet shows, else the first's only.
+TEST_P(PolygonRoiPageTest, EveryPolygonHasItsAxesWhileThePolygonsSheetShows) {
+  if (std::string(GetParam()) == "TMultiIntensity") GTEST_SKIP() << "draws no polygon axes";
+  tool->Polygons.SetPolygonsText("[(5;5)(5;25)(25;25)(25;5)][(30;30)(30;50)(50;50)(50;30)][(5;35)(5;55)(25;45)]");
+  frame->ToolToControls(*tool);
+  cv::Mat img(60, 60, CV_8U, cv::Scalar(0));
+  void* image = kravik::matToArr(GlobalArrState, img, kravik::t::uint8);
+  kravik::_unchainArr(GlobalArrState, image);
+  auto axesDrawn = [&] {
+    TOverlay* o = tool->Overlay();
+    o->Clear();
+    tool->Execute(image);
+    std::vector<std::string> names;
+    for (int i = 0; i < o->GetCount(); ++i)
+      if (o->GetItem(i)->name.rfind("CenterAxes.", 0) == 0) names.push_back(o->GetItem(i)->name);
+    return names;
+  };
+  const std::vector<std::string> all{"CenterAxes.1", "CenterAxes.2", "CenterAxes.3"}, first{"CenterAxes.1"};
+  QTabBar* pages = frame->PageControl()->tabBar();
+  const int setup = frame->PageControl()->indexOf(W<QWidget>("tsSetup"));
+  frame->PageControl()->setCurrentIndex(setup == 0 ? 1 : 0);
+  EXPECT_EQ(axesDrawn(), first);
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(setup).center());
+  ASSERT_EQ(pcROI->currentWidget(), W<QWidget>("tsROIPolys"));
+  EXPECT_EQ(axesDrawn(), all);
+  QTabBar* sheets = pcROI->tabBar();
+  QTest::mouseClick(sheets, Qt::LeftButton, {}, sheets->tabRect(1).center());
+  ASSERT_EQ(pcROI->currentWidget(), W<QWidget>("tsAdd"));
+  EXPECT_EQ(axesDrawn(), first);
+  QTest::mouseClick(sheets, Qt::LeftButton, {}, sheets->tabRect(0).center());
+  EXPECT_EQ(axesDrawn(), all);
+  // another page of the frame, and no frame at all: the first only
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(setup == 0 ? 1 : 0).center());
+  EXPECT_EQ(axesDrawn(), first);
+  frame.reset();
+  EXPECT_EQ(axesDrawn(), first);
+  kravik::_delArr(GlobalArrState, image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PolygonRoiPageTest,

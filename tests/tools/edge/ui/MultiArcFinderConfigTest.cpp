@@ -166,5 +166,25 @@ TEST_F(MultiArcFinderConfigTest, SetRoiWhileOpenPlacesTheActivePolygonFromTheCli
   EXPECT_EQ(tool->Polygons().GetPolygonText(0), placed.GetPolygonText(0));
 }
 
+// The centres are whole pixels: the editor shows and takes its points with 0 decimals.
+TEST_F(MultiArcFinderConfigTest, CentreEditorWritesWholeNumbers) {
+  tool->Polygons().SetPolygonText(0, "[(10.4;20.6)(50;10)]");
+  Open();
+  EXPECT_EQ(Find<TStrArrEdit4>("StrArrEdit")->Decimals(), 0);
+  auto* memo = Find<QPlainTextEdit>("mSingleVec");
+  EXPECT_EQ(memo->toPlainText(), "[(10;21)(50;10)]");
+  memo->setFocus();
+  memo->selectAll();
+  QTest::keyClicks(memo, "[(12.7;30.2)(40.4;41.6)]");
+  frame->ValidateControls();
+  frame->ControlsToTool();
+  const XYfArr p = tool->Polygons().GetPoints(0);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_FLOAT_EQ(p[0].x, 13);
+  EXPECT_FLOAT_EQ(p[0].y, 30);
+  EXPECT_FLOAT_EQ(p[1].x, 40);
+  EXPECT_FLOAT_EQ(p[1].y, 42);
+}
+
 }  // namespace
 }  // namespace zyl
