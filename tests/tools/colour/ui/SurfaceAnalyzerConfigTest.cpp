@@ -341,5 +341,21 @@ TEST_F(SurfaceAnalyzerConfigTest, BlobReferencesFromTheRun) {
   EXPECT_EQ(test::TColourFixture::Text(sa, "ClassName[1]"), "Half");
 }
 
+TEST_F(SurfaceAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteAngle) {
+  // the dialog shows the region page before the settings arrive: the preview of a turned box
+  // on the clipboard is drawn turned once "Paste angle" is set from the tool
+  frame.reset();
+  sa->PasteAngle = true;
+  QApplication::clipboard()->setText(test::kTurnedBox);
+  QApplication::processEvents();
+  frame = test::OpenAsTheDialogDoes<TSurfaceAnalyzerConfig>(*sa, "tsSetup");
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(Find<QCheckBox>("cbPasteAngle")->isChecked());
+  TOverlayPolygon* preview = test::OverlayPolygon(*sa, "PasteROI");
+  ASSERT_TRUE(preview);
+  EXPECT_GT(preview->vertices.size(), 3u);
+  EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
+}
+
 }  // namespace
 }  // namespace zyl
