@@ -175,6 +175,24 @@ TEST_F(SurfaceAnalyzerConfigTest, IdenticalReferencesAndEqualDistances) {
   EXPECT_EQ(Column(cell).mid(0, 3), (QStringList{"Measured", "Blue.000", "Aqua.zz"}));
 }
 
+// Separations under both thresholds warn on the row even where no worst reference is marked:
+// a class of one reference counts 100 dB, under thresholds of 150.
+TEST_F(SurfaceAnalyzerConfigTest, ThresholdsAboveAHundredWarnOnClassesOfOneReference) {
+  ShowPage("tsReferenceSeparation");
+  QTreeWidget* sep = Find<QTreeWidget>("lvColorSeparation");
+  auto icon = [sep](int row) { return sep->topLevelItem(row)->icon(0).pixmap(16).toImage(); };
+  const QImage warning = RowIcon(TRowIcon::Warning).pixmap(16).toImage();
+  ASSERT_EQ(Column(sep), (QStringList{"Blue", "Red"}));
+  EXPECT_NE(icon(0), warning);
+  Type("eColorMidSepThresh", "150");
+  Type("eColorCloseSepThresh", "150");
+  Apply();
+  ASSERT_EQ(sep->topLevelItem(0)->text(4), "--");
+  EXPECT_EQ(icon(0), warning);
+  EXPECT_EQ(icon(1), warning);
+  EXPECT_FALSE(frame->EditedColors().Find("Blue")->HasWarning());  // no reference to mark
+}
+
 TEST_F(SurfaceAnalyzerConfigTest, TeachingListsSwitchesAndApply) {
   // names are checked; a new colour is enabled, active, code 1
   p->Inputs = {QString("Red"), QString("Green")};
