@@ -21,6 +21,7 @@
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
+#include "foundation/ui/SharedDialogs.h"
 
 namespace zyl {
 
@@ -329,14 +330,9 @@ void TClassificatonSetupView::SetParameterWeight() {
   const std::vector<int> sel = SelectedRows();
   if (!classification_ || sel.empty()) return;
   TClassificationSetup& s = classification_->Setup;
-  QString text = FloatToStrRounded(15, s.GetParameter(sel[0])->ParamWeight);
-  if (!ZylPrompt().InputQuery("Set parameter weight", "Value", text, this)) return;
-  double v;
-  try {
-    v = StrToFloatLocal(text);
-  } catch (const std::exception&) {
-    return;  // no number: the weights stay
-  }
+  double v = s.GetParameter(sel[0])->ParamWeight;
+  // cancelled, or no number: the weights stay
+  if (!InputFloatValue("Set parameter weight", "Value", v, this)) return;
   for (int r : sel) s.GetParameter(r)->ParamWeight = v;
   SetupChanged();
 }

@@ -251,6 +251,7 @@ void TColorAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   SetEditSingle(eAngle, t.Angle);
   cbPasteAngle->setChecked(t.PasteAngle);
   RegionKind = t.PasteAngle ? 1 : 0;
+  ShowPasteRoiPreview();  // as a click on "Paste angle" does
   Measure.ToControls(t.Measure);
   cbActiveMinDistance->setChecked(t.Distance.ActiveMin);
   eMinDistance->setText(FloatText(t.Distance.Min, 3));

@@ -317,7 +317,7 @@ void TMatcherFrame<ToolT, List>::UpdateActions() {
   ToolT* t = Matcher();
   aDelClass->setEnabled(c);
   aRenClass->setEnabled(c);
-  aSetCode->setEnabled(c);
+  // "Set code" stays enabled: its command acts on a selected class only
   aAddRef->setEnabled(pick || (c && t && t->Patch()));
   lPaste->setVisible(pick);
   aDelRef->setEnabled(r);

@@ -452,6 +452,7 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   }
   cbPasteAngle->setChecked(t.PasteAngle);
   RegionKind = t.PasteAngle ? 1 : 0;
+  ShowPasteRoiPreview();  // as a click on "Paste angle" does
   eGridSizeX->setText(FloatText(t.GridSize.x, 3));
   eGridSizeY->setText(FloatText(t.GridSize.y, 3));
   eGridRows->setText(QString::number(t.GridCount.x));

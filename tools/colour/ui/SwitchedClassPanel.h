@@ -114,7 +114,10 @@ class TSwitchedClassPanel : public QWidget {
 // reference of a class whose separations both fall under the thresholds gets its warning.
 // `counted(class)` says which classes count; `distance(a, b)` compares two references.  With
 // `spreadNeeded` a reference is the worst only when its mean internal distance is above 0 (so
-// identical references leave no worst one); else any reference with a mean can be.
+// identical references leave no worst one), and a row whose separations (100 without a worst
+// reference or a closest class) fall under both thresholds shows the warning even without a
+// worst reference; else any reference with a mean can be the worst, and only a row with one
+// shows the warning.
 template <class List, class Counted, class Distance>
 void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance distance, double midThresh,
                         double closeThresh, bool spreadNeeded = false) {
@@ -176,8 +179,8 @@ void FillSeparationList(QTreeWidget* lv, List& list, Counted counted, Distance d
       item->setText(5, "--");
     }
     TRowIcon icon = TRowIcon::Good;
-    if (mid < midThresh && mnDb < closeThresh && worst) {
-      worst->Warning = true;
+    if (mid < midThresh && mnDb < closeThresh && (worst || spreadNeeded)) {
+      if (worst) worst->Warning = true;
       icon = TRowIcon::Warning;
     } else if (!c->Active) {
       icon = TRowIcon::Inactive;

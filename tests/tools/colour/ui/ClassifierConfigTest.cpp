@@ -266,5 +266,34 @@ TEST_F(ClassifierConfigTest, ParameterSetupEdits) {
   EXPECT_EQ(c->Model().Setup.Count(), 1);
 }
 
+// Confirms every input box as it was preset, and keeps the preset texts.
+class TConfirmingPrompt : public TScriptedPrompt {
+ public:
+  QStringList Presets;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent) override {
+    TScriptedPrompt::InputQuery(caption, prompt, value, parent);
+    Presets << value;
+    return true;
+  }
+};
+
+TEST_F(ClassifierConfigTest, TheWeightInputStartsWithTheWeightAsItIs) {
+  ShowPage("tsClassification");
+  QTreeWidget* lv = Find<QTreeWidget>("lv", frame->tsClassification);
+  Edited().Setup.GetParameter(0)->ParamWeight = 2.5e-20;
+  Edited().Setup.GetParameter(1)->ParamWeight = 3;
+  frame->ClassificatonSetupView->Update();
+  lv->selectAll();
+  auto* confirming = new TConfirmingPrompt;
+  std::unique_ptr<IPrompt> scripted = SetZylPrompt(std::unique_ptr<IPrompt>(confirming));
+  ClickTool(frame->tsClassification, "tbParameterWeight");
+  const QStringList presets = confirming->Presets;
+  SetZylPrompt(std::move(scripted));
+  EXPECT_EQ(presets, QStringList{"2.5e-20"});
+  // confirmed unchanged: every selected parameter takes the first one's weight, not 0
+  EXPECT_EQ(Edited().Setup.GetParameter(0)->ParamWeight, 2.5e-20);
+  EXPECT_EQ(Edited().Setup.GetParameter(1)->ParamWeight, 2.5e-20);
+}
+
 }  // namespace
 }  // namespace zyl

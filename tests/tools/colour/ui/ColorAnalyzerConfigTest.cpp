@@ -16,6 +16,7 @@
 #include "tools/colour/ColourToolsRegistration.h"
 #include "tools/colour/ui/ClassifierConfig.h"
 #include "tools/colour/ui/ColorAnalyzerConfig.h"
+#include "views/Overlay.h"
 #include "views/OverlayImage.h"
 
 namespace zyl {
@@ -200,6 +201,22 @@ TEST_F(ColorAnalyzerConfigTest, APickCellOfEditsThatAreNoNumber) {
   EXPECT_EQ(Column(refs), (QStringList{"000", "001"}));
   EXPECT_EQ(Text("HRefBmpLabel"), "10");
   EXPECT_EQ(Text("WRefBmpLabel"), "10");
+}
+
+TEST_F(ColorAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteAngle) {
+  // the dialog shows the region page before the settings arrive: the preview of a turned box
+  // on the clipboard is drawn turned once "Paste angle" is set from the tool
+  frame.reset();
+  ca->PasteAngle = true;
+  QApplication::clipboard()->setText(test::kTurnedBox);
+  QApplication::processEvents();
+  frame = test::OpenAsTheDialogDoes<TColorAnalyzerConfig>(*ca, "tsSetup");
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(Find<QCheckBox>("cbPasteAngle")->isChecked());
+  TOverlayPolygon* preview = test::OverlayPolygon(*ca, "PasteROI");
+  ASSERT_TRUE(preview);
+  EXPECT_GT(preview->vertices.size(), 3u);
+  EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
 }
 
 }  // namespace

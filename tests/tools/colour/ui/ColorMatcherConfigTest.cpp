@@ -181,6 +181,13 @@ TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {
   ClickTool(frame.get(), "tbDelColor");
   EXPECT_EQ(colors->topLevelItemCount(), 0);
   EXPECT_EQ(refs->topLevelItemCount(), 0);
+  // without a colour only the selection's actions are off; "Set code" stays on and asks nothing
+  EXPECT_FALSE(Find<QAction>("aDelColor")->isEnabled());
+  EXPECT_FALSE(Find<QAction>("aRenColor")->isEnabled());
+  ASSERT_TRUE(Find<QAction>("aSetCode")->isEnabled());
+  const size_t asked = p->Records.size();
+  Find<QAction>("aSetCode")->trigger();
+  EXPECT_EQ(p->Records.size(), asked);
 }
 
 }  // namespace

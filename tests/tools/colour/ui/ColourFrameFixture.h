@@ -8,12 +8,19 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "checker/CheckerClassList.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "support/FrameTester.h"
+#include "views/Overlay.h"
 
 namespace zyl::test {
 
@@ -56,6 +63,38 @@ inline QStringList Column(QTreeWidget* tree, int column = 0) {
   for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(column);
   return out;
 }
+
+// The tool's frame opened as the configuration dialog opens it: the page `page` is shown before
+// the tool's settings reach the controls.
+template <class F>
+std::unique_ptr<F> OpenAsTheDialogDoes(TCustomCheckerTool& tool, const char* page) {
+  std::unique_ptr<F> frame(qobject_cast<F*>(CheckerClassList().FindConfigFrameFor(tool)(tool, nullptr)));
+  if (!frame) return frame;
+  QTabWidget* pages = frame->PageControl();
+  pages->setCurrentIndex(pages->indexOf(FindIn<QWidget>(frame.get(), page)));
+  frame->ToolToControls(tool);
+  frame->show();
+  return frame;
+}
+
+// No vertex lies within `margin` of the corners of the box of all vertices: the outline is no
+// axis-parallel rectangle.
+inline bool MissesTheCornersOfItsBox(const TOverlayPolygon& p, float margin = 1) {
+  if (p.vertices.empty()) return false;
+  XYf lo = p.vertices[0].point, hi = lo;
+  for (const TVertex& v : p.vertices) {
+    lo = {std::min(lo.x, v.point.x), std::min(lo.y, v.point.y)};
+    hi = {std::max(hi.x, v.point.x), std::max(hi.y, v.point.y)};
+  }
+  return std::none_of(p.vertices.begin(), p.vertices.end(), [&](const TVertex& v) {
+    const bool xEnd = std::abs(v.point.x - lo.x) < margin || std::abs(v.point.x - hi.x) < margin;
+    const bool yEnd = std::abs(v.point.y - lo.y) < margin || std::abs(v.point.y - hi.y) < margin;
+    return xEnd && yEnd;
+  });
+}
+
+// The corners of a 40 × 20 box centred at (50, 50), turned by 30 degrees.
+inline const char* const kTurnedBox = "((62.32;68.66),(72.32;51.34),(37.68;31.34),(27.68;48.66))";
 
 // A matcher frame at its smallest size: the class and reference lists show every column whole
 // ("Created" with its time), the tool bar's actions look like buttons, and the classification

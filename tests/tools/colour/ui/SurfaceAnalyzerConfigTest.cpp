@@ -175,6 +175,24 @@ TEST_F(SurfaceAnalyzerConfigTest, IdenticalReferencesAndEqualDistances) {
   EXPECT_EQ(Column(cell).mid(0, 3), (QStringList{"Measured", "Blue.000", "Aqua.zz"}));
 }
 
+// Separations under both thresholds warn on the row even where no worst reference is marked:
+// a class of one reference counts 100 dB, under thresholds of 150.
+TEST_F(SurfaceAnalyzerConfigTest, ThresholdsAboveAHundredWarnOnClassesOfOneReference) {
+  ShowPage("tsReferenceSeparation");
+  QTreeWidget* sep = Find<QTreeWidget>("lvColorSeparation");
+  auto icon = [sep](int row) { return sep->topLevelItem(row)->icon(0).pixmap(16).toImage(); };
+  const QImage warning = RowIcon(TRowIcon::Warning).pixmap(16).toImage();
+  ASSERT_EQ(Column(sep), (QStringList{"Blue", "Red"}));
+  EXPECT_NE(icon(0), warning);
+  Type("eColorMidSepThresh", "150");
+  Type("eColorCloseSepThresh", "150");
+  Apply();
+  ASSERT_EQ(sep->topLevelItem(0)->text(4), "--");
+  EXPECT_EQ(icon(0), warning);
+  EXPECT_EQ(icon(1), warning);
+  EXPECT_FALSE(frame->EditedColors().Find("Blue")->HasWarning());  // no reference to mark
+}
+
 TEST_F(SurfaceAnalyzerConfigTest, TeachingListsSwitchesAndApply) {
   // names are checked; a new colour is enabled, active, code 1
   p->Inputs = {QString("Red"), QString("Green")};
@@ -339,6 +357,22 @@ TEST_F(SurfaceAnalyzerConfigTest, BlobReferencesFromTheRun) {
   // the blobs are named by the classifier now
   ASSERT_TRUE(sa->Execute(image));
   EXPECT_EQ(test::TColourFixture::Text(sa, "ClassName[1]"), "Half");
+}
+
+TEST_F(SurfaceAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteAngle) {
+  // the dialog shows the region page before the settings arrive: the preview of a turned box
+  // on the clipboard is drawn turned once "Paste angle" is set from the tool
+  frame.reset();
+  sa->PasteAngle = true;
+  QApplication::clipboard()->setText(test::kTurnedBox);
+  QApplication::processEvents();
+  frame = test::OpenAsTheDialogDoes<TSurfaceAnalyzerConfig>(*sa, "tsSetup");
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(Find<QCheckBox>("cbPasteAngle")->isChecked());
+  TOverlayPolygon* preview = test::OverlayPolygon(*sa, "PasteROI");
+  ASSERT_TRUE(preview);
+  EXPECT_GT(preview->vertices.size(), 3u);
+  EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ TEST_F(TextureMatcherConfigTest, TeachFromAPickDeleteAndSelection) {
   ClickTool(frame.get(), "tbDelTexture");
   EXPECT_EQ(textures->topLevelItemCount(), 0);
   EXPECT_FALSE(Find<QAction>("aSetEnabledRef")->isEnabled());
+  EXPECT_FALSE(Find<QAction>("aRenTexture")->isEnabled());
+  EXPECT_TRUE(Find<QAction>("aSetCode")->isEnabled());
   // names are checked; a new texture takes the current patch
   p->Inputs = {QString("Bad.name"), QString("Weave")};
   ClickTool(frame.get(), "tbAddTexture");
