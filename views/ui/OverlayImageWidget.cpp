@@ -24,6 +24,7 @@
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/ui/Prompt.h"
+#include "foundation/ui/SharedDialogs.h"
 #include "platform/kravik/KravikColor.h"
 #include "views/ImageBlit.h"
 #include "views/OverlayRender.h"
@@ -1567,15 +1568,9 @@ void TOverlayImageWidget::MenuClick(QAction* entry) {
     } else if (c == "Info") {
       ShowBitmapInfo();
     } else if (c == "Pointing precision") {
-      QString v = QString::number(HitTolerance());
-      if (ZylPrompt().InputQuery("Pointing precision", Q(FormatLocal("%s [%d..%d]", "Pixels", 3, 10)), v, this)) {
-        bool ok = false;
-        const int n = v.trimmed().toInt(&ok);
-        if (ok)
-          SetHitTolerance(n);
-        else
-          ShowError(QString("'%1' is not a valid integer value").arg(v), this);
-      }
+      int32_t n = HitTolerance();
+      if (InputInteger("Pointing precision", Q(FormatLocal("%s [%d..%d]", "Pixels", 3, 10)), n, this))
+        SetHitTolerance(n);
     } else if (c == "Help") {
       ShowHelpTopic(HelpPath, HelpTopic);
     } else if (c == "Show details") {

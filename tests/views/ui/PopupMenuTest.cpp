@@ -221,6 +221,12 @@ TEST_F(PopupFixture, MeasuringAndDisplayCommands) {
   prompt->Inputs = {QString("1")};
   RightClick({50, 50}, "Pointing precision");
   EXPECT_EQ(HitTolerance(), 3);
+  // A text that is no integer changes nothing and reports nothing.
+  const size_t before = prompt->Messages().size();
+  prompt->Inputs = {QString("7x")};
+  RightClick({50, 50}, "Pointing precision");
+  EXPECT_EQ(HitTolerance(), 3);
+  EXPECT_EQ(prompt->Messages().size(), before);
   w.SetOptions(0xFFFF);
   RightClick({50, 50}, "Info");
   EXPECT_EQ(prompt->LastMessage(), "Size 400x400\nDepth 8 Bit");
