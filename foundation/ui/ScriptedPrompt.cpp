@@ -19,6 +19,13 @@ int TScriptedPrompt::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgBu
   return mrOk;
 }
 
+int TScriptedPrompt::MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type,
+                                      TMsgDlgButtons buttons, QWidget* parent) {
+  const int r = MessageDlg(text, type, buttons, parent);
+  Records.back().Title = title;
+  return r;
+}
+
 bool TScriptedPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value,
                                  QWidget*) {
   Records.push_back({TRecord::TKind::Input, prompt.isEmpty() ? caption : prompt});

@@ -483,7 +483,7 @@ void TOverlayImageWidget::ShowBitmapInfo() {
   const TBitmap& b = *Bitmap();
   const std::string text = FormatLocal("%s %dx%d", "Size", b.Width(), b.Height()) + "\n" +
                            FormatLocal("%s %s", "Depth", PixelFormatName(b.PixelFormat()));
-  ZylPrompt().MessageDlg(Q(text), TMsgDlgType::mtInformation, mbOK, this);
+  ZylPrompt().MessageDlgTitled("Bitmap info", Q(text), TMsgDlgType::mtInformation, mbOK, this);
 }
 
 void TOverlayImageWidget::Repaint() {

@@ -230,6 +230,7 @@ TEST_F(PopupFixture, MeasuringAndDisplayCommands) {
   w.SetOptions(0xFFFF);
   RightClick({50, 50}, "Info");
   EXPECT_EQ(prompt->LastMessage(), "Size 400x400\nDepth 8 Bit");
+  EXPECT_EQ(prompt->Records.back().Title, "Bitmap info");
 }
 
 TEST_F(PopupFixture, ClipboardCommands) {
