@@ -37,6 +37,8 @@ namespace {
 
 bool gAutoPanning = true;
 
+const QString kBitmapFilter = QStringLiteral("Bitmap files (*.bmp);;JPG files (*.jpg)");
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 XYf Sub(XYf a, XYf b) { return {a.x - b.x, a.y - b.y}; }
@@ -442,9 +444,12 @@ void TOverlayImageWidget::PasteFromClipboard() {
 
 void TOverlayImageWidget::LoadFromFileDialog() {
   if (!Bitmap() && !OnLoadBitmap) return;
-  const QString file = ZylPrompt().OpenFileName("Open", Q(SaveFolder),
-                                                "Bitmap files (*.bmp);;JPG files (*.jpg)", this);
-  if (file.isEmpty()) return;
+  TOpenPictureDialogEx dialog;
+  dialog.Title = "Open";
+  dialog.InitialDir = Q(SaveFolder);
+  dialog.Filter = kBitmapFilter;
+  if (!dialog.Execute(this)) return;
+  const QString file = dialog.FileName;
   const std::string name = file.toStdString();
   if (OnLoadBitmap) {
     TBitmap* slot = Bitmap();
@@ -466,8 +471,12 @@ void TOverlayImageWidget::LoadFromFileDialog() {
 
 void TOverlayImageWidget::SaveBitmapDialog(const TBitmap* bitmap) {
   if (!bitmap) return;
-  QString file = ZylPrompt().SaveFileName("Save as", Q(SaveFolder), "Bitmap files (*.bmp);;JPG files (*.jpg)", this);
-  if (file.isEmpty()) return;
+  TSavePictureDialogEx dialog;
+  dialog.Title = "Save as";
+  dialog.InitialDir = Q(SaveFolder);
+  dialog.Filter = kBitmapFilter;
+  if (!dialog.Execute(this)) return;
+  QString file = dialog.FileName;
   SaveFolder = QFileInfo(file).absolutePath().toStdString();
   if (IsJpegFileName(file.toStdString())) {
     if (!SaveBitmapAsJpeg(file.toStdString(), *bitmap, 0)) throw EBitmapError("Cannot write " + file.toStdString());
