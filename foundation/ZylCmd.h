@@ -57,7 +57,7 @@ class TZylCmd {
   // Decimal integer value; 0 (or the default) when missing or not an integer.
   int GetInt(std::string_view key) const { return GetIntDef(key, 0); }
   int GetIntDef(std::string_view key, int def) const;
-  // The value read with the process locale's decimal separator; 0 when missing or invalid.
+  // The value as a number, "." or "," as decimal separator; 0 when missing or invalid.
   float GetFloat(std::string_view key) const;
   // Name, then ";key=value" for every parameter.
   std::string GetText() const;

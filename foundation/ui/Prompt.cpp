@@ -88,11 +88,17 @@ int TWidgetPrompt::MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgBu
   return ShowBox(text, type, buttons, TMsgDlgBtn(0), &topLeft, parent);
 }
 
+int TWidgetPrompt::MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons, QWidget* parent) {
+  return ShowBox(text, type, buttons, TMsgDlgBtn(0), nullptr, parent, &title);
+}
+
 int TWidgetPrompt::ShowBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                           TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent) {
+                           TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent,
+                           const QString* title) {
   QMessageBox box(parent);
   box.setText(text);
-  box.setWindowTitle(QApplication::applicationDisplayName());
+  box.setWindowTitle(title ? *title : QApplication::applicationDisplayName());
   switch (type) {
     case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
     case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;

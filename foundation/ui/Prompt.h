@@ -68,6 +68,12 @@ class IPrompt {
     (void)topLeft;
     return MessageDlg(text, type, buttons, parent);
   }
+  // A message box with a title of its own (the plain one's title otherwise).
+  virtual int MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type,
+                               TMsgDlgButtons buttons, QWidget* parent = nullptr) {
+    (void)title;
+    return MessageDlg(text, type, buttons, parent);
+  }
   // File names of pictures: the file questions with a preview of the picture where the
   // prompt can show one.
   virtual QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
@@ -115,6 +121,8 @@ class TWidgetPrompt : public IPrompt {
                         TMsgDlgBtn defaultButton, QWidget* parent) override;
   int MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QPoint& topLeft, QWidget* parent) override;
+  int MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                       QWidget* parent) override;
   QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
   QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
                           QWidget* parent) override;
@@ -122,7 +130,8 @@ class TWidgetPrompt : public IPrompt {
                           QWidget* parent) override;
  private:
   int ShowBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-              TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent);
+              TMsgDlgBtn defaultButton, const QPoint* topLeft, QWidget* parent,
+              const QString* title = nullptr);
 };
 
 }  // namespace zyl

@@ -19,6 +19,29 @@ int TScriptedPrompt::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgBu
   return mrOk;
 }
 
+int TScriptedPrompt::MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type,
+                                      TMsgDlgButtons buttons, QWidget* parent) {
+  const int r = MessageDlg(text, type, buttons, parent);
+  Records.back().Title = title;
+  return r;
+}
+
+QString TScriptedPrompt::OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
+                                         QWidget* parent) {
+  const size_t before = Records.size();
+  const QString f = OpenFileName(caption, dir, filter, parent);
+  if (Records.size() > before) Records.back().Picture = true;
+  return f;
+}
+
+QString TScriptedPrompt::SavePictureName(const QString& caption, const QString& dir, const QString& filter,
+                                         QWidget* parent) {
+  const size_t before = Records.size();
+  const QString f = SaveFileName(caption, dir, filter, parent);
+  if (Records.size() > before) Records.back().Picture = true;
+  return f;
+}
+
 bool TScriptedPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value,
                                  QWidget*) {
   Records.push_back({TRecord::TKind::Input, prompt.isEmpty() ? caption : prompt});

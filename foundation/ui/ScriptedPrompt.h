@@ -21,6 +21,8 @@ class TScriptedPrompt : public IPrompt {
     TMsgDlgButtons Buttons = 0;
     TMsgDlgBtn DefaultButton = TMsgDlgBtn(0);  // of MessageDlgDefault
     std::optional<QPoint> TopLeft = std::nullopt;  // of MessageDlgAt
+    QString Title = QString();                     // of MessageDlgTitled
+    bool Picture = false;                          // a file question with a picture preview
   };
 
   // Answers of MessageDlg in order; when empty: mrCancel if offered, else mrNo, else mrOk.
@@ -52,6 +54,13 @@ class TScriptedPrompt : public IPrompt {
                         TMsgDlgBtn defaultButton, QWidget* parent) override;
   int MessageDlgAt(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QPoint& topLeft, QWidget* parent) override;
+  int MessageDlgTitled(const QString& title, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                       QWidget* parent) override;
+  // Answered as the plain file questions, recorded as picture questions.
+  QString OpenPictureName(const QString& caption, const QString& dir, const QString& filter,
+                          QWidget* parent) override;
+  QString SavePictureName(const QString& caption, const QString& dir, const QString& filter,
+                          QWidget* parent) override;
   // Answered from FileNames like the file questions.
   QString DirectoryName(const QString& caption, const QString& dir, QWidget* parent) override;
   QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;

@@ -134,6 +134,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 void FixedBorder(QDialog* d) { d->layout()->setSizeConstraint(QLayout::SetFixedSize); }
 
+// The dialogs that open centred on the screen, whatever window owns them: placed at their
+// first show only, so a position the user gives later stays.
+void CentreOnScreenOnce(QDialog* d, bool& placed) {
+  if (placed) return;
+  placed = true;
+  PlaceForm(d, TFormPosition::ScreenCenter);
+}
+
 }  // namespace
 
 // ---- TTextEditBrowseDlg ----
@@ -168,6 +176,11 @@ TTextEditBrowseDlg::TTextEditBrowseDlg(QWidget* parent) : QDialog(parent) {
     if (browse_(this, text)) eText->setText(text);
   });
   SetBrowseHandler(nullptr);
+}
+
+void TTextEditBrowseDlg::showEvent(QShowEvent* event) {
+  CentreOnScreenOnce(this, placed_);
+  QDialog::showEvent(event);
 }
 
 void TTextEditBrowseDlg::SetBrowseHandler(TBrowseHandler handler) {
@@ -317,6 +330,11 @@ TSimpleReplaceDlg::TSimpleReplaceDlg(QWidget* parent) : QDialog(parent) {
   bOK->setEnabled(false);
 }
 
+void TSimpleReplaceDlg::showEvent(QShowEvent* event) {
+  CentreOnScreenOnce(this, placed_);
+  QDialog::showEvent(event);
+}
+
 QString TSimpleReplaceDlg::GetFindText() const { return eFindText->text(); }
 void TSimpleReplaceDlg::SetFindText(const QString& text) { eFindText->setText(text); }
 QString TSimpleReplaceDlg::GetReplaceText() const { return eReplaceText->text(); }
@@ -354,6 +372,11 @@ TVrkEditDlg::TVrkEditDlg(QWidget* parent) : QDialog(parent) {
   connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(560, 420);
+}
+
+void TVrkEditDlg::showEvent(QShowEvent* event) {
+  CentreOnScreenOnce(this, placed_);
+  QDialog::showEvent(event);
 }
 
 QString TVrkEditDlg::GetText() const { return VrkEdit->property("VrkXml").toString(); }

@@ -98,10 +98,14 @@ class TTextEditBrowseDlg : public QDialog {
   QPushButton* bOK;
   QPushButton* bCancel;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Validate();
   TBrowseHandler browse_;
   TValidateHandler validate_;
+  bool placed_ = false;
 };
 
 // ---- check-list selection dialog ----
@@ -146,6 +150,12 @@ class TSimpleReplaceDlg : public QDialog {
   QLineEdit* eReplaceText;
   QPushButton* bOK;
   QPushButton* bCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool placed_ = false;
 };
 
 // ---- configuration text editor ----
@@ -170,6 +180,12 @@ class TVrkEditDlg : public QDialog {
   TVrkEdit* VrkEdit;
   QPushButton* bOK;
   QPushButton* bCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool placed_ = false;
 };
 
 }  // namespace zyl

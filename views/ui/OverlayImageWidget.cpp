@@ -24,6 +24,7 @@
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/ui/Prompt.h"
+#include "foundation/ui/SharedDialogs.h"
 #include "platform/kravik/KravikColor.h"
 #include "views/ImageBlit.h"
 #include "views/OverlayRender.h"
@@ -35,6 +36,8 @@ namespace zyl {
 namespace {
 
 bool gAutoPanning = true;
+
+const QString kBitmapFilter = QStringLiteral("Bitmap files (*.bmp);;JPG files (*.jpg)");
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -441,9 +444,12 @@ void TOverlayImageWidget::PasteFromClipboard() {
 
 void TOverlayImageWidget::LoadFromFileDialog() {
   if (!Bitmap() && !OnLoadBitmap) return;
-  const QString file = ZylPrompt().OpenFileName("Open", Q(SaveFolder),
-                                                "Bitmap files (*.bmp);;JPG files (*.jpg)", this);
-  if (file.isEmpty()) return;
+  TOpenPictureDialogEx dialog;
+  dialog.Title = "Open";
+  dialog.InitialDir = Q(SaveFolder);
+  dialog.Filter = kBitmapFilter;
+  if (!dialog.Execute(this)) return;
+  const QString file = dialog.FileName;
   const std::string name = file.toStdString();
   if (OnLoadBitmap) {
     TBitmap* slot = Bitmap();
@@ -465,8 +471,12 @@ void TOverlayImageWidget::LoadFromFileDialog() {
 
 void TOverlayImageWidget::SaveBitmapDialog(const TBitmap* bitmap) {
   if (!bitmap) return;
-  QString file = ZylPrompt().SaveFileName("Save as", Q(SaveFolder), "Bitmap files (*.bmp);;JPG files (*.jpg)", this);
-  if (file.isEmpty()) return;
+  TSavePictureDialogEx dialog;
+  dialog.Title = "Save as";
+  dialog.InitialDir = Q(SaveFolder);
+  dialog.Filter = kBitmapFilter;
+  if (!dialog.Execute(this)) return;
+  QString file = dialog.FileName;
   SaveFolder = QFileInfo(file).absolutePath().toStdString();
   if (IsJpegFileName(file.toStdString())) {
     if (!SaveBitmapAsJpeg(file.toStdString(), *bitmap, 0)) throw EBitmapError("Cannot write " + file.toStdString());
@@ -482,7 +492,7 @@ void TOverlayImageWidget::ShowBitmapInfo() {
   const TBitmap& b = *Bitmap();
   const std::string text = FormatLocal("%s %dx%d", "Size", b.Width(), b.Height()) + "\n" +
                            FormatLocal("%s %s", "Depth", PixelFormatName(b.PixelFormat()));
-  ZylPrompt().MessageDlg(Q(text), TMsgDlgType::mtInformation, mbOK, this);
+  ZylPrompt().MessageDlgTitled("Bitmap info", Q(text), TMsgDlgType::mtInformation, mbOK, this);
 }
 
 void TOverlayImageWidget::Repaint() {
@@ -1567,15 +1577,9 @@ void TOverlayImageWidget::MenuClick(QAction* entry) {
     } else if (c == "Info") {
       ShowBitmapInfo();
     } else if (c == "Pointing precision") {
-      QString v = QString::number(HitTolerance());
-      if (ZylPrompt().InputQuery("Pointing precision", Q(FormatLocal("%s [%d..%d]", "Pixels", 3, 10)), v, this)) {
-        bool ok = false;
-        const int n = v.trimmed().toInt(&ok);
-        if (ok)
-          SetHitTolerance(n);
-        else
-          ShowError(QString("'%1' is not a valid integer value").arg(v), this);
-      }
+      int32_t n = HitTolerance();
+      if (InputInteger("Pointing precision", Q(FormatLocal("%s [%d..%d]", "Pixels", 3, 10)), n, this))
+        SetHitTolerance(n);
     } else if (c == "Help") {
       ShowHelpTopic(HelpPath, HelpTopic);
     } else if (c == "Show details") {

@@ -744,7 +744,6 @@ void TSceneView::UpdatePopupMenu() {
     if (setups_.IndexOf(name.toStdString()) >= 0) return;
     TSceneSetup* s = setups_.Add(name.toStdString());
     CaptureSetup(*s);
-    if (current_ < setups_.Count()) s->PointSize = setups_.Get(current_)->PointSize;
     SelectView(setups_.Count() - 1);
   });
   QAction* aSetup = menu_->addAction("Setup \"" + cur + "\"");

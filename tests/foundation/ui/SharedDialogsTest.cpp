@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -167,4 +169,30 @@ TEST(VrkEditDlg, TextTravelsThroughTheEditorProperty) {
   EXPECT_EQ(d.VrkEdit->property("VrkXml").toString(), xml);
   d.VrkEdit->setProperty("VrkXml", "<changed/>");
   EXPECT_EQ(d.GetText(), "<changed/>");
+}
+
+// The edit, replace and configuration text dialogs open centred on the screen, also when a
+// window in a corner owns them.
+TEST(SharedDialogs, OpenCentredOnTheScreen) {
+  QWidget owner;
+  owner.setGeometry(10, 10, 160, 120);
+  owner.show();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  TTextEditBrowseDlg edit(&owner);
+  TSimpleReplaceDlg replace(&owner);
+  TVrkEditDlg vrk(&owner);
+  for (QDialog* d : {static_cast<QDialog*>(&edit), static_cast<QDialog*>(&replace), static_cast<QDialog*>(&vrk)}) {
+    d->show();
+    QCoreApplication::processEvents();
+    const QPoint c = d->frameGeometry().center();
+    EXPECT_LE(std::abs(c.x() - screen.center().x()), 2) << d->objectName().toStdString();
+    EXPECT_LE(std::abs(c.y() - screen.center().y()), 2) << d->objectName().toStdString();
+    // Moved by the user, it stays where it was put when shown again.
+    d->hide();
+    d->move(30, 40);
+    d->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->pos(), QPoint(30, 40)) << d->objectName().toStdString();
+    d->hide();
+  }
 }

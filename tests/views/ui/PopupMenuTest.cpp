@@ -221,9 +221,16 @@ TEST_F(PopupFixture, MeasuringAndDisplayCommands) {
   prompt->Inputs = {QString("1")};
   RightClick({50, 50}, "Pointing precision");
   EXPECT_EQ(HitTolerance(), 3);
+  // A text that is no integer changes nothing and reports nothing.
+  const size_t before = prompt->Messages().size();
+  prompt->Inputs = {QString("7x")};
+  RightClick({50, 50}, "Pointing precision");
+  EXPECT_EQ(HitTolerance(), 3);
+  EXPECT_EQ(prompt->Messages().size(), before);
   w.SetOptions(0xFFFF);
   RightClick({50, 50}, "Info");
   EXPECT_EQ(prompt->LastMessage(), "Size 400x400\nDepth 8 Bit");
+  EXPECT_EQ(prompt->Records.back().Title, "Bitmap info");
 }
 
 TEST_F(PopupFixture, ClipboardCommands) {
@@ -299,6 +306,8 @@ TEST_F(PopupFixture, ImageTransfers) {
   prompt->FileNames = {dir.filePath("shown.png")};
   RightClick({50, 50}, "Save shown image without graphics");
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("shown.bmp")));
+  EXPECT_EQ(prompt->Records.back().Kind, TScriptedPrompt::TRecord::TKind::SaveFile);
+  EXPECT_TRUE(prompt->Records.back().Picture);  // the save dialog with a picture preview
   EXPECT_EQ(w.SaveFolder, dir.path().toStdString());
   prompt->FileNames = {dir.filePath("screen.jpeg")};
   w.SetOptions(0xFFFF);
@@ -326,6 +335,8 @@ TEST_F(PopupFixture, ImageTransfers) {
   w.OnLoadBitmap = [&](TOverlayImageWidget&, const std::string& f, TBitmap*&) { loaded = f; };
   prompt->FileNames = {dir.filePath("in.bmp")};
   RightClick({50, 50}, "Load from file...");
+  EXPECT_EQ(prompt->Records.back().Kind, TScriptedPrompt::TRecord::TKind::OpenFile);
+  EXPECT_TRUE(prompt->Records.back().Picture);  // the open dialog with a picture preview
   EXPECT_EQ(loaded, dir.filePath("in.bmp").toStdString());
   EXPECT_EQ(bmp->Width(), 64);
   // A file that does not load is reported, the image keeps showing.

@@ -266,11 +266,16 @@ TEST_F(SceneGl, CameraStepsAndGroups) {
 TEST_F(SceneGl, PopupMenuNewAndDeleteViews) {
   TScopedPrompt p;
   p->Inputs = {QString("Top"), QString("default")};
+  view_->Setups().Get(0)->PointSize = 5;
+  view_->SetRadius(80);
   view_->UpdatePopupMenu();
   QMenu* m = view_->PopupMenu();
   m->findChild<QAction*>("aNew")->trigger();
   ASSERT_EQ(view_->Setups().Count(), 2);
   EXPECT_EQ(view_->CurrentView(), 1);
+  // The new view takes the camera; its point size is a new view's.
+  EXPECT_EQ(view_->Setups().Get(1)->Radius, 80);
+  EXPECT_EQ(view_->Setups().Get(1)->PointSize, 1);
   view_->UpdatePopupMenu();
   EXPECT_EQ(m->findChild<QAction*>("aDelete")->text(), "Delete \"Top\"");
   m->findChild<QAction*>("aNew")->trigger();  // a taken name, case ignored
