@@ -115,7 +115,8 @@ std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, con
       {page, "gbPolygonMatch:Polygon match#0", n("eStopPercent"), n("StopPercent"), 'f', "", stop},
       {page, "gbPolygonMatch:Polygon match#0", n("eKeepPercent"), n("KeepPercent"), 'f', "Keep best points (%)"},
       {page, "gbPolygonMatch:Polygon match#0", final, n("FinalFitActive"), 'c', "Perform final fit with distance constraints"},
-      {page, "gbPolygonMatch:Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final},
+      {page, "gbPolygonMatch:Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final, 0,
+       {}, nullptr, true},
       {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitPixels"), n("FinalFitPixels"), 'r', "Pixels", final, 1},
       {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitRefCoord"), n("FinalFitPixels"), 'r', "Result coord.", final, 0},
   };
@@ -432,7 +433,7 @@ void TKeyControls::EnableAll() const {
       start = end + 1;
     }
     Control(b.Name)->setEnabled(on);
-    if (QWidget* br = Browse(b.Name)) br->setEnabled(on);
+    if (QWidget* br = Browse(b.Name); br && !b.BrowseFree) br->setEnabled(on);
     const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (QWidget* l = Control(labelName)) l->setEnabled(on);
   }

@@ -78,6 +78,17 @@ TEST_F(RectangleSegmentorConfigTest, TheOffsetYLimitIsStoredAsMinOffsetY) {
   EXPECT_FLOAT_EQ(rs->F("MinOffsetY"), 2.75f);
 }
 
+// The final-fit switch governs its distance and the unit buttons; the distance's "..." stays.
+TEST_F(RectangleSegmentorConfigTest, TheFinalFitSwitchLeavesTheDistanceBrowseAlone) {
+  for (int pass = 0; pass < 2; ++pass) {
+    Click("cbFinalFitActive");
+    const bool on = Find<QCheckBox>("cbFinalFitActive")->isChecked();
+    for (const char* n : {"lFinalFitDistance", "eFinalFitDistance", "rbFinalFitRefCoord", "rbFinalFitPixels"})
+      EXPECT_EQ(Find<QWidget>(n)->isEnabled(), on) << n;
+    EXPECT_TRUE(Find<QWidget>("bBrowseFinalFitDistance")->isEnabled());
+  }
+}
+
 TEST_F(RectangleSegmentorConfigTest, ThePolygonMatchSwitchDisablesNothing) {
   Click("cbPolygonMatch");
   ASSERT_FALSE(Find<QCheckBox>("cbPolygonMatch")->isChecked());
