@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
@@ -158,6 +159,11 @@ TEST(FramesOnScreen, AnInnerToolsDialogOpensWhollyOnTheScreen) {
     ASSERT_TRUE(inner);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(room.contains(inner->frameGeometry())) << RectText(inner->frameGeometry()) << " on " << RectText(room);
+    // and it fits even a 1366 x 768 screen whole, without scrolling
+    auto* area = inner->findChild<QScrollArea*>("sbFrame");
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << RectText(inner->frameGeometry());
     inner->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
