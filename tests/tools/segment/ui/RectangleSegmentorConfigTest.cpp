@@ -89,6 +89,23 @@ TEST_F(RectangleSegmentorConfigTest, TheFinalFitSwitchLeavesTheDistanceBrowseAlo
   }
 }
 
+// Each unit pair shows the reference unit first and "Pixels" second, the button that means true.
+TEST_F(RectangleSegmentorConfigTest, UnitPairsShowPixelsSecond) {
+  for (const auto& [first, second] : {std::pair{"rbRefCoord", "rbPixels"}, {"rbFinalFitRefCoord", "rbFinalFitPixels"}}) {
+    QWidget* a = Find<QWidget>(first);
+    QWidget* b = Find<QWidget>(second);
+    test::ShowPagesOf(a);
+    EXPECT_LT(a->mapTo(frame.get(), QPoint(0, 0)).x(), b->mapTo(frame.get(), QPoint(0, 0)).x()) << first;
+  }
+  Click("cbUseTraceLineCount");
+  Click("rbPixels");
+  Apply();
+  EXPECT_TRUE(rs->B("PixStep"));
+  Click("rbRefCoord");
+  Apply();
+  EXPECT_FALSE(rs->B("PixStep"));
+}
+
 TEST_F(RectangleSegmentorConfigTest, ThePolygonMatchSwitchDisablesNothing) {
   Click("cbPolygonMatch");
   ASSERT_FALSE(Find<QCheckBox>("cbPolygonMatch")->isChecked());
