@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -945,7 +946,8 @@ void TCheckerToolView::aEditExecute() {
   };
   connect(dlg, &QDialog::finished, this, [this, dlg] { DialogClosed(dlg); });
   dlg->SetVisualization(dynamic_cast<TVisualCheckerTool*>(tool) ? LastVisualization : 0);
-  if (!dlg->RestorePosition()) {
+  const bool restored = dlg->RestorePosition();
+  if (!restored) {
     // No position for this resolution: beside the outer configuration dialog, else at the
     // view's corner.
     if (auto* outer = qobject_cast<TCheckerToolConfigDlg*>(window()))
@@ -956,6 +958,14 @@ void TCheckerToolView::aEditExecute() {
     KeepFormOnScreen(dlg);
   }
   dlg->show();
+  // shown, the dialog has its size and its window frame: placed here, it goes wholly onto the
+  // screen's free area where it fits
+  if (QScreen* screen = dlg->screen(); screen && !restored) {
+    const QRect room = screen->availableGeometry(), f = dlg->frameGeometry();
+    const int x = std::max(room.left(), std::min(f.left(), room.right() - f.width() + 1));
+    const int y = std::max(room.top(), std::min(f.top(), room.bottom() - f.height() + 1));
+    dlg->move(x, y);
+  }
   ShowToolActions(tool);
   if (dlg->Frame()) dlg->Frame()->ShowPasteRoiPreview();
   UpdateActions();

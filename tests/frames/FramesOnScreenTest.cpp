@@ -7,12 +7,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
 
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
+#include "checker/CustomToolBox.h"
+#include "checker/ui/ToolListViewFactory.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tools/blob/BlobToolsRegistration.h"
 #include "tools/blob/ui/Blob1Config.h"
@@ -45,6 +48,7 @@
 #include "tools/template/TemplateToolsRegistration.h"
 #include "tools/template/ui/TemplateFinderConfig.h"
 #include "tools/toolbox/ToolboxToolsRegistration.h"
+#include "tools/toolbox/ui/ToolBoxConfig.h"
 #include "tools/toolbox/ui/ToolboxToolFrames.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "toolui/CheckerToolConfigDlg.h"
@@ -121,6 +125,48 @@ TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
     dlg.reset();
   }
   EXPECT_GT(frames, 100);
+}
+
+// The dialog of a tool inside a toolbox opens beside the toolbox's dialog; a wide one (Blob4)
+// is moved so that it lies wholly on the screen, its buttons too, wherever the toolbox's
+// dialog stands.
+TEST(FramesOnScreen, AnInnerToolsDialogOpensWhollyOnTheScreen) {
+  EXPECT_TRUE(RegisterBlobTools());
+  EXPECT_TRUE(RegisterToolboxTools());
+  EXPECT_TRUE(RegisterBlobToolFrames());
+  EXPECT_TRUE(RegisterToolboxToolFrames());
+  TScopedPrompt prompt;
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  TChecker list;
+  auto* box = dynamic_cast<TCustomToolBox*>(list.AddTool(0, "TToolBox", "Box"));
+  ASSERT_TRUE(box);
+  for (const int x : {0, room.width() / 2, room.width() - 300}) {
+    SCOPED_TRACE(x);
+    // a new tool each time: a tool keeps the place its dialog had
+    TCustomCheckerTool* blob = box->InnerList().AddTool(0, "TBlob4", "Parts" + std::to_string(x));
+    ASSERT_TRUE(blob);
+    TCheckerToolConfigDlg outer(nullptr, *box);
+    outer.show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    outer.move(room.x() + x, room.y());
+    ASSERT_EQ(outer.x(), room.x() + x) << RectText(outer.frameGeometry());
+    auto* frame = qobject_cast<TToolBoxConfig*>(outer.Frame());
+    ASSERT_TRUE(frame && frame->CheckerToolView());
+    ASSERT_TRUE(frame->CheckerToolView()->EditTool(*blob));
+    TCheckerToolConfigDlg* inner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TCheckerToolConfigDlg*>(w); d && d != &outer && d->isVisible()) inner = d;
+    ASSERT_TRUE(inner);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(room.contains(inner->frameGeometry())) << RectText(inner->frameGeometry()) << " on " << RectText(room);
+    // and it fits even a 1366 x 768 screen whole, without scrolling
+    auto* area = inner->findChild<QScrollArea*>("sbFrame");
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << RectText(inner->frameGeometry());
+    inner->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

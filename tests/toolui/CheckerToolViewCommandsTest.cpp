@@ -471,7 +471,9 @@ TEST_F(ToolViewCommandsTest, ConfigDialogPlacementAndTheOuterFrame) {
   TCheckerToolConfigDlg outer(nullptr, *list.GetTool(1));
   view->setParent(outer.Frame());
   outer.Frame()->layout()->addWidget(view.get());
-  outer.move(200, 100);
+  // near the screen's corner, so that the new dialog has room beside it (one that has not is
+  // moved back onto the screen)
+  outer.move(20, 20);
   outer.show();
   view->show();
   Select({1});

@@ -423,8 +423,7 @@ bool TPass::MeasureBlob(const Blob& b, const std::vector<TContour>& contours, co
       ++r.IgnoredHoles;
       continue;
     }
-    r.HolePolygons.emplace_back();
-    DropStraightPoints(c.Pixel, c.Count, r.HolePolygons.back());
+    r.HolePolygons.emplace_back(c.Pixel, c.Pixel + c.Count);
     r.HoleAreas.push_back(a);
     smallest = std::min(smallest, a), largest = std::max(largest, a);
     r.BlobArea -= a;

@@ -392,7 +392,8 @@ bool TWaferSawMark3::Measure(void* image) {
       double v = 0;
       const bool edge = kind[0] == 'e';
       if (edge && edgeMax) TEdgeLibraryTool::NumberAt(edgeMax, k, v);
-      if (!edge && centralMax && IsMatrixArray(centralMax)) v = matrRow<float>(centralMax, k)[0];
+      if (!edge && centralMax && IsMatrixArray(centralMax) && k < MatrRows(centralMax) && MatrCols(centralMax) > 0)
+        v = matrRow<float>(centralMax, k)[0];
       if (edge ? edgeMax != nullptr : centralMax != nullptr)
         AddOverlayText(vecData<XYf>(pt)[0], std::string(kind) + "JumpMaxStr" + K(k + 1), FormatInvariant("  %.1f", v));
     }

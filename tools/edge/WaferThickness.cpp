@@ -1,5 +1,6 @@
 #include "tools/edge/WaferThickness.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/XInifile.h"
@@ -9,7 +10,10 @@
 
 namespace zyl {
 
-std::vector<XYd> JoinProfiles(const std::vector<XYd>& p0, const std::vector<XYd>& p1, const std::vector<XYd>& p2) {
+std::vector<XYd> JoinProfiles(std::vector<XYd> p0, std::vector<XYd> p1, std::vector<XYd> p2) {
+  // each by increasing position (a profile taken from B to A runs the other way)
+  for (std::vector<XYd>* q : {&p0, &p1, &p2})
+    std::stable_sort(q->begin(), q->end(), [](const XYd& a, const XYd& b) { return a.y < b.y; });
   const std::vector<XYd>* p[3] = {&p0, &p1, &p2};
   size_t begin[3] = {0, 0, 0}, end[3] = {p0.size(), p1.size(), p2.size()};
   for (int i = 0; i < 2; ++i) {

@@ -12,9 +12,10 @@
 
 namespace zyl {
 
-// Three profiles (points of height x at position y, each sorted by y) joined: an overlapping
-// pair is cut halfway through its overlap; positions taken from the first profile's first point.
-std::vector<XYd> JoinProfiles(const std::vector<XYd>& p0, const std::vector<XYd>& p1, const std::vector<XYd>& p2);
+// Three profiles (points of height x at position y) joined, each sorted by increasing y first:
+// an overlapping pair is cut halfway through its overlap; positions taken from the first
+// profile's first point.
+std::vector<XYd> JoinProfiles(std::vector<XYd> p0, std::vector<XYd> p1, std::vector<XYd> p2);
 
 class TWaferThickness : public TVisualCheckerTool {
  public:

@@ -306,11 +306,6 @@ bool TRun::Fit() {
     t.SetStringValue("FittedPoints", t.B("FittedPointsString") ? FittedText(points) : "");
     t.SetStringValue("FittedModel", t.B("FittedModelString") ? FittedText(models) : "");
     t.AddOverlayText(anchor, "Description", t.Description);
-    // the own system moves only with an accepted match
-    const M33f R = t.GetReferenceSystem();
-    const M33f base =
-        t.B("BaseActive") ? MulM33f3(RotationM33f(t.F("Rotation") / kRadToDeg), TranslationM33f(O.x, O.y), A) : A;
-    t.ChildSystem = MulM33f(R, InvertMatrix33(base));
   } else {
     result = !t.B("FailIfNone");
     t.SetFloatValue("OK", 0);
@@ -319,6 +314,13 @@ bool TRun::Fit() {
                           0, 0, p.S.ClosedPolygons);
     t.AddOverlayText(anchor, "Description (invalid)", t.Description);
     if (t.B("HideMatchOnError")) HideMatchItems(t);
+  }
+  // the own system follows A whenever the tool succeeds, also after a match it did not accept
+  if (result) {
+    const M33f R = t.GetReferenceSystem();
+    const M33f base =
+        t.B("BaseActive") ? MulM33f3(RotationM33f(t.F("Rotation") / kRadToDeg), TranslationM33f(O.x, O.y), A) : A;
+    t.ChildSystem = MulM33f(R, InvertMatrix33(base));
   }
   t.DrawAllAxes();
   return result;

@@ -215,8 +215,11 @@ bool TGapRun::BlobCheck(const std::vector<XYf>& gap) {
     if (kravik::vecLen(v) != N) throw EPathAbandoned{};
     values.insert(values.end(), kravik::vecData<float>(v), kravik::vecData<float>(v) + N);
   }
-  // the threshold, its percentage held in 0 … 100 for this check only
-  const double bt = std::clamp(static_cast<double>(t_.F("BlobThreshold")), 0.0, 100.0);
+  // the threshold: its percentage is held in 0 … 100, in the setting itself unless that is a
+  // link to another tool's result
+  const double raw = t_.F("BlobThreshold");
+  const double bt = std::clamp(raw, 0.0, 100.0);
+  if (bt != raw && !t_.P.At("BlobThreshold").LinkedItem()) t_.P.Set("BlobThreshold", bt);
   double th = 0;
   if (t_.B("Percent")) {
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());

@@ -245,6 +245,33 @@ TEST_F(Blob4Measure, HoleFiltersAndHoleLimits) {
   }
 }
 
+// The reported hole outlines are the holes' contours point for point, as the blob's own
+// "Contour" is: along pixel edges without smoothing, a point at every step.
+TEST_F(Blob4Measure, HoleStringsAreTheWholeHoleContours) {
+  cv::Mat img = cv::Mat::zeros(80, 80, CV_8U);
+  img(cv::Rect(10, 10, 40, 40)).setTo(255);
+  img(cv::Rect(30, 30, 5, 10)).setTo(0);  // the larger hole: 5 columns, 10 rows
+  img(cv::Rect(15, 15, 3, 4)).setTo(0);   // the smaller: 3 columns, 4 rows
+  img(cv::Rect(60, 60, 5, 10)).setTo(255);  // a solid blob of the larger hole's shape
+  b->ContourStrings->Constant = true;
+  ASSERT_TRUE(Run(img));
+  ASSERT_EQ(R("Count"), 2);
+  XYfArr hole1, hole2, solid;
+  bool valid = false;
+  ASSERT_TRUE(b->GetXYArrayValue("Hole1[1]", hole1, valid));
+  ASSERT_TRUE(b->GetXYArrayValue("Hole2[1]", hole2, valid));
+  ASSERT_TRUE(b->GetXYArrayValue("Contour[2]", solid, valid));
+  EXPECT_EQ(solid.size(), 2u * (5 + 10));
+  EXPECT_EQ(hole1.size(), 2u * (5 + 10));
+  EXPECT_EQ(hole2.size(), 2u * (3 + 4));
+  // each step of the outline is one pixel edge
+  for (const XYfArr* h : {&hole1, &hole2})
+    for (size_t k = 0; k < h->size(); ++k) {
+      const XYf a = (*h)[k], c = (*h)[(k + 1) % h->size()];
+      EXPECT_FLOAT_EQ(std::fabs(c.x - a.x) + std::fabs(c.y - a.y), 1) << k;
+    }
+}
+
 TEST_F(Blob4Measure, EveryLimitGroupTestsItsFeature) {
   // a big square, a small disc and a long bar
   cv::Mat img = cv::Mat::zeros(200, 200, CV_8U);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -246,6 +247,15 @@ TEST_F(WaferThicknessTest, JoinCutsOverlapsHalfway) {
   ASSERT_EQ(apart.size(), 6u);
   EXPECT_EQ(apart.front().y, 0);
   EXPECT_EQ(apart.back().y, 7);
+  // profiles that run from their end to their start join as the same positions
+  auto reversed = [&](double from, double to) {
+    std::vector<XYd> p = line(from, to);
+    std::reverse(p.begin(), p.end());
+    return p;
+  };
+  const std::vector<XYd> back = JoinProfiles(reversed(0, 10), reversed(8, 20), line(18, 30));
+  ASSERT_EQ(back.size(), joined.size());
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].y, joined[i].y) << i;
 }
 
 // Known surfaces: the top bows by 2 µm, the bottom is flat: the thickness profile, TTV, mean and

@@ -232,8 +232,25 @@ TEST_F(PolygonMatch2Test, PassesFinalFitAndStopRule) {
   EXPECT_TRUE(Run(*pm, half));  // FailIfNone is off
   EXPECT_EQ(R(*pm, "OK"), 0);
   EXPECT_EQ(R(*pm, "Iterations"), 0);
-  // not accepted: the own system stays where the reference puts it
+  // not accepted but the tool succeeds: the own system is set from the unmoved placement (the
+  // stop leaves the pre-search's transform, here the identity)
   EXPECT_TRUE(SameM33f(pm->ChildSystem, before, 1e-6));
+  // with a placement that moved, the own system follows it although the match is refused
+  pm->SetParam("StopPercentActive", 0);
+  pm->SetParam("MinPercentActive", 1);
+  pm->SetParam("MinPercent", 100.5);
+  Model(Rectangle({83, 80}, 60, 60));  // 3 rows off the drawn square's rows
+  EXPECT_TRUE(Run(*pm, half));
+  EXPECT_EQ(R(*pm, "OK"), 0);
+  EXPECT_FALSE(SameM33f(pm->ChildSystem, before, 1e-3));
+  pm->SetParam("FailIfNone", 1);
+  EXPECT_FALSE(Run(*pm, half));
+  EXPECT_TRUE(SameM33f(pm->ChildSystem, before, 1e-6));  // a failed tool does not set it
+  pm->SetParam("FailIfNone", 0);
+  pm->SetParam("MinPercentActive", 0);
+  pm->SetParam("StopPercentActive", 1);
+  Model(Rectangle({80, 80}, 60, 60));
+  EXPECT_TRUE(Run(*pm, half));
   EXPECT_EQ(CountItems(*pm, "NonAcceptedPolygon.1"), 1);
   // hidden: the match items and the pre-search's trace lines, not the polygons
   ASSERT_TRUE(Item(*pm, "TraceLinesOrig"));

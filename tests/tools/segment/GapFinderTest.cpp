@@ -121,13 +121,16 @@ TEST_F(GapFinderTest, ShortGapsConfirmedByBlobs) {
     EXPECT_EQ(R(*t, "Gaps"), c.gaps);
     EXPECT_GE(test::CountOverlayItems(*t, "TraceLines"), 1);
   }
-  // the stored threshold is left as it was set
-  auto* t = Add<TPolyLineGapFinder>("TPolyLineGapFinder", "G120");
-  t->Polygons.Assign(gf->Polygons);
-  t->P.Set("ShortSearch", 1);
-  t->P.Set("BlobThreshold", 120);
-  ASSERT_TRUE(t->Execute(image));
-  EXPECT_FLOAT_EQ(t->F("BlobThreshold"), 120);
+  // the first blob check stores the threshold back within 0 … 100
+  for (const auto& [set, stored] : {std::pair{120.0, 100.0}, {-5.0, 0.0}, {70.0, 70.0}}) {
+    auto* t = Add<TPolyLineGapFinder>("TPolyLineGapFinder", "G" + std::to_string(list.Count()));
+    t->Polygons.Assign(gf->Polygons);
+    t->P.Set("LongSearch", 0);
+    t->P.Set("ShortSearch", 1);
+    t->P.Set("BlobThreshold", set);
+    ASSERT_TRUE(t->Execute(image));
+    EXPECT_FLOAT_EQ(t->F("BlobThreshold"), stored) << set;
+  }
 }
 
 TEST_F(GapFinderTest, ListsWithoutUsableLines) {

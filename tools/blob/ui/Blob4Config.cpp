@@ -247,7 +247,6 @@ void TBlob4Config::BuildSetup() {
   fg->addWidget(bSave, 0, 3);
   fg->addWidget(cbReadFileAtStartup, 1, 0, 1, 4);
   fg->setColumnStretch(0, 1);
-  setupLeft_->addWidget(file);
 
   QGroupBox* status = Group(setup, "gbStatus", "Status");
   cbFailIfNone = DynCheck(status, "cbFailIfNone", "Tool fails if nothing is found", Var([](TBlob4& t) { return t.FailIfNone; }));
@@ -270,6 +269,8 @@ void TBlob4Config::BuildSetup() {
   xg->addWidget(cbActiveLimitAdditional, 1, 0);
   EditRow(xg, 1, 0, nullptr, eLimitAdditional);
   setupRight_->addWidget(add);
+  // the file beside the polygon editor, so that the page is no taller than the editor needs
+  setupRight_->addWidget(file);
   setupRight_->addStretch();
 }
 
@@ -384,7 +385,6 @@ void TBlob4Config::BuildAdvanced() {
   hg->addWidget(cbActiveLargeHoleFilter, 1, 0);
   EditRow(hg, 1, 0, nullptr, eLargeHoleFilterArea);
   col[0]->addWidget(holes);
-  col[0]->addStretch();
 
   QGroupBox* strings = Group(page, "gbStringResults", "String results");
   auto* tg = new QGridLayout(strings);
@@ -432,7 +432,9 @@ void TBlob4Config::BuildAdvanced() {
   lBlobAngle = Label(angle, "lBlobAngle", "Nom");
   ag->addWidget(cbActiveBlobAngle, 0, 0, 1, 3);
   EditRow(ag, 1, 0, lBlobAngle, eBlobAngle);
-  col[1]->addWidget(angle);
+  // below the hole filter: the three columns are about as high
+  col[0]->addWidget(angle);
+  col[0]->addStretch();
   col[1]->addStretch();
 
   QGroupBox* dec = Group(page, "gbDecimation", "Decimation or interpolation (disabled if Sobel filter is active)");
@@ -490,28 +492,34 @@ void TBlob4Config::BuildConstraints() {
   pcConstraints = new QTabWidget(page);
   pcConstraints->setObjectName("pcConstraints");
   (new QVBoxLayout(page))->addWidget(pcConstraints);
-  // a sheet of limit groups in three columns, then the groups that follow them
+  // a sheet of limit groups in three columns, and below them the groups that follow (their
+  // long captions would widen a column)
   auto sheet = [this](const char* name, const char* caption, const TLimitTexts* texts, int n,
                       std::vector<QWidget*> after) {
     QWidget* s = Panel(pcConstraints, name);
     pcConstraints->addTab(s, caption);
-    auto* columns = new QHBoxLayout(s);
+    auto* rows = new QVBoxLayout(s);
+    auto* columns = new QHBoxLayout;
+    rows->addLayout(columns);
     QVBoxLayout* col[3];
     for (QVBoxLayout*& c : col) columns->addLayout(c = new QVBoxLayout, 1);
-    const int perColumn = (n + static_cast<int>(after.size()) + 2) / 3;
-    int k = 0;
     std::vector<QWidget*> groups[3];
-    for (int i = 0; i < n; ++i, ++k) {
-      groups[k / perColumn].push_back(LimitGroup(s, texts[i].group, texts[i].caption, texts[i].min, texts[i].max));
-      col[k / perColumn]->addWidget(groups[k / perColumn].back());
-    }
-    for (QWidget* w : after) {
-      w->setParent(s);
-      groups[std::min(k / perColumn, 2)].push_back(w);
-      col[std::min(k++ / perColumn, 2)]->addWidget(w);
+    for (int i = 0; i < n; ++i) {
+      const int c = i * 3 / n;  // the longer columns first
+      groups[c].push_back(LimitGroup(s, texts[i].group, texts[i].caption, texts[i].min, texts[i].max));
+      col[c]->addWidget(groups[c].back());
     }
     for (const std::vector<QWidget*>& g : groups) AlignFirstColumns(g);
     for (QVBoxLayout* c : col) c->addStretch();
+    // two to a row
+    auto* below = new QGridLayout;
+    rows->addLayout(below);
+    for (size_t i = 0; i < after.size(); ++i) {
+      after[i]->setParent(s);
+      below->addWidget(after[i], static_cast<int>(i / 2), static_cast<int>(i % 2), Qt::AlignTop);
+    }
+    below->setColumnStretch(2, 1);
+    rows->addStretch();
     return s;
   };
   QGroupBox* prox = Group(nullptr, "gbProximity", "Proximity");

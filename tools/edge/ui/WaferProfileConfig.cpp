@@ -28,6 +28,17 @@ using edgeui::TDynEditBindings;
 
 namespace {
 
+// A memo that asks for five lines and grows into what its page leaves, so that it does not set
+// the height of the frame's pages.
+class TShortMemo : public QPlainTextEdit {
+ public:
+  explicit TShortMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumHeight(fontMetrics().lineSpacing() * 5 + 2 * frameWidth() + 8);
+  }
+  QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), minimumHeight()}; }
+};
+
 // A plain integer edit of a non-linkable parameter.
 void IntToEdit(QLineEdit* e, const TDynInt& v) { e->setText(QString::number(v.Constant)); }
 
@@ -40,13 +51,23 @@ TWaferProfileConfig::TWaferProfileConfig(QWidget* parent) : TCustomCheckerToolCo
   using T = TWaferProfile;
   auto var = [](auto f) { return TDynEditBindings::Of<T>(f); };
 
+  // the coordinate system and the geometry beside the input data, so that neither column is
+  // mostly empty
   QWidget* setup = AddPage("tsSetup", "Setup");
   auto [left, right] = edgeui::Columns(setup);
   QGroupBox* coords = GridGroup(setup, left, "gbCoordinateSystem", "Coordinate system");
   cbReference = new QComboBox(coords);
   cbReference->setObjectName("cbReference");
   AddRow(coords, "Reference", cbReference);
-  QGroupBox* input = GridGroup(setup, left, "gbInputData", "Input data");
+  QGroupBox* params = GridGroup(setup, left, "gbParameters", "Parameters");
+  eMidX = DynRow(dyn_, *this, params, "eMidX", "Mid X (pix)", var([](T& t) { return t.MidX; }));
+  eHCam = DynRow(dyn_, *this, params, "eHCam", "H Camera", var([](T& t) { return t.HCam; }));
+  eXLamp = DynRow(dyn_, *this, params, "eXLamp", "X Lamp", var([](T& t) { return t.XLamp; }));
+  eYLamp = DynRow(dyn_, *this, params, "eYLamp", "Y Lamp", var([](T& t) { return t.YLamp; }));
+  cbFlipWaf = edgeui::Check(params, "cbFlipWaf", "Reverse analysis");
+  AddRow(params, "", cbFlipWaf);
+  left->addStretch();
+  QGroupBox* input = GridGroup(setup, right, "gbInputData", "Input data");
   eSawmark = DynRow(dyn_, *this, input, "eSawmark", "Sawmark profile", var([](T& t) { return t.Sawmark; }));
   GridOf(input)->addWidget(new QLabel("Point A", input), GridOf(input)->rowCount(), 0, 1, 2);
   ePointAX = DynRow(dyn_, *this, input, "ePointAX", "X", var([](T& t) { return t.PointA->X; }));
@@ -56,14 +77,6 @@ TWaferProfileConfig::TWaferProfileConfig(QWidget* parent) : TCustomCheckerToolCo
   ePointBX = DynRow(dyn_, *this, input, "ePointBX", "X", var([](T& t) { return t.PointB->X; }));
   ePointBY = DynRow(dyn_, *this, input, "ePointBY", "Y", var([](T& t) { return t.PointB->Y; }));
   eDistanceB = DynRow(dyn_, *this, input, "eDistanceB", "Distance", var([](T& t) { return t.DistanceB; }));
-  left->addStretch();
-  QGroupBox* params = GridGroup(setup, right, "gbParameters", "Parameters");
-  eMidX = DynRow(dyn_, *this, params, "eMidX", "Mid X (pix)", var([](T& t) { return t.MidX; }));
-  eHCam = DynRow(dyn_, *this, params, "eHCam", "H Camera", var([](T& t) { return t.HCam; }));
-  eXLamp = DynRow(dyn_, *this, params, "eXLamp", "X Lamp", var([](T& t) { return t.XLamp; }));
-  eYLamp = DynRow(dyn_, *this, params, "eYLamp", "Y Lamp", var([](T& t) { return t.YLamp; }));
-  cbFlipWaf = edgeui::Check(params, "cbFlipWaf", "Reverse analysis");
-  AddRow(params, "", cbFlipWaf);
   right->addStretch();
 
   QWidget* offset = AddPage("tsOffsetCalib", "Offset calib");
@@ -100,10 +113,12 @@ TWaferProfileConfig::TWaferProfileConfig(QWidget* parent) : TCustomCheckerToolCo
   eNPos = PlainRow(gc, "eNPos", "No of measures");
   eHeights = PlainRow(gc, "eHeights", "Heights");
   ePixPos = PlainRow(gc, "ePixPos", "Measure positions");
-  mCorrData = new QPlainTextEdit(gc);
+  mCorrData = new TShortMemo(gc);
   mCorrData->setObjectName("mCorrData");
   GridOf(gc)->addWidget(new QLabel("Correction data", gc), GridOf(gc)->rowCount(), 0, 1, 2);
   AddRow(gc, "", mCorrData);
+  // the memo takes the height the other pages leave
+  GridOf(gc)->setRowStretch(GridOf(gc)->rowCount() - 1, 1);
   cbFlipGain = edgeui::Check(gc, "cbFlipGain", "Underside (reverse sign)");
   AddRow(gc, "", cbFlipGain);
   cbQuadratic = edgeui::Check(gc, "cbQuadratic", "Use quadratic model for correction");

@@ -47,8 +47,8 @@ std::vector<TKeyBinding> Bindings() {
       {"PolygonMatch", "gbPolygonMatch:Polygon match#0", "cbPolygonMatch", "PolygonMatch", 'c', "Run polygon match"},
   };
   auto add = [&t](const std::vector<TKeyBinding>& more) { t.insert(t.end(), more.begin(), more.end()); };
-  add(segmentui::TraceBindings("Tracelines", "", false));
-  add(segmentui::FitBindings("PolygonMatch", "", kFitItems));
+  add(segmentui::TraceBindings("Tracelines", "", false, true));
+  add(segmentui::FitBindings("PolygonMatch", "", kFitItems, true));
   add({
       {"PolygonMatch", "gbPMDistance:Rectangle distance#1", "ePMMinDistance", "PMMinDistance", 'f', "Min distance"},
       {"PolygonMatch", "gbScales:Scales#1", "cbUseScaleStep", "UseScaleStep", 'c',

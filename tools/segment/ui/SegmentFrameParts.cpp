@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <utility>
 
 #include "checker/DynVar.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
@@ -55,7 +56,7 @@ bool IsEdit(char kind) { return std::string("fFiItT").find(kind) != std::string:
 }  // namespace
 
 // The trace-line and edge controls of one match; `s` is "" or "2".
-std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s, bool maxThreshold) {
+std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s, bool maxThreshold, bool refFirst) {
   static std::deque<std::string> names;  // the names live as long as the tables
   auto n = [&](const std::string& v) {
     names.push_back(v + s);
@@ -87,6 +88,7 @@ std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s, b
       {page, "gbDetection:Edge detection#1", n("cbEdgeMode"), n("EdgeMode"), 'x', "Mode", nullptr, 0, kEdgeModeItems},
       {page, "gbDetection:Edge detection#1", n("cbEdgeSelect"), n("EdgeSelect"), 'x', "Edge choice", nullptr, 0, kEdgeSelectItems},
   };
+  if (refFirst) std::swap(t[3], t[4]);  // "Ref. coord." then "Pixels"
   if (maxThreshold) {
     t.push_back({page, "gbDetection:Edge detection#1", maxth, n("MaxThresholdActive"), 'c', "Max threshold (peak only)"});
     t.push_back({page, "gbDetection:Edge detection#1", n("eMaxThreshold"), n("MaxThreshold"), 'f', "", maxth});
@@ -95,7 +97,8 @@ std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& s, b
 }
 
 // The fit controls of one match.
-std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, const std::vector<const char*>& fits) {
+std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, const std::vector<const char*>& fits,
+                                     bool refFirst) {
   static std::deque<std::string> names;
   auto n = [&](const std::string& v) {
     names.push_back(v + s);
@@ -104,7 +107,7 @@ std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, con
   const char* worse = n("cbStopIfWorseActive");
   const char* stop = n("cbStopPercentActive");
   const char* final = n("cbFinalFitActive");
-  return {
+  std::vector<TKeyBinding> t = {
       {page, "gbPolygonMatch:Polygon match#0", n("cbEdgeMatchType"), n("EdgeMatchType"), 'x', "Parameters to adjust", nullptr, 0, fits},
       {page, "gbPolygonMatch:Polygon match#0", n("eEdgeMatchCount"), n("EdgeMatchCount"), 'i', "Max repeat count"},
       {page, "gbPolygonMatch:Polygon match#0", worse, n("StopIfWorseActive"), 'c', "Stop if result deteriorates"},
@@ -115,10 +118,13 @@ std::vector<TKeyBinding> FitBindings(const char* page, const std::string& s, con
       {page, "gbPolygonMatch:Polygon match#0", n("eStopPercent"), n("StopPercent"), 'f', "", stop},
       {page, "gbPolygonMatch:Polygon match#0", n("eKeepPercent"), n("KeepPercent"), 'f', "Keep best points (%)"},
       {page, "gbPolygonMatch:Polygon match#0", final, n("FinalFitActive"), 'c', "Perform final fit with distance constraints"},
-      {page, "gbPolygonMatch:Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final},
+      {page, "gbPolygonMatch:Polygon match#0", n("eFinalFitDistance"), n("FinalFitDistance"), 'f', "Final fit max distance", final, 0,
+       {}, nullptr, true},
       {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitPixels"), n("FinalFitPixels"), 'r', "Pixels", final, 1},
       {page, "gbPolygonMatch:Polygon match#0", n("rbFinalFitRefCoord"), n("FinalFitPixels"), 'r', "Result coord.", final, 0},
   };
+  if (refFirst) std::swap(t[t.size() - 2], t[t.size() - 1]);  // "Result coord." then "Pixels"
+  return t;
 }
 
 const std::vector<TLimitBinding> kMatchLimits = {
@@ -432,7 +438,7 @@ void TKeyControls::EnableAll() const {
       start = end + 1;
     }
     Control(b.Name)->setEnabled(on);
-    if (QWidget* br = Browse(b.Name)) br->setEnabled(on);
+    if (QWidget* br = Browse(b.Name); br && !b.BrowseFree) br->setEnabled(on);
     const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (QWidget* l = Control(labelName)) l->setEnabled(on);
   }

@@ -52,6 +52,7 @@ struct TKeyBinding {
   std::vector<const char*> Items = {};
   const char* LabelName = nullptr;  // default: "l" and the name without its lower-case prefix
                                     // (a combo box's: "l" and its whole name)
+  bool BrowseFree = false;          // the switch leaves the browse button as it is
 };
 
 class TKeyControls {
@@ -104,8 +105,11 @@ extern const std::vector<const char*> kMatchSelectItems; // "Match count", "RMS"
 // The trace-line and edge-detection controls of a polygon match ("Tracelines" and "Edge
 // detection", with the maximum threshold when asked for), and its fit controls ("Polygon
 // match" with the fit items given), on a page; `suffix` ends every name and key ("" or "2").
-std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& suffix, bool maxThreshold);
-std::vector<TKeyBinding> FitBindings(const char* page, const std::string& suffix, const std::vector<const char*>& fits);
+// refFirst: the reference-unit button of a radio pair stands before the "Pixels" one.
+std::vector<TKeyBinding> TraceBindings(const char* page, const std::string& suffix, bool maxThreshold,
+                                       bool refFirst = false);
+std::vector<TKeyBinding> FitBindings(const char* page, const std::string& suffix, const std::vector<const char*>& fits,
+                                     bool refFirst = false);
 
 // One limit of a result: its switch (a check box with the caption) and its value (an edit of
 // `Kind` joined to the switch's row and enabled by it).

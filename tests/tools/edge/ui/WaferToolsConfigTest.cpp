@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 
@@ -32,6 +33,7 @@
 #include "tools/edge/WaferThickness.h"
 #include "tools/edge/WaferToolsRegistration.h"
 #include "tools/edge/ui/WaferToolsConfig.h"
+#include "toolui/CheckerToolConfigDlg.h"
 
 namespace zyl {
 namespace {
@@ -388,6 +390,44 @@ TEST_F(WaferToolsConfigTest, WaferProfileEnablingAndCalibration) {
   EXPECT_NE(t->Base->Constant, 0);
   EXPECT_NE(t->Skew->Constant, 0);
   EXPECT_EQ(Text("eBase"), FloatText(t->Base->Constant, 3));
+}
+
+// In the configuration dialog at its opening size, both columns of the Setup page are mostly
+// filled, and the gain page's memo shows five lines without covering the check boxes below.
+TEST_F(WaferToolsConfigTest, WaferProfilePagesAreFilled) {
+  auto* t = Add<TWaferProfile>("TWaferProfile", "Profile");
+  TCheckerToolConfigDlg dlg(nullptr, *t);
+  dlg.show();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  TCustomCheckerToolConfig* f = dlg.Frame();
+  auto show = [&](const char* page) {
+    QWidget* w = f->findChild<QWidget*>(page);
+    f->PageControl()->setCurrentWidget(w);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return w;
+  };
+  QWidget* setup = show("tsSetup");
+  ASSERT_TRUE(setup);
+  auto bottom = [&](const char* group) {
+    const QWidget* g = setup->findChild<QWidget*>(group);
+    return g->mapTo(setup, QPoint(0, g->height())).y();
+  };
+  const int h = setup->height();
+  // the groups stand in two columns: the lowest group of each column
+  int columns[2] = {0, 0};
+  const int split = setup->width() / 2;
+  for (const char* g : {"gbCoordinateSystem", "gbParameters", "gbInputData"}) {
+    const QWidget* w = setup->findChild<QWidget*>(g);
+    int& c = columns[w->mapTo(setup, QPoint(w->width() / 2, 0)).x() < split ? 0 : 1];
+    c = std::max(c, bottom(g));
+  }
+  EXPECT_GE(columns[0], 0.6 * h) << columns[0] << " of " << h;
+  EXPECT_GE(columns[1], 0.6 * h) << columns[1] << " of " << h;
+  QWidget* gain = show("tsGainCalib");
+  auto* memo = gain->findChild<QPlainTextEdit*>("mCorrData");
+  auto* below = gain->findChild<QCheckBox*>("cbFlipGain");
+  EXPECT_GE(memo->height(), 5 * memo->fontMetrics().lineSpacing());
+  EXPECT_LE(memo->mapTo(gain, QPoint(0, memo->height())).y(), below->mapTo(gain, QPoint(0, 0)).y());
 }
 
 TEST_F(WaferToolsConfigTest, WaferThicknessRoundTripLinksAndEnabling) {

@@ -78,6 +78,34 @@ TEST_F(RectangleSegmentorConfigTest, TheOffsetYLimitIsStoredAsMinOffsetY) {
   EXPECT_FLOAT_EQ(rs->F("MinOffsetY"), 2.75f);
 }
 
+// The final-fit switch governs its distance and the unit buttons; the distance's "..." stays.
+TEST_F(RectangleSegmentorConfigTest, TheFinalFitSwitchLeavesTheDistanceBrowseAlone) {
+  for (int pass = 0; pass < 2; ++pass) {
+    Click("cbFinalFitActive");
+    const bool on = Find<QCheckBox>("cbFinalFitActive")->isChecked();
+    for (const char* n : {"lFinalFitDistance", "eFinalFitDistance", "rbFinalFitRefCoord", "rbFinalFitPixels"})
+      EXPECT_EQ(Find<QWidget>(n)->isEnabled(), on) << n;
+    EXPECT_TRUE(Find<QWidget>("bBrowseFinalFitDistance")->isEnabled());
+  }
+}
+
+// Each unit pair shows the reference unit first and "Pixels" second, the button that means true.
+TEST_F(RectangleSegmentorConfigTest, UnitPairsShowPixelsSecond) {
+  for (const auto& [first, second] : {std::pair{"rbRefCoord", "rbPixels"}, {"rbFinalFitRefCoord", "rbFinalFitPixels"}}) {
+    QWidget* a = Find<QWidget>(first);
+    QWidget* b = Find<QWidget>(second);
+    test::ShowPagesOf(a);
+    EXPECT_LT(a->mapTo(frame.get(), QPoint(0, 0)).x(), b->mapTo(frame.get(), QPoint(0, 0)).x()) << first;
+  }
+  Click("cbUseTraceLineCount");
+  Click("rbPixels");
+  Apply();
+  EXPECT_TRUE(rs->B("PixStep"));
+  Click("rbRefCoord");
+  Apply();
+  EXPECT_FALSE(rs->B("PixStep"));
+}
+
 TEST_F(RectangleSegmentorConfigTest, ThePolygonMatchSwitchDisablesNothing) {
   Click("cbPolygonMatch");
   ASSERT_FALSE(Find<QCheckBox>("cbPolygonMatch")->isChecked());
