@@ -58,6 +58,9 @@ const char* const kEdgeMatchType[] = {"Translation, rotation", "Translation, sca
                                       "Translation, rotation, perspective", "Translation, rotation, scale"};
 
 
+// The column heads of the pose steps, shared by the three rotations and the Z search.
+const char* const kPoseStepLabels[3] = {"lPoseMin", "lPoseMax", "lPoseStep"};
+
 const TEdgeComboLists kCombos{{std::begin(kPolarity), std::end(kPolarity)},
                                {std::begin(kEdgeMode), std::end(kEdgeMode)},
                                {std::begin(kEdgeSelect), std::end(kEdgeSelect)},
@@ -86,7 +89,7 @@ std::vector<TKeyBinding> Bindings() {
   };
   AppendDecimationBindings(b);
   b.insert(b.end(), {
-      {"Advanced", "Template decimation", "cbRunRematch", "RunRematch", 'c', "Run full rematch", "cbDecimate"},
+      {"Advanced", "Template decimation", "cbRunRematch", "RunRematch", 'c', "Run full rematch"},
       {"Advanced", "Template generation", "cbRotateXActive", "RotateXActive", 'c', "Rot X"},
       {"Advanced", "Template generation", "eMinAngleX", "MinAngleX", 'f', "Min", "cbRotateXActive"},
       {"Advanced", "Template generation", "eMaxAngleX", "MaxAngleX", 'f', "Max", "cbRotateXActive"},
@@ -294,7 +297,12 @@ void TTemplateFinder3DConfig::BuildPages() {
     if (std::string(b.Group) == "Template generation") {
       QWidget* w = nullptr;
       if (r == 1 && !g->itemAtPosition(0, 1)) {
-        for (int k = 0; k < 3; ++k) g->addWidget(new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent), 0, 1 + 2 * k);
+        for (int k = 0; k < 3; ++k) {
+          auto* l = new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent);
+          l->setObjectName(kPoseStepLabels[k]);
+          controls_[kPoseStepLabels[k]] = l;
+          g->addWidget(l, 0, 1 + 2 * k);
+        }
         g->setColumnStretch(3, 0);
         g->setColumnStretch(7, 1);
       }
@@ -417,6 +425,11 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
 void TTemplateFinder3DConfig::EnableAll() {
   EnableBindings(true);
   cbClipZoom->setEnabled(cbClipActive->isChecked() && cbClipActive->isEnabled());
+  bool anyStep = false;
+  for (const char* box : {"cbRotateXActive", "cbRotateYActive", "cbRotateZActive", "cbZActive"})
+    anyStep = anyStep || CheckOf(box)->isChecked();
+  for (const char* head : kPoseStepLabels)
+    if (QWidget* l = Control(head)) l->setEnabled(anyStep);
   if (QWidget* l = Control("lEdgeThreshold"))
     static_cast<QLabel*>(l)->setText(CheckOf("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
   UpdatePixelSize();

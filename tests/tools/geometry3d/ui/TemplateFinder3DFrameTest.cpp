@@ -187,12 +187,24 @@ TEST_F(TemplateFinder3DFrameTest, EnablingRules) {
                {"cbAutoDecimate", "eDecimateFactor", true}, {"cbMinStdRatioActive", "eMinStdRatio", false},
                {"cbUseTraceLineCount", "eStepLength", false}, {"cbKeepPercentDynamic", "eKeepPercent", false},
                {"cbMaxDZActive", "eMaxDZ", true},           {"cbAngleStartActive", "eAngleStart", true},
-               {"cbWholePicture", "eCenterX", false},       {"cbFinalFitActive", "eFinalFitDist", false}};
+               {"cbWholePicture", "eCenterX", false},       {"cbFinalFitActive", "eFinalFitDist", false},
+               {"cbWholePicture", "bPasteROI", true}};
   for (const auto& r : rules) {
     EXPECT_EQ(Find<QWidget>(r.control)->isEnabled(), !r.onAfterClick) << r.control;
     Click(r.sw);
     EXPECT_EQ(Find<QWidget>(r.control)->isEnabled(), r.onAfterClick) << r.control;
   }
+  // the pose step heads stay in use while any axis steps (Y and Z step here); "Run full
+  // rematch" never waits
+  Click("cbZActive");
+  Click("cbRotateXActive");
+  Click("cbRotateYActive");
+  EXPECT_TRUE(Find<QLabel>("lPoseStep")->isEnabled());
+  Click("cbRotateXActive");
+  for (const char* head : {"lPoseMin", "lPoseMax", "lPoseStep"}) EXPECT_FALSE(Find<QLabel>(head)->isEnabled()) << head;
+  Click("cbDecimate");
+  EXPECT_FALSE(Find<QWidget>("eRematchPercent")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("cbRunRematch")->isEnabled());
   // skew/perspective only with translation, rotation and scale
   EXPECT_FALSE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
   Click("cbIncludeScale");
