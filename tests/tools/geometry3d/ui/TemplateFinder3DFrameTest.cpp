@@ -138,6 +138,27 @@ TEST_F(TemplateFinder3DFrameTest, AdvancedPageWithoutScrollingAndAlignedTraceLin
   test::ExpectFieldsStartAtOneX(frame.get(), {"eSmoothBase", "ePolygonNumber"});  // one column's groups
 }
 
+// The two columns of the Tracelines page read as one table: their rows at one height, and the
+// edits and browse buttons of every group at the same places in it.
+TEST_F(TemplateFinder3DFrameTest, TracelinesColumnsAlignAcross) {
+  Open();
+  test::ShowPagesOf(Find<QWidget>("eTraceStart"));
+  QApplication::processEvents();
+  auto at = [&](const char* name) { return Find<QWidget>(name)->mapTo(frame.get(), QPoint(0, 0)); };
+  auto inGroup = [&](const char* name) {
+    QWidget* w = Find<QWidget>(name);
+    return w->mapTo(w->parentWidget(), QPoint(0, 0)).x();
+  };
+  // left: a switch, "Count", "Start point"; right: "Smooth base", "Smooth counter", "Threshold"
+  EXPECT_EQ(at("cbUseTraceLineCount").y() + Find<QWidget>("cbUseTraceLineCount")->height() / 2,
+            at("eSmoothBase").y() + Find<QWidget>("eSmoothBase")->height() / 2);
+  EXPECT_EQ(at("eTraceLines").y(), at("eSmoothCount").y());
+  EXPECT_EQ(at("eTraceStart").y(), at("eEdgeThreshold").y());
+  for (const char* e : {"eSmoothBase", "ePolygonNumber"}) EXPECT_EQ(inGroup(e), inGroup("eTraceStart")) << e;
+  for (const char* b : {"bBrowseSmoothBase", "bBrowseDifferentiation", "bBrowsePolygonNumber"})
+    EXPECT_EQ(inGroup(b), inGroup("bBrowseTraceStart")) << b;
+}
+
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {
   Open();
   EXPECT_EQ(Find<QLineEdit>("eMatchThreshold")->text(), "100");
