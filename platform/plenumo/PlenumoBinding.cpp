@@ -79,7 +79,10 @@ namespace zyl {
 TPlenumoCApi::TPlenumoCApi() {
   (void)plenumo::boundAtLoad;
   bound_ = plenumo::IsBound();
-  if (bound_) static_cast<plenumo::TPlenumoEntries&>(*this) = plenumo::BoundEntries();
+  // A library with a state setter keeps its state apart from the calls: none of its entry
+  // points is taken.
+  const plenumo::TPlenumoEntries e = bound_ ? plenumo::BoundEntries() : plenumo::TPlenumoEntries{};
+  if (bound_ && !e.SetArrState) static_cast<plenumo::TPlenumoEntries&>(*this) = e;
 }
 
 bool TPlenumoCApi::IsAvailable() const {

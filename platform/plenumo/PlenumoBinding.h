@@ -2,7 +2,8 @@
 // the process-wide binding that holds them, and the per-tool object that takes them.  The
 // entry points are linked in and bound when the library loads; the binding can be dropped or
 // replaced (tests do), and a tool created while it is incomplete stays unavailable for its
-// lifetime.  A library that also offers SetArrState (a state setter) is bound like any other.
+// lifetime.  A library that also offers SetArrState (a state setter) follows another calling
+// form: a tool takes none of its entry points.
 //
 // Every entry point takes the caller's array state first; arrays it answers are allocated in
 // that state (kept for the caller); it answers null on success, else an error text that the
@@ -59,7 +60,7 @@ struct TPlenumoEntries {
   TDiff3DCalculateDifferenceTrianglesExhaustiveFunc Diff3D_CalculateDifferenceTrianglesExhaustive = nullptr;
   TCalculateNormalsFunc CalculateNormals = nullptr;
   TSimulPlaneFinderFunc SimulPlaneFinder = nullptr;
-  // Offered by some libraries; not needed.
+  // Offered by libraries of another calling form, which tools do not take.
   TSetArrStateFunc SetArrState = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // Every registered tool frame opens in its configuration dialog inside the screen (the suite
 // runs on a 1920 x 1080 and on a 1366 x 768 screen), and on a full-HD screen the dialog at its
-// natural size is at most 1000 pixels high (room for a title and a task bar).
+// natural size is at most 1000 pixels high (room for a title and a task bar); the 3D tools'
+// frames never scroll sideways.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -115,6 +116,12 @@ TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ++frames;
     EXPECT_TRUE(room.contains(dlg->frameGeometry())) << RectText(dlg->frameGeometry()) << " on " << RectText(room);
+    if (ToolGroupOfClass(cls->ClassName) == "3D") {
+      // the 3D tools' frames fit the screen's width: none scrolls sideways
+      auto* area = dlg->findChild<QScrollArea*>("sbFrame");
+      ASSERT_TRUE(area && area->widget());
+      EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << "scrolls sideways";
+    }
     if (fullHd) {
       // the natural height: the dialog with the whole frame, unscrolled
       auto* area = dlg->findChild<QScrollArea*>("sbFrame");

@@ -12,11 +12,14 @@
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/PolygonFitParts.h"
 #include "tools/template/PolygonMatch.h"
 
 namespace zyl {
 
 namespace {
+
+using namespace polyfit;
 
 constexpr float kNoEdge = 1e30f;            // distance of a trace line without an edge
 constexpr int kMaxTraceLines = 1000000;     // lines one polygon may lay
@@ -31,11 +34,6 @@ struct TTrace {
   float Percent = 0, Threshold = 0;
   int Polarity = 0, Mode = 0, Select = 0;
 };
-
-int Truncated(float v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v)), -2147483648.0, 2147483647.0));
-}
 
 // A custom trace record (elements 1 to 18) or the tool's keys.
 TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& c) {
@@ -60,49 +58,6 @@ TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& c) {
   return s;
 }
 
-Lin2f Moved(const Lin2f& l, const M33f& m) {
-  const XYf a = TransformXYf(l.p, m), b = TransformXYf({l.p.x + l.d.x, l.p.y + l.d.y}, m);
-  return {a, {b.x - a.x, b.y - a.y}};
-}
-
-XYf At(const Lin2f& l, double t) {
-  return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
-}
-
-// A scope of the state, closed on every way out.
-class TScope {
- public:
-  explicit TScope(ArrState s) : state_(s) { kravik::_newArrChain(s); }
-  ~TScope() { kravik::_deleteUnkept(state_, 0); }
-  TScope(const TScope&) = delete;
-  TScope& operator=(const TScope&) = delete;
-
- private:
-  ArrState state_;
-};
-
-// The state's error callback silenced: a line beside the image or a failed edge match is
-// no error here.
-class TQuiet {
- public:
-  explicit TQuiet(ArrState s) : state_(s), saved_(s->errFunc) { kravik::_setErrFunc(s, IgnoreArrayError); }
-  ~TQuiet() { kravik::_setErrFunc(state_, saved_); }
-  TQuiet(const TQuiet&) = delete;
-  TQuiet& operator=(const TQuiet&) = delete;
-
- private:
-  ArrState state_;
-  kravik::ArrErrFunc saved_;
-};
-
-// The profiles kept for the sample dialog in one pass.
-struct TKept {
-  std::vector<std::vector<float>> Samples;
-  std::vector<std::string> Names;
-  float Gain = 1, Threshold = 0;
-  int Mode = 0, Polarity = 0;
-};
-
 class TFit3D {
  public:
   TFit3D(ArrState state, const TTF3SearchSettings::TFit& f, const void* image, TTF3Record& rec)
@@ -124,7 +79,7 @@ class TFit3D {
   std::vector<float> t0_, edge_, dist_;
   int sampleFirst_ = 0, sampleEnd_ = 0;
   void* peaks_ = nullptr;
-  TKept kept_;
+  TKeptSamples kept_;  // of the pass that is the last
 };
 
 void TFit3D::Lay(const std::vector<std::vector<XYf>>& placed, const std::vector<char>& active,
@@ -139,13 +94,9 @@ void TFit3D::Lay(const std::vector<std::vector<XYf>>& placed, const std::vector<
     void* vec = kravik::_newVecAlign(st_, kravik::t::XYf, np, np, 0);
     if (!vec) continue;
     std::copy(pts.begin(), pts.end(), kravik::vecData<XYf>(vec));
-    int n = s.Count;
-    if (!s.UseCount) {
-      const double length = closed ? kravik::_polygonPerimeter2f(st_, vec) : kravik::_pathLength2f(st_, vec);
-      const double c = std::floor(length / s.StepLength) + 1;
-      n = std::isfinite(c) && s.StepLength > 0 ? static_cast<int>(std::clamp(c, 2.0, double(kMaxTraceLines))) : 2;
-    }
-    n = std::min(n, kMaxTraceLines);
+    const double length =
+        s.UseCount ? 0.0 : closed ? kravik::_polygonPerimeter2f(st_, vec) : kravik::_pathLength2f(st_, vec);
+    const int n = TraceLineCount(length, s.UseCount, s.Count, s.StepLength, 1.0, kMaxTraceLines);
     const int first = static_cast<int>(laid_.size());
     if (n >= 1) {
       TQuiet quiet(st_);
@@ -170,25 +121,9 @@ void TFit3D::Lay(const std::vector<std::vector<XYf>>& placed, const std::vector<
 
 void TFit3D::Keep(int k, const TTrace& s, const void* profile, float gain, float threshold) {
   if (!f_.SampleDialogActive || k < sampleFirst_ || k >= sampleEnd_) return;
-  const int first = sampleFirst_, end = sampleEnd_, middle = (first + end) / 2;
-  std::vector<std::string> titles;
-  if (f_.SampleMode == 0) {
-    if (k == middle) titles.push_back("Middle trace line");
-  } else if (f_.SampleMode == 1) {
-    // a line that is first, middle or last in more than one way is kept once for each
-    if (k == first) titles.push_back("First trace line");
-    if (k == middle) titles.push_back("Middle trace line");
-    if (k == end - 1) titles.push_back("Last trace line");
-  } else if (f_.SampleMode == 2) {
-    for (int j : f_.Selection)
-      if (j == k - first + 1) titles.push_back("Trace line " + std::to_string(j));
-  }
-  const float* v = kravik::vecData<float>(profile);
-  for (std::string& t : titles) {
-    kept_.Samples.emplace_back(v, v + kravik::vecLen(profile));
-    kept_.Names.push_back(std::move(t));
-    kept_.Gain = gain, kept_.Threshold = threshold, kept_.Mode = s.Mode, kept_.Polarity = s.Polarity;
-  }
+  // a line that is first, middle or last in more than one way is kept once for each
+  kept_.Add(SampleTitles(f_.SampleMode, k, sampleFirst_, sampleEnd_, f_.Selection, true), profile, gain, threshold,
+            s.Mode, s.Polarity);
 }
 
 // One edge (its line parameter and distance) on every trace line, or none.
@@ -242,29 +177,15 @@ void TFit3D::Trace(int it, int N, bool keep) {
     }
     kravik::_delArr(st_, sd);
     if (!peaks) continue;
-    const float sign = s.Polarity == 1 ? -1.0f : s.Polarity == 2 ? 1.0f : 0.0f;
-    int select = s.Select;
-    if (select == 4) select = (N + 1) / 2 < it ? 3 : 0;
-    else if (select == 5) select = (N + 1) / 2 < it ? 3 : 1;
-    bool taken = false;
-    double tBest = 0, dBest = 0, largest = -1;
-    for (int i = 0; i < kravik::vecLen(peaks_); ++i) {
-      const XYf& q = kravik::vecData<XYf>(peaks_)[i];
-      if (q.y * sign < 0) continue;
-      const double t = (q.x + o) * static_cast<double>(step) + ts, d = std::fabs(t - t0_[k]);
-      bool take = false;
-      switch (select) {
-        case 0: take = !taken; break;
-        case 1: take = std::fabs(q.y) > largest; break;
-        case 2: take = true; break;
-        case 3: take = !taken || d < dBest; break;
-        default: break;
-      }
-      if (!take) continue;
-      taken = true, tBest = t, dBest = d;
-      if (select == 1) largest = std::fabs(q.y);
-    }
-    if (taken) {
+    TPeakChoice choice;
+    choice.Select = PassSelect(s.Select, it, N);
+    choice.Sign = s.Polarity == 1 ? -1.0f : s.Polarity == 2 ? 1.0f : 0.0f;
+    choice.Offset = o, choice.Step = step, choice.Start = ts;
+    choice.Expected = t0_[k];
+    choice.LargestFrom = -1;
+    choice.NearestTakesFirst = true;
+    double tBest = 0, dBest = 0;
+    if (ChoosePeak(peaks_, choice, tBest, dBest)) {
       edge_[k] = static_cast<float>(tBest);
       dist_[k] = static_cast<float>(len * dBest);
     }
@@ -275,18 +196,9 @@ bool TFit3D::Run(const TXPolygonList& polygons, const M33f& placement, M33f& F, 
   F = IdentityM33f;
   // 1. the placed polygons
   const int n = polygons.Count();
-  std::vector<std::vector<XYf>> placed(static_cast<size_t>(n));
-  std::vector<char> active(static_cast<size_t>(n), 0);
-  for (int g = 0; g < n; ++g) {
-    if (!polygons.GetActive(g)) continue;
-    const XYfArr pts = polygons.GetPoints(g);
-    if (pts.size() < 2) {
-      error = "Path description error";
-      return false;
-    }
-    active[static_cast<size_t>(g)] = 1;
-    for (const XYf& q : pts) placed[static_cast<size_t>(g)].push_back(TransformXYf(q, placement));
-  }
+  std::vector<std::vector<XYf>> placed;
+  std::vector<char> active;
+  if (!PlacePolygons(polygons, placement, "Path description error", placed, active, error)) return false;
   rec_.PolygonOrig = placed;
   rec_.PolygonClosed.assign(static_cast<size_t>(n), 0);
 
@@ -306,24 +218,24 @@ bool TFit3D::Run(const TXPolygonList& polygons, const M33f& placement, M33f& F, 
   if (!distVec || !model || !matched || !peaks_) return false;
 
   // 4. the iterations
-  int N = static_cast<int>(std::floor(static_cast<double>(f_.EdgeMatchCount))), it = 1;
-  bool finalPass = N < 1 && f_.FinalFitActive, restarted = false, first = true, ok = true;
+  TPasses p(static_cast<int>(std::floor(static_cast<double>(f_.EdgeMatchCount))), f_.FinalFitActive);
+  bool ok = true;
   M33f G = IdentityM33f;
   int prevUsed = 0, used = 0;
-  while (it <= N || finalPass) {
-    bool lastIter = it == N && f_.FinalFitActive && !restarted;
+  while (p.More()) {
+    p.Begin();
     for (Lin2f& l : lines_) l = Moved(l, G);
-    const bool last = finalPass || (!lastIter && it >= N);
-    if (first) rec_.TraceLinesOrig = lines_;
+    const bool last = p.W || (!p.X && p.V >= p.L);
+    if (p.First) rec_.TraceLinesOrig = lines_;
     if (last) rec_.TraceLines = lines_;
-    Trace(it, N, last);
+    Trace(p.V, p.L, last);
     // lines ordered by distance, those without an edge last
     std::copy(dist_.begin(), dist_.end(), kravik::vecData<float>(distVec));
     void* order = kravik::_indSortVec(st_, distVec);
     if (!order) return false;
     const int32_t* idx = kravik::vecData<int32_t>(order);
     const int found = static_cast<int>(std::count_if(edge_.begin(), edge_.end(), [](float t) { return !std::isnan(t); }));
-    if (!finalPass) {
+    if (!p.W) {
       const double keep = f_.KeepPercentDynamic ? found * 50.0 / NL + 50 : f_.KeepPercent;
       const double u = std::nearbyint(found * keep / 100);
       // never more pairs than lines with an edge
@@ -346,108 +258,69 @@ bool TFit3D::Run(const TXPolygonList& polygons, const M33f& placement, M33f& F, 
     kravik::setVecLen(model, used);
     kravik::setVecLen(matched, used);
     kravik::_delArr(st_, order);
-    if (first) rec_.MatchedPointsOrig = points;
+    if (p.First) rec_.MatchedPointsOrig = points;
     if (last) rec_.MatchedPoints = points;
 
-    if (f_.StopIfWorseActive && !finalPass && used < prevUsed) {
+    if (f_.StopIfWorseActive && !p.W && used < prevUsed) {
       // worse than the iteration before: again from the start with one iteration fewer
       F = G = IdentityM33f;
-      N = it - 1, it = 1;
-      finalPass = false, restarted = true, first = true, ok = true;
+      p.Restart();
+      ok = true;
       prevUsed = 0;
       lines_ = laid_;
       continue;
     }
     prevUsed = used;
-    if (!finalPass && f_.StopPercentActive && static_cast<double>(NL) * f_.StopPercent > found * 100.0) {
+    if (!p.W && f_.StopPercentActive && static_cast<double>(NL) * f_.StopPercent > found * 100.0) {
       // too few edges for a match: no increment, on to the final pass when there is one
       G = IdentityM33f;
-      it = N + 1;
-      lastIter = f_.FinalFitActive;
+      p.V = p.L + 1;
+      p.X = f_.FinalFitActive;
       ok = false;
     } else {
-      int type = f_.EdgeMatchType % 128;
-      if (type == 4) type = !finalPass && it % 2 == 1 ? 0 : 1;
+      // 3D match types above 4 have no match
+      const int type = PassMatchType(f_.EdgeMatchType % 128, p.W, p.V);
       const int least = type == 0 || type == 1 ? 2 : type == 2 ? 3 : type == 3 ? 8 : std::numeric_limits<int>::max();
-      const int params = f_.EdgeMatchType % 128 == 2 ? 6 : 4;
       ok = used >= least;
       if (ok) {
         M33f inc = IdentityM33f;
-        int done = 0;
-        {
-          TQuiet quiet(st_);
-          switch (type) {
-            case 0: done = kravik::_edgeMatch3(inc, st_, model, matched, 0, 0); break;
-            case 1: case 2: done = kravik::_edgeMatch46(inc, st_, model, matched, params); break;
-            default: done = kravik::_edgeMatch8(inc, st_, model, matched); break;
-          }
-        }
-        if (!done || kravik::_errStr(st_)) ok = false;
-        else G = inc;
-        kravik::_clearErr(st_);
+        ok = EdgeMatch(st_, type, model, matched, inc);
+        if (ok) G = inc;
       }
       if (!ok) {
         G = IdentityM33f;
-        it = N + 1;
-        lastIter = false;
+        p.V = p.L + 1;
+        p.X = false;
       }
-      if (finalPass || ok) {
+      if (p.W || ok) {
         F = MulM33f(F, G);
-        if (!finalPass) {
-          ++it;
-          if (it > N) lastIter = f_.FinalFitActive && !restarted;
-        }
+        p.Advance();
       }
-      if (!finalPass && f_.StopOnFitActive && static_cast<double>(NL) * f_.StopOnFit <= found * 100.0) {
-        it = N + 1;
-        lastIter = f_.FinalFitActive;
+      if (!p.W && f_.StopOnFitActive && static_cast<double>(NL) * f_.StopOnFit <= found * 100.0) {
+        p.V = p.L + 1;
+        p.X = f_.FinalFitActive;
         ok = true;
-        if (!lastIter) {
+        if (!p.X) {
           rec_.TraceLines = lines_;
           rec_.MatchedPoints = points;
         }
       }
     }
-    first = false;
-    finalPass = finalPass ? false : lastIter;
+    p.End();
   }
 
   // 5. the result
-  rec_.Polygon.assign(static_cast<size_t>(n), {});
-  for (int g = 0; g < n; ++g)
-    if (active[static_cast<size_t>(g)])
-      for (const XYf& q : placed[static_cast<size_t>(g)]) rec_.Polygon[static_cast<size_t>(g)].push_back(TransformXYf(q, F));
+  rec_.Polygon = FittedPolygons(placed, active, F);
   rec_.PolygonMatchPercent = NL > 0 ? static_cast<float>(used * 100.0 / NL) : 0.0f;
-  rec_.Samples = std::move(kept_.Samples);
-  rec_.SampleNames = std::move(kept_.Names);
-  rec_.SampleScale = kept_.Gain, rec_.SampleThreshold = kept_.Threshold;
-  rec_.SampleEdgeMode = kept_.Mode, rec_.SamplePolarity = kept_.Polarity;
-  // the turn compared in degrees, as "MaxDAngleZ" is set
-  const double tx = F.m[6], ty = F.m[7], alpha = std::atan2(-F.m[1], F.m[0]) * 57.295779513082320877;
-  bool accepted = !first && ok;
-  if (f_.MinPercentActive && !(rec_.PolygonMatchPercent >= f_.MinPercent)) accepted = false;
-  if (f_.MaxDAngleActive && !(std::fabs(alpha) <= f_.MaxDAngle)) accepted = false;
-  if (f_.MaxDDistActive && !(std::hypot(tx, ty) <= f_.MaxDDist)) accepted = false;
-  if (f_.MaxDXActive && !(std::fabs(tx) <= f_.MaxDX)) accepted = false;
-  if (f_.MaxDYActive && !(std::fabs(ty) <= f_.MaxDY)) accepted = false;
-  return accepted;
+  kept_.MoveInto(rec_);
+  return !p.First && ok && WithinCorrectionLimits(f_, F, rec_.PolygonMatchPercent);
 }
 
 }  // namespace
 
 bool TF3DFitPolygons(ArrState state, const TTF3SearchSettings::TFit& f, const void* image, const TXPolygonList& polygons, const M33f& placement, M33f& fitted,
                      TTF3Record& record, std::string& error) {
-  fitted = IdentityM33f;
-  if (!state) return false;
-  TFit3D fit(state, f, image, record);
-  try {
-    const bool accepted = fit.Run(polygons, placement, fitted, error);
-    kravik::_clearErr(state);
-    return accepted;
-  } catch (const std::exception&) {
-    kravik::_clearErr(state);
-    return false;
-  }
+  return polyfit::RunFit(state, fitted, [&] { return TFit3D(state, f, image, record).Run(polygons, placement, fitted, error); });
 }
 
 }  // namespace zyl

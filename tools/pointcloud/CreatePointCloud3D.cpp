@@ -253,9 +253,12 @@ bool TCreatePointCloud3D::CreateCloud() {
   XYfArr points;
   if (!fromTool) {
     const XYi count = GridCount->Value();
-    if (count.x < 2 || count.y < 2) return invalid("GridCount below 2");
-    if (static_cast<double>(count.x) * count.y > kMaxPositions) return invalid("GridCount above 10000000 points");
-    points = GridPositions(GridCenter->Value(), GridSize->Value(), count);
+    // A count of 0 or less gives no grid point; a count of 1 has no spacing.
+    if (count.x > 0 && count.y > 0) {
+      if (count.x < 2 || count.y < 2) return invalid("GridCount below 2");
+      if (static_cast<double>(count.x) * count.y > kMaxPositions) return invalid("GridCount above 10000000 points");
+      points = GridPositions(GridCenter->Value(), GridSize->Value(), count);
+    }
   } else {
     std::string text;
     bool valid = false;

@@ -189,6 +189,7 @@ void TMaMa3D::SetTemplateArray(TTemplateArray which, const void* vector) {
 void TMaMa3D::DefineItems() {
   TPointCloud3DTool::DefineItems();
   SetReferenceKinds({true, true}, {true, true});
+  ArrayErrorFails = true;
   Center = AddDynXYZf({0, 0, 0}, "Center", true);
   Size = AddDynXYZf({100, 100, 100}, "Size", true);
   Angle = AddDynXYZf({0, 0, 0}, "Angle", true);

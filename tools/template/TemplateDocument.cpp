@@ -121,9 +121,6 @@ std::string WriteTemplateDocument(TXVrk2& document, const TTemplateList& templat
   return document.GetXml();
 }
 
-namespace {
-
-// A mask of at least height × width pixels of the format (the first ones used).
 void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state) {
   IVrk2& v = document.Vrk();
   if (!v.PropertyExists(section, "MaskBitmap") || v.PropertyType(section, "MaskBitmap") != vrkBinary) return nullptr;
@@ -138,8 +135,6 @@ void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int
   if (bmp->PixelFormat() != pf8bit) bmp = ToGrayBitmap(bmp.get());
   return bmp ? BitmapToArray(state, bmp.get()) : nullptr;
 }
-
-}  // namespace
 
 bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState state,
                           const TResultLookup& lookup, TTemplateList& templates, std::string& error,

@@ -18,12 +18,15 @@
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikPolygons.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/template/PolygonFitParts.h"
 #include "tools/template/PolygonMatch.h"
 #include "tools/template/TemplateFinder3Search.h"
 
 namespace zyl {
 
 namespace {
+
+using namespace polyfit;
 
 constexpr double kRadToDeg = 57.295779513082320877;
 constexpr float kNoDistance = 3.4e38f;  // distance of a trace line without an edge
@@ -45,11 +48,6 @@ struct TTrace {
   float MinMatch = 0;
   bool Excluded = false;
 };
-
-int Truncated(float v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v)), -2147483648.0, 2147483647.0));
-}
 
 // A custom trace record (version first) or the tool's keys.
 TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const floatArr& match) {
@@ -81,41 +79,6 @@ TTrace TraceOf(const TTF3SearchSettings::TFit& f, const floatArr& trace, const f
   return s;
 }
 
-Lin2f Moved(const Lin2f& l, const M33f& m) {
-  const XYf a = TransformXYf(l.p, m), b = TransformXYf({l.p.x + l.d.x, l.p.y + l.d.y}, m);
-  return {a, {b.x - a.x, b.y - a.y}};
-}
-
-XYf At(const Lin2f& l, double t) {
-  return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
-}
-
-// Opens a scope of the worker's state and closes it on every way out.
-class TScope {
- public:
-  explicit TScope(ArrState s) : state_(s) { kravik::_newArrChain(s); }
-  ~TScope() { kravik::_deleteUnkept(state_, 0); }
-  TScope(const TScope&) = delete;
-  TScope& operator=(const TScope&) = delete;
-
- private:
-  ArrState state_;
-};
-
-// The worker's error callback silenced for a while (fits that fail are no errors here, and
-// a trace line beside the image has no edge).
-class TQuiet {
- public:
-  explicit TQuiet(ArrState s) : state_(s), saved_(s->errFunc) { kravik::_setErrFunc(s, IgnoreArrayError); }
-  ~TQuiet() { kravik::_setErrFunc(state_, saved_); }
-  TQuiet(const TQuiet&) = delete;
-  TQuiet& operator=(const TQuiet&) = delete;
-
- private:
-  ArrState state_;
-  kravik::ArrErrFunc saved_;
-};
-
 struct TPoly {
   int Index = 0;  // in the polygon list
   TTrace S;
@@ -128,10 +91,7 @@ struct TPassOut {
   std::vector<XYf> Kept;
   bool PolygonsOK = true;
   int ExcludedLines = 0, ExcludedKept = 0;
-  std::vector<std::vector<float>> Samples;
-  std::vector<std::string> SampleNames;
-  float SampleScale = 1, SampleThreshold = 0;
-  int SampleEdgeMode = 0, SamplePolarity = 0;
+  TKeptSamples Samples;
 };
 
 class TFitRun {
@@ -183,16 +143,12 @@ bool TFitRun::Layout(const std::vector<std::vector<XYf>>& pl, const std::vector<
     void* vec = kravik::_newVecAlign(st_, kravik::t::XYf, np, np, 0);
     if (!vec) return false;
     std::copy(pts.begin(), pts.end(), kravik::vecData<XYf>(vec));
-    int m = s.Count;
+    double length = 0;
     if (!s.UseCount) {
-      const double length = closed ? kravik::_polygonPerimeter2f(st_, vec) : kravik::_pathLength2f(st_, vec);
+      length = closed ? kravik::_polygonPerimeter2f(st_, vec) : kravik::_pathLength2f(st_, vec);
       if (kravik::_errStr(st_)) return false;
-      const double c = std::floor(length * a_ / s.StepLength) + 1;
-      // a step that is not positive lays the fewest lines, a tiny one never unboundedly many
-      m = std::isfinite(c) && s.StepLength > 0 ? static_cast<int>(std::clamp(c, 2.0, static_cast<double>(kMaxTraceLines)))
-                                               : 2;
     }
-    m = std::min(m, kMaxTraceLines);
+    const int m = TraceLineCount(length, s.UseCount, s.Count, s.StepLength, a_, kMaxTraceLines);
     void* normals = closed ? kravik::_stepPolygonNormals2f(st_, vec, m) : kravik::_stepPathNormals2f(st_, vec, m);
     if (!normals || kravik::_errStr(st_)) return false;
     poly.First = static_cast<int>(laid_.size());
@@ -217,27 +173,8 @@ bool TFitRun::Layout(const std::vector<std::vector<XYf>>& pl, const std::vector<
 // Records the profile of line k when the sample chart asks for it.
 void TFitRun::Sample(const TTrace& s, int k, const void* profile, float gain, float threshold, TPassOut& out) const {
   if (!f_.SampleDialogActive || k < sampleFirst_ || k >= sampleEnd_) return;
-  const int first = sampleFirst_, end = sampleEnd_, middle = (first + end) / 2;
-  std::vector<std::string> captions;
-  if (f_.SampleMode == 0) {
-    if (k == middle) captions.push_back("Middle trace line");
-  } else if (f_.SampleMode == 1) {
-    if (k == first) captions.push_back("First trace line");
-    else if (k == middle) captions.push_back("Middle trace line");
-    else if (k == end - 1) captions.push_back("Last trace line");
-  } else if (f_.SampleMode == 2) {
-    for (int j : f_.Selection)
-      if (j == k - first + 1) captions.push_back("Trace line " + std::to_string(j));
-  }
-  const float* v = kravik::vecData<float>(profile);
-  for (std::string& c : captions) {
-    out.Samples.emplace_back(v, v + kravik::vecLen(profile));
-    out.SampleNames.push_back(std::move(c));
-    out.SampleScale = gain;
-    out.SampleEdgeMode = s.Mode;
-    out.SamplePolarity = s.Polarity;
-    out.SampleThreshold = threshold;
-  }
+  out.Samples.Add(SampleTitles(f_.SampleMode, k, sampleFirst_, sampleEnd_, f_.Selection, false), profile, gain,
+                  threshold, s.Mode, s.Polarity);
 }
 
 TFitRun::TScan TFitRun::Scan(int V, int L, bool firstPass, TPassOut& out) {
@@ -246,9 +183,7 @@ TFitRun::TScan TFitRun::Scan(int V, int L, bool firstPass, TPassOut& out) {
   for (const TPoly& poly : polys_) {
     const TTrace& s = poly.S;
     const float sign = s.Polarity == 1 ? -1.0f : (s.Polarity == 2 ? 1.0f : 0.0f);
-    int select = s.Select;
-    if (select == 4) select = V <= (L + 1) / 2 ? 0 : 3;
-    else if (select == 5) select = V <= (L + 1) / 2 ? 1 : 3;
+    const int select = PassSelect(s.Select, V, L);
     const double e = -s.Start / (static_cast<double>(s.Stop) - s.Start);
     const float width = static_cast<float>(s.Width);
     for (int k = poly.First; k < poly.End; ++k) {
@@ -309,29 +244,12 @@ TFitRun::TScan TFitRun::Scan(int V, int L, bool firstPass, TPassOut& out) {
       kravik::_delArr(st_, sd);
       if (!peaks) return scanEnd;
       peaks_ = peaks;
-      bool taken = false;
-      double tTaken = 0, dTaken = 0, largest = 0, nearest = kNoDistance;
-      for (int i = 0; i < kravik::vecLen(peaks_); ++i) {
-        const XYf& q = kravik::vecData<XYf>(peaks_)[i];
-        if (q.y * sign < 0) continue;
-        const double t = (q.x + o) * static_cast<double>(f) + t0;
-        const double d = std::fabs(t - e) * a_;
-        const double strength = std::fabs(q.y);
-        bool take = false;
-        switch (select) {
-          case 0: take = !taken; break;
-          case 1: take = strength > largest; break;
-          case 2: take = true; break;
-          case 3: take = d < nearest; break;
-          default: break;
-        }
-        if (!take) continue;
-        taken = true;
-        tTaken = t, dTaken = d;
-        if (select == 1) largest = strength;
-        if (select == 3) nearest = d;
-      }
-      if (taken) {
+      TPeakChoice choice;
+      choice.Select = select, choice.Sign = sign;
+      choice.Offset = o, choice.Step = f, choice.Start = t0;
+      choice.Expected = e, choice.Scale = a_;
+      double tTaken = 0, dTaken = 0;
+      if (ChoosePeak(peaks_, choice, tTaken, dTaken)) {
         found_[kk] = static_cast<float>(tTaken);
         dist_[kk] = static_cast<float>(len * dTaken);
       }
@@ -392,18 +310,9 @@ bool TFitRun::Run(const TXPolygonList& polygons, const M33f& transform, M33f& co
   // the placed polygons
   const int n = polygons.Count();
   if (n == 0) return false;
-  std::vector<std::vector<XYf>> pl(static_cast<size_t>(n));
-  std::vector<char> active(static_cast<size_t>(n), 0);
-  for (int g = 0; g < n; ++g) {
-    if (!polygons.GetActive(g)) continue;
-    const XYfArr pts = polygons.GetPoints(g);
-    if (pts.size() < 2) {
-      error = "MakeWalks: Path description error";
-      return false;
-    }
-    active[static_cast<size_t>(g)] = 1;
-    for (const XYf& q : pts) pl[static_cast<size_t>(g)].push_back(TransformXYf(q, transform));
-  }
+  std::vector<std::vector<XYf>> pl;
+  std::vector<char> active;
+  if (!PlacePolygons(polygons, transform, "MakeWalks: Path description error", pl, active, error)) return false;
   a_ = f_.A > 0 && std::isfinite(f_.A) ? f_.A : 1.0;
   rec_.PolygonOrig = pl;
   rec_.PolygonClosed.assign(static_cast<size_t>(n), 0);
@@ -436,35 +345,34 @@ bool TFitRun::Run(const TXPolygonList& polygons, const M33f& transform, M33f& co
   if (!distVec_ || !peaks_ || !modelVec_ || !edgeVec_) return finish(false);
 
   M33f S = IdentityM33f;
-  int L = f_.EdgeMatchCount, V = 1;
-  bool W = L < 1 && f_.FinalFitActive, X = false;
-  bool restarted = false, finalDone = false, firstPass = true, fitFlag = true;
+  TPasses p(f_.EdgeMatchCount, f_.FinalFitActive);
+  bool fitFlag = true;
   int prevK = 0;
   double rms = 0, prevRMS = kNoDistance;
   TPassOut last;
   const bool limits = f_.MaxDDXActive || f_.MaxDDYActive || f_.MaxDDAngleActive;
 
-  while (V <= L || W) {
-    X = V == L && f_.FinalFitActive && !restarted;
+  while (p.More()) {
+    p.Begin();
     if (circles) S = MulM33f3(Tmc, S, Tc);
     for (Lin2f& l : work_) l = Moved(l, S);
     TPassOut pass;
     pass.Lines = work_;
-    if (firstPass) rec_.TraceLinesOrig = work_;
-    if (Scan(V, L, firstPass, pass) == scanEnd || !SortAndKeep(W, pass)) {
+    if (p.First) rec_.TraceLinesOrig = work_;
+    if (Scan(p.V, p.L, p.First, pass) == scanEnd || !SortAndKeep(p.W, pass)) {
       rec_.TraceLines = last.Lines;
       return finish(false);
     }
     rms = K_ > 0 ? std::sqrt(Q_ / K_) : 0.0;
-    if (firstPass) rec_.MatchedPointsOrig = pass.Kept;
+    if (p.First) rec_.MatchedPointsOrig = pass.Kept;
     last = std::move(pass);
 
     // a pass worse than the one before: start again with one pass fewer
-    if (!W && ((f_.StopIfWorseActive && K_ < prevK) || (f_.StopIfRMSWorseActive && rms > prevRMS))) {
+    if (!p.W && ((f_.StopIfWorseActive && K_ < prevK) || (f_.StopIfRMSWorseActive && rms > prevRMS))) {
       C = circles ? Tmc : IdentityM33f;
       S = IdentityM33f;
-      L = V - 1, V = 1;
-      W = false, restarted = true, firstPass = true, fitFlag = true;
+      p.Restart();
+      fitFlag = true;
       K_ = prevK = 0, Q_ = 0;
       prevRMS = kNoDistance;
       work_ = laid_;
@@ -473,13 +381,12 @@ bool TFitRun::Run(const TXPolygonList& polygons, const M33f& transform, M33f& co
     prevK = K_, prevRMS = rms;
 
     bool stopRules = true;  // the stop-on-fit rule applies to this pass
-    if (!W && f_.StopPercentActive && F_ * 100.0 < static_cast<double>(f_.StopPercent) * N) {
-      L = V, ++V, X = false, fitFlag = false;
+    if (!p.W && f_.StopPercentActive && F_ * 100.0 < static_cast<double>(f_.StopPercent) * N) {
+      p.L = p.V, ++p.V, p.X = false, fitFlag = false;
       stopRules = false;
     } else {
       // the fit
-      int type = f_.EdgeMatchType;
-      if (type == 4) type = !W && V % 2 == 1 ? 0 : 1;
+      const int type = PassMatchType(f_.EdgeMatchType, p.W, p.V);
       int least = 0;
       switch (type) {
         case 0: case 1: case 5: least = 2; break;
@@ -495,98 +402,56 @@ bool TFitRun::Run(const TXPolygonList& polygons, const M33f& transform, M33f& co
           for (int r = 0; r < K_; ++r) m[r] = Moved(m[r], Tmc), q[r] = TransformXYf(q[r], Tmc);
         }
         M33f fit = IdentityM33f;
-        int ok = 0;
-        {
-          TQuiet quiet(st_);
-          switch (type) {
-            case 0: ok = kravik::_edgeMatch3(fit, st_, modelVec_, edgeVec_, 0, 0); break;
-            case 1: case 5: ok = kravik::_edgeMatch46(fit, st_, modelVec_, edgeVec_, 4); break;
-            case 2: ok = kravik::_edgeMatch46(fit, st_, modelVec_, edgeVec_, 6); break;
-            default: ok = kravik::_edgeMatch8(fit, st_, modelVec_, edgeVec_); break;
-          }
-        }
-        if (!ok || kravik::_errStr(st_)) {
-          kravik::_clearErr(st_);
+        if (!EdgeMatch(st_, type, modelVec_, edgeVec_, fit))
           fitFlag = false;
-        } else {
+        else
           S = circles ? TranslationM33f(fit.m[6], fit.m[7]) : fit;
-        }
       }
       if (!fitFlag) {
         // no fit: the regular passes end, and no final pass follows
         S = IdentityM33f;
-        if (!W) L = V, ++V, X = false;
-      } else if (!W && limits) {
+        if (!p.W) p.L = p.V, ++p.V, p.X = false;
+      } else if (!p.W && limits) {
         const double dx = S.m[6], dy = S.m[7];
         const double angle = std::atan2(-static_cast<double>(S.m[1]), static_cast<double>(S.m[0])) * kRadToDeg;
         if ((f_.MaxDDXActive && std::fabs(dx) > f_.MaxDDX) || (f_.MaxDDYActive && std::fabs(dy) > f_.MaxDDY) ||
             (f_.MaxDDAngleActive && std::fabs(angle) > f_.MaxDDAngle)) {
           S = IdentityM33f;
-          L = V, ++V, X = f_.FinalFitActive && !restarted, fitFlag = false;
+          p.L = p.V, ++p.V, p.X = f_.FinalFitActive && !p.Restarted, fitFlag = false;
         }
       }
-      if (fitFlag || W) {
+      if (fitFlag || p.W) {
         C = MulM33f(C, S);
-        if (!W) {
-          ++V;
-          if (V > L) X = f_.FinalFitActive && !restarted;
-        }
+        p.Advance();
       }
     }
-    if (stopRules && !W && f_.StopOnFitActive && F_ * 100.0 >= static_cast<double>(f_.StopOnFit) * N) {
-      L = V - 1, X = f_.FinalFitActive, fitFlag = true;
+    if (stopRules && !p.W && f_.StopOnFitActive && F_ * 100.0 >= static_cast<double>(f_.StopOnFit) * N) {
+      p.L = p.V - 1, p.X = f_.FinalFitActive, fitFlag = true;
     }
-    firstPass = false;
-    if (W) finalDone = true, W = false;
-    else W = X;
+    p.End();
   }
 
   rec_.TraceLines = std::move(last.Lines);
   rec_.MatchedPoints = std::move(last.Kept);
-  rec_.Samples = std::move(last.Samples);
-  rec_.SampleNames = std::move(last.SampleNames);
-  rec_.SampleScale = last.SampleScale;
-  rec_.SampleThreshold = last.SampleThreshold;
-  rec_.SampleEdgeMode = last.SampleEdgeMode;
-  rec_.SamplePolarity = last.SamplePolarity;
+  last.Samples.MoveInto(rec_);
   finish(true);
-  rec_.Polygon.assign(static_cast<size_t>(n), {});
-  for (int g = 0; g < n; ++g)
-    if (active[static_cast<size_t>(g)])
-      for (const XYf& q : pl[static_cast<size_t>(g)]) rec_.Polygon[static_cast<size_t>(g)].push_back(TransformXYf(q, correction));
+  rec_.Polygon = FittedPolygons(pl, active, correction);
   const int counted = N - last.ExcludedLines;
   rec_.PolygonMatchPercent = counted > 0 ? static_cast<float>((K_ - last.ExcludedKept) * 100.0 / counted) : 0.0f;
   rec_.PolygonMatchRMS = static_cast<float>(rms);
-  rec_.PolygonMatchIter = std::max(0, L) + (finalDone ? 1 : 0);
+  rec_.PolygonMatchIter = std::max(0, p.L) + (p.FinalDone ? 1 : 0);
 
   // the acceptance limits on the whole correction
-  const float* c = correction.m;
-  const double tx = c[6], ty = c[7], rho = std::atan2(-c[1], c[0]) * kRadToDeg, distance = std::hypot(tx, ty);
-  bool ok = !firstPass && fitFlag && last.PolygonsOK;
-  if (f_.MinPercentActive && !(rec_.PolygonMatchPercent >= f_.MinPercent)) ok = false;
-  if (f_.MaxRMSActive && !(rms <= f_.MaxRMS)) ok = false;
-  if (f_.MaxDAngleActive && !(std::fabs(rho) <= f_.MaxDAngle)) ok = false;
-  if (f_.MaxDDistActive && !(distance <= f_.MaxDDist)) ok = false;
-  if (f_.MaxDXActive && !(std::fabs(tx) <= f_.MaxDX)) ok = false;
-  if (f_.MaxDYActive && !(std::fabs(ty) <= f_.MaxDY)) ok = false;
-  return ok;
+  return !p.First && fitFlag && last.PolygonsOK && !(f_.MaxRMSActive && !(rms <= f_.MaxRMS)) &&
+         WithinCorrectionLimits(f_, correction, rec_.PolygonMatchPercent);
 }
 
 }  // namespace
 
 bool TF3FitTemplatePolygons(ArrState state, const TTF3SearchSettings& s, const void* image, const TXPolygonList& polygons,
                             const M33f& transform, M33f& correction, TTF3Record& record, std::string& error) {
-  correction = IdentityM33f;
-  if (!state) return false;
-  TFitRun run(state, s.Fit, image, record);
-  try {
-    const bool verdict = run.Run(polygons, transform, correction, error);
-    kravik::_clearErr(state);
-    return verdict;
-  } catch (const std::exception&) {
-    kravik::_clearErr(state);
-    return false;
-  }
+  return polyfit::RunFit(state, correction,
+                         [&] { return TFitRun(state, s.Fit, image, record).Run(polygons, transform, correction, error); });
 }
 
 }  // namespace zyl

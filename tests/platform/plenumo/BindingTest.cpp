@@ -1,6 +1,6 @@
 // The binding: the linked entry points make a tool's view available; dropping the binding,
 // or an entry point, makes it unavailable for that view's life; a library that also offers
-// a state setter is bound as any other.
+// a state setter gives no entry point.
 #include <gtest/gtest.h>
 
 #include "platform/plenumo/PlenumoBinding.h"
@@ -20,7 +20,10 @@ TEST(PlenumoBindingTest, AvailabilityFollowsTheBindingAtCreation) {
   plenumo::TPlenumoEntries e = plenumo::LinkedEntries();
   e.SetArrState = &SetState;
   plenumo::BindEntries(e);
-  EXPECT_TRUE(TPlenumoCApi().IsAvailable());
+  TPlenumoCApi setter;
+  EXPECT_FALSE(setter.IsAvailable());
+  EXPECT_EQ(setter.FitCylinder_7, nullptr);
+  e.SetArrState = nullptr;
   e.CalculateNormals = nullptr;  // not needed by every tool
   plenumo::BindEntries(e);
   TPlenumoCApi noNormals;

@@ -146,6 +146,38 @@ TEST_F(TemplateFinder3DTest, AnUnknownMaskFormatDropsBothBitmaps) {
   EXPECT_FALSE(tf->Templates[0].Mask);
 }
 
+// A mask stored with more bytes than the template has pixels gives its first ones; one with
+// fewer gives none.
+TEST_F(TemplateFinder3DTest, ALongerMaskGivesItsFirstPixels) {
+  TTF3DTemplate& a = Add(Texture(12, 16, 1), "A");
+  cv::Mat mask(12, 16, CV_8U, cv::Scalar(255));
+  mask(cv::Rect(0, 0, 5, 12)) = 0;
+  a.Mask.Reset(GlobalArrState, tscene::Arr(mask));
+  tf->StoreTemplates();
+  IVrk2& v = tf->Document().Vrk();
+  bool found = false;
+  TVrkBytes bytes = v.ReadBinary("Template0", "MaskBitmap", found);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(bytes.size(), 12u * 16u);
+  for (const size_t extra : {size_t(40), size_t(0)}) {
+    TVrkBytes stored = bytes;
+    if (extra) stored.insert(stored.end(), extra, 7);
+    else stored.pop_back();
+    v.WriteBinary("Template0", "MaskBitmap", stored);
+    tf->SetText("VrkXML", tf->Document().GetXml());
+    ASSERT_TRUE(tf->LoadTemplates(false));
+    ASSERT_EQ(tf->Templates.size(), 1u);
+    ASSERT_TRUE(tf->Templates[0].Image);
+    if (extra) {
+      ASSERT_TRUE(tf->Templates[0].Mask) << "longer by " << extra;
+      EXPECT_EQ(cv::countNonZero(MatOf(tf->Templates[0].Mask.Get()) != mask), 0);
+    } else {
+      EXPECT_FALSE(tf->Templates[0].Mask);
+    }
+    v.WriteBinary("Template0", "MaskBitmap", bytes);
+  }
+}
+
 TEST_F(TemplateFinder3DTest, StoreRoundTripGapsEscapesAndEmptyTemplates) {
   TTF3DTemplate& a = Add(Texture(12, 16, 1), "A");
   a.TemplateZ = 4.5f, a.AngleX = 1, a.AngleY = -2, a.AngleZ = 30, a.ClipActive = true, a.Clip = {{1, 2}, {10, 14}};

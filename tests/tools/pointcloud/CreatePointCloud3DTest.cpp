@@ -169,6 +169,7 @@ TEST_F(CreatePointCloud3DTest, NoPointFoundAndRefusedSettings) {
       {[&] { t->StepZ->Constant = 0; }, [&] { t->StepZ->Constant = 0.5f; }, "Invalid input parameter: StepZ must be above 0"},
       {[&] { t->StepZ->Constant = -1; }, [&] { t->StepZ->Constant = 0.5f; }, "Invalid input parameter: StepZ must be above 0"},
       {[&] { t->GridCount->X->Constant = 1; }, [&] { t->GridCount->X->Constant = 7; }, "Invalid input parameter: GridCount below 2"},
+      {[&] { t->GridCount->Y->Constant = 0; }, [&] { t->GridCount->Y->Constant = 7; }, "No points"},
       {[&] { t->ToolCam->Constant = 3; }, [&] { t->ToolCam->Constant = 1; }, "Linked tool in wrong image"},
       {[&] { t->TemplateCam->Constant = 4; }, [&] { t->TemplateCam->Constant = 1; }, "Template camera invalid"},
       {[&] { t->PixSize->Constant = 0; }, [&] { t->PixSize->Constant = 1; }, "Invalid input parameter: PixSize must be above 0"},

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PointCloudFixture.h"
+#include "platform/plenumo/PlenumoBinding.h"
 #include "support/TempDir.h"
 #include "tools/pointcloud/MaMa3D.h"
 
@@ -108,6 +109,36 @@ TEST_F(MaMa3DTest, FindsTheTaughtCreaseMovedAndTurned) {
   Run();
   EXPECT_FALSE(t->ReferenceValid);
   EXPECT_EQ(Float(*t, "MatchCount"), 0);
+}
+
+// A plane-pair search that leaves an error in the tool's array state: its matches come, but
+// the run fails with the error reported.
+const char* SearchLeavingAnError(ArrState state, const void* cloud, const void* points, const void* normals, float a,
+                                 float b, float c, float d, float e, float f, float g, float h, float i, int32_t stride,
+                                 float j, float k, float l, float m, float n, float o, float p, float q, int32_t* count,
+                                 void** records) {
+  const char* answer = plenumo::SimulPlaneFinder(state, cloud, points, normals, a, b, c, d, e, f, g, h, i, stride, j, k,
+                                                 l, m, n, o, p, q, count, records);
+  kravik::_newVecAlign(state, kravik::t::Float, -1, 0, 0);
+  return answer;
+}
+
+TEST_F(MaMa3DTest, AnArrayErrorFailsTheRun) {
+  Taught();
+  struct TRebind {
+    ~TRebind() { plenumo::Bind(); }
+  } rebind;
+  plenumo::TPlenumoEntries entries = plenumo::LinkedEntries();
+  entries.SimulPlaneFinder = &SearchLeavingAnError;
+  plenumo::BindEntries(entries);
+  Load(Save());  // the tool takes the binding when it is made
+  auto* t = dynamic_cast<TMaMa3D*>(list.FindTool("MaMa"));
+  ASSERT_NE(t, nullptr);
+  t->Size->X->Constant = t->Size->Y->Constant = 400;
+  Run();
+  EXPECT_GE(Float(*t, "MatchCount"), 1);
+  EXPECT_FALSE(t->ReferenceValid);
+  Expect("Kravik ERROR: _newVecAlign: negative size");
 }
 
 TEST_F(MaMa3DTest, InputChecksStoredTemplateAndFiles) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,27 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
   });
   AddBool(AddGroup("gbDynamicMode", "Dynamic mode"), "cbUsePreviousIfFail",
           "Fall back to previous pose if calculation fails or is rejected", Var(&T::UsePreviousIfFail));
+  // The twelve point tabs take the page's width; the other settings stand in two columns
+  // below them, so the page is as wide as the tabs and no higher than a screen.
+  {
+    auto* page = qobject_cast<QVBoxLayout*>(tsSetup->layout());
+    auto* below = new QWidget(tsSetup);
+    below->setObjectName("pnPoseSettings");
+    auto* row = new QHBoxLayout(below);
+    row->setContentsMargins(0, 0, 0, 0);
+    const char* const columns[2][2] = {{"gbAxisSize", "rgToolMode"}, {"gbInitialPose", "gbDynamicMode"}};
+    for (const auto& names : columns) {
+      auto* column = new QVBoxLayout;
+      for (const char* name : names) {
+        auto* g = findChild<QGroupBox*>(name);
+        page->removeWidget(g);
+        column->addWidget(g);
+      }
+      column->addStretch(1);
+      row->addLayout(column, 1);
+    }
+    page->insertWidget(page->indexOf(points) + 1, below);
+  }
 
   tsAdvanced = AddColumnPage("tsAdvanced", "Advanced");
   AddRadios(AddGroup("rgObjectPoints", "Object points", tsAdvanced), {"rbCoplanarAuto", "rbNotCoplanar", "rbCoplanar"},

@@ -58,10 +58,56 @@ const char* const kEdgeMatchType[] = {"Translation, rotation", "Translation, sca
                                       "Translation, rotation, perspective", "Translation, rotation, scale"};
 
 
+// The column heads of the pose steps, shared by the three rotations and the Z search.
+const char* const kPoseStepLabels[3] = {"lPoseMin", "lPoseMax", "lPoseStep"};
+
 const TEdgeComboLists kCombos{{std::begin(kPolarity), std::end(kPolarity)},
                                {std::begin(kEdgeMode), std::end(kEdgeMode)},
                                {std::begin(kEdgeSelect), std::end(kEdgeSelect)},
                                {std::begin(kEdgeMatchType), std::end(kEdgeMatchType)}};
+
+// The groups of a page read as one table across its columns: every row as high as the
+// highest, and whatever is not an edit with its browse button (combo boxes, switches, longer
+// text) reaching into the last, stretching column, so that every group's edits and browse
+// buttons stand at the same places; the combo boxes are of one width.  The groups' first
+// columns are aligned apart.
+void AlignAcross(const std::vector<QGridLayout*>& grids) {
+  int rowHeight = 0, comboWidth = 0;
+  for (QGridLayout* g : grids)
+    for (int i = 0; i < g->count(); ++i)
+      if (QWidget* w = g->itemAt(i)->widget()) {
+        rowHeight = std::max(rowHeight, w->sizeHint().height());
+        if (qobject_cast<QComboBox*>(w)) comboWidth = std::max(comboWidth, w->sizeHint().width());
+      }
+  for (QGridLayout* g : grids) {
+    struct TCell {
+      QWidget* W;
+      int Row, Column;
+    };
+    std::vector<TCell> widen;
+    std::vector<char> used(static_cast<size_t>(g->rowCount()), 0);
+    for (int i = 0; i < g->count(); ++i) {
+      QWidget* w = g->itemAt(i)->widget();
+      if (!w) continue;
+      int row, column, rowSpan, columnSpan;
+      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      used[static_cast<size_t>(row)] = 1;
+      const int last = column + columnSpan - 1;
+      const bool browsed = g->itemAtPosition(row, 2) && g->itemAtPosition(row, 2)->widget() != w;
+      if (!w->objectName().startsWith("bBrowse") && (last == 1 || last == 2) && !browsed) widen.push_back({w, row, column});
+    }
+    for (const TCell& c : widen) {
+      g->removeWidget(c.W);
+      g->addWidget(c.W, c.Row, c.Column, 1, 4 - c.Column, Qt::AlignLeft);
+      if (qobject_cast<QComboBox*>(c.W)) c.W->setMinimumWidth(comboWidth);
+    }
+    g->setColumnStretch(1, 0);
+    g->setColumnStretch(2, 0);
+    g->setColumnStretch(3, 1);
+    for (int r = 0; r < g->rowCount(); ++r)
+      if (used[static_cast<size_t>(r)]) g->setRowMinimumHeight(r, rowHeight);
+  }
+}
 
 std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
@@ -86,7 +132,7 @@ std::vector<TKeyBinding> Bindings() {
   };
   AppendDecimationBindings(b);
   b.insert(b.end(), {
-      {"Advanced", "Template decimation", "cbRunRematch", "RunRematch", 'c', "Run full rematch", "cbDecimate"},
+      {"Advanced", "Template decimation", "cbRunRematch", "RunRematch", 'c', "Run full rematch"},
       {"Advanced", "Template generation", "cbRotateXActive", "RotateXActive", 'c', "Rot X"},
       {"Advanced", "Template generation", "eMinAngleX", "MinAngleX", 'f', "Min", "cbRotateXActive"},
       {"Advanced", "Template generation", "eMaxAngleX", "MaxAngleX", 'f', "Max", "cbRotateXActive"},
@@ -294,7 +340,12 @@ void TTemplateFinder3DConfig::BuildPages() {
     if (std::string(b.Group) == "Template generation") {
       QWidget* w = nullptr;
       if (r == 1 && !g->itemAtPosition(0, 1)) {
-        for (int k = 0; k < 3; ++k) g->addWidget(new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent), 0, 1 + 2 * k);
+        for (int k = 0; k < 3; ++k) {
+          auto* l = new QLabel(k == 0 ? "Min" : k == 1 ? "Max" : "Step", parent);
+          l->setObjectName(kPoseStepLabels[k]);
+          controls_[kPoseStepLabels[k]] = l;
+          g->addWidget(l, 0, 1 + 2 * k);
+        }
         g->setColumnStretch(3, 0);
         g->setColumnStretch(7, 1);
       }
@@ -366,6 +417,8 @@ void TTemplateFinder3DConfig::BuildPages() {
     }
   }
   BuildVisualisationPage(top.Visualisation);
+  AlignAcross({groups["Tracelines/Tracelines"], groups["Tracelines/Edge detection"],
+               groups["Tracelines/Trace line samples dialog"]});
 
   connect(bAcquireResampled, &QPushButton::clicked, this, [this] { AcquireResampledClick(); });
   connect(bBrowseTemplateFile, &QPushButton::clicked, this, [this] { BrowseTemplateFileClick(); });
@@ -417,6 +470,11 @@ void TTemplateFinder3DConfig::BuildPolygonsPage(QWidget* page, QVBoxLayout* layo
 void TTemplateFinder3DConfig::EnableAll() {
   EnableBindings(true);
   cbClipZoom->setEnabled(cbClipActive->isChecked() && cbClipActive->isEnabled());
+  bool anyStep = false;
+  for (const char* box : {"cbRotateXActive", "cbRotateYActive", "cbRotateZActive", "cbZActive"})
+    anyStep = anyStep || CheckOf(box)->isChecked();
+  for (const char* head : kPoseStepLabels)
+    if (QWidget* l = Control(head)) l->setEnabled(anyStep);
   if (QWidget* l = Control("lEdgeThreshold"))
     static_cast<QLabel*>(l)->setText(CheckOf("cbPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
   UpdatePixelSize();

@@ -115,7 +115,7 @@ void TTemplateMatch3DConfig::UpdateEnabling() {
     const bool on = tm && IsChecked(("cb" + a + "Active").c_str());
     EnableNamed(std::vector<std::string>{"e" + a + "Start", "e" + a + "End", "e" + a + "Step"}, on);
   }
-  EnableNamed({"eNoPoints"}, tm);
+  EnableNamed({"eNoPoints", "lPosition", "lRotation", "lStart", "lEnd", "lStep"}, tm);
   EnableNamed({"eMaxIterations", "eMaxLandmarks", "eMaxMeanDist"}, IsChecked("cbICPActive"));
   EnableNamed({"eMaxTMDist"}, IsChecked("cbActiveMaxTMDist"));
   EnableNamed({"eMaxICPErr"}, IsChecked("cbActiveMaxICPErr"));

@@ -138,6 +138,27 @@ TEST_F(TemplateFinder3DFrameTest, AdvancedPageWithoutScrollingAndAlignedTraceLin
   test::ExpectFieldsStartAtOneX(frame.get(), {"eSmoothBase", "ePolygonNumber"});  // one column's groups
 }
 
+// The two columns of the Tracelines page read as one table: their rows at one height, and the
+// edits and browse buttons of every group at the same places in it.
+TEST_F(TemplateFinder3DFrameTest, TracelinesColumnsAlignAcross) {
+  Open();
+  test::ShowPagesOf(Find<QWidget>("eTraceStart"));
+  QApplication::processEvents();
+  auto at = [&](const char* name) { return Find<QWidget>(name)->mapTo(frame.get(), QPoint(0, 0)); };
+  auto inGroup = [&](const char* name) {
+    QWidget* w = Find<QWidget>(name);
+    return w->mapTo(w->parentWidget(), QPoint(0, 0)).x();
+  };
+  // left: a switch, "Count", "Start point"; right: "Smooth base", "Smooth counter", "Threshold"
+  EXPECT_EQ(at("cbUseTraceLineCount").y() + Find<QWidget>("cbUseTraceLineCount")->height() / 2,
+            at("eSmoothBase").y() + Find<QWidget>("eSmoothBase")->height() / 2);
+  EXPECT_EQ(at("eTraceLines").y(), at("eSmoothCount").y());
+  EXPECT_EQ(at("eTraceStart").y(), at("eEdgeThreshold").y());
+  for (const char* e : {"eSmoothBase", "ePolygonNumber"}) EXPECT_EQ(inGroup(e), inGroup("eTraceStart")) << e;
+  for (const char* b : {"bBrowseSmoothBase", "bBrowseDifferentiation", "bBrowsePolygonNumber"})
+    EXPECT_EQ(inGroup(b), inGroup("bBrowseTraceStart")) << b;
+}
+
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {
   Open();
   EXPECT_EQ(Find<QLineEdit>("eMatchThreshold")->text(), "100");
@@ -187,12 +208,24 @@ TEST_F(TemplateFinder3DFrameTest, EnablingRules) {
                {"cbAutoDecimate", "eDecimateFactor", true}, {"cbMinStdRatioActive", "eMinStdRatio", false},
                {"cbUseTraceLineCount", "eStepLength", false}, {"cbKeepPercentDynamic", "eKeepPercent", false},
                {"cbMaxDZActive", "eMaxDZ", true},           {"cbAngleStartActive", "eAngleStart", true},
-               {"cbWholePicture", "eCenterX", false},       {"cbFinalFitActive", "eFinalFitDist", false}};
+               {"cbWholePicture", "eCenterX", false},       {"cbFinalFitActive", "eFinalFitDist", false},
+               {"cbWholePicture", "bPasteROI", true}};
   for (const auto& r : rules) {
     EXPECT_EQ(Find<QWidget>(r.control)->isEnabled(), !r.onAfterClick) << r.control;
     Click(r.sw);
     EXPECT_EQ(Find<QWidget>(r.control)->isEnabled(), r.onAfterClick) << r.control;
   }
+  // the pose step heads stay in use while any axis steps (Y and Z step here); "Run full
+  // rematch" never waits
+  Click("cbZActive");
+  Click("cbRotateXActive");
+  Click("cbRotateYActive");
+  EXPECT_TRUE(Find<QLabel>("lPoseStep")->isEnabled());
+  Click("cbRotateXActive");
+  for (const char* head : {"lPoseMin", "lPoseMax", "lPoseStep"}) EXPECT_FALSE(Find<QLabel>(head)->isEnabled()) << head;
+  Click("cbDecimate");
+  EXPECT_FALSE(Find<QWidget>("eRematchPercent")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("cbRunRematch")->isEnabled());
   // skew/perspective only with translation, rotation and scale
   EXPECT_FALSE(Find<QCheckBox>("cbIncludeAll")->isEnabled());
   Click("cbIncludeScale");

@@ -189,7 +189,8 @@ TEST_F(TemplateMatch3DFrameTest, CopyRegionAndAlgorithmEnabling) {
   Click("cbYActive");
   EXPECT_TRUE(Enabled("eYEnd"));
   Click("cbTMActive");
-  for (const char* w : {"cbXActive", "eXStart", "eYEnd", "eNoPoints"}) EXPECT_FALSE(Enabled(w)) << w;
+  for (const char* w : {"cbXActive", "eXStart", "eYEnd", "eNoPoints", "bBrowseXStart", "lPosition", "lRotation", "lStep"})
+    EXPECT_FALSE(Enabled(w)) << w;
   EXPECT_FALSE(Enabled("eMaxIterations"));
   Click("cbICPActive");
   EXPECT_TRUE(Enabled("eMaxLandmarks"));
