@@ -121,10 +121,7 @@ std::string WriteTemplateDocument(TXVrk2& document, const TTemplateList& templat
   return document.GetXml();
 }
 
-namespace {
-
-// A mask of at least height × width pixels of the format (the first ones used).
-void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state) {
+void* ReadTemplateMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state) {
   IVrk2& v = document.Vrk();
   if (!v.PropertyExists(section, "MaskBitmap") || v.PropertyType(section, "MaskBitmap") != vrkBinary) return nullptr;
   bool found = false;
@@ -139,7 +136,6 @@ void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int
   return bmp ? BitmapToArray(state, bmp.get()) : nullptr;
 }
 
-}  // namespace
 
 bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState state,
                           const TResultLookup& lookup, TTemplateList& templates, std::string& error,
@@ -181,7 +177,7 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
       if (height != 0 && width != 0 && ValidFormat(pf) && ValidFormat(mpf)) {
         t.Image.Reset(state, ReadTemplateBitmap(document, s, "Bitmap", pf, height, width, state));
         t.Mask.Reset(state, full ? ReadTemplateBitmap(document, s, "MaskBitmap", mpf, height, width, state)
-                                 : ReadLongMask(document, s, mpf, height, width, state));
+                                 : ReadTemplateMask(document, s, mpf, height, width, state));
       }
       templates.push_back(std::move(t));
     }

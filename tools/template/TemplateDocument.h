@@ -100,6 +100,10 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
 // key is missing or does not hold height × width pixels of that format.
 void* ReadTemplateBitmap(TXVrk2& document, const std::string& section, const std::string& key, int format,
                          int height, int width, ArrState state);
+// The same for "MaskBitmap" holding at least height × width pixels of the format (the first
+// ones used).
+void* ReadTemplateMask(TXVrk2& document, const std::string& section, int format, int height, int width,
+                       ArrState state);
 // Writes a uint8 matrix as an 8-bit bitmap; false for none or another element type.
 bool WriteTemplateBitmap(TXVrk2& document, const std::string& section, const std::string& key, const void* matrix);
 // A template's "Height", "Width", "PixelFormat" and "MaskPixelFormat" (8-bit), then its image
