@@ -153,6 +153,14 @@ TEST_F(TemplateFinder3Test, MissingTemplateKeysTakeTheirDefaults) {
   EXPECT_EQ(t.Sub.max.y, 27);
   ASSERT_EQ(t.Polygons->Count(), 1);
   EXPECT_FLOAT_EQ(t.Polygons->GetPoints(0)[1].y, 4);
+  EXPECT_TRUE(t.Image);
+  // without its pixel-format key a picture is not read; the other one still is
+  tf->WriteTemplates();
+  v.DeleteProperty("Template0", "PixelFormat");
+  tf->SetText("VrkXML", tf->Document().GetXml());
+  ASSERT_TRUE(tf->ReadTemplates(true));
+  EXPECT_FALSE(tf->Templates[0].Image);
+  EXPECT_TRUE(tf->Templates[0].Mask);
 }
 
 // A stored template whose mask is damaged keeps its image, has no mask and no levels, and
