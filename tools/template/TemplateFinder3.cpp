@@ -260,7 +260,7 @@ void TTemplateFinder3::PrepareTemplates() {
         }
       }
     }
-    t.Levels = PrepareTF2Template(state, image, mask, sizes, angles, f, t.SubActive, sub);
+    t.Levels = PrepareTF2Template(state, image, mask, sizes, angles, f, t.SubActive, sub, kTF3DecimateSamples);
   }
   kravik::_clearErr(state);
 }

@@ -223,6 +223,22 @@ TEST_F(TemplateFinder3Test, LevelsFollowTheSteps) {
   EXPECT_FALSE(Run(Image(img)));  // nothing there, no crash
 }
 
+TEST_F(TemplateFinder3Test, LargeFactorsAverageAHundredSamplesASide) {
+  // rows 2, 5, 8, … bright: the offsets 150·n div 100 never land on them
+  cv::Mat stripes(300, 300, CV_8U, cv::Scalar(0));
+  for (int r = 2; r < stripes.rows; r += 3) stripes.row(r).setTo(255);
+  Add(stripes, "S", {150, 150});
+  tf->SetParam("DecimateFactor", 150);
+  Commit();
+  const TTF2Prepared& p = tf->Templates[0].Levels[0][0];
+  ASSERT_EQ(MatrRows(p.Decimated.Get()), 2);
+  EXPECT_EQ(cv::countNonZero(MatOf(p.Decimated.Get())), 0);
+  // up to a hundred, the whole block
+  tf->SetParam("DecimateFactor", 100);
+  Commit();
+  EXPECT_EQ(MatOf(tf->Templates[0].Levels[0][0].Decimated.Get()).at<uint8_t>(0, 0), 84);  // 33 of 100 rows
+}
+
 struct TPose {
   double angle, scale;
   int decimate;
