@@ -354,7 +354,8 @@ bool DecodeBarCode(TVisualCheckerTool& tool, const TBarCodeSettings& s, void* im
   auto comb = [&](double angle) {
     const XYf u = dir(angle), across = dir(angle + 90);
     std::vector<Lin2f> out;
-    if (N >= 1 && s.Width > 0) {
+    // below two lines the comb still holds the lines at -Width/2 and +Width/2
+    if (s.Width > 0) {
       const int count = N >= 2 ? N : 2;
       for (int j = 0; j < count; ++j) {
         const float off = -s.Width / 2 + w * j;
@@ -536,9 +537,9 @@ bool DecodeBarCode(TVisualCheckerTool& tool, const TBarCodeSettings& s, void* im
       for (size_t k = 0; k < n; ++k) modules[k] = k % 2 ? lt[k / 2] : dk[k / 2];
       if (progress) {
         progress("Decoding bit pattern");
-        std::string d, l;
+        std::string d, l = " ";
         for (size_t k = 0; k < dk.size(); ++k) d += (k ? " " : "") + std::to_string(dk[k]);
-        for (int v : lt) l += " " + std::to_string(v) + " ";
+        for (int v : lt) l += std::to_string(v) + " ";
         progress(d);
         progress(l);
       }

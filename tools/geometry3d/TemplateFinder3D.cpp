@@ -278,7 +278,7 @@ bool TTemplateFinder3D::LoadTemplates(bool resetStatistics) {
       if (H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
         if (t.Image) {
-          t.Mask.Reset(state, ReadLongMask(*document_, s, mpf, H, W, state));  // a longer one gives its first pixels
+          t.Mask.Reset(state, ReadTemplateMask(*document_, s, mpf, H, W, state));  // a longer one gives its first pixels
           smallest = smallest == 0 ? std::min(H, W) : std::min(smallest, std::min(H, W));
         }
         // a pixel format of none of the three codes leaves the template without either bitmap

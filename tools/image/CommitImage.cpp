@@ -10,7 +10,10 @@
 
 namespace zyl {
 
-void TCommitImage::DefineItems() { TVisualCheckerTool::DefineItems(); }
+void TCommitImage::DefineItems() {
+  TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
+}
 
 bool TCommitImage::Execute(void* image) {
   return RunImageToolFramed(*this, image, [this](void* img) {

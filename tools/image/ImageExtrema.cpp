@@ -275,8 +275,9 @@ bool TImageExtrema::Core(void* image) {
                        Report(FindExtremumBlobs(filtered, threshold, true), true, weights, offset, sd.Gain, firstMax);
   const bool haveMin = MaxMinima->Value() > 0 &&
                        Report(FindExtremumBlobs(filtered, threshold, false), false, weights, offset, sd.Gain, firstMin);
-  if (OutRef->Value() == 0 && haveMax) origin = firstMax;
-  if (OutRef->Value() == 1 && haveMin) origin = firstMin;
+  // the origin is taken in the incoming system, so a Reference or a calibration moves it with the image
+  if (OutRef->Value() == 0 && haveMax) origin = PixToLocalPoint(*this, state, firstMax);
+  if (OutRef->Value() == 1 && haveMin) origin = PixToLocalPoint(*this, state, firstMin);
   ChildSystem = MulM33f(GetReferenceSystem(), TranslationM33fXYf({-origin.x, -origin.y}));
   return true;
 }

@@ -66,6 +66,7 @@ cv::Mat NamedImage(TChecker& list, const std::string& name) {
 
 void TImageMerger::DefineItems() {
   TVisualCheckerTool::DefineItems();
+  ProvidedReferenceKinds = {};  // no reference system for later tools
   ResetTiles(true);
 }
 

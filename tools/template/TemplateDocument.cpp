@@ -121,7 +121,7 @@ std::string WriteTemplateDocument(TXVrk2& document, const TTemplateList& templat
   return document.GetXml();
 }
 
-void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state) {
+void* ReadTemplateMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state) {
   IVrk2& v = document.Vrk();
   if (!v.PropertyExists(section, "MaskBitmap") || v.PropertyType(section, "MaskBitmap") != vrkBinary) return nullptr;
   bool found = false;
@@ -176,7 +176,7 @@ bool ReadTemplateDocument(TXVrk2& document, const std::string& xml, ArrState sta
       if (height != 0 && width != 0 && ValidFormat(pf) && ValidFormat(mpf)) {
         t.Image.Reset(state, ReadTemplateBitmap(document, s, "Bitmap", pf, height, width, state));
         t.Mask.Reset(state, full ? ReadTemplateBitmap(document, s, "MaskBitmap", mpf, height, width, state)
-                                 : ReadLongMask(document, s, mpf, height, width, state));
+                                 : ReadTemplateMask(document, s, mpf, height, width, state));
       }
       templates.push_back(std::move(t));
     }

@@ -102,7 +102,8 @@ void* ReadTemplateBitmap(TXVrk2& document, const std::string& section, const std
                          int height, int width, ArrState state);
 // The "MaskBitmap" of a section as a uint8 matrix when it holds at least height × width
 // pixels of the format (the first ones used, turned grey); none otherwise.
-void* ReadLongMask(TXVrk2& document, const std::string& section, int format, int height, int width, ArrState state);
+void* ReadTemplateMask(TXVrk2& document, const std::string& section, int format, int height, int width,
+                       ArrState state);
 // Writes a uint8 matrix as an 8-bit bitmap; false for none or another element type.
 bool WriteTemplateBitmap(TXVrk2& document, const std::string& section, const std::string& key, const void* matrix);
 // A template's "Height", "Width", "PixelFormat" and "MaskPixelFormat" (8-bit), then its image

@@ -434,16 +434,17 @@ void TTemplateFinder2::ReadTemplates(bool import) {
       t.SubThreshold.Value = f("SubThreshold", 100);
       t.InvSubThreshold = b("InvSubThreshold", false);
       const int height = i("Height", 0), width = i("Width", 0);
-      t.SubBox = {{i("SubTop", 0), i("SubLeft", 0)}, {i("SubBottom", height), i("SubRight", width)}};
+      t.SubBox = {{i("SubTop", height / 3), i("SubLeft", width / 3)},
+                  {i("SubBottom", 2 * height / 3 + 1), i("SubRight", 2 * width / 3 + 1)}};
       if (n == 0 && import) {
         if (has("ThresholdVID")) Threshold.Link = FindLink(txt("ThresholdVID", ""));
         if (has("Threshold")) Threshold.Value = f("Threshold", Threshold.Value);
       }
-      const int pf = i("PixelFormat", 3), mpf = i("MaskPixelFormat", 3);
+      const int pf = i("PixelFormat", 1), mpf = i("MaskPixelFormat", 1);
       auto valid = [](int code) { return code == 3 || code == 6 || code == 7; };
       if (height > 0 && width > 0 && valid(pf) && valid(mpf)) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, height, width, state));
-        t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, height, width, state));
+        t.Mask.Reset(state, ReadTemplateMask(*document_, s, mpf, height, width, state));
         if (t.Image) smallest = smallest < 0 ? std::min(height, width) : std::min({smallest, height, width});
       } else {
         smallest = 0;
@@ -647,7 +648,7 @@ void TTemplateFinder2::Publish(const std::vector<TTF2MatchRecord>& records, cons
     const XYf n{-d.y, d.x};
     std::vector<Lin2f> axes;
     for (XYf dir : {d, n}) {
-      const Lin2f line{r.Center, {r.Center.x + dir.x * h / 2, r.Center.y + dir.y * h / 2}};
+      const Lin2f line{r.Center, {dir.x * h / 2, dir.y * h / 2}};
       axes.push_back(LocalToPixLine(*this, state, line));
     }
     AddOverlayLines(axes, axesItem, 5, 1, 14, 3, false);

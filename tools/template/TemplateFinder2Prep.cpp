@@ -93,21 +93,25 @@ float BilinearUint8(const void* m, float x, float y) {
   return top + (bottom - top) * fx;
 }
 
-void* TF2DecimateMatrix(ArrState state, const void* m, int f, bool maskMode) {
+void* TF2DecimateMatrix(ArrState state, const void* m, int f, bool maskMode, int sampleCap) {
   if (!IsU8(m) || f < 1) return nullptr;
   if (f == 1) return Copy(state, m);
   const int rows = MatrRows(m) / f, cols = MatrCols(m) / f;
   void* out = NewU8(state, rows, cols);
   if (!out) return nullptr;
-  const int count = f * f;
+  // an image block of more than sampleCap² pixels is averaged over sampleCap² of them
+  const int e = !maskMode && sampleCap > 0 && f > sampleCap ? sampleCap : f;
+  std::vector<int> offset(static_cast<size_t>(e));
+  for (int n = 0; n < e; ++n) offset[static_cast<size_t>(n)] = e == f ? n : static_cast<int>(int64_t(f) * n / e);
+  const int64_t count = int64_t(e) * e;
   for (int i = 0; i < rows; ++i) {
     uint8_t* d = kravik::matrRow<uint8_t>(out, i);
     for (int j = 0; j < cols; ++j) {
-      int sum = 0;
+      int64_t sum = 0;
       bool zero = false;
-      for (int a = 0; a < f; ++a) {
-        const uint8_t* s = kravik::matrRow<uint8_t>(m, i * f + a) + j * f;
-        for (int b = 0; b < f; ++b) sum += s[b], zero |= s[b] == 0;
+      for (int a : offset) {
+        const uint8_t* s = kravik::matrRow<uint8_t>(m, i * f + a) + static_cast<size_t>(j) * f;
+        for (int b : offset) sum += s[b], zero |= s[b] == 0;
       }
       d[j] = maskMode ? (zero ? 0 : 255) : static_cast<uint8_t>((sum + count / 2) / count);
     }
@@ -188,7 +192,8 @@ TRowSpans MaskRowSpans(const void* mask) {
 }
 
 TTF2PreparedSet PrepareTF2Template(ArrState state, const void* image, const void* mask, const std::vector<float>& sizes,
-                                   const std::vector<float>& angles, int f, bool subActive, Box2i subBox) {
+                                   const std::vector<float>& angles, int f, bool subActive, Box2i subBox,
+                                   int sampleCap) {
   TTF2PreparedSet set;
   if (!IsU8(image) || !IsU8(mask) || MatrRows(image) != MatrRows(mask) || MatrCols(image) != MatrCols(mask)) return set;
   if (f < 1) f = 1;
@@ -209,7 +214,7 @@ TTF2PreparedSet PrepareTF2Template(ArrState state, const void* image, const void
       p.Angle = angle;
       p.Full.Reset(state, RotateTemplateImage(state, scaled.Get(), 0, angle));
       if (!p.Full) continue;
-      p.Decimated.Reset(state, TF2DecimateMatrix(state, p.Full.Get(), f, false));
+      p.Decimated.Reset(state, TF2DecimateMatrix(state, p.Full.Get(), f, false, sampleCap));
       if (subActive) {
         p.HasSubPoints = true;
         p.SubPoints = RotatedSubPoints(p.Full.Get(), sb, angle);

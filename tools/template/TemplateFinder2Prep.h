@@ -18,8 +18,9 @@ namespace zyl {
 std::vector<float> StepValues(bool enabled, float min, float max, float step, float off, bool* bad = nullptr);
 
 // f = 1: a copy.  Else (rows div f) × (columns div f): the rounded block mean (image), or 255
-// when no element of the block is 0, else 0 (mask).
-void* TF2DecimateMatrix(ArrState state, const void* m, int f, bool maskMode);
+// when no element of the block is 0, else 0 (mask).  With a sampleCap above 0 and below f, an
+// image block's mean is taken over the sampleCap² pixels at the offsets f·n div sampleCap.
+void* TF2DecimateMatrix(ArrState state, const void* m, int f, bool maskMode, int sampleCap = 0);
 // trunc(z·rows) × trunc(z·columns); element (i, j) the rounded bilinear sample at (i/z, j/z)
 // when that lies inside, else 0.  z = 1: a copy.
 void* ScaleTemplateImage(ArrState state, const void* m, float z);
@@ -58,6 +59,7 @@ using TTF2PreparedSet = std::vector<std::vector<TTF2Prepared>>;
 // Prepares one template (uint8 image and mask of equal size); empty for a missing or empty
 // image or mask, or masks of another size.
 TTF2PreparedSet PrepareTF2Template(ArrState state, const void* image, const void* mask, const std::vector<float>& sizes,
-                                   const std::vector<float>& angles, int f, bool subActive, Box2i subBox);
+                                   const std::vector<float>& angles, int f, bool subActive, Box2i subBox,
+                                   int sampleCap = 0);
 
 }  // namespace zyl

@@ -260,7 +260,7 @@ void TTemplateFinder3::PrepareTemplates() {
         }
       }
     }
-    t.Levels = PrepareTF2Template(state, image, mask, sizes, angles, f, t.SubActive, sub);
+    t.Levels = PrepareTF2Template(state, image, mask, sizes, angles, f, t.SubActive, sub, kTF3DecimateSamples);
   }
   kravik::_clearErr(state);
 }
@@ -326,7 +326,7 @@ bool TTemplateFinder3::ReadTemplates(bool resetStatistics) {
       t.Center = {r.F("CenterAcross", 0), r.F("CenterDown", 0)};
       t.FromPolygon = r.I("FromPolygon", 0);
       t.Angle = r.F("Angle", 0);
-      const int pf = r.I("PixelFormat", 3), mpf = r.I("MaskPixelFormat", 3);
+      const int pf = r.I("PixelFormat", 1), mpf = r.I("MaskPixelFormat", 1);
       if (H != 0 && W != 0 && H > 0 && W > 0) {
         t.Image.Reset(state, ReadTemplateBitmap(*document_, s, "Bitmap", pf, H, W, state));
         t.Mask.Reset(state, ReadTemplateBitmap(*document_, s, "MaskBitmap", mpf, H, W, state));

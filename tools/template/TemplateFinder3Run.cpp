@@ -83,11 +83,12 @@ class TBandCopy {
 }  // namespace
 
 // The search image reduced by f as TF2DecimateMatrix does it (each pixel the rounded mean of
-// its f × f block), the blocks' columns summed a row band at a time; large images in as many
-// row stripes as `threads`.
+// its f × f block, of at most kTF3DecimateSamples² of its pixels), the blocks' columns summed a
+// row band at a time; large images in as many row stripes as `threads`.
 void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads = 1);
 void* TF3DecimateImage(kravik::ArrState state, const void* m, int f, int threads) {
-  if (f <= 1 || !IsMatrixArray(m) || ArrElemType(m) != kravik::t::uint8) return TF2DecimateMatrix(state, m, f, false);
+  if (f <= 1 || f > kTF3DecimateSamples || !IsMatrixArray(m) || ArrElemType(m) != kravik::t::uint8)
+    return TF2DecimateMatrix(state, m, f, false, kTF3DecimateSamples);
   const int rows = MatrRows(m) / f, cols = MatrCols(m) / f;
   if (rows <= 0 || cols <= 0) return nullptr;
   void* out = NewMatrAlign(state, kravik::t::uint8, rows, cols);

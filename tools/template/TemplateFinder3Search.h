@@ -17,6 +17,9 @@
 
 namespace zyl {
 
+// The decimation of TemplateFinder3 averages at most this many samples along each side of a block.
+inline constexpr int kTF3DecimateSamples = 100;
+
 class TXPolygonList;
 
 // Row sums of a search image, built once per run and read by every item that searches it;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/codereader/CodeDrawing.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "views/Overlay.h"
 #include "tools/code/BarCodeDecoding.h"
 
 namespace zyl::barcode {
@@ -224,6 +227,57 @@ TEST_F(BarCodeDecodingTest, UnreadableCodesGiveNothing) {
   x.AutoAngle = true;
   EXPECT_TRUE(Decode(good, x));
   EXPECT_TRUE(Logged("Cannot refine angle: too few tracelines"));
+}
+
+
+// Names of the overlay items, in order, with the count of vertices each holds.
+std::vector<std::pair<std::string, size_t>> Items(TVisualCheckerTool& t) {
+  std::vector<std::pair<std::string, size_t>> out;
+  if (TOverlay* o = t.Overlay())
+    for (int i = 0; i < o->GetCount(); ++i) {
+      TOverlayItem* x = o->GetItem(i);
+      size_t n = 0;
+      if (auto* p = dynamic_cast<TOverlayPolygon*>(x)) n = p->vertices.size();
+      out.emplace_back(x->name, n);
+    }
+  return out;
+}
+
+TEST_F(BarCodeDecodingTest, CombBelowTwoLinesStillDrawsBothEnds) {
+  const cv::Mat good = Code(ZXing::BarcodeFormat::EAN13, "590123412345", 2);
+  for (int n : {1, 0, -3}) {
+    SCOPED_TRACE(n);
+    TBarCodeSettings s = Around(2);
+    s.TraceLineCount = n;
+    host->Overlay()->Clear();
+    EXPECT_EQ(Decode(good, s), n == 1);
+    const auto items = Items(*host);
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], std::make_pair(std::string("ROI"), size_t(4)));
+    EXPECT_EQ(items[1], std::make_pair(std::string("TraceLines"), size_t(2)));  // one marker vertex per line
+    // only the first line is traced, and none below one line
+    size_t raw = 0;
+    for (const auto& it : items) raw += it.first == "Lines raw";
+    EXPECT_EQ(raw, n == 1 ? 1u : 0u);
+    EXPECT_EQ(items.back().first, n == 1 ? "Code" : "Error");
+  }
+}
+
+TEST_F(BarCodeDecodingTest, ProgressRowsOfModuleCounts) {
+  TBarCodeSettings s = Around(2);
+  s.Progress = true;
+  ASSERT_TRUE(Decode(Code(ZXing::BarcodeFormat::EAN13, "590123412345", 2), s));
+  size_t rows = 0;
+  for (size_t i = 0; i + 2 < log.size(); ++i) {
+    if (log[i] != "Decoding bit pattern") continue;
+    ++rows;
+    // dark: counts with single blanks between; light: a blank, then each count and a blank
+    EXPECT_TRUE(std::regex_match(log[i + 1], std::regex("[1-4]( [1-4])*"))) << log[i + 1];
+    EXPECT_TRUE(std::regex_match(log[i + 2], std::regex(" ([1-4] )+"))) << "'" << log[i + 2] << "'";
+    EXPECT_EQ(std::count(log[i + 1].begin(), log[i + 1].end(), ' ') + 1,
+              std::count(log[i + 2].begin(), log[i + 2].end(), ' '));
+  }
+  EXPECT_GE(rows, 1u);
 }
 
 }  // namespace

@@ -113,6 +113,28 @@ TEST_F(ImageExtremaTest, ImageExtremaOffersTheFirstExtremumAsOrigin) {
   EXPECT_FLOAT_EQ(TransformXYf({30, 30}, t->ChildSystem).x, 30);
 }
 
+TEST_F(ImageExtremaTest, ImageExtremaOriginBehindAReferenceIsTheExtremum) {
+  // the first tool's system has its origin on the brightest spot; the second finds the same spot
+  TImageExtrema* first = Extrema();
+  TImageExtrema* second = Extrema();
+  second->SetReference(first);
+  ASSERT_EQ(second->Reference(), first);
+  void* image = Arr(Spots());
+  first->Reset();
+  ASSERT_TRUE(first->Execute(image));
+  second->Reset();
+  ASSERT_TRUE(second->Execute(image));
+  EXPECT_NEAR(TransformXYf({30, 30}, first->ChildSystem).x, 0, 1);
+  // the spot in the second tool's offered system is its origin
+  const XYf o = TransformXYf({30, 30}, second->ChildSystem);
+  EXPECT_NEAR(o.x, 0, 1);
+  EXPECT_NEAR(o.y, 0, 1);
+  // and a point beside it lies as far from it as in pixels
+  const XYf b = TransformXYf({40, 50}, second->ChildSystem);
+  EXPECT_NEAR(b.x, 10, 1);
+  EXPECT_NEAR(b.y, 20, 1);
+}
+
 TEST_F(ImageExtremaTest, ImageExtremaRegionMustLieInside) {
   TImageExtrema* t = Extrema();
   t->WholeImage->Constant = false;

@@ -18,7 +18,7 @@ TEST_F(ImageToolFixture, OnlyTheExtremaToolOffersAReferenceSystem) {
     bool offered;
   } cases[] = {{"TImageFilter", false},   {"TImageCombiner", false}, {"TAreaFilter", false},
                {"TImageConverter", false}, {"TPolarUnwrap", false},  {"TImageMixer", false},
-               {"TImageExtrema", true}};
+               {"TCommitImage", false},    {"TImageMerger", false},  {"TImageExtrema", true}};
   for (const Case& c : cases) ASSERT_NE(list->AddTool(list->Count(), c.cls, c.cls + 1), nullptr) << c.cls;
   TCustomCheckerTool* last = list->AddTool(list->Count(), "TImageExtrema", "Last");
   ASSERT_NE(last, nullptr);

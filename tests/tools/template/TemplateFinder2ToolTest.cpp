@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "foundation/NamedValues.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
+#include "platform/vrk/Vrk2.h"
 #include "foundation/ZylCmd.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
@@ -242,6 +244,35 @@ TEST_F(TemplateFinder2ToolTest, SeveralInstancesAreCountedNamedAndListed) {
   EXPECT_EQ(R("Count"), 0);
 }
 
+TEST_F(TemplateFinder2ToolTest, MatchAxesRunHalfTheTemplateFromTheCentre) {
+  const cv::Mat a = Texture(21, 21, 5);
+  Add(a, "A", {10, 10});
+  tf->Decimate = false;
+  tf->AutoDecimate = false;
+  Commit();
+  cv::Mat img = Background(100, 100, 8);
+  PastePose(img, a, 40, 60, 0, 1, true);
+  Whole(img);
+  ASSERT_TRUE(Run(Image(img)));
+  ASSERT_FLOAT_EQ(P("MatchCenter[1]").x, 50);
+  const TOverlayPolygon* axes = nullptr;
+  for (int i = 0; i < tf->Overlay()->GetCount(); ++i)
+    if (tf->Overlay()->GetItem(i)->name == "BestMatchAxes") axes = dynamic_cast<TOverlayPolygon*>(tf->Overlay()->GetItem(i));
+  ASSERT_TRUE(axes);
+  ASSERT_EQ(axes->vertices.size(), 2u);
+  // from the centre along the angle and across it, half the shorter side long
+  for (const TVertex& v : axes->vertices) {
+    EXPECT_NEAR(v.point.x, 50, 1e-3);
+    EXPECT_NEAR(v.point.y, 70, 1e-3);
+    EXPECT_NEAR(v.start, 0, 1e-6);
+    EXPECT_NEAR(v.stop, 1, 1e-6);
+  }
+  EXPECT_NEAR(axes->vertices[0].direction.x, 10.5, 1e-3);
+  EXPECT_NEAR(axes->vertices[0].direction.y, 0, 1e-3);
+  EXPECT_NEAR(axes->vertices[1].direction.x, 0, 1e-3);
+  EXPECT_NEAR(axes->vertices[1].direction.y, 10.5, 1e-3);
+}
+
 TEST_F(TemplateFinder2ToolTest, TemplateLargerThanTheAreaIsSkippedWithAStatus) {
   Add(Texture(40, 40, 1), "big", {20, 20});
   Add(Texture(11, 11, 2), "small", {5, 5});
@@ -305,6 +336,45 @@ TEST_F(TemplateFinder2ToolTest, ConfigurationRoundTripAndOlderKeys) {
   EXPECT_FALSE(old.ValueExists("T", "MinAcceptVID"));
   EXPECT_EQ(old.ReadString("T", "ThresholdVID", ""), "Src.Count");
   EXPECT_TRUE(old.ReadBool("T", "OldTool", false));
+}
+
+TEST_F(TemplateFinder2ToolTest, MissingDocumentKeysTakeTheirDefaults) {
+  Add(Texture(30, 40, 3), "t", {15, 20});
+  Commit();
+  // the section edited as another writer may leave it
+  auto edited = [&](const std::function<void(IVrk2&)>& edit) {
+    TVrkXXInifile doc("x");
+    doc.SetXml(tf->VrkXML);
+    edit(doc.Vrk());
+    tf->VrkXML = doc.GetXml();
+    tf->ReadTemplates();
+    EXPECT_EQ(tf->Templates.size(), 1u);
+  };
+  edited([](IVrk2& v) {
+    for (const char* k : {"SubTop", "SubLeft", "SubBottom", "SubRight"}) v.DeleteProperty("Template0", k);
+  });
+  ASSERT_EQ(tf->Templates.size(), 1u);
+  const Box2i b = tf->Templates[0].SubBox;
+  EXPECT_EQ(b.min.x, 10);
+  EXPECT_EQ(b.min.y, 13);
+  EXPECT_EQ(b.max.x, 21);
+  EXPECT_EQ(b.max.y, 27);
+  EXPECT_TRUE(tf->Templates[0].Image);
+  // a mask longer than the picture is read with its first pixels
+  edited([](IVrk2& v) {
+    bool found = false;
+    TVrkBytes mask = v.ReadBinary("Template0", "MaskBitmap", found);
+    ASSERT_TRUE(found);
+    mask.resize(mask.size() + 17, 0);
+    v.WriteBinary("Template0", "MaskBitmap", mask);
+  });
+  ASSERT_TRUE(tf->Templates[0].Mask);
+  EXPECT_EQ(MatrRows(tf->Templates[0].Mask.Get()), 30);
+  EXPECT_EQ(tf->Templates[0].Prepared.size(), 1u);
+  // without a pixel format no picture is read
+  edited([](IVrk2& v) { v.DeleteProperty("Template0", "PixelFormat"); });
+  EXPECT_FALSE(tf->Templates[0].Image);
+  EXPECT_FALSE(tf->Templates[0].Mask);
 }
 
 TEST_F(TemplateFinder2ToolTest, AutomaticDecimationFollowsTheSmallestSide) {

@@ -153,6 +153,14 @@ TEST_F(TemplateFinder3Test, MissingTemplateKeysTakeTheirDefaults) {
   EXPECT_EQ(t.Sub.max.y, 27);
   ASSERT_EQ(t.Polygons->Count(), 1);
   EXPECT_FLOAT_EQ(t.Polygons->GetPoints(0)[1].y, 4);
+  EXPECT_TRUE(t.Image);
+  // without its pixel-format key a picture is not read; the other one still is
+  tf->WriteTemplates();
+  v.DeleteProperty("Template0", "PixelFormat");
+  tf->SetText("VrkXML", tf->Document().GetXml());
+  ASSERT_TRUE(tf->ReadTemplates(true));
+  EXPECT_FALSE(tf->Templates[0].Image);
+  EXPECT_TRUE(tf->Templates[0].Mask);
 }
 
 // A stored template whose mask is damaged keeps its image, has no mask and no levels, and
@@ -213,6 +221,22 @@ TEST_F(TemplateFinder3Test, LevelsFollowTheSteps) {
   EXPECT_EQ(tf->Templates[0].Levels[0].size(), 3u);
   cv::Mat img = Background(40, 40, 5);
   EXPECT_FALSE(Run(Image(img)));  // nothing there, no crash
+}
+
+TEST_F(TemplateFinder3Test, LargeFactorsAverageAHundredSamplesASide) {
+  // rows 2, 5, 8, … bright: the offsets 150·n div 100 never land on them
+  cv::Mat stripes(300, 300, CV_8U, cv::Scalar(0));
+  for (int r = 2; r < stripes.rows; r += 3) stripes.row(r).setTo(255);
+  Add(stripes, "S", {150, 150});
+  tf->SetParam("DecimateFactor", 150);
+  Commit();
+  const TTF2Prepared& p = tf->Templates[0].Levels[0][0];
+  ASSERT_EQ(MatrRows(p.Decimated.Get()), 2);
+  EXPECT_EQ(cv::countNonZero(MatOf(p.Decimated.Get())), 0);
+  // up to a hundred, the whole block
+  tf->SetParam("DecimateFactor", 100);
+  Commit();
+  EXPECT_EQ(MatOf(tf->Templates[0].Levels[0][0].Decimated.Get()).at<uint8_t>(0, 0), 84);  // 33 of 100 rows
 }
 
 struct TPose {

@@ -347,7 +347,30 @@ void TTemplateFinder3Config::BuildPages() {
     PaintBox->SetSubBoxActive(on);
     EnableAll();
   });
+  // "View partial only": the view zoomed to the clip box and the zoom locked; off: back a level
+  connect(cbClipZoom, &QCheckBox::toggled, this, [this](bool on) {
+    if (showingTemplate_) return;
+    if (on)
+      ZoomToClipBox();
+    else
+      PaintBox->UnlockZoom(true);
+  });
   ConnectFinderFrame(EditOf("eDY"), EditOf("eDX"), {"eDX", "eDY", "eResamplePercent"});
+}
+
+void TTemplateFinder3Config::ZoomToClipBox() {
+  const Box2i c = PaintBox->ClipBox();
+  if (c.max.x > c.min.x && c.max.y > c.min.y)
+    PaintBox->ZoomAndLock({{static_cast<float>(c.min.x) - 0.5f, static_cast<float>(c.min.y) - 0.5f},
+                           {static_cast<float>(c.max.x) - 0.5f, static_cast<float>(c.max.y) - 0.5f}});
+}
+
+void TTemplateFinder3Config::ShowTemplate(int index) {
+  showingTemplate_ = true;
+  TClippedTemplateFrameOf::ShowTemplate(index);
+  showingTemplate_ = false;
+  PaintBox->Unzoom();
+  if (cbClipActive->isChecked() && cbClipZoom->isChecked()) ZoomToClipBox();
 }
 
 void TTemplateFinder3Config::EnableAll() {

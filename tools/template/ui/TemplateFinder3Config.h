@@ -35,6 +35,9 @@ class TTemplateFinder3Config : public TClippedTemplateFrameOf<TTF3FrameSlot, TTe
 
   // Handlers, public so that hosts and tests drive them like the user.
   void EnableAll() override;
+  // The template shown, the view zoomed to its clip box (and the zoom locked) when it shows
+  // the partial template only.
+  void ShowTemplate(int index) override;
 
   // The polygons page: the shown template's polygon list, its drawing, highlight, custom
   // settings, centre of gravity and the auto fit of a drawn line.
@@ -60,6 +63,8 @@ class TTemplateFinder3Config : public TClippedTemplateFrameOf<TTF3FrameSlot, TTe
 
  private:
   void BuildPages();
+  void ZoomToClipBox();
+  bool showingTemplate_ = false;
   TTemplateFinder3* Finder() const { return FinderTool(); }
   void BuildPolygonsPage(QWidget* page, QVBoxLayout* layout);
   void ShowPolygonChoices(int count) override;

@@ -273,6 +273,43 @@ TEST_F(TemplateFinder3ConfigTest, TemplatesAddDeleteNameAndAutomaticFactor) {
   EXPECT_TRUE(tool->Templates.empty());
 }
 
+// "View partial only" shows the clip box alone and locks the zoom; a template stored with it
+// opens zoomed.
+TEST_F(TemplateFinder3ConfigTest, ViewPartialOnlyZoomsTheMaskViewToTheClipBox) {
+  tool->Templates[0].Clip = {{4, 6}, {14, 18}};
+  StoreTemplates();
+  Open();
+  TMaskImage* view = frame->PaintBox;
+  auto whole = [&] {
+    const Box2f r = view->GetRegion();
+    return r.max.x - r.min.x >= 19.9f && r.max.y - r.min.y >= 23.9f;
+  };
+  ASSERT_TRUE(whole());
+  EXPECT_FALSE(Find<QCheckBox>("cbClipZoom")->isEnabled());
+  Click("cbClipActive");
+  ASSERT_TRUE(Find<QCheckBox>("cbClipZoom")->isEnabled());
+  const Box2i c = view->ClipBox();
+  ASSERT_EQ(c.max.x, 14);
+  Click("cbClipZoom");
+  Box2f r = view->GetRegion();
+  EXPECT_FLOAT_EQ(r.min.x, c.min.x - 0.5f);
+  EXPECT_FLOAT_EQ(r.max.y, c.max.y - 0.5f);
+  Click("cbClipZoom");
+  EXPECT_TRUE(whole());
+  // stored with both switches, the template opens zoomed to its clip box
+  Click("cbClipZoom");
+  Apply();
+  ASSERT_TRUE(tool->Templates[0].ClipZoom);
+  Open();
+  r = frame->PaintBox->GetRegion();
+  EXPECT_FLOAT_EQ(r.min.x, tool->Templates[0].Clip.min.x - 0.5f);
+  EXPECT_FLOAT_EQ(r.max.x, tool->Templates[0].Clip.max.x - 0.5f);
+  // unchecking "Use partial template" unchecks the zoom and shows the whole template
+  Click("cbClipActive");
+  EXPECT_FALSE(Find<QCheckBox>("cbClipZoom")->isChecked());
+  EXPECT_TRUE(frame->PaintBox->GetRegion().max.x - frame->PaintBox->GetRegion().min.x >= 19.9f);
+}
+
 TEST_F(TemplateFinder3ConfigTest, SquarePasteAndBadSubThresholdChangeNothing) {
   // a 40 wide, 60 high bitmap pasted square: 10 masked columns on each side
   Click("sbSquarePaste");
