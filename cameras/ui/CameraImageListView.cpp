@@ -286,7 +286,6 @@ void TCameraImageListView::FillRow(QTreeWidgetItem* item, int index) {
     kind = 1;
   else if (im->Camera->IsOpen())
     kind = 0;
-  if (sim && kind == 2 && im->Active) kind = 1;
   item->setData(0, Qt::UserRole, kind);
   item->setIcon(0, ImageIcon(kind));
 }

@@ -413,6 +413,38 @@ TEST_F(ImageViewFixture, NewProposesTheNextPatternAfterTheBaseImage) {
   EXPECT_EQ(imageChanges, 1);
 }
 
+TEST_F(ImageViewFixture, RowIconsFollowActivityCameraAndSimulation) {
+  TCamera* opened = AddSim("SimCamera", 0);
+  TCamera* never = view.List().AddNew();  // no open requested yet
+  never->SetName("Idle");
+  TCamera* undefined = view.List().AddNew();
+  undefined->SetName("Undefined1");
+  struct TCase {
+    const char* name;
+    int camera;
+    bool active, fileMode;
+    int icon;
+  } cases[] = {
+      {"Inactive", 0, false, false, 2},          {"InactiveSim", 0, false, true, 2},
+      {"NeverOpened", 1, true, false, 2},        {"NeverOpenedSim", 1, true, true, 2},
+      {"UndefinedSim", 2, true, true, 2},        {"Simulated", 0, true, true, 1},
+      {"Open", 0, true, false, 0},
+  };
+  for (const TCase& k : cases) {
+    TCameraImage* im = AddImage(k.name, "*.bmp", k.camera);
+    im->Active = k.active;
+    im->FileMode = k.fileMode;
+  }
+  images.Update();
+  QTreeWidget* lv = images.ListView();
+  ASSERT_NE(lv, nullptr);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    EXPECT_EQ(lv->topLevelItem(i)->data(0, Qt::UserRole).toInt(), cases[i].icon) << cases[i].name;
+  opened->SetOpen(false);  // requested once, closed now
+  images.Update();
+  EXPECT_EQ(lv->topLevelItem(6)->data(0, Qt::UserRole).toInt(), 3);
+}
+
 TEST_F(ImageViewFixture, NewWithoutImagesProposesTheImagesFolderOfTheRoot) {
   AddSim("SimCamera", 0);
   images.SetFileRoot(dir.string());
