@@ -373,6 +373,8 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
     cameraListView_->Update();
     cameraImageListView_->Update();
   };
+  // The image rows show their cameras' open state too.
+  cameraListView_->OnCameraChange = [this](TCamera*) { cameraImageListView_->Update(); };
   cameraImageListView_->SetShowButtons(false);
   if (QAction* a = cameraImageListView_->Action("aShowButtons")) a->setVisible(false);
   cameraImageListView_->SetHelp(kCameraHelp, "Default");
