@@ -343,12 +343,10 @@ bool TImgViewCore::ConfigScriptExists(const std::string& name) { return scripts_
 void TImgViewCore::RegisterScripts() {
   for (int i = 0; i < scripts_->Count(); ++i) {
     TScript* s = scripts_->GetScript(i);
+    if (!s->IsActive()) continue;  // stays inactive, and undefined
     s->ScriptState = TScript::ssNotRun;
-    if (!HasLines(s) || !s->IsActive()) continue;
-    if (s->ScriptType == TScript::stBlock) {
-      s->ScriptState = TScript::ssOk;
-      continue;
-    }
+    // A block has nothing to define: it has not run until it runs.
+    if (!HasLines(s) || s->ScriptType == TScript::stBlock) continue;
     s->ScriptState = Module()->ExecStrings(s->Name, s->Lines) ? TScript::ssOk : TScript::ssError;
   }
 }

@@ -179,6 +179,9 @@ TEST_F(TCore, ConfigurationRoundTripKeepsCamerasImagesAndScripts) {
   core->SetLiveVideoInterval(40);
   AddCamera(2);
   core->Scripts().FindScript("OnImage")->Lines = {"x = 1"};
+  TScript* timer = core->Scripts().FindScript("OnTimer");
+  timer->Lines = {"def OnTimer(Timer):", "  ExecuteCmd('Info', Timer)"};
+  timer->ScriptState = TScript::ssInactive;
   core->Changed();
   ASSERT_TRUE(fs::exists(file));
   TImgViewCore second;
@@ -191,6 +194,12 @@ TEST_F(TCore, ConfigurationRoundTripKeepsCamerasImagesAndScripts) {
     EXPECT_EQ(second.ViewCaption(i), core->ViewCaption(i)) << i;
   EXPECT_EQ(second.Scripts().FindScript("OnImage")->Lines, std::vector<std::string>{"x = 1"});
   EXPECT_EQ(second.LiveVideoInterval(), 40);
+  // A script stored inactive stays inactive: a timer does not call it.
+  EXPECT_EQ(second.Scripts().FindScript("OnTimer")->ScriptState, TScript::ssInactive);
+  std::vector<std::string> secondInfos;
+  second.OnInfo = [&](const std::string& t) { secondInfos.push_back(t); };
+  second.ExecuteCmd("Script", "OnTimer('T1')");
+  EXPECT_TRUE(secondInfos.empty());
   fs::remove_all(dir);
 }
 
@@ -207,8 +216,11 @@ TEST_F(TCore, AHandledCompletionGrabsTheImageAgainUntilTheScriptDeclines) {
   core->Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Info', 'cycle')"};
   core->RegisterScripts();
   ASSERT_EQ(core->Scripts().FindScript("OnImageComplete")->ScriptState, TScript::ssOk) << errors.front();
+  // Registering defines functions; a block is not run by it, so it has not run yet.
+  EXPECT_EQ(core->Scripts().FindScript("OnImage")->ScriptState, TScript::ssNotRun);
   core->Snapshot();
   ASSERT_TRUE(RunUntil([&] { return core->SnapshotEnabled(); }));
+  EXPECT_EQ(core->Scripts().FindScript("OnImage")->ScriptState, TScript::ssOk);
   // Img0 handled twice (grabbed again), then declined; then Img1 of the same camera.
   EXPECT_EQ(commands, (std::vector<std::string>{"Img0", "Img0", "Img0", "Img1"}));
   EXPECT_EQ(infos.back(), "cycle");
