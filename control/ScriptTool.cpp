@@ -676,7 +676,7 @@ py::object GetAttribute(TPyTool& self, const std::string& name) {
   if (name == "calib") return py::int_(reinterpret_cast<size_t>(tool.GetCalibration()));
   if (name == "index") return py::int_(tool.Checker().IndexOfTool(self.ObjectName()));
   if (name == "config") return py::str(tool.GetConfigText());
-  if (name == "hedit") return py::int_(0);  // no native window handles: the frame is a widget
+  if (name == "hedit") return py::int_(tool.ConfigFrameHandle ? tool.ConfigFrameHandle() : uintptr_t{0});
   if (name == "visible") {
     auto* v = dynamic_cast<TVisualCheckerTool*>(&tool);
     return py::int_(v && v->IsVisible() ? 1 : 0);
