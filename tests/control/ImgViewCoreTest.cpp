@@ -15,6 +15,7 @@
 #include "foundation/MainThread.h"
 #include "scripting/ScriptList.h"
 #include "scripting/ZylPythonModule.h"
+#include "tests/checker/TestTools.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -251,4 +252,23 @@ TEST_F(TCore, ThePythonPathTakesTheControlsFoldersButNoneThatOthersMayWrite) {
       "t", "str(__import__('os').getcwd() in __import__('sys').path or '' in __import__('sys').path)", r));
   EXPECT_EQ(r, "False");
   fs::remove_all(base);
+}
+
+TEST_F(TCore, ACameraSettingLinkedToAResultTakesItsRoundedValue) {
+  testtools::RegisterTestTools();
+  TCustomCheckerTool* v = core->ToolList()->AddTool(0, "TValueTool", "V");
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->SetFloatValue("Level", 130.6));
+  ASSERT_TRUE(v->SetStringValue("Text", "7,4"));
+  ASSERT_TRUE(v->SetStringValue("Word", "dark"));
+  TCamera* cam = core->Cameras().AddNew();
+  cam->ErrorWidth.Value = 100;
+  struct TCase {
+    const char* tag;
+    int32_t value;
+  } cases[] = {{"", 100}, {"V.Level", 131}, {"V.Text", 7}, {"V.Word", 100}, {"V.Missing", 100}, {"W.Level", 100}};
+  for (const TCase& k : cases) {
+    cam->ErrorWidth.Tag = k.tag;
+    EXPECT_EQ(cam->ErrorWidth.GetValue(), k.value) << k.tag;
+  }
 }
