@@ -182,7 +182,7 @@ TImgViewWidget::~TImgViewWidget() {
 }
 
 void TImgViewWidget::BuildMisc() {
-  panelMisc_ = new QWidget(pages_);
+  panelMisc_ = new QFrame(pages_);  // a panel: scripts reach it as one
   panelMisc_->setObjectName("PanelMisc");
   auto* ml = new QVBoxLayout(panelMisc_);
   ml->setContentsMargins(8, 8, 8, 8);
