@@ -445,6 +445,26 @@ TEST_F(ImageViewFixture, RowIconsFollowActivityCameraAndSimulation) {
   EXPECT_EQ(lv->topLevelItem(6)->data(0, Qt::UserRole).toInt(), 3);
 }
 
+TEST_F(ImageViewFixture, ShowFilenameTellsTheActiveFileAtTheRow) {
+  AddSim("SimCamera", 0);
+  AddImage("A", "*.bmp");
+  TCameraImage* b = AddImage("B", "*.bmp");
+  b->FileMode = true;
+  b->FileName = "b_3.bmp";
+  images.Update();
+  images.Select(b);
+  ASSERT_TRUE(images.Action("aShowFilename")->isEnabled());
+  TScopedPrompt p;
+  images.Action("aShowFilename")->trigger();
+  ASSERT_EQ(p->Records.size(), 1u);
+  EXPECT_EQ(p->Records[0].Text, "Active image: b_3.bmp");
+  EXPECT_EQ(p->Records[0].Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(p->Records[0].Buttons, mbOK);
+  QTreeWidget* lv = images.ListView();
+  ASSERT_TRUE(p->Records[0].TopLeft.has_value());
+  EXPECT_EQ(*p->Records[0].TopLeft, lv->viewport()->mapToGlobal(lv->visualItemRect(lv->topLevelItem(1)).topLeft()));
+}
+
 TEST_F(ImageViewFixture, NewWithoutImagesProposesTheImagesFolderOfTheRoot) {
   AddSim("SimCamera", 0);
   images.SetFileRoot(dir.string());
