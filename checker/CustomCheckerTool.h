@@ -488,6 +488,9 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   bool CheckArrayErrors(int baseChains = 0, int baseTrace = 0);
   // Set by the configuration frame while it is open: threaded tools then run directly.
   bool ConfigFrameOpen = false;
+  // Set by the open configuration frame: its parent window as a number (scripts read it);
+  // empty while no frame is open.
+  std::function<uintptr_t()> ConfigFrameHandle;
   // The remembered window positions of the configuration and the result dialog (stored under
   // GUI.Config and GUI.Results).
   TPositionManager ConfigPositions{this};

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "foundation/AsciiCase.h"
 #include "foundation/BitmapList.h"
 #include "foundation/MainThread.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/DebugPrint.h"
 #include "foundation/Paths.h"
 #include "foundation/StrUtils.h"
@@ -140,6 +142,17 @@ void TImgViewCore::Construct() {
   cameras_->SetCounterName("Tessarin8Camera");
   images_->MaxCount = 12;
   cameras_->SetOnError([this](TCamera*, const std::string& text) { FireError(text); });
+  // A camera setting linked to a tag takes that result's value, rounded to an integer.
+  cameras_->OnGetTagValue = [this](TCustomSetupValue*, const std::string& tag, int32_t& value) {
+    TVectorItem* item = tools_ ? ResolveItemPath(*tools_, tag) : nullptr;
+    if (!item) return false;
+    double x = item->Value();
+    if (auto* t = dynamic_cast<TTextVectorItem*>(item))
+      if (!ParseNumber(t->Text(), x)) return false;
+    if (!std::isfinite(x) || std::fabs(x) > 2147483647.0) return false;
+    value = static_cast<int32_t>(std::nearbyint(x));
+    return true;
+  };
   images_->OnError = [this](TCameraImage*, const std::string& text) { FireError(text); };
   images_->SetOnComplete(images_->MainThreadCompletion([this](int pos, TCameraImage* image) { GrabMessage(pos, image); }));
   tools_->OnInfo = [this](void*, const std::string& t) { FireInfo(t); };
@@ -343,12 +356,10 @@ bool TImgViewCore::ConfigScriptExists(const std::string& name) { return scripts_
 void TImgViewCore::RegisterScripts() {
   for (int i = 0; i < scripts_->Count(); ++i) {
     TScript* s = scripts_->GetScript(i);
+    if (!s->IsActive()) continue;  // stays inactive, and undefined
     s->ScriptState = TScript::ssNotRun;
-    if (!HasLines(s) || !s->IsActive()) continue;
-    if (s->ScriptType == TScript::stBlock) {
-      s->ScriptState = TScript::ssOk;
-      continue;
-    }
+    // A block has nothing to define: it has not run until it runs.
+    if (!HasLines(s) || s->ScriptType == TScript::stBlock) continue;
     s->ScriptState = Module()->ExecStrings(s->Name, s->Lines) ? TScript::ssOk : TScript::ssError;
   }
 }

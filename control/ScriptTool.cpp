@@ -12,6 +12,7 @@
 #include "checker/CustomToolBox.h"
 #include "checker/ImageCache.h"
 #include "checker/ToolMapping.h"
+#include "checker/ToolViews.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/AsciiCase.h"
@@ -22,6 +23,7 @@
 #include "foundation/ZylCmd.h"
 #include "scripting/ScriptPyConvert.h"
 #include "scripting/ZylPythonModule.h"
+#include "views/OverlayImage.h"
 
 namespace zyl {
 
@@ -455,6 +457,8 @@ py::list ExecuteCommand(TCustomCheckerTool& tool, const std::string& cmdText, co
   });
   const std::string source = FormatInvariant("%s=%s", "SOURCE", "CLIPBOARD");
   const std::string destination = FormatInvariant("%s=%s", "DESTINATION", "CLIPBOARD");
+  // Clipboard points are in the checked reference system of the view that shows the tool.
+  TOverlayImage* view = GetOverlayImage(tool);
   bool toClipboard = false;
   for (int i = cmd.GetCount() - 1; i >= 0; --i) {
     const std::string p = cmd.GetParam(i);
@@ -463,7 +467,7 @@ py::list ExecuteCommand(TCustomCheckerTool& tool, const std::string& cmdText, co
       int kind = 0;
       XYfArr points = StrToXYfArrWithKind(pasted, 0, kind);
       if (!points.empty()) {
-        for (XYf& q : points) q = PixToLocalPoint(tool, tool.ArrState, q);
+        for (XYf& q : points) q = PixToLocalPoint(tool, tool.ArrState, view ? view->RefToPix(q) : q);
         cmd.SetParam(i, "VALUE=" + XYfArrToStr(points, kind, 5));
       } else {
         cmd.SetParam(i, "VALUE=" + pasted);
@@ -479,7 +483,10 @@ py::list ExecuteCommand(TCustomCheckerTool& tool, const std::string& cmdText, co
     int kind = 0;
     XYfArr points = StrToXYfArrWithKind(answer, 0, kind);
     if (!points.empty()) {
-      for (XYf& q : points) q = LocalToPixPoint(tool, tool.ArrState, q);
+      for (XYf& q : points) {
+        q = LocalToPixPoint(tool, tool.ArrState, q);
+        if (view) q = view->PixToRef(q);
+      }
       tool.CopyText(XYfArrToStr(points, kind, 5));
     } else {
       tool.CopyText(answer);
@@ -669,7 +676,7 @@ py::object GetAttribute(TPyTool& self, const std::string& name) {
   if (name == "calib") return py::int_(reinterpret_cast<size_t>(tool.GetCalibration()));
   if (name == "index") return py::int_(tool.Checker().IndexOfTool(self.ObjectName()));
   if (name == "config") return py::str(tool.GetConfigText());
-  if (name == "hedit") return py::int_(0);  // no native window handles: the frame is a widget
+  if (name == "hedit") return py::int_(tool.ConfigFrameHandle ? tool.ConfigFrameHandle() : uintptr_t{0});
   if (name == "visible") {
     auto* v = dynamic_cast<TVisualCheckerTool*>(&tool);
     return py::int_(v && v->IsVisible() ? 1 : 0);

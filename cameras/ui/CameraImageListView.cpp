@@ -286,7 +286,6 @@ void TCameraImageListView::FillRow(QTreeWidgetItem* item, int index) {
     kind = 1;
   else if (im->Camera->IsOpen())
     kind = 0;
-  if (sim && kind == 2 && im->Active) kind = 1;
   item->setData(0, Qt::UserRole, kind);
   item->setIcon(0, ImageIcon(kind));
 }
@@ -475,7 +474,14 @@ void TCameraImageListView::ResetAll() {
 }
 
 void TCameraImageListView::ShowFilename() {
-  if (TCameraImage* im = SelectedImage()) ShowInfo(QString("Active image: %1").arg(Q(im->FileName)), this);
+  TCameraImage* im = SelectedImage();
+  if (!im) return;
+  // At the row's place on the screen.
+  QPoint at = listView_->viewport()->mapToGlobal(QPoint(0, 0));
+  if (QTreeWidgetItem* row = listView_->topLevelItem(im->Position()))
+    at = listView_->viewport()->mapToGlobal(listView_->visualItemRect(row).topLeft());
+  ZylPrompt().MessageDlgAt(QString("Active image: %1").arg(Q(im->FileName)), TMsgDlgType::mtInformation, mbOK, at,
+                           this);
 }
 
 }  // namespace zyl

@@ -104,6 +104,7 @@ TCustomCheckerToolConfig::~TCustomCheckerToolConfig() {
   if (tool_) {
     OpenFrames().erase(tool_);
     tool_->ConfigFrameOpen = false;
+    tool_->ConfigFrameHandle = nullptr;
     tool_->OnConfigFrameChanged = nullptr;
     tool_->Unsubscribe(this);
     try {
@@ -278,6 +279,7 @@ void TCustomCheckerToolConfig::ToolToControls(TCustomCheckerTool& tool) {
   if (tool_ && tool_ != &tool) {
     OpenFrames().erase(tool_);
     tool_->ConfigFrameOpen = false;
+    tool_->ConfigFrameHandle = nullptr;
     tool_->OnConfigFrameChanged = nullptr;
     tool_->Unsubscribe(this);
   }
@@ -286,6 +288,10 @@ void TCustomCheckerToolConfig::ToolToControls(TCustomCheckerTool& tool) {
   tool_ = &tool;
   OpenFrames()[&tool] = this;
   tool.ConfigFrameOpen = true;
+  tool.ConfigFrameHandle = [this] {
+    QWidget* w = parentWidget() ? parentWidget() : this;
+    return reinterpret_cast<uintptr_t>(w);
+  };
   tool.Subscribe(this, [this](TCustomCheckerTool* gone) {
     if (gone == tool_) {
       OpenFrames().erase(tool_);

@@ -182,7 +182,7 @@ TImgViewWidget::~TImgViewWidget() {
 }
 
 void TImgViewWidget::BuildMisc() {
-  panelMisc_ = new QWidget(pages_);
+  panelMisc_ = new QFrame(pages_);  // a panel: scripts reach it as one
   panelMisc_->setObjectName("PanelMisc");
   auto* ml = new QVBoxLayout(panelMisc_);
   ml->setContentsMargins(8, 8, 8, 8);
@@ -373,6 +373,8 @@ TImgViewQt::TImgViewQt(std::string moduleName) : TImgViewQtViews(), TImgViewCore
     cameraListView_->Update();
     cameraImageListView_->Update();
   };
+  // The image rows show their cameras' open state too.
+  cameraListView_->OnCameraChange = [this](TCamera*) { cameraImageListView_->Update(); };
   cameraImageListView_->SetShowButtons(false);
   if (QAction* a = cameraImageListView_->Action("aShowButtons")) a->setVisible(false);
   cameraImageListView_->SetHelp(kCameraHelp, "Default");

@@ -15,6 +15,7 @@
 #include "foundation/MainThread.h"
 #include "scripting/ScriptList.h"
 #include "scripting/ZylPythonModule.h"
+#include "tests/checker/TestTools.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -179,6 +180,9 @@ TEST_F(TCore, ConfigurationRoundTripKeepsCamerasImagesAndScripts) {
   core->SetLiveVideoInterval(40);
   AddCamera(2);
   core->Scripts().FindScript("OnImage")->Lines = {"x = 1"};
+  TScript* timer = core->Scripts().FindScript("OnTimer");
+  timer->Lines = {"def OnTimer(Timer):", "  ExecuteCmd('Info', Timer)"};
+  timer->ScriptState = TScript::ssInactive;
   core->Changed();
   ASSERT_TRUE(fs::exists(file));
   TImgViewCore second;
@@ -191,6 +195,12 @@ TEST_F(TCore, ConfigurationRoundTripKeepsCamerasImagesAndScripts) {
     EXPECT_EQ(second.ViewCaption(i), core->ViewCaption(i)) << i;
   EXPECT_EQ(second.Scripts().FindScript("OnImage")->Lines, std::vector<std::string>{"x = 1"});
   EXPECT_EQ(second.LiveVideoInterval(), 40);
+  // A script stored inactive stays inactive: a timer does not call it.
+  EXPECT_EQ(second.Scripts().FindScript("OnTimer")->ScriptState, TScript::ssInactive);
+  std::vector<std::string> secondInfos;
+  second.OnInfo = [&](const std::string& t) { secondInfos.push_back(t); };
+  second.ExecuteCmd("Script", "OnTimer('T1')");
+  EXPECT_TRUE(secondInfos.empty());
   fs::remove_all(dir);
 }
 
@@ -207,8 +217,11 @@ TEST_F(TCore, AHandledCompletionGrabsTheImageAgainUntilTheScriptDeclines) {
   core->Scripts().FindScript("OnImage")->Lines = {"ExecuteCmd('Info', 'cycle')"};
   core->RegisterScripts();
   ASSERT_EQ(core->Scripts().FindScript("OnImageComplete")->ScriptState, TScript::ssOk) << errors.front();
+  // Registering defines functions; a block is not run by it, so it has not run yet.
+  EXPECT_EQ(core->Scripts().FindScript("OnImage")->ScriptState, TScript::ssNotRun);
   core->Snapshot();
   ASSERT_TRUE(RunUntil([&] { return core->SnapshotEnabled(); }));
+  EXPECT_EQ(core->Scripts().FindScript("OnImage")->ScriptState, TScript::ssOk);
   // Img0 handled twice (grabbed again), then declined; then Img1 of the same camera.
   EXPECT_EQ(commands, (std::vector<std::string>{"Img0", "Img0", "Img0", "Img1"}));
   EXPECT_EQ(infos.back(), "cycle");
@@ -239,4 +252,23 @@ TEST_F(TCore, ThePythonPathTakesTheControlsFoldersButNoneThatOthersMayWrite) {
       "t", "str(__import__('os').getcwd() in __import__('sys').path or '' in __import__('sys').path)", r));
   EXPECT_EQ(r, "False");
   fs::remove_all(base);
+}
+
+TEST_F(TCore, ACameraSettingLinkedToAResultTakesItsRoundedValue) {
+  testtools::RegisterTestTools();
+  TCustomCheckerTool* v = core->ToolList()->AddTool(0, "TValueTool", "V");
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->SetFloatValue("Level", 130.6));
+  ASSERT_TRUE(v->SetStringValue("Text", "7,4"));
+  ASSERT_TRUE(v->SetStringValue("Word", "dark"));
+  TCamera* cam = core->Cameras().AddNew();
+  cam->ErrorWidth.Value = 100;
+  struct TCase {
+    const char* tag;
+    int32_t value;
+  } cases[] = {{"", 100}, {"V.Level", 131}, {"V.Text", 7}, {"V.Word", 100}, {"V.Missing", 100}, {"W.Level", 100}};
+  for (const TCase& k : cases) {
+    cam->ErrorWidth.Tag = k.tag;
+    EXPECT_EQ(cam->ErrorWidth.GetValue(), k.value) << k.tag;
+  }
 }

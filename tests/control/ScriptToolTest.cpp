@@ -18,6 +18,7 @@
 #include "foundation/XBitmap.h"
 #include "control/ImgViewCore.h"
 #include "scripting/ZylPythonModule.h"
+#include "views/OverlayImage.h"
 #include "tests/checker/TestTools.h"
 
 using namespace zyl;
@@ -327,6 +328,33 @@ TEST_F(TScriptToolFixture, ExecuteCommandTakesPointsFromAndGivesPointsToTheClipb
   ClipboardText().SetText("plain");
   Run("GetTool('Clip').executeCmd('SET', 'SOURCE=CLIPBOARD')");
   EXPECT_EQ(t->LastValue, "plain");
+  ClipboardText().SetText("");
+}
+
+// A view whose checked reference system is pixels shifted by (100, 200) and doubled.
+class TScaledView : public TOverlayImage {
+ public:
+  XYf PixToRef(XYf p) override { return {(p.x - 100) * 2, (p.y - 200) * 2}; }
+  XYf RefToPix(XYf p) override { return {p.x / 2 + 100, p.y / 2 + 200}; }
+};
+
+TEST_F(TScriptToolFixture, ExecuteCommandMapsClipboardPointsThroughTheViewsReferenceSystem) {
+  auto* t = static_cast<TProbeTool*>(Add("TProbeTool", "Clip"));
+  TScaledView view;
+  auto saved = list->OnGetOverlayImage;
+  list->OnGetOverlayImage = [&](TChecker&, int) -> TOverlayImage* { return &view; };
+  // (30; 50) in the view's system is pixel (115; 225), which the tool takes as it is.
+  ClipboardText().SetText("{(30;50)}");
+  Run("assert GetTool('Clip').executeCmd('SET', 'SOURCE=CLIPBOARD') == [1, '']");
+  int kind = -1;
+  XYfArr got = StrToXYfArrWithKind(t->LastValue, 0, kind);
+  ASSERT_EQ(got.size(), 1u) << t->LastValue;
+  EXPECT_FLOAT_EQ(got[0].x, 115);
+  EXPECT_FLOAT_EQ(got[0].y, 225);
+  // The answer stays the tool's own; the clipboard gets the points in the view's system.
+  Run("assert GetTool('Clip').executeCmd('GET', 'OBJECT=PTS;DESTINATION=CLIPBOARD') == [1, '{(1.5;2.5)(3;4)}']");
+  EXPECT_EQ(ClipboardText().GetText(), "{(-197;-395)(-194;-392)}");
+  list->OnGetOverlayImage = saved;
   ClipboardText().SetText("");
 }
 

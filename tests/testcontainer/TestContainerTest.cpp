@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QAction>
 #include <QTabBar>
 #include <QScrollArea>
 #include <QTest>
@@ -351,6 +354,36 @@ TEST_F(TContainer, TheScriptEditorTakesInputWhileTheContainerIsModal) {
     ClickIn(editor, editor->findChild<QPushButton*>("bClose"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !editor || !editor->isVisible(); }, 5000));
   });
+}
+
+TEST_F(TContainer, TheScriptEditorOffersThePythonHelpFileBesideTheControl) {
+  OpenSample();
+  // The control names its interpreter library in the host's settings file.
+  const QString settings = QFileInfo(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()))
+                               .absoluteFilePath()
+                               .replace(QRegularExpression("\\.[^./]*$"), "") +
+                           ".ini";
+  const QString dll = QSettings(settings, QSettings::IniFormat).value("Python/DllName").toString();
+  ASSERT_FALSE(dll.isEmpty()) << settings.toStdString();
+  const fs::path docs = fs::path(ZYL_BINARY_DIR) / "lib" / "Documentation";
+  const bool hadDocs = fs::exists(docs);
+  fs::create_directories(docs);
+  const fs::path help = docs / fs::path(dll.toStdString()).replace_extension(".chm");
+  std::ofstream(help) << "help";
+  dlg->Control().SetTabMask(15);
+  dlg->findChild<QTabBar*>("TabCtrl")->setCurrentIndex(1);
+  auto* list = dlg->findChild<QTreeWidget*>("ListView");
+  ASSERT_TRUE(list && list->topLevelItemCount() > 0);
+  const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(QTest::qWaitFor([] { return Window("TScriptEditor") != nullptr; }, 5000));
+  QWidget* editor = Window("TScriptEditor");
+  QAction* pythonHelp = editor ? editor->findChild<QAction*>("aPythonHelp") : nullptr;
+  EXPECT_TRUE(pythonHelp && pythonHelp->isVisible() && pythonHelp->isEnabled());
+  if (editor) editor->close();
+  fs::remove(help);
+  if (!hadDocs) fs::remove_all(docs);
 }
 
 TEST_F(TContainer, TheConsoleOpensShowsPrintsAndRunsItsCommandLineUnderTheModalContainer) {

@@ -99,7 +99,7 @@ void TExternalData::DefineItems() {
 }
 
 bool TExternalData::CheckItemName(const std::string& name) const {
-  return IsValidToolName(name) && items_.IndexOf(name) < 0;
+  return IsValidName(name) && items_.IndexOf(name) < 0;
 }
 
 bool TExternalData::HasItemResult(const TExternalDataItem& item) const {

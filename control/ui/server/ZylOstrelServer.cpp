@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <atomic>
+#include <filesystem>
 #include <exception>
 
 #include "cameras/GrabDriver.h"
@@ -18,6 +19,7 @@
 #include "scripting/Console.h"
 #include "scripting/ZylPythonEngine.h"
 #include "scripting/ui/ConsoleWindow.h"
+#include "scripting/ui/PythonEditor.h"
 
 ZYL_VERSION_RESOURCE(
     "FileVersion=1.1.0.6\n"
@@ -80,7 +82,11 @@ IZYLImageFrame* CreateFrame() {
   if (own.empty()) own = OwnFile();
   SetAboutFile(own);
   std::string controlFolder = own.empty() ? std::string() : IncludeTrailingPathDelimiter(QFileInfo(QString::fromStdString(own)).absolutePath().toStdString());
-  SetHelpFile(controlFolder + "Documentation/Tessarin.chm");
+  const std::string documentation = controlFolder + "Documentation/";
+  SetHelpFile(documentation + "Tessarin.chm");
+  // The script editor's help: the interpreter library's name with the help extension.
+  SetPythonHelpFile(QString::fromStdString(
+      documentation + std::filesystem::path(GetPythonEngine().DllName()).replace_extension(".chm").string()));
 
   auto frame = std::make_unique<TZYLImageFrameQt>(controlFolder);
   if (TZYLImage::LiveCount() == 0) {

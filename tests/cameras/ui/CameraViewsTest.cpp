@@ -413,6 +413,58 @@ TEST_F(ImageViewFixture, NewProposesTheNextPatternAfterTheBaseImage) {
   EXPECT_EQ(imageChanges, 1);
 }
 
+TEST_F(ImageViewFixture, RowIconsFollowActivityCameraAndSimulation) {
+  TCamera* opened = AddSim("SimCamera", 0);
+  TCamera* never = view.List().AddNew();  // no open requested yet
+  never->SetName("Idle");
+  TCamera* undefined = view.List().AddNew();
+  undefined->SetName("Undefined1");
+  struct TCase {
+    const char* name;
+    int camera;
+    bool active, fileMode;
+    int icon;
+  } cases[] = {
+      {"Inactive", 0, false, false, 2},          {"InactiveSim", 0, false, true, 2},
+      {"NeverOpened", 1, true, false, 2},        {"NeverOpenedSim", 1, true, true, 2},
+      {"UndefinedSim", 2, true, true, 2},        {"Simulated", 0, true, true, 1},
+      {"Open", 0, true, false, 0},
+  };
+  for (const TCase& k : cases) {
+    TCameraImage* im = AddImage(k.name, "*.bmp", k.camera);
+    im->Active = k.active;
+    im->FileMode = k.fileMode;
+  }
+  images.Update();
+  QTreeWidget* lv = images.ListView();
+  ASSERT_NE(lv, nullptr);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    EXPECT_EQ(lv->topLevelItem(i)->data(0, Qt::UserRole).toInt(), cases[i].icon) << cases[i].name;
+  opened->SetOpen(false);  // requested once, closed now
+  images.Update();
+  EXPECT_EQ(lv->topLevelItem(6)->data(0, Qt::UserRole).toInt(), 3);
+}
+
+TEST_F(ImageViewFixture, ShowFilenameTellsTheActiveFileAtTheRow) {
+  AddSim("SimCamera", 0);
+  AddImage("A", "*.bmp");
+  TCameraImage* b = AddImage("B", "*.bmp");
+  b->FileMode = true;
+  b->FileName = "b_3.bmp";
+  images.Update();
+  images.Select(b);
+  ASSERT_TRUE(images.Action("aShowFilename")->isEnabled());
+  TScopedPrompt p;
+  images.Action("aShowFilename")->trigger();
+  ASSERT_EQ(p->Records.size(), 1u);
+  EXPECT_EQ(p->Records[0].Text, "Active image: b_3.bmp");
+  EXPECT_EQ(p->Records[0].Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(p->Records[0].Buttons, mbOK);
+  QTreeWidget* lv = images.ListView();
+  ASSERT_TRUE(p->Records[0].TopLeft.has_value());
+  EXPECT_EQ(*p->Records[0].TopLeft, lv->viewport()->mapToGlobal(lv->visualItemRect(lv->topLevelItem(1)).topLeft()));
+}
+
 TEST_F(ImageViewFixture, NewWithoutImagesProposesTheImagesFolderOfTheRoot) {
   AddSim("SimCamera", 0);
   images.SetFileRoot(dir.string());

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -193,6 +194,19 @@ TEST_F(TFrame, AMissingFileGetsASimulatedDefaultCameraThatGrabsAndIsWrittenOnThe
   TBitmap* shown = frame->ImageView()->GetView(0)->GetBitmap();
   ASSERT_NE(shown, nullptr);
   EXPECT_GT(shown->Width(), 0);
+}
+
+TEST_F(TFrame, TheImageRowsFollowTheirCamerasOpeningAndClosing) {
+  frame->SetConfigFile(Sample());
+  ASSERT_EQ(frame->CameraImages().Count(), 2);
+  QTreeWidget* rows = frame->CameraImageListView().ListView();
+  auto icon = [rows](int row) { return rows->topLevelItem(row)->data(0, Qt::UserRole).toInt(); };
+  // "Part" comes from files, "Live" from the camera, opened by the load.
+  ASSERT_TRUE(frame->Cameras().GetCamera(0)->IsOpen());
+  EXPECT_EQ(icon(0), 1);
+  EXPECT_EQ(icon(1), 0);
+  frame->Cameras().GetCamera(0)->SetOpen(false);
+  EXPECT_EQ(icon(1), 3);
 }
 
 TEST_F(TFrame, ACycleOnTheSampleRunsTheScriptsAndTheToolListAndShowsImagesWithOverlays) {

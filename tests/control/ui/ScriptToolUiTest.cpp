@@ -155,3 +155,15 @@ TEST_F(TFrameScriptUi, TheConsoleRunsTypedLinesInTheFrameThatWasEnteredLast) {
   ASSERT_TRUE(frame->Module()->EvalString("t", "zylConsoleHit", r));
   EXPECT_EQ(r, "1");
 }
+
+TEST_F(TFrameScriptUi, AToolsEditHandleIsTheOpenDialogsWindowAndZeroOtherwise) {
+  frame->SetConfigFile((dir / "sample" / "ZYLImage.vrk").string());
+  ASSERT_NE(frame->ToolList()->FindTool("Disc"), nullptr);
+  Run("assert GetTool('Disc').hedit == 0");
+  frame->ExecuteCmd("EditTool", "Disc");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ToolDialog() != nullptr; }, 2000));
+  Run("h = GetTool('Disc').hedit\nassert isinstance(h, int) and h != 0, h");
+  frame->ExecuteCmd("EditTool", "Disc");  // closes the open dialog
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ToolDialog() == nullptr; }, 2000));
+  Run("assert GetTool('Disc').hedit == 0");
+}

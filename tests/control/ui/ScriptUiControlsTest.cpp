@@ -50,6 +50,9 @@ TEST_F(TScriptUiControls, TheFrameAndItsControlsAreFoundByTheirPaths) {
   EXPECT_EQ(Eval("GetControl('Pages').getControl('Nope')"), "None");
   EXPECT_EQ(Eval("GetControl('Pages.ImageView').parent.name"), "'Pages'");
   EXPECT_EQ(Eval("GetControl('').parent"), "None");
+  // The Misc page is a panel with its groups.
+  EXPECT_EQ(Eval("GetPanel('Pages.PanelMisc').name"), "'PanelMisc'");
+  EXPECT_EQ(Eval("GetGroupBox('Pages.PanelMisc.GroupBoxOptions').caption"), "'Options'");
 }
 
 TEST_F(TScriptUiControls, AddedControlsAreNumberedPlacedAndOwnedByTheirControl) {

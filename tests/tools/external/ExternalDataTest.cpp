@@ -48,6 +48,8 @@ TEST_F(DataTool, ItemTextsOfEveryTypeBecomeResults) {
   // Names: not twice, not with separators.
   EXPECT_FALSE(d->AddItem(Item(0, "S", "1"), true));
   for (const char* bad : {"", "a.b", "a,b", "a:b", "a(b", "a'b"}) EXPECT_FALSE(d->AddItem(Item(0, bad, "1"), true)) << bad;
+  // The tool list's rule: a hyphen is no separator.
+  EXPECT_TRUE(d->AddItem(Item(0, "Left-Edge", "1"), true));
   // A scalar text that is no number raises the conversion error.
   EXPECT_ANY_THROW(d->SetItemValue(d->Items().Item(0), "abc"));
 }

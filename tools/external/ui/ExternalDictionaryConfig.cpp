@@ -225,7 +225,7 @@ void TExternalDictionaryConfig::MarkChanged() {
 }
 
 bool TExternalDictionaryConfig::NameUsable(const QString& name, const QTreeWidgetItem* except) const {
-  if (!IsValidToolName(S(name))) return false;
+  if (!IsValidName(S(name))) return false;
   for (int i = 0; i < lvDict->topLevelItemCount(); ++i)
     if (lvDict->topLevelItem(i) != except && lvDict->topLevelItem(i)->text(1) == name) return false;
   return true;

@@ -290,10 +290,10 @@ TEST_F(ExternalFrames, DataFrameEditsItemsAndTransfers) {
   EXPECT_EQ(frame->lvData->topLevelItem(0)->text(2), "(10;10)(5)");
   // Delete asks first.
   prompt->Answers = {mrNo};
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  frame->aDelete->trigger();
   EXPECT_EQ(frame->lvData->topLevelItemCount(), 2);
   prompt->Answers = {mrYes};
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  frame->aDelete->trigger();
   EXPECT_EQ(frame->lvData->topLevelItemCount(), 1);
 }
 
@@ -309,7 +309,7 @@ TEST_F(ExternalFrames, DataFrameChecksNewAndEditedNamesAgainstTheToolsItems) {
   // The entry is deleted but not applied: the tool still holds "S".
   frame->lvData->topLevelItem(0)->setSelected(true);
   prompt->Answers = {mrYes};
-  QTest::mouseClick(Find<QPushButton>(f.get(), "bDelete"), Qt::LeftButton);
+  frame->aDelete->trigger();
   ASSERT_EQ(frame->lvData->topLevelItemCount(), 0);
   auto named = [](const char* name) {
     return [name](QDialog& dlg) {
@@ -354,6 +354,16 @@ TEST_F(ExternalFrames, DictionaryFrameEditsEntriesAndApplies) {
   prompt->Inputs = {QString("a,b")};
   frame->aAddExecute();
   EXPECT_EQ(frame->lvDict->topLevelItemCount(), 3);
+  // A hyphen passes the tool list's name rule.
+  prompt->Inputs = {QString("Dark-Red")};
+  QTest::mouseClick(Find<QPushButton>(f.get(), "bAdd"), Qt::LeftButton);
+  ASSERT_EQ(frame->lvDict->topLevelItemCount(), 4);
+  EXPECT_EQ(frame->lvDict->topLevelItem(2)->text(1), "Dark-Red");
+  frame->lvDict->clearSelection();
+  frame->lvDict->topLevelItem(2)->setSelected(true);
+  frame->aDelete->trigger();
+  ASSERT_EQ(frame->lvDict->topLevelItemCount(), 3);
+  frame->lvDict->topLevelItem(1)->setSelected(true);
   EXPECT_TRUE(frame->IsChanged());
   EXPECT_FALSE(frame->aCurrent->isEnabled());  // not before the change is applied
   // Description of the selected entry, default moved, then apply.
