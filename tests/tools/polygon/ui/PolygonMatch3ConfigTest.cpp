@@ -101,6 +101,13 @@ TEST_F(PolygonMatch3ConfigTest, GridMakerRunsFromStartToEnd) {
   Click<QPushButton>("bMakeGrid");
   EXPECT_FALSE(prompt->Messages().isEmpty());
   EXPECT_EQ(StrToXYfArr(Find<QPlainTextEdit>("mPositions")->toPlainText().toStdString()).size(), 9u);
+  // an end before its start makes no position, and says nothing
+  const qsizetype told = prompt->Messages().size();
+  Type("egDX", "50");
+  Type("egX1", "0");
+  Click<QPushButton>("bMakeGrid");
+  EXPECT_EQ(prompt->Messages().size(), told);
+  EXPECT_EQ(Find<QPlainTextEdit>("mPositions")->toPlainText(), "()");
 }
 
 TEST_F(PolygonMatch3ConfigTest, CustomMatchStartsFromTheStoredKeys) {
