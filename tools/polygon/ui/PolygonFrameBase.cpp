@@ -591,7 +591,8 @@ void TPolygonFrameBase::ToolToControls(TCustomCheckerTool& tool) {
       if (auto* tabs = qobject_cast<QTabWidget*>(it->second->parentWidget() ? it->second->parentWidget()->parentWidget() : nullptr))
         tabs->setCurrentWidget(it->second);
   if (OverlayColorSelector) {
-    OverlayColorSelector->SetShowGraphics(t->IsVisible());
+    // the tool's own switch: a hidden toolbox around it must not switch it off on apply
+    OverlayColorSelector->SetShowGraphics(t->Visible);
     OverlayColorSelector->SetItems(&t->OverlayItems());
   }
   LoadOwn(*t);
