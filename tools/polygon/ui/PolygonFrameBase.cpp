@@ -591,7 +591,8 @@ void TPolygonFrameBase::ToolToControls(TCustomCheckerTool& tool) {
       if (auto* tabs = qobject_cast<QTabWidget*>(it->second->parentWidget() ? it->second->parentWidget()->parentWidget() : nullptr))
         tabs->setCurrentWidget(it->second);
   if (OverlayColorSelector) {
-    OverlayColorSelector->SetShowGraphics(t->IsVisible());
+    // the tool's own switch: a hidden toolbox around it must not switch it off on apply
+    OverlayColorSelector->SetShowGraphics(t->Visible);
     OverlayColorSelector->SetItems(&t->OverlayItems());
   }
   LoadOwn(*t);
@@ -797,14 +798,18 @@ void TPolygonFrameBase::CopyPolygonClick() {
   if (!t) return;
   const bool circle = RadioOf("rbCircle") && RadioOf("rbCircle")->isChecked();
   const bool closed = CheckOf("cbClosedPolygons") && CheckOf("cbClosedPolygons")->isChecked();
-  // the points text in the tool's local coordinates
-  if (circle) {
-    const float x = static_cast<float>(TextToFloat(EditOf("eX")->text()));
-    const float y = static_cast<float>(TextToFloat(EditOf("eY")->text()));
-    const float r = static_cast<float>(TextToFloat(EditOf("eR")->text()));
-    CopyText(XYfArrToStr({{x, y}, {x, y + r}}, lkBrace, 5));
-  } else {
-    CopyText(XYfArrToStr(ShapePolygon(), closed ? lkBracket : lkBrace, 5));
+  // the points text in the tool's local coordinates; an edit without a number stops here
+  try {
+    if (circle) {
+      const float x = static_cast<float>(TextToFloat(EditOf("eX")->text()));
+      const float y = static_cast<float>(TextToFloat(EditOf("eY")->text()));
+      const float r = static_cast<float>(TextToFloat(EditOf("eR")->text()));
+      CopyText(XYfArrToStr({{x, y}, {x, y + r}}, lkBrace, 5));
+    } else {
+      CopyText(XYfArrToStr(ShapePolygon(), closed ? lkBracket : lkBrace, 5));
+    }
+  } catch (const std::exception& e) {
+    ShowError(ToQ(std::string(e.what())), this);
   }
 }
 
@@ -812,7 +817,13 @@ void TPolygonFrameBase::AddPolygonClick() {
   TPolygonToolBase* t = PolygonTool();
   if (!t || !StrArrEdit || !IsAddPolygonPage()) return;
   const bool closed = CheckOf("cbClosedPolygons") && CheckOf("cbClosedPolygons")->isChecked();
-  const XYfArr shape = ShapePolygon();
+  XYfArr shape;
+  try {
+    shape = ShapePolygon();
+  } catch (const std::exception& e) {
+    ShowError(ToQ(std::string(e.what())), this);
+    return;
+  }
   StrArrEdit->GetActiveIndex();
   TXPolygonList copy(t);
   copy.Assign(StrArrEdit->Polygons());
@@ -981,9 +992,13 @@ void TPolygonFrameBase::PasteCenterClick() {
 void TPolygonFrameBase::CopyCenterClick() {
   TPolygonToolBase* t = PolygonTool();
   if (!t) return;
-  const float x = static_cast<float>(TextToFloat(EditOf("eCenterX")->text()));
-  const float y = static_cast<float>(TextToFloat(EditOf("eCenterY")->text()));
-  t->CopyRoiPoints({{x, y}}, lkParen);
+  try {
+    const float x = static_cast<float>(TextToFloat(EditOf("eCenterX")->text()));
+    const float y = static_cast<float>(TextToFloat(EditOf("eCenterY")->text()));
+    t->CopyRoiPoints({{x, y}}, lkParen);
+  } catch (const std::exception& e) {
+    ShowError(ToQ(std::string(e.what())), this);
+  }
 }
 
 // ---- custom records ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "checker/ui/EditValues.h"
@@ -79,9 +80,10 @@ void TPolygonMatch2Config::MakeGridClick() {
     const float y0 = static_cast<float>(TextToFloat(EditOf("egY0")->text()));
     const float dx = static_cast<float>(TextToFloat(EditOf("egDX")->text()));
     const float dy = static_cast<float>(TextToFloat(EditOf("egDY")->text()));
-    const int cx = TextToInt(EditOf("egCX")->text()), cy = TextToInt(EditOf("egCY")->text());
-    if (cx < 0 || cy < 0 || static_cast<long long>(cx) * cy > kMaxGridPoints)
-      throw std::runtime_error("Grid counts must lie between 0 and " + std::to_string(kMaxGridPoints) + " points");
+    // a count below 1 gives no positions; a grid beyond any use is refused
+    const int cx = std::max(TextToInt(EditOf("egCX")->text()), 0), cy = std::max(TextToInt(EditOf("egCY")->text()), 0);
+    if (static_cast<long long>(cx) * cy > kMaxGridPoints)
+      throw std::runtime_error("A grid holds at most " + std::to_string(kMaxGridPoints) + " points");
     XYfArr points;
     for (int i = 0; i < cx; ++i)
       for (int j = 0; j < cy; ++j) points.push_back({x0 + i * dx, y0 + j * dy});

@@ -98,10 +98,14 @@ void TPolygonMatch3Config::MakeGridClick() {
     auto number = [this](const char* n) { return static_cast<float>(TextToFloat(EditOf(n)->text())); };
     const float x0 = number("egX0"), y0 = number("egY0"), x1 = number("egX1"), y1 = number("egY1");
     const float dx = number("egDX"), dy = number("egDY");
-    const double nx = dx != 0 ? std::nearbyint((x1 - x0) / dx) + 1 : 1;
-    const double ny = dy != 0 ? std::nearbyint((y1 - y0) / dy) + 1 : 1;
-    if (!(nx >= 0 && ny >= 0 && nx * ny <= kMaxGridPoints))
-      throw std::runtime_error("The grid must lie between 0 and " + std::to_string(kMaxGridPoints) + " points");
+    // a zero distance makes one position on its axis; an end before the start none
+    double nx = dx != 0 ? std::nearbyint((x1 - x0) / dx) + 1 : 1;
+    double ny = dy != 0 ? std::nearbyint((y1 - y0) / dy) + 1 : 1;
+    if (!(nx > 0)) nx = 0;
+    if (!(ny > 0)) ny = 0;
+    if (nx == 0 || ny == 0) nx = ny = 0;
+    if (nx * ny > kMaxGridPoints)
+      throw std::runtime_error("A grid holds at most " + std::to_string(kMaxGridPoints) + " points");
     XYfArr points;
     for (int i = 0; i < static_cast<int>(nx); ++i)
       for (int j = 0; j < static_cast<int>(ny); ++j) points.push_back({x0 + i * dx, y0 + j * dy});

@@ -16,6 +16,7 @@
 
 #include "checker/Checker.h"
 #include "checker/ui/OverlayColorSelector.h"
+#include "foundation/ui/ScriptedPrompt.h"
 #include "tests/support/FrameTester.h"
 #include "tests/support/ToolChecks.h"
 #include "tools/edge/EdgeFinderTool.h"
@@ -207,6 +208,17 @@ TEST_F(EdgeLibraryConfigTest, BaseLinePasteCopyAndVisualisation) {
   EXPECT_FALSE(t->Visible);
   frame.reset();
   EXPECT_FALSE(t->OnPasteRoi);
+}
+
+TEST_F(EdgeLibraryConfigTest, BaseLineCopyOfANonNumberShowsTheConversionError) {
+  ASSERT_TRUE(Open<TEdgeFinderTool>("TEdgeFinderTool"));
+  TScopedPrompt prompt;
+  QGuiApplication::clipboard()->setText("kept");
+  Type("eLength", "long");
+  Click("bCopyROI");
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("long")) << prompt->LastMessage().toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
 }  // namespace

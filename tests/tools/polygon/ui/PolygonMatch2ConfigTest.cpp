@@ -66,6 +66,14 @@ TEST_F(PolygonMatch2ConfigTest, GridMakerWritesPositionsXMajor) {
   Click<QPushButton>("bMakeGrid");
   EXPECT_FALSE(p->Messages().isEmpty());
   EXPECT_EQ(StrToXYfArr(Positions().toStdString()).size(), 6u);
+  // a count below 1 makes no position, and says nothing
+  Type("egCX", "-1");
+  const qsizetype told = p->Messages().size();
+  Click<QPushButton>("bMakeGrid");
+  EXPECT_EQ(p->Messages().size(), told);
+  EXPECT_EQ(Positions(), "()");
+  Type("egCX", "3");
+  Click<QPushButton>("bMakeGrid");
   // the memo to the clipboard and back
   Click<QPushButton>("bCopyPositions");
   EXPECT_EQ(Clipboard(), Positions().toStdString());

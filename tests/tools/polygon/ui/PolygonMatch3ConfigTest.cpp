@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "checker/ui/CustomTraceDlg.h"
 #include "checker/ui/PolygonListEdit.h"
@@ -101,6 +102,41 @@ TEST_F(PolygonMatch3ConfigTest, GridMakerRunsFromStartToEnd) {
   Click<QPushButton>("bMakeGrid");
   EXPECT_FALSE(prompt->Messages().isEmpty());
   EXPECT_EQ(StrToXYfArr(Find<QPlainTextEdit>("mPositions")->toPlainText().toStdString()).size(), 9u);
+  // an end before its start makes no position, and says nothing
+  const qsizetype told = prompt->Messages().size();
+  Type("egDX", "50");
+  Type("egX1", "0");
+  Click<QPushButton>("bMakeGrid");
+  EXPECT_EQ(prompt->Messages().size(), told);
+  EXPECT_EQ(Find<QPlainTextEdit>("mPositions")->toPlainText(), "()");
+}
+
+TEST_F(PolygonMatch3ConfigTest, ButtonsReadingANonNumberStopWithTheConversionError) {
+  TScopedPrompt prompt;
+  ShowPage("bCopyPolygon");
+  ASSERT_TRUE(frame->IsAddPolygonPage());
+  SetClipboard("kept");
+  Type("eX", "abc");
+  for (const char* shape : {"rbRectangle", "rbCircle"}) {
+    SCOPED_TRACE(shape);
+    Click<QRadioButton>(shape);
+    const qsizetype told = prompt->Messages().size();
+    Click<QPushButton>("bCopyPolygon");
+    Click<QPushButton>("bAddPolygon");
+    ASSERT_EQ(prompt->Messages().size(), told + 2);
+    EXPECT_TRUE(prompt->LastMessage().contains("abc")) << prompt->LastMessage().toStdString();
+    EXPECT_EQ(Clipboard(), "kept");
+    EXPECT_EQ(frame->StrArrEdit->Polygons().Count(), 1);
+  }
+  // the centre's copy button likewise
+  ShowPage("cbEnableSearch");
+  Click("cbEnableSearch");
+  Click("cbAutoCenter");
+  Type("eCenterY", "x1");
+  const qsizetype told = prompt->Messages().size();
+  Click<QPushButton>("bCopyCenter");
+  EXPECT_EQ(prompt->Messages().size(), told + 1);
+  EXPECT_EQ(Clipboard(), "kept");
 }
 
 TEST_F(PolygonMatch3ConfigTest, CustomMatchStartsFromTheStoredKeys) {

@@ -11,13 +11,16 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "checker/CustomToolBox.h"
 #include "checker/ui/CustomTraceDlg.h"
+#include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
 #include "tests/tools/polygon/ui/PolygonFrameFixture.h"
 #include "tools/polygon/PolygonMatchTool.h"
 #include "tools/polygon/ui/PolygonMatchConfig.h"
+#include "tools/toolbox/ToolboxToolsRegistration.h"
 
 namespace zyl {
 namespace {
@@ -223,6 +226,23 @@ TEST_F(PolygonMatchConfigTest, CenterPolygonComboFollowsTheEditor) {
   frame->StrArrEdit->DeletePolygon();
   EXPECT_EQ(combo->count(), 2);
   EXPECT_EQ(combo->currentIndex(), 1);  // moved to the last polygon
+}
+
+TEST_F(PolygonMatchConfigTest, ShowGraphicsIsTheToolsOwnVisibilityInsideAHiddenToolbox) {
+  ASSERT_TRUE(RegisterToolboxTools());
+  auto* box = dynamic_cast<TVisualCheckerTool*>(list->AddTool(list->Count(), "TToolBox", "Box"));
+  ASSERT_TRUE(box);
+  auto* inner = dynamic_cast<TPolygonMatch*>(
+      dynamic_cast<TCustomToolBox*>(static_cast<TCustomCheckerTool*>(box))->InnerList().AddTool(0, "TPolygonMatch", "In"));
+  ASSERT_TRUE(inner);
+  box->Visible = false;
+  ASSERT_TRUE(inner->Visible);
+  // showing and applying the inner tool's frame keeps its own switch
+  OpenFrame(*inner);
+  EXPECT_TRUE(Find<TOverlayColorSelector>("OverlayColorSelector")->GetShowGraphics());
+  Apply();
+  EXPECT_TRUE(inner->Visible);
+  frame.reset();
 }
 
 TEST_F(PolygonMatchConfigTest, OpenFrameTakesCommandValuesAndFitsClipboardLines) {
