@@ -94,6 +94,7 @@ TPolyLineEdgeFaults2Config::TPolyLineEdgeFaults2Config(QWidget* parent)
                           o.RowPages = {kClassification};
                           o.RowGroups = {"Include in description"};
                           o.FillPage = kAdvanced1;
+                          o.PageChangeReadsClipboard = false;  // only a new clipboard starts the fit
                           return o;
                         }()) {
   // the classifier over its description switches, its statistics on a page of their own

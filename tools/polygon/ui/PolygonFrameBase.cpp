@@ -119,8 +119,10 @@ TPolygonFrameBase::TPolygonFrameBase(QWidget* parent, const char* objectName, co
   }
   if (QClipboard* clip = QGuiApplication::clipboard())
     connect(clip, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
-  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
-  if (pcPolygons) connect(pcPolygons, &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+  if (options_.PageChangeReadsClipboard) {
+    connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+    if (pcPolygons) connect(pcPolygons, &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+  }
 }
 
 TPolygonFrameBase::~TPolygonFrameBase() { RemoveHooks(); }
