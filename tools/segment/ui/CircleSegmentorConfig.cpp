@@ -92,6 +92,9 @@ std::vector<TKeyBinding> Bindings() {
       {"CirclePolygonMatch", "Diameters#1", "eStepDiameter", "StepDiameter", 'f', "Step", "cbUseDiameterStep"},
   });
   segmentui::AddLimitBindings(t, "CircleConstraints", "Constraints", segmentui::kMatchLimits);
+  // the final fit's switch leaves the distance's "..." alone (both matches)
+  for (TKeyBinding& b : t)
+    if (std::string(b.Name) == "eFinalFitDistance") b.KeepBrowse = true;
   segmentui::AddLimitBindings(t, "CircleConstraints", "Constraints",
                               {{"cbMaxStdActive", "MaxStdActive", "Max Std", "eMaxStd", "MaxStd"}});
   add({
@@ -119,6 +122,8 @@ std::vector<TKeyBinding> Bindings() {
       {"AddPolygonMatch", "Result updates#1", "cbUpdateCenter2", "UpdateCenter2", 'c',
        "Update match center, offset and movement"},
   });
+  for (TKeyBinding& b : t)
+    if (std::string(b.Name) == "eFinalFitDistance2") b.KeepBrowse = true;
   segmentui::AddLimitBindings(
       t, "AddConstraints", "Constraints",
       {{"cbMinPercent2Active", "MinPercent2Active", "Min fit percentage", "eMinPercent2", "MinPercent2"},
@@ -365,7 +370,8 @@ void TCircleSegmentorConfig::SpecialSwitches() {
   // no additional match without the circle match
   QCheckBox* pm = K.Check("cbPolygonMatch");
   QCheckBox* pm2 = K.Check("cbPolygonMatch2");
-  if (!pm->isChecked() && pm2->isChecked()) pm2->setChecked(false);
+  // (the box is filled after its switch: a stored combination stays as it is)
+  if (!filling_ && !pm->isChecked() && pm2->isChecked()) pm2->setChecked(false);
   for (const char* s : {"", "2"}) {
     const std::string suffix = s;
     K.Label("lThreshold" + suffix)->setText(K.Check("cbPThresholdActive" + suffix)->isChecked() ? "Min threshold" : "Threshold");
@@ -440,7 +446,9 @@ void TCircleSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   StrArrEdit->SetTool(t);
   StrArrEdit->SetPolygons(&t->Polygons);
   StrArrEdit->UpdateLayout();
+  filling_ = true;
   K.ToControls(t->P);
+  filling_ = false;
   // the working copies of the models, their polygons in picture pixels
   slots_.clear();
   for (const TCircleModel& m : t->Models) {

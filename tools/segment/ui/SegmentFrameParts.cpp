@@ -432,7 +432,7 @@ void TKeyControls::EnableAll() const {
       start = end + 1;
     }
     Control(b.Name)->setEnabled(on);
-    if (QWidget* br = Browse(b.Name)) br->setEnabled(on);
+    if (QWidget* br = Browse(b.Name); br && !b.KeepBrowse) br->setEnabled(on);
     const std::string labelName = b.LabelName ? b.LabelName : DefaultLabelName(b.Name, b.Kind);
     if (QWidget* l = Control(labelName)) l->setEnabled(on);
   }

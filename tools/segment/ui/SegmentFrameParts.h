@@ -52,6 +52,7 @@ struct TKeyBinding {
   std::vector<const char*> Items = {};
   const char* LabelName = nullptr;  // default: "l" and the name without its lower-case prefix
                                     // (a combo box's: "l" and its whole name)
+  bool KeepBrowse = false;          // its "..." stays enabled whatever enables the edit
 };
 
 class TKeyControls {
