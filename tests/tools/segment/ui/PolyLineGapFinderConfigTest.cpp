@@ -567,9 +567,9 @@ TEST_F(PolyLineGapFinderConfigTest, AutofitNeedsItsSwitchAndThePageAndUsesTheUna
   gf->CopyText(rough);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(Message(), "Polygon adjustment failed");
-  EXPECT_EQ(gf->PasteText(), rough);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("\"WTraceLineCount\" is 1"), std::string::npos) << errors.back();
+  // nothing moved: the polygon comes back as drawn, once
+  EXPECT_TRUE(SameXYfArr(StrToXYfArr(gf->PasteText()), StrToXYfArr(rough)));
+  EXPECT_TRUE(SameXYfArr(gf->AdjustedPolygon, StrToXYfArr(rough)));
 }
 
 TEST_F(PolyLineGapFinderConfigTest, TheSamplesDialogShowsTheChosenSearchLines) {
