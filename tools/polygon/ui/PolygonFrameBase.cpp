@@ -482,8 +482,9 @@ void TPolygonFrameBase::EnableAll() {
       QWidget* w = Control(b.Name);
       if (!w) continue;
       w->setEnabled(on);
-      if (QLabel* l = LabelOf(b.Name)) l->setEnabled(on);
-      if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(on);
+      const bool labels = b.LabelsWithGroup ? sw->isEnabled() : on;
+      if (QLabel* l = LabelOf(b.Name)) l->setEnabled(labels);
+      if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(labels);
       // the final fit's distance keeps its "..." as it is
       if (QAbstractButton* br = BrowseOf(b.Name); br && std::string_view(b.Name) != "eFinalFitDistance") br->setEnabled(on);
     }

@@ -48,6 +48,8 @@ struct TPolygonBinding {
   int Tag = 0;
   const char* Items = nullptr;
   const char* Suffix = nullptr;
+  // Its labels follow the group (the switch's own enabling), not the switch.
+  bool LabelsWithGroup = false;
 };
 
 // The combo items every polygon frame uses.

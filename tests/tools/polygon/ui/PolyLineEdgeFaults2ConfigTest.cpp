@@ -80,7 +80,7 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, PagesOffsetsAndCaptions) {
 
 TEST_F(PolyLineEdgeFaults2ConfigTest, SwitchesEnableWhatTheyGovern) {
   SwitchesGovern({
-      {"cbInterpolateActive", {"eMaxInterpolate", "bBrowseMaxInterpolate", "lMaxInterpolate2"}, {}},
+      {"cbInterpolateActive", {"eMaxInterpolate", "bBrowseMaxInterpolate"}, {}},
       {"cbNotchFilter", {"eNotchFactor", "lNotchFactor", "cbNotchRemoveDC"}, {}},
       {"cbDeviationActive", {"eDeviationMin", "eDeviationWindow", "bBrowseDeviationWindow"}, {}},
       {"cbDistSmoothMinActive", {"eDistSmoothMin", "lDistSmoothBase"}, {}},
@@ -93,6 +93,15 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, SwitchesEnableWhatTheyGovern) {
       {"cbEdgeMatch", {"cbEdgeMatchType", "lEdgeMatchType", "eEdgeMatchCount", "eKeepPercent", "cbStopPercentActive"}, {}},
       {"cbAutoFit", {"bDefaultTrace", "eWTraceStart"}, {}},
   });
+  // the switches of the count and of the interpolation leave the labels of their edits
+  for (const char* sw : {"cbUseTraceLineCount", "cbInterpolateActive"}) {
+    ShowPage(sw);
+    for (int round = 0; round < 2; ++round) {
+      Click(sw);
+      for (const char* l : {"lTraceLines", "lMaxInterpolate", "lMaxInterpolate2"})
+        EXPECT_TRUE(Find<QWidget>(l)->isEnabled()) << sw << " " << l;
+    }
+  }
   // "Report faults" off disables every limit and filter; on again, each edit follows its own box
   ShowPage("cbFaultsActive");
   Click("cbAreaMaxActive");
