@@ -229,7 +229,8 @@ bool TPolyLineEdgeFaults2::FindFaults(void* image) {
     AddOverlayTextColor(centre, item, std::string(item) + "." + n, label, colour);
     if (B("FaultResult")) polygonsText += XYfArrToTuple(f.LocalPolygon, 5) + ",";
   }
-  if (B("FaultResult")) SetStringValue("FaultPolygons", polygonsText + ")");
+  // a run without faults leaves the text unset
+  if (B("FaultResult") && !order.empty()) SetStringValue("FaultPolygons", polygonsText + ")");
   for (size_t k = 0; k < order.size() && k < static_cast<size_t>(kMaxIndexed); ++k) {
     const plef::TFault& f = run.Faults[static_cast<size_t>(order[k])];
     const int i = static_cast<int>(k + 1);

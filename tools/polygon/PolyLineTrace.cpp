@@ -145,7 +145,8 @@ bool TFaultRun::MakeWalk(int index, bool closed, XYfArr& walk) {
   // a closed polygon given with its first point again at the end is the same polygon
   if (full_ && closed && walk.size() > 1 && DistXYf(walk.front(), walk.back()) == 0) walk.pop_back();
   if (walk.size() < (closed ? 3u : 2u)) {
-    t_.SetStatusText(full_ ? "Makewalk: Path/polygon description error" : "Path/polygon description error");
+    // the simpler tool's own status text, which scripts compare as it stands
+    t_.SetStatusText(full_ ? "Makewalk: Path/polygon description error" : "ath/polygon description error");
     return false;
   }
   const XYf offset = t_.P("OffsetX", "OffsetY");

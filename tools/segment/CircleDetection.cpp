@@ -726,7 +726,8 @@ std::vector<int> TCircleRun::SortOrder() const {
       case 2: return -r.Diameter;
       case 3: return r.Center.x;
       case 4: return r.Center.y;
-      default: return r.RMS;
+      case 0: return r.RMS;
+      default: return 0.0f;  // any other order keeps the list as found
     }
   });
 }

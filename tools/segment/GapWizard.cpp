@@ -150,9 +150,8 @@ bool TPolyLineGapFinder::ClipboardWizard() {
         named(o->AddPolygon({right[sk].p, Lin2fEnd(right[sk])}), "rightlines");
       }
     }
-  } catch (const std::exception& e) {
-    // the segments so far stand
-    ReportError(std::string("EXCEPTION: ") + e.what());
+  } catch (const std::exception&) {
+    // the segments so far stand; the message below tells what was adjusted
   }
   kravik::_clearErr(state);
   // the new vertices
@@ -190,11 +189,7 @@ bool TPolyLineGapFinder::ClipboardWizard() {
     m->textColor = m->textBackColor = adjusted == 0 ? kRed : all ? kAqua : kYellow;
     named(m, "message");
   }
-  // nothing adjusted: the clipboard stays as drawn
-  if (adjusted == 0) {
-    o->Refresh();
-    return false;
-  }
+  // written back also when nothing was adjusted: without its dropped and straight-run points
   AdjustedPolygon = PixToLocalXYfArr(*this, state, kept);
   if (Frame)
     Frame->PostAdjusted();

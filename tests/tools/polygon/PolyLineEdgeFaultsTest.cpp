@@ -180,7 +180,7 @@ TEST_F(PolyLineEdgeFaultsTest, PathErrorsAndAClosedPolygonKeepsItsRepeatedPoint)
   EXPECT_EQ(R(*tool, "Faults"), 0);
   tool->Polygons().SetPolygonText(tool->Polygons().Add(), "[(1;1)(5;5)]");
   EXPECT_TRUE(Run(*tool, square));
-  EXPECT_EQ(tool->StatusTextItem()->GetAsText(), "Path/polygon description error");
+  EXPECT_EQ(tool->StatusTextItem()->GetAsText(), "ath/polygon description error");
   EXPECT_EQ(CountItems(*tool, "Path.1"), 1);
 }
 

@@ -303,6 +303,19 @@ TEST_F(PolyLineEdgeFaults2Test, ASmoothingTheLinesCannotTakeLeavesThemWithoutEdg
   EXPECT_EQ(R(*tool, "MissingPoints"), 160 / 2 + 1);  // every line of the 160 pixel path
 }
 
+TEST_F(PolyLineEdgeFaults2Test, TheFaultPolygonsTextIsSetOnlyWhenThereAreFaults) {
+  tool->SetParam("FaultResult", 1);
+  ASSERT_TRUE(Run(*tool, image));
+  ASSERT_EQ(R(*tool, "Faults"), 2);
+  EXPECT_TRUE(Valid(*tool, "FaultPolygons"));
+  EXPECT_EQ(TextResult(*tool, "FaultPolygons").substr(0, 3), "(((");
+  // a straight edge: no fault, and no text either
+  void* straight = SetPicture(Draw(100, 200, {{{50, -5}, {50, 205}, {100, 205}, {100, -5}}}));
+  ASSERT_TRUE(Run(*tool, straight));
+  EXPECT_EQ(R(*tool, "Faults"), 0);
+  EXPECT_FALSE(Valid(*tool, "FaultPolygons"));
+}
+
 TEST_F(PolyLineEdgeFaults2Test, PolygonsAndFailures) {
   // a closed path given with its first point again at the end
   tool->Polygons().SetPolygonText(0, "[(20;20)(20;80)(70;80)(70;20)(20;20)]");

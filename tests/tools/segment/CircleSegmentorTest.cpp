@@ -295,6 +295,27 @@ TEST_F(CircleSegmentorTest, SortOrders) {
   }
 }
 
+TEST_F(CircleSegmentorTest, AnUnknownSortOrderKeepsTheOrderTheCirclesWereFound) {
+  void* image = Arr(DrawDisks(180, 200, kDisks));
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse);
+    cs->P.Set("SortOrder", 9);
+    cs->P.Set("ReverseSort", reverse);
+    ASSERT_TRUE(cs->Execute(image));
+    // one match per candidate, in the candidates' order (drawn as one item)
+    TOverlayPolygon* raw = test::OverlayPolygon(*cs, "RawCenter");
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->vertices.size(), kDisks.size());
+    ASSERT_EQ(R(*cs, "Count"), kDisks.size());
+    const size_t n = kDisks.size();
+    for (size_t k = 0; k < n; ++k) {
+      const XYf found = raw->vertices[reverse ? n - 1 - k : k].point;
+      EXPECT_LT(std::hypot(Center(static_cast<int>(k) + 1).x - found.x, Center(static_cast<int>(k) + 1).y - found.y), 3)
+          << k;
+    }
+  }
+}
+
 TEST_F(CircleSegmentorTest, TheAdditionalMatchKeepsTheCirclesThatMatchAModel) {
   void* image = Arr(DrawDisks(180, 200, kDisks));
   TCircleModel ring;

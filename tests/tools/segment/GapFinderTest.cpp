@@ -15,6 +15,7 @@
 #include "checker/PolygonFile.h"
 #include "foundation/TextForms.h"
 #include "foundation/VrkXXInifile.h"
+#include "tests/support/ToolChecks.h"
 #include "tests/tools/segment/GapScenes.h"
 #include "tests/tools/segment/SegmentFixture.h"
 #include "tools/segment/PolyLineGapFinder.h"
@@ -414,16 +415,21 @@ TEST_F(GapWizardTest, ANearlyStraightVertexIsDropped) {
   EXPECT_EQ(Message(), "Polygon adjusted: 2 of 2 points");
 }
 
-TEST_F(GapWizardTest, OneTraceLineFailsAndLeavesTheClipboard) {
+TEST_F(GapWizardTest, OneTraceLineAdjustsNothingAndWritesThePolygonBack) {
   Show(DrawL());
   gf->P.Set("WTraceLineCount", 1);
-  gf->CopyText("{(37;30)(44;146)(120;153)}");
-  EXPECT_FALSE(gf->ClipboardWizard());
+  // the middle point of a straight run goes, the rest is written back as it was drawn
+  gf->CopyText("{(37;30)(37;90)(37;146)(120;153)}");
+  errors.clear();
+  EXPECT_TRUE(gf->ClipboardWizard());
   EXPECT_EQ(Message(), "Polygon adjustment failed");
-  EXPECT_EQ(gf->PasteText(), "{(37;30)(44;146)(120;153)}");
-  EXPECT_TRUE(gf->AdjustedPolygon.empty());
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("EXCEPTION: Division by zero: \"WTraceLineCount\" is 1"), std::string::npos) << errors.back();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  XYfArr pts;
+  int kind = -1;
+  ASSERT_TRUE(gf->PasteRoiPoints(kind, pts));
+  ASSERT_EQ(pts.size(), 3u);
+  EXPECT_TRUE(test::NearXY(pts[1], {37, 146}, 1e-3));
+  EXPECT_TRUE(SameXYfArr(gf->AdjustedPolygon, pts));
 }
 
 TEST_F(GapWizardTest, NothingToAdjust) {

@@ -74,11 +74,14 @@ TRows Faults2Bindings() {
       {c, d, "cbShowDistance", "ShowDistance", 'c', "Distance"},
       {c, d, "cbShowSeparation", "ShowSeparation", 'c', "Separation"},
   };
-  return Join({ReferenceRows("Setup"), EdgeDetectionRows("Setup", true, true, kThreeEdgeSelectItems),
-               TraceLineRows("Setup", "Start, end point", ""), GlobalPositionRows("Setup"), setup,
-               PolygonFileRows("eFilename"), AutoFitRows("Polygons"), InterpolationRows(a1), MeasureUnitRows(a1),
-               FaultLimitRows(a1, true), faults, PathAdjustRows(a2, true), texts, SampleRows(a2, "Line indices"),
-               GapRows(a2), description});
+  // the count's and the interpolation's labels stay with their groups
+  return LabelsWithGroup(
+      Join({ReferenceRows("Setup"), EdgeDetectionRows("Setup", true, true, kThreeEdgeSelectItems),
+            TraceLineRows("Setup", "Start, end point", ""), GlobalPositionRows("Setup"), setup,
+            PolygonFileRows("eFilename"), AutoFitRows("Polygons"), InterpolationRows(a1), MeasureUnitRows(a1),
+            FaultLimitRows(a1, true), faults, PathAdjustRows(a2, true), texts, SampleRows(a2, "Line indices"),
+            GapRows(a2), description}),
+      {"eTraceLines", "eMaxInterpolate"});
 }
 
 }  // namespace
@@ -94,6 +97,7 @@ TPolyLineEdgeFaults2Config::TPolyLineEdgeFaults2Config(QWidget* parent)
                           o.RowPages = {kClassification};
                           o.RowGroups = {"Include in description"};
                           o.FillPage = kAdvanced1;
+                          o.PageChangeReadsClipboard = false;  // only a new clipboard starts the fit
                           return o;
                         }()) {
   // the classifier over its description switches, its statistics on a page of their own

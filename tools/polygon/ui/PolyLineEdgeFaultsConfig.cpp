@@ -18,10 +18,13 @@ TRows FaultsBindings() {
       {a, "String results", "cbStringResult", "StringResult", 'c', "Create string result with edgepoint coordinates"},
       {a, "String results", "cbMatchResult", "MatchResult", 'c', "Create string result with polygon match percentages"},
   };
-  return Join({ReferenceRows("Setup"), EdgeDetectionRows("Setup", false, false, kThreeEdgeSelectItems),
-               TraceLineRows("Setup", "Start, end point", ""), GlobalPositionRows("Setup"),
-               PathAdjustRows("Setup", false), FaultLimitRows(a, false), GapRows(a), InterpolationRows(a), texts,
-               SampleRows(a, "Line indices"), MeasureUnitRows(a), PolygonFileRows("eFilename")});
+  // the interpolation's and the gap limits' labels stay with their groups
+  return LabelsWithGroup(
+      Join({ReferenceRows("Setup"), EdgeDetectionRows("Setup", false, false, kThreeEdgeSelectItems),
+            TraceLineRows("Setup", "Start, end point", ""), GlobalPositionRows("Setup"), PathAdjustRows("Setup", false),
+            FaultLimitRows(a, false), GapRows(a), InterpolationRows(a), texts, SampleRows(a, "Line indices"),
+            MeasureUnitRows(a), PolygonFileRows("eFilename")}),
+      {"eMaxInterpolate", "eGapMax", "eGapDepth"});
 }
 
 }  // namespace

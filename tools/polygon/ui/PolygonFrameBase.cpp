@@ -119,8 +119,10 @@ TPolygonFrameBase::TPolygonFrameBase(QWidget* parent, const char* objectName, co
   }
   if (QClipboard* clip = QGuiApplication::clipboard())
     connect(clip, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
-  connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
-  if (pcPolygons) connect(pcPolygons, &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+  if (options_.PageChangeReadsClipboard) {
+    connect(PageControl(), &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+    if (pcPolygons) connect(pcPolygons, &QTabWidget::currentChanged, this, [this] { ClipboardChanged(); });
+  }
 }
 
 TPolygonFrameBase::~TPolygonFrameBase() { RemoveHooks(); }
@@ -480,8 +482,9 @@ void TPolygonFrameBase::EnableAll() {
       QWidget* w = Control(b.Name);
       if (!w) continue;
       w->setEnabled(on);
-      if (QLabel* l = LabelOf(b.Name)) l->setEnabled(on);
-      if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(on);
+      const bool labels = b.LabelsWithGroup ? sw->isEnabled() : on;
+      if (QLabel* l = LabelOf(b.Name)) l->setEnabled(labels);
+      if (QLabel* l = SuffixOf(b.Name)) l->setEnabled(labels);
       // the final fit's distance keeps its "..." as it is
       if (QAbstractButton* br = BrowseOf(b.Name); br && std::string_view(b.Name) != "eFinalFitDistance") br->setEnabled(on);
     }

@@ -48,6 +48,8 @@ struct TPolygonBinding {
   int Tag = 0;
   const char* Items = nullptr;
   const char* Suffix = nullptr;
+  // Its labels follow the group (the switch's own enabling), not the switch.
+  bool LabelsWithGroup = false;
 };
 
 // The combo items every polygon frame uses.
@@ -70,6 +72,7 @@ struct TPolygonFrameOptions {
   int CustomTraceOptions = 0;    // options of the custom trace dialog
   int PreviewPenStyle = 2;       // pen style of the "Add polygon" preview
   const char* FillPage = nullptr;  // the inner page ToolToControls shows ("Advanced/Match")
+  bool PageChangeReadsClipboard = true;  // a page change runs ClipboardChanged (else clipboard changes only)
   std::vector<std::string> RowPages;   // pages (besides the polygon pages) with their groups in a row
   std::vector<std::string> RowGroups;  // groups (besides "Autofit") with their controls in a row, across the page
 };

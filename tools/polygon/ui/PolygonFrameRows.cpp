@@ -1,11 +1,20 @@
 #include "tools/polygon/ui/PolygonFrameRows.h"
 
+#include <string>
+
 namespace zyl::polygonui {
 
 TRows Join(std::initializer_list<TRows> parts) {
   TRows out;
   for (const TRows& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+TRows LabelsWithGroup(TRows rows, std::initializer_list<const char*> edits) {
+  for (TPolygonBinding& b : rows)
+    for (const char* e : edits)
+      if (std::string(b.Name) == e) b.LabelsWithGroup = true;
+  return rows;
 }
 
 TRows ReferenceRows(const char* page) { return {{page, "Reference", "cbReference", "", 'R', ""}}; }

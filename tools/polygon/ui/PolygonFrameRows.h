@@ -12,6 +12,8 @@ namespace zyl::polygonui {
 using TRows = std::vector<TPolygonBinding>;
 
 TRows Join(std::initializer_list<TRows> parts);
+// The named edits' labels follow their groups, not the switches that enable the edits.
+TRows LabelsWithGroup(TRows rows, std::initializer_list<const char*> edits);
 
 // "Reference": the reference combo.
 TRows ReferenceRows(const char* page);

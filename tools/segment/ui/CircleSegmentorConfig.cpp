@@ -365,7 +365,8 @@ void TCircleSegmentorConfig::SpecialSwitches() {
   // no additional match without the circle match
   QCheckBox* pm = K.Check("cbPolygonMatch");
   QCheckBox* pm2 = K.Check("cbPolygonMatch2");
-  if (!pm->isChecked() && pm2->isChecked()) pm2->setChecked(false);
+  // (the box is filled after its switch: a stored combination stays as it is)
+  if (!filling_ && !pm->isChecked() && pm2->isChecked()) pm2->setChecked(false);
   for (const char* s : {"", "2"}) {
     const std::string suffix = s;
     K.Label("lThreshold" + suffix)->setText(K.Check("cbPThresholdActive" + suffix)->isChecked() ? "Min threshold" : "Threshold");
@@ -440,7 +441,9 @@ void TCircleSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   StrArrEdit->SetTool(t);
   StrArrEdit->SetPolygons(&t->Polygons);
   StrArrEdit->UpdateLayout();
+  filling_ = true;
   K.ToControls(t->P);
+  filling_ = false;
   // the working copies of the models, their polygons in picture pixels
   slots_.clear();
   for (const TCircleModel& m : t->Models) {

@@ -112,6 +112,7 @@ class TCircleSegmentorConfig : public TCustomCheckerToolConfig, public ISegmentF
   std::vector<TModelSlot> slots_;
   int shown_ = -1;
   bool loading_ = false;
+  bool filling_ = false;  // the settings are being shown: the switches change no value
   std::unique_ptr<TOverlay> polygonOverlay_;
   std::unique_ptr<TBitmap> shownBitmap_;  // the view's picture (a copy of the shown model's)
   XYfArr lastAdjusted_;

@@ -91,12 +91,12 @@ std::vector<TKeyBinding> Bindings() {
        "cbShortSearch"},
       {"Advanced", "gbConstraints:Constraints#1", "cbActiveMinBlobCount", "ActiveMinBlobCount", 'c', "Min blob count",
        "cbShortSearch"},
-      {"Advanced", "gbConstraints:Constraints#1", "eMinBlobCount", "MinBlobCount", 'i', "",
-       "cbActiveMinBlobCount"},
+      // enabled by the handlers below, not with the switches' other controls
+      {"Advanced", "gbConstraints:Constraints#1", "eMinBlobCount", "MinBlobCount", 'i', ""},
       {"Advanced", "gbConstraints:Constraints#1", "cbActiveMaxBlobCount", "ActiveMaxBlobCount", 'c', "Max blob count",
        "cbShortSearch"},
-      {"Advanced", "gbConstraints:Constraints#1", "eMaxBlobCount", "MaxBlobCount", 'i', "",
-       "cbActiveMaxBlobCount"},
+      // enabled by the handlers below, not with the switches' other controls
+      {"Advanced", "gbConstraints:Constraints#1", "eMaxBlobCount", "MaxBlobCount", 'i', ""},
       {"SearchLines", "plAutofit:-#0", "cbAutoFit", "AutoFit", 'c', "Autofit polygons"},
       {"SearchLines", "plAutofit:-#0", "cbWShow", "WShow", 'c', "Show settings"},
   });
@@ -206,13 +206,14 @@ TPolyLineGapFinderConfig::TPolyLineGapFinderConfig(QWidget* parent) : TCustomChe
   }
   K.OnSwitch = [this] { SpecialSwitches(); };
   // a click on the short search sets every control of its groups, the blob counts too, which
-  // otherwise follow their own boxes
+  // otherwise follow their own boxes, each only when its box changes
   connect(K.Check("cbShortSearch"), &QCheckBox::clicked, this, [this](bool on) {
-    for (const char* e : {"eMinBlobCount", "eMaxBlobCount"}) {
-      K.Control(e)->setEnabled(on);
-      if (QWidget* b = K.Browse(e)) b->setEnabled(on);
-    }
+    for (const char* e : {"eMinBlobCount", "eMaxBlobCount"}) EnableBlobCount(e, on);
   });
+  for (const char* m : {"Min", "Max"}) {
+    const std::string box = std::string("cbActive") + m + "BlobCount", edit = std::string("e") + m + "BlobCount";
+    connect(K.Check(box), &QCheckBox::toggled, this, [this, edit](bool on) { EnableBlobCount(edit, on); });
+  }
   connect(bBrowseFilename, &QPushButton::clicked, this, [this] { bBrowseFilenameClick(); });
   connect(bLoad, &QPushButton::clicked, this, [this] { bLoadClick(); });
   connect(bSave, &QPushButton::clicked, this, [this] { bSaveClick(); });
@@ -229,6 +230,11 @@ TPolyLineGapFinderConfig::~TPolyLineGapFinderConfig() {
 }
 
 TPolyLineGapFinder* TPolyLineGapFinderConfig::Finder() const { return dynamic_cast<TPolyLineGapFinder*>(Tool()); }
+
+void TPolyLineGapFinderConfig::EnableBlobCount(const std::string& edit, bool on) {
+  K.Control(edit)->setEnabled(on);
+  if (QWidget* b = K.Browse(edit)) b->setEnabled(on);
+}
 
 void TPolyLineGapFinderConfig::SpecialSwitches() {
   K.Label("lWThreshold")->setText(K.Check("cbWPThresholdActive")->isChecked() ? "Min threshold" : "Threshold");
@@ -357,6 +363,8 @@ void TPolyLineGapFinderConfig::ToolToControls(TCustomCheckerTool& tool) {
   StrArrEdit->UpdateLayout();
   gbOffset->setVisible(!t->OffsetsFixed);
   K.ToControls(t->P);
+  EnableBlobCount("eMinBlobCount", K.Check("cbActiveMinBlobCount")->isChecked());
+  EnableBlobCount("eMaxBlobCount", K.Check("cbActiveMaxBlobCount")->isChecked());
   OverlayColorSelector->SetShowGraphics(t->Visible);
   OverlayColorSelector->SetItems(&t->OverlayItems());
   t->SampleChart = chart_.get();

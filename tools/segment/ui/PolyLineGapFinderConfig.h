@@ -63,6 +63,8 @@ class TPolyLineGapFinderConfig : public TCustomCheckerToolConfig, public IGapFin
  private:
   TPolyLineGapFinder* Finder() const;
   void SpecialSwitches();
+  // A blob count's edit and "..." (its own box's handler, and the short search's click).
+  void EnableBlobCount(const std::string& edit, bool on);
   std::unique_ptr<ISampleChart> sample_;
   std::unique_ptr<ITF3SampleChart> chart_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -79,7 +80,7 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, PagesOffsetsAndCaptions) {
 
 TEST_F(PolyLineEdgeFaults2ConfigTest, SwitchesEnableWhatTheyGovern) {
   SwitchesGovern({
-      {"cbInterpolateActive", {"eMaxInterpolate", "bBrowseMaxInterpolate", "lMaxInterpolate2"}, {}},
+      {"cbInterpolateActive", {"eMaxInterpolate", "bBrowseMaxInterpolate"}, {}},
       {"cbNotchFilter", {"eNotchFactor", "lNotchFactor", "cbNotchRemoveDC"}, {}},
       {"cbDeviationActive", {"eDeviationMin", "eDeviationWindow", "bBrowseDeviationWindow"}, {}},
       {"cbDistSmoothMinActive", {"eDistSmoothMin", "lDistSmoothBase"}, {}},
@@ -92,6 +93,15 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, SwitchesEnableWhatTheyGovern) {
       {"cbEdgeMatch", {"cbEdgeMatchType", "lEdgeMatchType", "eEdgeMatchCount", "eKeepPercent", "cbStopPercentActive"}, {}},
       {"cbAutoFit", {"bDefaultTrace", "eWTraceStart"}, {}},
   });
+  // the switches of the count and of the interpolation leave the labels of their edits
+  for (const char* sw : {"cbUseTraceLineCount", "cbInterpolateActive"}) {
+    ShowPage(sw);
+    for (int round = 0; round < 2; ++round) {
+      Click(sw);
+      for (const char* l : {"lTraceLines", "lMaxInterpolate", "lMaxInterpolate2"})
+        EXPECT_TRUE(Find<QWidget>(l)->isEnabled()) << sw << " " << l;
+    }
+  }
   // "Report faults" off disables every limit and filter; on again, each edit follows its own box
   ShowPage("cbFaultsActive");
   Click("cbAreaMaxActive");
@@ -210,6 +220,29 @@ TEST_F(PolyLineEdgeFaults2ConfigTest, TeachingFromTheFaultsFound) {
   ShowPage("FeatureStatistics");
   auto* stats = Find<QTableWidget>("sgStatistics");
   EXPECT_EQ(stats->rowCount(), TPolyLineEdgeFaults2::kFeatureCount);
+}
+
+TEST_F(PolyLineEdgeFaults2ConfigTest, OnlyANewClipboardStartsTheAutomaticFit) {
+  SetPicture(Draw(100, 100, {Rectangle({50, 50}, 40, 40)}));
+  ShowPage("StrArrEdit");
+  Click("cbAutoFit");
+  ShowPage("eTraceStep");
+  // copied while another page shows: nothing, and showing the polygons page starts nothing
+  const std::string line = "{(33;40)(33;60)}";
+  SetClipboard(line);
+  QApplication::processEvents();
+  ShowPage("StrArrEdit");
+  ASSERT_TRUE(frame->IsPolygonsPage());
+  QApplication::processEvents();
+  EXPECT_EQ(Clipboard(), line);
+  EXPECT_EQ(CountItems(*pf, "tracelines"), 0);
+  // copied on the polygons page: fitted onto the square's side
+  SetClipboard("{(33;40)(33;61)}");
+  QApplication::processEvents();
+  const XYfArr fitted = StrToXYfArr(Clipboard());
+  ASSERT_EQ(fitted.size(), 2u);
+  EXPECT_NEAR(fitted[0].x, 30, 0.15);
+  EXPECT_GT(CountItems(*pf, "tracelines"), 0);
 }
 
 TEST_F(PolyLineEdgeFaults2ConfigTest, OpenFramePlacesCommandValuesAndDrawsEveryCentre) {

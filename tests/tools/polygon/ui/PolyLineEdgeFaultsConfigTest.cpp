@@ -52,6 +52,19 @@ TEST_F(PolyLineEdgeFaultsConfigTest, SwitchesEnableWhatTheyGovern) {
       {"cbGapDepthActive", {"eGapDepth"}, {}},
       {"cbEdgeMatch", {"cbEdgeMatchType", "eEdgeMatchCount", "eKeepPercent", "cbStopPercentActive", "eStopPercent"}, {}},
   });
+  // the interpolation's and the gap limits' switches leave the labels of their edits; the gaps'
+  // switch takes the whole definition
+  ShowPage("cbGapsActive");
+  if (!Find<QCheckBox>("cbGapsActive")->isChecked()) Click("cbGapsActive");
+  for (const char* sw : {"cbInterpolateActive", "cbGapMaxActive", "cbGapDepthActive"})
+    for (int round = 0; round < 2; ++round) {
+      Click(sw);
+      for (const char* l : {"lMaxInterpolate", "lMaxInterpolate2", "lGapMax", "lGapMax2", "lGapDepth", "lGapDepth2"})
+        EXPECT_TRUE(Find<QWidget>(l)->isEnabled()) << sw << " " << l;
+    }
+  Click("cbGapsActive");
+  for (const char* l : {"lGapMax", "lGapMax2", "lGapDepth", "lGapMin"}) EXPECT_FALSE(Find<QWidget>(l)->isEnabled()) << l;
+  Click("cbGapsActive");
   // the stop percent's edit follows the adjustment, whatever its own box says
   ShowPage("cbEdgeMatch");
   if (Find<QCheckBox>("cbStopPercentActive")->isChecked()) Click("cbStopPercentActive");

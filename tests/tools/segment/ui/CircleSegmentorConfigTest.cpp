@@ -130,6 +130,31 @@ TEST_F(CircleSegmentorConfigTest, TheAdditionalMatchNeedsTheCircleMatch) {
   EXPECT_FALSE(cs->B("PolygonMatch2"));
 }
 
+TEST_F(CircleSegmentorConfigTest, OpeningAndApplyingKeepsTheStoredSwitchesAsTheyAre) {
+  // the additional match stored on without the circle match: shown on but disabled, kept
+  cs->P.Set("PolygonMatch", 0);
+  cs->P.Set("PolygonMatch2", 1);
+  Open(*cs);
+  EXPECT_TRUE(Find<QCheckBox>("cbPolygonMatch2")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("cbPolygonMatch2")->isEnabled());
+  Apply();
+  EXPECT_TRUE(cs->B("PolygonMatch2"));
+  EXPECT_FALSE(cs->B("PolygonMatch"));
+}
+
+TEST_F(CircleSegmentorConfigTest, TheFinalFitSwitchLeavesItsDistanceBrowserAlone) {
+  for (const std::string s : {"", "2"}) {
+    SCOPED_TRACE("cbFinalFitActive" + s);
+    auto* sw = Find<QCheckBox>(("cbFinalFitActive" + s).c_str());
+    for (int pass = 0; pass < 2; ++pass) {
+      test::ShowPagesOf(sw);
+      test::ClickOn(sw);
+      EXPECT_EQ(Find<QWidget>(("eFinalFitDistance" + s).c_str())->isEnabled(), sw->isChecked());
+      EXPECT_TRUE(Find<QWidget>(("bBrowseFinalFitDistance" + s).c_str())->isEnabled());
+    }
+  }
+}
+
 TEST_F(CircleSegmentorConfigTest, TheNominalDiameterIsTheMeanOfTheLimits) {
   EXPECT_EQ(Text("eNomDiameter"), "30");
   Click("cbUseDiameterStep");

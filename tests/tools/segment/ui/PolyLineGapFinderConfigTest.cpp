@@ -90,6 +90,15 @@ TEST_F(PolyLineGapFinderConfigTest, EverySettingRoundTripsThroughItsControl) {
       ShowPage("cbWShow");
       Click("cbWShow");
     }
+    // a blob count takes input once its box is on
+    const std::string n = b.Name;
+    if (n == "eMinBlobCount" || n == "eMaxBlobCount") {
+      const std::string box = "cbActive" + n.substr(1);
+      if (!Find<QCheckBox>(box.c_str())->isChecked()) {
+        ShowPage(box.c_str());
+        Click(box.c_str());
+      }
+    }
   });
 }
 
@@ -139,10 +148,10 @@ TEST_F(PolyLineGapFinderConfigTest, SwitchesEnableTheirControls) {
   for (const char* sw : {"cbActiveMinBlobCount", "cbActiveMaxBlobCount"}) {
     const std::string edit = std::string("e") + (sw + 8), browse = std::string("bBrowse") + (sw + 8);
     for (int round = 0; round < 2; ++round) {
+      Click(sw);
       const bool on = Find<QCheckBox>(sw)->isChecked();
       EXPECT_EQ(Find<QWidget>(edit.c_str())->isEnabled(), on) << edit;
       EXPECT_EQ(Find<QWidget>(browse.c_str())->isEnabled(), on) << browse;
-      Click(sw);
     }
   }
   Click("cbShortSearch");
@@ -161,6 +170,31 @@ TEST_F(PolyLineGapFinderConfigTest, SwitchesEnableTheirControls) {
   EXPECT_TRUE(Find<QWidget>("eMaxBlobCount")->isEnabled());
   Click("cbShortSearch");
   EXPECT_FALSE(Find<QWidget>("eMinBlobCount")->isEnabled());
+}
+
+TEST_F(PolyLineGapFinderConfigTest, ABlobCountChangesOnlyWithItsOwnBoxOrTheShortSearch) {
+  gf->P.Set("ShortSearch", 1);
+  gf->P.Set("ActiveMinBlobCount", 0);
+  gf->P.Set("ActiveMaxBlobCount", 0);
+  frame->ToolToControls(*gf);
+  ShowPage("cbShortSearch");
+  EXPECT_FALSE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  // the short search off and on again sets both counts with its groups
+  Click("cbShortSearch");
+  Click("cbShortSearch");
+  EXPECT_TRUE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("bBrowseMaxBlobCount")->isEnabled());
+  // the other count's box and any other switch leave it so
+  Click("cbActiveMinBlobCount");
+  Click("cbAllowSmall");
+  Click("cbLongSearch");
+  EXPECT_TRUE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  EXPECT_TRUE(Find<QWidget>("eMinBlobCount")->isEnabled());
+  // its own box sets it
+  Click("cbActiveMaxBlobCount");
+  Click("cbActiveMaxBlobCount");
+  EXPECT_FALSE(Find<QWidget>("eMaxBlobCount")->isEnabled());
+  EXPECT_FALSE(Find<QWidget>("bBrowseMaxBlobCount")->isEnabled());
 }
 
 TEST_F(PolyLineGapFinderConfigTest, TheWizardSettingsShowAndTheirThresholdLabel) {
@@ -533,9 +567,9 @@ TEST_F(PolyLineGapFinderConfigTest, AutofitNeedsItsSwitchAndThePageAndUsesTheUna
   gf->CopyText(rough);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(Message(), "Polygon adjustment failed");
-  EXPECT_EQ(gf->PasteText(), rough);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("\"WTraceLineCount\" is 1"), std::string::npos) << errors.back();
+  // nothing moved: the polygon comes back as drawn, once
+  EXPECT_TRUE(SameXYfArr(StrToXYfArr(gf->PasteText()), StrToXYfArr(rough)));
+  EXPECT_TRUE(SameXYfArr(gf->AdjustedPolygon, StrToXYfArr(rough)));
 }
 
 TEST_F(PolyLineGapFinderConfigTest, TheSamplesDialogShowsTheChosenSearchLines) {
