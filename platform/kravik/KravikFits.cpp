@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -542,6 +543,11 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   bool done = false;
   const bool quick = fitQuick.load(std::memory_order_relaxed);
   Columns columns(pts);
+  // with every point on the best circle, a circle whose least possible sum reaches the best's
+  // cannot replace it (the power sums bound it without counting)
+  CircleSums sums;
+  const bool bySums = quick && matchMode == cmBest && pts.size() <= 1000000;
+  if (bySums) sums.Build(columns.x.data(), columns.y.data(), pts.size());
   // the best circle's sum of squares: known exactly, or within [lo, hi], or not yet known
   bool bestExact = true, bestBounded = true;
   double bestLo = 0, bestHi = 0;
@@ -556,6 +562,9 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   auto consider = [&](const Circle& c) {
     if (!radiusOk(c)) return;
     if (!quick) return plain(c);
+    if (bySums && bestCount == pts.size() && (bestExact || bestBounded) &&
+        sums.SqFloor(c.x, c.y, c.r, tolerance) >= (bestExact ? bestSq : bestHi))
+      return;
     const size_t count = static_cast<size_t>(countOnCircle(columns, pts, c, tolerance));
     if (count > bestCount) {
       best = c, bestCount = count, bestExact = bestBounded = false;
