@@ -10,6 +10,7 @@
 #define ZYL_CIRCLE_SSE2 1
 #endif
 
+#include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -205,47 +206,6 @@ bool mayCount(const double* xs, const double* ys, size_t m, const Circle& c, dou
   return true;
 }
 
-// Power sums of the usable points about a point of their own, for a lower bound on what a
-// circle's squared distances sum to when every point is an inlier: with f = ρ² − r², a
-// polynomial in the centre and radius, Σ (ρ − r)² = Σ f² / (ρ + r)², and ρ + r ≤ 2r + tol
-// for an inlier.  Σ f² expands into these sums, so the bound takes no pass over the points.
-struct Moments {
-  double x0 = 0, y0 = 0, m = 0;
-  double w = 0, x = 0, y = 0, xx = 0, yy = 0, xy = 0, ww = 0, wx = 0, wy = 0;  // Σ W, X, Y, X², … (W = X² + Y²)
-  double ax = 0, ay = 0, axy = 0, awx = 0, awy = 0;                          // Σ |X|, |Y|, |XY|, W|X|, W|Y|
-  void Build(const double* xs, const double* ys, size_t n) {
-    m = static_cast<double>(n);
-    for (size_t i = 0; i < n; ++i) x0 += xs[i], y0 += ys[i];
-    x0 /= m, y0 /= m;
-    for (size_t i = 0; i < n; ++i) {
-      const double X = xs[i] - x0, Y = ys[i] - y0, W = X * X + Y * Y;
-      w += W, x += X, y += Y, xx += X * X, yy += Y * Y, xy += X * Y, ww += W * W, wx += W * X, wy += W * Y;
-      ax += std::fabs(X), ay += std::fabs(Y), axy += std::fabs(X * Y), awx += W * std::fabs(X), awy += W * std::fabs(Y);
-    }
-  }
-  // A lower bound on Σ d² as countInliers sums it over all points, for a circle with every
-  // point within tol; 0 when nothing can be said.
-  double SqFloor(const Circle& c, double tol) const {
-    constexpr double u = 0x1p-53;
-    const double a = c.x - x0, b = c.y - y0, r2 = c.r * c.r;
-    const double k = a * a + b * b - r2, ka = a * a + b * b + r2;
-    // Σ (W − 2aX − 2bY + k)²
-    const double f2 = ww + 4 * a * a * xx + 4 * b * b * yy + m * k * k - 4 * a * wx - 4 * b * wy + 2 * k * w +
-                      8 * a * b * xy - 4 * a * k * x - 4 * b * k * y;
-    // Σ (W + 2|aX| + 2|bY| + ka)², the sum of the magnitudes of every product above: each
-    // rounding in the sums, the products and the shifted inputs is relative to it
-    const double A = std::fabs(a), B = std::fabs(b);
-    const double t = ww + 4 * a * a * xx + 4 * b * b * yy + m * ka * ka + 4 * A * awx + 4 * B * awy + 2 * ka * w +
-                     8 * A * B * axy + 4 * A * ka * ax + 4 * B * ka * ay;
-    const double lo = f2 - 4 * (m + 64) * u * t * 1.01;
-    if (!(lo > 0) || !std::isfinite(t)) return 0;
-    // each computed distance within e of |ρ − r| (as for mayCount); ρ + r below `den`
-    const double e = 1e-13 * (2 * c.r + 2 * tol + 2), den = (2 * c.r + tol + e) * (1 + 1e-12);
-    const double root = std::sqrt(lo) / den * (1 - 1e-12) - e * std::sqrt(m);
-    return root > 0 ? root * root * (1 - 1e-9) : 0;
-  }
-};
-
 // Screening with mayCount holds for at most this many points.
 constexpr size_t kMaxScreen = 1000000;
 
@@ -316,8 +276,8 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
   std::vector<double> xs, ys;
   if (screen)
     for (int i : usable) xs.push_back(pts[static_cast<size_t>(i)].x), ys.push_back(pts[static_cast<size_t>(i)].y);
-  Moments moments;
-  if (screen && matchMode == fmMostPoints) moments.Build(xs.data(), ys.data(), xs.size());
+  CircleSums sums;
+  if (screen && matchMode == fmMostPoints) sums.Build(xs.data(), ys.data(), xs.size());
   auto consider = [&](int i, int j, int k) {
     Circle c;
     if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c) ||
@@ -325,7 +285,8 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
       return;
     // where only a circle through every point can win, one whose least possible sum is no
     // smaller than the best's cannot
-    if (screen && bound.mode == fmMostPoints && bound.count == xs.size() && moments.SqFloor(c, tolerance) >= bound.sq)
+    if (screen && bound.mode == fmMostPoints && bound.count == xs.size() &&
+        sums.SqFloor(c.x, c.y, c.r, tolerance) >= bound.sq)
       return;
     if (screen && !mayCount(xs.data(), ys.data(), xs.size(), c, tolerance, static_cast<size_t>(need), bound)) return;
     double sq;
