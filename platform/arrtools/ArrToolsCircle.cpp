@@ -286,7 +286,7 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
     // where only a circle through every point can win, one whose least possible sum is no
     // smaller than the best's cannot
     if (screen && bound.mode == fmMostPoints && bound.count == xs.size() &&
-        sums.SqFloor(c.x, c.y, c.r, tolerance) >= bound.sq)
+        sums.Reaches(c.x, c.y, c.r, tolerance, CircleSums::RootOf(bound.sq)))
       return;
     if (screen && !mayCount(xs.data(), ys.data(), xs.size(), c, tolerance, static_cast<size_t>(need), bound)) return;
     double sq;

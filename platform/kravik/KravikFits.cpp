@@ -548,6 +548,7 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   CircleSums sums;
   const bool bySums = quick && matchMode == cmBest && pts.size() <= 1000000;
   if (bySums) sums.Build(columns.x.data(), columns.y.data(), pts.size());
+  double rootOf = -1, root = 0;  // CircleSums::RootOf(rootOf)
   // the best circle's sum of squares: known exactly, or within [lo, hi], or not yet known
   bool bestExact = true, bestBounded = true;
   double bestLo = 0, bestHi = 0;
@@ -562,9 +563,11 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   auto consider = [&](const Circle& c) {
     if (!radiusOk(c)) return;
     if (!quick) return plain(c);
-    if (bySums && bestCount == pts.size() && (bestExact || bestBounded) &&
-        sums.SqFloor(c.x, c.y, c.r, tolerance) >= (bestExact ? bestSq : bestHi))
-      return;
+    if (bySums && bestCount == pts.size() && (bestExact || bestBounded)) {
+      const double hi = bestExact ? bestSq : bestHi;
+      if (hi != rootOf) rootOf = hi, root = CircleSums::RootOf(hi);
+      if (sums.Reaches(c.x, c.y, c.r, tolerance, root)) return;
+    }
     const size_t count = static_cast<size_t>(countOnCircle(columns, pts, c, tolerance));
     if (count > bestCount) {
       best = c, bestCount = count, bestExact = bestBounded = false;
