@@ -23,6 +23,38 @@ namespace {
 constexpr unsigned kSeed = 0x0c1c1e5u;
 constexpr long kTryCap = 100000;
 
+// The first `count` picks of 0 … m − 1 that the seeded generator draws, cached per thread for
+// the last few m (a fit over as many points draws the same); longer runs are drawn into `own`.
+const int* seededPicks(int m, size_t count, std::vector<int>& own) {
+  std::uniform_int_distribution<int> pick(0, m - 1);
+  if (count > 3 * 32768) {
+    std::mt19937 rng(kSeed);
+    own.resize(count);
+    for (int& v : own) v = pick(rng);
+    return own.data();
+  }
+  struct Entry {
+    int m = -1;
+    std::mt19937 rng;
+    std::vector<int> picks;
+    unsigned used = 0;
+  };
+  thread_local Entry cache[4];
+  thread_local unsigned clock = 0;
+  Entry* e = nullptr;
+  for (Entry& c : cache)
+    if (c.m == m) e = &c;
+  if (!e) {
+    e = &cache[0];
+    for (Entry& c : cache)
+      if (c.used < e->used) e = &c;
+    e->m = m, e->rng = std::mt19937(kSeed), e->picks.clear();
+  }
+  e->used = ++clock;
+  while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
+  return e->picks.data();
+}
+
 struct P {
   double x, y;
 };
@@ -31,13 +63,15 @@ struct Circle {
   double dist(const P& p) const { return std::fabs(std::hypot(p.x - x, p.y - y) - r); }
 };
 
-bool through(const P& p, const P& q, const P& s, Circle& c) {
+// The circle through three points; u receives the centre's offset from p, and the radius is
+// hypot(u), or with `rough` the root of its square (a few units in the last place apart).
+bool through(const P& p, const P& q, const P& s, Circle& c, P& u, bool rough = false) {
   const double ax = q.x - p.x, ay = q.y - p.y, bx = s.x - p.x, by = s.y - p.y;
   const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
   const double d = 2.0 * (ax * by - ay * bx);
   if (a2 * b2 < 1e-18 || std::fabs(d) < 1e-9 * std::sqrt(a2 * b2)) return false;
-  const double ux = (by * a2 - ay * b2) / d, uy = (ax * b2 - bx * a2) / d;
-  c = Circle{p.x + ux, p.y + uy, std::hypot(ux, uy)};
+  u = P{(by * a2 - ay * b2) / d, (ax * b2 - bx * a2) / d};
+  c = Circle{p.x + u.x, p.y + u.y, rough ? std::sqrt(u.x * u.x + u.y * u.y) : std::hypot(u.x, u.y)};
   return true;
 }
 
@@ -94,6 +128,7 @@ struct Bound {
   int mode = -1;  // fmMostPoints or fmLeastRms; anything else does not cut
   size_t count = 0;
   double sq = 0, rms = 0;
+  double root = 0;  // CircleSums::RootOf(sq)
 };
 
 bool countInliers(const std::vector<P>& pts, const std::vector<int>& usable, const Circle& c, double tol,
@@ -280,14 +315,19 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
   if (screen && matchMode == fmMostPoints) sums.Build(xs.data(), ys.data(), xs.size());
   auto consider = [&](int i, int j, int k) {
     Circle c;
-    if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c) ||
-        !radiusOk(c))
-      return;
+    P u;
     // where only a circle through every point can win, one whose least possible sum is no
-    // smaller than the best's cannot
-    if (screen && bound.mode == fmMostPoints && bound.count == xs.size() &&
-        sums.Reaches(c.x, c.y, c.r, tolerance, CircleSums::RootOf(bound.sq)))
+    // smaller than the best's cannot; the power sums tell that from a rough radius
+    const bool bySums = screen && bound.mode == fmMostPoints && bound.count == xs.size();
+    if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c, u,
+                 bySums && !radiusLimitsOn))
       return;
+    if (bySums && !radiusLimitsOn) {
+      if (sums.Reaches(c.x, c.y, c.r, tolerance, bound.root)) return;
+      c.r = std::hypot(u.x, u.y);
+    }
+    if (!radiusOk(c)) return;
+    if (bySums && radiusLimitsOn && sums.Reaches(c.x, c.y, c.r, tolerance, bound.root)) return;
     if (screen && !mayCount(xs.data(), ys.data(), xs.size(), c, tolerance, static_cast<size_t>(need), bound)) return;
     double sq;
     size_t in;
@@ -302,7 +342,7 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
                              ? cand.count > bound.count || (cand.count == bound.count && cand.rms < bound.rms)
                              : cand.rms < bound.rms);
     if ((matchMode == fmMostPoints || matchMode == fmLeastRms) && better)
-      bound = Bound{matchMode, cand.count, cand.sq, cand.rms};
+      bound = Bound{matchMode, cand.count, cand.sq, cand.rms, CircleSums::RootOf(cand.sq)};
   };
   const long triples = static_cast<long>(m) * (m - 1) * (m - 2) / 6;
   if (triples <= tries) {
@@ -311,10 +351,10 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
         for (int c = b + 1; c < m && !done; ++c)
           consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
   } else {
-    std::mt19937 rng(kSeed);
-    std::uniform_int_distribution<int> pick(0, m - 1);
+    std::vector<int> own;
+    const int* picks = seededPicks(m, 3 * static_cast<size_t>(tries), own);
     for (long t = 0; t < tries && !done; ++t) {
-      const int a = pick(rng), b = pick(rng), c = pick(rng);
+      const int a = picks[3 * t], b = picks[3 * t + 1], c = picks[3 * t + 2];
       if (a == b || b == c || a == c) continue;
       consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
     }
