@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -603,10 +604,18 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
             consider(c);
         }
   } else {
-    std::mt19937 rng = seededRng();
+    // the cached picks where they are few; else drawn as they are used (a first match may
+    // end the search early)
+    std::vector<int> own;
+    const size_t count = 3 * static_cast<size_t>(tries);
+    const int* picks = count <= 65536 ? seededPicks(n, count, own) : nullptr;
+    std::optional<std::mt19937> rng;
+    if (!picks) rng = seededRng();
     std::uniform_int_distribution<int> pick(0, n - 1);
     for (long t = 0; t < tries && !done; ++t) {
-      const int i = pick(rng), j = pick(rng), k = pick(rng);
+      int i, j, k;
+      if (picks) i = picks[3 * t], j = picks[3 * t + 1], k = picks[3 * t + 2];
+      else i = pick(*rng), j = pick(*rng), k = pick(*rng);
       if (i == j || j == k || i == k) continue;
       Circle c;
       if (circleThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c))
