@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -23,16 +24,11 @@ namespace {
 constexpr unsigned kSeed = 0x0c1c1e5u;
 constexpr long kTryCap = 100000;
 
-// The first `count` picks of 0 … m − 1 that the seeded generator draws, cached per thread for
-// the last few m (a fit over as many points draws the same); longer runs are drawn into `own`.
-const int* seededPicks(int m, size_t count, std::vector<int>& own) {
+// The first `count` (at most kCachedPicks) picks of 0 … m − 1 that the seeded generator
+// draws, cached per thread for the last few m: a fit over as many points draws the same.
+constexpr size_t kCachedPicks = 3 * 32768;
+const int* seededPicks(int m, size_t count) {
   std::uniform_int_distribution<int> pick(0, m - 1);
-  if (count > 3 * 32768) {
-    std::mt19937 rng(kSeed);
-    own.resize(count);
-    for (int& v : own) v = pick(rng);
-    return own.data();
-  }
   struct Entry {
     int m = -1;
     std::mt19937 rng;
@@ -351,10 +347,17 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
         for (int c = b + 1; c < m && !done; ++c)
           consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
   } else {
-    std::vector<int> own;
-    const int* picks = seededPicks(m, 3 * static_cast<size_t>(tries), own);
+    // the cached picks where they are few; else drawn as they are used (a first match may
+    // end the search early)
+    const size_t count = 3 * static_cast<size_t>(tries);
+    const int* picks = count <= kCachedPicks ? seededPicks(m, count) : nullptr;
+    std::optional<std::mt19937> rng;
+    if (!picks) rng.emplace(kSeed);
+    std::uniform_int_distribution<int> pick(0, m - 1);
     for (long t = 0; t < tries && !done; ++t) {
-      const int a = picks[3 * t], b = picks[3 * t + 1], c = picks[3 * t + 2];
+      int a, b, c;
+      if (picks) a = picks[3 * t], b = picks[3 * t + 1], c = picks[3 * t + 2];
+      else a = pick(*rng), b = pick(*rng), c = pick(*rng);
       if (a == b || b == c || a == c) continue;
       consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
     }
