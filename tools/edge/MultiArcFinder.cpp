@@ -226,6 +226,23 @@ bool TMultiArcFinder::Execute(void* image) {
   });
 }
 
+// The trace lines of drawn_ (two ends each), each its own open polygon as AddOverlayPolygon
+// adds it, with the item's style and visibility looked up once.
+void TMultiArcFinder::DrawTraceLines() {
+  TOverlay* o = Overlay();
+  if (!o || drawn_.empty()) return;
+  const std::string name = "TraceLines";
+  SetItemStyle(name, 0, 1, 0, 0);
+  const bool visible = OverlayItemVisible(name);
+  for (size_t i = 0; i + 1 < drawn_.size(); i += 2) {
+    TOverlayPolygon* p = o->AddPolygon(drawn_.data() + i, 2);
+    if (!p) return;
+    p->closed = false;
+    p->name = name;
+    p->SetVisible(visible);
+  }
+}
+
 bool TMultiArcFinder::Measure(void* image) {
   kravik::ArrState state = this->ArrState;
   if (polygons_->Count() == 0) {
@@ -329,9 +346,9 @@ bool TMultiArcFinder::Measure(void* image) {
           else if (EdgeMode == 1) kravik::findThresholdsInto(profile_.data(), m, Threshold * q, found_);
           if (kravik::_errStr(state)) return kFailed;
           const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
-          const std::vector<XYf> line{AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
-          if (mapped) drawn_.push_back(line);
-          else AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+          const XYf ends[2] = {AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
+          if (mapped) drawn_.insert(drawn_.end(), ends, ends + 2);
+          else AddOverlayPolygon(std::vector<XYf>(ends, ends + 2), "TraceLines", 0, 1, 0, 0, false);
           for (const XYf& e : found_) {
             if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
             const double t = (o + e.x) * SampleStep / w + t0;
@@ -349,8 +366,7 @@ bool TMultiArcFinder::Measure(void* image) {
       bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
       int traced = trace(mapped);
       if (traced == kRetry) mapped = false, traced = trace(false);
-      if (mapped)
-        for (const std::vector<XYf>& line : drawn_) AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+      if (mapped) DrawTraceLines();
       if (traced == kFailed) return false;
       sbar /= n;
       if (!points.empty()) AddOverlayPolygon(toPix(points), "EdgePoints", 5, 1, 1, 1, false);
