@@ -264,12 +264,14 @@ bool refineCircle(const std::vector<P>& pts, const std::vector<int>& idx, Circle
       const double dx = p.x - c.x, dy = p.y - c.y, rho = Exact ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy);
       if (rho < 1e-12) continue;
       const double res = rho - c.r;
-      const double j[3] = {-dx / rho, -dy / rho, -1.0};
-      for (int u = 0; u < 3; ++u) {
-        jtr[u] += j[u] * res;
-        for (int v = 0; v < 3; ++v) jtj[u][v] += j[u] * j[v];
-      }
+      // the Jacobian row (−dx/ρ, −dy/ρ, −1): the symmetric sums once each, the products with
+      // −1 as negations (both exact, so the same terms in the same order)
+      const double j0 = -dx / rho, j1 = -dy / rho;
+      jtr[0] += j0 * res, jtr[1] += j1 * res, jtr[2] += -res;
+      jtj[0][0] += j0 * j0, jtj[0][1] += j0 * j1, jtj[0][2] += -j0;
+      jtj[1][1] += j1 * j1, jtj[1][2] += -j1, jtj[2][2] += 1.0;
     }
+    jtj[1][0] = jtj[0][1], jtj[2][0] = jtj[0][2], jtj[2][1] = jtj[1][2];
     // Solve jtj·delta = −jtr by Cramer's rule.
     auto det3 = [](double m[3][3]) {
       return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
