@@ -79,12 +79,14 @@ bool refine(const std::vector<P>& pts, const std::vector<int>& idx, Circle& c) {
       const P& p = pts[static_cast<size_t>(i)];
       const double dx = p.x - c.x, dy = p.y - c.y, rho = std::hypot(dx, dy);
       if (rho < 1e-12) continue;
-      const double j[3] = {-dx / rho, -dy / rho, -1.0}, res = rho - c.r;
-      for (int u = 0; u < 3; ++u) {
-        for (int v = 0; v < 3; ++v) a[u][v] += j[u] * j[v];
-        a[u][3] -= j[u] * res;
-      }
+      // the Jacobian row (−dx/ρ, −dy/ρ, −1): the symmetric sums once each, the products with
+      // −1 as negations (both exact, so the same terms in the same order)
+      const double j0 = -dx / rho, j1 = -dy / rho, res = rho - c.r;
+      a[0][0] += j0 * j0, a[0][1] += j0 * j1, a[0][2] += -j0, a[0][3] -= j0 * res;
+      a[1][1] += j1 * j1, a[1][2] += -j1, a[1][3] -= j1 * res;
+      a[2][2] += 1.0, a[2][3] -= -res;
     }
+    a[1][0] = a[0][1], a[2][0] = a[0][2], a[2][1] = a[1][2];
     // Gaussian elimination with partial pivoting.
     for (int col = 0; col < 3; ++col) {
       int piv = col;
