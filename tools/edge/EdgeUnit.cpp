@@ -9,6 +9,7 @@
 #include "checker/Checker.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/Kravik.h"
 
 namespace zyl::edge {
@@ -132,6 +133,35 @@ std::vector<XYf> CirclePoints(XYf center, double r) {
     pts.push_back(XYf{static_cast<float>(center.x + r * std::cos(a)), static_cast<float>(center.y + r * std::sin(a))});
   }
   return pts;
+}
+
+void UnitVectors(const double* angles, int n, XYf* out) {
+  constexpr int kRestart = 32;  // points carried from one exact start
+  // f = float(v) when every value within err of v rounds to it
+  auto sure = [](double v, double err, float& f) {
+    f = static_cast<float>(v);
+    return static_cast<float>(v - err) == static_cast<float>(v + err);
+  };
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const int j1 = std::min(n, j0 + kRestart);
+    const double a0 = angles[j0];
+    out[j0] = UnitXYfFromAngle(a0);
+    if (j1 - j0 < 2) continue;
+    double c = std::cos(a0), s = std::sin(a0);
+    const double step = angles[j0 + 1] - a0, cd = std::cos(step), sd = std::sin(step);
+    for (int j = j0 + 1; j < j1; ++j) {
+      const double c1 = c * cd - s * sd;
+      s = s * cd + c * sd, c = c1;
+      // the carried angle a0 + (j − j0)·step against the given one, and the rotation's own
+      // error, far below 1e-12 of the angles' size
+      const double off = std::fabs(angles[j] - (a0 + (j - j0) * step));
+      const double err = 2 * off + 1e-12 * (2 + std::fabs(a0) + std::fabs(angles[j]));
+      XYf u;
+      if (!sure(c, err, u.x)) u.x = static_cast<float>(std::cos(angles[j]));
+      if (!sure(s, err, u.y)) u.y = static_cast<float>(std::sin(angles[j]));
+      out[j] = u;
+    }
+  }
 }
 
 double Rad(double deg) { return deg * kPi / 180.0; }

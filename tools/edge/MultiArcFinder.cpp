@@ -269,6 +269,8 @@ bool TMultiArcFinder::Measure(void* image) {
     for (int k = 0; k < n; ++k) angles.push_back(a0 + k * step);
   }
   const int n = static_cast<int>(angles.size());
+  units_.resize(static_cast<size_t>(n));
+  edge::UnitVectors(angles.data(), n, units_.data());
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation) + 1;
   auto circle = [](XYf c, double r, double from, double to, int steps) {
     std::vector<XYf> p;
@@ -309,7 +311,7 @@ bool TMultiArcFinder::Measure(void* image) {
       }
       double sbar = 0;
       localLines_.resize(static_cast<size_t>(n));
-      for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, UnitXYfFromAngle(angles[static_cast<size_t>(j)])};
+      for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, units_[static_cast<size_t>(j)]};
       // The centre's trace lines: `mapped`, with the lines mapped in one pass before and the edge
       // points after them (the trace lines drawn wait for them); else line after line, each
       // mapping between the edge searches, as a failing mapping then leaves its error.

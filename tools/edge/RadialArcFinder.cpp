@@ -15,6 +15,7 @@
 #include "platform/arrtools/ArrToolsCircle.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/edge/EdgeUnit.h"
 #include "tools/edge/TraceEdges.h"
 
 namespace zyl {
@@ -267,8 +268,10 @@ bool TRadialArcFinder::Search(void* image) {
     const bool shown = ProfileChart && (ShowFirst->Value() ? p == 1 : p == passCount);
     double sbar = 0, lastThreshold = Threshold->Value();
     localLines_.resize(static_cast<size_t>(n));
+    units_.resize(static_cast<size_t>(n));
+    edge::UnitVectors(angles.data(), n, units_.data());
     for (int k = 0; k < n; ++k) {
-      const XYf u = UnitXYfFromAngle(angles[static_cast<size_t>(k)]);
+      const XYf u = units_[static_cast<size_t>(k)];
       localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)};
     }
     // The pass over the trace lines: `mapped`, with the lines mapped in one pass before and the

@@ -90,6 +90,7 @@ class TRadialArcFinder : public TVisualCheckerTool {
   edge::TEdgeCandidates candidates_;
   std::vector<TChartEntry> chartQueue_;
   std::vector<Lin2f> localLines_, pixLines_;
+  std::vector<XYf> units_;  // the trace lines' directions
   std::vector<float> samples_, profile_;
   std::vector<XYf> found_;
 };
