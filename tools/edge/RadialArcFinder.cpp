@@ -338,7 +338,8 @@ bool TRadialArcFinder::Search(void* image) {
               if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
         }
         if ((mode != 0 && mode != 1) || found_.empty()) continue;
-        std::vector<XYf> taken;
+        std::vector<XYf>& taken = taken_;
+        taken.clear();
         const XYf* pk = found_.data();
         auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
         const int filter = EdgeFilter->Value();
