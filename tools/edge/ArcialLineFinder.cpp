@@ -203,22 +203,44 @@ bool TArcialLineFinder::Measure(void* image) {
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
     void* samples = kravik::_bilInterpolate(state, image, points);
     float o = 0, q = 1;
-    void* prof = full ? kravik::_cycSmooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q)
-                      : kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
-    // a normalisation width of 0 leaves the profile as it is
-    if (prof && NormalizeWidth > 0)
-      prof = full ? kravik::_cycNormalizeTrace(state, prof, NormalizeWidth, NormalizeSelect)
-                  : kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
-    if (!prof || kravik::_errStr(state)) return false;
-    const float th = Threshold * q;
-    void* found = nullptr;
-    if (EdgeMode == 0)
-      found = full ? kravik::_cycFindPeaks(state, prof, th) : kravik::_findPeaks(state, prof, th);
-    else if (EdgeMode == 1)
-      found = full ? kravik::_cycFindThresholds(state, prof, th) : kravik::_findThresholds(state, prof, th);
+    // an open arc with no normalisation: the profile and its edges in the scratch lists, as
+    // the array routines would give them
+    const bool open = !full && NormalizeWidth <= 0 && samples;
+    const XYf* edges = nullptr;
+    int edgeCount = 0;
+    if (open) {
+      if (!kravik::smoothDiffInto(kravik::vecData<float>(samples), VecLength(samples), SmoothBase, SmoothCount,
+                                  Differentiation, sc.Profile)) {
+        kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);  // records the error
+        return false;
+      }
+      o = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+      q = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+      const float th = Threshold * q;
+      const int m = static_cast<int>(sc.Profile.size());
+      sc.Found.clear();
+      if (EdgeMode == 0) kravik::findPeaksInto(sc.Profile.data(), m, th, HUGE_VALF, sc.Found);
+      else if (EdgeMode == 1) kravik::findThresholdsInto(sc.Profile.data(), m, th, sc.Found);
+      edges = sc.Found.data(), edgeCount = static_cast<int>(sc.Found.size());
+    } else {
+      void* prof = full ? kravik::_cycSmooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q)
+                        : kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
+      // a normalisation width of 0 leaves the profile as it is
+      if (prof && NormalizeWidth > 0)
+        prof = full ? kravik::_cycNormalizeTrace(state, prof, NormalizeWidth, NormalizeSelect)
+                    : kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
+      if (!prof || kravik::_errStr(state)) return false;
+      const float th = Threshold * q;
+      void* found = nullptr;
+      if (EdgeMode == 0)
+        found = full ? kravik::_cycFindPeaks(state, prof, th) : kravik::_findPeaks(state, prof, th);
+      else if (EdgeMode == 1)
+        found = full ? kravik::_cycFindThresholds(state, prof, th) : kravik::_findThresholds(state, prof, th);
+      if (found) edges = kravik::vecData<XYf>(found), edgeCount = VecLength(found);
+    }
     if (kravik::_errStr(state)) return false;
-    for (int j = 0; found && j < VecLength(found); ++j) {
-      const XYf e = kravik::vecData<XYf>(found)[j];
+    for (int j = 0; j < edgeCount; ++j) {
+      const XYf e = edges[j];
       if (!(Polarity == 2 || (e.y < 0 && Polarity == 1) || (e.y >= 0 && Polarity == 0))) continue;
       const double phi = t0 + (o + e.x) * delta;
       const XYf p{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
