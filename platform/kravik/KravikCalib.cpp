@@ -90,6 +90,46 @@ __attribute__((target("avx2"))) int applyAvx2(const M3& a, const float* s, float
   return j;
 }
 
+// Four points' system mapping in floats from their coordinates as floats, as apply and the
+// conversion to float give it.
+__attribute__((target("avx2"), always_inline)) inline void apply4(const M3& a, __m128 xs, __m128 ys, __m128& fu,
+                                                                 __m128& fv) {
+  const double* m = a.m;
+  const __m256d x = _mm256_cvtps_pd(xs), y = _mm256_cvtps_pd(ys);
+  __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[0])), _mm256_mul_pd(y, _mm256_set1_pd(m[3]))),
+                            _mm256_set1_pd(m[6]));
+  __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[1])), _mm256_mul_pd(y, _mm256_set1_pd(m[4]))),
+                            _mm256_set1_pd(m[7]));
+  const __m256d w = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[2])), _mm256_mul_pd(y, _mm256_set1_pd(m[5]))), _mm256_set1_pd(m[8]));
+  const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, _mm256_setzero_pd(), _CMP_NEQ_UQ),
+                                       _mm256_cmp_pd(w, _mm256_set1_pd(1.0), _CMP_NEQ_UQ));
+  if (_mm256_movemask_pd(divide)) {
+    u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+    v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+  }
+  fu = _mm256_cvtpd_ps(u), fv = _mm256_cvtpd_ps(v);
+}
+
+// Lines through the system alone, four at a time, as the mapping of their two ends gives them;
+// answers how many it mapped.
+__attribute__((target("avx2"))) int applyLinesAvx2(const M3& a, const Lin2f* s, Lin2f* d, int n) {
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const float* f = reinterpret_cast<const float*>(s + j);
+    __m128 px = _mm_loadu_ps(f), py = _mm_loadu_ps(f + 4), dx = _mm_loadu_ps(f + 8), dy = _mm_loadu_ps(f + 12);
+    _MM_TRANSPOSE4_PS(px, py, dx, dy);  // rows: p.x, p.y, d.x, d.y of the four lines
+    __m128 pu, pv, qu, qv;
+    apply4(a, px, py, pu, pv);
+    apply4(a, _mm_add_ps(px, dx), _mm_add_ps(py, dy), qu, qv);
+    __m128 ox = pu, oy = pv, ex = _mm_sub_ps(qu, pu), ey = _mm_sub_ps(qv, pv);
+    _MM_TRANSPOSE4_PS(ox, oy, ex, ey);
+    float* o = reinterpret_cast<float*>(d + j);
+    _mm_storeu_ps(o, ox), _mm_storeu_ps(o + 4, oy), _mm_storeu_ps(o + 8, ex), _mm_storeu_ps(o + 12, ey);
+  }
+  return j;
+}
+
 bool haveAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
@@ -326,7 +366,11 @@ void* mapArray(ArrState state, const void* calib, void* a, const M33f& system, b
     if (type == t::Lin2f) {
       const Lin2f* s = static_cast<const Lin2f*>(src);
       Lin2f* d = static_cast<Lin2f*>(dst);
-      for (int j = 0; j < n; ++j) {
+      int j = 0;
+#if ZYL_CALIB_X86
+      if (!mp.dist.on && !mp.lens.on && haveAvx2()) j = applyLinesAvx2(mp.sys, s, d, n);
+#endif
+      for (; j < n; ++j) {
         XYf p, q;
         if (!mp.map(s[j].p.x, s[j].p.y, p.x, p.y) ||
             !mp.map(s[j].p.x + s[j].d.x, s[j].p.y + s[j].d.y, q.x, q.y)) {
