@@ -92,6 +92,8 @@ std::vector<XYf> CirclePoints(XYf center, double r);
 // the angles are evenly spaced (carried by rotation; a coordinate whose rounding to float the
 // carried error could change is computed exactly).
 void UnitVectors(const double* angles, int n, XYf* out);
+// The same for the points XYf{center.x + r cos a, center.y + r sin a} (in double, then float).
+void RingPoints(XYf center, double r, const double* angles, int n, XYf* out);
 // Degrees ↔ radians.
 double Rad(double deg);
 double Deg(double rad);

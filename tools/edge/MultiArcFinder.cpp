@@ -272,13 +272,17 @@ bool TMultiArcFinder::Measure(void* image) {
   units_.resize(static_cast<size_t>(n));
   edge::UnitVectors(angles.data(), n, units_.data());
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation) + 1;
-  auto circle = [](XYf c, double r, double from, double to, int steps) {
-    std::vector<XYf> p;
-    for (int j = 0; j <= steps; ++j) {
-      const double a = from + (to - from) * j / steps;
-      p.push_back(XYf{static_cast<float>(c.x + r * std::cos(a)), static_cast<float>(c.y + r * std::sin(a))});
-    }
-    return p;
+  std::vector<double> ringAngles;
+  std::vector<XYf> ring;
+  auto ringOf = [&](XYf c, double r) {
+    ring.resize(ringAngles.size());
+    edge::RingPoints(c, r, ringAngles.data(), static_cast<int>(ringAngles.size()), ring.data());
+    return ring;
+  };
+  auto circle = [&](XYf c, double r, double from, double to, int steps) {
+    ringAngles.resize(static_cast<size_t>(steps + 1));
+    for (int j = 0; j <= steps; ++j) ringAngles[static_cast<size_t>(j)] = from + (to - from) * j / steps;
+    return ringOf(c, r);
   };
   auto toPix = [&](const std::vector<XYf>& pts) {
     return edge::MapPointsOrEach(*this, state, pts, LocalToPixXYfArr, LocalToPixPoint);
@@ -300,13 +304,12 @@ bool TMultiArcFinder::Measure(void* image) {
         AddOverlayPolygon(toPix(out), "ROI", 2, 1, 0, 0, true);
       } else {
         const int m = RoundEven((a1 - a0) / Rad(3.6));
-        std::vector<XYf> roi;
-        for (int j = 0; j <= m; ++j)
-          roi.push_back(XYf{static_cast<float>(c.x + InnerRange * std::cos(a0 + j * Rad(3.6))),
-                            static_cast<float>(c.y + InnerRange * std::sin(a0 + j * Rad(3.6)))});
-        for (int j = m; j >= 0; --j)
-          roi.push_back(XYf{static_cast<float>(c.x + OuterRange * std::cos(a0 + j * Rad(3.6))),
-                            static_cast<float>(c.y + OuterRange * std::sin(a0 + j * Rad(3.6)))});
+        // along the inner arc and back along the outer one
+        ringAngles.resize(static_cast<size_t>(std::max(m + 1, 0)));
+        for (int j = 0; j <= m; ++j) ringAngles[static_cast<size_t>(j)] = a0 + j * Rad(3.6);
+        std::vector<XYf> roi = ringOf(c, InnerRange);
+        const std::vector<XYf>& outer = ringOf(c, OuterRange);
+        roi.insert(roi.end(), outer.rbegin(), outer.rend());
         AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
       }
       double sbar = 0;

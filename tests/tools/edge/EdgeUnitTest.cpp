@@ -20,11 +20,11 @@ std::vector<float> Positions(const std::vector<TEdge>& e) {
   return p;
 }
 
-// Five edges along a trace line; each rule keeps its edges in trace-line order.
-// Unit vectors of angle runs, the bits of UnitXYfFromAngle: evenly spaced from far out,
-// whole circles as the fan tools divide them, degrees turned to radians, runs with a step
-// that jumps (carried angles then drift from the given ones) and a single angle.
-TEST(UnitVectorsTest, GiveUnitXYfFromAngleBits) {
+// Unit vectors and ring points of angle runs, the bits of UnitXYfFromAngle and of the plain
+// cosine and sine: evenly spaced from far out, whole circles as the fan tools divide them,
+// degrees turned to radians, runs with a step that jumps (carried angles then drift from the
+// given ones) and a single angle.
+TEST(UnitVectorsTest, GiveThePlainFormsBits) {
   constexpr double kPi = 3.14159265358979323846;
   std::vector<std::pair<std::string, std::vector<double>>> runs;
   auto run = [&](const std::string& what, int n, auto angle) {
@@ -46,9 +46,18 @@ TEST(UnitVectorsTest, GiveUnitXYfFromAngleBits) {
       const XYf want = UnitXYfFromAngle(a[k]);
       EXPECT_TRUE(want.x == out[k].x && want.y == out[k].y) << what << ", angle " << k;
     }
+    // rings around centres near and far, small and large
+    for (const auto& [c, r] : {std::pair{XYf{0, 0}, 1.0}, {XYf{512.3f, -98.7f}, 300.4}, {XYf{-3e3f, 2e3f}, 0.37}}) {
+      RingPoints(c, r, a.data(), static_cast<int>(a.size()), out.data());
+      for (size_t k = 0; k < a.size(); ++k) {
+        const XYf want{static_cast<float>(c.x + r * std::cos(a[k])), static_cast<float>(c.y + r * std::sin(a[k]))};
+        EXPECT_TRUE(want.x == out[k].x && want.y == out[k].y) << what << ", ring of " << r << ", angle " << k;
+      }
+    }
   }
 }
 
+// Five edges along a trace line; each rule keeps its edges in trace-line order.
 TEST(EdgeSelection, RulesKeepTheOrderAlongTheTraceLine) {
   const std::vector<TEdge> e{{1, -30}, {2, 10}, {3, 0}, {4, -5}, {5, 50}};
   struct Case {
