@@ -12,7 +12,8 @@
 // mean width is checked against its own rule applied to the band without noise.
 // The circle gauger (360 radial trace lines of 41 samples, twice: a robust fit refines the
 // centre), the radial arc finder and the multi arc finder (360 trace lines of 41 samples each)
-// run on a drawn disc against cv::remap of the same sample points plus the 1-D Sobel.
+// run on a drawn disc against cv::remap of the same sample points plus the 1-D Sobel: the arc
+// finders against both passes' points, as first measured, and against their own pass's.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -515,6 +516,20 @@ double CvDisc() {
   return kDiscRadius - 20 + minAt.x;
 }
 
+// The floor of one pass (the arc finders' 360 trace lines around the offset centre): the
+// radius from the disc's centre at the strongest response of the first trace line (along the
+// rows, 3 pixels further out than from the offset centre).
+double CvDiscPass() {
+  DiscRig& r = D();
+  static const cv::Mat mapX = r.mapX.rowRange(0, 360), mapY = r.mapY.rowRange(0, 360);
+  static cv::Mat samples, grad;
+  cv::remap(r.image, samples, mapX, mapY, cv::INTER_LINEAR);
+  cv::Sobel(samples, grad, CV_32F, 1, 0, 3);
+  cv::Point minAt;
+  cv::minMaxLoc(grad.row(0), nullptr, nullptr, &minAt, nullptr);
+  return kDiscRadius - 20 + minAt.x + 3;
+}
+
 // Distance of the tool's centre (point result `centre`) from the disc's and its radius (float
 // result `radius`); -1 when the run failed.
 std::pair<double, double> RunDiscTool(zyl::TVisualCheckerTool& tool, const char* centre, const char* radius) {
@@ -543,8 +558,7 @@ std::pair<double, double> OursMulti() {
   return {std::hypot(x - kDiscRow, y - kDiscCol), t.GetResultFloat("MinRadius")};
 }
 
-zylbench::Verdict DiscVerdict(std::pair<double, double> ours) {
-  const double cv = CvDisc();
+zylbench::Verdict DiscVerdict(std::pair<double, double> ours, double cv) {
   char note[128];
   std::snprintf(note, sizeof note, "centre off by %.3f, radius ours %.3f, cv %.3f, true %.3f", ours.first, ours.second,
                 cv, static_cast<double>(kDiscRadius));
@@ -623,16 +637,28 @@ int main(int argc, char** argv) {
       "TCircleGauger tool 2 x 360 x 41 on 1024^2",
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursGauger()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
-      [] { return DiscVerdict(OursGauger()); }, false);
+      [] { return DiscVerdict(OursGauger(), CvDisc()); }, false);
+  // the arc finders against the gauger's floor (both of its passes, as the table
+  // measured them) and against the floor of their own one pass
   zylbench::Pair(
       "TRadialArcFinder tool 360 x 41 on 1024^2",
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursArc()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
-      [] { return DiscVerdict(OursArc()); }, false);
+      [] { return DiscVerdict(OursArc(), CvDisc()); }, false);
+  zylbench::Pair(
+      "TRadialArcFinder tool 360 x 41 on 1024^2, one-pass floor",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursArc()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDiscPass()); },
+      [] { return DiscVerdict(OursArc(), CvDiscPass()); }, false);
   zylbench::Pair(
       "TMultiArcFinder tool 360 x 41 on 1024^2",
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursMulti()); },
       [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDisc()); },
-      [] { return DiscVerdict(OursMulti()); }, false);
+      [] { return DiscVerdict(OursMulti(), CvDisc()); }, false);
+  zylbench::Pair(
+      "TMultiArcFinder tool 360 x 41 on 1024^2, one-pass floor",
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(OursMulti()); },
+      [](benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(CvDiscPass()); },
+      [] { return DiscVerdict(OursMulti(), CvDiscPass()); }, false);
   return zylbench::Main(argc, argv, "edge search and fits against OpenCV");
 }

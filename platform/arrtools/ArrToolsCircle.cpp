@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #define ZYL_CIRCLE_SSE2 1
 #endif
 
+#include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -22,6 +24,33 @@ namespace {
 constexpr unsigned kSeed = 0x0c1c1e5u;
 constexpr long kTryCap = 100000;
 
+// The first `count` (at most kCachedPicks) picks of 0 … m − 1 that the seeded generator
+// draws, cached per thread for the last few m: a fit over as many points draws the same.
+constexpr size_t kCachedPicks = 3 * 32768;
+const int* seededPicks(int m, size_t count) {
+  std::uniform_int_distribution<int> pick(0, m - 1);
+  struct Entry {
+    int m = -1;
+    std::mt19937 rng;
+    std::vector<int> picks;
+    unsigned used = 0;
+  };
+  thread_local Entry cache[4];
+  thread_local unsigned clock = 0;
+  Entry* e = nullptr;
+  for (Entry& c : cache)
+    if (c.m == m) e = &c;
+  if (!e) {
+    e = &cache[0];
+    for (Entry& c : cache)
+      if (c.used < e->used) e = &c;
+    e->m = m, e->rng = std::mt19937(kSeed), e->picks.clear();
+  }
+  e->used = ++clock;
+  while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
+  return e->picks.data();
+}
+
 struct P {
   double x, y;
 };
@@ -30,13 +59,15 @@ struct Circle {
   double dist(const P& p) const { return std::fabs(std::hypot(p.x - x, p.y - y) - r); }
 };
 
-bool through(const P& p, const P& q, const P& s, Circle& c) {
+// The circle through three points; u receives the centre's offset from p, and the radius is
+// hypot(u), or with `rough` the root of its square (a few units in the last place apart).
+bool through(const P& p, const P& q, const P& s, Circle& c, P& u, bool rough = false) {
   const double ax = q.x - p.x, ay = q.y - p.y, bx = s.x - p.x, by = s.y - p.y;
   const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
   const double d = 2.0 * (ax * by - ay * bx);
   if (a2 * b2 < 1e-18 || std::fabs(d) < 1e-9 * std::sqrt(a2 * b2)) return false;
-  const double ux = (by * a2 - ay * b2) / d, uy = (ax * b2 - bx * a2) / d;
-  c = Circle{p.x + ux, p.y + uy, std::hypot(ux, uy)};
+  u = P{(by * a2 - ay * b2) / d, (ax * b2 - bx * a2) / d};
+  c = Circle{p.x + u.x, p.y + u.y, rough ? std::sqrt(u.x * u.x + u.y * u.y) : std::hypot(u.x, u.y)};
   return true;
 }
 
@@ -48,12 +79,14 @@ bool refine(const std::vector<P>& pts, const std::vector<int>& idx, Circle& c) {
       const P& p = pts[static_cast<size_t>(i)];
       const double dx = p.x - c.x, dy = p.y - c.y, rho = std::hypot(dx, dy);
       if (rho < 1e-12) continue;
-      const double j[3] = {-dx / rho, -dy / rho, -1.0}, res = rho - c.r;
-      for (int u = 0; u < 3; ++u) {
-        for (int v = 0; v < 3; ++v) a[u][v] += j[u] * j[v];
-        a[u][3] -= j[u] * res;
-      }
+      // the Jacobian row (−dx/ρ, −dy/ρ, −1): the symmetric sums once each, the products with
+      // −1 as negations (both exact, so the same terms in the same order)
+      const double j0 = -dx / rho, j1 = -dy / rho, res = rho - c.r;
+      a[0][0] += j0 * j0, a[0][1] += j0 * j1, a[0][2] += -j0, a[0][3] -= j0 * res;
+      a[1][1] += j1 * j1, a[1][2] += -j1, a[1][3] -= j1 * res;
+      a[2][2] += 1.0, a[2][3] -= -res;
     }
+    a[1][0] = a[0][1], a[2][0] = a[0][2], a[2][1] = a[1][2];
     // Gaussian elimination with partial pivoting.
     for (int col = 0; col < 3; ++col) {
       int piv = col;
@@ -93,6 +126,7 @@ struct Bound {
   int mode = -1;  // fmMostPoints or fmLeastRms; anything else does not cut
   size_t count = 0;
   double sq = 0, rms = 0;
+  double root = 0;  // CircleSums::RootOf(sq)
 };
 
 bool countInliers(const std::vector<P>& pts, const std::vector<int>& usable, const Circle& c, double tol,
@@ -275,11 +309,23 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
   std::vector<double> xs, ys;
   if (screen)
     for (int i : usable) xs.push_back(pts[static_cast<size_t>(i)].x), ys.push_back(pts[static_cast<size_t>(i)].y);
+  CircleSums sums;
+  if (screen && matchMode == fmMostPoints) sums.Build(xs.data(), ys.data(), xs.size());
   auto consider = [&](int i, int j, int k) {
     Circle c;
-    if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c) ||
-        !radiusOk(c))
+    P u;
+    // where only a circle through every point can win, one whose least possible sum is no
+    // smaller than the best's cannot; the power sums tell that from a rough radius
+    const bool bySums = screen && bound.mode == fmMostPoints && bound.count == xs.size();
+    if (!through(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c, u,
+                 bySums && !radiusLimitsOn))
       return;
+    if (bySums && !radiusLimitsOn) {
+      if (sums.Reaches(c.x, c.y, c.r, tolerance, bound.root)) return;
+      c.r = std::hypot(u.x, u.y);
+    }
+    if (!radiusOk(c)) return;
+    if (bySums && radiusLimitsOn && sums.Reaches(c.x, c.y, c.r, tolerance, bound.root)) return;
     if (screen && !mayCount(xs.data(), ys.data(), xs.size(), c, tolerance, static_cast<size_t>(need), bound)) return;
     double sq;
     size_t in;
@@ -294,7 +340,7 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
                              ? cand.count > bound.count || (cand.count == bound.count && cand.rms < bound.rms)
                              : cand.rms < bound.rms);
     if ((matchMode == fmMostPoints || matchMode == fmLeastRms) && better)
-      bound = Bound{matchMode, cand.count, cand.sq, cand.rms};
+      bound = Bound{matchMode, cand.count, cand.sq, cand.rms, CircleSums::RootOf(cand.sq)};
   };
   const long triples = static_cast<long>(m) * (m - 1) * (m - 2) / 6;
   if (triples <= tries) {
@@ -303,10 +349,17 @@ int robustFitCirEx(ArrState state, const void* points, int goodCount, int radius
         for (int c = b + 1; c < m && !done; ++c)
           consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
   } else {
-    std::mt19937 rng(kSeed);
+    // the cached picks where they are few; else drawn as they are used (a first match may
+    // end the search early)
+    const size_t count = 3 * static_cast<size_t>(tries);
+    const int* picks = count <= kCachedPicks ? seededPicks(m, count) : nullptr;
+    std::optional<std::mt19937> rng;
+    if (!picks) rng.emplace(kSeed);
     std::uniform_int_distribution<int> pick(0, m - 1);
     for (long t = 0; t < tries && !done; ++t) {
-      const int a = pick(rng), b = pick(rng), c = pick(rng);
+      int a, b, c;
+      if (picks) a = picks[3 * t], b = picks[3 * t + 1], c = picks[3 * t + 2];
+      else a = pick(*rng), b = pick(*rng), c = pick(*rng);
       if (a == b || b == c || a == c) continue;
       consider(usable[static_cast<size_t>(a)], usable[static_cast<size_t>(b)], usable[static_cast<size_t>(c)]);
     }

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_CALIB_X86 1
+#endif
+
 #include "platform/kravik/KravikInternal.h"
 
 namespace kravik {
@@ -54,6 +59,82 @@ inline void apply(const M3& a, double x, double y, double& ox, double& oy) {
   ox = u;
   oy = v;
 }
+
+#if ZYL_CALIB_X86
+// apply over n points (x, y pairs of floats) into floats, four at a time; answers how many it
+// mapped.  The same operations in the same order per point.
+__attribute__((target("avx2"))) int applyAvx2(const M3& a, const float* s, float* d, int n) {
+  const double* m = a.m;
+  const __m256d m0 = _mm256_set1_pd(m[0]), m1 = _mm256_set1_pd(m[1]), m2 = _mm256_set1_pd(m[2]);
+  const __m256d m3 = _mm256_set1_pd(m[3]), m4 = _mm256_set1_pd(m[4]), m5 = _mm256_set1_pd(m[5]);
+  const __m256d m6 = _mm256_set1_pd(m[6]), m7 = _mm256_set1_pd(m[7]), m8 = _mm256_set1_pd(m[8]);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256 p = _mm256_loadu_ps(s + 2 * j);  // x0 y0 x1 y1 | x2 y2 x3 y3
+    const __m128 xs = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ys = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256d x = _mm256_cvtps_pd(xs), y = _mm256_cvtps_pd(ys);
+    __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m3)), m6);
+    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m4)), m7);
+    const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m2), _mm256_mul_pd(y, m5)), m8);
+    const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(w, one, _CMP_NEQ_UQ));
+    if (_mm256_movemask_pd(divide)) {
+      u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+      v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+    }
+    const __m128 fu = _mm256_cvtpd_ps(u), fv = _mm256_cvtpd_ps(v);
+    _mm_storeu_ps(d + 2 * j, _mm_unpacklo_ps(fu, fv));
+    _mm_storeu_ps(d + 2 * j + 4, _mm_unpackhi_ps(fu, fv));
+  }
+  return j;
+}
+
+// Four points' system mapping in floats from their coordinates as floats, as apply and the
+// conversion to float give it.
+__attribute__((target("avx2"), always_inline)) inline void apply4(const M3& a, __m128 xs, __m128 ys, __m128& fu,
+                                                                 __m128& fv) {
+  const double* m = a.m;
+  const __m256d x = _mm256_cvtps_pd(xs), y = _mm256_cvtps_pd(ys);
+  __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[0])), _mm256_mul_pd(y, _mm256_set1_pd(m[3]))),
+                            _mm256_set1_pd(m[6]));
+  __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[1])), _mm256_mul_pd(y, _mm256_set1_pd(m[4]))),
+                            _mm256_set1_pd(m[7]));
+  const __m256d w = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(m[2])), _mm256_mul_pd(y, _mm256_set1_pd(m[5]))), _mm256_set1_pd(m[8]));
+  const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, _mm256_setzero_pd(), _CMP_NEQ_UQ),
+                                       _mm256_cmp_pd(w, _mm256_set1_pd(1.0), _CMP_NEQ_UQ));
+  if (_mm256_movemask_pd(divide)) {
+    u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+    v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+  }
+  fu = _mm256_cvtpd_ps(u), fv = _mm256_cvtpd_ps(v);
+}
+
+// Lines through the system alone, four at a time, as the mapping of their two ends gives them;
+// answers how many it mapped.
+__attribute__((target("avx2"))) int applyLinesAvx2(const M3& a, const Lin2f* s, Lin2f* d, int n) {
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const float* f = reinterpret_cast<const float*>(s + j);
+    __m128 px = _mm_loadu_ps(f), py = _mm_loadu_ps(f + 4), dx = _mm_loadu_ps(f + 8), dy = _mm_loadu_ps(f + 12);
+    _MM_TRANSPOSE4_PS(px, py, dx, dy);  // rows: p.x, p.y, d.x, d.y of the four lines
+    __m128 pu, pv, qu, qv;
+    apply4(a, px, py, pu, pv);
+    apply4(a, _mm_add_ps(px, dx), _mm_add_ps(py, dy), qu, qv);
+    __m128 ox = pu, oy = pv, ex = _mm_sub_ps(qu, pu), ey = _mm_sub_ps(qv, pv);
+    _MM_TRANSPOSE4_PS(ox, oy, ex, ey);
+    float* o = reinterpret_cast<float*>(d + j);
+    _mm_storeu_ps(o, ox), _mm_storeu_ps(o + 4, oy), _mm_storeu_ps(o + 8, ex), _mm_storeu_ps(o + 12, ey);
+  }
+  return j;
+}
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
 
 struct Distortion {
   bool on = false;
@@ -285,7 +366,11 @@ void* mapArray(ArrState state, const void* calib, void* a, const M33f& system, b
     if (type == t::Lin2f) {
       const Lin2f* s = static_cast<const Lin2f*>(src);
       Lin2f* d = static_cast<Lin2f*>(dst);
-      for (int j = 0; j < n; ++j) {
+      int j = 0;
+#if ZYL_CALIB_X86
+      if (!mp.dist.on && !mp.lens.on && haveAvx2()) j = applyLinesAvx2(mp.sys, s, d, n);
+#endif
+      for (; j < n; ++j) {
         XYf p, q;
         if (!mp.map(s[j].p.x, s[j].p.y, p.x, p.y) ||
             !mp.map(s[j].p.x + s[j].d.x, s[j].p.y + s[j].d.y, q.x, q.y)) {
@@ -300,7 +385,11 @@ void* mapArray(ArrState state, const void* calib, void* a, const M33f& system, b
       float* d = static_cast<float*>(dst);
       if (!mp.dist.on && !mp.lens.on) {
         // the system alone, as map applies it
-        for (int j = 0; j < m; ++j) {
+        int j = 0;
+#if ZYL_CALIB_X86
+        if (haveAvx2()) j = applyAvx2(mp.sys, s, d, m);
+#endif
+        for (; j < m; ++j) {
           double u, v;
           apply(mp.sys, s[2 * j], s[2 * j + 1], u, v);
           d[2 * j] = static_cast<float>(u);

@@ -604,6 +604,71 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
 }
 #endif
 
+#if ZYL_EDGES_X86
+// The pixel pair at (r, c) and its right neighbour's row below, as 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline void pixelPairs(const Image& img, const int* r0, const int* c0,
+                                                                     __m128i& top, __m128i& bottom) {
+  uint16_t a[8], b[8];
+  for (int k = 0; k < 8; ++k) {
+    std::memcpy(a + k, matrRow<uint8_t>(img.m, r0[k]) + c0[k], 2);
+    std::memcpy(b + k, matrRow<uint8_t>(img.m, r0[k] + 1) + c0[k], 2);
+  }
+  top = _mm_setr_epi16(static_cast<short>(a[0]), static_cast<short>(a[1]), static_cast<short>(a[2]),
+                       static_cast<short>(a[3]), static_cast<short>(a[4]), static_cast<short>(a[5]),
+                       static_cast<short>(a[6]), static_cast<short>(a[7]));
+  bottom = _mm_setr_epi16(static_cast<short>(b[0]), static_cast<short>(b[1]), static_cast<short>(b[2]),
+                          static_cast<short>(b[3]), static_cast<short>(b[4]), static_cast<short>(b[5]),
+                          static_cast<short>(b[6]), static_cast<short>(b[7]));
+}
+
+// Eight samples from i on; false (nothing written) when a point lies outside.
+__attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Image& img, const XYf* pts, int i,
+                                                                       float* out) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 xEnd = _mm256_set1_ps(static_cast<float>(img.rows - 1));
+  const __m256 yEnd = _mm256_set1_ps(static_cast<float>(img.cols - 1));
+  const float* q = reinterpret_cast<const float*>(pts + i);
+  const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8);
+  const __m256 x = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256 y = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256 inside = _mm256_and_ps(
+      _mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OQ), _mm256_cmp_ps(x, xEnd, _CMP_LT_OQ)),
+      _mm256_and_ps(_mm256_cmp_ps(y, zero, _CMP_GE_OQ), _mm256_cmp_ps(y, yEnd, _CMP_LT_OQ)));
+  if (_mm256_movemask_ps(inside) != 0xFF) return false;
+  const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+  alignas(32) int rs[8], cs[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
+  __m128i ta, tb;
+  pixelPairs(img, rs, cs, ta, tb);
+  const __m256i a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb), low = _mm256_set1_epi32(0xFF);
+  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
+  const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low)), a1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(a, 8));
+  const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low)), b1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(b, 8));
+  const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
+  const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
+  _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+  return true;
+}
+
+// Bilinear samples of `n` points over a "uint8" image, eight at a time: Image::sample's
+// operations for points inside [0, rows − 1) × [0, cols − 1), where none of its clamps
+// applies; a group with a point elsewhere goes through Image::sample.  The last group
+// overlaps the one before it where n is no multiple of eight (a sample depends on its point
+// alone).  The pixel pairs are read one by one: gathers are slower than loads on some
+// processors.
+__attribute__((target("avx2"))) void pointSamplesAvx2(const Image& img, const XYf* pts, int n, float* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (!eightSamples(img, pts, i, out))
+      for (int k = i; k < i + 8; ++k) out[k] = img.sample(pts[k].x, pts[k].y);
+  if (i < n && (n < 8 || !eightSamples(img, pts, n - 8, out)))
+    for (; i < n; ++i) out[i] = img.sample(pts[i].x, pts[i].y);
+}
+#endif
+
 // The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
 // inside, by the vector form where it may read four bytes at every position; answers how
 // many it sampled (0: the plain form samples them all).
@@ -760,6 +825,12 @@ void* _bilInterpolate(ArrState state, const void* image, const void* points) {
   const int n = vecLen(points);
   void* v = _newVecAlign(state, t::Float, n, n, 0);
   if (!v) return nullptr;
+#if ZYL_EDGES_X86
+  if (!img.isFloat && img.rows >= 2 && img.cols >= 2 && avx2On()) {
+    pointSamplesAvx2(img, vecData<XYf>(points), n, vecData<float>(v));
+    return v;
+  }
+#endif
   for (int i = 0; i < n; ++i) {
     const XYf& q = vecData<XYf>(points)[i];
     vecData<float>(v)[i] = img.sample(q.x, q.y);

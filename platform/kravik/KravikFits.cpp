@@ -5,9 +5,11 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -252,22 +254,74 @@ bool circleThrough(const P& p, const P& q, const P& s, Circle& c) {
 // `Exact` takes the distances as hypot gives them (the reference), else as the square root of
 // the sum of squares (within a unit in the last place of them; the fit moves by far less than
 // a millionth of a pixel).
+#if defined(__x86_64__) && defined(__GNUC__)
+// refineCircle<false>'s terms of points idx[k] from k on, four at a time: (−dx/ρ, −dy/ρ, ρ − r)
+// into t (three per point), and whether ρ < 1e-12 leaves the point out.  The same operations
+// as the plain form, so the same bits; answers how many it did.
+__attribute__((target("avx2"))) size_t circleTermsAvx2(const P* pts, const int* idx, size_t n, const Circle& c,
+                                                       double* t, uint8_t* out) {
+  const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cr = _mm256_set1_pd(c.r);
+  const __m256d sign = _mm256_set1_pd(-0.0), tiny = _mm256_set1_pd(1e-12);
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const P& a = pts[idx[k]];
+    const P& b = pts[idx[k + 1]];
+    const P& e = pts[idx[k + 2]];
+    const P& f = pts[idx[k + 3]];
+    const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(a.x, b.x, e.x, f.x), cx);
+    const __m256d dy = _mm256_sub_pd(_mm256_setr_pd(a.y, b.y, e.y, f.y), cy);
+    const __m256d rho = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+    const __m256d j0 = _mm256_div_pd(_mm256_xor_pd(dx, sign), rho), j1 = _mm256_div_pd(_mm256_xor_pd(dy, sign), rho);
+    const __m256d res = _mm256_sub_pd(rho, cr);
+    alignas(32) double v0[4], v1[4], vr[4];
+    _mm256_store_pd(v0, j0), _mm256_store_pd(v1, j1), _mm256_store_pd(vr, res);
+    const int skip = _mm256_movemask_pd(_mm256_cmp_pd(rho, tiny, _CMP_LT_OQ));
+    for (int l = 0; l < 4; ++l) {
+      t[3 * (k + l)] = v0[l], t[3 * (k + l) + 1] = v1[l], t[3 * (k + l) + 2] = vr[l];
+      out[k + l] = static_cast<uint8_t>((skip >> l) & 1);
+    }
+  }
+  return k;
+}
+
+bool haveAvx2Fits() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 template <bool Exact>
 bool refineCircle(const std::vector<P>& pts, const std::vector<int>& idx, Circle& c) {
   if (idx.size() < 3) return false;
+  thread_local std::vector<double> terms;
+  thread_local std::vector<uint8_t> out;
+  const size_t n = idx.size();
+  terms.resize(3 * n), out.resize(n);
   for (int it = 0; it < 20; ++it) {
     double jtj[3][3] = {}, jtr[3] = {};
-    for (int i : idx) {
-      const P& p = pts[static_cast<size_t>(i)];
+    // the Jacobian rows (−dx/ρ, −dy/ρ, −1) and residuals first (four at a time where the
+    // distances are roots), then summed in the points' order
+    size_t k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!Exact && haveAvx2Fits()) k = circleTermsAvx2(pts.data(), idx.data(), n, c, terms.data(), out.data());
+#endif
+    for (; k < n; ++k) {
+      const P& p = pts[static_cast<size_t>(idx[k])];
       const double dx = p.x - c.x, dy = p.y - c.y, rho = Exact ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy);
-      if (rho < 1e-12) continue;
-      const double res = rho - c.r;
-      const double j[3] = {-dx / rho, -dy / rho, -1.0};
-      for (int u = 0; u < 3; ++u) {
-        jtr[u] += j[u] * res;
-        for (int v = 0; v < 3; ++v) jtj[u][v] += j[u] * j[v];
-      }
+      out[k] = rho < 1e-12;
+      if (out[k]) continue;
+      terms[3 * k] = -dx / rho, terms[3 * k + 1] = -dy / rho, terms[3 * k + 2] = rho - c.r;
     }
+    for (k = 0; k < n; ++k) {
+      if (out[k]) continue;
+      const double j0 = terms[3 * k], j1 = terms[3 * k + 1], res = terms[3 * k + 2];
+      // the symmetric sums once each, the products with −1 as negations (both exact, so the
+      // same terms in the same order)
+      jtr[0] += j0 * res, jtr[1] += j1 * res, jtr[2] += -res;
+      jtj[0][0] += j0 * j0, jtj[0][1] += j0 * j1, jtj[0][2] += -j0;
+      jtj[1][1] += j1 * j1, jtj[1][2] += -j1, jtj[2][2] += 1.0;
+    }
+    jtj[1][0] = jtj[0][1], jtj[2][0] = jtj[0][2], jtj[2][1] = jtj[1][2];
     // Solve jtj·delta = −jtr by Cramer's rule.
     auto det3 = [](double m[3][3]) {
       return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
@@ -542,6 +596,12 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   bool done = false;
   const bool quick = fitQuick.load(std::memory_order_relaxed);
   Columns columns(pts);
+  // with every point on the best circle, a circle whose least possible sum reaches the best's
+  // cannot replace it (the power sums bound it without counting)
+  CircleSums sums;
+  const bool bySums = quick && matchMode == cmBest && pts.size() <= 1000000;
+  if (bySums) sums.Build(columns.x.data(), columns.y.data(), pts.size());
+  double rootOf = -1, root = 0;  // CircleSums::RootOf(rootOf)
   // the best circle's sum of squares: known exactly, or within [lo, hi], or not yet known
   bool bestExact = true, bestBounded = true;
   double bestLo = 0, bestHi = 0;
@@ -556,6 +616,11 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
   auto consider = [&](const Circle& c) {
     if (!radiusOk(c)) return;
     if (!quick) return plain(c);
+    if (bySums && bestCount == pts.size() && (bestExact || bestBounded)) {
+      const double hi = bestExact ? bestSq : bestHi;
+      if (hi != rootOf) rootOf = hi, root = CircleSums::RootOf(hi);
+      if (sums.Reaches(c.x, c.y, c.r, tolerance, root)) return;
+    }
     const size_t count = static_cast<size_t>(countOnCircle(columns, pts, c, tolerance));
     if (count > bestCount) {
       best = c, bestCount = count, bestExact = bestBounded = false;
@@ -591,10 +656,18 @@ int robustFitCir(ArrState state, const void* points, int goodCount, int radiusLi
             consider(c);
         }
   } else {
-    std::mt19937 rng = seededRng();
+    // the cached picks where they are few; else drawn as they are used (a first match may
+    // end the search early)
+    std::vector<int> own;
+    const size_t count = 3 * static_cast<size_t>(tries);
+    const int* picks = count <= 65536 ? seededPicks(n, count, own) : nullptr;
+    std::optional<std::mt19937> rng;
+    if (!picks) rng = seededRng();
     std::uniform_int_distribution<int> pick(0, n - 1);
     for (long t = 0; t < tries && !done; ++t) {
-      const int i = pick(rng), j = pick(rng), k = pick(rng);
+      int i, j, k;
+      if (picks) i = picks[3 * t], j = picks[3 * t + 1], k = picks[3 * t + 2];
+      else i = pick(*rng), j = pick(*rng), k = pick(*rng);
       if (i == j || j == k || i == k) continue;
       Circle c;
       if (circleThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], pts[static_cast<size_t>(k)], c))

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/LinesPlanes.h"
@@ -27,12 +31,86 @@ bool SureFloat(double v, double err, float& f) {
   return static_cast<float>(v - err) == static_cast<float>(v + err);
 }
 
+constexpr int kRestart = 32;  // points carried by rotation from one exact start
+
+// The error a carried point's coordinate may have, beside the coordinate's own magnitude:
+// rotation and rounding of the angle stay far below 1e-12 of these magnitudes.
+inline double CarriedError(double r, double t0, double phi) {
+  return 1e-12 * (std::fabs(r) * (2 + std::fabs(t0) + std::fabs(phi)));
+}
+
+// Point j of the arc from its carried cosine and sine; a coordinate whose rounding to float
+// the carried error could change is computed exactly.
+inline XYf ArcPoint(XYf centre, double r, double t0, double delta, int j, double c, double s) {
+  const double phi = t0 + j * delta;
+  const double rel = CarriedError(r, t0, phi);
+  XYf p;
+  if (!SureFloat(centre.x + r * c, rel + 1e-12 * std::fabs(centre.x), p.x))
+    p.x = static_cast<float>(centre.x + r * std::cos(phi));
+  if (!SureFloat(centre.y + r * s, rel + 1e-12 * std::fabs(centre.y), p.y))
+    p.y = static_cast<float>(centre.y + r * std::sin(phi));
+  return p;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool HaveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// ArcPoints four points at a time: the lanes of a block start from its exact first point
+// turned by 0 … 3 delta and go on by 4 delta.
+__attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
+  double ck[5], sk[5];
+  for (int k = 0; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
+  const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
+  const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
+  const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
+  const __m256d ar = _mm256_set1_pd(std::fabs(r)), at0 = _mm256_set1_pd(2 + std::fabs(t0));
+  const __m256d ex = _mm256_set1_pd(1e-12 * std::fabs(centre.x)), ey = _mm256_set1_pd(1e-12 * std::fabs(centre.y));
+  const __m256d rel = _mm256_set1_pd(1e-12), sign = _mm256_set1_pd(-0.0), vt0 = _mm256_set1_pd(t0);
+  const __m256d vd = _mm256_set1_pd(delta), lane = _mm256_setr_pd(0, 1, 2, 3);
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const double phi0 = t0 + j0 * delta;
+    const double c0 = std::cos(phi0), s0 = std::sin(phi0);
+    const int j1 = std::min(n, j0 + kRestart);
+    __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
+    __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
+    int j = j0;
+    for (; j + 4 <= j1; j += 4) {
+      const __m256d phi = _mm256_add_pd(vt0, _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(j), lane), vd));
+      const __m256d e = _mm256_mul_pd(rel, _mm256_mul_pd(ar, _mm256_add_pd(at0, _mm256_andnot_pd(sign, phi))));
+      const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
+      const __m256d wx = _mm256_add_pd(e, ex), wy = _mm256_add_pd(e, ey);
+      const __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
+      const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
+      const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
+      _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
+      _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
+      if (_mm_movemask_ps(_mm_and_ps(okx, oky)) != 0xF) {
+        // a coordinate near a float boundary: the lanes again, one by one
+        double cl[4], sl[4];
+        _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
+        for (int k = 0; k < 4; ++k) pts[j + k] = ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]);
+      }
+      const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
+      s = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4)), c = cn;
+    }
+    double cl[4], sl[4];
+    _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
+    for (int k = 0; j < j1; ++j, ++k) pts[j] = ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]);
+  }
+}
+#endif
+
 // The arc's points centre + r (cos, sin)(t0 + j delta), j < n, as floats.  Cosine and sine
 // are carried by rotation from an exact start every kRestart points; a coordinate whose
 // rounding to float the carried error could change is computed exactly, so every point is
 // the one of std::cos and std::sin.
 void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  constexpr int kRestart = 32;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HaveAvx2()) return ArcPointsAvx2(centre, r, t0, delta, n, pts);
+#endif
   const double cd = std::cos(delta), sd = std::sin(delta);
   for (int j0 = 0; j0 < n; j0 += kRestart) {
     const double phi0 = t0 + j0 * delta;
@@ -43,15 +121,7 @@ void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
         const double c1 = c * cd - s * sd;
         s = s * cd + c * sd, c = c1;
       }
-      // rotation and rounding of the angle stay far below 1e-12 of these magnitudes
-      const double phi = t0 + j * delta;
-      const double rel = 1e-12 * (std::fabs(r) * (2 + std::fabs(t0) + std::fabs(phi)));
-      XYf p;
-      if (!SureFloat(centre.x + r * c, rel + 1e-12 * std::fabs(centre.x), p.x))
-        p.x = static_cast<float>(centre.x + r * std::cos(phi));
-      if (!SureFloat(centre.y + r * s, rel + 1e-12 * std::fabs(centre.y), p.y))
-        p.y = static_cast<float>(centre.y + r * std::sin(phi));
-      pts[j] = p;
+      pts[j] = ArcPoint(centre, r, t0, delta, j, c, s);
     }
   }
 }
@@ -133,22 +203,44 @@ bool TArcialLineFinder::Measure(void* image) {
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
     void* samples = kravik::_bilInterpolate(state, image, points);
     float o = 0, q = 1;
-    void* prof = full ? kravik::_cycSmooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q)
-                      : kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
-    // a normalisation width of 0 leaves the profile as it is
-    if (prof && NormalizeWidth > 0)
-      prof = full ? kravik::_cycNormalizeTrace(state, prof, NormalizeWidth, NormalizeSelect)
-                  : kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
-    if (!prof || kravik::_errStr(state)) return false;
-    const float th = Threshold * q;
-    void* found = nullptr;
-    if (EdgeMode == 0)
-      found = full ? kravik::_cycFindPeaks(state, prof, th) : kravik::_findPeaks(state, prof, th);
-    else if (EdgeMode == 1)
-      found = full ? kravik::_cycFindThresholds(state, prof, th) : kravik::_findThresholds(state, prof, th);
+    // an open arc with no normalisation: the profile and its edges in the scratch lists, as
+    // the array routines would give them
+    const bool open = !full && NormalizeWidth <= 0 && samples;
+    const XYf* edges = nullptr;
+    int edgeCount = 0;
+    if (open) {
+      if (!kravik::smoothDiffInto(kravik::vecData<float>(samples), VecLength(samples), SmoothBase, SmoothCount,
+                                  Differentiation, sc.Profile)) {
+        kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);  // records the error
+        return false;
+      }
+      o = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+      q = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+      const float th = Threshold * q;
+      const int m = static_cast<int>(sc.Profile.size());
+      sc.Found.clear();
+      if (EdgeMode == 0) kravik::findPeaksInto(sc.Profile.data(), m, th, HUGE_VALF, sc.Found);
+      else if (EdgeMode == 1) kravik::findThresholdsInto(sc.Profile.data(), m, th, sc.Found);
+      edges = sc.Found.data(), edgeCount = static_cast<int>(sc.Found.size());
+    } else {
+      void* prof = full ? kravik::_cycSmooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q)
+                        : kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);
+      // a normalisation width of 0 leaves the profile as it is
+      if (prof && NormalizeWidth > 0)
+        prof = full ? kravik::_cycNormalizeTrace(state, prof, NormalizeWidth, NormalizeSelect)
+                    : kravik::_normalizeTrace(state, prof, NormalizeWidth, NormalizeSelect);
+      if (!prof || kravik::_errStr(state)) return false;
+      const float th = Threshold * q;
+      void* found = nullptr;
+      if (EdgeMode == 0)
+        found = full ? kravik::_cycFindPeaks(state, prof, th) : kravik::_findPeaks(state, prof, th);
+      else if (EdgeMode == 1)
+        found = full ? kravik::_cycFindThresholds(state, prof, th) : kravik::_findThresholds(state, prof, th);
+      if (found) edges = kravik::vecData<XYf>(found), edgeCount = VecLength(found);
+    }
     if (kravik::_errStr(state)) return false;
-    for (int j = 0; found && j < VecLength(found); ++j) {
-      const XYf e = kravik::vecData<XYf>(found)[j];
+    for (int j = 0; j < edgeCount; ++j) {
+      const XYf e = edges[j];
       if (!(Polarity == 2 || (e.y < 0 && Polarity == 1) || (e.y >= 0 && Polarity == 0))) continue;
       const double phi = t0 + (o + e.x) * delta;
       const XYf p{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};

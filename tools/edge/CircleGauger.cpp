@@ -249,10 +249,14 @@ bool TCircleGauger::GaugeCircle(void* image) {
   const double r0 = Radius->Value() + TraceStart->Value(), r1 = Radius->Value() + TraceStop->Value();
   // the local trace lines around `from`, in pixels in one pass where that maps them (else line
   // after line, between the edge searches, as a failing mapping then leaves its error)
+  // the trace lines' directions, the same for both passes
+  angles_.resize(static_cast<size_t>(s)), units_.resize(static_cast<size_t>(s));
+  for (int k = 0; k < s; ++k) angles_[static_cast<size_t>(k)] = lay.First + k * lay.Step;
+  edge::UnitVectors(angles_.data(), s, units_.data());
   auto layLines = [&](XYf from) {
     localLines_.resize(static_cast<size_t>(s));
     for (int k = 0; k < s; ++k) {
-      const XYf d = UnitXYfFromAngle(lay.First + k * lay.Step);
+      const XYf d = units_[static_cast<size_t>(k)];
       localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)};
     }
     return edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);

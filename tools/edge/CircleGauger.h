@@ -95,6 +95,8 @@ class TCircleGauger : public TVisualCheckerTool {
   std::vector<TChartEntry> chartQueue_;
   bool deferChart_ = false;
   std::vector<Lin2f> localLines_, pixLines_, drawnLines_;
+  std::vector<double> angles_;  // the trace lines' angles and directions
+  std::vector<XYf> units_;
   std::vector<float> samples_, profile_;
   std::vector<XYf> found_, edgePix_, edgeLocal_;
   std::vector<int> edgeLine_;

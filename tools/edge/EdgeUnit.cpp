@@ -9,6 +9,7 @@
 #include "checker/Checker.h"
 #include "checker/ToolMapping.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/Kravik.h"
 
 namespace zyl::edge {
@@ -132,6 +133,58 @@ std::vector<XYf> CirclePoints(XYf center, double r) {
     pts.push_back(XYf{static_cast<float>(center.x + r * std::cos(a)), static_cast<float>(center.y + r * std::sin(a))});
   }
   return pts;
+}
+
+namespace {
+// The points (cx, cy) + r (cos, sin)(angles[j]) as floats (unit: cos and sin alone), carried
+// by rotation from an exact start every 32 points; a coordinate whose rounding to float the
+// carried error could change is computed exactly, so every point has the bits of the plain
+// form.
+void CarriedPoints(double cx, double cy, double r, bool unit, const double* angles, int n, XYf* out) {
+  constexpr int kRestart = 32;
+  // f = float(v) when every value within err of v rounds to it
+  auto sure = [](double v, double err, float& f) {
+    f = static_cast<float>(v);
+    return static_cast<float>(v - err) == static_cast<float>(v + err);
+  };
+  auto exact = [&](double a) {
+    return unit ? UnitXYfFromAngle(a)
+                : XYf{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))};
+  };
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const int j1 = std::min(n, j0 + kRestart);
+    const double a0 = angles[j0];
+    out[j0] = exact(a0);
+    if (j1 - j0 < 2) continue;
+    double c = std::cos(a0), s = std::sin(a0);
+    const double step = angles[j0 + 1] - a0, cd = std::cos(step), sd = std::sin(step);
+    for (int j = j0 + 1; j < j1; ++j) {
+      const double c1 = c * cd - s * sd;
+      s = s * cd + c * sd, c = c1;
+      // the carried angle a0 + (j − j0)·step against the given one, and the rotation's own
+      // error, far below 1e-12 of the angles' size; for a ring, scaled by r, with the
+      // rounding of the sum below 1e-12 of the centre
+      const double off = std::fabs(angles[j] - (a0 + (j - j0) * step));
+      const double turn = 2 * off + 1e-12 * (2 + std::fabs(a0) + std::fabs(angles[j]));
+      XYf p;
+      if (unit) {
+        if (!sure(c, turn, p.x)) p.x = static_cast<float>(std::cos(angles[j]));
+        if (!sure(s, turn, p.y)) p.y = static_cast<float>(std::sin(angles[j]));
+      } else {
+        const double ar = std::fabs(r) * turn + 1e-12 * std::fabs(r);
+        if (!sure(cx + r * c, ar + 1e-12 * std::fabs(cx), p.x)) p.x = static_cast<float>(cx + r * std::cos(angles[j]));
+        if (!sure(cy + r * s, ar + 1e-12 * std::fabs(cy), p.y)) p.y = static_cast<float>(cy + r * std::sin(angles[j]));
+      }
+      out[j] = p;
+    }
+  }
+}
+}  // namespace
+
+void UnitVectors(const double* angles, int n, XYf* out) { CarriedPoints(0, 0, 1, true, angles, n, out); }
+
+void RingPoints(XYf center, double r, const double* angles, int n, XYf* out) {
+  CarriedPoints(center.x, center.y, r, false, angles, n, out);
 }
 
 double Rad(double deg) { return deg * kPi / 180.0; }

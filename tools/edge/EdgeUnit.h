@@ -87,6 +87,13 @@ bool LocalToPixInPlace(TCustomCheckerTool& tool, kravik::ArrState state, void* v
 std::vector<XYf> ArcPoints(XYf center, double r, double a0, double a1, int k);
 // A closed circle of 100 points (angles i·2π/100).
 std::vector<XYf> CirclePoints(XYf center, double r);
+
+// UnitXYfFromAngle of every angle into out, the same bits, with few cosines and sines where
+// the angles are evenly spaced (carried by rotation; a coordinate whose rounding to float the
+// carried error could change is computed exactly).
+void UnitVectors(const double* angles, int n, XYf* out);
+// The same for the points XYf{center.x + r cos a, center.y + r sin a} (in double, then float).
+void RingPoints(XYf center, double r, const double* angles, int n, XYf* out);
 // Degrees ↔ radians.
 double Rad(double deg);
 double Deg(double rad);

@@ -226,6 +226,23 @@ bool TMultiArcFinder::Execute(void* image) {
   });
 }
 
+// The trace lines of drawn_ (two ends each), each its own open polygon as AddOverlayPolygon
+// adds it, with the item's style and visibility looked up once.
+void TMultiArcFinder::DrawTraceLines() {
+  TOverlay* o = Overlay();
+  if (!o || drawn_.empty()) return;
+  const std::string name = "TraceLines";
+  SetItemStyle(name, 0, 1, 0, 0);
+  const bool visible = OverlayItemVisible(name);
+  for (size_t i = 0; i + 1 < drawn_.size(); i += 2) {
+    TOverlayPolygon* p = o->AddPolygon(drawn_.data() + i, 2);
+    if (!p) return;
+    p->closed = false;
+    p->name = name;
+    p->SetVisible(visible);
+  }
+}
+
 bool TMultiArcFinder::Measure(void* image) {
   kravik::ArrState state = this->ArrState;
   if (polygons_->Count() == 0) {
@@ -252,14 +269,20 @@ bool TMultiArcFinder::Measure(void* image) {
     for (int k = 0; k < n; ++k) angles.push_back(a0 + k * step);
   }
   const int n = static_cast<int>(angles.size());
+  units_.resize(static_cast<size_t>(n));
+  edge::UnitVectors(angles.data(), n, units_.data());
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation) + 1;
-  auto circle = [](XYf c, double r, double from, double to, int steps) {
-    std::vector<XYf> p;
-    for (int j = 0; j <= steps; ++j) {
-      const double a = from + (to - from) * j / steps;
-      p.push_back(XYf{static_cast<float>(c.x + r * std::cos(a)), static_cast<float>(c.y + r * std::sin(a))});
-    }
-    return p;
+  std::vector<double> ringAngles;
+  std::vector<XYf> ring;
+  auto ringOf = [&](XYf c, double r) {
+    ring.resize(ringAngles.size());
+    edge::RingPoints(c, r, ringAngles.data(), static_cast<int>(ringAngles.size()), ring.data());
+    return ring;
+  };
+  auto circle = [&](XYf c, double r, double from, double to, int steps) {
+    ringAngles.resize(static_cast<size_t>(steps + 1));
+    for (int j = 0; j <= steps; ++j) ringAngles[static_cast<size_t>(j)] = from + (to - from) * j / steps;
+    return ringOf(c, r);
   };
   auto toPix = [&](const std::vector<XYf>& pts) {
     return edge::MapPointsOrEach(*this, state, pts, LocalToPixXYfArr, LocalToPixPoint);
@@ -281,18 +304,17 @@ bool TMultiArcFinder::Measure(void* image) {
         AddOverlayPolygon(toPix(out), "ROI", 2, 1, 0, 0, true);
       } else {
         const int m = RoundEven((a1 - a0) / Rad(3.6));
-        std::vector<XYf> roi;
-        for (int j = 0; j <= m; ++j)
-          roi.push_back(XYf{static_cast<float>(c.x + InnerRange * std::cos(a0 + j * Rad(3.6))),
-                            static_cast<float>(c.y + InnerRange * std::sin(a0 + j * Rad(3.6)))});
-        for (int j = m; j >= 0; --j)
-          roi.push_back(XYf{static_cast<float>(c.x + OuterRange * std::cos(a0 + j * Rad(3.6))),
-                            static_cast<float>(c.y + OuterRange * std::sin(a0 + j * Rad(3.6)))});
+        // along the inner arc and back along the outer one
+        ringAngles.resize(static_cast<size_t>(std::max(m + 1, 0)));
+        for (int j = 0; j <= m; ++j) ringAngles[static_cast<size_t>(j)] = a0 + j * Rad(3.6);
+        std::vector<XYf> roi = ringOf(c, InnerRange);
+        const std::vector<XYf>& outer = ringOf(c, OuterRange);
+        roi.insert(roi.end(), outer.rbegin(), outer.rend());
         AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
       }
       double sbar = 0;
       localLines_.resize(static_cast<size_t>(n));
-      for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, UnitXYfFromAngle(angles[static_cast<size_t>(j)])};
+      for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, units_[static_cast<size_t>(j)]};
       // The centre's trace lines: `mapped`, with the lines mapped in one pass before and the edge
       // points after them (the trace lines drawn wait for them); else line after line, each
       // mapping between the edge searches, as a failing mapping then leaves its error.
@@ -329,9 +351,9 @@ bool TMultiArcFinder::Measure(void* image) {
           else if (EdgeMode == 1) kravik::findThresholdsInto(profile_.data(), m, Threshold * q, found_);
           if (kravik::_errStr(state)) return kFailed;
           const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
-          const std::vector<XYf> line{AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
-          if (mapped) drawn_.push_back(line);
-          else AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+          const XYf ends[2] = {AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
+          if (mapped) drawn_.insert(drawn_.end(), ends, ends + 2);
+          else AddOverlayPolygon(std::vector<XYf>(ends, ends + 2), "TraceLines", 0, 1, 0, 0, false);
           for (const XYf& e : found_) {
             if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
             const double t = (o + e.x) * SampleStep / w + t0;
@@ -349,8 +371,7 @@ bool TMultiArcFinder::Measure(void* image) {
       bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
       int traced = trace(mapped);
       if (traced == kRetry) mapped = false, traced = trace(false);
-      if (mapped)
-        for (const std::vector<XYf>& line : drawn_) AddOverlayPolygon(line, "TraceLines", 0, 1, 0, 0, false);
+      if (mapped) DrawTraceLines();
       if (traced == kFailed) return false;
       sbar /= n;
       if (!points.empty()) AddOverlayPolygon(toPix(points), "EdgePoints", 5, 1, 1, 1, false);

@@ -60,10 +60,12 @@ class TMultiArcFinder : public TVisualCheckerTool {
 
  private:
   bool Measure(void* image);
+  void DrawTraceLines();
   // kept between runs: trace lines, a trace line's samples, profile and edges, edge points
   edge::TEdgeCandidates candidates_;
-  std::vector<std::vector<XYf>> drawn_;
+  std::vector<XYf> drawn_;  // trace lines waiting to be drawn, two ends each
   std::vector<Lin2f> localLines_, pixLines_;
+  std::vector<XYf> units_;  // the trace lines' directions
   std::vector<float> samples_, profile_;
   std::vector<XYf> found_;
   // Polygon index (from 1) of a command's NUMBER; reports and answers false when invalid.

@@ -15,6 +15,7 @@
 #include "platform/arrtools/ArrToolsCircle.h"
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tools/edge/EdgeUnit.h"
 #include "tools/edge/TraceEdges.h"
 
 namespace zyl {
@@ -25,11 +26,24 @@ using edge::RoundEven;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<XYf> CircleAround(XYf c, double r, int count, double step) {
-  std::vector<XYf> p;
-  for (int k = 0; k < count; ++k)
-    p.push_back(XYf{static_cast<float>(c.x + r * std::cos(k * step)), static_cast<float>(c.y + r * std::sin(k * step))});
+// c + r (cos, sin)(a) for every angle, as floats.
+std::vector<XYf> Ring(XYf c, double r, const std::vector<double>& angles) {
+  std::vector<XYf> p(angles.size());
+  edge::RingPoints(c, r, angles.data(), static_cast<int>(angles.size()), p.data());
   return p;
+}
+
+// The angles first + k step, k < count.
+std::vector<double> Steps(double first, int count, double step) {
+  std::vector<double> a(static_cast<size_t>(std::max(count, 0)));
+  for (int k = 0; k < count; ++k) a[static_cast<size_t>(k)] = first + k * step;
+  return a;
+}
+
+std::vector<XYf> CircleAround(XYf c, double r, int count, double step) {
+  std::vector<double> a(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) a[static_cast<size_t>(k)] = k * step;
+  return Ring(c, r, a);
 }
 }  // namespace
 
@@ -233,13 +247,10 @@ bool TRadialArcFinder::Search(void* image) {
   } else {
     const double a0 = Rad(Sector->Value() - SectorWid->Value() / 2.0), a1 = Rad(Sector->Value() + SectorWid->Value() / 2.0);
     const int m = RoundEven((a1 - a0) / Rad(5));
-    std::vector<XYf> roi;
-    for (int j = 0; j <= m; ++j)
-      roi.push_back(XYf{static_cast<float>(center.x + rin * std::cos(a0 + j * Rad(5))),
-                        static_cast<float>(center.y + rin * std::sin(a0 + j * Rad(5)))});
-    for (int j = m; j >= 0; --j)
-      roi.push_back(XYf{static_cast<float>(center.x + rout * std::cos(a0 + j * Rad(5))),
-                        static_cast<float>(center.y + rout * std::sin(a0 + j * Rad(5)))});
+    // along the inner arc and back along the outer one
+    const std::vector<double> a = Steps(a0, m + 1, Rad(5));
+    std::vector<XYf> roi = Ring(center, rin, a), outer = Ring(center, rout, a);
+    roi.insert(roi.end(), outer.rbegin(), outer.rend());
     AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
   }
   const int minLen = kravik::minTraceLength(SmoothBase->Value(), SmoothCount->Value(), Differentiation->Value()) + 1;
@@ -268,8 +279,10 @@ bool TRadialArcFinder::Search(void* image) {
     const bool shown = ProfileChart && (ShowFirst->Value() ? p == 1 : p == passCount);
     double sbar = 0, lastThreshold = Threshold->Value();
     localLines_.resize(static_cast<size_t>(n));
+    units_.resize(static_cast<size_t>(n));
+    edge::UnitVectors(angles.data(), n, units_.data());
     for (int k = 0; k < n; ++k) {
-      const XYf u = UnitXYfFromAngle(angles[static_cast<size_t>(k)]);
+      const XYf u = units_[static_cast<size_t>(k)];
       localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)};
     }
     // The pass over the trace lines: `mapped`, with the lines mapped in one pass before and the
@@ -336,7 +349,8 @@ bool TRadialArcFinder::Search(void* image) {
               if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
         }
         if ((mode != 0 && mode != 1) || found_.empty()) continue;
-        std::vector<XYf> taken;
+        std::vector<XYf>& taken = taken_;
+        taken.clear();
         const XYf* pk = found_.data();
         auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
         const int filter = EdgeFilter->Value();
@@ -410,10 +424,7 @@ bool TRadialArcFinder::Search(void* image) {
       pass.Found = true;
       pass.Local = circle;
       const XYf lc{circle.x, circle.y};
-      XYfArr poly;
-      for (int k = 0; k < 72; ++k)
-        poly.push_back(XYf{static_cast<float>(lc.x + circle.r * std::cos(k * Rad(5))),
-                           static_cast<float>(lc.y + circle.r * std::sin(k * Rad(5)))});
+      const XYfArr poly = CircleAround(lc, circle.r, 72, Rad(5));
       // in pixels and in the result system in one pass each; where an error is pending or a
       // pass fails, point after point
       bool polyMapped = false;

@@ -90,6 +90,8 @@ class TRadialArcFinder : public TVisualCheckerTool {
   edge::TEdgeCandidates candidates_;
   std::vector<TChartEntry> chartQueue_;
   std::vector<Lin2f> localLines_, pixLines_;
+  std::vector<XYf> units_;  // the trace lines' directions
+  std::vector<XYf> taken_;  // a trace line's edges kept
   std::vector<float> samples_, profile_;
   std::vector<XYf> found_;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
 
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikInternal.h"
@@ -99,6 +102,59 @@ TEST_F(KravikCalibTest, ArraysMatchTheSinglePointFormsAndLinesKeepTheirEnds) {
   EXPECT_FLOAT_EQ(o.p.x, a.x);
   EXPECT_NEAR(o.d.x, b.x - a.x, 1e-5);
   EXPECT_NEAR(o.d.y, b.y - a.y, 1e-5);
+}
+
+// Without a calibration an array maps through the system alone, point for point (and line for
+// line) the bits of the single forms: affine and projective systems, points where the weight
+// is 0 or not finite, vectors of every length around the groups the array form takes at once.
+TEST_F(KravikCalibTest, ArraysWithoutCalibrationGiveTheSingleFormsBits) {
+  const M33f shift{{1, 0, 0, 0, 1, 0, 3.25f, -7.5f, 1}};
+  const M33f vanishing{{1, 0, 0.01f, 0, 1, 0, 0, 0, 1}};  // weight 0 at x = −100 (to pixels: its inverse)
+  const float inf = INFINITY;
+  const XYf special[] = {{-100, 5}, {0, 0}, {-0.0f, 3}, {NAN, 1}, {inf, 2}, {1e30f, -1e30f}, {1e-30f, 7}};
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> u(-500, 500);
+  for (const M33f& sys : {kIdentity, shift, kProjective, vanishing})
+    for (int n : {1, 3, 4, 5, 8, 13, 64}) {
+      void* v = _newVecAlign(s, t::XYf, n, n, 0);
+      for (int i = 0; i < n; ++i)
+        vecData<XYf>(v)[i] = rng() % 4 == 0 ? special[rng() % std::size(special)] : XYf{u(rng), u(rng)};
+      for (bool toPix : {true, false}) {
+        void* r = toPix ? _objToPix(s, nullptr, v, sys) : _pixToObj(s, nullptr, v, sys);
+        if (!r) {
+          _clearErr(s);
+          continue;
+        }
+        for (int i = 0; i < n; ++i) {
+          XYf q{0, 0};
+          const XYf p = vecData<XYf>(v)[i];
+          if ((toPix ? _objToPix2f(s, nullptr, p, sys, q) : _pixToObj2f(s, nullptr, p, sys, q)) != 1) _clearErr(s);
+          const XYf a = vecData<XYf>(r)[i];
+          EXPECT_EQ(std::memcmp(&a, &q, sizeof a), 0)
+              << (toPix ? "to pixels" : "to the system") << ", point " << i << " of " << n << " (" << p.x << ", "
+              << p.y << "): " << a.x << ", " << a.y << " against " << q.x << ", " << q.y;
+        }
+      }
+      // lines: from the points above, each with a direction to the next
+      void* lines = _newVecAlign(s, t::Lin2f, n, n, 0);
+      for (int i = 0; i < n; ++i)
+        vecData<Lin2f>(lines)[i] = Lin2f{vecData<XYf>(v)[i], XYf{u(rng) * 0.1f, rng() % 5 == 0 ? 0.0f : u(rng)}};
+      for (bool toPix : {true, false}) {
+        void* r = toPix ? _objToPix(s, nullptr, lines, sys) : _pixToObj(s, nullptr, lines, sys);
+        if (!r) {
+          _clearErr(s);
+          continue;
+        }
+        for (int i = 0; i < n; ++i) {
+          Lin2f q{};
+          const Lin2f l = vecData<Lin2f>(lines)[i];
+          if ((toPix ? _objToPixLin2f(s, nullptr, l, sys, q) : _pixToObjLin2f(s, nullptr, l, sys, q)) != 1) _clearErr(s);
+          const Lin2f a = vecData<Lin2f>(r)[i];
+          EXPECT_EQ(std::memcmp(&a, &q, sizeof a), 0)
+              << (toPix ? "to pixels" : "to the system") << ", line " << i << " of " << n;
+        }
+      }
+    }
 }
 
 TEST_F(KravikCalibTest, BadArgumentsFailWithoutCrashing) {

@@ -132,6 +132,41 @@ TEST_F(KravikEdgesFastTest, TraceLinesAlongRowsGiveThePlainFormsBits) {
     }
 }
 
+// Bilinear samples at listed points: inside, on and past the last row and column, in the
+// first two columns (read from the row's start), at signed zeros and NaN, with counts that
+// leave a group of eight unfinished, on images as small as the vector form takes.
+TEST_F(KravikEdgesFastTest, PointSamplesGiveThePlainFormsBits) {
+  std::mt19937 rng(13);
+  for (const auto& [rows, cols] : {std::pair{2, 5}, {3, 6}, {9, 5}, {40, 17}, {130, 260}})
+    for (bool asFloat : {false, true}) {
+      void* img = StepImage(rows, cols, 0.7, asFloat, 3);
+      const float r1 = static_cast<float>(rows - 1), c1 = static_cast<float>(cols - 1);
+      std::uniform_real_distribution<float> x(0, r1), y(0, c1), out(-2, 2);
+      std::vector<XYf> edge = {{0, 0},        {-0.0f, -0.0f}, {r1, 0},        {0, c1},         {r1, c1},
+                               {r1 - 1e-4f, c1 - 1e-4f},      {0.5f, 1.5f},   {0.5f, 1.999f},  {0.2f, 2.0f},
+                               {0.7f, 0.3f},  {NAN, 1},       {1, NAN},       {-1e-6f, 1},     {1, c1 + 1e-4f}};
+      for (int n : {1, 7, 8, 9, 16, 61, 200}) {
+        std::vector<XYf> pts;
+        for (int i = 0; i < n; ++i) {
+          const int kind = static_cast<int>(rng() % 8);
+          if (kind == 0) pts.push_back(edge[rng() % edge.size()]);
+          else if (kind == 1) pts.push_back(XYf{x(rng) + out(rng), y(rng) + out(rng)});
+          else pts.push_back(XYf{x(rng), y(rng)});
+        }
+        void* v = _newVecAlign(s, t::XYf, n, n, 0);
+        std::copy(pts.begin(), pts.end(), vecData<XYf>(v));
+        ExpectSameBits([&] { return _bilInterpolate(s, img, v); },
+                       std::to_string(rows) + " x " + std::to_string(cols) + (asFloat ? " float, " : " uint8, ") +
+                           std::to_string(n) + " points");
+        // every point inside: the groups of eight take the vector form throughout
+        for (XYf& p : pts) p = XYf{x(rng) * 0.999f, y(rng) * 0.999f};
+        std::copy(pts.begin(), pts.end(), vecData<XYf>(v));
+        ExpectSameBits([&] { return _bilInterpolate(s, img, v); },
+                       std::to_string(rows) + " x " + std::to_string(cols) + ", " + std::to_string(n) + " inside");
+      }
+    }
+}
+
 // The single-profile routines on profiles the forms treat apart: sums that are not exact in
 // double (tiny and huge values together), plateaus, signed zeros and NaN.
 TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {

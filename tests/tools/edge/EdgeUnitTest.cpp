@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
+#include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikFits.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
@@ -16,6 +18,43 @@ std::vector<float> Positions(const std::vector<TEdge>& e) {
   std::vector<float> p;
   for (const TEdge& x : e) p.push_back(x.Pos);
   return p;
+}
+
+// Unit vectors and ring points of angle runs, the bits of UnitXYfFromAngle and of the plain
+// cosine and sine: evenly spaced from far out, whole circles as the fan tools divide them,
+// degrees turned to radians, runs with a step that jumps (carried angles then drift from the
+// given ones) and a single angle.
+TEST(UnitVectorsTest, GiveThePlainFormsBits) {
+  constexpr double kPi = 3.14159265358979323846;
+  std::vector<std::pair<std::string, std::vector<double>>> runs;
+  auto run = [&](const std::string& what, int n, auto angle) {
+    std::vector<double> a(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) a[static_cast<size_t>(k)] = angle(k);
+    runs.emplace_back(what, a);
+  };
+  run("from -17.3 by 0.0173", 1000, [](int k) { return -17.3 + k * 0.0173; });
+  run("whole circle of 360", 360, [&](int k) { return k * 2 * kPi / 360; });
+  run("whole circle of 7", 7, [&](int k) { return k * 2 * kPi / 7; });
+  run("degrees 30 + 2.5 k", 150, [&](int k) { return (30 + k * 2.5) * kPi / 180; });
+  run("a jump after 40", 100, [](int k) { return 0.3 + k * 0.01 + (k >= 40 ? 1e-7 : 0); });
+  run("one angle", 1, [](int) { return 2.0; });
+  run("far out by 1e-6", 500, [](int k) { return 1e4 + k * 1e-6; });
+  for (const auto& [what, a] : runs) {
+    std::vector<XYf> out(a.size());
+    UnitVectors(a.data(), static_cast<int>(a.size()), out.data());
+    for (size_t k = 0; k < a.size(); ++k) {
+      const XYf want = UnitXYfFromAngle(a[k]);
+      EXPECT_TRUE(want.x == out[k].x && want.y == out[k].y) << what << ", angle " << k;
+    }
+    // rings around centres near and far, small and large
+    for (const auto& [c, r] : {std::pair{XYf{0, 0}, 1.0}, {XYf{512.3f, -98.7f}, 300.4}, {XYf{-3e3f, 2e3f}, 0.37}}) {
+      RingPoints(c, r, a.data(), static_cast<int>(a.size()), out.data());
+      for (size_t k = 0; k < a.size(); ++k) {
+        const XYf want{static_cast<float>(c.x + r * std::cos(a[k])), static_cast<float>(c.y + r * std::sin(a[k]))};
+        EXPECT_TRUE(want.x == out[k].x && want.y == out[k].y) << what << ", ring of " << r << ", angle " << k;
+      }
+    }
+  }
 }
 
 // Five edges along a trace line; each rule keeps its edges in trace-line order.
