@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -27,6 +29,7 @@
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/ui/ImageCombinerConfig.h"
 #include "tools/image/ui/ImageToolFrames.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 namespace {
@@ -131,6 +134,38 @@ TEST_F(ImageCombinerConfigTest, ImageCombinerFrameEditsWorkingCopiesOfTheStoredI
   EXPECT_FALSE(Find<QPushButton>("bReplaceImage")->isEnabled());
   frame->ControlsToTool();
   EXPECT_TRUE(tool->StoredImages.empty());
+}
+
+// The stored images show in an overlay image view, its status bar giving the picture's and the
+// shown region's height and width; a tab clicked shows its image.
+TEST_F(ImageCombinerConfigTest, StoredImagesShowInAnOverlayViewWithTheirSizes) {
+  tool->StoredImages = {cv::Mat(10, 12, CV_8U, cv::Scalar(5)), cv::Mat(30, 20, CV_8U, cv::Scalar(9)),
+                        cv::Mat(0, 0, CV_8U)};
+  OpenFrame(*tool);
+  auto* view = Find<TOverlayImageWidget>("PaintBox");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Options, 70);
+  auto* bar = Find<QStatusBar>("SBZoom");
+  ASSERT_NE(bar, nullptr);
+  auto panel = [this](int i) { return Find<QLabel>(QString("SBZoomPanel%1").arg(i).toLatin1().constData())->text(); };
+  EXPECT_EQ(panel(1), "Image");
+  EXPECT_EQ(panel(4), "Selection");
+  // the last tab is selected on filling: an empty image clears the sizes
+  auto* tabs = Find<QTabBar>("tcStoredImages");
+  ASSERT_EQ(tabs->currentIndex(), 2);
+  EXPECT_TRUE(view->IsEmpty());
+  EXPECT_EQ(panel(2), "");
+  test::ShowPagesOf(tabs);
+  frame->show();
+  QApplication::processEvents();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(tabs->currentIndex(), 1);
+  ASSERT_FALSE(view->IsEmpty());
+  EXPECT_EQ(view->Bitmap()->Height(), 30);
+  EXPECT_EQ(panel(2), "30x20");
+  EXPECT_EQ(panel(5), "30x20");
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  EXPECT_EQ(panel(2), "10x12");
 }
 
 }  // namespace
