@@ -345,6 +345,8 @@ void TImageCombinerConfig::SetTabs(int count, int select) {
   while (tcStoredImages->count() > count) tcStoredImages->removeTab(tcStoredImages->count() - 1);
   while (tcStoredImages->count() < count) tcStoredImages->addTab(QString::number(tcStoredImages->count() + 1));
   tcStoredImages->setCurrentIndex(count == 0 ? -1 : std::clamp(select, 0, count - 1));
+  // tabs added while the page is hidden: the page's layout learns the bar's new height
+  tcStoredImages->updateGeometry();
   ShowSelected();
   UpdateWarnings();
 }

@@ -1,5 +1,6 @@
 // The ImageCombiner's frame: settings through the controls and back, the pixel count, and the
 // stored images edited as working copies.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -29,6 +31,7 @@
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/ui/ImageCombinerConfig.h"
 #include "tools/image/ui/ImageToolFrames.h"
+#include "toolui/CheckerToolConfigDlg.h"
 #include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
@@ -166,6 +169,23 @@ TEST_F(ImageCombinerConfigTest, StoredImagesShowInAnOverlayViewWithTheirSizes) {
   EXPECT_EQ(panel(5), "30x20");
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
   EXPECT_EQ(panel(2), "10x12");
+}
+
+// In the tool's configuration dialog the tab bar of the stored images keeps its height, so
+// its tabs can be clicked.
+TEST_F(ImageCombinerConfigTest, StoredImageTabsShowInTheDialog) {
+  tool->StoredImages = {cv::Mat(10, 12, CV_8U, cv::Scalar(5)), cv::Mat(30, 20, CV_8U, cv::Scalar(9))};
+  auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+  dlg->Frame()->PageControl()->setCurrentWidget(dlg->Frame()->findChild<QWidget*>("tsStoredImages"));
+  dlg->show();
+  QApplication::processEvents();
+  auto* bar = dlg->Frame()->findChild<QTabBar*>("tcStoredImages");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->count(), 2);
+  EXPECT_GE(bar->height(), bar->sizeHint().height());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(bar->currentIndex(), 0);
+  EXPECT_EQ(dlg->Frame()->findChild<QLabel*>("SBZoomPanel2")->text(), "10x12");
 }
 
 }  // namespace
