@@ -113,7 +113,9 @@ bool TImageConverter::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
 }
 
 bool TImageConverter::Execute(void* image) {
-  return RunImageToolFramed(*this, image, [this](void* img) { return Core(img); });
+  // an image that is no matrix gives false without a message
+  return RunImageToolFramed(
+      *this, image, [this](void* img) { return IsMatrixArray(img) && Core(img); }, false, false);
 }
 
 bool TImageConverter::Core(void* image) {

@@ -79,6 +79,7 @@ void TToolBox::DefineItems() {
   inner.BasePath = Checker().BasePath;
   inner.ScriptHost = Checker().ScriptHost;
   inner.ToolDraw = Checker().ToolDraw;
+  inner.ThreadingAllowed = Checker().ThreadingAllowed;
   WireInnerList();
   UpdateReferenceSystems();
 }

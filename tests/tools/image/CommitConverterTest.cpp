@@ -101,6 +101,12 @@ TEST_F(CommitConverterTest, ImageConverterPutsTheChosenPlanes) {
   errors.clear();
   EXPECT_FALSE(t->Execute(kravik::_newMatrAlign(state, kravik::t::Float, 4, 4, 0)));
   EXPECT_TRUE(errors.empty());
+  // no matrix at all: false, and no status text either
+  t->SetStatusText("");
+  EXPECT_FALSE(t->Execute(kravik::_newVecAlign(state, kravik::t::uint8, 4, 4, 0)));
+  EXPECT_EQ(t->StatusTextItem()->GetAsText(), "");
+  EXPECT_FALSE(t->Execute(nullptr));
+  EXPECT_EQ(t->StatusTextItem()->GetAsText(), "");
 }
 
 TEST_F(CommitConverterTest, ImageConverterLimitsAndBandsOnGreyImages) {

@@ -39,6 +39,15 @@ TEST(ParameterAliases, SaveKeepsOrderAndErasesDeleted) {
   EXPECT_EQ(c.GetAlias(0)->Type, 0);
 }
 
+// The inner list takes the outer list's permission for threaded tools at creation.
+TEST_F(ToolBox, InnerListTakesThreadPermission) {
+  for (const bool allowed : {false, true}) {
+    list.ThreadingAllowed = allowed;
+    TToolBox* box = AddBox(list, allowed ? "On" : "Off");
+    EXPECT_EQ(box->InnerList().ThreadingAllowed, allowed);
+  }
+}
+
 TEST_F(ToolBox, EmptyToolboxFails) {
   TToolBox* box = AddBox(list, "Box");
   EXPECT_FALSE(list.ExecuteTool(*box, nullptr, true));

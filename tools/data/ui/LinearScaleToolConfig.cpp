@@ -1,6 +1,7 @@
 #include "tools/data/ui/LinearScaleToolConfig.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,6 +58,12 @@ TLinearScaleToolConfig::TLinearScaleToolConfig(QWidget* parent) : TCustomChecker
   lay->addWidget(gbScaling);
   lay->addStretch();
   connect(cbTool, &QComboBox::activated, this, [this] { cbToolChange(); });
+  lTool->installEventFilter(this);  // a click on the label refills "Parameter" too
+}
+
+bool TLinearScaleToolConfig::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lTool && event->type() == QEvent::MouseButtonRelease) cbToolChange();
+  return TCustomCheckerToolConfig::eventFilter(watched, event);
 }
 
 void TLinearScaleToolConfig::cbToolChange() {

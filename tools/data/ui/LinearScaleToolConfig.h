@@ -15,6 +15,7 @@ class TLinearScaleToolConfig : public TCustomCheckerToolConfig {
   void ControlsToTool() override;
   // Refills "Parameter" with the result captions of the chosen tool.
   void cbToolChange();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QGroupBox* gbScalingParameter;
   QComboBox* cbTool;

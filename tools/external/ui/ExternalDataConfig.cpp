@@ -306,8 +306,6 @@ void TExternalDataConfig::UpdateActions() {
   aNew->setEnabled(Tool() != nullptr);
   aEdit->setEnabled(one);
   for (QAction* a : {aUp, aDown, aDelete, aTransfer, aTransferBack}) a->setEnabled(!sel.isEmpty());
-  aTransferAll->setEnabled(lvData->topLevelItemCount() > 0);
-  aTransferBackAll->setEnabled(lvData->topLevelItemCount() > 0);
   aPasteROI->setEnabled(roi);
   aCopyROI->setEnabled(roi);
 }

@@ -201,6 +201,7 @@ void TExternalDictionaryConfig::ShowSelected() {
   VariantImage->SetBitmap(it != images_.end() ? it->second.get() : nullptr);
   ShowDescription(r ? descriptions_[r] : QString());
   mVariantDescription->setEnabled(r != nullptr);
+  VariantImage->setEnabled(r != nullptr);
 }
 
 void TExternalDictionaryConfig::UpdateActions() {

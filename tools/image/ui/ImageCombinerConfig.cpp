@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -28,7 +29,11 @@
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
+#include "foundation/ArrBinding.h"
+#include "foundation/XBitmap.h"
+#include "platform/kravik/KravikCv.h"
 #include "tools/image/ImageCombiner.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 
@@ -224,14 +229,23 @@ TImageCombinerConfig::TImageCombinerConfig(QWidget* parent) : TCustomCheckerTool
   tcStoredImages = new QTabBar(tsStoredImages);
   tcStoredImages->setObjectName("tcStoredImages");
   viewSide->addWidget(tcStoredImages);
-  PaintBox = new QLabel(tsStoredImages);
+  shown_ = std::make_unique<TBitmap>();
+  PaintBox = new TOverlayImageWidget(tsStoredImages, shown_.get());
   PaintBox->setObjectName("PaintBox");
   PaintBox->setMinimumSize(240, 180);
-  PaintBox->setAlignment(Qt::AlignCenter);
-  PaintBox->setFrameShape(QFrame::StyledPanel);
+  PaintBox->SetOptions(70);
   viewSide->addWidget(PaintBox, 1);
-  SBZoom = new QLabel(tsStoredImages);
+  SBZoom = new QStatusBar(tsStoredImages);
   SBZoom->setObjectName("SBZoom");
+  SBZoom->setSizeGripEnabled(false);
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = new QLabel(SBZoom);
+    panel->setObjectName(QString("SBZoomPanel%1").arg(i + 1));
+    SBZoom->addWidget(panel, i == 2 ? 1 : 0);
+    SBZoomPanels.push_back(panel);
+  }
+  SBZoomPanels[0]->setText("Image");
+  SBZoomPanels[3]->setText("Selection");
   viewSide->addWidget(SBZoom);
   lSizeWarning = new QLabel("Warning: stored images of different sizes", tsStoredImages);
   lSizeWarning->setObjectName("lSizeWarning");
@@ -275,6 +289,7 @@ TImageCombinerConfig::TImageCombinerConfig(QWidget* parent) : TCustomCheckerTool
   connect(bDelete, &QPushButton::clicked, this, [this] { bDeleteClick(); });
   connect(bDeleteAll, &QPushButton::clicked, this, [this] { bDeleteAllClick(); });
   connect(tcStoredImages, &QTabBar::currentChanged, this, [this] { ShowSelected(); });
+  PaintBox->OnRegionChanged = [this](TOverlayImage&, const Box2f&) { ShowZoom(); };
 }
 
 void TImageCombinerConfig::cbWholeImageClick() {
@@ -330,21 +345,43 @@ void TImageCombinerConfig::SetTabs(int count, int select) {
   while (tcStoredImages->count() > count) tcStoredImages->removeTab(tcStoredImages->count() - 1);
   while (tcStoredImages->count() < count) tcStoredImages->addTab(QString::number(tcStoredImages->count() + 1));
   tcStoredImages->setCurrentIndex(count == 0 ? -1 : std::clamp(select, 0, count - 1));
+  // tabs added while the page is hidden: the page's layout learns the bar's new height
+  tcStoredImages->updateGeometry();
   ShowSelected();
   UpdateWarnings();
+}
+
+TImageCombinerConfig::~TImageCombinerConfig() {
+  PaintBox->OnRegionChanged = nullptr;
+  PaintBox->SetBitmap(nullptr);
 }
 
 void TImageCombinerConfig::ShowSelected() {
   const int i = tcStoredImages->currentIndex();
   const cv::Mat* m = i >= 0 && i < static_cast<int>(working_.size()) ? &working_[static_cast<size_t>(i)] : nullptr;
-  if (!m || m->empty()) {
-    PaintBox->clear();
-    SBZoom->clear();
+  std::unique_ptr<TBitmap> picture;
+  if (m && !m->empty() && m->type() == CV_8U) {
+    ArrScope scope(ArrState());
+    picture = ArrayToBitmap(kravik::matToArr(ArrState(), *m, kravik::t::uint8));
+  }
+  if (picture)
+    shown_->Assign(*picture);
+  else
+    shown_ = std::make_unique<TBitmap>();
+  PaintBox->SetBitmap(shown_.get());
+  ShowZoom();
+}
+
+void TImageCombinerConfig::ShowZoom() {
+  if (PaintBox->IsEmpty()) {
+    SBZoomPanels[1]->clear();
+    SBZoomPanels[4]->clear();
     return;
   }
-  const QImage image(m->data, m->cols, m->rows, static_cast<qsizetype>(m->step), QImage::Format_Grayscale8);
-  PaintBox->setPixmap(QPixmap::fromImage(image.copy()).scaled(PaintBox->size(), Qt::KeepAspectRatio));
-  SBZoom->setText(QString("Image %1x%2").arg(m->rows).arg(m->cols));
+  const TBitmap* b = PaintBox->Bitmap();
+  SBZoomPanels[1]->setText(QString("%1x%2").arg(b->Height()).arg(b->Width()));
+  const Box2f& r = PaintBox->GetRegion();
+  SBZoomPanels[4]->setText(QString("%1x%2").arg(std::lround(r.max.x - r.min.x)).arg(std::lround(r.max.y - r.min.y)));
 }
 
 void TImageCombinerConfig::UpdateWarnings() {

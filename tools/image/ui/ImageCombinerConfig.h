@@ -3,6 +3,7 @@
 // as working copies that the tool takes on apply.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -15,16 +16,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class QTabBar;
 
 namespace zyl {
 
+class TBitmap;
 class TOverlayColorSelector;
+class TOverlayImageWidget;
 
 class TImageCombinerConfig : public TCustomCheckerToolConfig {
   Q_OBJECT
  public:
   explicit TImageCombinerConfig(QWidget* parent = nullptr);
+  ~TImageCombinerConfig() override;
 
   void ToolToControls(TCustomCheckerTool& tool) override;
   void ValidateControls() override;
@@ -44,6 +49,8 @@ class TImageCombinerConfig : public TCustomCheckerToolConfig {
   void bDeleteAllClick();
   void ShowSelected();
   void UpdateWarnings();
+  // The image and selection sizes of the view in the status bar.
+  void ShowZoom();
   const std::vector<cv::Mat>& WorkingImages() const { return working_; }
 
   QWidget *tsSetup, *tsStoredImages, *tsVisualization;
@@ -64,8 +71,10 @@ class TImageCombinerConfig : public TCustomCheckerToolConfig {
   QLabel *lIIRFactor, *lFIRCount;
   QComboBox *cbReference, *cbNThreads;
   QTabBar* tcStoredImages;
-  QLabel* PaintBox;
-  QLabel* SBZoom;
+  TOverlayImageWidget* PaintBox;
+  QStatusBar* SBZoom;
+  // Its five panels: "Image", the image size, a spacer, "Selection", the region size.
+  std::vector<QLabel*> SBZoomPanels;
   QLabel *lSizeWarning, *lZeroWarning;
   QPushButton *bAddImage, *bReplaceImage, *bAddFileImage, *bReplaceFileImage, *bDelete, *bDeleteAll;
   TOverlayColorSelector* OverlayColorSelector;
@@ -74,6 +83,7 @@ class TImageCombinerConfig : public TCustomCheckerToolConfig {
   cv::Mat LoadPicture();
   void SetTabs(int count, int select);
   std::vector<cv::Mat> working_;
+  std::unique_ptr<TBitmap> shown_;  // the view's picture
 };
 
 }  // namespace zyl

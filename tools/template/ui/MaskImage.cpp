@@ -363,21 +363,32 @@ void TMaskImage::paintEvent(QPaintEvent* event) {
   TOverlayImageWidget::paintEvent(event);
   if (shown_->Empty()) return;
   QPainter p(this);
-  // the brush preview at the cursor
+  // the brush preview at the cursor, combined as the mask is: ((screen xor colour) and brush)
+  // xor colour, so that black brush pixels show the colour and white ones the picture
   if (paintMode_ != 0 && brush_ && !brush_->Empty()) {
     const int h = brush_->Height(), w = brush_->Width();
     const float eh = h % 2 == 0 ? 0.5f : 0.0f, ew = w % 2 == 0 ? 0.5f : 0.0f;
     const XYf s = ImageToScreen({cursor_.x - h / 2.0f - eh, cursor_.y - w / 2.0f - ew});
     const XYf e = ImageToScreen({cursor_.x + h / 2.0f - eh, cursor_.y + w / 2.0f - ew});
-    const QColor colour = paintMode_ == 2 ? QColor(0, 255, 0, 160) : QColor(255, 0, 0, 160);
-    QImage preview(w, h, QImage::Format_ARGB32);
+    const QColor colour = paintMode_ == 2 ? QColor(0, 255, 0) : QColor(255, 0, 0);
+    QImage stamp(w, h, QImage::Format_RGB32);
     const int bpp = std::max(1, static_cast<int>(brush_->RowBytes()) / std::max(1, w));
     for (int r = 0; r < h; ++r) {
       const uint8_t* s2 = brush_->ScanLine(r);
-      auto* d = reinterpret_cast<QRgb*>(preview.scanLine(r));
-      for (int c = 0; c < w; ++c) d[c] = s2[c * bpp] == 0 ? colour.rgba() : qRgba(0, 0, 0, 0);
+      auto* d = reinterpret_cast<QRgb*>(stamp.scanLine(r));
+      for (int c = 0; c < w; ++c) d[c] = qRgb(s2[c * bpp], s2[c * bpp], s2[c * bpp]);
     }
-    p.drawImage(QRectF(QPointF(std::floor(s.x), std::floor(s.y)), QPointF(std::floor(e.x), std::floor(e.y))), preview);
+    const int x0 = static_cast<int>(std::floor(s.x)), y0 = static_cast<int>(std::floor(s.y));
+    const int x1 = static_cast<int>(std::floor(e.x)), y1 = static_cast<int>(std::floor(e.y));
+    if (x1 > x0 && y1 > y0) {
+      const QRect to(x0, y0, x1 - x0, y1 - y0);
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.fillRect(to, colour);
+      p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      p.drawImage(to, stamp);
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.fillRect(to, colour);
+    }
   }
 }
 

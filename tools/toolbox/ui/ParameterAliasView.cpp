@@ -319,9 +319,10 @@ void TParameterAliasView::UpdateActions() {
 bool TParameterAliasView::CheckName(const std::string& name, int type, const QTreeWidgetItem* own) const {
   if (own && S(own->text(0)) == name) return true;
   if (OnValidate && OnValidate(name, type)) return true;
+  // One name, one alias: the owner's results and the stored aliases are found by name.
   for (int i = 0; i < RowCount(); ++i) {
     const QTreeWidgetItem* r = lvAliases->topLevelItem(i);
-    if (r != own && S(r->text(0)) == name && ValueTypeByCaption(S(r->text(1))) == type) return false;
+    if (r != own && S(r->text(0)) == name) return false;
   }
   return true;
 }

@@ -397,4 +397,20 @@ TEST_F(DataFramesTest, DialogAppliesAFrameWithLinksThatFollowARename) {
   EXPECT_EQ(scale->Coefficient->LinkedItem(), num->Results().FindItem("Value"));
 }
 
+// A click on the label "Reference" refills "Parameter" from the chosen tool, as choosing the
+// tool does: the tool's input is selected again.
+TEST_F(DataFramesTest, LinearScaleReferenceLabelRefillsTheParameters) {
+  auto* scale = static_cast<TLinearScaleTool*>(list.AddTool(2, "TLinearScaleTool", "Scale"));
+  scale->SetReference(num);
+  ASSERT_TRUE(scale->SetInput("Value"));
+  OpenFrame(*scale);
+  auto* param = Find<QComboBox>("cbParam");
+  ASSERT_GT(param->count(), 1);
+  const QString input = param->currentText();
+  param->setCurrentIndex(param->currentIndex() == 0 ? 1 : 0);
+  ASSERT_NE(param->currentText(), input);
+  QTest::mouseClick(Find<QLabel>("lTool"), Qt::LeftButton);
+  EXPECT_EQ(param->currentText(), input);
+}
+
 }  // namespace zyl

@@ -311,6 +311,8 @@ TEST_F(ExternalFrames, DataFrameChecksNewAndEditedNamesAgainstTheToolsItems) {
   prompt->Answers = {mrYes};
   frame->aDelete->trigger();
   ASSERT_EQ(frame->lvData->topLevelItemCount(), 0);
+  // The transfers of all entries have no enable rule.
+  for (const char* n : {"bTransferAll", "bTransferBackAll"}) EXPECT_TRUE(Find<QPushButton>(f.get(), n)->isEnabled()) << n;
   auto named = [](const char* name) {
     return [name](QDialog& dlg) {
       static_cast<TDataTypeDlg&>(dlg).eAlias->setText(name);
@@ -385,6 +387,20 @@ TEST_F(ExternalFrames, DictionaryFrameEditsEntriesAndApplies) {
   frame->lvDict->topLevelItem(0)->setSelected(true);
   QTest::mouseClick(Find<QPushButton>(f.get(), "bCurrent"), Qt::LeftButton);
   EXPECT_EQ(d->CurrentVariant(), "Red");
+  // The image and the description belong to a single selected entry only.
+  QTreeWidget* lv = frame->lvDict;
+  test::ShowPagesOf(lv);
+  f->show();
+  QApplication::processEvents();
+  auto clickRow = [lv](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, mods, lv->visualItemRect(lv->topLevelItem(row)).center());
+  };
+  clickRow(0, {});
+  EXPECT_TRUE(Find<QWidget>(f.get(), "VariantImage")->isEnabled());
+  clickRow(1, Qt::ControlModifier);
+  ASSERT_EQ(lv->selectedItems().size(), 2);
+  EXPECT_FALSE(Find<QWidget>(f.get(), "VariantImage")->isEnabled());
+  EXPECT_FALSE(frame->mVariantDescription->isEnabled());
 }
 
 

@@ -1,5 +1,6 @@
 // The ImageCombiner's frame: settings through the controls and back, the pixel count, and the
 // stored images edited as working copies.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,6 +31,8 @@
 #include "tools/image/ImageToolsRegistration.h"
 #include "tools/image/ui/ImageCombinerConfig.h"
 #include "tools/image/ui/ImageToolFrames.h"
+#include "toolui/CheckerToolConfigDlg.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl {
 namespace {
@@ -131,6 +137,55 @@ TEST_F(ImageCombinerConfigTest, ImageCombinerFrameEditsWorkingCopiesOfTheStoredI
   EXPECT_FALSE(Find<QPushButton>("bReplaceImage")->isEnabled());
   frame->ControlsToTool();
   EXPECT_TRUE(tool->StoredImages.empty());
+}
+
+// The stored images show in an overlay image view, its status bar giving the picture's and the
+// shown region's height and width; a tab clicked shows its image.
+TEST_F(ImageCombinerConfigTest, StoredImagesShowInAnOverlayViewWithTheirSizes) {
+  tool->StoredImages = {cv::Mat(10, 12, CV_8U, cv::Scalar(5)), cv::Mat(30, 20, CV_8U, cv::Scalar(9)),
+                        cv::Mat(0, 0, CV_8U)};
+  OpenFrame(*tool);
+  auto* view = Find<TOverlayImageWidget>("PaintBox");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Options, 70);
+  auto* bar = Find<QStatusBar>("SBZoom");
+  ASSERT_NE(bar, nullptr);
+  auto panel = [this](int i) { return Find<QLabel>(QString("SBZoomPanel%1").arg(i).toLatin1().constData())->text(); };
+  EXPECT_EQ(panel(1), "Image");
+  EXPECT_EQ(panel(4), "Selection");
+  // the last tab is selected on filling: an empty image clears the sizes
+  auto* tabs = Find<QTabBar>("tcStoredImages");
+  ASSERT_EQ(tabs->currentIndex(), 2);
+  EXPECT_TRUE(view->IsEmpty());
+  EXPECT_EQ(panel(2), "");
+  test::ShowPagesOf(tabs);
+  frame->show();
+  QApplication::processEvents();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(tabs->currentIndex(), 1);
+  ASSERT_FALSE(view->IsEmpty());
+  EXPECT_EQ(view->Bitmap()->Height(), 30);
+  EXPECT_EQ(panel(2), "30x20");
+  EXPECT_EQ(panel(5), "30x20");
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  EXPECT_EQ(panel(2), "10x12");
+}
+
+// In the tool's configuration dialog the tab bar of the stored images keeps its height, so
+// its tabs can be clicked.
+TEST_F(ImageCombinerConfigTest, StoredImageTabsShowInTheDialog) {
+  tool->StoredImages = {cv::Mat(10, 12, CV_8U, cv::Scalar(5)), cv::Mat(30, 20, CV_8U, cv::Scalar(9))};
+  auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+  dlg->Frame()->PageControl()->setCurrentWidget(dlg->Frame()->findChild<QWidget*>("tsStoredImages"));
+  dlg->show();
+  QApplication::processEvents();
+  auto* bar = dlg->Frame()->findChild<QTabBar*>("tcStoredImages");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->count(), 2);
+  EXPECT_GE(bar->height(), bar->sizeHint().height());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(bar->currentIndex(), 0);
+  EXPECT_EQ(dlg->Frame()->findChild<QLabel*>("SBZoomPanel2")->text(), "10x12");
 }
 
 }  // namespace

@@ -225,5 +225,33 @@ TEST_F(MaskImageTest, PaintStrokesReachTheBaseView) {
   EXPECT_EQ(ups, 1);
 }
 
+// The brush preview under the mouse shows the brush's black pixels in solid red (mask mode) or
+// lime (unmask mode) and leaves the picture under its white pixels.
+TEST_F(MaskImageTest, BrushPreviewShowsSolidColours) {
+  auto img = Gray(20, 20, 100);
+  view->SetBitmap(img.get());
+  auto brush = Gray(3, 3, 255);
+  brush->ScanLine(1)[1] = 0;
+  view->SetBrush(brush.get());
+  struct Case {
+    uint16_t key;
+    TShiftState state;
+    QColor colour;
+  } cases[] = {{17, ssCtrl, QColor(255, 0, 0)}, {16, ssShift, QColor(0, 255, 0)}};
+  for (const Case& c : cases) {
+    view->KeyboardChanged(c.key, c.state);
+    const XYf at = view->ImageToScreen({10, 10});
+    QTest::mouseMove(view.get(), QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+    const QImage shown = view->grab().toImage();
+    auto pixel = [&](float row, float col) {
+      const XYf s = view->ImageToScreen({row, col});
+      return QColor(shown.pixel(static_cast<int>(s.x), static_cast<int>(s.y)));
+    };
+    EXPECT_EQ(pixel(10, 10), c.colour);
+    EXPECT_EQ(pixel(9, 9), QColor(100, 100, 100));  // a white brush pixel
+    EXPECT_EQ(pixel(14, 14), QColor(100, 100, 100));  // outside the brush
+  }
+}
+
 }  // namespace
 }  // namespace zyl

@@ -284,19 +284,27 @@ TEST_F(ToolboxFrames, AliasViewAddsEditsRenamesAndDeletes) {
     dlg->rbType[3]->setChecked(true);
     dlg->eAlias->setText("Note");
     QTest::mouseClick(dlg->bOK, Qt::LeftButton);
-    // The same name and type again is refused; another type is accepted.
+    // The same name again is refused, of the same type and of another (results and stored
+    // aliases go by name); another name is accepted.
     dlg->eAlias->setText("Note");
     QTest::mouseClick(dlg->bOK, Qt::LeftButton);
     dlg->rbType[0]->setChecked(true);
     dlg->eAlias->setText("Note");
     QTest::mouseClick(dlg->bOK, Qt::LeftButton);
+    dlg->eAlias->setText("Count");
+    QTest::mouseClick(dlg->bOK, Qt::LeftButton);
     return QDialog::Rejected;
   };
   QTest::mouseClick(Find<QPushButton>(view, "bNew"), Qt::LeftButton);
   ASSERT_EQ(view->RowCount(), 3);
+  EXPECT_EQ(view->lvAliases->topLevelItem(2)->text(0), "Count");
   EXPECT_EQ(view->RowIcon(0), 0);
   Apply(*f);
   ASSERT_EQ(box->Exports().Count(), 3);
+  // applying again leaves one result per alias
+  const int results = box->Results().Count();
+  Apply(*f);
+  EXPECT_EQ(box->Results().Count(), results);
   EXPECT_EQ(box->Exports().GetAlias(0)->Param, "Sc.Value");
   EXPECT_EQ(view->RowIcon(0), 1);
   EXPECT_GE(box->Results().IndexOfKind("S", 0), 0);
