@@ -1177,14 +1177,10 @@ void TCheckerToolView::aMoveExecute() {
   int u = checker_->MoveLimit(S, true);
   int d = checker_->MoveLimit(S, false);
   if (d < 0) d = checker_->Count();
-  QString value = QString::number(S[0] + 1);
-  if (!ZylPrompt().InputQuery("Move tool",
-                              QString("Insert new index in range [%1..%2]").arg(u + 2).arg(d),
-                              value, this))
+  int32_t v = S[0] + 1;
+  if (!InputInteger("Move tool", QString("Insert new index in range [%1..%2]").arg(u + 2).arg(d), v,
+                    this))
     return;
-  bool ok = false;
-  int v = value.trimmed().toInt(&ok);
-  if (!ok) return;
   std::vector<std::string> names = ToolNames(S);
   if (checker_->MoveTools(S, v - 1)) {
     RefreshList();

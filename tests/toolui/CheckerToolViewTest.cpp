@@ -176,6 +176,20 @@ TEST_F(ToolViewTest, UpDownAndMoveKeepTheSelectionByShortcut) {
   EXPECT_EQ(view->SelectedTool()->GetName(), "C");
 }
 
+// Move asks with the integer box: its texts are integers as the number reader takes them
+// (a "$" hexadecimal too); a text that is none changes nothing.
+TEST_F(ToolViewTest, MoveReadsItsPositionAsTheIntegerBoxDoes) {
+  for (const char* n : {"A", "B", "C"}) Add("TDummyTool", n);
+  Bind();
+  Select({2});
+  prompt->Inputs = {QString("$1")};
+  A("aMove")->trigger();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+  prompt->Inputs = {QString("2x")};
+  A("aMove")->trigger();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
 TEST_F(ToolViewTest, DeleteAsksAndIsRefusedForAToolOthersUse) {
   Add("TLogicTool", "A");
   Add("TDummyTool", "B")->SetGuardText("A");
