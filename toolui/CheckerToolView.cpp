@@ -124,9 +124,16 @@ TCheckerToolView::TCheckerToolView(QWidget* owner) : QFrame(owner) {
   lv_->setContextMenuPolicy(Qt::CustomContextMenu);
   static const int widths[] = {65, 60, 150, 110, 45, 110, 110, 70};
   for (int c = 0; c < TCheckerToolModel::colCount; ++c) lv_->setColumnWidth(c, widths[c]);
+  // Column widths the owner keeps: reported when a drag of a divider ends (the header's
+  // mouse release, in eventFilter) and when a divider is double-clicked.
   connect(lv_->header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
-    if (OnViewChanged && !refreshing_) OnViewChanged(*this);
+    if (headerPressed_ && !refreshing_) columnDragged_ = true;
   });
+  connect(lv_->header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int) {
+    columnDragged_ = false;
+    if (OnViewChanged) OnViewChanged(*this);
+  });
+  lv_->header()->viewport()->installEventFilter(this);
 
   for (int i = 0; i < CheckerClassList().Count(); ++i)
     TypeFilters.push_back(ToolTypeName(CheckerClassList().GetClass(i)->ClassName));
@@ -162,6 +169,22 @@ TCheckerToolView::TCheckerToolView(QWidget* owner) : QFrame(owner) {
   cbViewFilterChange();
   SetVisualizationMode(0);
   UpdateActions();
+}
+
+bool TCheckerToolView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lv_->header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      headerPressed_ = true;
+      columnDragged_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      headerPressed_ = false;
+      if (columnDragged_) {
+        columnDragged_ = false;
+        if (OnViewChanged) OnViewChanged(*this);
+      }
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 TCheckerToolView::~TCheckerToolView() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +189,33 @@ TEST_F(ToolViewTest, MoveReadsItsPositionAsTheIntegerBoxDoes) {
   prompt->Inputs = {QString("2x")};
   A("aMove")->trigger();
   EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
+// A column width the owner keeps is reported once a drag of a divider ends, not at every step
+// of it, and when a divider is double-clicked; rebuilding the rows reports nothing.
+TEST_F(ToolViewTest, ColumnWidthsAreReportedAtTheEndOfADragAndOnADividerDoubleClick) {
+  Add("TDummyTool", "A");
+  Bind();
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  int changes = 0;
+  view->OnViewChanged = [&](TCheckerToolView&) { ++changes; };
+  view->RefreshList();
+  EXPECT_EQ(changes, 0);
+  QHeaderView* header = view->ListView()->header();
+  QWidget* port = header->viewport();
+  const int divider = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+  const int y = header->height() / 2;
+  const int before = header->sectionSize(2);
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(divider, y));
+  for (int dx = 5; dx <= 40; dx += 5) QTest::mouseMove(port, QPoint(divider + dx, y));
+  EXPECT_GT(header->sectionSize(2), before);
+  EXPECT_EQ(changes, 0);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(divider + 40, y));
+  EXPECT_EQ(changes, 1);
+  const int end = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+  QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, QPoint(end, y));
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ToolViewTest, DeleteAsksAndIsRefusedForAToolOthersUse) {
