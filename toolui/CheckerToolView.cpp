@@ -356,6 +356,7 @@ void TCheckerToolView::BuildButtons(QWidget* panel) {
   cbFilter_ = new QComboBox;
   cbFilter_->setObjectName("cbFilter");
   cbFilter_->setEditable(true);
+  cbFilter_->setInsertPolicy(QComboBox::NoInsert);  // filter items come through "+" only
   l->addWidget(cbFilter_);
   auto* row = new QHBoxLayout;
   for (auto [name, action] : {std::pair{"bAddFilter", "aAddFilter"}, {"bDeleteFilter", "aDeleteFilter"}}) {
@@ -388,6 +389,11 @@ void TCheckerToolView::BuildButtons(QWidget* panel) {
   l->addStretch();
   connect(cbViewFilter_, &QComboBox::activated, this, [this] { cbViewFilterChange(); });
   connect(cbFilter_, &QComboBox::currentTextChanged, this, [this] { cbFilterChange(); });
+  // Leaving the filter combo keeps its items (and the image filter's item).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    auto inFilter = [this](QWidget* w) { return w && (w == cbFilter_ || cbFilter_->isAncestorOf(w)); };
+    if (inFilter(old) && !inFilter(now)) StoreFilterItems();
+  });
 }
 
 void TCheckerToolView::BuildMenu() {
@@ -585,6 +591,7 @@ void TCheckerToolView::cbViewFilterChange() {
   QSignalBlocker block(cbFilter_);
   cbFilter_->clear();
   cbFilter_->setEditable(kind != 1 && kind != 2);
+  cbFilter_->setInsertPolicy(QComboBox::NoInsert);
   QStringList items;
   if (kind == 2) {
     for (int i = 0; i <= 48; ++i) items << QString::number(i);

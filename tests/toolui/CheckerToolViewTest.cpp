@@ -399,6 +399,41 @@ TEST_F(ToolViewTest, FilterByTypeAndImage) {
   EXPECT_EQ(view->Model()->rowCount(), 2);
 }
 
+// Leaving the filter combo keeps its items and the image filter's item, also without an owner
+// listening; typed texts become items only through "+".
+TEST_F(ToolViewTest, LeavingTheFilterComboKeepsItsItemsAndEnterAddsNone) {
+  Add("TDummyTool", "D");
+  Bind();
+  view->show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  auto* kind = view->findChild<QComboBox*>("cbViewFilter");
+  auto* text = view->findChild<QComboBox*>("cbFilter");
+  ASSERT_EQ(view->ViewFilter(), 2);  // Image
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_Down);
+  QTest::keyClick(text, Qt::Key_Down);
+  EXPECT_EQ(text->currentIndex(), 3);
+  view->ListView()->setFocus();
+  EXPECT_EQ(view->ImageFilterIndex, 3);
+  // Name: a typed text and Enter add no item.
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Home);
+  ASSERT_EQ(view->ViewFilter(), 0);
+  text->setFocus();
+  QTest::keyClicks(text, "Blob");
+  QTest::keyClick(text, Qt::Key_Return);
+  EXPECT_EQ(text->count(), 0);
+  view->ListView()->setFocus();
+  EXPECT_TRUE(view->NameFilters.empty());
+  // Back on Image the remembered item shows.
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Down);
+  QTest::keyClick(kind, Qt::Key_Down);
+  ASSERT_EQ(view->ViewFilter(), 2);
+  EXPECT_EQ(text->currentIndex(), 3);
+}
+
 TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {
   Add("TDummyTool", "First");
   Add("TDummyTool", "Last");
