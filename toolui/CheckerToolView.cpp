@@ -303,7 +303,10 @@ void TCheckerToolView::BuildActions() {
   on(MakeAction("aAddFilter", "+", "add filter"), [this] {
     QString t = cbFilter_->currentText();
     if (t.isEmpty() || cbFilter_->findText(t) >= 0) return;
-    cbFilter_->addItem(t);
+    // the list is sorted without regard to case: the new filter takes its place
+    int at = 0;
+    while (at < cbFilter_->count() && cbFilter_->itemText(at).compare(t, Qt::CaseInsensitive) <= 0) ++at;
+    cbFilter_->insertItem(at, t);
     StoreFilterItems();
     if (OnViewChanged) OnViewChanged(*this);
   });
@@ -597,7 +600,7 @@ void TCheckerToolView::cbViewFilterChange() {
     for (int i = 0; i <= 48; ++i) items << QString::number(i);
   } else if (std::vector<std::string>* l = FilterList(kind)) {
     for (const std::string& s : *l) items << Q(s);
-    items.sort();
+    items.sort(Qt::CaseInsensitive);
   }
   cbFilter_->addItems(items);
   cbFilter_->setCurrentIndex(kind == 2 ? ImageFilterIndex : (items.isEmpty() ? -1 : 0));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QListWidget>
@@ -432,6 +433,34 @@ TEST_F(ToolViewTest, LeavingTheFilterComboKeepsItsItemsAndEnterAddsNone) {
   QTest::keyClick(kind, Qt::Key_Down);
   ASSERT_EQ(view->ViewFilter(), 2);
   EXPECT_EQ(text->currentIndex(), 3);
+}
+
+// The text filters' combo is sorted without regard to case: "+" puts a new filter in its place.
+TEST_F(ToolViewTest, AddedFiltersTakeTheirSortedPlace) {
+  Bind();
+  auto* kind = view->findChild<QComboBox*>("cbViewFilter");
+  auto* text = view->findChild<QComboBox*>("cbFilter");
+  auto* add = view->findChild<QToolButton*>("bAddFilter");
+  ASSERT_TRUE(kind && text && add);
+  kind->setCurrentIndex(0);  // Name
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 0));
+  for (const char* f : {"beta", "Gamma", "Alpha"}) {
+    text->setEditText(f);
+    QTest::mouseClick(add, Qt::LeftButton);
+  }
+  QStringList items;
+  for (int i = 0; i < text->count(); ++i) items << text->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(view->NameFilters, (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  // Coming back to the kind shows them in that order too.
+  view->NameFilters = {"delta", "Charlie", "bravo"};
+  kind->setCurrentIndex(3);
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 3));
+  kind->setCurrentIndex(0);
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 0));
+  EXPECT_EQ(text->itemText(0), "bravo");
+  EXPECT_EQ(text->itemText(1), "Charlie");
+  EXPECT_EQ(text->itemText(2), "delta");
 }
 
 TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {
