@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -38,6 +39,30 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 const char* const kNone = "<None>";
+
+// The class icons: 0 a 2D tool, 1 a 3D tool.
+QIcon ClassIcon(int index) {
+  static QIcon icons[2];
+  QIcon& icon = icons[index == 1 ? 1 : 0];
+  if (icon.isNull()) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(index == 1 ? QColor(150, 60, 170) : QColor(40, 110, 190));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, index == 1 ? "3D" : "2D");
+    p.end();
+    icon = QIcon(pm);
+  }
+  return icon;
+}
 
 void FillCombo(QComboBox* combo, const TTextList& texts, const QString& keep) {
   combo->clear();
@@ -379,6 +404,7 @@ void TCheckerToolDlg::FillClasses() {
     for (int i : rows) {
       auto* item = new QTreeWidgetItem(lvTool_, {caption(i), QString::number(registry_.IdAt(i))});
       item->setData(0, Qt::UserRole, i);
+      item->setIcon(0, ClassIcon(registry_.GetClass(i)->Is3DTool ? 1 : 0));
       item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
   }

@@ -124,9 +124,16 @@ TCheckerToolView::TCheckerToolView(QWidget* owner) : QFrame(owner) {
   lv_->setContextMenuPolicy(Qt::CustomContextMenu);
   static const int widths[] = {65, 60, 150, 110, 45, 110, 110, 70};
   for (int c = 0; c < TCheckerToolModel::colCount; ++c) lv_->setColumnWidth(c, widths[c]);
+  // Column widths the owner keeps: reported when a drag of a divider ends (the header's
+  // mouse release, in eventFilter) and when a divider is double-clicked.
   connect(lv_->header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
-    if (OnViewChanged && !refreshing_) OnViewChanged(*this);
+    if (headerPressed_ && !refreshing_) columnDragged_ = true;
   });
+  connect(lv_->header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int) {
+    columnDragged_ = false;
+    if (OnViewChanged) OnViewChanged(*this);
+  });
+  lv_->header()->viewport()->installEventFilter(this);
 
   for (int i = 0; i < CheckerClassList().Count(); ++i)
     TypeFilters.push_back(ToolTypeName(CheckerClassList().GetClass(i)->ClassName));
@@ -162,6 +169,22 @@ TCheckerToolView::TCheckerToolView(QWidget* owner) : QFrame(owner) {
   cbViewFilterChange();
   SetVisualizationMode(0);
   UpdateActions();
+}
+
+bool TCheckerToolView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lv_->header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      headerPressed_ = true;
+      columnDragged_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      headerPressed_ = false;
+      if (columnDragged_) {
+        columnDragged_ = false;
+        if (OnViewChanged) OnViewChanged(*this);
+      }
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 TCheckerToolView::~TCheckerToolView() {
@@ -280,7 +303,10 @@ void TCheckerToolView::BuildActions() {
   on(MakeAction("aAddFilter", "+", "add filter"), [this] {
     QString t = cbFilter_->currentText();
     if (t.isEmpty() || cbFilter_->findText(t) >= 0) return;
-    cbFilter_->addItem(t);
+    // the list is sorted without regard to case: the new filter takes its place
+    int at = 0;
+    while (at < cbFilter_->count() && cbFilter_->itemText(at).compare(t, Qt::CaseInsensitive) <= 0) ++at;
+    cbFilter_->insertItem(at, t);
     StoreFilterItems();
     if (OnViewChanged) OnViewChanged(*this);
   });
@@ -333,6 +359,7 @@ void TCheckerToolView::BuildButtons(QWidget* panel) {
   cbFilter_ = new QComboBox;
   cbFilter_->setObjectName("cbFilter");
   cbFilter_->setEditable(true);
+  cbFilter_->setInsertPolicy(QComboBox::NoInsert);  // filter items come through "+" only
   l->addWidget(cbFilter_);
   auto* row = new QHBoxLayout;
   for (auto [name, action] : {std::pair{"bAddFilter", "aAddFilter"}, {"bDeleteFilter", "aDeleteFilter"}}) {
@@ -365,6 +392,11 @@ void TCheckerToolView::BuildButtons(QWidget* panel) {
   l->addStretch();
   connect(cbViewFilter_, &QComboBox::activated, this, [this] { cbViewFilterChange(); });
   connect(cbFilter_, &QComboBox::currentTextChanged, this, [this] { cbFilterChange(); });
+  // Leaving the filter combo keeps its items (and the image filter's item).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    auto inFilter = [this](QWidget* w) { return w && (w == cbFilter_ || cbFilter_->isAncestorOf(w)); };
+    if (inFilter(old) && !inFilter(now)) StoreFilterItems();
+  });
 }
 
 void TCheckerToolView::BuildMenu() {
@@ -562,12 +594,13 @@ void TCheckerToolView::cbViewFilterChange() {
   QSignalBlocker block(cbFilter_);
   cbFilter_->clear();
   cbFilter_->setEditable(kind != 1 && kind != 2);
+  cbFilter_->setInsertPolicy(QComboBox::NoInsert);
   QStringList items;
   if (kind == 2) {
     for (int i = 0; i <= 48; ++i) items << QString::number(i);
   } else if (std::vector<std::string>* l = FilterList(kind)) {
     for (const std::string& s : *l) items << Q(s);
-    items.sort();
+    items.sort(Qt::CaseInsensitive);
   }
   cbFilter_->addItems(items);
   cbFilter_->setCurrentIndex(kind == 2 ? ImageFilterIndex : (items.isEmpty() ? -1 : 0));
@@ -1177,14 +1210,10 @@ void TCheckerToolView::aMoveExecute() {
   int u = checker_->MoveLimit(S, true);
   int d = checker_->MoveLimit(S, false);
   if (d < 0) d = checker_->Count();
-  QString value = QString::number(S[0] + 1);
-  if (!ZylPrompt().InputQuery("Move tool",
-                              QString("Insert new index in range [%1..%2]").arg(u + 2).arg(d),
-                              value, this))
+  int32_t v = S[0] + 1;
+  if (!InputInteger("Move tool", QString("Insert new index in range [%1..%2]").arg(u + 2).arg(d), v,
+                    this))
     return;
-  bool ok = false;
-  int v = value.trimmed().toInt(&ok);
-  if (!ok) return;
   std::vector<std::string> names = ToolNames(S);
   if (checker_->MoveTools(S, v - 1)) {
     RefreshList();

@@ -149,6 +149,9 @@ class TCheckerToolView : public QFrame {
   // A setting the owner may keep changed (columns, buttons, filters, visualisation).
   std::function<void(TCheckerToolView& sender)> OnViewChanged;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* MakeAction(const char* name, const QString& caption, const QString& hint = {},
                       const QKeySequence& key = {});
@@ -193,6 +196,7 @@ class TCheckerToolView : public QFrame {
   TCheckerClipboard clipboard_;
   int clipboardCount_ = 0;
   bool refreshing_ = false;
+  bool headerPressed_ = false, columnDragged_ = false;
 };
 
 }  // namespace zyl

@@ -239,6 +239,15 @@ void TImportToolsDlg::SetCheck(bool on, bool selectedOnly) {
   UpdateStatus();
 }
 
+// Centred on the screen at its first show; where the user moves it later it stays.
+void TImportToolsDlg::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    PlaceForm(this, TFormPosition::ScreenCenter);
+  }
+  QDialog::showEvent(event);
+}
+
 QString TImportToolsDlg::Message() const { return panels_[4]->text(); }
 
 void TImportToolsDlg::lvSelectItem() {
@@ -323,6 +332,14 @@ TCheckerClipbrdEditorDlg::TCheckerClipbrdEditorDlg(QWidget* owner, TChecker* lis
   });
   clipboard_.ReadClipboard();
   FillList();
+}
+
+void TCheckerClipbrdEditorDlg::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    PlaceForm(this, TFormPosition::ScreenCenter);
+  }
+  QDialog::showEvent(event);
 }
 
 void TCheckerClipbrdEditorDlg::SetRowIcon(QTreeWidgetItem* item, int icon) {

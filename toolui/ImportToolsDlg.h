@@ -41,6 +41,9 @@ class TImportToolsDlg : public QDialog {
 
   std::function<void()> OnHelp;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void UpdateIndexes();
   void UpdateStatus();
@@ -57,6 +60,7 @@ class TImportToolsDlg : public QDialog {
   QPushButton* bUnselect_;
   QPushButton* bHelp_;
   QLabel* panels_[5];
+  bool placed_ = false;
 };
 
 class TCheckerClipbrdEditorDlg : public QDialog {
@@ -76,6 +80,9 @@ class TCheckerClipbrdEditorDlg : public QDialog {
   // The row's icon: 0 free name, 1 a tool of the list has it, 2 the last rename was refused.
   int RowIcon(int row) const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void SetRowIcon(QTreeWidgetItem* item, int icon);
 
@@ -84,6 +91,7 @@ class TCheckerClipbrdEditorDlg : public QDialog {
   QTreeWidget* lv_;
   QPushButton* bRename_;
   QPushButton* bDelete_;
+  bool placed_ = false;
 };
 
 }  // namespace zyl

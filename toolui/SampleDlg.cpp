@@ -1,6 +1,7 @@
 #include "toolui/SampleDlg.h"
 
 #include "checker/ui/SampleChartProvider.h"
+#include "foundation/ui/FormUtils.h"
 
 #include <QChart>
 #include <QChartView>
@@ -52,6 +53,15 @@ TSampleDlg::TSampleDlg(QWidget* owner, const QString& caption) : QDialog(owner) 
 }
 
 TSampleDlg::~TSampleDlg() { ClearSeries(); }
+
+// Centred on the screen at its first show; where the user moves it later it stays.
+void TSampleDlg::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    PlaceForm(this, TFormPosition::ScreenCenter);
+  }
+  QDialog::showEvent(event);
+}
 
 void TSampleDlg::ClearSeries() { chart_->removeAllSeries(); }
 

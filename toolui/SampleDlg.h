@@ -35,6 +35,9 @@ class TSampleDlg : public QDialog {
   double AxisMax() const;
   QChart* Chart() const { return chart_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLineSeries* ThresholdSeries(const QString& name, const QColor& color);
   void Draw(int mode, double t, double tmax, bool withMax);
@@ -43,6 +46,7 @@ class TSampleDlg : public QDialog {
   QValueAxis* axisX_;
   QValueAxis* axisY_;
   int mode_ = 2;
+  bool placed_ = false;
 };
 
 }  // namespace zyl

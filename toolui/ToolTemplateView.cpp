@@ -372,6 +372,15 @@ TSaveToolTemplateDlg* TSaveToolTemplateDlg::CreateForOpen(QWidget* owner, TCusto
   return dlg;
 }
 
+// Centred on the screen at its first show; where the user moves it later it stays.
+void TSaveToolTemplateDlg::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    PlaceForm(this, TFormPosition::ScreenCenter);
+  }
+  QDialog::showEvent(event);
+}
+
 QString TSaveToolTemplateDlg::TemplateName() const { return eName->text(); }
 
 void TSaveToolTemplateDlg::SetTemplateName(const QString& name) {

@@ -115,8 +115,10 @@ class TSaveToolTemplateDlg : public QDialog {
   QPushButton* bCancel;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   TCheckerToolClass requiredClass_ = nullptr;
   bool openMode_ = false;
+  bool placed_ = false;
 };
 
 class TOpenToolTemplateDlg : public TSaveToolTemplateDlg {

@@ -81,7 +81,8 @@ void Centre(QDialog& dlg, QWidget* frame) {
   QWidget* parent = frame ? frame->parentWidget() : nullptr;
   if (!parent) return;
   dlg.adjustSize();
-  const QRect r = parent->geometry();
+  // the parent as it lies on the screen: a page inside a window has window coordinates
+  const QRect r(parent->mapToGlobal(QPoint(0, 0)), parent->size());
   dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
 }
 

@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QListWidget>
@@ -174,6 +176,47 @@ TEST_F(ToolViewTest, UpDownAndMoveKeepTheSelectionByShortcut) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
   EXPECT_EQ(prompt->Records.back().Text.toStdString(), "Insert new index in range [1..3]");
   EXPECT_EQ(view->SelectedTool()->GetName(), "C");
+}
+
+// Move asks with the integer box: its texts are integers as the number reader takes them
+// (a "$" hexadecimal too); a text that is none changes nothing.
+TEST_F(ToolViewTest, MoveReadsItsPositionAsTheIntegerBoxDoes) {
+  for (const char* n : {"A", "B", "C"}) Add("TDummyTool", n);
+  Bind();
+  Select({2});
+  prompt->Inputs = {QString("$1")};
+  A("aMove")->trigger();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+  prompt->Inputs = {QString("2x")};
+  A("aMove")->trigger();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
+// A column width the owner keeps is reported once a drag of a divider ends, not at every step
+// of it, and when a divider is double-clicked; rebuilding the rows reports nothing.
+TEST_F(ToolViewTest, ColumnWidthsAreReportedAtTheEndOfADragAndOnADividerDoubleClick) {
+  Add("TDummyTool", "A");
+  Bind();
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  int changes = 0;
+  view->OnViewChanged = [&](TCheckerToolView&) { ++changes; };
+  view->RefreshList();
+  EXPECT_EQ(changes, 0);
+  QHeaderView* header = view->ListView()->header();
+  QWidget* port = header->viewport();
+  const int divider = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+  const int y = header->height() / 2;
+  const int before = header->sectionSize(2);
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(divider, y));
+  for (int dx = 5; dx <= 40; dx += 5) QTest::mouseMove(port, QPoint(divider + dx, y));
+  EXPECT_GT(header->sectionSize(2), before);
+  EXPECT_EQ(changes, 0);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(divider + 40, y));
+  EXPECT_EQ(changes, 1);
+  const int end = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+  QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, QPoint(end, y));
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ToolViewTest, DeleteAsksAndIsRefusedForAToolOthersUse) {
@@ -355,6 +398,69 @@ TEST_F(ToolViewTest, FilterByTypeAndImage) {
   EXPECT_EQ(Cell(0, 2), "L");
   filters->setChecked(false);
   EXPECT_EQ(view->Model()->rowCount(), 2);
+}
+
+// Leaving the filter combo keeps its items and the image filter's item, also without an owner
+// listening; typed texts become items only through "+".
+TEST_F(ToolViewTest, LeavingTheFilterComboKeepsItsItemsAndEnterAddsNone) {
+  Add("TDummyTool", "D");
+  Bind();
+  view->show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  auto* kind = view->findChild<QComboBox*>("cbViewFilter");
+  auto* text = view->findChild<QComboBox*>("cbFilter");
+  ASSERT_EQ(view->ViewFilter(), 2);  // Image
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_Down);
+  QTest::keyClick(text, Qt::Key_Down);
+  EXPECT_EQ(text->currentIndex(), 3);
+  view->ListView()->setFocus();
+  EXPECT_EQ(view->ImageFilterIndex, 3);
+  // Name: a typed text and Enter add no item.
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Home);
+  ASSERT_EQ(view->ViewFilter(), 0);
+  text->setFocus();
+  QTest::keyClicks(text, "Blob");
+  QTest::keyClick(text, Qt::Key_Return);
+  EXPECT_EQ(text->count(), 0);
+  view->ListView()->setFocus();
+  EXPECT_TRUE(view->NameFilters.empty());
+  // Back on Image the remembered item shows.
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Down);
+  QTest::keyClick(kind, Qt::Key_Down);
+  ASSERT_EQ(view->ViewFilter(), 2);
+  EXPECT_EQ(text->currentIndex(), 3);
+}
+
+// The text filters' combo is sorted without regard to case: "+" puts a new filter in its place.
+TEST_F(ToolViewTest, AddedFiltersTakeTheirSortedPlace) {
+  Bind();
+  auto* kind = view->findChild<QComboBox*>("cbViewFilter");
+  auto* text = view->findChild<QComboBox*>("cbFilter");
+  auto* add = view->findChild<QToolButton*>("bAddFilter");
+  ASSERT_TRUE(kind && text && add);
+  kind->setCurrentIndex(0);  // Name
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 0));
+  for (const char* f : {"beta", "Gamma", "Alpha"}) {
+    text->setEditText(f);
+    QTest::mouseClick(add, Qt::LeftButton);
+  }
+  QStringList items;
+  for (int i = 0; i < text->count(); ++i) items << text->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(view->NameFilters, (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  // Coming back to the kind shows them in that order too.
+  view->NameFilters = {"delta", "Charlie", "bravo"};
+  kind->setCurrentIndex(3);
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 3));
+  kind->setCurrentIndex(0);
+  QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 0));
+  EXPECT_EQ(text->itemText(0), "bravo");
+  EXPECT_EQ(text->itemText(1), "Charlie");
+  EXPECT_EQ(text->itemText(2), "delta");
 }
 
 TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {

@@ -169,6 +169,33 @@ TEST_F(CustomTraceDlgTest, HandlersAndSetDefault) {
   EXPECT_EQ(result, "");
 }
 
+// Both dialogs open centred on the frame's parent as it lies on the screen, also when that
+// parent is a page deep inside a window.
+TEST(CustomTraceDlgPlacement, CentredOnTheFramesParentOnTheScreen) {
+  TScopedPrompt prompt;
+  QWidget window;
+  window.setGeometry(300, 200, 900, 700);
+  auto* page = new QWidget(&window);
+  page->setGeometry(100, 50, 500, 400);
+  auto* frame = new QWidget(page);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPoint expected = QRect(page->mapToGlobal(QPoint(0, 0)), page->size()).center();
+  int shown = 0;
+  prompt->OnExec = [&](QDialog& d) {
+    ++shown;
+    // (the dialog may settle a few pixels wider once shown)
+    const QPoint c = d.geometry().center();
+    EXPECT_LE(std::abs(c.x() - expected.x()), 5) << d.objectName().toStdString();
+    EXPECT_LE(std::abs(c.y() - expected.y()), 5) << d.objectName().toStdString();
+    return int(QDialog::Rejected);
+  };
+  std::string result;
+  EditCustomTrace(frame, "", Text(DefaultTrace()), result, 0);
+  EditCustomMatch(frame, "", Text({4, 0, 60, 0}), result);
+  EXPECT_EQ(shown, 2);
+}
+
 TEST_F(CustomTraceDlgTest, MatchDialogRecord) {
   const std::string defaults = Text({4, 0, 60, 0});
   prompt->OnExec = [](QDialog& d) {

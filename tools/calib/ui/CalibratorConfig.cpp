@@ -612,13 +612,15 @@ TGridDetection TCalibratorConfig::DetectGrid() {
     if (d.Success) {
       // The sector guide lines around the centre dot.
       const XYf c0 = centres[static_cast<size_t>(d.CentreDot)];
-      const float q = std::max(image_->Height(), image_->Width()) / 4.0f, tq = static_cast<float>(d.Slope) * q;
+      // a quarter of the image along each direction: its width across, its height down
+      const float slope = static_cast<float>(d.Slope);
+      const float qy = image_->Width() / 4.0f, qx = image_->Height() / 4.0f;
       overlay_->SetPen(0, kYellow, 1);
       overlay_->SetVertexStyle(0, kYellow, 1);
-      overlay_->AddPolygon(std::vector<XYf>{{c0.x - tq, c0.y + q}, c0, {c0.x + tq, c0.y + q}});
-      overlay_->AddPolygon(std::vector<XYf>{{c0.x - tq, c0.y - q}, c0, {c0.x + tq, c0.y - q}});
-      overlay_->AddPolygon(std::vector<XYf>{{c0.x + q, c0.y - tq}, c0, {c0.x + q, c0.y + tq}});
-      overlay_->AddPolygon(std::vector<XYf>{{c0.x - q, c0.y - tq}, c0, {c0.x - q, c0.y + tq}});
+      overlay_->AddPolygon(std::vector<XYf>{{c0.x - slope * qy, c0.y + qy}, c0, {c0.x + slope * qy, c0.y + qy}});
+      overlay_->AddPolygon(std::vector<XYf>{{c0.x - slope * qy, c0.y - qy}, c0, {c0.x + slope * qy, c0.y - qy}});
+      overlay_->AddPolygon(std::vector<XYf>{{c0.x + qx, c0.y - slope * qx}, c0, {c0.x + qx, c0.y + slope * qx}});
+      overlay_->AddPolygon(std::vector<XYf>{{c0.x - qx, c0.y - slope * qx}, c0, {c0.x - qx, c0.y + slope * qx}});
     }
   } catch (const EConvertError& e) {
     lMessage->setText(e.what());

@@ -147,6 +147,25 @@ int Polygons(TOverlay* o, int style, uint32_t colour, bool markers = false) {
   return n;
 }
 
+// Count shows the sector guide lines around the centre dot: a quarter of the image's width to
+// the right and left, a quarter of its height down and up.
+TEST_F(CalibratorConfigTest, CountDrawsTheSectorGuidesAQuarterOfTheImageAlongEachDirection) {
+  tool->AutoGrid = false;
+  Open();
+  Click("bCount");
+  std::vector<float> along, across;
+  TOverlay* o = frame->CalibrationOverlay();
+  for (int i = 0; i < o->GetCount(); ++i)
+    if (auto* p = dynamic_cast<TOverlayPolygon*>(o->GetItem(i)); p && p->edgeColor == 0xFFFF && p->vertices.size() == 3) {
+      const XYf a = p->vertices[0].point, c = p->vertices[1].point;
+      (std::fabs(a.x - c.x) > std::fabs(a.y - c.y) ? along : across).push_back(std::max(std::fabs(a.x - c.x), std::fabs(a.y - c.y)));
+    }
+  ASSERT_EQ(along.size(), 2u);   // down and up, along the rows' x
+  ASSERT_EQ(across.size(), 2u);  // right and left, along the columns' y
+  for (float d : along) EXPECT_FLOAT_EQ(d, 480 / 4.0f);
+  for (float d : across) EXPECT_FLOAT_EQ(d, 640 / 4.0f);
+}
+
 TEST_F(CalibratorConfigTest, MorphologyFollowsSobelAlone) {
   Open();
   Click("cbSpecifyValues");
