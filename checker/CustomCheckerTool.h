@@ -446,6 +446,9 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   bool ExecuteAction(const TToolAction& action);
   // Fired by ExecuteAction instead of the list's change event while a frame is open.
   std::function<void()> OnConfigFrameChanged;
+  // Shows a script fault in the open configuration frame's script view (script name,
+  // message, line inside the script; 0 when unknown); set by the frame while it is bound.
+  std::function<void(const std::string& script, const std::string& message, int line)> OnScriptError;
   void CopyText(const std::string& text);
   std::string PasteText();
   // The clipboard's point list in the incoming system (of the toolbox's selected inner

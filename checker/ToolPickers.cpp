@@ -224,14 +224,15 @@ void ListGuardCandidates(TChecker& list, TTextList& texts, const TCustomCheckerT
       InsertTop(texts, t->GetName());
       continue;
     }
-    TTextList block;
+    // One by one, like the tool names: with a tool each goes to the top.
     const TVectorDescriptor& r = t->Results();
-    for (int i = 0; i < r.Count(); ++i)
-      if (IsLogicItem(r.GetItem(i))) block.push_back(r.GetItem(i)->GetFullCaption());
-    if (tool)
-      texts.insert(texts.begin(), block.begin(), block.end());
-    else
-      texts.insert(texts.end(), block.begin(), block.end());
+    for (int i = 0; i < r.Count(); ++i) {
+      if (!IsLogicItem(r.GetItem(i))) continue;
+      if (tool)
+        InsertTop(texts, r.GetItem(i)->GetFullCaption());
+      else
+        texts.push_back(r.GetItem(i)->GetFullCaption());
+    }
   }
   for (int i = 0; i < list.Count(); ++i) {
     TCustomCheckerTool* t = list.GetTool(i);

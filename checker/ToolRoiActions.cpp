@@ -8,6 +8,7 @@
 #include "checker/ToolViews.h"
 #include "checker/VisualCheckerTool.h"
 #include "foundation/AsciiCase.h"
+#include "foundation/MainThread.h"
 #include "foundation/TextForms.h"
 #include "foundation/ZylCmd.h"
 #include "views/OverlayImage.h"
@@ -37,9 +38,26 @@ bool TCustomCheckerTool::SetCenter(const XYf& point, float angle) {
 
 // ---- clipboard ----------------------------------------------------------------------------
 
-void TCustomCheckerTool::CopyText(const std::string& text) { ClipboardText().SetText(text); }
+namespace {
+// The clipboard of the view that shows the tool's image, when it keeps one (main thread only).
+TOverlayImage* ClipboardView(TCustomCheckerTool& tool) {
+  if (!IsMainThread()) return nullptr;
+  TOverlayImage* view = GetOverlayImage(tool);
+  return view && view->HasClipboardHandler() ? view : nullptr;
+}
+}  // namespace
 
-std::string TCustomCheckerTool::PasteText() { return ClipboardText().GetText(); }
+void TCustomCheckerTool::CopyText(const std::string& text) {
+  if (TOverlayImage* view = ClipboardView(*this))
+    view->SetClipboardText(text);
+  else
+    ClipboardText().SetText(text);
+}
+
+std::string TCustomCheckerTool::PasteText() {
+  if (TOverlayImage* view = ClipboardView(*this)) return view->GetClipboardText();
+  return ClipboardText().GetText();
+}
 
 bool TCustomCheckerTool::PasteRoiPoints(int& kind, XYfArr& points) {
   points.clear();

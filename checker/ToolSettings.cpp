@@ -20,6 +20,7 @@
 #include "foundation/XInifile.h"
 #include "foundation/XVrk2.h"
 #include "foundation/ZylCmd.h"
+#include "scripting/ScriptConvert.h"
 
 namespace zyl {
 
@@ -518,6 +519,14 @@ std::string ShiftLine(const std::string& msg, int delta) {
   int n = std::atoi(msg.c_str() + q) + delta;
   return msg.substr(0, q) + std::to_string(n) + msg.substr(e);
 }
+
+// A message of the class text told in the script's own terms: its line moved back by the
+// script's first line, its offset by the two blanks of the indent.
+std::string InScript(const std::string& msg, int firstLine) {
+  std::string out;
+  ShiftErrorOffset(ShiftLine(msg, -firstLine), -2, out);
+  return out;
+}
 }  // namespace
 
 std::string TCustomCheckerTool::ScriptClassName() const {
@@ -563,7 +572,9 @@ bool TCustomCheckerTool::RegisterScriptClass() {
       if (s->IsActive() && !s->Lines.empty() && f < line &&
           line <= f + static_cast<int>(s->Lines.size())) {
         s->RunState = 2;
-        msg = "Error in " + s->Name + " - " + ShiftLine(msg, -f);
+        const std::string own = InScript(msg, f);
+        if (OnScriptError) OnScriptError(s->Name, own, line - f);
+        msg = "Error in " + s->Name + " - " + own;
         break;
       }
     }
@@ -605,8 +616,9 @@ bool TCustomCheckerTool::RunScript(const std::string& name, const std::string& a
                                              ScriptInstance + "." + s->Name + "(" + args + ")");
   } catch (const std::exception& e) {
     s->RunState = 2;
-    ReportError(Fmt("Error executing script %s.%s - %s", GetFullName(), s->Name,
-                    ShiftLine(e.what(), -s->FirstLine)));
+    const std::string own = InScript(e.what(), s->FirstLine);
+    if (OnScriptError) OnScriptError(s->Name, own, std::max(ErrorLine(own), 0));
+    ReportError(Fmt("Error executing script %s.%s - %s", GetFullName(), s->Name, own));
     ok = false;
   }
   if (draw) draw->PopTool();

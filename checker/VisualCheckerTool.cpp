@@ -543,7 +543,8 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
       if (a) AddSceneItemAt(GetImageIndex(), a, 0, 1, 0, 0, false);
     }
   };
-  if (withReference) sceneSet("ReferenceAxis3D", GetReference3D());
+  // In the scene the incoming axes are always drawn, with or without the flag.
+  sceneSet("ReferenceAxis3D", GetReference3D());
   sceneSet("ChildAxis3D", ChildReference3D);
 }
 

@@ -164,6 +164,8 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   bool DrawReferenceAxes();
   bool DrawResultAxes();
   void DrawAllAxes();
+  // Projected line markers and labels on a plain image (the incoming axes only with the
+  // flag); scene polylines on an array image (the incoming axes always).
   void Draw3DAxes(XYZf lengths, bool withReference);
   void DrawBox3D(const std::string& name, const M43f& pose, XYZf center, XYZf halfSize);
   void DrawCylinderSector3D(const std::string& name, const M43f& pose, XYZf origin, XYZf axis,

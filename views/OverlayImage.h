@@ -138,6 +138,13 @@ class TOverlayImage {
   virtual XYf PixToRef(XYf p) { return p; }
   virtual XYf RefToPix(XYf p) { return p; }
 
+  // The clipboard as this view reads and writes it.  A view on screen keeps its clipboard
+  // polygon tagged with itself and reads back only its own or plain texts; the core view has
+  // no clipboard of its own (tools then use the system clipboard).
+  virtual bool HasClipboardHandler() const { return false; }
+  virtual std::string GetClipboardText() const { return {}; }
+  virtual void SetClipboardText(const std::string& text) { (void)text; }
+
   // Paints the whole surface (background, image region, overlays) into `target`, whose
   // size becomes the paint size.  "No image" is drawn without a bitmap.
   void RenderTo(QImage& target);

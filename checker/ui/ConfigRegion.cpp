@@ -45,11 +45,16 @@ std::vector<XYf> RectCorners(XYf c, XYf size, float angleDeg) {
 
 }  // namespace
 
+// Through the tool: the clipboard of the view that shows its image, else the system's.
 void TCustomCheckerToolConfig::CopyText(const std::string& text) {
-  if (auto* cb = QGuiApplication::clipboard()) cb->setText(ToQ(text));
+  if (tool_)
+    tool_->CopyText(text);
+  else if (auto* cb = QGuiApplication::clipboard())
+    cb->setText(ToQ(text));
 }
 
 std::string TCustomCheckerToolConfig::PasteText() const {
+  if (tool_) return tool_->PasteText();
   auto* cb = QGuiApplication::clipboard();
   return cb ? ToStd(cb->text()) : std::string();
 }

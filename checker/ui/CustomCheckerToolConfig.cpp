@@ -106,6 +106,7 @@ TCustomCheckerToolConfig::~TCustomCheckerToolConfig() {
     tool_->ConfigFrameOpen = false;
     tool_->ConfigFrameHandle = nullptr;
     tool_->OnConfigFrameChanged = nullptr;
+    tool_->OnScriptError = nullptr;
     tool_->Unsubscribe(this);
     try {
       DeletePreview();
@@ -281,10 +282,16 @@ void TCustomCheckerToolConfig::ToolToControls(TCustomCheckerTool& tool) {
     tool_->ConfigFrameOpen = false;
     tool_->ConfigFrameHandle = nullptr;
     tool_->OnConfigFrameChanged = nullptr;
+    tool_->OnScriptError = nullptr;
     tool_->Unsubscribe(this);
   }
   // Set on binding only: a re-show from inside the hook must not replace the running hook.
-  if (tool_ != &tool) tool.OnConfigFrameChanged = [this] { ToolChangedByAction(); };
+  if (tool_ != &tool) {
+    tool.OnConfigFrameChanged = [this] { ToolChangedByAction(); };
+    tool.OnScriptError = [this](const std::string& script, const std::string& message, int line) {
+      if (ScriptView) ScriptView->ShowScriptError(script, message, line);
+    };
+  }
   tool_ = &tool;
   OpenFrames()[&tool] = this;
   tool.ConfigFrameOpen = true;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -195,33 +196,28 @@ std::string GetComboImageName(const QComboBox* combo) {
 }
 
 TImageIndexDlg::TImageIndexDlg(QWidget* owner, TCustomCheckerTool* tool, TChecker& list)
-    : QDialog(owner), tool_(tool), list_(list) {
+    : TTextEditBrowseDlg(owner), tool_(tool), list_(list) {
   setObjectName("TImageIndexDlg");
   setWindowTitle("Select Image");
-  auto* lay = new QVBoxLayout(this);
-  // What the field takes, since the title alone does not say it.
+  // What the field takes, since the title alone does not say it: a line above the edit row.
   auto* caption = new QLabel("Image number, or a tool with a \"Value\" result", this);
   caption->setObjectName("lText");
-  lay->addWidget(caption);
-  auto* row = new QHBoxLayout;
-  edit_ = new QLineEdit(this);
-  edit_->setObjectName("eText");
-  auto* browse = new QPushButton("...", this);
-  browse->setObjectName("bBrowse");
-  browse->setFixedWidth(28);
-  row->addWidget(edit_);
-  row->addWidget(browse);
-  lay->addLayout(row);
-  auto* box = new QDialogButtonBox(this);
-  ok_ = box->addButton("OK", QDialogButtonBox::AcceptRole);
-  ok_->setObjectName("bOK");
-  box->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("bCancel");
-  lay->addWidget(box);
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(browse, &QPushButton::clicked, this, &TImageIndexDlg::BrowseReference);
-  connect(edit_, &QLineEdit::textChanged, this,
-          [this](const QString& t) { ok_->setEnabled(IsValidEntry(t)); });
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    QLayoutItem* row = grid->itemAtPosition(0, 0);
+    grid->removeItem(row);
+    grid->removeWidget(bOK);
+    grid->removeWidget(bCancel);
+    grid->addWidget(caption, 0, 0, 1, 3);
+    grid->addItem(row, 1, 0, 1, 3);
+    grid->addWidget(bOK, 2, 1);
+    grid->addWidget(bCancel, 2, 2);
+  }
+  SetValidateHandler([this](TTextEditBrowseDlg*, const QString& text) { return IsValidEntry(text); });
+  SetBrowseHandler([this](TTextEditBrowseDlg*, QString& text) {
+    auto pick = PickReference(text);
+    if (pick) text = *pick;
+    return pick.has_value();
+  });
   SetImageIndex(tool ? tool->ImageIndex : 0);
 }
 
@@ -231,27 +227,30 @@ bool TImageIndexDlg::IsValidEntry(const QString& text) const {
   return TryStrToInt(TrimText(ToStd(text)), v) && v >= 0;
 }
 
-void TImageIndexDlg::BrowseReference() {
+std::optional<QString> TImageIndexDlg::PickReference(const QString& current) {
   TTextList names;
   ListValueTools(list_, tool_, names);
-  if (auto pick = PickFromList("Reference", ToQStringList(names), edit_->text(), this))
-    edit_->setText(*pick);
+  return PickFromList("Reference", ToQStringList(names), current, this);
 }
 
-void TImageIndexDlg::SetImageIndex(int index) { edit_->setText(QString::number(index + 1)); }
+void TImageIndexDlg::BrowseReference() {
+  if (auto pick = PickReference(eText->text())) eText->setText(*pick);
+}
+
+void TImageIndexDlg::SetImageIndex(int index) { eText->setText(QString::number(index + 1)); }
 
 void TImageIndexDlg::SetReference(const TVectorItem* item) {
   TCustomCheckerTool* t = item ? TCustomCheckerTool::ToolOfItem(item) : nullptr;
-  edit_->setText(t ? ToQ(t->GetName()) : QString("1"));
+  eText->setText(t ? ToQ(t->GetName()) : QString("1"));
 }
 
 TVectorItem* TImageIndexDlg::GetReference() const {
-  return ToolValueItem(list_.FindTool(ToStd(edit_->text())));
+  return ToolValueItem(list_.FindTool(ToStd(eText->text())));
 }
 
 int TImageIndexDlg::GetImageIndex() const {
   if (GetReference()) return 0;
-  return TextToInt(edit_->text()) - 1;
+  return TextToInt(eText->text()) - 1;
 }
 
 }  // namespace zyl

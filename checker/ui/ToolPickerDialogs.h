@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ui/SharedDialogs.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,9 +64,9 @@ void FillImageCombo(const TCustomCheckerTool& tool, int index, QComboBox* combo)
 void FillImageNameCombo(const TCustomCheckerTool& tool, const std::string& name, QComboBox* combo);
 std::string GetComboImageName(const QComboBox* combo);
 
-// The image-index dialog: a number (shown from 1) or the name of an earlier tool with a
-// "Value" result; "..." lists those tools.
-class TImageIndexDlg : public QDialog {
+// The image-index dialog (an edit-with-browse dialog): a number (shown from 1) or the name of
+// an earlier tool with a "Value" result; "..." lists those tools.
+class TImageIndexDlg : public TTextEditBrowseDlg {
   Q_OBJECT
  public:
   TImageIndexDlg(QWidget* owner, TCustomCheckerTool* tool, TChecker& list);
@@ -75,13 +77,13 @@ class TImageIndexDlg : public QDialog {
   TVectorItem* GetReference() const;
   // 0 with a reference, else the number minus 1; raises EConvertError for other texts.
   int GetImageIndex() const;
-  QLineEdit* Edit() const { return edit_; }
+  QLineEdit* Edit() const { return eText; }
 
  private:
+  // The list dialog over the earlier value tools; the chosen name, or none.
+  std::optional<QString> PickReference(const QString& current);
   TCustomCheckerTool* tool_;
   TChecker& list_;
-  QLineEdit* edit_;
-  QPushButton* ok_;
 };
 
 }  // namespace zyl

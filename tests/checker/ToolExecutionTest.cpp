@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 
 #include "checker/Checker.h"
+#include "checker/CheckerUtils.h"
 #include "checker/CustomCheckerTool.h"
 #include "checker/ImageCache.h"
 #include "checker/ToolSettings.h"
@@ -31,10 +33,12 @@ class TFakeScriptHost : public IToolScriptHost {
     std::string script = text.substr(dot + 1, paren - dot - 1);
     ++Calls[script];
     if (OnCall) OnCall(script);
+    if (auto e = EvalErrors.find(script); e != EvalErrors.end()) throw std::runtime_error(e->second);
     auto it = Answers.find(script);
     return it == Answers.end() ? "" : it->second;
   }
   bool ExecStrings(const std::string&, const std::vector<std::string>& lines) override {
+    if (!ExecError.empty()) throw std::runtime_error(ExecError);
     Executed.insert(Executed.end(), lines.begin(), lines.end());
     return true;
   }
@@ -42,6 +46,9 @@ class TFakeScriptHost : public IToolScriptHost {
   std::map<std::string, int> Calls;
   std::vector<std::string> Executed;
   std::function<void(const std::string&)> OnCall;
+  // Faults that reach the tool: of the class text, and of one script's call.
+  std::string ExecError;
+  std::map<std::string, std::string> EvalErrors;
 };
 
 class TCountTool : public TCustomCheckerTool {
@@ -430,6 +437,40 @@ TEST_F(ExecFixture, ToolScriptClassNamesAreUniqueAndRegisteredOnlyWithScripts) {
   EXPECT_EQ(a->ScriptInstance, "pya_b");
   EXPECT_EQ(b->ScriptInstance, "pya_b1");
   EXPECT_EQ(host.Calls["init"], 2);  // run after each registration
+}
+
+// A fault that reaches the tool is told in the script's own terms (its line, the offset
+// without the class's indent) to the open frame's script view and in the report.
+TEST_F(ExecFixture, ToolScriptFaultsAreToldAtTheScriptsOwnLine) {
+  auto* a = Add<TCountTool>("A");
+  std::vector<std::tuple<std::string, std::string, int>> told;
+  a->OnScriptError = [&](const std::string& s, const std::string& m, int line) { told.emplace_back(s, m, line); };
+  AddScript(*a, "init");
+  AddScript(*a, "beginExecute");
+  // The class text: 3 lines of its own, "init" on lines 4 and 5, "beginExecute" on 6 and 7.
+  host.ExecError = "SyntaxError: invalid syntax (A, line 7) offset 11";
+  EXPECT_FALSE(a->RegisterScriptClass());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_tuple(std::string("beginExecute"),
+                                     std::string("SyntaxError: invalid syntax (A, line 2) offset 9"), 2));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_TRUE(EndsWith(errors.back(),
+                       "Error registering tool script class for A - Error in beginExecute - SyntaxError: "
+                       "invalid syntax (A, line 2) offset 9"))
+      << errors.back();
+  EXPECT_EQ(a->Scripts().FindScript("beginExecute")->RunState, 2);
+
+  host.ExecError.clear();
+  ASSERT_TRUE(a->RegisterScriptClass());
+  told.clear();
+  host.EvalErrors["beginExecute"] = "NameError: name 'x' is not defined (line 7)";
+  std::string answer;
+  EXPECT_FALSE(a->RunScript("beginExecute", "", answer));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_tuple(std::string("beginExecute"),
+                                     std::string("NameError: name 'x' is not defined (line 2)"), 2));
+  EXPECT_TRUE(EndsWith(errors.back(), "Error executing script A.beginExecute - NameError: name 'x' is not defined (line 2)"))
+      << errors.back();
 }
 
 TEST(ToolScriptListTest, CommaTextRoundTrips) {

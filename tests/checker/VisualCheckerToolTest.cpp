@@ -458,3 +458,41 @@ TEST_F(VisualCheckerToolTest, SceneItemVisibilityIsTheSceneObjects) {
   scene.life.reset();
   EXPECT_FALSE(stale.GetVisible());
 }
+
+TEST_F(VisualCheckerToolTest, ThreeDAxesInTheSceneAlwaysShowTheReferenceAxes) {
+  TOverlayImage view;
+  TFakeScene scene;
+  list.OnGetOverlayImage = [&](TChecker&, int) { return &view; };
+  SetToolSceneViewProvider([&](TOverlayImage* v) -> IToolSceneView* { return v == &view ? &scene : nullptr; });
+  auto* t = Add("Vis");
+  t->AttachOverlayImage();
+  t->ChildReference3D = IdentityPoseM43f;
+  // On an array image the reference axes are drawn whatever the flag says; on a plain image
+  // only with it (there as line markers, not scene objects).
+  for (bool withReference : {false, true}) {
+    scene.objs.clear();
+    t->ArrayImage = true;
+    t->PlainImage = false;
+    t->Draw3DAxes({10, 20, 30}, withReference);
+    std::vector<std::string> names;
+    for (const auto& obj : scene.objs) {
+      names.push_back(obj.name);
+      EXPECT_TRUE(obj.polyline);
+      EXPECT_EQ(obj.points, 2);
+      EXPECT_FALSE(obj.closed);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Vis.ReferenceAxis3D.X", "Vis.ReferenceAxis3D.Y",
+                                               "Vis.ReferenceAxis3D.Z", "Vis.ChildAxis3D.X",
+                                               "Vis.ChildAxis3D.Y", "Vis.ChildAxis3D.Z"}))
+        << withReference;
+  }
+  scene.objs.clear();
+  t->Overlay()->Clear();
+  t->ArrayImage = false;
+  t->PlainImage = true;
+  t->Draw3DAxes({10, 20, 30}, false);
+  EXPECT_TRUE(scene.objs.empty());
+  EXPECT_EQ(t->Overlay()->FindItem("ReferenceAxis3D.X"), nullptr);
+  EXPECT_NE(t->Overlay()->FindItem("ChildAxis3D.X"), nullptr);
+  SetToolSceneViewProvider(nullptr);
+}

@@ -193,11 +193,12 @@ class TOverlayImageWidget : public QWidget, public TOverlayImage {
 
   // ---- clipboard polygon ----
   uint32_t ClipboardImageId() const { return clipboardId_; }
-  std::string GetClipboardText() const;
+  bool HasClipboardHandler() const override { return true; }
+  std::string GetClipboardText() const override;
   bool IsOwnClipboardText() const;
   bool ReadClipboardPolygon(XYfArr& points, int& kind) const;
   void SetClipboardPolygon(const std::string& text, bool clearUndo, bool plain);
-  void SetClipboardText(const std::string& text) { SetClipboardPolygon(text, true, false); }
+  void SetClipboardText(const std::string& text) override { SetClipboardPolygon(text, true, false); }
   void AddClipboardPoint(XYf p);
   void RemoveLastClipboardPoint();
   void MoveClipboardPoint(XYf p);

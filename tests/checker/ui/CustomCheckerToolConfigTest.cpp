@@ -66,6 +66,43 @@ TEST_F(FrameFixture, ClosingWithoutApplyLeavesTheToolsScriptsAsTheyWere) {
   EXPECT_EQ(dyn->Scripts().FindScript("Check")->Lines, (std::vector<std::string>{"def Check(self):", "  return 0"}));
 }
 
+namespace {
+// A script module whose calls of one script fail with a message that reaches the tool.
+class TFailingScriptHost : public IToolScriptHost {
+ public:
+  std::string EvalString(const std::string&, const std::string& text) override {
+    if (text.find(".Check(") != std::string::npos) throw std::runtime_error(Error);
+    return "";
+  }
+  bool ExecStrings(const std::string&, const std::vector<std::string>&) override { return true; }
+  std::string Error;
+};
+}  // namespace
+
+// A tool script's fault shows in the open frame's script view, at the script's own line.
+TEST_F(FrameFixture, AToolScriptFaultIsShownInTheFramesScriptView) {
+  TFailingScriptHost host;
+  list.ScriptHost = &host;
+  dyn->Scripts().InsertUserFunction(dyn->Scripts().Count(), "Check", "", "");
+  dyn->Scripts().FindScript("Check")->Lines = {"def Check(self):", "  return x"};
+  ASSERT_TRUE(dyn->RegisterScriptClass());
+  frame->ToolToControls(*dyn);
+  const int first = dyn->Scripts().FindScript("Check")->FirstLine;
+  host.Error = "NameError: name 'x' is not defined (line " + std::to_string(first + 2) + ")";
+  std::string answer;
+  EXPECT_FALSE(dyn->RunScript("Check", "", answer));
+  QTreeWidget* rows = frame->ScriptView->ListView();
+  const auto found = rows->findItems("Check", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0]->data(0, Qt::UserRole).toInt(), int(TScript::ssError));
+  EXPECT_EQ(frame->ScriptView->List().FindScript("Check")->ScriptState, TScript::ssError);
+  frame.reset();  // the frame unhooks: a later fault reaches no frame
+  EXPECT_FALSE(dyn->OnScriptError);
+  EXPECT_FALSE(dyn->RunScript("Check", "", answer));
+  dyn->UnregisterScriptClass();
+  list.ScriptHost = nullptr;
+}
+
 TEST_F(FrameFixture, ImageIndexTextTakesNumbersAndEarlierValueTools) {
   frame->ToolToControls(*dyn);
   frame->eImageIndex->setText("3");

@@ -3,11 +3,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include "checker/ui/FrameFixture.h"
 #include "checker/ui/ToolPickerDialogs.h"
 #include "foundation/ArrBinding.h"
 #include "foundation/NamedValues.h"
+#include "foundation/ui/SharedDialogs.h"
 
 namespace zyl::uitest {
 
@@ -72,6 +75,30 @@ TEST_F(FrameFixture, ImageIndexDialogTakesNumbersFromOneAndValueTools) {
   EXPECT_TRUE(dlg.IsValidEntry("0"));
   dlg.Edit()->setText("-1");
   EXPECT_FALSE(dlg.findChild<QPushButton*>("bOK")->isEnabled());
+}
+
+// The dialog is the shared edit-with-browse dialog: "..." lists the earlier value tools and
+// puts the chosen one into the edit; OK is the default button and follows the entry.
+TEST_F(FrameFixture, ImageIndexDialogIsAnEditWithBrowseDialog) {
+  TImageIndexDlg dlg(nullptr, dyn, list);
+  ASSERT_NE(qobject_cast<TTextEditBrowseDlg*>(&dlg), nullptr);
+  auto* browse = dlg.findChild<QToolButton*>("bBrowse");
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(browse->text(), "...");
+  EXPECT_TRUE(browse->isEnabled());
+  auto* ok = dlg.findChild<QPushButton*>("bOK");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->isDefault());
+  TScopedPrompt p;
+  QStringList offered;
+  p->OnExec = Pick("A", &offered);
+  QTest::mouseClick(browse, Qt::LeftButton);
+  EXPECT_EQ(offered, (QStringList{"A"}));
+  EXPECT_EQ(dlg.Edit()->text(), "A");
+  EXPECT_TRUE(ok->isEnabled());
+  p->OnExec = [](QDialog&) { return int(QDialog::Rejected); };
+  QTest::mouseClick(browse, Qt::LeftButton);
+  EXPECT_EQ(dlg.Edit()->text(), "A");  // cancelled: the text stays
 }
 
 TEST_F(FrameFixture, ToolGroupsWithoutAGroupListAskNothing) {

@@ -11,6 +11,7 @@
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/DummyTool.h"
 #include "views/Overlay.h"
+#include "views/ui/OverlayImageWidget.h"
 
 namespace zyl::uitest {
 
@@ -169,6 +170,43 @@ TEST_F(PreviewTest, CircleKindIgnoresAFourPointPolygon) {
   EXPECT_TRUE(HasPreview());
   frame.reset();  // the frame removes its preview when it goes
   EXPECT_FALSE(HasPreview());
+}
+
+}  // namespace zyl::uitest
+
+namespace zyl::uitest {
+
+// The frame's clipboard is the one of the view that shows the tool's image: that view's own
+// or plain texts only, and what the frame copies is tagged with that view.
+TEST_F(PreviewTest, TheClipboardIsTheToolsImageViews) {
+  TOverlayImageWidget mine, other;
+  list.OnGetOverlayImage = [&](TChecker&, int) -> TOverlayImage* { return &mine; };
+  frame->PageControl()->setCurrentWidget(sheet);
+  other.SetClipboardText("{(10;10)(30;10)(30;20)(10;20)}");
+  QCoreApplication::processEvents();
+  frame->ShowPasteRoiPreview();
+  EXPECT_FALSE(HasPreview());  // another view's polygon
+  QLineEdit x, y;
+  EXPECT_FALSE(frame->PastePointROI(&x, &y, false));
+  mine.SetClipboardText("{(10;10)(30;10)(30;20)(10;20)}");
+  QCoreApplication::processEvents();
+  frame->ShowPasteRoiPreview();
+  EXPECT_TRUE(HasPreview());
+  Clip("{(1;2)}");  // plain text from elsewhere is anyone's
+  ASSERT_TRUE(frame->PastePointROI(&x, &y, false));
+  EXPECT_EQ(x.text(), "1");
+
+  QLineEdit cx, cy, sx, sy;
+  SetEditSingle(&cx, 20);
+  SetEditSingle(&cy, 15);
+  SetEditSingle(&sx, 20);
+  SetEditSingle(&sy, 10);
+  frame->CopyBoxROI(&cx, &cy, &sx, &sy);
+  EXPECT_TRUE(mine.IsOwnClipboardText());
+  EXPECT_FALSE(other.IsOwnClipboardText());
+  EXPECT_EQ(mine.GetClipboardText(), "[(10;10)(30;10)(30;20)(10;20)]");
+  EXPECT_EQ(other.GetClipboardText(), "");
+  list.OnGetOverlayImage = nullptr;
 }
 
 }  // namespace zyl::uitest

@@ -56,6 +56,34 @@ TEST(ToolPickers, GuardCandidatesOfferLogicToolsAndGuardsUsedLater) {
   EXPECT_EQ(std::find(g.begin(), g.end(), "Num"), g.end());
 }
 
+namespace {
+// Two logic results besides the standard ones.
+class TTwoFlagsTool : public TCustomCheckerTool {
+ public:
+  using TCustomCheckerTool::TCustomCheckerTool;
+  std::string ClassName() const override { return "TTwoFlagsTool"; }
+  void DefineItems() override {
+    AddLogicResult("P", "First");
+    AddLogicResult("Q", "Second");
+  }
+  bool Execute(void*) override { return true; }
+};
+}  // namespace
+
+// Each logic result is one candidate: with an asking tool every one goes to the top in turn,
+// so the nearest tool's last result comes first; without one they follow in list order.
+TEST(ToolPickers, GuardCandidatesTakeLogicResultsOneByOne) {
+  TChecker list;
+  AddTool<TTwoFlagsTool>(list, "F");
+  AddTool<TTwoFlagsTool>(list, "G");
+  auto* ask = AddTool<TValueTool>(list, "Ask");
+  TTextList near, all;
+  ListGuardCandidates(list, near, ask);
+  EXPECT_EQ(near, (TTextList{"G.Second", "G.First", "F.Second", "F.First"}));
+  ListGuardCandidates(list, all, nullptr);
+  EXPECT_EQ(all, (TTextList{"F.First", "F.Second", "G.First", "G.Second", "Ask.Value"}));
+}
+
 TEST(ToolPickers, KindListsStartWithNone) {
   TChecker list;
   AddTool<TValueTool>(list, "A");

@@ -88,11 +88,14 @@ TEST_F(Calibrator3DTest, TheCalibrationGivesTheReferencePoseAndTheResults) {
   const XYf d = SubXYf(t->Images.Items[0]->P[2], t->Images.Items[0]->P[0]);
   EXPECT_NEAR(size.x, 100 / d.x, 1e-4);
   EXPECT_NEAR(size.y, 100 / d.y, 1e-4);
-  // On a point cloud its own axes are drawn into the scene, without the reference axes.
+  // On a point cloud its own axes are drawn into the scene; the scene always gets the
+  // incoming axes too, but the calibrator declares no items for them, so they stay hidden.
   UseCloud({{0, 0, 0}, {1, 1, 1}});
   ASSERT_TRUE(Run(*t));
   EXPECT_FALSE(scene.Named("Cal.ChildAxis3D.X").empty());
-  EXPECT_TRUE(scene.Named("Cal.ReferenceAxis3D.X").empty());
+  const auto incoming = scene.Named("Cal.ReferenceAxis3D.X");
+  ASSERT_EQ(incoming.size(), 1u);
+  EXPECT_FALSE(incoming[0]->visible);
 }
 
 TEST_F(Calibrator3DTest, OlderLayoutsAndReferenceIndicesThatNameNoPose) {
