@@ -327,6 +327,7 @@ TCreatePointCloud3DConfig::~TCreatePointCloud3DConfig() {
 
 void TCreatePointCloud3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   TPointCloud3DConfig::ToolToControls(tool);
+  ThresholdTypeClick();  // filling runs the threshold rule too: no blob choice the type rules out
   if (hooked_ && hooked_ != &tool) static_cast<T*>(hooked_)->OnDiagnostics = nullptr;
   hooked_ = &tool;
   static_cast<T&>(tool).OnDiagnostics = [this](const TCPCDiagnostics* d) { ShowDiagnostics(d); };

@@ -104,6 +104,18 @@ TEST_F(CreatePointCloud3DFrameTest, AutomaticThresholdRulesOutABlobChoice) {
   EXPECT_EQ(tool->BlobSelect->Constant, 2);
 }
 
+// A stored "Brightest" with "Auto (dark)" opens as "Darkest", and so is applied.
+TEST_F(CreatePointCloud3DFrameTest, OpeningRunsTheThresholdRule) {
+  tool->ThresholdType->Constant = 1;
+  tool->BlobSelect->Constant = 2;
+  OpenFrame(*tool);
+  EXPECT_TRUE(Find<QRadioButton>("rbDarkest")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("rbBrightest")->isChecked());
+  EXPECT_FALSE(Enabled("rbBrightest"));
+  Apply();
+  EXPECT_EQ(tool->BlobSelect->Constant, 1);
+}
+
 TEST_F(CreatePointCloud3DFrameTest, EachCheckBoxEnablesItsEdits) {
   struct Case {
     const char* box;
