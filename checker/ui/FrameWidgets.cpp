@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,6 +106,49 @@ void AlignFirstColumns(const std::vector<QWidget*>& groups) {
       grid->setColumnMinimumWidth(0, widest);
     else
       for (QWidget* w : firstColumn(g->layout())) w->setMinimumWidth(widest);
+  }
+}
+
+void AlignAcross(const std::vector<QGridLayout*>& grids) {
+  auto isBrowse = [](const QWidget* w) {
+    auto* b = qobject_cast<const QPushButton*>(w);
+    return b && (b->objectName().startsWith("bBrowse") || b->text() == "...");
+  };
+  int rowHeight = 0, comboWidth = 0;
+  for (QGridLayout* g : grids)
+    if (g)
+      for (int i = 0; i < g->count(); ++i)
+        if (QWidget* w = g->itemAt(i)->widget()) {
+          const bool combo = qobject_cast<QComboBox*>(w);
+          if (combo || qobject_cast<QLineEdit*>(w)) rowHeight = std::max(rowHeight, w->sizeHint().height());
+          if (combo) comboWidth = std::max(comboWidth, w->sizeHint().width());
+        }
+  for (QGridLayout* g : grids) {
+    if (!g) continue;
+    struct TCell {
+      QWidget* W;
+      int Row, Column;
+    };
+    std::vector<TCell> widen;
+    for (int i = 0; i < g->count(); ++i) {
+      QWidget* w = g->itemAt(i)->widget();
+      if (!w) continue;
+      int row, column, rowSpan, columnSpan;
+      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      // a row as high as a field (a hidden row still collapses)
+      if (rowSpan == 1 && w->sizeHint().height() < rowHeight) w->setMinimumHeight(rowHeight);
+      const int last = column + columnSpan - 1;
+      const bool browsed = g->itemAtPosition(row, 2) && g->itemAtPosition(row, 2)->widget() != w;
+      if (!isBrowse(w) && (last == 1 || last == 2) && !browsed) widen.push_back({w, row, column});
+    }
+    for (const TCell& c : widen) {
+      g->removeWidget(c.W);
+      g->addWidget(c.W, c.Row, c.Column, 1, 4 - c.Column, Qt::AlignLeft);
+      if (qobject_cast<QComboBox*>(c.W)) c.W->setMinimumWidth(comboWidth);
+    }
+    g->setColumnStretch(1, 0);
+    g->setColumnStretch(2, 0);
+    g->setColumnStretch(3, 1);
   }
 }
 

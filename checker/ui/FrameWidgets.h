@@ -8,6 +8,7 @@
 
 class QAction;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,12 @@ QWidget* Row(QWidget* parent, QWidget* first, QWidget* second);
 // Gives the first column of the groups' grid (or form) layouts the width of the widest one, so
 // that the edits of groups stacked on one page start at one x.
 void AlignFirstColumns(const std::vector<QWidget*>& groups);
+// Makes groups of one page read as one table: grids whose rows are a caption (column 0), a
+// field (1) and its "..." button (2).  Every row is as high as a field; whatever is no
+// field with its browse button (combo boxes, switches, longer texts) reaches into a last,
+// stretching column, so that every group's fields and browse buttons stand at the same places;
+// the combo boxes are of one width.  The first columns are aligned apart (AlignFirstColumns).
+void AlignAcross(const std::vector<QGridLayout*>& grids);
 
 // Lays a page's stack of groups (a vertical layout of widgets) out in that many columns side
 // by side, in their order, the columns about equally high; a page flowed before is flowed

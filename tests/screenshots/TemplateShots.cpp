@@ -155,6 +155,8 @@ ZYL_SCREENSHOT("TTemplateFinder3Config_Polygons", [] {
   return dlg;
 });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Tracelines", [] { return Finder3Dialog("tsTemplates", "tsTracelines"); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_PolygonMatch", [] { return Finder3Dialog("tsTemplates", "tsPolygonMatch"); });
+ZYL_SCREENSHOT("TTemplateFinder3Config_Constraints", [] { return Finder3Dialog("tsConstraints", nullptr); });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Resampling", [] {
   QWidget* dlg = Finder3Dialog("tsTemplates", "tsResampling");
   if (auto* f = dlg->findChild<TTemplateFinder3Config*>()) {

@@ -32,14 +32,6 @@ bool DoubleChild(const void* tree, const char* name, double* out, int n) {
   return true;
 }
 
-// Reports the error a routine left in the state as the tool's error, and clears it.
-void ReportAndClear(TCustomCheckerTool& tool, ArrState state) {
-  if (const char* err = kravik::_errStr(state)) {
-    tool.ReportError(err);
-    kravik::_clearErr(state);
-  }
-}
-
 }  // namespace
 
 void TExternalReference3D::DefineItems() {
@@ -164,8 +156,8 @@ bool TExternalReference3D::Solve() {
   M43d K{};
   const double rms = kravik::_dlt43(ArrState, p3, p2, K);
   if (kravik::_errStr(ArrState)) {
-    // No camera from these pairs: said so, and no fault left for the run.
-    ReportAndClear(*this, ArrState);
+    // No camera from these pairs: the transform's error is cleared, not reported.
+    kravik::_clearErr(ArrState);
     return false;
   }
   // The pair that deviates most, in the 2D points' own system.
@@ -184,10 +176,7 @@ bool TExternalReference3D::Solve() {
   bool ok = D && DoubleChild(D, "H", Hd.m, 9) && DoubleChild(D, "M", Md.m, 9) && DoubleChild(D, "T", T, 3) &&
             DoubleChild(D, "R", R, 3) && DoubleChild(D, "Tcam", Tc, 3);
   for (int i = 0; i < 5 && ok; ++i) ok = DoubleChild(D, internNames[i], &intern[i], 1);
-  if (!ok) {
-    ReportAndClear(*this, ArrState);
-    return false;
-  }
+  if (!ok) return false;  // an error of the decomposition is reported after the run
   CameraSystem = InvertMatrix33(M33dToM33f(Hd));
   for (int i = 0; i < 12; ++i) SetFloatValue(kMatrixNames[i], K.m[i]);
   for (int i = 0; i < 5; ++i) SetFloatValue(internNames[i], intern[i]);

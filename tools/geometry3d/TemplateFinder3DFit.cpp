@@ -296,14 +296,15 @@ bool TFit3D::Run(const TXPolygonList& polygons, const M33f& placement, M33f& F, 
         F = MulM33f(F, G);
         p.Advance();
       }
-      if (!p.W && f_.StopOnFitActive && static_cast<double>(NL) * f_.StopOnFit <= found * 100.0) {
-        p.V = p.L + 1;
-        p.X = f_.FinalFitActive;
-        ok = true;
-        if (!p.X) {
-          rec_.TraceLines = lines_;
-          rec_.MatchedPoints = points;
-        }
+    }
+    // enough edges: no further iterations (also after an abort for too few)
+    if (!p.W && f_.StopOnFitActive && static_cast<double>(NL) * f_.StopOnFit <= found * 100.0) {
+      p.V = p.L + 1;
+      p.X = f_.FinalFitActive;
+      ok = true;
+      if (!p.X) {
+        rec_.TraceLines = lines_;
+        rec_.MatchedPoints = points;
       }
     }
     p.End();

@@ -589,6 +589,12 @@ TEST_F(TemplateFinder3DTest, AnAbortByStopPercentLeadsIntoTheFinalPass) {
       EXPECT_NEAR(R("PolygonMatchPercent[1]"), 75, 2);
     }
   }
+  // "StopOnFit" 50 is reached by the same three quarters: the iterations end as enough, and
+  // the fit is accepted also after the abort.
+  tf->SetParam("StopOnFitActive", 1), tf->SetParam("StopOnFit", 50);
+  Commit();
+  ASSERT_TRUE(Run(img)) << S("StatusText");
+  EXPECT_EQ(R("PolygonMatchOK[1]"), 1);
 }
 
 // The sample dialog's first, middle and last line of the sample polygon: with two trace lines

@@ -97,6 +97,8 @@ void TMultiCameraConfig::AddDeviationFactor(QWidget* page) {
   using T = TMultiCameraTool;
   QGroupBox* factor = AddGroup("gbFactor", "Factor for calculating deviation", page);
   AddFloat(factor, "Weight percent deviation vs. 2D deviation", "eDevPercent", nullptr, 3, Var(&T::DevPercent));
+  // the limits above and the factor put their edits at one x
+  if (auto* limits = page->findChild<QGroupBox*>("gbConstraints")) AlignFirstColumns({limits, factor});
 }
 
 void TMultiCameraConfig::AddGate(QCheckBox* box, std::initializer_list<const char*> names) {

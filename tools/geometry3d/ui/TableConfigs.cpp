@@ -90,19 +90,21 @@ void TPointTable3DConfig::BuildPage(QWidget* page, int index) {
     gl->setContentsMargins(6, 2, 6, 2);
     const QString firstName = camera_ ? "e3D" : "eLoc", secondName = camera_ ? "e2D" : "eExt";
     gl->addWidget(Label(g, "lFirst" + n, camera_ ? "3D:" : "Local"), 0, 0);
+    // every coordinate edit a number wide, left in its column (the copy and paste buttons
+    // below the third make that column wider)
+    const auto place = [gl](QLineEdit* e, int row, int column) {
+      e->setFixedWidth(std::max(56, e->fontMetrics().horizontalAdvance("-00000.000") + 12));
+      gl->addWidget(e, row, column, Qt::AlignLeft);
+    };
     for (int k = 0; k < 3; ++k) {
       s.First[k] = Edit(g, firstName + (camera_ ? QString(kXYZ[k]) : QString(QChar(kXYZ[k]).toUpper())) + n);
-      s.First[k]->setMinimumWidth(56);
-      gl->addWidget(s.First[k], 0, 1 + k);
+      place(s.First[k], 0, 1 + k);
     }
     gl->addWidget(Label(g, "lSecond" + n, camera_ ? "2D:" : "External"), 1, 0);
     for (int k = 0; k < 3; ++k) {
       s.Second[k] = k < secondCount_ ? Edit(g, secondName + (camera_ ? QString(kXYZ[k]) : QString(QChar(kXYZ[k]).toUpper())) + n)
                                      : nullptr;
-      if (s.Second[k]) {
-        s.Second[k]->setMinimumWidth(56);
-        gl->addWidget(s.Second[k], 1, 1 + k);
-      }
+      if (s.Second[k]) place(s.Second[k], 1, 1 + k);
     }
     s.Active = Check(g, "cbActive" + n, "Active");
     gl->addWidget(s.Active, 0, 4);

@@ -66,49 +66,6 @@ const TEdgeComboLists kCombos{{std::begin(kPolarity), std::end(kPolarity)},
                                {std::begin(kEdgeSelect), std::end(kEdgeSelect)},
                                {std::begin(kEdgeMatchType), std::end(kEdgeMatchType)}};
 
-// The groups of a page read as one table across its columns: every row as high as the
-// highest, and whatever is not an edit with its browse button (combo boxes, switches, longer
-// text) reaching into the last, stretching column, so that every group's edits and browse
-// buttons stand at the same places; the combo boxes are of one width.  The groups' first
-// columns are aligned apart.
-void AlignAcross(const std::vector<QGridLayout*>& grids) {
-  int rowHeight = 0, comboWidth = 0;
-  for (QGridLayout* g : grids)
-    for (int i = 0; i < g->count(); ++i)
-      if (QWidget* w = g->itemAt(i)->widget()) {
-        rowHeight = std::max(rowHeight, w->sizeHint().height());
-        if (qobject_cast<QComboBox*>(w)) comboWidth = std::max(comboWidth, w->sizeHint().width());
-      }
-  for (QGridLayout* g : grids) {
-    struct TCell {
-      QWidget* W;
-      int Row, Column;
-    };
-    std::vector<TCell> widen;
-    std::vector<char> used(static_cast<size_t>(g->rowCount()), 0);
-    for (int i = 0; i < g->count(); ++i) {
-      QWidget* w = g->itemAt(i)->widget();
-      if (!w) continue;
-      int row, column, rowSpan, columnSpan;
-      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-      used[static_cast<size_t>(row)] = 1;
-      const int last = column + columnSpan - 1;
-      const bool browsed = g->itemAtPosition(row, 2) && g->itemAtPosition(row, 2)->widget() != w;
-      if (!w->objectName().startsWith("bBrowse") && (last == 1 || last == 2) && !browsed) widen.push_back({w, row, column});
-    }
-    for (const TCell& c : widen) {
-      g->removeWidget(c.W);
-      g->addWidget(c.W, c.Row, c.Column, 1, 4 - c.Column, Qt::AlignLeft);
-      if (qobject_cast<QComboBox*>(c.W)) c.W->setMinimumWidth(comboWidth);
-    }
-    g->setColumnStretch(1, 0);
-    g->setColumnStretch(2, 0);
-    g->setColumnStretch(3, 1);
-    for (int r = 0; r < g->rowCount(); ++r)
-      if (used[static_cast<size_t>(r)]) g->setRowMinimumHeight(r, rowHeight);
-  }
-}
-
 std::vector<TKeyBinding> Bindings() {
   const char* inc = "Include in match description (visualisation)";
   const char* acc = "Result acceptance (constraints)";
@@ -381,11 +338,11 @@ void TTemplateFinder3DConfig::BuildPages() {
     sameRow = pairsNext;
   }
   ConnectBoundSwitches();
-  // the fields of a page's groups start at one x; the Advanced groups stand at the page's top
-  for (const char* page : {"Advanced", "Tracelines"}) {
+  // the Advanced groups' fields start at one x, and the groups stand at the page's top
+  {
     std::vector<QWidget*> boxes;
     for (const auto& [key, grid] : groups)
-      if (key.rfind(std::string(page) + "/", 0) == 0 && grid) boxes.push_back(grid->parentWidget());
+      if (key.rfind("Advanced/", 0) == 0 && grid) boxes.push_back(grid->parentWidget());
     frameui::AlignFirstColumns(boxes);
   }
   if (QVBoxLayout* advanced = layouts["Advanced"]) advanced->addStretch();
@@ -417,8 +374,9 @@ void TTemplateFinder3DConfig::BuildPages() {
     }
   }
   BuildVisualisationPage(top.Visualisation);
-  AlignAcross({groups["Tracelines/Tracelines"], groups["Tracelines/Edge detection"],
-               groups["Tracelines/Trace line samples dialog"]});
+  // the groups of these pages read as tables: Tracelines' two columns as one
+  AlignPageGroups(*layouts["Tracelines"], true);
+  for (const char* page : {"Setup", "Polygon match", "Constraints"}) AlignPageGroups(*layouts[page], false);
 
   connect(bAcquireResampled, &QPushButton::clicked, this, [this] { AcquireResampledClick(); });
   connect(bBrowseTemplateFile, &QPushButton::clicked, this, [this] { BrowseTemplateFileClick(); });

@@ -234,12 +234,13 @@ TCreatePointCloud3DConfig::TCreatePointCloud3DConfig(QWidget* parent)
   AddBool(cons, "cbActiveMinCameras", "Minimum number of active cameras", Var(&T::ActiveMinCameras), 3, 1);
   AddInt(cons, "", "eMinCameras", nullptr, Var(&T::MinCameras), 3, 0);
   G(cons)->setColumnMinimumWidth(0, 300);
-  AddFloat(AddGroup("gbDevPercent", "Factor for calculating deviation", tsAdvanced),
-           "Weight percent deviation vs. 2D deviation", "eDevPercent", "bBrowseDevPercent", 3, Var(&T::DevPercent));
+  QGroupBox* dev = AddGroup("gbDevPercent", "Factor for calculating deviation", tsAdvanced);
+  AddFloat(dev, "Weight percent deviation vs. 2D deviation", "eDevPercent", "bBrowseDevPercent", 3, Var(&T::DevPercent));
   QGroupBox* outl = AddGroup("gbOutliers", "Outlier filter", tsAdvanced);
   AddBool(outl, "cbActiveOutliers", "Filter outliers", Var(&T::ActiveOutliers), 0);
   AddFloat(outl, "Distance", "eOutlierDistance", "bBrowseOutlierDistance", 3, Var(&T::OutlierDistance), 1);
   AddInt(outl, "Min neighbour count", "eMinNeighbourCount", "bBrowseMinNeighbourCount", Var(&T::MinNeighbourCount), 2);
+  frameui::AlignFirstColumns({cons, dev, outl});  // the limits' edits and buttons at one x
   AddBool(AddGroup("gbOutputString", "Output string", tsAdvanced), "cbCreateTuple", "Create Python output tuple",
           Var(&T::CreateTuple), 0);
 
@@ -326,6 +327,7 @@ TCreatePointCloud3DConfig::~TCreatePointCloud3DConfig() {
 
 void TCreatePointCloud3DConfig::ToolToControls(TCustomCheckerTool& tool) {
   TPointCloud3DConfig::ToolToControls(tool);
+  ThresholdTypeClick();  // filling runs the threshold rule too: no blob choice the type rules out
   if (hooked_ && hooked_ != &tool) static_cast<T*>(hooked_)->OnDiagnostics = nullptr;
   hooked_ = &tool;
   static_cast<T&>(tool).OnDiagnostics = [this](const TCPCDiagnostics* d) { ShowDiagnostics(d); };

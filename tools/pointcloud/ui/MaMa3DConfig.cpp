@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -340,7 +341,7 @@ void TMaMa3DConfig::PastePoint(bool search) {
 }
 
 void TMaMa3DConfig::CopyPoint(bool search) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(XYZfArrToStr({EditPoint(search)}, 0, 5)));
+  QGuiApplication::clipboard()->setText(QString::fromStdString(XYZfArrToStr({EditPoint(search)}, lkParen, 5)));
 }
 
 void TMaMa3DConfig::ClipboardChanged() {
@@ -363,7 +364,7 @@ void TMaMa3DConfig::LoadClick() {
   const QString name = ZylPrompt().OpenFileName("", QString::fromStdString(t->ImportFileName->Constant), kFilter, this);
   if (name.isEmpty()) return;
   std::vector<XYZf> pts, nrm;
-  if (name.section('.', -1).toUpper() != "TXT" || !pc3d::ReadPlanePairFile(name.toStdString(), pts, nrm) || pts.empty()) {
+  if (QFileInfo(name).suffix().toUpper() != "TXT" || !pc3d::ReadPlanePairFile(name.toStdString(), pts, nrm) || pts.empty()) {
     ZylPrompt().MessageDlg("Nonexistent or invalid file", TMsgDlgType::mtError, mbOK, this);
     return;
   }
@@ -380,9 +381,9 @@ void TMaMa3DConfig::SaveClick(bool raw) {
   if (!t) return;
   QString name = ZylPrompt().SaveFileName("", QString::fromStdString(t->ImportFileName->Constant), kFilter, this);
   if (name.isEmpty()) return;
-  if (!name.contains('.')) name += ".txt";
+  if (QFileInfo(name).suffix().isEmpty()) name += ".txt";  // the default extension, also in a folder with a "."
   t->ImportFileName->Constant = name.toStdString();
-  if (name.section('.', -1).toUpper() != "TXT") return;
+  if (QFileInfo(name).suffix().toUpper() != "TXT") return;
   std::string why;
   const bool written = raw ? pc3d::WritePlanePairFile(name.toStdString(), rawPoints_, rawNormals_, &why)
                            : pc3d::WritePlanePairFile(name.toStdString(), used_ ? template_.Points : std::vector<XYZf>{},

@@ -339,6 +339,9 @@ void TTemplateFinder3Config::BuildPages() {
       if (name != "Templates") pl2->addStretch();
     }
     column.Side->addStretch();
+    // the groups of these pages read as tables: Tracelines' two columns as one
+    AlignPageGroups(*pageLayouts["Tracelines"], true);
+    for (const char* page : {"Setup", "Polygon match", "Constraints"}) AlignPageGroups(*pageLayouts[page], false);
   }
   BuildVisualisationPage(top.Visualisation);
 

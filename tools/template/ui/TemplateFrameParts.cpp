@@ -412,6 +412,31 @@ void SplitIntoColumns(QVBoxLayout& page) {
   page.addLayout(row);
 }
 
+void AlignPageGroups(QVBoxLayout& page, bool acrossColumns) {
+  std::vector<std::vector<QWidget*>> columns(1);
+  auto take = [&columns](QLayoutItem* it) {
+    if (QWidget* w = it->widget(); w && qobject_cast<QGridLayout*>(w->layout())) columns.back().push_back(w);
+  };
+  for (int i = 0; i < page.count(); ++i) {
+    QLayoutItem* it = page.itemAt(i);
+    if (auto* row = qobject_cast<QHBoxLayout*>(it->layout())) {
+      for (int c = 0; c < row->count(); ++c) {
+        if (!acrossColumns && !columns.back().empty()) columns.emplace_back();
+        if (QLayout* column = row->itemAt(c)->layout())
+          for (int k = 0; k < column->count(); ++k) take(column->itemAt(k));
+      }
+    } else {
+      take(it);
+    }
+  }
+  for (const std::vector<QWidget*>& boxes : columns) {
+    frameui::AlignFirstColumns(boxes);
+    std::vector<QGridLayout*> grids;
+    for (QWidget* b : boxes) grids.push_back(static_cast<QGridLayout*>(b->layout()));
+    frameui::AlignAcross(grids);
+  }
+}
+
 void KeyToControl(const TKeyBinding& b, TDynVar& v, QWidget* w, QAbstractButton* browse) {
   switch (b.Kind) {
     case 'c': DynBoolToCheckBox(qobject_cast<QAbstractButton*>(w), static_cast<TDynBool&>(v)); break;

@@ -216,6 +216,9 @@ std::string NumberText(float value);
 // A long page's groups in two columns, the first holding about half the height, so that it
 // fits a dialog on the screen instead of scrolling.
 void SplitIntoColumns(QVBoxLayout& page);
+// The grid groups of a page, split or not, read as one table column by column, or across the
+// whole page (frameui::AlignAcross); their first columns start at one x.
+void AlignPageGroups(QVBoxLayout& page, bool acrossColumns);
 // A grey picture padded to a square: the pixels centred (d div 2 before), the padding in
 // their mean grey (rounded half away from zero, or half to even); the mask 255 over the
 // pixels and 0 over the padding.

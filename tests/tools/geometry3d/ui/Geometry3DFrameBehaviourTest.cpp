@@ -310,6 +310,30 @@ TEST_F(Geometry3DFrameBehaviourTest, PlaneFitEnablingRules) {
   EXPECT_TRUE(Enabled("eRMSFactor"));
 }
 
+// The point tables' coordinate edits are equally wide and stand in columns: the third is not
+// stretched by the copy and paste buttons under it.
+TEST_F(Geometry3DFrameBehaviourTest, PointTableEditsAreEquallyWide) {
+  for (const char* cls : {"TExternalReference3D", "TExternalCoordinates3D"}) {
+    SCOPED_TRACE(cls);
+    AddAndOpen(cls, cls);
+    frame->resize(1000, 760);
+    const bool camera = std::string(cls) == "TExternalReference3D";
+    const char* names[2][3] = {{"e3Dx1", "e3Dy1", "e3Dz1"}, {"eLocX1", "eLocY1", "eLocZ1"}};
+    const char* below[2][3] = {{"e2Dx1", "e2Dy1", nullptr}, {"eExtX1", "eExtY1", "eExtZ1"}};
+    const auto& row = names[camera ? 0 : 1];
+    ShowPage(row[0]);
+    QApplication::processEvents();
+    const int width = Find<QWidget>(row[0])->width();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(Find<QWidget>(row[k])->width(), width) << row[k];
+      if (const char* b = below[camera ? 0 : 1][k]) {
+        EXPECT_EQ(Find<QWidget>(b)->width(), width) << b;
+        EXPECT_EQ(Find<QWidget>(b)->x(), Find<QWidget>(row[k])->x()) << b;
+      }
+    }
+  }
+}
+
 // The camera table: pairs typed in, the activity buttons, the import action, the marked
 // pair, copy and paste, and the camera computed when applied.
 TEST_F(Geometry3DFrameBehaviourTest, CameraTable) {

@@ -8,6 +8,7 @@
 
 #include "Geometry3DFrameFixture.h"
 #include "checker/DynVar.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/ui/MultiCameraConfigs.h"
@@ -137,6 +138,16 @@ TEST_F(MultiCameraFramesTest, LocateMatchingModesExcludeEachOtherAndLimitsOpenWi
   EXPECT_FLOAT_EQ(t->DevPercent->Value(), 70);
   EXPECT_TRUE(Enabled("eMaxDeviation"));
   EXPECT_FALSE(Enabled("cbAutoMatch"));
+}
+
+// The camera limits and the deviation factor below them put their edits at one x.
+TEST_F(MultiCameraFramesTest, LimitsAndDeviationFactorEditsStandAtOneX) {
+  for (const char* cls : {"TLocate3D", "TObjectPosition3D"}) {
+    SCOPED_TRACE(cls);
+    AddAndOpen(cls, cls);
+    frame->resize(1240, 800);
+    test::ExpectGroupColumnsAlign(frame.get(), {"eMaxDeviation", "eIgnoreRatio", "eMinCameras", "eDevPercent"});
+  }
 }
 
 TEST_F(MultiCameraFramesTest, CombineTextsAndCriteriaRoundTrip) {

@@ -28,6 +28,7 @@
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tests/tools/template/TemplateTestScene.h"
 #include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
@@ -157,6 +158,22 @@ TEST_F(TemplateFinder3DFrameTest, TracelinesColumnsAlignAcross) {
   for (const char* e : {"eSmoothBase", "ePolygonNumber"}) EXPECT_EQ(inGroup(e), inGroup("eTraceStart")) << e;
   for (const char* b : {"bBrowseSmoothBase", "bBrowseDifferentiation", "bBrowsePolygonNumber"})
     EXPECT_EQ(inGroup(b), inGroup("bBrowseTraceStart")) << b;
+}
+
+// The groups stacked in a column of the Polygon match, Constraints and Setup pages put their
+// fields and browse buttons at the same places, with no gap between the two.
+TEST_F(TemplateFinder3DFrameTest, PagesOfGroupsReadAsTables) {
+  Open();
+  const std::vector<std::vector<const char*>> columns = {
+      {"eEdgeMatchCount", "eKeepPercent", "eFinalFitDist", "eStopPercent", "eStopOnFit"},
+      {"eMinPercent", "eMaxDDist", "eMaxDAngleZ", "eMaxDZ"},
+      {"eMaxCount", "eMinDist", "eMinIntens", "eMaxIntens"},
+      {"eMinSTD", "eMaxSTD", "eMinCenterX", "eMaxCenterZ"},
+      {"ePolygonWeight", "eMatchThreshold", "eRawPercent", "eMinStdRatio"}};
+  for (const auto& fields : columns) {
+    SCOPED_TRACE(fields[0]);
+    test::ExpectGroupColumnsAlign(frame.get(), fields);
+  }
 }
 
 TEST_F(TemplateFinder3DFrameTest, SettingsRoundTripThroughTheControls) {

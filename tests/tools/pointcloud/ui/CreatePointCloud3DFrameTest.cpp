@@ -10,6 +10,7 @@
 #include "checker/DynVar.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tools/pointcloud/CreatePointCloud3D.h"
 #include "tools/pointcloud/ui/CreatePointCloud3DConfig.h"
 #include "PointCloudFrameFixture.h"
@@ -103,6 +104,18 @@ TEST_F(CreatePointCloud3DFrameTest, AutomaticThresholdRulesOutABlobChoice) {
   EXPECT_EQ(tool->BlobSelect->Constant, 2);
 }
 
+// A stored "Brightest" with "Auto (dark)" opens as "Darkest", and so is applied.
+TEST_F(CreatePointCloud3DFrameTest, OpeningRunsTheThresholdRule) {
+  tool->ThresholdType->Constant = 1;
+  tool->BlobSelect->Constant = 2;
+  OpenFrame(*tool);
+  EXPECT_TRUE(Find<QRadioButton>("rbDarkest")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("rbBrightest")->isChecked());
+  EXPECT_FALSE(Enabled("rbBrightest"));
+  Apply();
+  EXPECT_EQ(tool->BlobSelect->Constant, 1);
+}
+
 TEST_F(CreatePointCloud3DFrameTest, EachCheckBoxEnablesItsEdits) {
   struct Case {
     const char* box;
@@ -141,6 +154,14 @@ TEST_F(CreatePointCloud3DFrameTest, EachCheckBoxEnablesItsEdits) {
   Click("cbActiveHeightBlob");
   EXPECT_FALSE(Enabled("eHeightMinBlobSize"));
   EXPECT_FALSE(Enabled("eHeightBlobCircularity"));
+}
+
+// The Advanced page's limits, deviation factor and outlier filter put their edits and browse
+// buttons at one x.
+TEST_F(CreatePointCloud3DFrameTest, AdvancedLimitsStandAtOneX) {
+  frame->resize(990, 780);
+  test::ExpectGroupColumnsAlign(frame.get(), {"eMaxDeviation", "eIgnoreRatio", "eMinCameras", "eDevPercent",
+                                              "eOutlierDistance", "eMinNeighbourCount"});
 }
 
 TEST_F(CreatePointCloud3DFrameTest, StretchDefaultsWaitForApply) {

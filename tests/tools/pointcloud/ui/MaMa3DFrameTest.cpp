@@ -130,6 +130,9 @@ TEST_F(MaMa3DFrameTest, PicksFilesAndPaste) {
   EXPECT_FALSE(Enabled("bPasteSearch"));
   Click("bCopyRef");
   EXPECT_TRUE(IsBracketList(QGuiApplication::clipboard()->text().toStdString()));
+  // one point in round brackets
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), XYZfArrToStr({EditPoint("Ref")}, 2, 5));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("(("));
   EXPECT_TRUE(Enabled("bPasteSearch"));
   QGuiApplication::clipboard()->setText("((8;0;4.6188))");
   Click("bPasteSearch");
@@ -143,6 +146,13 @@ TEST_F(MaMa3DFrameTest, PicksFilesAndPaste) {
   Click("bSave");
   ASSERT_TRUE(std::filesystem::exists(dir / "used.txt"));
   EXPECT_EQ(tool->ImportFileName->Constant, dir / "used.txt");
+  // A name without an extension in a folder with a "." gets the default one too.
+  const std::string dotted = dir / "v1.2";
+  std::filesystem::create_directory(dotted);
+  prompt->FileNames.push_back(QString::fromStdString(dotted + "/raw"));
+  Click("bSaveRaw");
+  EXPECT_TRUE(std::filesystem::exists(dotted + "/raw.txt"));
+  EXPECT_EQ(tool->ImportFileName->Constant, dotted + "/raw.txt");
   const size_t used = Editor()->Used()->Points.size();
   TypePoint("Ref", {30, 30, 30});
   prompt->FileNames.push_back(QString::fromStdString(dir / "used.txt"));

@@ -33,6 +33,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikCv.h"
 #include "platform/kravik/KravikTypes.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tests/tools/template/ui/TemplateFinder3FrameFixture.h"
 #include "tests/tools/template/ui/TemplatePictures.h"
 #include "tools/template/TemplateFinder3.h"
@@ -98,6 +99,22 @@ TEST_F(TemplateFinder3ConfigTest, AdvancedPageWithoutScrollingAndAlignedFields) 
   for (QWidget* p = Find<QWidget>("eRematchPercent"); p && p != frame.get(); p = p->parentWidget())
     EXPECT_FALSE(qobject_cast<QScrollArea*>(p)) << p->objectName().toStdString();
   test::ExpectFieldsStartAtOneX(frame.get(), {"eRematchPercent", "eMinAngle", "eAngleStep"});
+}
+
+// The Tracelines page reads as one table across its two columns, and the groups stacked in a
+// column of the Setup page put their fields and browse buttons at the same places.
+TEST_F(TemplateFinder3ConfigTest, PagesOfGroupsReadAsTables) {
+  Open(QSize(940, 860));  // as the dialog opens it (the bare frame squeezes its pages)
+  test::ExpectGroupColumnsAlign(frame.get(), {"eTraceLines", "eStepLength", "eTraceStart", "eSmoothBase", "ePThreshold",
+                                              "eEdgeThreshold", "eSelection", "ePolygonNumber", "ePPMinMatch"});
+  auto middle = [&](const char* name) {
+    QWidget* w = Find<QWidget>(name);
+    return w->mapTo(frame.get(), QPoint(0, w->height() / 2)).y();
+  };
+  EXPECT_EQ(middle("cbUseTraceLineCount"), middle("rbMiddle"));
+  EXPECT_EQ(middle("eTraceLines"), middle("rbEdges"));
+  test::ExpectGroupColumnsAlign(frame.get(), {"eCenterX", "eDY", "ePolygonWeight"});
+  test::ExpectGroupColumnsAlign(frame.get(), {"eMatchThreshold", "eRawPercent", "eMinStdRatio", "eLimitAdditional"});
 }
 
 TEST_F(TemplateFinder3ConfigTest, KeysRoundTripThroughTheControls) {
