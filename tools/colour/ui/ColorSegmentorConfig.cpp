@@ -100,9 +100,7 @@ void TColorSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   SetEditSingle(eCenterY, t.Center.y);
   SetEditSingle(edX, t.Size.x);
   SetEditSingle(edY, t.Size.y);
-  filters_ = std::make_unique<THSIFilterList>(&t);
-  filters_->Assign(t.Filters());
-  HSIFilterView->SetFilters(filters_.get());
+  HSIFilterView->SetFilters(&t.Filters());
   QRadioButton* bases[] = {rbH, rbS, rbI, rbFixed};
   bases[std::clamp(t.DestSource, 0, 3)]->setChecked(true);
   eFixed->setText(QString::number(t.Fixed));
@@ -111,12 +109,6 @@ void TColorSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   OverlayColorSelector->SetItems(&t.OverlayItems());
   t.OnPasteRoi = [this] { bPasteROI->click(); };
   EnableControls();
-}
-
-void TColorSegmentorConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  for (QLineEdit* e : {eCenterX, eCenterY, edX, edY}) GetEditSingle(e);
-  TextToInt(eFixed->text());
 }
 
 void TColorSegmentorConfig::ControlsToTool() {
@@ -131,7 +123,11 @@ void TColorSegmentorConfig::ControlsToTool() {
   t->Fixed = TextToInt(eFixed->text());
   t->Destination = ToStd(eDestination->text());
   t->Visible = OverlayColorSelector->GetShowGraphics();
-  if (filters_) t->Filters().Assign(*filters_);
+}
+
+THSIFilterList* TColorSegmentorConfig::EditedFilters() const {
+  TColorSegmentor* t = Segmentor();
+  return t ? &t->Filters() : nullptr;
 }
 
 void TColorSegmentorConfig::EnableControls() {

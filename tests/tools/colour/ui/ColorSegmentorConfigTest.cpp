@@ -101,9 +101,9 @@ TEST_F(ColorSegmentorConfigTest, NewEditApplyOkAndCancel) {
   ClickDialog("bClose");
   EXPECT_FALSE(Dlg()->isVisible());
   EXPECT_EQ(lv->topLevelItem(1)->text(4), "9");
-  // the frame edits a copy: the tool has its one filter until the frame applies
-  EXPECT_EQ(seg->Filters().Count(), 1);
-  Apply();
+  // the frame edits the tool's filters in place: the tool has them at once, and closing the
+  // frame without applying (Cancel) keeps them
+  frame.reset();
   ASSERT_EQ(seg->Filters().Count(), 2);
   EXPECT_EQ(seg->Filters().GetFilter(1)->Mask, 9);
   EXPECT_EQ(seg->Filters().GetFilter(1)->GetChannel(1).GetText(), "[30..44]");
@@ -152,9 +152,8 @@ TEST_F(ColorSegmentorConfigTest, OrderDeleteCopyAndPaste) {
   ClickTool(view, "tbDel");
   EXPECT_EQ(lv->topLevelItemCount(), 0);
   EXPECT_EQ(view->Selected(), nullptr);
-  // closing the frame without applying leaves the tool's filter
-  frame.reset();
-  EXPECT_EQ(seg->Filters().Count(), 1);
+  // the deletions reached the tool at once
+  EXPECT_EQ(seg->Filters().Count(), 0);
 }
 
 TEST_F(ColorSegmentorConfigTest, RegionAndGeneratedImage) {
@@ -173,8 +172,14 @@ TEST_F(ColorSegmentorConfigTest, RegionAndGeneratedImage) {
   EXPECT_EQ(seg->DestSource, 3);
   EXPECT_EQ(seg->Fixed, 300);
   EXPECT_EQ(seg->Destination, "Out");
+  // settings are taken in order: a "Fixed" that is no integer raises, the region before it
+  // is taken, the destination after it is not
+  Type("eCenterX", "41");
   Type("eFixed", "x");
-  EXPECT_THROW(frame->ValidateControls(), std::exception);
+  Type("eDestination", "Later");
+  EXPECT_THROW(Apply(), std::exception);
+  EXPECT_EQ(seg->Center.x, 41);
+  EXPECT_EQ(seg->Destination, "Out");
   // a region command while the frame is open pastes there
   QApplication::clipboard()->setText("((10;20),(10;40),(30;40),(30;20))");
   std::string answer;
