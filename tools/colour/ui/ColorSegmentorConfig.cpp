@@ -15,6 +15,7 @@
 #include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/ui/ColourFramePages.h"
 #include "tools/colour/ui/HSIFilterViewFrame.h"
 
 namespace zyl {
@@ -79,8 +80,10 @@ TColorSegmentorConfig::TColorSegmentorConfig(QWidget* parent) : TCustomCheckerTo
   SetRoiSheet(tsSetup);
   RegionKind = 0;
   connect(cbROI, &QCheckBox::clicked, this, [this] { EnableControls(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteBoxROI(eCenterX, eCenterY, edX, edY, true); });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyBoxROI(eCenterX, eCenterY, edX, edY); });
+  connect(bPasteROI, &QPushButton::clicked, this,
+          [this] { ShowErrorsOf(this, [this] { PasteBoxROI(eCenterX, eCenterY, edX, edY, true); }); });
+  connect(bCopyROI, &QPushButton::clicked, this,
+          [this] { ShowErrorsOf(this, [this] { CopyBoxROI(eCenterX, eCenterY, edX, edY); }); });
   HSIFilterView->OnChange = [this](THSIFilterView*) { Changed(); };
 }
 

@@ -321,5 +321,10 @@ TEST_F(ClassifierConfigTest, TheWeightInputStartsWithTheWeightAsItIs) {
   EXPECT_EQ(Edited().Setup.GetParameter(1)->ParamWeight, 2.5e-20);
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ClassifierConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl

@@ -219,5 +219,10 @@ TEST_F(ColorAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteA
   EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ColorAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl

@@ -188,5 +188,16 @@ TEST_F(ColorSegmentorConfigTest, RegionAndGeneratedImage) {
   EXPECT_EQ(Text("edY"), "20");
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ColorSegmentorConfigTest, NoButtonLetsAConversionErrorOut) {
+  Click("cbROI");
+  Type("edX", "wide");
+  QApplication::clipboard()->setText("before");
+  test::ClickOn(Find<QPushButton>("bCopyROI"));
+  EXPECT_FALSE(p->LastMessage().isEmpty());
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl
