@@ -17,6 +17,7 @@
 #include "tools/colour/ui/ColorSegmentorConfig.h"
 #include "tools/colour/ui/HSIFilterDialog.h"
 #include "tools/colour/ui/HSIFilterViewFrame.h"
+#include "tools/data/DataToolsRegistration.h"
 
 namespace zyl {
 namespace {
@@ -107,6 +108,30 @@ TEST_F(ColorSegmentorConfigTest, NewEditApplyOkAndCancel) {
   ASSERT_EQ(seg->Filters().Count(), 2);
   EXPECT_EQ(seg->Filters().GetFilter(1)->Mask, 9);
   EXPECT_EQ(seg->Filters().GetFilter(1)->GetChannel(1).GetText(), "[30..44]");
+}
+
+// Storing stops at an edit that is no result name and no integer: the edits before it keep their
+// new values, and that edit's link is gone.
+TEST_F(ColorSegmentorConfigTest, ABadBoundClearsItsLinkAndStopsTheStore) {
+  ASSERT_TRUE(RegisterDataTools());
+  ASSERT_TRUE(list.AddTool(1, "TExternalScalar", "X"));
+  TVectorItem* x = list.FindResultItem("X.Value");
+  ASSERT_TRUE(x);
+  THSIFilter* f = seg->Filters().GetFilter(0);
+  f->GetChannel(2).MaxLink = x;
+  f->GetChannel(2).Max = 30;
+  view->SetFilters(&seg->Filters());
+  ClickRow(lv, 0);
+  ClickTool(view, "tbEdit");
+  EXPECT_EQ(Find<QLineEdit>("eMaxI", Dlg())->text(), "X.Value");
+  test::TypeInto(Find<QLineEdit>("eMask", Dlg()), "5");
+  test::TypeInto(Find<QLineEdit>("eMaxI", Dlg()), "many");
+  ClickDialog("bApply");
+  EXPECT_FALSE(p->Messages().isEmpty());
+  EXPECT_TRUE(Dlg()->isVisible());
+  EXPECT_EQ(f->Mask, 5);
+  EXPECT_EQ(f->GetChannel(2).MaxLink, nullptr);
+  EXPECT_EQ(f->GetChannel(2).Max, 30);
 }
 
 TEST_F(ColorSegmentorConfigTest, OrderDeleteCopyAndPaste) {
