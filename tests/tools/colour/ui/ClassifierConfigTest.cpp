@@ -323,7 +323,7 @@ TEST_F(ClassifierConfigTest, TheWeightInputStartsWithTheWeightAsItIs) {
 
 // Handlers show a conversion error instead of letting it out.
 TEST_F(ClassifierConfigTest, NoButtonLetsAConversionErrorOut) {
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(ColorAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteA
 
 // Handlers show a conversion error instead of letting it out.
 TEST_F(ColorAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

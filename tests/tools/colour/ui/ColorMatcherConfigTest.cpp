@@ -192,7 +192,7 @@ TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {
 
 // Handlers show a conversion error instead of letting it out.
 TEST_F(ColorMatcherConfigTest, NoButtonLetsAConversionErrorOut) {
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

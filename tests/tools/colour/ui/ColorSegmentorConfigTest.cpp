@@ -221,7 +221,7 @@ TEST_F(ColorSegmentorConfigTest, NoButtonLetsAConversionErrorOut) {
   test::ClickOn(Find<QPushButton>("bCopyROI"));
   EXPECT_FALSE(p->LastMessage().isEmpty());
   EXPECT_EQ(QApplication::clipboard()->text(), "before");
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

@@ -120,9 +120,11 @@ inline void ExpectMatcherFrameShowsItsTexts(QWidget* frame, QTreeWidget* classes
 }
 
 // Every edit of the frame holds a text that is no number, and every enabled button of every page
-// is clicked (push and tool buttons first, then check boxes and radio buttons): no handler lets
-// an exception out (it would end the program). Answers the names of the buttons that did.
-inline QStringList ButtonsThatThrowOnEditsThatAreNoNumber(QWidget* frame) {
+// is clicked (push and tool buttons first, then check boxes and radio buttons), then every
+// enabled action is triggered, each input box answered with a text that is no number: no
+// handler lets an exception out (it would end the program). Answers the names of the buttons
+// and actions that did.
+inline QStringList ButtonsThatThrowOnEditsThatAreNoNumber(QWidget* frame, TScriptedPrompt* prompt = nullptr) {
   QStringList threw;
   for (bool checkable : {false, true}) {
     for (QLineEdit* e : frame->findChildren<QLineEdit*>())
@@ -140,6 +142,20 @@ inline QStringList ButtonsThatThrowOnEditsThatAreNoNumber(QWidget* frame) {
       }
     }
   }
+  if (!prompt) return threw;
+  for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+    if (!e->isReadOnly()) e->setText("x");
+  for (QAction* a : frame->findChildren<QAction*>()) {
+    if (a->objectName().isEmpty() || !a->isEnabled()) continue;
+    prompt->Inputs.assign(8, std::optional<QString>(QString("x")));
+    try {
+      a->trigger();
+      QApplication::processEvents();
+    } catch (const std::exception&) {
+      threw << a->objectName();
+    }
+  }
+  prompt->Inputs.clear();
   return threw;
 }
 

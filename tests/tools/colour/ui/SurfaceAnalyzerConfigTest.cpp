@@ -377,7 +377,7 @@ TEST_F(SurfaceAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPast
 
 // Handlers show a conversion error instead of letting it out.
 TEST_F(SurfaceAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(TextureMatcherConfigTest, TeachFromAPickDeleteAndSelection) {
 
 // Handlers show a conversion error instead of letting it out.
 TEST_F(TextureMatcherConfigTest, NoButtonLetsAConversionErrorOut) {
-  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get()), QStringList{});
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace
