@@ -281,12 +281,20 @@ bool TSurfaceAnalyzer::ExecuteCmd(TZylCmd& cmd, std::string& answer) {
                    : ReplyRoiBox(cmd, c.x, c.y, z.x, z.y, answer))
       return true;
   }
-  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES") && cmd.HasKey("TEXTURE")) {
-    if (TTexture* t = textures_.Find(cmd.GetValue("TEXTURE"))) {
-      answer = QuotedNameTuple(t->ReferenceNames());
-      return true;
+  // the colour's reference names before the texture's; a class that does not exist is not ours
+  if (cmd.IsCommand("GET") && cmd.ValueEquals("OBJECT", "REFERENCENAMES") &&
+      (cmd.HasKey("COLOR") || cmd.HasKey("TEXTURE"))) {
+    const bool colour = cmd.HasKey("COLOR");
+    std::vector<std::string> names;
+    bool found = false;
+    if (colour) {
+      if (TCMColor* c = colors_.Find(cmd.GetValue("COLOR"))) names = c->ReferenceNames(), found = true;
+    } else if (TTexture* t = textures_.Find(cmd.GetValue("TEXTURE"))) {
+      names = t->ReferenceNames(), found = true;
     }
-    return TRegionGridTool::ExecuteCmd(cmd, answer);
+    if (!found) return TRegionGridTool::ExecuteCmd(cmd, answer);
+    answer = QuotedNameTuple(names);
+    return true;
   }
   if (cmd.IsCommand("SET") && cmd.ValueEquals("OBJECT", "REFERENCE") && cmd.HasKey("VALUE")) {
     if (cmd.HasKey("COLOR") && TeachSwitchedReference(*this, cmd, "COLOR", PasteAngle, false, true, colors_, kCommandPickColor)) {

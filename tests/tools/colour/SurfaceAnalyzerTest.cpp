@@ -263,6 +263,12 @@ TEST_F(SurfaceColourTest, Commands) {
   EXPECT_TRUE(Teach("TEXTURE=Grey;VALUE=" + Box(0, 0, 10, 10)));
   EXPECT_TRUE(RunCmd(*sa, "GET;OBJECT=REFERENCENAMES;TEXTURE=Grey", &a));
   EXPECT_EQ(a, "(\"000\",)");
+  // the colour rule comes first: with both keys the colour's names, or none for a colour that
+  // does not exist
+  ASSERT_TRUE(Teach("TEXTURE=Grey;NAME=t1;VALUE=" + Box(0, 0, 10, 10)));
+  EXPECT_TRUE(RunCmd(*sa, "GET;OBJECT=REFERENCENAMES;COLOR=Red;TEXTURE=Grey", &a));
+  EXPECT_EQ(a, "(\"000\",\"003\",\"002\",\"004\",)");
+  EXPECT_FALSE(RunCmd(*sa, "GET;OBJECT=REFERENCENAMES;COLOR=None;TEXTURE=Grey", &a));
   // DELETEALL with any key is not the tool's; without keys the whole model goes
   EXPECT_FALSE(RunCmd(*sa, "DELETEALL;COLOR=Red"));
   EXPECT_FALSE(RunCmd(*sa, "DELETEALL;CONFIRM=YES"));

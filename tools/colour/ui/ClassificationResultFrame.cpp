@@ -17,12 +17,13 @@ namespace {
 
 constexpr int kDistanceRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
+constexpr int kReferenceRole = Qt::UserRole + 2;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 TRowIcon StateIcon(int state) { return state == 1 ? TRowIcon::Good : state == 2 ? TRowIcon::Bad : TRowIcon::None; }
 
-// "Measured" first; then by distance; equal distances by name when the states are equal, else
-// the one in state 1 first.
+// "Measured" first; then by distance; equal distances by reference name when the states are
+// equal, else the one in state 1 first.
 class TResultItem : public QTreeWidgetItem {
  public:
   using QTreeWidgetItem::QTreeWidgetItem;
@@ -34,7 +35,7 @@ class TResultItem : public QTreeWidgetItem {
     if (a != b) return a < b;
     const int sa = data(0, kStateRole).toInt(), sb = other.data(0, kStateRole).toInt();
     if (sa != sb) return sa == 1;
-    return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    return data(0, kReferenceRole).toString().compare(other.data(0, kReferenceRole).toString(), Qt::CaseInsensitive) < 0;
   }
 };
 
@@ -138,6 +139,7 @@ void TClassificationResultView::Update() {
       item->setIcon(0, RowIcon(StateIcon(ref->State)));
       item->setData(0, kDistanceRole, ref->Distance);
       item->setData(0, kStateRole, ref->State);
+      item->setData(0, kReferenceRole, Q(ref->Name));
       item->setText(1, QString::asprintf("%.1f", ref->Distance));
       item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
       const TAttributeArr& values = converted ? ref->ConvertedValues : ref->Values;

@@ -117,7 +117,6 @@ void TClassificationView::AddReference() {
   Reclassify();
   Lists->RefreshClasses();
   Lists->RefreshReferences(name);
-  Update();
   Changed();
 }
 

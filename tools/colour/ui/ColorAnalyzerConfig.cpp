@@ -359,14 +359,6 @@ void TColorAnalyzerConfig::EnableControls() {
 
 // ---- actions ----
 
-double TColorAnalyzerConfig::EditNumber(QLineEdit* e, double fallback) const {
-  try {
-    return TextToFloat(e->text());
-  } catch (const std::exception&) {
-    return fallback;
-  }
-}
-
 XYf TColorAnalyzerConfig::CellSize(XYf at) const {
   TColorAnalyzer* t = Analyzer();
   return t ? TCellEdits{edX, edY, eGridRows, eGridCols, eGridSizeX, eGridSizeY, cbUseCount}.Local(*t, at) : XYf{10, 10};
@@ -434,7 +426,7 @@ void TColorAnalyzerConfig::BuildSeparation() {
   FillSeparationList(
       lvSeparation, *colors_, [](const TCMColor& c) { return c.Enabled; },
       [&m](const TCMColorReference& a, const TCMColorReference& b) { return ColorDistance(a.Features, b.Features, m); },
-      EditNumber(eMidSepThresh, t ? t->MidSepThresh : 0), EditNumber(eCloseSepThresh, t ? t->CloseSepThresh : 0));
+      t ? t->MidSepThresh : 0, t ? t->CloseSepThresh : 0);
   Panel->Lists->RefreshIcons();
   UpdateActions();
 }

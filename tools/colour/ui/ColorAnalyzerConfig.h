@@ -78,7 +78,6 @@ class TColorAnalyzerConfig : public TCustomCheckerToolConfig {
   void ShowPickPreview();
   // The size of one cell in the tool's coordinates at a point, from the grid edits.
   XYf CellSize(XYf at) const;
-  double EditNumber(QLineEdit* e, double fallback) const;
   void ComputeFeatures();
 
   coloranalyzer::TCMColorList unbound_;

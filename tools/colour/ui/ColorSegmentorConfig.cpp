@@ -15,6 +15,7 @@
 #include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "tools/colour/ColorSegmentor.h"
+#include "tools/colour/ui/ColourFramePages.h"
 #include "tools/colour/ui/HSIFilterViewFrame.h"
 
 namespace zyl {
@@ -79,8 +80,10 @@ TColorSegmentorConfig::TColorSegmentorConfig(QWidget* parent) : TCustomCheckerTo
   SetRoiSheet(tsSetup);
   RegionKind = 0;
   connect(cbROI, &QCheckBox::clicked, this, [this] { EnableControls(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteBoxROI(eCenterX, eCenterY, edX, edY, true); });
-  connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyBoxROI(eCenterX, eCenterY, edX, edY); });
+  connect(bPasteROI, &QPushButton::clicked, this,
+          [this] { ShowErrorsOf(this, [this] { PasteBoxROI(eCenterX, eCenterY, edX, edY, true); }); });
+  connect(bCopyROI, &QPushButton::clicked, this,
+          [this] { ShowErrorsOf(this, [this] { CopyBoxROI(eCenterX, eCenterY, edX, edY); }); });
   HSIFilterView->OnChange = [this](THSIFilterView*) { Changed(); };
 }
 
@@ -100,9 +103,7 @@ void TColorSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   SetEditSingle(eCenterY, t.Center.y);
   SetEditSingle(edX, t.Size.x);
   SetEditSingle(edY, t.Size.y);
-  filters_ = std::make_unique<THSIFilterList>(&t);
-  filters_->Assign(t.Filters());
-  HSIFilterView->SetFilters(filters_.get());
+  HSIFilterView->SetFilters(&t.Filters());
   QRadioButton* bases[] = {rbH, rbS, rbI, rbFixed};
   bases[std::clamp(t.DestSource, 0, 3)]->setChecked(true);
   eFixed->setText(QString::number(t.Fixed));
@@ -111,12 +112,6 @@ void TColorSegmentorConfig::ToolToControls(TCustomCheckerTool& tool) {
   OverlayColorSelector->SetItems(&t.OverlayItems());
   t.OnPasteRoi = [this] { bPasteROI->click(); };
   EnableControls();
-}
-
-void TColorSegmentorConfig::ValidateControls() {
-  TCustomCheckerToolConfig::ValidateControls();
-  for (QLineEdit* e : {eCenterX, eCenterY, edX, edY}) GetEditSingle(e);
-  TextToInt(eFixed->text());
 }
 
 void TColorSegmentorConfig::ControlsToTool() {
@@ -131,7 +126,11 @@ void TColorSegmentorConfig::ControlsToTool() {
   t->Fixed = TextToInt(eFixed->text());
   t->Destination = ToStd(eDestination->text());
   t->Visible = OverlayColorSelector->GetShowGraphics();
-  if (filters_) t->Filters().Assign(*filters_);
+}
+
+THSIFilterList* TColorSegmentorConfig::EditedFilters() const {
+  TColorSegmentor* t = Segmentor();
+  return t ? &t->Filters() : nullptr;
 }
 
 void TColorSegmentorConfig::EnableControls() {

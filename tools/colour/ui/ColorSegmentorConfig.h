@@ -1,8 +1,6 @@
 // The colour segmentor's configuration frame: the region, the generated image and the list of
-// HSI filters.  The filter list is edited as a copy that reaches the tool on every apply.
+// HSI filters.  The filter list frame edits the tool's own list in place.
 #pragma once
-
-#include <memory>
 
 #include "checker/ui/CustomCheckerToolConfig.h"
 
@@ -26,7 +24,6 @@ class TColorSegmentorConfig : public TCustomCheckerToolConfig {
   ~TColorSegmentorConfig() override;
 
   void ToolToControls(TCustomCheckerTool& tool) override;
-  void ValidateControls() override;
   void ControlsToTool() override;
   void EnableControls();
 
@@ -38,11 +35,10 @@ class TColorSegmentorConfig : public TCustomCheckerToolConfig {
   QRadioButton *rbH, *rbS, *rbI, *rbFixed;
   THSIFilterView* HSIFilterView;
   TOverlayColorSelector* OverlayColorSelector;
-  THSIFilterList* EditedFilters() const { return filters_.get(); }
+  THSIFilterList* EditedFilters() const;
 
  private:
   TColorSegmentor* Segmentor() const;
-  std::unique_ptr<THSIFilterList> filters_;
 };
 
 }  // namespace zyl

@@ -17,6 +17,7 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "foundation/ui/Prompt.h"
 #include "tools/colour/ui/MatcherPages.h"
 #include "tools/colour/ui/PatchListModel.h"
 
@@ -31,6 +32,14 @@ const char* const kStdUseNames[kColorFeatureCount] = {"cbH", "cbS", "cbI", "cbHS
 const char* const kStdWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "eHStdW", "eSStdW", "eIStdW"};
 const char* const kCaptions[kColorFeatureCount] = {"H", "S", "I", "H Std", "S Std", "I Std"};
 }  // namespace
+
+void ShowErrorsOf(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()), parent);
+  }
+}
 
 TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title, const QString& type0,
                                           const QString& type1, bool stdNames) {

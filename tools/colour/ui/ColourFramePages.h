@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ class QRadioButton;
 namespace zyl {
 
 class TCustomCheckerToolConfig;
+
+// Runs a control's handler; an exception it raises (an edit that is no number) is shown as an
+// error instead of leaving the handler.
+void ShowErrorsOf(QWidget* parent, const std::function<void()>& handler);
 
 struct TColorMeasureGroup {
   QGroupBox* Group = nullptr;

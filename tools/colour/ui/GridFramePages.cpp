@@ -67,17 +67,21 @@ void ConnectRegionCopyPaste(TCustomCheckerToolConfig* frame, QPushButton* paste,
                             QLineEdit* angle) {
   QObject::connect(paste, &QPushButton::clicked, frame, [=] {
     if (wholeImage->isChecked()) return;
-    if (pasteAngle->isChecked())
-      frame->PasteRotatedBoxROI(cx, cy, sx, sy, angle, 0, true);
-    else
-      frame->PasteBoxROI(cx, cy, sx, sy, true);
+    ShowErrorsOf(frame, [=] {
+      if (pasteAngle->isChecked())
+        frame->PasteRotatedBoxROI(cx, cy, sx, sy, angle, 0, true);
+      else
+        frame->PasteBoxROI(cx, cy, sx, sy, true);
+    });
   });
   QObject::connect(copy, &QPushButton::clicked, frame, [=] {
     if (wholeImage->isChecked()) return;
-    if (pasteAngle->isChecked())
-      frame->CopyRotatedBoxROI(cx, cy, sx, sy, angle, 0);
-    else
-      frame->CopyBoxROI(cx, cy, sx, sy);
+    ShowErrorsOf(frame, [=] {
+      if (pasteAngle->isChecked())
+        frame->CopyRotatedBoxROI(cx, cy, sx, sy, angle, 0);
+      else
+        frame->CopyBoxROI(cx, cy, sx, sy);
+    });
   });
 }
 

@@ -26,16 +26,16 @@ using namespace frameui;
 
 namespace {
 
-// A value edit into a link (a result name of the list) or a constant byte.
+// A value edit into a link (a result name of the list) or a constant byte; an edit that is
+// neither loses its link and raises the conversion error.
 void EditToValue(TChecker* list, QLineEdit* e, TVectorItem*& link, uint8_t& constant) {
   const std::string text = e->text().trimmed().toStdString();
   if (TVectorItem* item = list && !text.empty() ? list->FindResultItem(text) : nullptr) {
     link = item;
     return;
   }
-  const int v = TextToInt(e->text());
   link = nullptr;
-  constant = static_cast<uint8_t>(v & 0xFF);
+  constant = static_cast<uint8_t>(TextToInt(e->text()) & 0xFF);
 }
 
 }  // namespace

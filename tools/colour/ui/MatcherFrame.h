@@ -237,10 +237,12 @@ void TMatcherFrame<ToolT, List>::BuildReferencesPage(const QString& family, bool
   });
   QObject::connect(cbShowBestRef, &QCheckBox::clicked, this, [this] { Update(); });
   SetRoiSheet(page);
-  QObject::connect(Region.bPasteROI, &QPushButton::clicked, this,
-                   [this] { PasteBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY, true); });
-  QObject::connect(Region.bCopyROI, &QPushButton::clicked, this,
-                   [this] { CopyBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY); });
+  QObject::connect(Region.bPasteROI, &QPushButton::clicked, this, [this] {
+    ShowErrorsOf(this, [this] { PasteBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY, true); });
+  });
+  QObject::connect(Region.bCopyROI, &QPushButton::clicked, this, [this] {
+    ShowErrorsOf(this, [this] { CopyBoxROI(Region.eCenterX, Region.eCenterY, Region.edX, Region.edY); });
+  });
   SubscribeClipboardChange(this, [this](const void*) { UpdateActions(); }, &classes_);
 }
 

@@ -415,13 +415,7 @@ TSurfaceAnalyzer& TSurfaceAnalyzerConfig::GetTool() const {
 }
 
 std::function<void()> TSurfaceAnalyzerConfig::Guarded(std::function<void()> handler) {
-  return [this, handler = std::move(handler)] {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      ShowError(QString::fromStdString(e.what()), this);
-    }
-  };
+  return [this, handler = std::move(handler)] { ShowErrorsOf(this, handler); };
 }
 
 void TSurfaceAnalyzerConfig::MarkEdited() {

@@ -189,6 +189,32 @@ TEST_F(ClassifierConfigTest, ShowAllAndShowBest) {
   EXPECT_EQ(Text("SBarPanel1"), "B.000");
 }
 
+// Equal distances are ordered by the reference's name, not by "class.reference".
+TEST_F(ClassifierConfigTest, EqualDistancesSortByReferenceName) {
+  for (auto [cls, name, b] : {std::tuple{"A", "zz", 3.0}, std::tuple{"B", "aa", 2.0}}) {
+    TClassReference* r = c->Model().FindClass(cls)->NewReference(name);
+    r->Values = {1, b};
+    r->Convert();
+  }
+  c->Execute(nullptr);
+  frame->Update();
+  QTreeWidget* features = Find<QTreeWidget>("lv", frame->tsFeatures);
+  ASSERT_EQ(features->topLevelItemCount(), 5);
+  EXPECT_EQ(features->topLevelItem(1)->text(1), features->topLevelItem(3)->text(1));
+  EXPECT_EQ(Column(features), (QStringList{"Measured", "A.000", "B.aa", "A.zz", "B.000"}));
+}
+
+// With "Show best" on, a reference taught to another class than the best stays selected.
+TEST_F(ClassifierConfigTest, AddReferenceSelectsItUnderShowBest) {
+  ClickTool(frame.get(), "tbShowBestRef");
+  ASSERT_EQ(Current(classes), "A");
+  ClickRow(classes, 1);
+  x->SetValue(100), y->SetValue(100);
+  ClickTool(frame.get(), "tbAddRef");
+  EXPECT_EQ(Current(classes), "B");
+  EXPECT_EQ(Current(refs), "001");
+}
+
 TEST_F(ClassifierConfigTest, ParameterSetupEdits) {
   ShowPage("tsClassification");
   QTreeWidget* lv = Find<QTreeWidget>("lv", frame->tsClassification);
@@ -293,6 +319,11 @@ TEST_F(ClassifierConfigTest, TheWeightInputStartsWithTheWeightAsItIs) {
   // confirmed unchanged: every selected parameter takes the first one's weight, not 0
   EXPECT_EQ(Edited().Setup.GetParameter(0)->ParamWeight, 2.5e-20);
   EXPECT_EQ(Edited().Setup.GetParameter(1)->ParamWeight, 2.5e-20);
+}
+
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ClassifierConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

@@ -121,20 +121,27 @@ TEST_F(ColorAnalyzerConfigTest, SeparationPageAndWarnings) {
   coloranalyzer::TCMColor* red = frame->EditedColors().Find("Red");
   coloranalyzer::TCMColorReference* odd = red->NewReference("odd");
   odd->SetPixels(Image(Canvas(8, 8, test::Rgb(60, 40, 180))));  // a purple nearer blue than red
+  // the tool's thresholds decide: typed ones count from the apply on
+  Type("eMidSepThresh", "-100");
+  Type("eCloseSepThresh", "-100");
+  Apply();
+  EXPECT_FALSE(red->HasWarning());
   Type("eMidSepThresh", "50");
   Type("eCloseSepThresh", "50");
   frame->BuildSeparation();
   EXPECT_NE(sep->topLevelItem(1)->text(1), "--");
+  EXPECT_FALSE(red->HasWarning());
+  Apply();
   EXPECT_TRUE(red->HasWarning());
   // thresholds 0: a warning needs both separations below 0 dB, as here (purple is nearer blue)
   Type("eMidSepThresh", "0");
   Type("eCloseSepThresh", "0");
-  frame->BuildSeparation();
+  Apply();
   EXPECT_LT(sep->topLevelItem(1)->text(4).toDouble(), 0);
   EXPECT_LT(sep->topLevelItem(1)->text(5).toDouble(), 0);
   EXPECT_TRUE(red->HasWarning());
   Type("eCloseSepThresh", "-100");
-  frame->BuildSeparation();
+  Apply();
   EXPECT_FALSE(red->HasWarning());
   // a disabled colour is left out
   ShowPage("tsSetup");
@@ -217,6 +224,11 @@ TEST_F(ColorAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPasteA
   ASSERT_TRUE(preview);
   EXPECT_GT(preview->vertices.size(), 3u);
   EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
+}
+
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ColorAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

@@ -190,5 +190,10 @@ TEST_F(ColorMatcherConfigTest, NamesDeletionAndApply) {
   EXPECT_EQ(p->Records.size(), asked);
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ColorMatcherConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl

@@ -17,6 +17,7 @@
 #include "tools/colour/ui/ColorSegmentorConfig.h"
 #include "tools/colour/ui/HSIFilterDialog.h"
 #include "tools/colour/ui/HSIFilterViewFrame.h"
+#include "tools/data/DataToolsRegistration.h"
 
 namespace zyl {
 namespace {
@@ -101,12 +102,36 @@ TEST_F(ColorSegmentorConfigTest, NewEditApplyOkAndCancel) {
   ClickDialog("bClose");
   EXPECT_FALSE(Dlg()->isVisible());
   EXPECT_EQ(lv->topLevelItem(1)->text(4), "9");
-  // the frame edits a copy: the tool has its one filter until the frame applies
-  EXPECT_EQ(seg->Filters().Count(), 1);
-  Apply();
+  // the frame edits the tool's filters in place: the tool has them at once, and closing the
+  // frame without applying (Cancel) keeps them
+  frame.reset();
   ASSERT_EQ(seg->Filters().Count(), 2);
   EXPECT_EQ(seg->Filters().GetFilter(1)->Mask, 9);
   EXPECT_EQ(seg->Filters().GetFilter(1)->GetChannel(1).GetText(), "[30..44]");
+}
+
+// Storing stops at an edit that is no result name and no integer: the edits before it keep their
+// new values, and that edit's link is gone.
+TEST_F(ColorSegmentorConfigTest, ABadBoundClearsItsLinkAndStopsTheStore) {
+  ASSERT_TRUE(RegisterDataTools());
+  ASSERT_TRUE(list.AddTool(1, "TExternalScalar", "X"));
+  TVectorItem* x = list.FindResultItem("X.Value");
+  ASSERT_TRUE(x);
+  THSIFilter* f = seg->Filters().GetFilter(0);
+  f->GetChannel(2).MaxLink = x;
+  f->GetChannel(2).Max = 30;
+  view->SetFilters(&seg->Filters());
+  ClickRow(lv, 0);
+  ClickTool(view, "tbEdit");
+  EXPECT_EQ(Find<QLineEdit>("eMaxI", Dlg())->text(), "X.Value");
+  test::TypeInto(Find<QLineEdit>("eMask", Dlg()), "5");
+  test::TypeInto(Find<QLineEdit>("eMaxI", Dlg()), "many");
+  ClickDialog("bApply");
+  EXPECT_FALSE(p->Messages().isEmpty());
+  EXPECT_TRUE(Dlg()->isVisible());
+  EXPECT_EQ(f->Mask, 5);
+  EXPECT_EQ(f->GetChannel(2).MaxLink, nullptr);
+  EXPECT_EQ(f->GetChannel(2).Max, 30);
 }
 
 TEST_F(ColorSegmentorConfigTest, OrderDeleteCopyAndPaste) {
@@ -152,9 +177,8 @@ TEST_F(ColorSegmentorConfigTest, OrderDeleteCopyAndPaste) {
   ClickTool(view, "tbDel");
   EXPECT_EQ(lv->topLevelItemCount(), 0);
   EXPECT_EQ(view->Selected(), nullptr);
-  // closing the frame without applying leaves the tool's filter
-  frame.reset();
-  EXPECT_EQ(seg->Filters().Count(), 1);
+  // the deletions reached the tool at once
+  EXPECT_EQ(seg->Filters().Count(), 0);
 }
 
 TEST_F(ColorSegmentorConfigTest, RegionAndGeneratedImage) {
@@ -173,14 +197,31 @@ TEST_F(ColorSegmentorConfigTest, RegionAndGeneratedImage) {
   EXPECT_EQ(seg->DestSource, 3);
   EXPECT_EQ(seg->Fixed, 300);
   EXPECT_EQ(seg->Destination, "Out");
+  // settings are taken in order: a "Fixed" that is no integer raises, the region before it
+  // is taken, the destination after it is not
+  Type("eCenterX", "41");
   Type("eFixed", "x");
-  EXPECT_THROW(frame->ValidateControls(), std::exception);
+  Type("eDestination", "Later");
+  EXPECT_THROW(Apply(), std::exception);
+  EXPECT_EQ(seg->Center.x, 41);
+  EXPECT_EQ(seg->Destination, "Out");
   // a region command while the frame is open pastes there
   QApplication::clipboard()->setText("((10;20),(10;40),(30;40),(30;20))");
   std::string answer;
   ASSERT_TRUE(test::RunCmd(*seg, "SET;OBJECT=ROI;VALUE=1,2,3,4"));
   EXPECT_EQ(Text("eCenterX"), "20");
   EXPECT_EQ(Text("edY"), "20");
+}
+
+// Handlers show a conversion error instead of letting it out.
+TEST_F(ColorSegmentorConfigTest, NoButtonLetsAConversionErrorOut) {
+  Click("cbROI");
+  Type("edX", "wide");
+  QApplication::clipboard()->setText("before");
+  test::ClickOn(Find<QPushButton>("bCopyROI"));
+  EXPECT_FALSE(p->LastMessage().isEmpty());
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
 
 }  // namespace

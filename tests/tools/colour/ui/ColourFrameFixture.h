@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -116,6 +117,46 @@ inline void ExpectMatcherFrameShowsItsTexts(QWidget* frame, QTreeWidget* classes
     EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000")) << name;
     EXPECT_LE(e->width(), 160) << name;
   }
+}
+
+// Every edit of the frame holds a text that is no number, and every enabled button of every page
+// is clicked (push and tool buttons first, then check boxes and radio buttons), then every
+// enabled action is triggered, each input box answered with a text that is no number: no
+// handler lets an exception out (it would end the program). Answers the names of the buttons
+// and actions that did.
+inline QStringList ButtonsThatThrowOnEditsThatAreNoNumber(QWidget* frame, TScriptedPrompt* prompt = nullptr) {
+  QStringList threw;
+  for (bool checkable : {false, true}) {
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+      if (!e->isReadOnly()) e->setText("x");
+    for (QAbstractButton* b : frame->findChildren<QAbstractButton*>()) {
+      if (b->objectName().isEmpty() || b->objectName().startsWith("qt_") || b->isCheckable() != checkable) continue;
+      ShowPagesOf(b);
+      QApplication::processEvents();
+      if (!b->isEnabled() || !b->isVisible()) continue;
+      try {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+      } catch (const std::exception&) {
+        threw << b->objectName();
+      }
+    }
+  }
+  if (!prompt) return threw;
+  for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+    if (!e->isReadOnly()) e->setText("x");
+  for (QAction* a : frame->findChildren<QAction*>()) {
+    if (a->objectName().isEmpty() || !a->isEnabled()) continue;
+    prompt->Inputs.assign(8, std::optional<QString>(QString("x")));
+    try {
+      a->trigger();
+      QApplication::processEvents();
+    } catch (const std::exception&) {
+      threw << a->objectName();
+    }
+  }
+  prompt->Inputs.clear();
+  return threw;
 }
 
 inline QString Current(QTreeWidget* tree) { return tree && tree->currentItem() ? tree->currentItem()->text(0) : QString(); }

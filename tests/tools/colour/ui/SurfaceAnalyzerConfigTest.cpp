@@ -375,5 +375,10 @@ TEST_F(SurfaceAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPast
   EXPECT_TRUE(test::MissesTheCornersOfItsBox(*preview));
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(SurfaceAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl

@@ -204,5 +204,10 @@ TEST_F(TextureMatcherConfigTest, TeachFromAPickDeleteAndSelection) {
   EXPECT_EQ(tm->Textures().Names(), std::vector<std::string>{"Weave"});
 }
 
+// Handlers show a conversion error instead of letting it out.
+TEST_F(TextureMatcherConfigTest, NoButtonLetsAConversionErrorOut) {
+  EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
+}
+
 }  // namespace
 }  // namespace zyl
