@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -230,6 +231,140 @@ size_t countLineInliers(const double* xs, const double* ys, size_t count, const 
   return n;
 }
 
+// Tries' lines from their two points without hypot, for passing over tries that cannot win:
+// their distances are within screenSlack of lineThrough's.  A try whose points are too close
+// for the screen is marked, and left to lineThrough.
+struct ScreenLine {
+  double a = 0, b = 0, c = 0;
+};
+
+struct ScreenLines {
+  static constexpr size_t kChunk = 256;
+  double dx[kChunk], dy[kChunk], px[kChunk], py[kChunk];
+  double a[kChunk], b[kChunk], c[kChunk];
+  bool ok[kChunk];
+  ScreenLine at(size_t k) const { return ScreenLine{a[k], b[k], c[k]}; }
+};
+
+void screenLinesPlain(ScreenLines& s, size_t from, size_t m) {
+  for (size_t k = from; k < m; ++k) {
+    const double len2 = s.dx[k] * s.dx[k] + s.dy[k] * s.dy[k], r = 1.0 / std::sqrt(len2);
+    s.ok[k] = len2 >= 1e-18;
+    s.a[k] = -s.dy[k] * r;
+    s.b[k] = s.dx[k] * r;
+    s.c[k] = -(s.a[k] * s.px[k] + s.b[k] * s.py[k]);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) size_t screenLinesAvx2(ScreenLines& s, size_t m) {
+  const __m256d one = _mm256_set1_pd(1.0), sign = _mm256_set1_pd(-0.0);
+  size_t k = 0;
+  for (; k + 4 <= m; k += 4) {
+    const __m256d dx = _mm256_loadu_pd(s.dx + k), dy = _mm256_loadu_pd(s.dy + k);
+    const __m256d len2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d r = _mm256_div_pd(one, _mm256_sqrt_pd(len2));
+    const __m256d a = _mm256_mul_pd(_mm256_xor_pd(dy, sign), r), b = _mm256_mul_pd(dx, r);
+    const __m256d ab = _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(s.px + k)), _mm256_mul_pd(b, _mm256_loadu_pd(s.py + k)));
+    _mm256_storeu_pd(s.a + k, a);
+    _mm256_storeu_pd(s.b + k, b);
+    _mm256_storeu_pd(s.c + k, _mm256_xor_pd(ab, sign));
+    const int ok = _mm256_movemask_pd(_mm256_cmp_pd(len2, _mm256_set1_pd(1e-18), _CMP_GE_OQ));
+    for (int j = 0; j < 4; ++j) s.ok[k + static_cast<size_t>(j)] = (ok >> j) & 1;
+  }
+  return k;
+}
+#endif
+
+// Fills the lines of the first m tries from their dx, dy, px and py.
+void screenLines(ScreenLines& s, size_t m) {
+  size_t k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) k = screenLinesAvx2(s, m);
+#endif
+  screenLinesPlain(s, k, m);
+}
+
+// A bound on |screen distance − lineThrough's distance| for points whose |x| + |y| is at most
+// `extent`: each side is a few roundings of terms no larger than extent, far below 256 of them.
+double screenSlack(double extent) { return 256 * std::numeric_limits<double>::epsilon() * (extent + 1); }
+
+// What the screen knows of a try against the best so far: it may win only while its inliers can
+// still reach bestCount, and, once they cannot pass it, while the sum of the points surely in
+// stays at most sqCut.  Points within `slack` of the tolerance count as in but add nothing to
+// the sum.  sqCut is the best's sum with room for the screen's slack on every point: a point
+// surely in adds at least d² − 2·slack·d ≥ d² − 2·slack·tol to the exact sum.
+struct ScreenBound {
+  size_t bestCount;
+  double sqCut, tol, slack;
+  ScreenBound(size_t count, size_t bestCount, double bestSq, double tol, double slack)
+      : bestCount(bestCount),
+        sqCut(bestSq * (1 + 1e-9) + 2 * slack * tol * static_cast<double>(count)),
+        tol(tol),
+        slack(slack) {}
+  bool lost(size_t nHi, size_t rest, double sqLo) const {
+    if (nHi + rest < bestCount) return true;
+    return nHi + rest <= bestCount && sqLo > sqCut;
+  }
+};
+
+bool screenMayWinPlain(const double* xs, const double* ys, size_t count, const ScreenLine& l, const ScreenBound& b) {
+  const double hi = b.tol + b.slack, lo = b.tol - b.slack;
+  size_t n = 0;
+  double sq = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
+    if (d <= hi) ++n;
+    if (d <= lo) sq += d * d;
+    if ((i & 7) == 7 && b.lost(n, count - i - 1, sq)) return false;
+  }
+  return !b.lost(n, 0, sq);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) bool screenMayWinAvx2(const double* xs, const double* ys, size_t count,
+                                                      const ScreenLine& l, const ScreenBound& b) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d a = _mm256_set1_pd(l.a), bb = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c);
+  const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc = _mm256_setzero_pd();
+  size_t n = 0, i = 0;
+  auto step = [&](size_t at) __attribute__((target("avx2"))) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + at)), _mm256_mul_pd(bb, _mm256_loadu_pd(ys + at))), c);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    n += static_cast<size_t>(kBits[_mm256_movemask_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ))]);
+    acc = _mm256_add_pd(acc, _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+  };
+  auto sum = [&]() __attribute__((target("avx2"))) {
+    const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(acc), _mm256_extractf128_pd(acc, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  };
+  for (; i + 8 <= count; i += 8) {
+    step(i), step(i + 4);
+    const size_t rest = count - i - 8;
+    if (n + rest < b.bestCount) return false;
+    if (n + rest <= b.bestCount && sum() > b.sqCut) return false;
+  }
+  double sq = sum();
+  for (; i < count; ++i) {
+    const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
+    if (d <= b.tol + b.slack) ++n;
+    if (d <= b.tol - b.slack) sq += d * d;
+  }
+  return !b.lost(n, 0, sq);
+}
+#endif
+
+// False only when lineThrough's line of the same points surely cannot beat the best.
+bool screenMayWin(const double* xs, const double* ys, size_t count, const ScreenLine& l, const ScreenBound& b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) return screenMayWinAvx2(xs, ys, count, l, b);
+#endif
+  return screenMayWinPlain(xs, ys, count, l, b);
+}
+
 struct Circle {
   double x = 0, y = 0, r = 0;
   double dist(const P& p) const { return std::fabs(std::hypot(p.x - x, p.y - y) - r); }
@@ -451,33 +586,75 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   Line best;
   size_t bestCount = 0;
   double bestSq = 0;
-  // A try is counted with the points' coordinates apart first: one with fewer inliers than
-  // the best, or as many and a surely larger sum, is passed over; the others are counted as
-  // inliersOf counts them.
+  // A try is screened first (below, or, for non-finite points, counted with the points'
+  // coordinates apart): one with fewer inliers than the best, or as many and a surely larger
+  // sum, is passed over; the others are counted as inliersOf counts them.
   const bool screen = pts.size() <= 1000000;
   std::vector<double> xs, ys;
   if (screen)
     for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
+  double extent = 0;
+  for (const P& p : pts) extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y));
+  const bool quick = screen && std::isfinite(extent);
   auto consider = [&](const Line& l) {
     double sq;
     size_t in;
-    if (screen) {
+    if (screen && !quick) {
       in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq);
-      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return;
+      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return false;
     }
     if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
         (in > bestCount || (in == bestCount && sq < bestSq))) {
       best = l, bestCount = in, bestSq = sq;
+      return true;
     }
+    return false;
+  };
+  // The screen takes a try's line without hypot and the points in an order that lets a loser
+  // stop early: the best's outliers first, then its inliers from both ends in.
+  const double slack = screenSlack(extent);
+  std::vector<double> sx(xs), sy(ys);
+  std::vector<int> bestIn;
+  auto reorder = [&]() {
+    size_t k = 0;
+    bestIn.clear();
+    for (size_t i = 0; i < pts.size(); ++i)
+      if (best.dist(pts[i]) <= tolerance) bestIn.push_back(static_cast<int>(i));
+      else sx[k] = pts[i].x, sy[k] = pts[i].y, ++k;
+    for (size_t lo = 0, hi = bestIn.size(); lo < hi;) {
+      const P& p = pts[static_cast<size_t>(bestIn[(k & 1) ? --hi : lo++])];
+      sx[k] = p.x, sy[k] = p.y, ++k;
+    }
+  };
+  // Tries go in chunks, their screen lines computed together.
+  ScreenLines chunk;
+  int ci[ScreenLines::kChunk], cj[ScreenLines::kChunk];
+  size_t m = 0;
+  auto flush = [&]() {
+    if (quick) screenLines(chunk, m);
+    for (size_t k = 0; k < m; ++k) {
+      if (quick && chunk.ok[k]) {
+        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack);
+        if (!screenMayWin(sx.data(), sy.data(), sx.size(), chunk.at(k), bound)) continue;
+      }
+      Line l;
+      if (lineThrough(pts[static_cast<size_t>(ci[k])], pts[static_cast<size_t>(cj[k])], l) && consider(l) && quick)
+        reorder();
+    }
+    m = 0;
+  };
+  auto tryPair = [&](int i, int j) {
+    const P& p = pts[static_cast<size_t>(i)];
+    const P& q = pts[static_cast<size_t>(j)];
+    ci[m] = i, cj[m] = j;
+    chunk.dx[m] = q.x - p.x, chunk.dy[m] = q.y - p.y, chunk.px[m] = p.x, chunk.py[m] = p.y;
+    if (++m == ScreenLines::kChunk) flush();
   };
   const long pairs = static_cast<long>(n) * (n - 1) / 2;
   const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
   if (pairs <= tries) {
     for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        Line l;
-        if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
-      }
+      for (int j = i + 1; j < n; ++j) tryPair(i, j);
   } else {
     std::vector<int> own;
     const int* picks = seededPicks(n, 2 * static_cast<size_t>(tries), own);
@@ -485,10 +662,10 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
       const int i = picks[2 * k];
       int j = picks[2 * k + 1];
       if (j == i) j = (j + 1) % n;
-      Line l;
-      if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
+      tryPair(i, j);
     }
   }
+  flush();
   if (static_cast<int>(bestCount) < need) return none();
 
   double sq;
