@@ -289,22 +289,52 @@ void screenLines(ScreenLines& s, size_t m) {
 // `extent`: each side is a few roundings of terms no larger than extent, far below 256 of them.
 double screenSlack(double extent) { return 256 * std::numeric_limits<double>::epsilon() * (extent + 1); }
 
-// What the screen knows of a try against the best so far: it may win only while its inliers can
-// still reach bestCount, and, once they cannot pass it, while the sum of the points surely in
-// stays at most sqCut.  Points within `slack` of the tolerance count as in but add nothing to
-// the sum.  sqCut is the best's sum with room for the screen's slack on every point: a point
-// surely in adds at least d² − 2·slack·d ≥ d² − 2·slack·tol to the exact sum.
+// Sums over the points from one place in the screen's order to its end, about a centre g:
+// counts, x', y', x'², x'y', y'² and the magnitudes |x'|, |y'|, |x'y'| (x' = x − g.x).
+struct TailSums {
+  double n = 0, x = 0, y = 0, xx = 0, xy = 0, yy = 0, ax = 0, ay = 0, axy = 0;
+
+  // The least sum of squared distances from the line over these points, the rounding of the
+  // sums and of this evaluation taken off: a quadratic in the line's coefficients.
+  double leastSq(const ScreenLine& l, double gx, double gy, double count) const {
+    const double a = l.a, b = l.b, c = l.c + l.a * gx + l.b * gy;
+    const double q = a * a * xx + 2 * a * b * xy + b * b * yy + 2 * a * c * x + 2 * b * c * y + c * c * n;
+    const double mag = a * a * xx + 2 * std::fabs(a * b) * axy + b * b * yy + 2 * std::fabs(a * c) * ax +
+                       2 * std::fabs(b * c) * ay + c * c * n;
+    return q - 4 * (count + 16) * std::numeric_limits<double>::epsilon() * mag;
+  }
+};
+
+// What the screen knows of a try against the best so far.  Points within `slack` of the
+// tolerance count as in but add nothing to the sum.  It may win only while its inliers can
+// still reach bestCount; once they can at most equal it, every point left must be in, so its
+// sum is at least the points surely in so far plus the least sum over the points left, and that
+// must stay at most sqCut: the best's sum with room for the screen's slack on every point (a
+// point in adds at least d² − 2·slack·d ≥ d² − 2·slack·(tol + slack) to the exact sum).
+// tails[k] sums the points from 8·(k + 1) on.
 struct ScreenBound {
   size_t bestCount;
   double sqCut, tol, slack;
-  ScreenBound(size_t count, size_t bestCount, double bestSq, double tol, double slack)
+  const TailSums* tails;
+  double gx, gy;
+  ScreenBound(size_t count, size_t bestCount, double bestSq, double tol, double slack, const TailSums* tails,
+              double gx, double gy)
       : bestCount(bestCount),
-        sqCut(bestSq * (1 + 1e-9) + 2 * slack * tol * static_cast<double>(count)),
+        sqCut(bestSq * (1 + 1e-9) + 2 * slack * (tol + slack) * static_cast<double>(count)),
         tol(tol),
-        slack(slack) {}
-  bool lost(size_t nHi, size_t rest, double sqLo) const {
+        slack(slack),
+        tails(tails),
+        gx(gx),
+        gy(gy) {}
+  // After the block of 8 that ends before the points left (rest of count).
+  bool lostAfterBlock(size_t block, size_t nHi, size_t rest, double sqLo, const ScreenLine& l, size_t count) const {
     if (nHi + rest < bestCount) return true;
-    return nHi + rest <= bestCount && sqLo > sqCut;
+    if (nHi + rest > bestCount) return false;
+    const double left = rest && tails ? tails[block].leastSq(l, gx, gy, static_cast<double>(count)) : 0.0;
+    return sqLo + std::max(0.0, left) > sqCut;
+  }
+  bool lostAtEnd(size_t nHi, double sqLo) const {
+    return nHi < bestCount || (nHi == bestCount && sqLo > sqCut);
   }
 };
 
@@ -316,9 +346,9 @@ bool screenMayWinPlain(const double* xs, const double* ys, size_t count, const S
     const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
     if (d <= hi) ++n;
     if (d <= lo) sq += d * d;
-    if ((i & 7) == 7 && b.lost(n, count - i - 1, sq)) return false;
+    if ((i & 7) == 7 && b.lostAfterBlock(i / 8, n, count - i - 1, sq, l, count)) return false;
   }
-  return !b.lost(n, 0, sq);
+  return !b.lostAtEnd(n, sq);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -345,7 +375,7 @@ __attribute__((target("avx2"))) bool screenMayWinAvx2(const double* xs, const do
     step(i), step(i + 4);
     const size_t rest = count - i - 8;
     if (n + rest < b.bestCount) return false;
-    if (n + rest <= b.bestCount && sum() > b.sqCut) return false;
+    if (n + rest == b.bestCount && b.lostAfterBlock(i / 8, n, rest, sum(), l, count)) return false;
   }
   double sq = sum();
   for (; i < count; ++i) {
@@ -353,7 +383,7 @@ __attribute__((target("avx2"))) bool screenMayWinAvx2(const double* xs, const do
     if (d <= b.tol + b.slack) ++n;
     if (d <= b.tol - b.slack) sq += d * d;
   }
-  return !b.lost(n, 0, sq);
+  return !b.lostAtEnd(n, sq);
 }
 #endif
 
@@ -615,6 +645,10 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   const double slack = screenSlack(extent);
   std::vector<double> sx(xs), sy(ys);
   std::vector<int> bestIn;
+  std::vector<TailSums> tails(pts.size() / 8);
+  double gx = 0, gy = 0;
+  for (const P& p : pts) gx += p.x, gy += p.y;
+  if (!pts.empty()) gx /= static_cast<double>(pts.size()), gy /= static_cast<double>(pts.size());
   auto reorder = [&]() {
     size_t k = 0;
     bestIn.clear();
@@ -625,6 +659,13 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
       const P& p = pts[static_cast<size_t>(bestIn[(k & 1) ? --hi : lo++])];
       sx[k] = p.x, sy[k] = p.y, ++k;
     }
+    TailSums t;
+    for (size_t i = sx.size(); i-- > 8;) {
+      const double x = sx[i] - gx, y = sy[i] - gy;
+      t.n += 1, t.x += x, t.y += y, t.xx += x * x, t.xy += x * y, t.yy += y * y;
+      t.ax += std::fabs(x), t.ay += std::fabs(y), t.axy += std::fabs(x * y);
+      if (i % 8 == 0) tails[i / 8 - 1] = t;
+    }
   };
   // Tries go in chunks, their screen lines computed together.
   ScreenLines chunk;
@@ -634,7 +675,7 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     if (quick) screenLines(chunk, m);
     for (size_t k = 0; k < m; ++k) {
       if (quick && chunk.ok[k]) {
-        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack);
+        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack, tails.data(), gx, gy);
         if (!screenMayWin(sx.data(), sy.data(), sx.size(), chunk.at(k), bound)) continue;
       }
       Line l;
