@@ -135,6 +135,8 @@ bool TComb::Sample(ArrState state, const char* routine) {
   const double len = static_cast<double>(p_.Stop) - p_.Start;
   const int minLen = minTraceLength(p_.SmoothBase, p_.SmoothCount, p_.Differentiation);
   int reached = 0;
+  // Profiles are kept only for the trace drawn beside the comb.
+  const size_t shown = lines_.size() / 2;
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
     TScratch scratch(state);
@@ -148,12 +150,13 @@ bool TComb::Sample(ArrState state, const char* routine) {
     ++reached;
     l.T0 = t0;
     l.ParamStep = paramStep;
-    l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
+    const bool keep = i == shown;
+    if (keep) l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
     void* prof = raw;
     if (p_.NormalizeWidth > 0) {
       prof = _normalizeTrace(state, raw, p_.NormalizeWidth, p_.NormalizeSelect);
       if (!prof) return false;
-      l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
+      if (keep) l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
     }
     if (vecLen(prof) < minLen) continue;
     float o = 0, g = 1;
@@ -161,7 +164,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
     if (!f) return false;
     l.Offset = o;
     l.Gain = g;
-    l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
+    if (keep) l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
     l.Sampled = true;
     void* found = p_.Mode == 0   ? _findPeaks(state, f, p_.Threshold * g)
                   : p_.Mode == 1 ? _findThresholds(state, f, p_.Threshold * g)
@@ -170,7 +173,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
     if (!found) continue;
     for (int k = 0; k < vecLen(found); ++k) {
       XYf e = vecData<XYf>(found)[k];
-      if (p_.Mode == 0) e.x = RefinePeak(l.Filtered.data(), static_cast<int>(l.Filtered.size()), e.x);
+      if (p_.Mode == 0) e.x = RefinePeak(vecData<float>(f), vecLen(f), e.x);
       const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
       TTraceEdge edge;
       edge.Trace = static_cast<int>(i);
