@@ -352,7 +352,7 @@ bool screenMayWinPlain(const double* xs, const double* ys, size_t count, const S
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) bool screenMayWinAvx2(const double* xs, const double* ys, size_t count,
+__attribute__((target("avx2"), always_inline)) inline bool screenMayWinAvx2(const double* xs, const double* ys, size_t count,
                                                       const ScreenLine& l, const ScreenBound& b) {
   static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   const __m256d a = _mm256_set1_pd(l.a), bb = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c);
@@ -388,11 +388,30 @@ __attribute__((target("avx2"))) bool screenMayWinAvx2(const double* xs, const do
 #endif
 
 // False only when lineThrough's line of the same points surely cannot beat the best.
-bool screenMayWin(const double* xs, const double* ys, size_t count, const ScreenLine& l, const ScreenBound& b) {
+// The first of the chunk's tries k … m − 1 that the screen cannot pass over (m when none): one
+// that may beat the best, or whose points were too close for a screen line.
+size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* xs, const double* ys, size_t count,
+                        const ScreenBound& b) {
+  for (; k < m; ++k)
+    if (!c.ok[k] || screenMayWinPlain(xs, ys, count, c.at(k), b)) return k;
+  return m;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (lineAvx2()) return screenMayWinAvx2(xs, ys, count, l, b);
+__attribute__((target("avx2"))) size_t screenChunkAvx2(const ScreenLines& c, size_t k, size_t m, const double* xs,
+                                                       const double* ys, size_t count, const ScreenBound& b) {
+  for (; k < m; ++k)
+    if (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b)) return k;
+  return m;
+}
 #endif
-  return screenMayWinPlain(xs, ys, count, l, b);
+
+size_t screenChunk(const ScreenLines& c, size_t k, size_t m, const double* xs, const double* ys, size_t count,
+                   const ScreenBound& b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) return screenChunkAvx2(c, k, m, xs, ys, count, b);
+#endif
+  return screenChunkPlain(c, k, m, xs, ys, count, b);
 }
 
 struct Circle {
@@ -674,9 +693,10 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   auto flush = [&]() {
     if (quick) screenLines(chunk, m);
     for (size_t k = 0; k < m; ++k) {
-      if (quick && chunk.ok[k]) {
+      if (quick) {
         const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack, tails.data(), gx, gy);
-        if (!screenMayWin(sx.data(), sy.data(), sx.size(), chunk.at(k), bound)) continue;
+        k = screenChunk(chunk, k, m, sx.data(), sy.data(), sx.size(), bound);
+        if (k == m) break;
       }
       Line l;
       if (lineThrough(pts[static_cast<size_t>(ci[k])], pts[static_cast<size_t>(cj[k])], l) && consider(l) && quick)
