@@ -64,6 +64,43 @@ const int* seededPicks(int n, size_t count, std::vector<int>& own) {
   return e->picks.data();
 }
 
+// The first `count` picks of uniform_int_distribution(0, n − 1) on the seeded generator and the
+// generator as those draws leave it, kept per thread for the last few (n, count); longer
+// sequences are drawn into `own`.
+const int* seededPicksAndAfter(int n, size_t count, std::vector<int>& own, std::mt19937& after) {
+  if (count > 65536) {
+    after = seededRng();
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    own.resize(count);
+    for (int& v : own) v = pick(after);
+    return own.data();
+  }
+  struct Entry {
+    int n = -1;
+    size_t count = 0;
+    std::vector<int> picks;
+    std::mt19937 after;
+    unsigned used = 0;
+  };
+  thread_local Entry cache[4];
+  thread_local unsigned clock = 0;
+  Entry* e = nullptr;
+  for (Entry& c : cache)
+    if (c.n == n && c.count == count) e = &c;
+  if (!e) {
+    e = &cache[0];
+    for (Entry& c : cache)
+      if (c.used < e->used) e = &c;
+    e->n = n, e->count = count, e->after = seededRng();
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    e->picks.resize(count);
+    for (int& v : e->picks) v = pick(e->after);
+  }
+  e->used = ++clock;
+  after = e->after;
+  return e->picks.data();
+}
+
 std::atomic<bool> fitQuick{true};
 std::atomic<bool> combStop{true};
 constexpr long kTryCap = 100000;
@@ -642,9 +679,14 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   std::vector<double> xs, ys;
   if (screen)
     for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
+  const long pairs = static_cast<long>(n) * (n - 1) / 2;
+  const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
+  // The screen's ordering pays off over a few hundred tries.
+  const bool many = screen && std::min(pairs, tries) >= 256;
   double extent = 0;
-  for (const P& p : pts) extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y));
-  const bool quick = screen && std::isfinite(extent);
+  if (many)
+    for (const P& p : pts) extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y));
+  const bool quick = many && std::isfinite(extent);
   auto consider = [&](const Line& l) {
     double sq;
     size_t in;
@@ -662,12 +704,16 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   // The screen takes a try's line without hypot and the points in an order that lets a loser
   // stop early: the best's outliers first, then its inliers from both ends in.
   const double slack = screenSlack(extent);
-  std::vector<double> sx(xs), sy(ys);
+  std::vector<double> sx, sy;
   std::vector<int> bestIn;
-  std::vector<TailSums> tails(pts.size() / 8);
+  std::vector<TailSums> tails;
   double gx = 0, gy = 0;
-  for (const P& p : pts) gx += p.x, gy += p.y;
-  if (!pts.empty()) gx /= static_cast<double>(pts.size()), gy /= static_cast<double>(pts.size());
+  if (quick) {
+    sx = xs, sy = ys;
+    tails.resize(pts.size() / 8);
+    for (const P& p : pts) gx += p.x, gy += p.y;
+    gx /= static_cast<double>(pts.size()), gy /= static_cast<double>(pts.size());
+  }
   auto reorder = [&]() {
     size_t k = 0;
     bestIn.clear();
@@ -711,8 +757,6 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     chunk.dx[m] = q.x - p.x, chunk.dy[m] = q.y - p.y, chunk.px[m] = p.x, chunk.py[m] = p.y;
     if (++m == ScreenLines::kChunk) flush();
   };
-  const long pairs = static_cast<long>(n) * (n - 1) / 2;
-  const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
   if (pairs <= tries) {
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j) tryPair(i, j);
@@ -1161,6 +1205,7 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
   FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng = seededRng();
+  bool freshRng = true;  // no round has drawn from rng yet
   while (!timeUp()) {
     std::vector<int> freeIdx;
     for (size_t k = 0; k < pts.size(); ++k)
@@ -1202,10 +1247,22 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
       for (int x = 0; x < n && !timeUp(); ++x)
         for (int y = x + 1; y < n; ++y) consider(freeIdx[static_cast<size_t>(x)], freeIdx[static_cast<size_t>(y)]);
     } else {
+      // A try draws two picks and takes the second draw as its first point.  The first round's
+      // draws come from a per-thread copy, which also leaves rng as the draws would.
+      std::vector<int> own;
+      const int* seq = freshRng ? seededPicksAndAfter(n, 2 * static_cast<size_t>(tries), own, rng) : nullptr;
+      freshRng = false;
       std::uniform_int_distribution<int> pick(0, n - 1);
       for (long k = 0; k < tries; ++k) {
         if ((k & 255) == 0 && timeUp()) break;
-        consider(freeIdx[static_cast<size_t>(pick(rng))], freeIdx[static_cast<size_t>(pick(rng))]);
+        int d0, d1;
+        if (seq) {
+          d0 = seq[2 * k], d1 = seq[2 * k + 1];
+        } else {
+          d0 = pick(rng);
+          d1 = pick(rng);
+        }
+        consider(freeIdx[static_cast<size_t>(d1)], freeIdx[static_cast<size_t>(d0)]);
       }
     }
     if (best.count < need) break;
