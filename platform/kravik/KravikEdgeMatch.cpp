@@ -43,6 +43,7 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
   struct Edge {
     P a, b;
     double start, len;
+    double dx, dy;  // unit direction
   };
   std::vector<Edge> edges;
   const size_t k = p.size();
@@ -53,7 +54,7 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     const P& b = p[(i + 1) % k];
     const double len = segLength(a, b);
     if (!(len > 0) || !std::isfinite(len)) continue;
-    edges.push_back(Edge{a, b, total, len});
+    edges.push_back(Edge{a, b, total, len, (b.x - a.x) / len, (b.y - a.y) / len});
     total += len;
   }
   if (edges.empty()) return fail(state, "%s: fewer than two distinct points", routine);
@@ -66,10 +67,9 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     while (e + 1 < edges.size() && s >= edges[e].start + edges[e].len) ++e;
     const Edge& g = edges[e];
     const double u = std::clamp((s - g.start) / g.len, 0.0, 1.0);
-    const double dx = (g.b.x - g.a.x) / g.len, dy = (g.b.y - g.a.y) / g.len;
     Lin2f& l = vecData<Lin2f>(out)[j];
     l.p = XYf{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
-    l.d = XYf{static_cast<float>(-dy), static_cast<float>(dx)};
+    l.d = XYf{static_cast<float>(-g.dy), static_cast<float>(g.dx)};
   }
   return out;
 }
