@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
@@ -137,6 +138,65 @@ bool TComb::Sample(ArrState state, const char* routine) {
   int reached = 0;
   // Profiles are kept only for the trace drawn beside the comb.
   const size_t shown = lines_.size() / 2;
+  // The edges of trace i from its filtered profile f (n values) and the peaks or crossings found.
+  auto addEdges = [&](size_t i, const XYf* found, int count, const float* f, int n, float t0, float paramStep, float o,
+                      float g) {
+    TTraceLine& l = lines_[i];
+    for (int k = 0; k < count; ++k) {
+      XYf e = found[k];
+      if (p_.Mode == 0) e.x = RefinePeak(f, n, e.x);
+      const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
+      TTraceEdge edge;
+      edge.Trace = static_cast<int>(i);
+      edge.S = static_cast<float>(p_.Start + t * len);
+      edge.Value = e.y / g;
+      edge.Local = LocalAt(l.U, edge.S);
+      edge.Pixel = {static_cast<float>(l.Pixel.p.x + t * l.Pixel.d.x), static_cast<float>(l.Pixel.p.y + t * l.Pixel.d.y)};
+      l.Edges.push_back(edge);
+    }
+  };
+  // Without normalization the library's buffer forms serve (the same values as its arrays,
+  // with no array per trace line); normalization is an array routine only.
+  if (p_.NormalizeWidth <= 0 && (p_.Mode == 0 || p_.Mode == 1)) {
+    thread_local std::vector<float> raw, filtered;
+    thread_local std::vector<XYf> found;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      TTraceLine& l = lines_[i];
+      const float paramStep = static_cast<float>(p_.Step / len);
+      float t0 = 0;
+      // a trace line wholly outside the image has no profile
+      if (!sampleClipWide(p_.Image, l.Pixel, 0, 1, paramStep, p_.Width, raw, t0)) continue;
+      ++reached;
+      l.T0 = t0;
+      l.ParamStep = paramStep;
+      const bool keep = i == shown;
+      if (keep) l.Raw = raw;
+      const int n = static_cast<int>(raw.size());
+      if (n < minLen) continue;
+      if (!smoothDiffInto(raw.data(), n, p_.SmoothBase, p_.SmoothCount, p_.Differentiation, filtered)) {
+        // a filter the routine refuses: its array form says why
+        TScratch scratch(state);
+        void* v = _newVecAlign(state, t::Float, n, n, 0);
+        if (v) std::copy(raw.begin(), raw.end(), vecData<float>(v));
+        if (v) _smooDiff(state, v, p_.SmoothBase, p_.SmoothCount, p_.Differentiation, nullptr, nullptr);
+        return false;
+      }
+      const float o = 0.5f * static_cast<float>(p_.SmoothCount * (p_.SmoothBase - 1) + p_.Differentiation);
+      const float g = p_.Differentiation > 0 ? static_cast<float>(p_.Differentiation) : 1.0f;
+      l.Offset = o;
+      l.Gain = g;
+      if (keep) l.Filtered = filtered;
+      l.Sampled = true;
+      const int nf = static_cast<int>(filtered.size());
+      if (p_.Mode == 0)
+        findPeaksInto(filtered.data(), nf, p_.Threshold * g, HUGE_VALF, found);
+      else
+        findThresholdsInto(filtered.data(), nf, p_.Threshold * g, found);
+      addEdges(i, found.data(), static_cast<int>(found.size()), filtered.data(), nf, t0, paramStep, o, g);
+    }
+    if (reached == 0) return Fail(state, routine, "Comb outside image"), false;
+    return true;
+  }
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
     TScratch scratch(state);
@@ -171,18 +231,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
                                  : nullptr;
     if (_errStr(state)) return false;
     if (!found) continue;
-    for (int k = 0; k < vecLen(found); ++k) {
-      XYf e = vecData<XYf>(found)[k];
-      if (p_.Mode == 0) e.x = RefinePeak(vecData<float>(f), vecLen(f), e.x);
-      const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
-      TTraceEdge edge;
-      edge.Trace = static_cast<int>(i);
-      edge.S = static_cast<float>(p_.Start + t * len);
-      edge.Value = e.y / g;
-      edge.Local = LocalAt(l.U, edge.S);
-      edge.Pixel = {static_cast<float>(l.Pixel.p.x + t * l.Pixel.d.x), static_cast<float>(l.Pixel.p.y + t * l.Pixel.d.y)};
-      l.Edges.push_back(edge);
-    }
+    addEdges(i, vecData<XYf>(found), vecLen(found), vecData<float>(f), vecLen(f), t0, paramStep, o, g);
   }
   if (reached == 0) return Fail(state, routine, "Comb outside image"), false;
   return true;
