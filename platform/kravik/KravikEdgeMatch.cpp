@@ -286,6 +286,28 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
   return std::max(r * s.percent / (100.0f * k), s.threshold);
 }
 
+namespace {
+
+// traceEdgeThreshold over the n values of a filtered profile that is known to be valid.
+float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s) {
+  if (!s.percentActive) return s.threshold;
+  XYf pv{0, 0};
+  if (s.percentOfValues) {
+    if (n > 0) pv = XYf{*std::min_element(v, v + n), *std::max_element(v, v + n)};
+  } else if (!findPeakValuesOf(v, n, s.maximumActive ? 1 : 0, s.maximum * gain, pv)) {
+    return s.threshold;
+  }
+  float r;
+  if (s.edgeMode != efPeak) r = pv.y;
+  else if (s.polarity == epLightToDark) r = -pv.x;
+  else if (s.polarity == epDarkToLight) r = pv.y;
+  else r = std::max(-pv.x, pv.y);
+  const float k = gain != 0.0f ? gain : 1.0f;
+  return std::max(r * s.percent / (100.0f * k), s.threshold);
+}
+
+}  // namespace
+
 void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, float t0, float t1, float step,
                       const TraceEdgeSettings& s) {
   detail::Trace trace(state, "_traceLineEdges");
@@ -301,45 +323,43 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
   if ((s.edgeMode != efPeak && s.edgeMode != efThreshold) ||
       !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width))
     return out;
+  // The profile, filter and search go through the edge library's buffer forms (the same values
+  // as its arrays); where sampling fails the array routine says why.
+  thread_local std::vector<float> prof, sd;
+  thread_local std::vector<XYf> peaks;
   float first = t0;
-  void* prof = _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
-  if (!prof) return nullptr;
-  if (vecLen(prof) < minTraceLength(s.base, s.count, s.differentiation)) {
-    _delArr(state, prof);
-    return out;
+  if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
+    _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
+    return nullptr;
   }
-  float offset = 0, gain = 1;
-  void* sd = _smooDiff(state, _overwrite(state, prof), s.base, s.count, s.differentiation, &offset, &gain);
-  if (sd != prof) _delArr(state, prof);
-  if (!sd) return nullptr;
-  const float th = traceEdgeThreshold(state, sd, gain, s);
-  void* found;
+  const int np = static_cast<int>(prof.size());
+  if (np < minTraceLength(s.base, s.count, s.differentiation)) return out;
+  smoothDiffInto(prof.data(), np, s.base, s.count, s.differentiation, sd);
+  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
+  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
+  const int nd = static_cast<int>(sd.size());
+  const float th = thresholdOf(sd.data(), nd, gain, s);
   if (s.edgeMode == efPeak)
-    found = s.maximumActive ? _findPeaks2(state, sd, th * gain, s.maximum * gain) : _findPeaks(state, sd, th * gain);
+    findPeaksInto(sd.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, peaks);
   else
-    found = _findThresholds(state, sd, th * gain);
-  _delArr(state, sd);
-  if (!found) return nullptr;
+    findThresholdsInto(sd.data(), nd, th * gain, peaks);
+  const XYf* found = peaks.data();
   const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
-  const int nf = vecLen(found);
+  const int nf = static_cast<int>(peaks.size());
   int kept = 0;
   for (int i = 0; i < nf; ++i)
-    if (vecData<XYf>(found)[i].y * sign >= 0) ++kept;
+    if (found[i].y * sign >= 0) ++kept;
   if (kept > vecCap(out)) {
     out = _resizeVec(state, out, kept - vecCap(out));
-    if (!out) {
-      _delArr(state, found);
-      return nullptr;
-    }
+    if (!out) return nullptr;
   }
   int k = 0;
   for (int i = 0; i < nf; ++i) {
-    const XYf& e = vecData<XYf>(found)[i];
+    const XYf& e = found[i];
     if (e.y * sign < 0) continue;
     vecData<XYf>(out)[k++] = XYf{first + (e.x + offset) * step, e.y / gain};
   }
   setVecLen(out, k);
-  _delArr(state, found);
   return out;
 }
 
