@@ -204,10 +204,26 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
   }
   void* normals = s.Closed ? kravik::_stepPolygonNormals2f(st_, v, F) : kravik::_stepPathNormals2f(st_, v, F);
   if (!normals || kravik::_errStr(st_)) return false;
-  for (int i = 0; i < kravik::vecLen(normals); ++i) {
-    const Lin2f& n = kravik::vecData<Lin2f>(normals)[i];
-    pathPoints.push_back(n.p);
-    const Lin2f local = UnitDirLin2f(PixToLocalLine(t_, st_, n));
+  const int m = kravik::vecLen(normals);
+  const Lin2f* nl = kravik::vecData<Lin2f>(normals);
+  for (int i = 0; i < m; ++i) pathPoints.push_back(nl[i].p);
+  // All lines through the calibration at once, as line after line maps them; where a line
+  // leaves the calibrated range, line after line, as that leaves it.
+  {
+    ArrScope scope(st_);
+    void* local = m > 0 ? PixToLocalArr(t_, st_, NewTypedVec(st_, kravik::t::Lin2f, nl, m)) : nullptr;
+    if (local) {
+      Lin2f* l = kravik::vecData<Lin2f>(local);
+      for (int i = 0; i < m; ++i) l[i] = SubLin2f(UnitDirLin2f(l[i]), s.TraceStart, s.TraceStop);
+      if (void* pix = LocalToPixArr(t_, st_, local)) {
+        lines.assign(kravik::vecData<Lin2f>(pix), kravik::vecData<Lin2f>(pix) + m);
+        return true;
+      }
+    }
+    kravik::_clearErr(st_);
+  }
+  for (int i = 0; i < m; ++i) {
+    const Lin2f local = UnitDirLin2f(PixToLocalLine(t_, st_, nl[i]));
     lines.push_back(LocalToPixLine(t_, st_, SubLin2f(local, s.TraceStart, s.TraceStop)));
   }
   return true;
