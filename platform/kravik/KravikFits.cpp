@@ -714,11 +714,17 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     for (const P& p : pts) gx += p.x, gy += p.y;
     gx /= static_cast<double>(pts.size()), gy /= static_cast<double>(pts.size());
   }
+  // the outliers the order was made for (any order screens correctly; this one stops early)
+  std::vector<char> ordered, out;
   auto reorder = [&]() {
+    out.resize(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = best.dist(pts[i]) <= tolerance ? 0 : 1;
+    if (out == ordered) return;
+    ordered = out;
     size_t k = 0;
     bestIn.clear();
     for (size_t i = 0; i < pts.size(); ++i)
-      if (best.dist(pts[i]) <= tolerance) bestIn.push_back(static_cast<int>(i));
+      if (!out[i]) bestIn.push_back(static_cast<int>(i));
       else sx[k] = pts[i].x, sy[k] = pts[i].y, ++k;
     for (size_t lo = 0, hi = bestIn.size(); lo < hi;) {
       const P& p = pts[static_cast<size_t>(bestIn[(k & 1) ? --hi : lo++])];
