@@ -88,13 +88,28 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
     return Fail(state, routine, "Buffer overflow"), false;
   const XYf n = Normal();
   lines_.resize(static_cast<size_t>(count));
+  const int m = static_cast<int>(lines_.size());
+  std::vector<Lin2f> local(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
     l.U = static_cast<float>(p_.CombStart + static_cast<double>(i) * (span > 0 ? p_.CombStep : 0));
     l.Base = LocalAt(l.U, 0);
-    const Lin2f local{Add(l.Base, Scale(n, p_.Start)), Scale(n, len)};
-    if (!_objToPixLin2f(state, p_.Calib, local, p_.ToObj, l.Pixel)) return false;
+    local[i] = Lin2f{Add(l.Base, Scale(n, p_.Start)), Scale(n, len)};
   }
+  // All trace lines into pixels at once, as line after line maps them; where one leaves the
+  // calibrated range, line after line, which stops there.
+  if (!_errStr(state)) {
+    TScratch scratch(state);
+    void* v = _newVecAlign(state, t::Lin2f, m, m, 0);
+    if (v) std::copy(local.begin(), local.end(), vecData<Lin2f>(v));
+    if (void* pix = v ? _objToPix(state, p_.Calib, v, p_.ToObj) : nullptr) {
+      for (int i = 0; i < m; ++i) lines_[static_cast<size_t>(i)].Pixel = vecData<Lin2f>(pix)[i];
+      return true;
+    }
+    _clearErr(state);
+  }
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!_objToPixLin2f(state, p_.Calib, local[i], p_.ToObj, lines_[i].Pixel)) return false;
   return true;
 }
 
