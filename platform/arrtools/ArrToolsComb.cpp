@@ -157,6 +157,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
   auto addEdges = [&](size_t i, const XYf* found, int count, const float* f, int n, float t0, float paramStep, float o,
                       float g) {
     TTraceLine& l = lines_[i];
+    l.Edges.reserve(l.Edges.size() + static_cast<size_t>(std::max(0, count)));
     for (int k = 0; k < count; ++k) {
       XYf e = found[k];
       if (p_.Mode == 0) e.x = RefinePeak(f, n, e.x);
