@@ -336,8 +336,10 @@ struct TailSums {
   double leastSq(const ScreenLine& l, double gx, double gy, double count) const {
     const double a = l.a, b = l.b, c = l.c + l.a * gx + l.b * gy;
     const double q = a * a * xx + 2 * a * b * xy + b * b * yy + 2 * a * c * x + 2 * b * c * y + c * c * n;
-    const double mag = a * a * xx + 2 * std::fabs(a * b) * axy + b * b * yy + 2 * std::fabs(a * c) * ax +
-                       2 * std::fabs(b * c) * ay + c * c * n;
+    // the terms' magnitudes, with |a|, |b| at most 1 (a unit normal, within roundings the
+    // factor 4 covers)
+    const double ac = std::fabs(c);
+    const double mag = (xx + 2 * axy + yy) + 2 * ac * (ax + ay) + ac * ac * n;
     return q - 4 * (count + 16) * std::numeric_limits<double>::epsilon() * mag;
   }
 };
