@@ -381,7 +381,16 @@ bool TFaultRun::Polygon(int index) {
   if (!LayLines(s, pixel, step_, p.Lines, p.Path)) return false;
   t.AddOverlayLines(p.Lines, "TraceLines", 5, 0, 14, 3, false);
   p.F = static_cast<int>(p.Lines.size());
-  for (const XYf& q : p.Path) p.LocalPath.push_back(PixToLocalPoint(t, st_, q));
+  // the path in local units as one array, point after point where a point leaves the
+  // calibrated range
+  if (!kravik::_errStr(st_)) {
+    p.LocalPath = PixToLocalXYfArr(t, st_, p.Path);
+    if (kravik::_errStr(st_) || p.LocalPath.size() != p.Path.size()) kravik::_clearErr(st_), p.LocalPath.clear();
+  }
+  if (p.LocalPath.size() != p.Path.size()) {
+    p.LocalPath.clear();
+    for (const XYf& q : p.Path) p.LocalPath.push_back(PixToLocalPoint(t, st_, q));
+  }
   // the signed distance profile
   const bool pixTol = t.B("PixTol");
   p.T.assign(static_cast<size_t>(p.F), kNaN);
@@ -394,7 +403,11 @@ bool TFaultRun::Polygon(int index) {
     if (std::isnan(tt)) continue;
     p.T[static_cast<size_t>(i)] = tt;
     XYf e = PointOnLin2f(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
-    if (!pixTol) e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a), b = PixToLocalPoint(t, st_, b);
+    if (!pixTol) {
+      e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a);
+      // the path point as the local path holds it, unless a mapping failed
+      b = kravik::_errStr(st_) ? PixToLocalPoint(t, st_, b) : p.LocalPath[static_cast<size_t>(i)];
+    }
     const float d = DistXYf(e, b);
     p.D[static_cast<size_t>(i)] = DistXYf(b, a) > DistXYf(e, a) ? -d : d;
   }
