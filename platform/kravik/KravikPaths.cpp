@@ -109,7 +109,10 @@ void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* p
   if (!pts) return nullptr;
   XYf* samples = vecData<XYf>(pts);
   auto finite = [](XYf q) { return std::isfinite(q.x) && std::isfinite(q.y); };
-  for (int i = 0; i < n; ++i) {
+  // one sample across a wholly finite path: the path's points themselves (below, point by point)
+  const bool points = w == 1 && std::all_of(p, p + n, finite);
+  if (points) std::copy(p, p + n, samples);
+  for (int i = 0; !points && i < n; ++i) {
     const XYf a = p[std::max(0, i - 1)], b = p[std::min(n - 1, i + 1)];
     // one sample across: the point itself (at offset 0 a finite normal moves it by a zero)
     if (w == 1 && finite(a) && finite(b) && finite(p[i])) {
