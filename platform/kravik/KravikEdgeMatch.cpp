@@ -32,8 +32,8 @@ bool pointsOf(ArrState state, const void* points, const char* routine, std::vect
 double segLength(const P& a, const P& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // n points stepped along the outline (closed) or the path (open) with the normals of the
-// edges they lie on.
-void* stepNormals(ArrState state, const void* points, int n, bool closed, const char* routine) {
+// edges they lie on (a "Lin2f" vector), or the points alone (an "XYf" vector).
+void* stepNormals(ArrState state, const void* points, int n, bool closed, const char* routine, bool pointsOnly = false) {
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
   std::vector<P> p;
@@ -58,7 +58,7 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     total += len;
   }
   if (edges.empty()) return fail(state, "%s: fewer than two distinct points", routine);
-  void* out = _newVecAlign(state, t::Lin2f, n, n, 0);
+  void* out = _newVecAlign(state, pointsOnly ? t::XYf : t::Lin2f, n, n, 0);
   if (!out) return nullptr;
   const double spacing = closed ? total / n : (n > 1 ? total / (n - 1) : 0.0);
   size_t e = 0;
@@ -67,8 +67,13 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     while (e + 1 < edges.size() && s >= edges[e].start + edges[e].len) ++e;
     const Edge& g = edges[e];
     const double u = std::clamp((s - g.start) / g.len, 0.0, 1.0);
+    const XYf at{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
+    if (pointsOnly) {
+      vecData<XYf>(out)[j] = at;
+      continue;
+    }
     Lin2f& l = vecData<Lin2f>(out)[j];
-    l.p = XYf{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
+    l.p = at;
     l.d = XYf{static_cast<float>(-g.dy), static_cast<float>(g.dx)};
   }
   return out;
@@ -241,6 +246,10 @@ void* _stepPolygonNormals2f(ArrState state, const void* points, int n) {
 
 void* _stepPathNormals2f(ArrState state, const void* points, int n) {
   return stepNormals(state, points, n, false, "_stepPathNormals2f");
+}
+
+void* stepPathPoints2f(ArrState state, const void* points, int n) {
+  return stepNormals(state, points, n, false, "_stepPathNormals2f", true);
 }
 
 void* _bilInterpolateClipWideLin2f(ArrState state, const void* image, float px, float py, float dx, float dy,

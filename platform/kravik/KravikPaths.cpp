@@ -87,14 +87,7 @@ void* _clipPaths2f(ArrState state, const void* path, float x0, float y0, float x
 
 void* _stepPath2f(ArrState state, const void* path, int n) {
   detail::Trace trace(state, "_stepPath2f");
-  void* normals = _stepPathNormals2f(state, path, n);
-  if (!normals) return nullptr;
-  const int m = vecLen(normals);
-  void* out = _newVecAlign(state, t::XYf, m, m, 0);
-  if (!out) return nullptr;
-  for (int i = 0; i < m; ++i) vecData<XYf>(out)[i] = vecData<Lin2f>(normals)[i].p;
-  _delArr(state, normals);
-  return out;
+  return stepPathPoints2f(state, path, n);
 }
 
 void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* path, int width) {
