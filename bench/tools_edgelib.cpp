@@ -81,16 +81,25 @@ Rig& R() {
   return rig;
 }
 
+// One execution as the tool list runs it: the tool reset (results of the last run cleared),
+// its overlay attached (with no view showing it, the items of the last run are cleared), then
+// executed.
+bool RunTool(zyl::TVisualCheckerTool& tool, void* img) {
+  tool.Reset();
+  tool.AttachOverlayImage();
+  return tool.Execute(img);
+}
+
 // Ours: the edge finder's first and second edge (distances across the base line).
 std::pair<double, double> OursEdges() {
   Rig& r = R();
-  if (!r.edges->Execute(r.img)) return {0, 0};
+  if (!RunTool(*r.edges, r.img)) return {0, 0};
   return {r.edges->GetResultFloat("EdgePos[1]"), r.edges->GetResultFloat("EdgePos[2]")};
 }
 
 double OursWidth() {
   Rig& r = R();
-  return r.caliper->Execute(r.img) ? r.caliper->GetResultFloat("Width") : -1;
+  return RunTool(*r.caliper, r.img) ? r.caliper->GetResultFloat("Width") : -1;
 }
 
 // The floor: the samples by cv::remap, a 1-D Sobel along them, each line's strongest falling

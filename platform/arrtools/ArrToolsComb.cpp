@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikEdges.h"
@@ -87,13 +88,28 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
     return Fail(state, routine, "Buffer overflow"), false;
   const XYf n = Normal();
   lines_.resize(static_cast<size_t>(count));
+  const int m = static_cast<int>(lines_.size());
+  std::vector<Lin2f> local(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
     l.U = static_cast<float>(p_.CombStart + static_cast<double>(i) * (span > 0 ? p_.CombStep : 0));
     l.Base = LocalAt(l.U, 0);
-    const Lin2f local{Add(l.Base, Scale(n, p_.Start)), Scale(n, len)};
-    if (!_objToPixLin2f(state, p_.Calib, local, p_.ToObj, l.Pixel)) return false;
+    local[i] = Lin2f{Add(l.Base, Scale(n, p_.Start)), Scale(n, len)};
   }
+  // All trace lines into pixels at once, as line after line maps them; where one leaves the
+  // calibrated range, line after line, which stops there.
+  if (!_errStr(state)) {
+    TScratch scratch(state);
+    void* v = _newVecAlign(state, t::Lin2f, m, m, 0);
+    if (v) std::copy(local.begin(), local.end(), vecData<Lin2f>(v));
+    if (void* pix = v ? _objToPix(state, p_.Calib, v, p_.ToObj) : nullptr) {
+      for (int i = 0; i < m; ++i) lines_[static_cast<size_t>(i)].Pixel = vecData<Lin2f>(pix)[i];
+      return true;
+    }
+    _clearErr(state);
+  }
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!_objToPixLin2f(state, p_.Calib, local[i], p_.ToObj, lines_[i].Pixel)) return false;
   return true;
 }
 
@@ -135,6 +151,68 @@ bool TComb::Sample(ArrState state, const char* routine) {
   const double len = static_cast<double>(p_.Stop) - p_.Start;
   const int minLen = minTraceLength(p_.SmoothBase, p_.SmoothCount, p_.Differentiation);
   int reached = 0;
+  // Profiles are kept only for the trace drawn beside the comb.
+  const size_t shown = lines_.size() / 2;
+  // The edges of trace i from its filtered profile f (n values) and the peaks or crossings found.
+  auto addEdges = [&](size_t i, const XYf* found, int count, const float* f, int n, float t0, float paramStep, float o,
+                      float g) {
+    TTraceLine& l = lines_[i];
+    l.Edges.reserve(l.Edges.size() + static_cast<size_t>(std::max(0, count)));
+    for (int k = 0; k < count; ++k) {
+      XYf e = found[k];
+      if (p_.Mode == 0) e.x = RefinePeak(f, n, e.x);
+      const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
+      TTraceEdge edge;
+      edge.Trace = static_cast<int>(i);
+      edge.S = static_cast<float>(p_.Start + t * len);
+      edge.Value = e.y / g;
+      edge.Local = LocalAt(l.U, edge.S);
+      edge.Pixel = {static_cast<float>(l.Pixel.p.x + t * l.Pixel.d.x), static_cast<float>(l.Pixel.p.y + t * l.Pixel.d.y)};
+      l.Edges.push_back(edge);
+    }
+  };
+  // Without normalization the library's buffer forms serve (the same values as its arrays,
+  // with no array per trace line); normalization is an array routine only.
+  if (p_.NormalizeWidth <= 0 && (p_.Mode == 0 || p_.Mode == 1)) {
+    thread_local std::vector<float> raw, filtered;
+    thread_local std::vector<XYf> found;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      TTraceLine& l = lines_[i];
+      const float paramStep = static_cast<float>(p_.Step / len);
+      float t0 = 0;
+      // a trace line wholly outside the image has no profile
+      if (!sampleClipWide(p_.Image, l.Pixel, 0, 1, paramStep, p_.Width, raw, t0)) continue;
+      ++reached;
+      l.T0 = t0;
+      l.ParamStep = paramStep;
+      const bool keep = i == shown;
+      if (keep) l.Raw = raw;
+      const int n = static_cast<int>(raw.size());
+      if (n < minLen) continue;
+      if (!smoothDiffInto(raw.data(), n, p_.SmoothBase, p_.SmoothCount, p_.Differentiation, filtered)) {
+        // a filter the routine refuses: its array form says why
+        TScratch scratch(state);
+        void* v = _newVecAlign(state, t::Float, n, n, 0);
+        if (v) std::copy(raw.begin(), raw.end(), vecData<float>(v));
+        if (v) _smooDiff(state, v, p_.SmoothBase, p_.SmoothCount, p_.Differentiation, nullptr, nullptr);
+        return false;
+      }
+      const float o = 0.5f * static_cast<float>(p_.SmoothCount * (p_.SmoothBase - 1) + p_.Differentiation);
+      const float g = p_.Differentiation > 0 ? static_cast<float>(p_.Differentiation) : 1.0f;
+      l.Offset = o;
+      l.Gain = g;
+      if (keep) l.Filtered = filtered;
+      l.Sampled = true;
+      const int nf = static_cast<int>(filtered.size());
+      if (p_.Mode == 0)
+        findPeaksInto(filtered.data(), nf, p_.Threshold * g, HUGE_VALF, found);
+      else
+        findThresholdsInto(filtered.data(), nf, p_.Threshold * g, found);
+      addEdges(i, found.data(), static_cast<int>(found.size()), filtered.data(), nf, t0, paramStep, o, g);
+    }
+    if (reached == 0) return Fail(state, routine, "Comb outside image"), false;
+    return true;
+  }
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
     TScratch scratch(state);
@@ -148,12 +226,13 @@ bool TComb::Sample(ArrState state, const char* routine) {
     ++reached;
     l.T0 = t0;
     l.ParamStep = paramStep;
-    l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
+    const bool keep = i == shown;
+    if (keep) l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
     void* prof = raw;
     if (p_.NormalizeWidth > 0) {
       prof = _normalizeTrace(state, raw, p_.NormalizeWidth, p_.NormalizeSelect);
       if (!prof) return false;
-      l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
+      if (keep) l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
     }
     if (vecLen(prof) < minLen) continue;
     float o = 0, g = 1;
@@ -161,25 +240,14 @@ bool TComb::Sample(ArrState state, const char* routine) {
     if (!f) return false;
     l.Offset = o;
     l.Gain = g;
-    l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
+    if (keep) l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
     l.Sampled = true;
     void* found = p_.Mode == 0   ? _findPeaks(state, f, p_.Threshold * g)
                   : p_.Mode == 1 ? _findThresholds(state, f, p_.Threshold * g)
                                  : nullptr;
     if (_errStr(state)) return false;
     if (!found) continue;
-    for (int k = 0; k < vecLen(found); ++k) {
-      XYf e = vecData<XYf>(found)[k];
-      if (p_.Mode == 0) e.x = RefinePeak(l.Filtered.data(), static_cast<int>(l.Filtered.size()), e.x);
-      const double t = t0 + static_cast<double>(paramStep) * (o + e.x);
-      TTraceEdge edge;
-      edge.Trace = static_cast<int>(i);
-      edge.S = static_cast<float>(p_.Start + t * len);
-      edge.Value = e.y / g;
-      edge.Local = LocalAt(l.U, edge.S);
-      edge.Pixel = {static_cast<float>(l.Pixel.p.x + t * l.Pixel.d.x), static_cast<float>(l.Pixel.p.y + t * l.Pixel.d.y)};
-      l.Edges.push_back(edge);
-    }
+    addEdges(i, vecData<XYf>(found), vecLen(found), vecData<float>(f), vecLen(f), t0, paramStep, o, g);
   }
   if (reached == 0) return Fail(state, routine, "Comb outside image"), false;
   return true;

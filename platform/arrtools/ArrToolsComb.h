@@ -62,7 +62,8 @@ class TComb {
   // Reads the parameters and lays the comb out; false (error in the state) on bad ones.
   bool Read(ArrState state, const void* params, const char* routine);
   // Samples every trace line and finds its edges; false ("Comb outside image") when none
-  // reaches the image.
+  // reaches the image.  The profiles (Raw, Normalized, Filtered) are kept for the middle trace
+  // line (Count() / 2) alone.
   bool Sample(ArrState state, const char* routine);
 
   const TCombParams& P() const { return p_; }
@@ -83,7 +84,8 @@ class TComb {
   // through the comb's middle, start to stop), "traceLines" (Lin2f).
   void AddGeometry(ArrState state, TTreeBuilder& vis) const;
   // "traceLineSamples" (or `tag`): an "arr" of "raw", "normalized", "filtered" XYf polylines of
-  // trace `i`'s profiles drawn beside it; only the stretch sMin … sMax of the trace.
+  // trace `i`'s profiles drawn beside it (the middle trace's, the only ones kept); only the
+  // stretch sMin … sMax of the trace.
   void AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin = -3.4e38f,
                   float sMax = 3.4e38f) const;
   // The line through the comb's middle along the normal (local, unit direction).

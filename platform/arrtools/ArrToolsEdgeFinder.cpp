@@ -36,25 +36,30 @@ float PositionAt(const std::vector<TTraceEdge>& pts, const TComb& comb, double u
 
 std::vector<TCombEdge> ClusterEdges(const TComb& comb, bool positive, double minSeparation, double minCount) {
   std::vector<TTraceEdge> all;
+  size_t total = 0;
+  for (const TTraceLine& l : comb.Lines()) total += l.Edges.size();
+  all.reserve(total);
   for (const TTraceLine& l : comb.Lines())
     for (const TTraceEdge& e : l.Edges)
       if (positive ? e.Value > 0 : e.Value < 0) all.push_back(e);
   std::stable_sort(all.begin(), all.end(), [](const TTraceEdge& a, const TTraceEdge& b) { return a.S < b.S; });
-  std::vector<std::vector<TTraceEdge>> groups;
-  for (const TTraceEdge& e : all) {
-    if (groups.empty() || e.S - groups.back().back().S > minSeparation) groups.emplace_back();
-    groups.back().push_back(e);
-  }
   const double mid = (static_cast<double>(comb.P().CombStart) + comb.P().CombStop) / 2;
   std::vector<TCombEdge> out;
-  for (std::vector<TTraceEdge>& g : groups) {
+  // where each trace line's edge sits in `kept` (-1: none yet)
+  std::vector<int> slot(static_cast<size_t>(comb.Count()), -1);
+  for (size_t first = 0; first < all.size();) {
+    size_t end = first + 1;
+    while (end < all.size() && !(all[end].S - all[end - 1].S > minSeparation)) ++end;
     // one edge per trace line: its strongest
     std::vector<TTraceEdge> kept;
-    for (const TTraceEdge& e : g) {
-      auto it = std::find_if(kept.begin(), kept.end(), [&](const TTraceEdge& k) { return k.Trace == e.Trace; });
-      if (it == kept.end()) kept.push_back(e);
-      else if (std::fabs(e.Value) > std::fabs(it->Value)) *it = e;
+    for (size_t k = first; k < end; ++k) {
+      const TTraceEdge& e = all[k];
+      int& at = slot[static_cast<size_t>(e.Trace)];
+      if (at < 0) at = static_cast<int>(kept.size()), kept.push_back(e);
+      else if (std::fabs(e.Value) > std::fabs(kept[static_cast<size_t>(at)].Value)) kept[static_cast<size_t>(at)] = e;
     }
+    for (const TTraceEdge& e : kept) slot[static_cast<size_t>(e.Trace)] = -1;
+    first = end;
     if (kept.empty() || static_cast<double>(kept.size()) < minCount - 1e-6) continue;
     TCombEdge c;
     c.Position = PositionAt(kept, comb, mid);

@@ -32,8 +32,8 @@ bool pointsOf(ArrState state, const void* points, const char* routine, std::vect
 double segLength(const P& a, const P& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // n points stepped along the outline (closed) or the path (open) with the normals of the
-// edges they lie on.
-void* stepNormals(ArrState state, const void* points, int n, bool closed, const char* routine) {
+// edges they lie on (a "Lin2f" vector), or the points alone (an "XYf" vector).
+void* stepNormals(ArrState state, const void* points, int n, bool closed, const char* routine, bool pointsOnly = false) {
   detail::Trace trace(state, routine);
   if (!detail::checkState(state)) return nullptr;
   std::vector<P> p;
@@ -43,6 +43,7 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
   struct Edge {
     P a, b;
     double start, len;
+    double dx, dy;  // unit direction
   };
   std::vector<Edge> edges;
   const size_t k = p.size();
@@ -53,11 +54,11 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     const P& b = p[(i + 1) % k];
     const double len = segLength(a, b);
     if (!(len > 0) || !std::isfinite(len)) continue;
-    edges.push_back(Edge{a, b, total, len});
+    edges.push_back(Edge{a, b, total, len, (b.x - a.x) / len, (b.y - a.y) / len});
     total += len;
   }
   if (edges.empty()) return fail(state, "%s: fewer than two distinct points", routine);
-  void* out = _newVecAlign(state, t::Lin2f, n, n, 0);
+  void* out = _newVecAlign(state, pointsOnly ? t::XYf : t::Lin2f, n, n, 0);
   if (!out) return nullptr;
   const double spacing = closed ? total / n : (n > 1 ? total / (n - 1) : 0.0);
   size_t e = 0;
@@ -66,10 +67,14 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
     while (e + 1 < edges.size() && s >= edges[e].start + edges[e].len) ++e;
     const Edge& g = edges[e];
     const double u = std::clamp((s - g.start) / g.len, 0.0, 1.0);
-    const double dx = (g.b.x - g.a.x) / g.len, dy = (g.b.y - g.a.y) / g.len;
+    const XYf at{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
+    if (pointsOnly) {
+      vecData<XYf>(out)[j] = at;
+      continue;
+    }
     Lin2f& l = vecData<Lin2f>(out)[j];
-    l.p = XYf{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
-    l.d = XYf{static_cast<float>(-dy), static_cast<float>(dx)};
+    l.p = at;
+    l.d = XYf{static_cast<float>(-g.dy), static_cast<float>(g.dx)};
   }
   return out;
 }
@@ -243,6 +248,10 @@ void* _stepPathNormals2f(ArrState state, const void* points, int n) {
   return stepNormals(state, points, n, false, "_stepPathNormals2f");
 }
 
+void* stepPathPoints2f(ArrState state, const void* points, int n) {
+  return stepNormals(state, points, n, false, "_stepPathNormals2f", true);
+}
+
 void* _bilInterpolateClipWideLin2f(ArrState state, const void* image, float px, float py, float dx, float dy,
                                    float t0, float t1, float step, float width, float* first, float* last) {
   float f = t0;
@@ -286,6 +295,28 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
   return std::max(r * s.percent / (100.0f * k), s.threshold);
 }
 
+namespace {
+
+// traceEdgeThreshold over the n values of a filtered profile that is known to be valid.
+float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s) {
+  if (!s.percentActive) return s.threshold;
+  XYf pv{0, 0};
+  if (s.percentOfValues) {
+    if (n > 0) pv = XYf{*std::min_element(v, v + n), *std::max_element(v, v + n)};
+  } else if (!findPeakValuesOf(v, n, s.maximumActive ? 1 : 0, s.maximum * gain, pv)) {
+    return s.threshold;
+  }
+  float r;
+  if (s.edgeMode != efPeak) r = pv.y;
+  else if (s.polarity == epLightToDark) r = -pv.x;
+  else if (s.polarity == epDarkToLight) r = pv.y;
+  else r = std::max(-pv.x, pv.y);
+  const float k = gain != 0.0f ? gain : 1.0f;
+  return std::max(r * s.percent / (100.0f * k), s.threshold);
+}
+
+}  // namespace
+
 void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, float t0, float t1, float step,
                       const TraceEdgeSettings& s) {
   detail::Trace trace(state, "_traceLineEdges");
@@ -301,45 +332,43 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
   if ((s.edgeMode != efPeak && s.edgeMode != efThreshold) ||
       !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width))
     return out;
+  // The profile, filter and search go through the edge library's buffer forms (the same values
+  // as its arrays); where sampling fails the array routine says why.
+  thread_local std::vector<float> prof, sd;
+  thread_local std::vector<XYf> peaks;
   float first = t0;
-  void* prof = _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
-  if (!prof) return nullptr;
-  if (vecLen(prof) < minTraceLength(s.base, s.count, s.differentiation)) {
-    _delArr(state, prof);
-    return out;
+  if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
+    _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
+    return nullptr;
   }
-  float offset = 0, gain = 1;
-  void* sd = _smooDiff(state, _overwrite(state, prof), s.base, s.count, s.differentiation, &offset, &gain);
-  if (sd != prof) _delArr(state, prof);
-  if (!sd) return nullptr;
-  const float th = traceEdgeThreshold(state, sd, gain, s);
-  void* found;
+  const int np = static_cast<int>(prof.size());
+  if (np < minTraceLength(s.base, s.count, s.differentiation)) return out;
+  smoothDiffInto(prof.data(), np, s.base, s.count, s.differentiation, sd);
+  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
+  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
+  const int nd = static_cast<int>(sd.size());
+  const float th = thresholdOf(sd.data(), nd, gain, s);
   if (s.edgeMode == efPeak)
-    found = s.maximumActive ? _findPeaks2(state, sd, th * gain, s.maximum * gain) : _findPeaks(state, sd, th * gain);
+    findPeaksInto(sd.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, peaks);
   else
-    found = _findThresholds(state, sd, th * gain);
-  _delArr(state, sd);
-  if (!found) return nullptr;
+    findThresholdsInto(sd.data(), nd, th * gain, peaks);
+  const XYf* found = peaks.data();
   const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
-  const int nf = vecLen(found);
+  const int nf = static_cast<int>(peaks.size());
   int kept = 0;
   for (int i = 0; i < nf; ++i)
-    if (vecData<XYf>(found)[i].y * sign >= 0) ++kept;
+    if (found[i].y * sign >= 0) ++kept;
   if (kept > vecCap(out)) {
     out = _resizeVec(state, out, kept - vecCap(out));
-    if (!out) {
-      _delArr(state, found);
-      return nullptr;
-    }
+    if (!out) return nullptr;
   }
   int k = 0;
   for (int i = 0; i < nf; ++i) {
-    const XYf& e = vecData<XYf>(found)[i];
+    const XYf& e = found[i];
     if (e.y * sign < 0) continue;
     vecData<XYf>(out)[k++] = XYf{first + (e.x + offset) * step, e.y / gain};
   }
   setVecLen(out, k);
-  _delArr(state, found);
   return out;
 }
 

@@ -26,6 +26,8 @@ void* _stepPolygonNormals2f(ArrState state, const void* points, int n);
 // The same along the open path, both ends included (spacing length / (n − 1)); the end
 // point takes the normal of the last edge.  n = 1 gives the start point alone.
 void* _stepPathNormals2f(ArrState state, const void* points, int n);
+// Its points alone, as an "XYf" vector (the same errors, under the same routine name).
+void* stepPathPoints2f(ArrState state, const void* points, int n);
 
 // _bilInterpolateClipWideLin2f (KravikEdges.h) with the line given as p + t·d: the samples
 // from t0 to t1 by step whose whole width lies in the image; `first` and `last` get the

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
@@ -62,6 +63,43 @@ const int* seededPicks(int n, size_t count, std::vector<int>& own) {
   e->used = ++clock;
   std::uniform_int_distribution<int> pick(0, n - 1);
   while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
+  return e->picks.data();
+}
+
+// The first `count` picks of uniform_int_distribution(0, n − 1) on the seeded generator and the
+// generator as those draws leave it, kept per thread for the last few (n, count); longer
+// sequences are drawn into `own`.
+const int* seededPicksAndAfter(int n, size_t count, std::vector<int>& own, std::mt19937& after) {
+  if (count > 65536) {
+    after = seededRng();
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    own.resize(count);
+    for (int& v : own) v = pick(after);
+    return own.data();
+  }
+  struct Entry {
+    int n = -1;
+    size_t count = 0;
+    std::vector<int> picks;
+    std::mt19937 after;
+    unsigned used = 0;
+  };
+  thread_local Entry cache[4];
+  thread_local unsigned clock = 0;
+  Entry* e = nullptr;
+  for (Entry& c : cache)
+    if (c.n == n && c.count == count) e = &c;
+  if (!e) {
+    e = &cache[0];
+    for (Entry& c : cache)
+      if (c.used < e->used) e = &c;
+    e->n = n, e->count = count, e->after = seededRng();
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    e->picks.resize(count);
+    for (int& v : e->picks) v = pick(e->after);
+  }
+  e->used = ++clock;
+  after = e->after;
   return e->picks.data();
 }
 
@@ -230,6 +268,191 @@ size_t countLineInliers(const double* xs, const double* ys, size_t count, const 
     if (d <= tol) ++n, sq += d * d;
   }
   return n;
+}
+
+// Tries' lines from their two points without hypot, for passing over tries that cannot win:
+// their distances are within screenSlack of lineThrough's.  A try whose points are too close
+// for the screen is marked, and left to lineThrough.
+struct ScreenLine {
+  double a = 0, b = 0, c = 0;
+};
+
+struct ScreenLines {
+  static constexpr size_t kChunk = 256;
+  double dx[kChunk], dy[kChunk], px[kChunk], py[kChunk];
+  double a[kChunk], b[kChunk], c[kChunk];
+  bool ok[kChunk];
+  ScreenLine at(size_t k) const { return ScreenLine{a[k], b[k], c[k]}; }
+};
+
+void screenLinesPlain(ScreenLines& s, size_t from, size_t m) {
+  for (size_t k = from; k < m; ++k) {
+    const double len2 = s.dx[k] * s.dx[k] + s.dy[k] * s.dy[k], r = 1.0 / std::sqrt(len2);
+    s.ok[k] = len2 >= 1e-18;
+    s.a[k] = -s.dy[k] * r;
+    s.b[k] = s.dx[k] * r;
+    s.c[k] = -(s.a[k] * s.px[k] + s.b[k] * s.py[k]);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) size_t screenLinesAvx2(ScreenLines& s, size_t m) {
+  const __m256d one = _mm256_set1_pd(1.0), sign = _mm256_set1_pd(-0.0);
+  size_t k = 0;
+  for (; k + 4 <= m; k += 4) {
+    const __m256d dx = _mm256_loadu_pd(s.dx + k), dy = _mm256_loadu_pd(s.dy + k);
+    const __m256d len2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d r = _mm256_div_pd(one, _mm256_sqrt_pd(len2));
+    const __m256d a = _mm256_mul_pd(_mm256_xor_pd(dy, sign), r), b = _mm256_mul_pd(dx, r);
+    const __m256d ab = _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(s.px + k)), _mm256_mul_pd(b, _mm256_loadu_pd(s.py + k)));
+    _mm256_storeu_pd(s.a + k, a);
+    _mm256_storeu_pd(s.b + k, b);
+    _mm256_storeu_pd(s.c + k, _mm256_xor_pd(ab, sign));
+    const int ok = _mm256_movemask_pd(_mm256_cmp_pd(len2, _mm256_set1_pd(1e-18), _CMP_GE_OQ));
+    for (int j = 0; j < 4; ++j) s.ok[k + static_cast<size_t>(j)] = (ok >> j) & 1;
+  }
+  return k;
+}
+#endif
+
+// Fills the lines of the first m tries from their dx, dy, px and py.
+void screenLines(ScreenLines& s, size_t m) {
+  size_t k = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) k = screenLinesAvx2(s, m);
+#endif
+  screenLinesPlain(s, k, m);
+}
+
+// A bound on |screen distance − lineThrough's distance| for points whose |x| + |y| is at most
+// `extent`: each side is a few roundings of terms no larger than extent, far below 256 of them.
+double screenSlack(double extent) { return 256 * std::numeric_limits<double>::epsilon() * (extent + 1); }
+
+// Sums over the points from one place in the screen's order to its end, about a centre g:
+// counts, x', y', x'², x'y', y'² and the magnitudes |x'|, |y'|, |x'y'| (x' = x − g.x).
+struct TailSums {
+  double n = 0, x = 0, y = 0, xx = 0, xy = 0, yy = 0, ax = 0, ay = 0, axy = 0;
+
+  // The least sum of squared distances from the line over these points, the rounding of the
+  // sums and of this evaluation taken off: a quadratic in the line's coefficients.
+  double leastSq(const ScreenLine& l, double gx, double gy, double count) const {
+    const double a = l.a, b = l.b, c = l.c + l.a * gx + l.b * gy;
+    const double q = a * a * xx + 2 * a * b * xy + b * b * yy + 2 * a * c * x + 2 * b * c * y + c * c * n;
+    // the terms' magnitudes, with |a|, |b| at most 1 (a unit normal, within roundings the
+    // factor 4 covers)
+    const double ac = std::fabs(c);
+    const double mag = (xx + 2 * axy + yy) + 2 * ac * (ax + ay) + ac * ac * n;
+    return q - 4 * (count + 16) * std::numeric_limits<double>::epsilon() * mag;
+  }
+};
+
+// What the screen knows of a try against the best so far.  Points within `slack` of the
+// tolerance count as in but add nothing to the sum.  It may win only while its inliers can
+// still reach bestCount; once they can at most equal it, every point left must be in, so its
+// sum is at least the points surely in so far plus the least sum over the points left, and that
+// must stay at most sqCut: the best's sum with room for the screen's slack on every point (a
+// point in adds at least d² − 2·slack·d ≥ d² − 2·slack·(tol + slack) to the exact sum).
+// tails[k] sums the points from 8·(k + 1) on.
+struct ScreenBound {
+  size_t bestCount;
+  double sqCut, tol, slack;
+  const TailSums* tails;
+  double gx, gy;
+  ScreenBound(size_t count, size_t bestCount, double bestSq, double tol, double slack, const TailSums* tails,
+              double gx, double gy)
+      : bestCount(bestCount),
+        sqCut(bestSq * (1 + 1e-9) + 2 * slack * (tol + slack) * static_cast<double>(count)),
+        tol(tol),
+        slack(slack),
+        tails(tails),
+        gx(gx),
+        gy(gy) {}
+  // After the block of 8 that ends before the points left (rest of count).
+  bool lostAfterBlock(size_t block, size_t nHi, size_t rest, double sqLo, const ScreenLine& l, size_t count) const {
+    if (nHi + rest < bestCount) return true;
+    if (nHi + rest > bestCount) return false;
+    const double left = rest && tails ? tails[block].leastSq(l, gx, gy, static_cast<double>(count)) : 0.0;
+    return sqLo + std::max(0.0, left) > sqCut;
+  }
+  bool lostAtEnd(size_t nHi, double sqLo) const {
+    return nHi < bestCount || (nHi == bestCount && sqLo > sqCut);
+  }
+};
+
+bool screenMayWinPlain(const double* xs, const double* ys, size_t count, const ScreenLine& l, const ScreenBound& b) {
+  const double hi = b.tol + b.slack, lo = b.tol - b.slack;
+  size_t n = 0;
+  double sq = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
+    if (d <= hi) ++n;
+    if (d <= lo) sq += d * d;
+    if ((i & 7) == 7 && b.lostAfterBlock(i / 8, n, count - i - 1, sq, l, count)) return false;
+  }
+  return !b.lostAtEnd(n, sq);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), always_inline)) inline bool screenMayWinAvx2(const double* xs, const double* ys, size_t count,
+                                                      const ScreenLine& l, const ScreenBound& b) {
+  static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m256d a = _mm256_set1_pd(l.a), bb = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c);
+  const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  __m256d acc = _mm256_setzero_pd();
+  size_t n = 0, i = 0;
+  auto step = [&](size_t at) __attribute__((target("avx2"))) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + at)), _mm256_mul_pd(bb, _mm256_loadu_pd(ys + at))), c);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    n += static_cast<size_t>(kBits[_mm256_movemask_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ))]);
+    acc = _mm256_add_pd(acc, _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+  };
+  auto sum = [&]() __attribute__((target("avx2"))) {
+    const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(acc), _mm256_extractf128_pd(acc, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+  };
+  for (; i + 8 <= count; i += 8) {
+    step(i), step(i + 4);
+    const size_t rest = count - i - 8;
+    if (n + rest < b.bestCount) return false;
+    if (n + rest == b.bestCount && b.lostAfterBlock(i / 8, n, rest, sum(), l, count)) return false;
+  }
+  double sq = sum();
+  for (; i < count; ++i) {
+    const double d = std::fabs(l.a * xs[i] + l.b * ys[i] + l.c);
+    if (d <= b.tol + b.slack) ++n;
+    if (d <= b.tol - b.slack) sq += d * d;
+  }
+  return !b.lostAtEnd(n, sq);
+}
+#endif
+
+// False only when lineThrough's line of the same points surely cannot beat the best.
+// The first of the chunk's tries k … m − 1 that the screen cannot pass over (m when none): one
+// that may beat the best, or whose points were too close for a screen line.
+size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* xs, const double* ys, size_t count,
+                        const ScreenBound& b) {
+  for (; k < m; ++k)
+    if (!c.ok[k] || screenMayWinPlain(xs, ys, count, c.at(k), b)) return k;
+  return m;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) size_t screenChunkAvx2(const ScreenLines& c, size_t k, size_t m, const double* xs,
+                                                       const double* ys, size_t count, const ScreenBound& b) {
+  for (; k < m; ++k)
+    if (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b)) return k;
+  return m;
+}
+#endif
+
+size_t screenChunk(const ScreenLines& c, size_t k, size_t m, const double* xs, const double* ys, size_t count,
+                   const ScreenBound& b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (lineAvx2()) return screenChunkAvx2(c, k, m, xs, ys, count, b);
+#endif
+  return screenChunkPlain(c, k, m, xs, ys, count, b);
 }
 
 struct Circle {
@@ -505,33 +728,100 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   Line best;
   size_t bestCount = 0;
   double bestSq = 0;
-  // A try is counted with the points' coordinates apart first: one with fewer inliers than
-  // the best, or as many and a surely larger sum, is passed over; the others are counted as
-  // inliersOf counts them.
+  // A try is screened first (below, or, for non-finite points, counted with the points'
+  // coordinates apart): one with fewer inliers than the best, or as many and a surely larger
+  // sum, is passed over; the others are counted as inliersOf counts them.
   const bool screen = pts.size() <= 1000000;
   std::vector<double> xs, ys;
   if (screen)
     for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
+  const long pairs = static_cast<long>(n) * (n - 1) / 2;
+  const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
+  // The screen's ordering pays off over a few hundred tries.
+  const bool many = screen && std::min(pairs, tries) >= 256;
+  double extent = 0;
+  if (many)
+    for (const P& p : pts) extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y));
+  const bool quick = many && std::isfinite(extent);
   auto consider = [&](const Line& l) {
     double sq;
     size_t in;
-    if (screen) {
+    if (screen && !quick) {
       in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq);
-      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return;
+      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return false;
     }
     if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
         (in > bestCount || (in == bestCount && sq < bestSq))) {
       best = l, bestCount = in, bestSq = sq;
+      return true;
+    }
+    return false;
+  };
+  // The screen takes a try's line without hypot and the points in an order that lets a loser
+  // stop early: the best's outliers first, then its inliers from both ends in.
+  const double slack = screenSlack(extent);
+  std::vector<double> sx, sy;
+  std::vector<int> bestIn;
+  std::vector<TailSums> tails;
+  double gx = 0, gy = 0;
+  if (quick) {
+    sx = xs, sy = ys;
+    tails.resize(pts.size() / 8);
+    for (const P& p : pts) gx += p.x, gy += p.y;
+    gx /= static_cast<double>(pts.size()), gy /= static_cast<double>(pts.size());
+  }
+  // the outliers the order was made for (any order screens correctly; this one stops early)
+  std::vector<char> ordered, out;
+  auto reorder = [&]() {
+    out.resize(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = best.dist(pts[i]) <= tolerance ? 0 : 1;
+    if (out == ordered) return;
+    ordered = out;
+    size_t k = 0;
+    bestIn.clear();
+    for (size_t i = 0; i < pts.size(); ++i)
+      if (!out[i]) bestIn.push_back(static_cast<int>(i));
+      else sx[k] = pts[i].x, sy[k] = pts[i].y, ++k;
+    for (size_t lo = 0, hi = bestIn.size(); lo < hi;) {
+      const P& p = pts[static_cast<size_t>(bestIn[(k & 1) ? --hi : lo++])];
+      sx[k] = p.x, sy[k] = p.y, ++k;
+    }
+    TailSums t;
+    for (size_t i = sx.size(); i-- > 8;) {
+      const double x = sx[i] - gx, y = sy[i] - gy;
+      t.n += 1, t.x += x, t.y += y, t.xx += x * x, t.xy += x * y, t.yy += y * y;
+      t.ax += std::fabs(x), t.ay += std::fabs(y), t.axy += std::fabs(x * y);
+      if (i % 8 == 0) tails[i / 8 - 1] = t;
     }
   };
-  const long pairs = static_cast<long>(n) * (n - 1) / 2;
-  const long tries = triesFor(static_cast<double>(need) / n, 2, risk);
+  // Tries go in chunks, their screen lines computed together.
+  ScreenLines chunk;
+  int ci[ScreenLines::kChunk], cj[ScreenLines::kChunk];
+  size_t m = 0;
+  auto flush = [&]() {
+    if (quick) screenLines(chunk, m);
+    for (size_t k = 0; k < m; ++k) {
+      if (quick) {
+        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack, tails.data(), gx, gy);
+        k = screenChunk(chunk, k, m, sx.data(), sy.data(), sx.size(), bound);
+        if (k == m) break;
+      }
+      Line l;
+      if (lineThrough(pts[static_cast<size_t>(ci[k])], pts[static_cast<size_t>(cj[k])], l) && consider(l) && quick)
+        reorder();
+    }
+    m = 0;
+  };
+  auto tryPair = [&](int i, int j) {
+    const P& p = pts[static_cast<size_t>(i)];
+    const P& q = pts[static_cast<size_t>(j)];
+    ci[m] = i, cj[m] = j;
+    chunk.dx[m] = q.x - p.x, chunk.dy[m] = q.y - p.y, chunk.px[m] = p.x, chunk.py[m] = p.y;
+    if (++m == ScreenLines::kChunk) flush();
+  };
   if (pairs <= tries) {
     for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        Line l;
-        if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
-      }
+      for (int j = i + 1; j < n; ++j) tryPair(i, j);
   } else {
     std::vector<int> own;
     const int* picks = seededPicks(n, 2 * static_cast<size_t>(tries), own);
@@ -539,10 +829,10 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
       const int i = picks[2 * k];
       int j = picks[2 * k + 1];
       if (j == i) j = (j + 1) % n;
-      Line l;
-      if (lineThrough(pts[static_cast<size_t>(i)], pts[static_cast<size_t>(j)], l)) consider(l);
+      tryPair(i, j);
     }
   }
+  flush();
   if (static_cast<int>(bestCount) < need) return none();
 
   double sq;
@@ -996,6 +1286,7 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
   FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng = seededRng();
+  bool freshRng = true;  // no round has drawn from rng yet
   while (!timeUp()) {
     std::vector<int> freeIdx;
     for (size_t k = 0; k < pts.size(); ++k)
@@ -1037,10 +1328,22 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
       for (int x = 0; x < n && !timeUp(); ++x)
         for (int y = x + 1; y < n; ++y) consider(freeIdx[static_cast<size_t>(x)], freeIdx[static_cast<size_t>(y)]);
     } else {
+      // A try draws two picks and takes the second draw as its first point.  The first round's
+      // draws come from a per-thread copy, which also leaves rng as the draws would.
+      std::vector<int> own;
+      const int* seq = freshRng ? seededPicksAndAfter(n, 2 * static_cast<size_t>(tries), own, rng) : nullptr;
+      freshRng = false;
       std::uniform_int_distribution<int> pick(0, n - 1);
       for (long k = 0; k < tries; ++k) {
         if ((k & 255) == 0 && timeUp()) break;
-        consider(freeIdx[static_cast<size_t>(pick(rng))], freeIdx[static_cast<size_t>(pick(rng))]);
+        int d0, d1;
+        if (seq) {
+          d0 = seq[2 * k], d1 = seq[2 * k + 1];
+        } else {
+          d0 = pick(rng);
+          d1 = pick(rng);
+        }
+        consider(freeIdx[static_cast<size_t>(d1)], freeIdx[static_cast<size_t>(d0)]);
       }
     }
     if (best.count < need) break;

@@ -87,14 +87,7 @@ void* _clipPaths2f(ArrState state, const void* path, float x0, float y0, float x
 
 void* _stepPath2f(ArrState state, const void* path, int n) {
   detail::Trace trace(state, "_stepPath2f");
-  void* normals = _stepPathNormals2f(state, path, n);
-  if (!normals) return nullptr;
-  const int m = vecLen(normals);
-  void* out = _newVecAlign(state, t::XYf, m, m, 0);
-  if (!out) return nullptr;
-  for (int i = 0; i < m; ++i) vecData<XYf>(out)[i] = vecData<Lin2f>(normals)[i].p;
-  _delArr(state, normals);
-  return out;
+  return stepPathPoints2f(state, path, n);
 }
 
 void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* path, int width) {
@@ -105,9 +98,20 @@ void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* p
   const XYf* p = vecData<XYf>(path);
   const int n = vecLen(path);
   const int w = std::max(1, width);
-  std::vector<XYf> samples(static_cast<size_t>(n) * w);
-  for (int i = 0; i < n; ++i) {
+  void* pts = _newVecAlign(state, t::XYf, n * w, n * w, 0);
+  if (!pts) return nullptr;
+  XYf* samples = vecData<XYf>(pts);
+  auto finite = [](XYf q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+  // one sample across a wholly finite path: the path's points themselves (below, point by point)
+  const bool points = w == 1 && std::all_of(p, p + n, finite);
+  if (points) std::copy(p, p + n, samples);
+  for (int i = 0; !points && i < n; ++i) {
     const XYf a = p[std::max(0, i - 1)], b = p[std::min(n - 1, i + 1)];
+    // one sample across: the point itself (at offset 0 a finite normal moves it by a zero)
+    if (w == 1 && finite(a) && finite(b) && finite(p[i])) {
+      samples[i] = p[i];
+      continue;
+    }
     double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
     const double len = std::hypot(dx, dy);
     if (len > 0) dx /= len, dy /= len;
@@ -116,15 +120,17 @@ void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* p
       samples[static_cast<size_t>(i) * w + k] = {static_cast<float>(p[i].x - o * dy), static_cast<float>(p[i].y + o * dx)};
     }
   }
-  void* pts = _newVecAlign(state, t::XYf, n * w, n * w, 0);
-  if (!pts) return nullptr;
-  std::copy(samples.begin(), samples.end(), vecData<XYf>(pts));
   void* values = _bilInterpolate(state, image, pts);
   _delArr(state, pts);
   if (!values) return nullptr;
   void* out = _newVecAlign(state, t::Float, n, n, 0);
   if (!out) return nullptr;
   const float* v = vecData<float>(values);
+  if (w == 1) {
+    std::copy(v, v + n, vecData<float>(out));  // a mean of one value is the value
+    _delArr(state, values);
+    return out;
+  }
   for (int i = 0; i < n; ++i) {
     double s = 0;
     for (int k = 0; k < w; ++k) s += v[static_cast<size_t>(i) * w + k];

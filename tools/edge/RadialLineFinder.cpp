@@ -106,52 +106,71 @@ bool TRadialLineFinder::Measure(void* image) {
   std::vector<float>& samples = sc.Samples;
   std::vector<float>& filtered = sc.Profile;
   std::vector<XYf>& edges = sc.Found;
-  for (int i = 0; i < fan.Count; ++i) {
-    const Lin2f pix = mapped ? ray[i] : LocalToPixLine(*this, state, localRay(i));
-    const float v = LengthXYf(pix.d);
-    if (!(v > 0)) continue;
-    traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
-    const float step = SampleStep / v;
-    if (!kravik::sampleLineInto(image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step, samples)) {
-      // the routine on arrays records the error
-      kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step);
-      return false;
+  // The edges of every ray; their local points mapped point by point, or (pointByPoint false)
+  // left for one array afterwards.
+  auto searchRays = [&](bool pointByPoint) -> bool {
+    local.clear(), pixels.clear(), gradients.clear(), traces.clear();
+    for (int i = 0; i < fan.Count; ++i) {
+      const Lin2f pix = mapped ? ray[i] : LocalToPixLine(*this, state, localRay(i));
+      const float v = LengthXYf(pix.d);
+      if (!(v > 0)) continue;
+      traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
+      const float step = SampleStep / v;
+      if (!kravik::sampleLineInto(image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step, samples)) {
+        // the routine on arrays records the error
+        kravik::_bilInterpolateLin2f(state, image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step);
+        return false;
+      }
+      if (kravik::_errStr(state)) return false;
+      const int n = static_cast<int>(samples.size());
+      if (n < minLen) continue;
+      if (!kravik::smoothDiffInto(samples.data(), n, SmoothBase, SmoothCount, Differentiation, filtered)) {
+        // a bad filter: the routine on arrays records the error
+        if (void* a = NewTypedVec(state, kravik::t::Float, samples.data(), n))
+          kravik::_smooDiff(state, a, SmoothBase, SmoothCount, Differentiation, nullptr, nullptr);
+        return false;
+      }
+      const float offset = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
+      const float gain = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
+      const float* prof = filtered.data();
+      int m = static_cast<int>(filtered.size());
+      // a normalisation width of 0 leaves the profile as it is
+      if (NormalizeWidth > 0) {
+        void* a = NewTypedVec(state, kravik::t::Float, filtered.data(), m);
+        if (a) a = kravik::_normalizeTrace(state, a, NormalizeWidth, NormalizeSelect);
+        if (!a || kravik::_errStr(state)) return false;
+        prof = kravik::vecData<float>(a), m = VecLength(a);
+      }
+      const float th = Threshold * gain;
+      if (EdgeMode == 0)
+        kravik::findPeaksInto(prof, m, th, HUGE_VALF, edges);
+      else if (EdgeMode == 1)
+        kravik::findThresholdsInto(prof, m, th, edges);
+      else
+        continue;
+      for (const XYf& e : edges) {
+        const float w = e.y;
+        if (!(Polarity == 2 || (w < 0 && Polarity == 1) || (w >= 0 && Polarity == 0))) continue;
+        const XYf p = AddXYf(pix.p, ScaleXYf(pix.d, (offset + e.x) * SampleStep / v + rIn));
+        pixels.push_back(p);
+        if (pointByPoint) local.push_back(PixToLocalPoint(*this, state, p));
+        gradients.push_back(w / gain);
+      }
     }
-    if (kravik::_errStr(state)) return false;
-    const int n = static_cast<int>(samples.size());
-    if (n < minLen) continue;
-    if (!kravik::smoothDiffInto(samples.data(), n, SmoothBase, SmoothCount, Differentiation, filtered)) {
-      // a bad filter: the routine on arrays records the error
-      if (void* a = NewTypedVec(state, kravik::t::Float, samples.data(), n))
-        kravik::_smooDiff(state, a, SmoothBase, SmoothCount, Differentiation, nullptr, nullptr);
-      return false;
-    }
-    const float offset = 0.5f * static_cast<float>(SmoothCount * (SmoothBase - 1) + Differentiation);
-    const float gain = Differentiation > 0 ? static_cast<float>(Differentiation) : 1.0f;
-    const float* prof = filtered.data();
-    int m = static_cast<int>(filtered.size());
-    // a normalisation width of 0 leaves the profile as it is
-    if (NormalizeWidth > 0) {
-      void* a = NewTypedVec(state, kravik::t::Float, filtered.data(), m);
-      if (a) a = kravik::_normalizeTrace(state, a, NormalizeWidth, NormalizeSelect);
-      if (!a || kravik::_errStr(state)) return false;
-      prof = kravik::vecData<float>(a), m = VecLength(a);
-    }
-    const float th = Threshold * gain;
-    if (EdgeMode == 0)
-      kravik::findPeaksInto(prof, m, th, HUGE_VALF, edges);
-    else if (EdgeMode == 1)
-      kravik::findThresholdsInto(prof, m, th, edges);
-    else
-      continue;
-    for (const XYf& e : edges) {
-      const float w = e.y;
-      if (!(Polarity == 2 || (w < 0 && Polarity == 1) || (w >= 0 && Polarity == 0))) continue;
-      const XYf p = AddXYf(pix.p, ScaleXYf(pix.d, (offset + e.x) * SampleStep / v + rIn));
-      pixels.push_back(p);
-      local.push_back(PixToLocalPoint(*this, state, p));
-      gradients.push_back(w / gain);
-    }
+    return true;
+  };
+  // One array, point after point as the search maps them; where anything fails, the search
+  // runs again mapping point by point and fails where it does.
+  const bool pending = kravik::_errStr(state) != nullptr;
+  bool searched = false;
+  if (!pending && searchRays(false)) {
+    const XYfArr res = PixToLocalXYfArr(*this, state, pixels);
+    searched = !kravik::_errStr(state) && res.size() == pixels.size();
+    if (searched) local = res;
+  }
+  if (!searched) {
+    if (!pending) kravik::_clearErr(state);
+    if (!searchRays(true)) return false;
   }
   AddOverlayLines(traces, "TraceLines", 0, 1, 0, 0, false);
   if (!pixels.empty()) AddOverlayPolygon(pixels, "EdgePoints", 5, 1, 1, 1, false);

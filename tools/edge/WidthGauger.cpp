@@ -357,7 +357,52 @@ bool TWidthGauger::Gauge(void* image) {
     point = XYf{static_cast<float>(trace.p.x + t * trace.d.x), static_cast<float>(trace.p.y + t * trace.d.y)};
     return true;
   };
-  for (int i = 0; i < n; ++i) {
+  auto addWidth = [&](const XYf (&p)[2], const bool (&has)[2]) {
+    if (!has[0] || !has[1]) return;
+    const float w = sides[0].Distances.back() + sides[1].Distances.back();
+    widths.push_back(w);
+    widthSegments.push_back(Lin2f{p[1], SubXYf(p[0], p[1])});
+    const int k = static_cast<int>(widths.size()) - 1;
+    if (wMin < 0 || w < widths[static_cast<size_t>(wMin)]) wMin = k;
+    if (wMax < 0 || w > widths[static_cast<size_t>(wMax)]) wMax = k;
+  };
+  // With no chart to feed, the edges are found first and every point goes into the result
+  // system as one array, point after point as below; where anything fails, the loop below runs
+  // as it stands and fails where it does.
+  bool measured = false;
+  if (!ProfileChart && !kravik::_errStr(state)) {
+    std::vector<XYf> edgeAt(2 * static_cast<size_t>(n));
+    std::vector<char> found2(2 * static_cast<size_t>(n), 0);
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i)
+      for (int side = 0; side < 2 && ok; ++side) {
+        const size_t k = 2 * static_cast<size_t>(i) + static_cast<size_t>(side);
+        found2[k] = traceEdge(side == 0 ? pos[static_cast<size_t>(i)] : neg[static_cast<size_t>(i)], i, side, edgeAt[k]);
+        ok = !kravik::_errStr(state);
+      }
+    if (ok) {
+      XYfArr all(basePix.begin(), basePix.begin() + n);
+      for (size_t k = 0; k < found2.size(); ++k)
+        if (found2[k]) all.push_back(edgeAt[k]);
+      const XYfArr res = PixToResultArr(*this, state, all);
+      if (!kravik::_errStr(state) && res.size() == all.size()) {
+        size_t next = static_cast<size_t>(n);
+        for (int i = 0; i < n; ++i) {
+          XYf p[2];
+          bool has[2];
+          for (int side = 0; side < 2; ++side) {
+            const size_t k = 2 * static_cast<size_t>(i) + static_cast<size_t>(side);
+            p[side] = edgeAt[k], has[side] = found2[k] != 0;
+            if (has[side]) sides[side].Append(p[side], DistXYf(res[static_cast<size_t>(i)], res[next++]));
+          }
+          addWidth(p, has);
+        }
+        measured = true;
+      }
+    }
+    if (!measured) kravik::_clearErr(state);
+  }
+  for (int i = 0; !measured && i < n; ++i) {
     const XYf b = basePix[static_cast<size_t>(i)];
     const XYf bRes = PixToResultPoint(*this, state, b);
     XYf p[2];
@@ -367,14 +412,7 @@ bool TWidthGauger::Gauge(void* image) {
       if (kravik::_errStr(state)) return false;
       if (has[side]) sides[side].Append(p[side], DistXYf(bRes, PixToResultPoint(*this, state, p[side])));
     }
-    if (has[0] && has[1]) {
-      const float w = sides[0].Distances.back() + sides[1].Distances.back();
-      widths.push_back(w);
-      widthSegments.push_back(Lin2f{p[1], SubXYf(p[0], p[1])});
-      const int k = static_cast<int>(widths.size()) - 1;
-      if (wMin < 0 || w < widths[static_cast<size_t>(wMin)]) wMin = k;
-      if (wMax < 0 || w > widths[static_cast<size_t>(wMax)]) wMax = k;
-    }
+    addWidth(p, has);
   }
   // 9. edge points
   std::vector<XYf> all = sides[0].Points;

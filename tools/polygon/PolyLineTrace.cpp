@@ -205,10 +205,26 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
   }
   void* normals = s.Closed ? kravik::_stepPolygonNormals2f(st_, v, F) : kravik::_stepPathNormals2f(st_, v, F);
   if (!normals || kravik::_errStr(st_)) return false;
-  for (int i = 0; i < kravik::vecLen(normals); ++i) {
-    const Lin2f& n = kravik::vecData<Lin2f>(normals)[i];
-    pathPoints.push_back(n.p);
-    const Lin2f local = UnitDirLin2f(PixToLocalLine(t_, st_, n));
+  const int m = kravik::vecLen(normals);
+  const Lin2f* nl = kravik::vecData<Lin2f>(normals);
+  for (int i = 0; i < m; ++i) pathPoints.push_back(nl[i].p);
+  // All lines through the calibration at once, as line after line maps them; where a line
+  // leaves the calibrated range, line after line, as that leaves it.
+  {
+    ArrScope scope(st_);
+    void* local = m > 0 ? PixToLocalArr(t_, st_, NewTypedVec(st_, kravik::t::Lin2f, nl, m)) : nullptr;
+    if (local) {
+      Lin2f* l = kravik::vecData<Lin2f>(local);
+      for (int i = 0; i < m; ++i) l[i] = SubLin2f(UnitDirLin2f(l[i]), s.TraceStart, s.TraceStop);
+      if (void* pix = LocalToPixArr(t_, st_, local)) {
+        lines.assign(kravik::vecData<Lin2f>(pix), kravik::vecData<Lin2f>(pix) + m);
+        return true;
+      }
+    }
+    kravik::_clearErr(st_);
+  }
+  for (int i = 0; i < m; ++i) {
+    const Lin2f local = UnitDirLin2f(PixToLocalLine(t_, st_, nl[i]));
     lines.push_back(LocalToPixLine(t_, st_, SubLin2f(local, s.TraceStart, s.TraceStop)));
   }
   return true;
@@ -366,7 +382,16 @@ bool TFaultRun::Polygon(int index) {
   if (!LayLines(s, pixel, step_, p.Lines, p.Path)) return false;
   t.AddOverlayLines(p.Lines, "TraceLines", 5, 0, 14, 3, false);
   p.F = static_cast<int>(p.Lines.size());
-  for (const XYf& q : p.Path) p.LocalPath.push_back(PixToLocalPoint(t, st_, q));
+  // the path in local units as one array, point after point where a point leaves the
+  // calibrated range
+  if (!kravik::_errStr(st_)) {
+    p.LocalPath = PixToLocalXYfArr(t, st_, p.Path);
+    if (kravik::_errStr(st_) || p.LocalPath.size() != p.Path.size()) kravik::_clearErr(st_), p.LocalPath.clear();
+  }
+  if (p.LocalPath.size() != p.Path.size()) {
+    p.LocalPath.clear();
+    for (const XYf& q : p.Path) p.LocalPath.push_back(PixToLocalPoint(t, st_, q));
+  }
   // the signed distance profile
   const bool pixTol = t.B("PixTol");
   p.T.assign(static_cast<size_t>(p.F), kNaN);
@@ -379,7 +404,11 @@ bool TFaultRun::Polygon(int index) {
     if (std::isnan(tt)) continue;
     p.T[static_cast<size_t>(i)] = tt;
     XYf e = PointOnLin2f(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
-    if (!pixTol) e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a), b = PixToLocalPoint(t, st_, b);
+    if (!pixTol) {
+      e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a);
+      // the path point as the local path holds it, unless a mapping failed
+      b = kravik::_errStr(st_) ? PixToLocalPoint(t, st_, b) : p.LocalPath[static_cast<size_t>(i)];
+    }
     const float d = DistXYf(e, b);
     p.D[static_cast<size_t>(i)] = DistXYf(b, a) > DistXYf(e, a) ? -d : d;
   }

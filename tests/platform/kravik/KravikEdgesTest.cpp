@@ -325,6 +325,53 @@ TEST_F(KravikEdgesTest, RobustLineIgnoresOutliersAndReportsTooFewPointsWithoutEr
   EXPECT_NE(_errStr(s), nullptr);
 }
 
+// Fits with hundreds of tries or more, which screen each try before counting it: the line a
+// few far points miss, drawn along the rows as a comb finds it, at small and large coordinates,
+// and exact integer points where many tries tie.
+TEST_F(KravikEdgesTest, RobustLineWithManyTriesKeepsExactlyThePointsOnTheLine) {
+  struct Case {
+    const char* name;
+    double origin;  // added to both coordinates
+    double noise;
+    bool integer;
+    int good;
+    float risk, tolerance;
+  };
+  const Case cases[] = {{"comb", 0, 0.03, false, 10, 1e-5f, 1.0f},
+                        {"far from the origin", 30000, 0.03, false, 10, 1e-5f, 1.0f},
+                        {"integer points, ties", 0, 0, true, 3, 1e-9f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0, c.noise > 0 ? c.noise : 1);
+    std::vector<XYf> pts;
+    std::vector<int> on;
+    // column = 0.5·row + 40 (0.5·row − column + 40 = 0); every twentieth point 6 columns off
+    const int n = c.integer ? 36 : 100;
+    for (int k = 0; k < n; ++k) {
+      const double row = c.integer ? 2 * k : 5 * k;
+      const bool off = k % 20 == 7 || (c.integer && k % 6 == 1);
+      const double col = 0.5 * row + 40 + (off ? 6 : (c.noise > 0 ? g(rng) : 0));
+      pts.push_back(XYf{static_cast<float>(row + c.origin), static_cast<float>(col + c.origin)});
+      if (!off) on.push_back(k);
+    }
+    XYZf l;
+    void* idx = nullptr;
+    float noise;
+    ASSERT_EQ(robustFitHomlin(s, points(pts), c.good, c.risk, c.tolerance, l, &idx, &noise), 1);
+    std::vector<int> in(vecData<int32_t>(idx), vecData<int32_t>(idx) + vecLen(idx));
+    EXPECT_EQ(in, on);
+    const double k = std::hypot(0.5, 1.0);
+    EXPECT_NEAR(l.x, 0.5 / k, 1e-4);
+    EXPECT_NEAR(l.y, -1.0 / k, 1e-4);
+    // the column where the line crosses the row `origin`
+    EXPECT_NEAR(-(l.x * c.origin + l.z) / l.y, c.origin + 40, c.integer ? 1e-3 : 0.02);
+    if (c.integer) {
+      EXPECT_LT(noise, 1e-3f);
+    }
+  }
+}
+
 TEST_F(KravikEdgesTest, RobustCircleFindsTheCircleAmongThirtyPercentOutliers) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> u(0, 200), ang(0, 2 * kPi);
