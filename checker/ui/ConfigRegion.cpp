@@ -17,6 +17,7 @@
 #include "foundation/NamedValues.h"
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
+#include "foundation/ui/HandlerErrors.h"
 #include "foundation/ZylCmd.h"
 #include "views/Overlay.h"
 
@@ -59,77 +60,93 @@ std::string TCustomCheckerToolConfig::PasteText() const {
   return cb ? ToStd(cb->text()) : std::string();
 }
 
+// The copies are the work of their buttons' handlers: an edit without a number shows its
+// conversion error and nothing is copied.
 void TCustomCheckerToolConfig::CopyPointROI(QLineEdit* x, QLineEdit* y) {
-  const float vx = EditValue(x), vy = EditValue(y);
-  std::string answer;
-  if (ReplyRoiPoint(TZylCmd(GetRoiCommand()), vx, vy, answer)) CopyText(answer);
+  RunShowingError(this, [&] {
+    const float vx = EditValue(x), vy = EditValue(y);
+    std::string answer;
+    if (ReplyRoiPoint(TZylCmd(GetRoiCommand()), vx, vy, answer)) CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyLineROI(QLineEdit* x, QLineEdit* y, QLineEdit* length,
                                            QLineEdit* angle) {
-  const float vx = EditValue(x), vy = EditValue(y), len = EditValue(length);
-  const float ang = angle ? EditValue(angle) : 0.0f;
-  std::string answer;
-  if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, len, ang, answer)) CopyText(answer);
+  RunShowingError(this, [&] {
+    const float vx = EditValue(x), vy = EditValue(y), len = EditValue(length);
+    const float ang = angle ? EditValue(angle) : 0.0f;
+    std::string answer;
+    if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, len, ang, answer)) CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyCenterLineROI(QLineEdit* x, QLineEdit* y, QLineEdit* length,
                                                  QLineEdit* angle) {
-  const float vx = EditValue(x), vy = EditValue(y), len = EditValue(length), ang = EditValue(angle);
-  std::string answer;
-  if (ReplyRoiCenteredLine(TZylCmd(GetRoiCommand()), vx, vy, len, ang, answer)) CopyText(answer);
+  RunShowingError(this, [&] {
+    const float vx = EditValue(x), vy = EditValue(y), len = EditValue(length), ang = EditValue(angle);
+    std::string answer;
+    if (ReplyRoiCenteredLine(TZylCmd(GetRoiCommand()), vx, vy, len, ang, answer)) CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyRadialLineROI(QLineEdit* x, QLineEdit* y, QLineEdit* inner,
                                                  QLineEdit* outer, QLineEdit* angle) {
-  const float vx = EditValue(x), vy = EditValue(y), ri = EditValue(inner), ro = EditValue(outer);
-  const float ang = EditValue(angle);
-  std::string answer;
-  if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, ri + (ro - ri) / 2, ang, answer))
-    CopyText(answer);
+  RunShowingError(this, [&] {
+    const float vx = EditValue(x), vy = EditValue(y), ri = EditValue(inner), ro = EditValue(outer);
+    const float ang = EditValue(angle);
+    std::string answer;
+    if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, ri + (ro - ri) / 2, ang, answer))
+      CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyOriginROI(QLineEdit* x, QLineEdit* y, QLineEdit* rotation) {
-  const float vx = EditValue(x), vy = EditValue(y), rot = EditValue(rotation);
-  float len = 70;
-  if (tool_) {
-    const XYf pix = LocalToPixPoint(*tool_, ArrState(), XYf{vx, vy});
-    const Lin2f pl{pix, {static_cast<float>(70 * std::cos(rot * kDeg)),
-                         static_cast<float>(70 * std::sin(rot * kDeg))}};
-    const Lin2f ll = PixToLocalLine(*tool_, ArrState(), pl);
-    len = std::hypot(ll.d.x, ll.d.y);
-  }
-  std::string answer;
-  if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, len, rot, answer)) CopyText(answer);
+  RunShowingError(this, [&] {
+    const float vx = EditValue(x), vy = EditValue(y), rot = EditValue(rotation);
+    float len = 70;
+    if (tool_) {
+      const XYf pix = LocalToPixPoint(*tool_, ArrState(), XYf{vx, vy});
+      const Lin2f pl{pix, {static_cast<float>(70 * std::cos(rot * kDeg)),
+                           static_cast<float>(70 * std::sin(rot * kDeg))}};
+      const Lin2f ll = PixToLocalLine(*tool_, ArrState(), pl);
+      len = std::hypot(ll.d.x, ll.d.y);
+    }
+    std::string answer;
+    if (ReplyRoiLine(TZylCmd(GetRoiCommand()), vx, vy, len, rot, answer)) CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyBoxROI(QLineEdit* cx, QLineEdit* cy, QLineEdit* sx,
                                           QLineEdit* sy) {
-  // Box edits may name a result ("tool.item") whose current value is taken.
-  auto value = [this](QLineEdit* e) -> float {
-    if (tool_)
-      if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
-        return static_cast<float>(item->Value());
-    return EditValue(e);
-  };
-  const float a = value(cx), b = value(cy), c = value(sx), d = value(sy);
-  std::string answer;
-  if (ReplyRoiBox(TZylCmd(GetRoiCommand()), a, b, c, d, answer)) CopyText(answer);
+  RunShowingError(this, [&] {
+    // Box edits may name a result ("tool.item") whose current value is taken.
+    auto value = [this](QLineEdit* e) -> float {
+      if (tool_)
+        if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
+          return static_cast<float>(item->Value());
+      return EditValue(e);
+    };
+    const float a = value(cx), b = value(cy), c = value(sx), d = value(sy);
+    std::string answer;
+    if (ReplyRoiBox(TZylCmd(GetRoiCommand()), a, b, c, d, answer)) CopyText(answer);
+  });
 }
 
 void TCustomCheckerToolConfig::CopyRotatedBoxROI(QLineEdit* cx, QLineEdit* cy, QLineEdit* sx,
                                                  QLineEdit* sy, QLineEdit* angle,
                                                  float angleOffset) {
-  auto value = [this](QLineEdit* e) -> float {
-    if (tool_)
-      if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
-        return static_cast<float>(item->Value());
-    return EditValue(e);
-  };
-  const float a = value(cx), b = value(cy), c = value(sx), d = value(sy), e = value(angle);
-  std::string answer;
-  if (ReplyRoiRotatedBox(TZylCmd(GetRoiCommand()), a, b, c, d, e - angleOffset, answer))
-    CopyText(answer);
+  RunShowingError(this, [&] {
+    auto value = [this](QLineEdit* e) -> float {
+      if (tool_)
+        if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
+          return static_cast<float>(item->Value());
+      return EditValue(e);
+    };
+    const float a = value(cx), b = value(cy), c = value(sx), d = value(sy), e = value(angle);
+    std::string answer;
+    if (ReplyRoiRotatedBox(TZylCmd(GetRoiCommand()), a, b, c, d, e - angleOffset, answer))
+      CopyText(answer);
+  });
 }
 
 namespace {

@@ -6,8 +6,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "checker/ui/EditValues.h"
 #include "checker/ui/FrameFixture.h"
+#include "foundation/ui/ScriptedPrompt.h"
 #include "tools/data/DataToolsRegistration.h"
 #include "tools/data/DummyTool.h"
 #include "views/Overlay.h"
@@ -112,11 +115,35 @@ TEST_F(RegionTest, ABoxOfOneToolPastesAsRotatedBoxAndCentreIntoOthers) {
   EXPECT_NEAR(Num(py), 40, 1e-3);
 }
 
-TEST_F(RegionTest, CopyOfANonNumberRaisesAndLeavesTheClipboard) {
-  Clip("keep");
-  x.setText("abc"), y.setText("1");
-  EXPECT_ANY_THROW(frame->CopyPointROI(&x, &y));
-  EXPECT_EQ(Clip(), "keep");
+TEST_F(RegionTest, CopyOfANonNumberShowsTheConversionErrorAndLeavesTheClipboard) {
+  TScopedPrompt prompt;
+  const std::function<void()> copies[] = {
+      [&] { frame->CopyPointROI(&x, &y); },
+      [&] { frame->CopyLineROI(&x, &y, &len, &ang); },
+      [&] { frame->CopyLineROI(&x, &y, &len, nullptr); },
+      [&] { frame->CopyCenterLineROI(&x, &y, &len, &ang); },
+      [&] { frame->CopyRadialLineROI(&x, &y, &inner, &outer, &ang); },
+      [&] { frame->CopyOriginROI(&x, &y, &ang); },
+      [&] { frame->CopyBoxROI(&x, &y, &sx, &sy); },
+      [&] { frame->CopyRotatedBoxROI(&x, &y, &sx, &sy, &ang, 0); },
+  };
+  for (QLineEdit* e : {&x, &y, &len, &ang, &inner, &outer, &sx, &sy}) e->setText("1");
+  x.setText("abc");
+  for (const auto& copy : copies) {
+    Clip("keep");
+    const qsizetype told = prompt->Messages().size();
+    EXPECT_NO_THROW(copy());
+    ASSERT_EQ(prompt->Messages().size(), told + 1);
+    EXPECT_EQ(prompt->LastMessage(), "'abc' is not a valid floating point value");
+    EXPECT_EQ(Clip(), "keep");
+  }
+  // a box paste of a point keeps the size edits, and their copy back shows the error
+  sx.setText("wide");
+  Clip("{(3;4)}");
+  EXPECT_TRUE(frame->PasteBoxROI(&x, &y, &sx, &sy, false));
+  EXPECT_NEAR(Num(x), 3, 1e-3);
+  EXPECT_TRUE(prompt->LastMessage().contains("'wide'"));
+  EXPECT_EQ(Clip(), "{(3;4)}");
 }
 
 TEST_F(RegionTest, SetRoiSheetTwiceLeavesOneHookPerTabWidget) {

@@ -1,10 +1,15 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "foundation/ui/PromptBridge.h"
+#include "foundation/ui/HandlerErrors.h"
+#include "foundation/ArrBinding.h"
 
 #include <QApplication>
 
 #include <QDialog>
 #include <QLineEdit>
+
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace zyl;
@@ -73,4 +78,19 @@ TEST(PromptBridge, PluginsReachTheInstalledPromptByTheBridgesName) {
   ASSERT_TRUE(QMetaObject::invokeMethod(bridge, "ExecDialog", Qt::DirectConnection, Q_RETURN_ARG(int, result),
                                         Q_ARG(QDialog*, nullptr)));
   EXPECT_EQ(result, int(QDialog::Rejected));
+}
+
+TEST(ScriptedPrompt, HandlerWorkShowsItsErrorAndTheProgramGoesOn) {
+  zyl::TScopedPrompt p;
+  int ran = 0;
+  EXPECT_TRUE(zyl::RunShowingError(nullptr, [&] { ++ran; }));
+  EXPECT_TRUE(p->Messages().isEmpty());
+  EXPECT_FALSE(zyl::RunShowingError(nullptr, [&] {
+    ++ran;
+    throw zyl::EConvertError("'abc' is not a valid floating point value");
+  }));
+  EXPECT_FALSE(zyl::RunShowingError(nullptr, [] { throw std::out_of_range("index 7 out of range"); }));
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(p->Messages(), QStringList({"'abc' is not a valid floating point value", "index 7 out of range"}));
+  EXPECT_EQ(p->Records.front().Type, zyl::TMsgDlgType::mtError);
 }

@@ -10,6 +10,7 @@
 
 #include "checker/ui/EditValues.h"
 #include "tools/data/ExternalScalar.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -41,7 +42,7 @@ TExternalValueConfig::TExternalValueConfig(QWidget* parent) : TCustomCheckerTool
   g->addWidget(cbPersistent, 1, 1, 1, 3);
   g->addWidget(cbInitValueOnReset, 2, 1, 1, 3);
   g->setColumnStretch(1, 1);
-  connect(bTransfer, &QPushButton::clicked, this, [this] { bTransferClick(); });
+  connect(bTransfer, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { bTransferClick(); }); });
   connect(bTransferBack, &QPushButton::clicked, this, [this] { bTransferBackClick(); });
 }
 

@@ -20,6 +20,7 @@
 #include "tools/edge/WaferProfile.h"
 #include "tools/edge/WaferThickness.h"
 #include "tools/edge/ui/WaferConfigUnit.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -128,7 +129,7 @@ TWaferProfileConfig::TWaferProfileConfig(QWidget* parent) : TCustomCheckerToolCo
 
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{rbSetBase, rbUseBase, cbLP, cbMedian})
     connect(b, &QAbstractButton::clicked, this, [this] { EnableClick(); });
-  connect(bRunCalibration, &QPushButton::clicked, this, [this] { bRunCalibrationClick(); });
+  connect(bRunCalibration, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { bRunCalibrationClick(); }); });
 }
 
 void TWaferProfileConfig::EnableClick() {

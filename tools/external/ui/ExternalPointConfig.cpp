@@ -17,6 +17,7 @@
 #include "tools/external/ExternalLine.h"
 #include "tools/external/ExternalPoint.h"
 #include "tools/external/ui/ExternalValueChecks.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -50,9 +51,9 @@ TExternalGeomConfig::TExternalGeomConfig(const QString& valueGroup, QWidget* par
   lay->addWidget(gbReference);
   lay->addStretch();
   OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
+  connect(bPasteROI, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { bPasteROIClick(); }); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
-  connect(bTransfer, &QPushButton::clicked, this, [this] { bTransferClick(); });
+  connect(bTransfer, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { bTransferClick(); }); });
   connect(bTransferBack, &QPushButton::clicked, this, [this] { bTransferBackClick(); });
 }
 

@@ -33,6 +33,7 @@
 #include "tools/geometry3d/Combine3D.h"
 #include "tools/geometry3d/Locate3D.h"
 #include "tools/geometry3d/ObjectPosition3D.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -348,8 +349,8 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   bCopyROI = Button(roi, "bCopyROI", "Copy to clipboard");
   bPasteROI = Button(roi, "bPasteROI", "Paste from clipboard");
   GridOf(roi)->addWidget(Row(roi, bCopyROI, bPasteROI), GridOf(roi)->rowCount(), 0, 1, 3);
-  connect(bCopyROI, &QPushButton::clicked, this, [this] { CopyRoi(); });
-  connect(bPasteROI, &QPushButton::clicked, this, [this] { PasteRoi(); });
+  connect(bCopyROI, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { CopyRoi(); }); });
+  connect(bPasteROI, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { PasteRoi(); }); });
   connect(coord2D, &QCheckBox::clicked, this, [this, searchZ](bool on) {
     if (!on) searchZ->setChecked(false);
     UpdateControls();

@@ -19,6 +19,7 @@
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/Point2DFrom3D.h"
 #include "tools/geometry3d/Point3DFrom2D.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -142,8 +143,8 @@ TExternalPoint3DConfig::TExternalPoint3DConfig(QWidget* parent)
                 [](TCustomCheckerTool& t) -> bool& { return As<T>(t).InitValueOnReset; });
   QPushButton* fromResults = nullptr;
   QPushButton* toResults = TransferButtons(g, 5, &fromResults);
-  connect(toResults, &QPushButton::clicked, this, [this] { TransferToResults(); });
-  connect(fromResults, &QPushButton::clicked, this, [this] { TransferToInitial(); });
+  connect(toResults, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { TransferToResults(); }); });
+  connect(fromResults, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { TransferToInitial(); }); });
   AddReferenceGroup("3D coordinate system (for visualization)");
 }
 
@@ -193,12 +194,12 @@ TExternalLine3DConfig::TExternalLine3DConfig(QWidget* parent)
   }
   QPushButton* fromResults = nullptr;
   QPushButton* toResults = TransferButtons(g, 6, &fromResults);
-  connect(toResults, &QPushButton::clicked, this, [this] { TransferToResults(); });
-  connect(fromResults, &QPushButton::clicked, this, [this] { TransferToInitial(); });
+  connect(toResults, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { TransferToResults(); }); });
+  connect(fromResults, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { TransferToInitial(); }); });
   rgMode = new TRadioGroup("Mode", {"Vector (v)", "End points (q)"}, tsSetup);
   rgMode->setObjectName("rgMode");
   qobject_cast<QVBoxLayout*>(tsSetup->layout())->insertWidget(tsSetup->layout()->count() - 1, rgMode);
-  connect(rgMode, &TRadioGroup::Clicked, this, [this] { LineModeClick(); });
+  connect(rgMode, &TRadioGroup::Clicked, this, [this] { RunShowingError(this, [this] { LineModeClick(); }); });
   AddReferenceGroup();
 }
 

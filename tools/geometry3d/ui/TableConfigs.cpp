@@ -19,6 +19,7 @@
 #include "foundation/TextForms.h"
 #include "tools/geometry3d/ExternalCoordinates3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -122,7 +123,9 @@ void TPointTable3DConfig::BuildPage(QWidget* page, int index) {
       gl->addWidget(Row(g, copy, paste), 1, 3);
       connect(copy, &QPushButton::clicked, this, [this, i] {
         const TSlot& t = slots_[i];
-        CopyText(ToStd(ToQ(XYfArrToStr({{GetEditSingle(t.Second[0]), GetEditSingle(t.Second[1])}}, 0, 5))));
+        RunShowingError(this, [&] {
+          CopyText(ToStd(ToQ(XYfArrToStr({{GetEditSingle(t.Second[0]), GetEditSingle(t.Second[1])}}, 0, 5))));
+        });
       });
       connect(paste, &QPushButton::clicked, this, [this, i] {
         const XYfArr p = StrToXYfArr(PasteText());

@@ -27,6 +27,7 @@
 #include "tools/image/ImageMerger.h"
 #include "views/ArrOverlay.h"
 #include "views/ui/OverlayImageWidget.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -128,7 +129,7 @@ TImageMergerConfig::TImageMergerConfig(QWidget* parent) : TCustomCheckerToolConf
     pos->addWidget(eRobotX[static_cast<size_t>(k)], k + 1, 3);
     pos->addWidget(eRobotY[static_cast<size_t>(k)], k + 1, 4);
     pos->addWidget(bSetCalibImage[static_cast<size_t>(k)], k + 1, 5);
-    connect(bSetCalibImage[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { bSetCalibImageClick(k + 1); });
+    connect(bSetCalibImage[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { RunShowingError(this, [=, this] { bSetCalibImageClick(k + 1); }); });
   }
   eCalibInput = Edit(gbPositions, "eCalibInput");
   pos->addWidget(new QLabel("Input", gbPositions), 5, 0);

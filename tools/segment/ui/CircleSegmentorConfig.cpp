@@ -756,7 +756,14 @@ void TCircleSegmentorConfig::UpdateNomDiameter() {
     eNomDiameter->setText("?");
     return;
   }
-  const double mean = (TextToFloat(a) + TextToFloat(b)) / 2;
+  // "1.2.3" passes the character check but is no number either
+  double mean = 0;
+  try {
+    mean = (TextToFloat(a) + TextToFloat(b)) / 2;
+  } catch (const EConvertError&) {
+    eNomDiameter->setText("?");
+    return;
+  }
   eNomDiameter->setText(QString::fromStdString(FormatInvariant("%.6g", mean)));
 }
 

@@ -36,6 +36,7 @@
 #include "foundation/ui/TagNameSelectDlg.h"
 #include "tools/toolbox/ToolBox.h"
 #include "tools/toolbox/ui/ParameterAliasView.h"
+#include "foundation/ui/HandlerErrors.h"
 
 namespace zyl {
 
@@ -152,7 +153,7 @@ TToolBoxConfig::TToolBoxConfig(QWidget* parent) : TCustomCheckerToolConfig(paren
 
   connect(bPasteROI, &QPushButton::clicked, this, [this] { bPasteROIClick(); });
   connect(bCopyROI, &QPushButton::clicked, this, [this] { bCopyROIClick(); });
-  connect(bPasteVisOffset, &QPushButton::clicked, this, [this] { bPasteVisOffsetClick(); });
+  connect(bPasteVisOffset, &QPushButton::clicked, this, [this] { RunShowingError(this, [this] { bPasteVisOffsetClick(); }); });
   connect(bCopyVisOffset, &QPushButton::clicked, this, [this] { bCopyVisOffsetClick(); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +105,17 @@ TEST_F(Blob1ConfigTest, RoiCopiedAndPastedThroughTheClipboard) {
   QTest::mouseClick(Find<QPushButton>("bPasteROI"), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(Find<QLineEdit>("eCX")->text().toDouble(), 40);
   EXPECT_DOUBLE_EQ(Find<QLineEdit>("eDX")->text().toDouble(), 20);
+}
+
+TEST_F(Blob1ConfigTest, RoiCopyOfASizeThatIsNeitherANumberNorAResultShowsTheConversionError) {
+  TScopedPrompt prompt;
+  QGuiApplication::clipboard()->setText("kept");
+  Type("eCX", "40");
+  Type("eDY", "Blob.nothing");
+  QTest::mouseClick(Find<QPushButton>("bCopyROI"), Qt::LeftButton);
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("'Blob.nothing'")) << prompt->LastMessage().toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
 }  // namespace

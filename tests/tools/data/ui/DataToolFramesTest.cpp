@@ -277,6 +277,16 @@ TEST_F(DataFramesTest, TransferButtonsMoveTheValueBothWays) {
   EXPECT_EQ(e->text(), "-2");
 }
 
+TEST_F(DataFramesTest, TransferOfAnInitialValueWithoutANumberShowsTheConversionError) {
+  OpenFrame(*num);
+  num->SetValue(3);
+  test::TypeInto(Find<QLineEdit>("eInitValue"), "abc");
+  QTest::mouseClick(Find<QPushButton>("bTransfer"), Qt::LeftButton);
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("'abc'")) << prompt->LastMessage().toStdString();
+  EXPECT_DOUBLE_EQ(num->Value(), 3);
+}
+
 TEST_F(DataFramesTest, LogicParamDlgRefusesBadLimitsAndHidesThemForLogicValues) {
   auto* logic = static_cast<TLogicTool*>(list.AddTool(2, "TLogicTool", "L"));
   TLogicItem c;

@@ -21,6 +21,7 @@
 #include "checker/ui/EditValues.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "foundation/ArrBinding.h"
+#include "foundation/ui/ScriptedPrompt.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tests/support/FrameTester.h"
 #include "tests/support/TempDir.h"
@@ -390,6 +391,20 @@ TEST_F(WaferToolsConfigTest, WaferProfileEnablingAndCalibration) {
   EXPECT_NE(t->Base->Constant, 0);
   EXPECT_NE(t->Skew->Constant, 0);
   EXPECT_EQ(Text("eBase"), FloatText(t->Base->Constant, 3));
+}
+
+TEST_F(WaferToolsConfigTest, WaferProfileCalibrationWithAnEditWithoutANumberShowsTheConversionError) {
+  auto* t = Add<TWaferProfile>("TWaferProfile", "Profile");
+  OpenFrame(*t);
+  TScopedPrompt prompt;
+  const float base = t->Base->Constant;
+  ShowPage("ePointAX");
+  Type("ePointAX", "abc");
+  Click("bRunCalibration");
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("abc")) << prompt->LastMessage().toStdString();
+  EXPECT_EQ(t->Base->Constant, base);  // the calibration did not run
+  EXPECT_EQ(Text("ePointAX"), "abc");
 }
 
 // In the configuration dialog at its opening size, both columns of the Setup page are mostly

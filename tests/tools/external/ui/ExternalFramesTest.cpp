@@ -107,6 +107,27 @@ TEST_F(ExternalFrames, PointFrameRoundTripsEverySetting) {
   EXPECT_ANY_THROW(f->ValidateControls());
 }
 
+TEST_F(ExternalFrames, TransferAndPasteOfAnEditWithoutANumberShowTheConversionError) {
+  auto* p = static_cast<TExternalPoint*>(list.AddTool(0, "TExternalPoint", "P"));
+  auto* l = static_cast<TExternalLine*>(list.AddTool(1, "TExternalLine", "L"));
+  p->SetValue({3, 4});
+  l->TransferPaste = true;
+  auto f = FrameFor(*p);
+  Type(f.get(), "eInitY", "abc");
+  Click(f.get(), "bTransfer");
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("'abc'")) << prompt->LastMessage().toStdString();
+  EXPECT_FLOAT_EQ(p->Value().y, 4);
+  // a line whose start is pasted and transferred while its length is no number
+  auto g = FrameFor(*l);
+  Type(g.get(), "eInitVX", "long");
+  QApplication::clipboard()->setText("((7;8))");
+  Click(g.get(), "bPasteROI");
+  ASSERT_EQ(prompt->Messages().size(), 2);
+  EXPECT_TRUE(prompt->LastMessage().contains("'long'")) << prompt->LastMessage().toStdString();
+  EXPECT_NEAR(Num(g.get(), "eInitPY"), 8.000, 1e-3);  // the paste itself is done
+}
+
 TEST_F(ExternalFrames, PointPasteTakesTheClipboardAndSetRoiPressesIt) {
   auto* p = static_cast<TExternalPoint*>(list.AddTool(0, "TExternalPoint", "P"));
   auto f = FrameFor(*p);

@@ -13,6 +13,7 @@
 #include "checker/DynVar.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/RadioGroup.h"
+#include "foundation/ui/ScriptedPrompt.h"
 #include "tools/geometry3d/Angle3D.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/ExternalReference3D.h"
@@ -336,6 +337,38 @@ TEST_F(Geometry3DFrameBehaviourTest, PointTableEditsAreEquallyWide) {
 
 // The camera table: pairs typed in, the activity buttons, the import action, the marked
 // pair, copy and paste, and the camera computed when applied.
+TEST_F(Geometry3DFrameBehaviourTest, ButtonsReadingAnEditWithoutANumberShowTheConversionError) {
+  struct {
+    const char* toolClass;
+    const char* active;  // a check box that lets the edit take input, or none
+    const char* edit;
+    const char* button;  // a push button, or none for the mode radio group
+  } cases[] = {
+      {"TExternalPoint3D", nullptr, "eInitY", "bTransferToResults"},
+      {"TExternalLine3D", nullptr, "ePZ", "bTransferToResults"},
+      {"TExternalLine3D", nullptr, "eVX", nullptr},
+      {"TExternalReference3D", "cbActive1", "e2Dy1", "bCopyPoint1"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.toolClass) + " " + c.edit);
+    AddAndOpen(c.toolClass, "T" + std::to_string(++n));
+    TScopedPrompt prompt;
+    QGuiApplication::clipboard()->setText("kept");
+    ShowPage(c.edit);
+    if (c.active) Click(c.active);
+    Type(c.edit, "abc");
+    if (c.button)
+      Click(c.button);
+    else
+      ClickOn(Find<TRadioGroup>("rgMode")->Button(1));
+    ASSERT_EQ(prompt->Messages().size(), 1);
+    EXPECT_TRUE(prompt->LastMessage().contains("'abc'")) << prompt->LastMessage().toStdString();
+    EXPECT_EQ(Text(c.edit), "abc");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+  }
+}
+
 TEST_F(Geometry3DFrameBehaviourTest, CameraTable) {
   src->Q = {321.5f, 17.25f};
   auto* cam = static_cast<TExternalReference3D*>(AddAndOpen("TExternalReference3D", "Cam"));

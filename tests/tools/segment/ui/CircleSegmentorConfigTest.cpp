@@ -162,6 +162,11 @@ TEST_F(CircleSegmentorConfigTest, TheNominalDiameterIsTheMeanOfTheLimits) {
   EXPECT_EQ(Text("eNomDiameter"), "34.25");
   Type("eMinDiameter", "CS.Diameter[1]");
   EXPECT_EQ(Text("eNomDiameter"), "?");
+  // digits and separators only, yet no number
+  Type("eMinDiameter", "1.2.3");
+  EXPECT_EQ(Text("eNomDiameter"), "?");
+  Type("eMinDiameter", "20,5");
+  EXPECT_EQ(Text("eNomDiameter"), "30.5");
 }
 
 TEST_F(CircleSegmentorConfigTest, CopyButtonsAndTheDefaultRecordsOfModelPolygons) {

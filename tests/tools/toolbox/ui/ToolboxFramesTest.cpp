@@ -203,6 +203,27 @@ TEST_F(ToolboxFrames, OffsetCopiedAndPastedBackWithOrigoIsTheSame) {
   EXPECT_NEAR(Num(f.get(), "eVisOffsetX"), 2.5, 1e-3);
 }
 
+TEST_F(ToolboxFrames, OrigoWithoutANumberStopsThePasteOfTheOffsetAndTheCopyOfTheRoiWithItsError) {
+  auto f = FrameFor<TToolBoxConfig>(*box);
+  f->cbVisLocation->setCurrentIndex(0);
+  test::ShowPagesOf(Find(f.get(), "eOrigoX"));
+  Type(f.get(), "eOrigoX", "abc");
+  Type(f.get(), "eVisOffsetX", "7");
+  QApplication::clipboard()->setText("{(1;1)}");
+  test::ShowPagesOf(Find(f.get(), "bPasteVisOffset"));
+  Click(f.get(), "bPasteVisOffset");
+  ASSERT_EQ(prompt->Messages().size(), 1);
+  EXPECT_TRUE(prompt->LastMessage().contains("'abc'")) << prompt->LastMessage().toStdString();
+  EXPECT_EQ(Find<QLineEdit>(f.get(), "eVisOffsetX")->text(), "7");
+  EXPECT_EQ(QApplication::clipboard()->text(), "{(1;1)}");
+  // the origin's copy likewise
+  test::ShowPagesOf(Find(f.get(), "bCopyROI"));
+  Click(f.get(), "bCopyROI");
+  ASSERT_EQ(prompt->Messages().size(), 2);
+  EXPECT_TRUE(prompt->LastMessage().contains("'abc'"));
+  EXPECT_EQ(QApplication::clipboard()->text(), "{(1;1)}");
+}
+
 TEST_F(ToolboxFrames, InnerValuePickerListsToolboxResultsThenInnerResults) {
   box->Exports().Add("S", 0, "Sc.Value");
   box->Exports().Add("Note", 3, "");
