@@ -17,6 +17,7 @@
 #include "foundation/RegionShapes.h"
 #include "foundation/TextForms.h"
 #include "foundation/ui/FormUtils.h"
+#include "foundation/ui/HandlerErrors.h"
 #include "foundation/ui/Prompt.h"
 #include "tools/colour/ui/MatcherPages.h"
 #include "tools/colour/ui/PatchListModel.h"
@@ -33,13 +34,7 @@ const char* const kStdWeightNames[kColorFeatureCount] = {"eHW", "eSW", "eIW", "e
 const char* const kCaptions[kColorFeatureCount] = {"H", "S", "I", "H Std", "S Std", "I Std"};
 }  // namespace
 
-void ShowErrorsOf(QWidget* parent, const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()), parent);
-  }
-}
+void ShowErrorsOf(QWidget* parent, const std::function<void()>& handler) { RunShowingError(parent, handler); }
 
 TColorMeasureGroup BuildColorMeasureGroup(QWidget* parent, const QString& title, const QString& type0,
                                           const QString& type1, bool stdNames) {

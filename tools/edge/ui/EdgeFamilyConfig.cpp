@@ -13,7 +13,6 @@
 
 #include "checker/ui/EditValues.h"
 #include "checker/ui/PolygonListEdit.h"
-#include "foundation/ui/Prompt.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "tools/edge/EdgeLibraryTool.h"
@@ -158,14 +157,7 @@ void TEdgeFamilyConfig::BaselinebPasteROIClick() {
 }
 
 void TEdgeFamilyConfig::BaselinebCopyROIClick() {
-  WithCentredLine([this](QLineEdit* x, QLineEdit* y, QLineEdit* len, QLineEdit* a) {
-    // an edit without a number stops the copy with its conversion error
-    try {
-      CopyCenterLineROI(x, y, len, a);
-    } catch (const std::exception& e) {
-      ShowError(QString::fromStdString(e.what()), this);
-    }
-  });
+  WithCentredLine([this](QLineEdit* x, QLineEdit* y, QLineEdit* len, QLineEdit* a) { CopyCenterLineROI(x, y, len, a); });
 }
 
 void TEdgeFamilyConfig::ToolToControls(TCustomCheckerTool& tool) {
