@@ -589,6 +589,12 @@ void TChecker::FireAfterInspect() {
   }
 }
 
+void TChecker::SetThreadsAllowed(bool allowed) {
+  ThreadingAllowed = allowed;
+  for (auto& t : tools_)
+    if (auto* box = dynamic_cast<TCustomToolBox*>(t.get())) box->InnerList().SetThreadsAllowed(allowed);
+}
+
 std::string TChecker::TemplateFolder() const {
   return (std::filesystem::path(BasePath) / "Templates").string();
 }

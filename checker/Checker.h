@@ -256,6 +256,9 @@ class TChecker : public TReportSender {
   bool ShowToolbox = true;
   // Whether tools of this list may run on threads of their own (their class permitting).
   bool ThreadingAllowed = true;
+  // Sets ThreadingAllowed here and in the inner lists of the toolboxes, at every depth; a
+  // forbidden list runs its threaded tools on the calling thread.
+  void SetThreadsAllowed(bool allowed);
   std::string BasePath;
   std::string SectionName;
   int CurrentIndex = 0;

@@ -642,4 +642,12 @@ void TCustomCheckerTool::Unsubscribe(const void* owner) {
   std::erase_if(subscribers_, [owner](const auto& s) { return s.first == owner; });
 }
 
+int TCustomCheckerTool::VariantIndex() const {
+  if (!configVariant_) return 0;
+  const std::string cur = configVariant_->CurrentVariant();
+  for (int i = 0; i < configVariant_->VariantCount(); ++i)
+    if (configVariant_->VariantName(i) == cur) return i;
+  return 0;
+}
+
 }  // namespace zyl

@@ -144,6 +144,9 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   TCustomCheckerTool* Reference() const { return reference_; }
   TCustomCheckerTool* ResultReference() const { return resultReference_; }
   TConfigVariantTool* ConfigVariant() const { return configVariant_; }
+  // The position of the variant tool's current variant; 0 without a variant tool or when
+  // the current name is none of its variants.
+  int VariantIndex() const;
   void SetReference(TCustomCheckerTool* tool);
   void SetResultReference(TCustomCheckerTool* tool);
   void SetConfigVariant(TCustomCheckerTool* tool);

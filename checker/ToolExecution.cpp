@@ -148,7 +148,7 @@ bool TChecker::ExecuteRange(int first, int last, bool force, int imageIndex,
     for (int stage = 0; stage < 3; ++stage)
       if (const int ahead = CurrentIndex + 6 - 2 * stage; ahead <= last && ahead < Count()) tools_[ahead]->PrefetchRun(stage);
     TCustomCheckerTool* tool = tools_[CurrentIndex].get();
-    bool threaded = tool->ThreadExecute && !tool->ConfigFrameOpen;
+    bool threaded = tool->ThreadExecute && !tool->ConfigFrameOpen && ThreadingAllowed;
     if (tool->GetActive() && !threaded && !threadQueue_.empty())
       result = WaitForToolThreads() && result;
     int idx = tool->GetImageIndex();
@@ -221,7 +221,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
         } else {
           tool.Prepare();
           tool.ImageFromCache = fromCache && image;
-          if (tool.ThreadExecute && !tool.ConfigFrameOpen) {
+          if (tool.ThreadExecute && !tool.ConfigFrameOpen && ThreadingAllowed) {
             // One thread per tool: a tool queued again (a jump back) waits for its first run.
             for (auto& th : threadQueue_)
               if (&th->Tool() == &tool) {
@@ -260,7 +260,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
   }
   --tool.RunDepth;
   // A threaded tool ends its run at the barrier; run directly (frame open) it skips this.
-  if (!tool.ThreadExecute) {
+  if (!tool.ThreadExecute || !ThreadingAllowed) {
     if (executed && tool.RunDepth == 0 && ScriptTest(tool, "endExecute", false)) {
       tool.SetState(toolstate::Error);
       tool.ReferenceValid = false;

@@ -150,6 +150,29 @@ class TCustomCheckerToolConfig : public QWidget {
   void RefreshLineItems(QComboBox* t, QComboBox* i, bool is3D) {
     RefreshItems(TPickKind::Line, t, i, is3D);
   }
+  void SetupPlanePicker(QComboBox* t, QComboBox* i, const TVectorPointItem& r, bool en) {
+    SetupPicker(TPickKind::Plane, t, i, r, 0, en);
+  }
+  TVectorPointItem GetPickedPlane(QComboBox* t, QComboBox* i) const { return GetPicked(TPickKind::Plane, t, i, 0); }
+  void RefreshPlaneItems(QComboBox* t, QComboBox* i) { RefreshItems(TPickKind::Plane, t, i, 0); }
+  void SetupCirclePicker(QComboBox* t, QComboBox* i, const TVectorPointItem& r, bool en) {
+    SetupPicker(TPickKind::Circle, t, i, r, 0, en);
+  }
+  TVectorPointItem GetPickedCircle(QComboBox* t, QComboBox* i) const { return GetPicked(TPickKind::Circle, t, i, 0); }
+  void RefreshCircleItems(QComboBox* t, QComboBox* i) { RefreshItems(TPickKind::Circle, t, i, 0); }
+  void SetupTextPicker(QComboBox* t, QComboBox* i, const TVectorPointItem& r, bool en) {
+    SetupPicker(TPickKind::Text, t, i, r, 0, en);
+  }
+  TVectorPointItem GetPickedText(QComboBox* t, QComboBox* i) const { return GetPicked(TPickKind::Text, t, i, 0); }
+  void RefreshTextItems(QComboBox* t, QComboBox* i) { RefreshItems(TPickKind::Text, t, i, 0); }
+  // kind: 1 float, 2 point, 3 3D point arrays.
+  void SetupArrayPicker(QComboBox* t, QComboBox* i, const TVectorPointItem& r, int kind, bool en) {
+    SetupPicker(TPickKind::Array, t, i, r, kind, en);
+  }
+  TVectorPointItem GetPickedArray(QComboBox* t, QComboBox* i, int kind) const {
+    return GetPicked(TPickKind::Array, t, i, kind);
+  }
+  void RefreshArrayItems(QComboBox* t, QComboBox* i, int kind) { RefreshItems(TPickKind::Array, t, i, kind); }
   void FillResultCombo(TCustomCheckerTool& tool, QComboBox* combo, const std::string& caption);
   void SelectResultItem(TCustomCheckerTool& tool, QComboBox* combo, const TVectorItem* item);
   TVectorItem* GetComboResultItem(TCustomCheckerTool& tool, QComboBox* combo) const;

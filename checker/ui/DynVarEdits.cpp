@@ -117,6 +117,24 @@ void EditsToDynXYZf(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstract
   EditToDynFloat(ez, bz, *v.Z);
 }
 
+void DynXYZWfToEdits(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
+                     QLineEdit* ez, QAbstractButton* bz, QLineEdit* ew, QAbstractButton* bw,
+                     TDynXYZWf& v, int decimals) {
+  DynFloatToEdit(ex, bx, *v.X, decimals);
+  DynFloatToEdit(ey, by, *v.Y, decimals);
+  DynFloatToEdit(ez, bz, *v.Z, decimals);
+  DynFloatToEdit(ew, bw, *v.W, decimals);
+}
+
+void EditsToDynXYZWf(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
+                     QLineEdit* ez, QAbstractButton* bz, QLineEdit* ew, QAbstractButton* bw,
+                     TDynXYZWf& v) {
+  EditToDynFloat(ex, bx, *v.X);
+  EditToDynFloat(ey, by, *v.Y);
+  EditToDynFloat(ez, bz, *v.Z);
+  EditToDynFloat(ew, bw, *v.W);
+}
+
 void DynXYiToEdits(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
                    TDynXYi& v) {
   DynIntToEdit(ex, bx, *v.X);

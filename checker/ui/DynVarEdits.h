@@ -21,6 +21,7 @@ class TDynString;
 class TDynBool;
 struct TDynXYf;
 struct TDynXYZf;
+struct TDynXYZWf;
 struct TDynXYi;
 class TRadioGroup;
 
@@ -42,6 +43,12 @@ void DynXYZfToEdits(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstract
                     QLineEdit* ez, QAbstractButton* bz, TDynXYZf& v, int decimals);
 void EditsToDynXYZf(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
                     QLineEdit* ez, QAbstractButton* bz, TDynXYZf& v);
+void DynXYZWfToEdits(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
+                     QLineEdit* ez, QAbstractButton* bz, QLineEdit* ew, QAbstractButton* bw,
+                     TDynXYZWf& v, int decimals);
+void EditsToDynXYZWf(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
+                     QLineEdit* ez, QAbstractButton* bz, QLineEdit* ew, QAbstractButton* bw,
+                     TDynXYZWf& v);
 void DynXYiToEdits(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,
                    TDynXYi& v);
 void EditsToDynXYi(QLineEdit* ex, QAbstractButton* bx, QLineEdit* ey, QAbstractButton* by,

@@ -392,6 +392,31 @@ TEST_F(ExecFixture, ToolThreadsRunInParallelAndTheNextToolWaits) {
   for (auto* t : threaded) _delArr(GlobalArrState, t->Kept);
 }
 
+// A list that forbids threads runs its threaded tools on the calling thread, with their end
+// steps; the flag reaches the inner lists of toolboxes at every depth.
+TEST_F(ExecFixture, ForbiddenThreadsRunThreadedToolsOnTheCallingThread) {
+  auto* s = Add<TSleepTool>("S");
+  s->SetThreadExecute(true);
+  auto* box = Add<testtools::TBoxTool>("Box");
+  auto* inner = static_cast<testtools::TBoxTool*>(
+      box->InnerList().InsertTool(0, CreateCheckerTool<testtools::TBoxTool>(box->InnerList(), "Inner")));
+  list.SetThreadsAllowed(false);
+  EXPECT_FALSE(box->InnerList().ThreadingAllowed);
+  EXPECT_FALSE(inner->InnerList().ThreadingAllowed);
+  EXPECT_TRUE(s->ThreadExecute);  // the tool's own setting is kept
+  list.ExecuteAll(-2);
+  EXPECT_EQ(s->ExecState, GlobalArrState);
+  EXPECT_EQ(s->State(), toolstate::Executed);
+  EXPECT_EQ(list.ThreadQueueCount(), 0);
+  EXPECT_GE(s->GetResultFloat("AnalyzeTime"), 45.0);
+  _delArr(GlobalArrState, s->Kept);
+  list.SetThreadsAllowed(true);
+  EXPECT_TRUE(inner->InnerList().ThreadingAllowed);
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  EXPECT_NE(s->ExecState, GlobalArrState);
+  _delArr(GlobalArrState, s->Kept);
+}
+
 TEST_F(ExecFixture, ToolThreadsHaveNoLimitAtTheBarrier) {
   std::vector<TSleepTool*> threaded;
   for (int i = 0; i < 70; ++i) {

@@ -82,6 +82,19 @@ struct ToolSetSectionsFixture : ::testing::Test {
 };
 
 // Versions 2 and 3 share one layout: a version-2 set keeps every variant through load and save.
+TEST_F(ToolSetSectionsFixture, VariantIndexIsThePositionOfTheCurrentVariant) {
+  TChecker list;
+  auto* v = static_cast<TSectionVariants*>(list.AddTool(0, "TSectionVariants", "V"));
+  TCustomCheckerTool* u = list.AddTool(1, "TSectionLevel", "U");
+  EXPECT_EQ(u->VariantIndex(), 0);  // no variant tool
+  u->SetConfigVariant(v);
+  const std::pair<const char*, int> cases[] = {{"A", 0}, {"C", 2}, {"B", 1}, {"Z", 0}, {"", 0}};
+  for (const auto& [current, index] : cases) {
+    v->Current = current;
+    EXPECT_EQ(u->VariantIndex(), index) << current;
+  }
+}
+
 TEST_F(ToolSetSectionsFixture, Version2VariantsSurviveLoadAndSave) {
   // Version 2: U holds variant A in its own keys, B and C in "[:B]" and "[:C]".
   store.WriteInteger("Tools", "CfgVer", 2);

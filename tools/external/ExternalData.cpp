@@ -222,21 +222,9 @@ bool TExternalData::GetItemValueText(const TExternalDataItem& item, int digits, 
   }
 }
 
-namespace {
-// The index of the current variant of the tool's configuration-variant tool (0 without one).
-int CurrentVariantIndex(const TCustomCheckerTool& tool) {
-  const TConfigVariantTool* v = tool.ConfigVariant();
-  if (!v) return 0;
-  const std::string cur = v->CurrentVariant();
-  for (int i = 0; i < v->VariantCount(); ++i)
-    if (v->VariantName(i) == cur) return i;
-  return 0;
-}
-}  // namespace
-
 void TExternalData::ReadConfig(IXInifile& store, const std::string& section) {
   const std::string data = section + ".Data";
-  if (CurrentVariantIndex(*this) == 0) {
+  if (VariantIndex() == 0) {
     items_.Clear();
     for (int i = OverlayItems().Count() - 1; i >= 0; --i) OverlayItems().DeleteItem(OverlayItems().GetItemName(i));
     Persistant = store.ReadBool(section, "Persistant", Persistant);

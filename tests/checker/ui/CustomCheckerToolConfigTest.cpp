@@ -294,6 +294,28 @@ TEST_F(FrameFixture, RefreshLineItemsKeepsTheSameCaption) {
   EXPECT_EQ(frame->GetPickedLine(&tools, &items, false).Tool, shape2);
 }
 
+// The plane and text pickers offer only tools with results of their kind.
+TEST_F(FrameFixture, PlaneAndTextPickersOfferTheirKindOnly) {
+  auto* target = AddTool<TValueTool>(list, "Target");
+  frame->ToolToControls(*target);
+  QComboBox tools, items;
+  const TVectorPointItem plane = ListKindItems(*shape, TPickKind::Plane, 0).at(0);
+  frame->SetupPlanePicker(&tools, &items, plane, true);
+  EXPECT_EQ(tools.currentText(), "Shape");
+  EXPECT_EQ(items.currentText(), "Plane");
+  EXPECT_EQ(tools.findText("A"), -1);  // a value tool has no plane result
+  EXPECT_EQ(frame->GetPickedPlane(&tools, &items).Name, "Plane");
+  const TVectorPointItem code = ListKindItems(*shape, TPickKind::Text, 0).at(0);
+  frame->SetupTextPicker(&tools, &items, code, true);
+  frame->RefreshTextItems(&tools, &items);
+  const TVectorPointItem got = frame->GetPickedText(&tools, &items);
+  EXPECT_EQ(got.Tool, shape);
+  EXPECT_EQ(got.Name, "Code");
+  tools.setCurrentIndex(0);  // "<None>"
+  frame->RefreshTextItems(&tools, &items);
+  EXPECT_EQ(frame->GetPickedText(&tools, &items).Tool, nullptr);
+}
+
 TEST_F(FrameFixture, ValueBrowserListsEarlierResultsAndPutsThePickInTheEdit) {
   frame->ToolToControls(*dyn);
   QLineEdit edit;

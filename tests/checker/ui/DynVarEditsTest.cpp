@@ -29,6 +29,19 @@ TEST_F(FrameFixture, DynFloatShowsConstantOrLinkAndTakesBoth) {
   EXPECT_FLOAT_EQ(dyn->Threshold->Constant, 2.5f);
 }
 
+TEST_F(FrameFixture, DynXYZWfEditsShowAndTakeEachComponent) {
+  TDynXYZWf* q = dyn->AddDynXYZWf({1.5f, 2.25f, 3, 4}, "Quat", true);
+  QLineEdit x, y, z, w;
+  DynXYZWfToEdits(&x, nullptr, &y, nullptr, &z, nullptr, &w, nullptr, *q, 1);
+  EXPECT_EQ(QStringList({x.text(), y.text(), z.text(), w.text()}), QStringList({"1.5", "2.2", "3", "4"}));
+  w.setText("Shape.Score");
+  z.setText("-7,5");
+  EditsToDynXYZWf(&x, nullptr, &y, nullptr, &z, nullptr, &w, nullptr, *q);
+  EXPECT_EQ(q->W->LinkedItem(), shape->Results().FindItem("Score"));
+  EXPECT_FLOAT_EQ(q->Z->Constant, -7.5f);
+  EXPECT_FLOAT_EQ(q->X->Constant, 1.5f);
+}
+
 TEST_F(FrameFixture, DynEditRefusesTextThatIsNeitherNameNorNumber) {
   QLineEdit edit("Nope.Nothing");
   EXPECT_THROW(CheckDynFloatEdit(&edit, *dyn->Threshold), EConvertError);
