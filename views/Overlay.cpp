@@ -85,32 +85,35 @@ __attribute__((target("avx2"))) void MapAffineAvx2(const float* m, const XYf* sr
 }
 #endif
 
-// Reads a run of points as vertices that take the template's styles: a forward iterator for
-// vector::insert, which then constructs them in place without a capacity check each.
-struct VertexAt {
+// make(i) read as a forward iterator over i.
+template <class F>
+struct VertexMaker {
   using iterator_category = std::forward_iterator_tag;
   using value_type = TVertex;
   using difference_type = std::ptrdiff_t;
   using pointer = const TVertex*;
   using reference = TVertex;
-  const TVertex* style;
-  const XYf* point;
-  TVertex operator*() const {
-    TVertex v = *style;
-    v.point = *point;
-    return v;
-  }
-  VertexAt& operator++() {
-    ++point;
+  const F* make;
+  int i;
+  TVertex operator*() const { return (*make)(i); }
+  VertexMaker& operator++() {
+    ++i;
     return *this;
   }
-  VertexAt operator++(int) {
-    VertexAt old = *this;
-    ++point;
+  VertexMaker operator++(int) {
+    VertexMaker old = *this;
+    ++i;
     return old;
   }
-  bool operator==(const VertexAt& o) const { return point == o.point; }
+  bool operator==(const VertexMaker& o) const { return i == o.i; }
 };
+
+// Appends make(0) … make(n − 1): vector::insert with a forward iterator constructs them in
+// place, without a capacity check each.
+template <class F>
+void AppendVertices(TVertices& to, int n, const F& make) {
+  to.insert(to.end(), VertexMaker<F>{&make, 0}, VertexMaker<F>{&make, n});
+}
 
 // The n points through M as TransformXYf maps them, bit for bit.
 void MapPoints(const M33f& M, const XYf* src, int n, XYf* dst) {
@@ -190,13 +193,17 @@ TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
   v.style = vertexStyle;
   v.color = vertexColor;
   v.size = vertexSize;
-  // mapped in blocks on the stack, each block's vertices then constructed in one insert
+  // mapped in blocks on the stack
   constexpr int kBlock = 256;
   XYf mapped[kBlock];
   for (int i = 0; i < count; i += kBlock) {
     const int k = std::min(kBlock, count - i);
     MapPoints(refSys, points + i, k, mapped);
-    p->vertices.insert(p->vertices.end(), VertexAt{&v, mapped}, VertexAt{&v, mapped + k});
+    AppendVertices(p->vertices, k, [&](int j) {
+      TVertex w = v;
+      w.point = mapped[j];
+      return w;
+    });
   }
   return p;
 }
@@ -249,11 +256,24 @@ TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float s
   v.size = vertexSize;
   v.start = start;
   v.stop = stop;
-  for (int i = 0; i < count; ++i) {
-    const Lin2f l = ToImage(lines[i]);
-    v.point = l.p;
-    v.direction = l.d;
-    p->vertices.push_back(v);
+  // ToImage of each line in blocks: both end points mapped, the direction their difference
+  constexpr int kBlock = 128;
+  XYf ends[2 * kBlock], mapped[2 * kBlock];
+  for (int i = 0; i < count; i += kBlock) {
+    const int k = std::min(kBlock, count - i);
+    for (int j = 0; j < k; ++j) {
+      const Lin2f& l = lines[i + j];
+      ends[2 * j] = l.p;
+      ends[2 * j + 1] = XYf{l.p.x + l.d.x, l.p.y + l.d.y};
+    }
+    MapPoints(refSys, ends, 2 * k, mapped);
+    AppendVertices(p->vertices, k, [&](int j) {
+      TVertex w = v;
+      const XYf a = mapped[2 * j], b = mapped[2 * j + 1];
+      w.point = a;
+      w.direction = XYf{b.x - a.x, b.y - a.y};
+      return w;
+    });
   }
   return p;
 }
