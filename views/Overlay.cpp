@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -115,9 +116,39 @@ void AppendVertices(TVertices& to, int n, const F& make) {
   to.insert(to.end(), VertexMaker<F>{&make, 0}, VertexMaker<F>{&make, n});
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// MapIdentity four points at a time.
+__attribute__((target("avx2"))) void MapIdentityAvx2(const float* m, const XYf* src, int n, XYf* dst) {
+  const __m256 zero = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256 xy = _mm256_loadu_ps(reinterpret_cast<const float*>(src + i));
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(xy, xy), zero, _CMP_EQ_OQ)) != 0xFF) {
+      for (int k = 0; k < 4; ++k) dst[i + k] = MapPoint(m, true, src[i + k]);
+      continue;
+    }
+    _mm256_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_add_ps(xy, zero));
+  }
+  for (; i < n; ++i) dst[i] = MapPoint(m, true, src[i]);
+}
+#endif
+
+// MapPoint of the identity (bit for bit, positive zeros): ((x·1 + y·0) + 0) is x for x ≠ 0 and
+// +0 for either zero, which is x + 0 in float, for every finite point.
+void MapIdentity(const float* m, const XYf* src, int n, XYf* dst) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HaveAvx2()) return MapIdentityAvx2(m, src, n, dst);
+#endif
+  for (int i = 0; i < n; ++i) {
+    const XYf p = src[i];
+    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
+  }
+}
+
 // The n points through M as TransformXYf maps them, bit for bit.
 void MapPoints(const M33f& M, const XYf* src, int n, XYf* dst) {
   const float* m = M.m;
+  if (std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0) return MapIdentity(m, src, n, dst);
   const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
 #if defined(__x86_64__) && defined(__GNUC__)
   if (affine && HaveAvx2()) return MapAffineAvx2(m, src, n, dst);
