@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if (defined(__x86_64__) && defined(__GNUC__)) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -125,6 +125,31 @@ void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
     }
   }
 }
+
+// Whether every point lies at least a pixel inside the image: 1 <= x < rows − 1 and
+// 1 <= y < cols − 1 (false for a NaN), without a branch per point.
+bool InsideImage(const XYf* pts, int n, int rows, int cols) {
+  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
+  bool inside = true;
+  int j = 0;
+#if defined(__SSE2__)
+  // two points a register, the four comparisons of each lane and-ed over the whole run
+  const __m128 one = _mm_set1_ps(1), end = _mm_setr_ps(xEnd, yEnd, xEnd, yEnd);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  for (; j + 4 <= n; j += 4) {
+    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j));
+    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j + 2));
+    all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, one), _mm_cmplt_ps(a, end)),
+                                     _mm_and_ps(_mm_cmpge_ps(b, one), _mm_cmplt_ps(b, end))));
+  }
+  inside = _mm_movemask_ps(all) == 0xF;
+#endif
+  for (; j < n; ++j) {
+    const XYf p = pts[j];
+    inside &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
+  }
+  return inside;
+}
 }  // namespace
 
 void TArcialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -190,13 +215,20 @@ bool TArcialLineFinder::Measure(void* image) {
     ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
     const bool mapped = LocalToPixInPlace(state, points);
-    for (int j = 0; j < n; ++j) {
-      const XYf p = mapped ? pts[j] : LocalToPixPoint(*this, state, pts[j]);
-      if (!(p.x >= 1 && p.x < rows - 1 && p.y >= 1 && p.y < cols - 1)) {
+    if (mapped) {
+      if (!InsideImage(pts, n, rows, cols)) {
         SetStatusText("Comb outside image");
         return false;
       }
-      pts[j] = p;
+    } else {
+      for (int j = 0; j < n; ++j) {
+        const XYf p = LocalToPixPoint(*this, state, pts[j]);
+        if (!InsideImage(&p, 1, rows, cols)) {
+          SetStatusText("Comb outside image");
+          return false;
+        }
+        pts[j] = p;
+      }
     }
     sc.Drawn.assign(pts, pts + n);
     AddOverlayPolygon(sc.Drawn, "TraceLines", 0, 1, 0, 0, full);
