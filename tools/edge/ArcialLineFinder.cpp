@@ -61,27 +61,26 @@ bool HaveAvx2() {
 // ArcPoints four points at a time: the lanes of a block start from its exact first point
 // turned by 0 … 3 delta and go on by 4 delta.
 __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  double ck[5], sk[5];
-  for (int k = 0; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
+  double ck[5] = {1}, sk[5] = {0};  // the turn by 0 exact
+  for (int k = 1; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
-  const __m256d ar = _mm256_set1_pd(std::fabs(r)), at0 = _mm256_set1_pd(2 + std::fabs(t0));
-  const __m256d ex = _mm256_set1_pd(1e-12 * std::fabs(centre.x)), ey = _mm256_set1_pd(1e-12 * std::fabs(centre.y));
-  const __m256d rel = _mm256_set1_pd(1e-12), sign = _mm256_set1_pd(-0.0), vt0 = _mm256_set1_pd(t0);
-  const __m256d vd = _mm256_set1_pd(delta), lane = _mm256_setr_pd(0, 1, 2, 3);
   for (int j0 = 0; j0 < n; j0 += kRestart) {
     const double phi0 = t0 + j0 * delta;
     const double c0 = std::cos(phi0), s0 = std::sin(phi0);
     const int j1 = std::min(n, j0 + kRestart);
+    // the block's largest carried error (|phi| is largest at an end of the block, the lanes' own
+    // rounding of phi far inside the slack of four steps), so no point's check is looser than
+    // its own ArcPoint's
+    const double phiMax = std::max(std::fabs(phi0), std::fabs(t0 + j1 * delta)) + 4 * std::fabs(delta);
+    const double e = CarriedError(r, t0, phiMax);
+    const __m256d wx = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.x)), wy = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.y));
     __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
     __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
     int j = j0;
     for (; j + 4 <= j1; j += 4) {
-      const __m256d phi = _mm256_add_pd(vt0, _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(j), lane), vd));
-      const __m256d e = _mm256_mul_pd(rel, _mm256_mul_pd(ar, _mm256_add_pd(at0, _mm256_andnot_pd(sign, phi))));
       const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
-      const __m256d wx = _mm256_add_pd(e, ex), wy = _mm256_add_pd(e, ey);
       const __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
       const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
       const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
