@@ -27,13 +27,14 @@ TOverlayPolygon* AddArrPixelPolygon(TOverlay& o, const void* v) {
   const int n = CheckedVec(v, t::XYi, "AddArrPixelPolygon", "XYi");
   const XYi* src = vecData<XYi>(v);
   if (IsLineMarkerStyle(o.vertexStyle)) o.vertexStyle = 3;
-  TOverlayPolygon* p = o.NewPolygon(n);
+  TOverlayPolygon* p = o.NewEmptyPolygon(n);
+  TVertex vx;
+  vx.style = o.vertexStyle;
+  vx.color = o.vertexColor;
+  vx.size = o.vertexSize;
   for (int i = 0; i < n; ++i) {
-    TVertex& vx = p->vertices[static_cast<size_t>(i)];
-    vx.style = o.vertexStyle;
-    vx.color = o.vertexColor;
-    vx.size = o.vertexSize;
     vx.point = o.ToImage(XYf{src[i].x - 0.5f, src[i].y - 0.5f});
+    p->vertices.push_back(vx);
   }
   return p;
 }

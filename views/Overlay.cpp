@@ -4,6 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "foundation/LinesPlanes.h"
 #include "foundation/VectorAlgebra.h"
@@ -30,6 +36,124 @@ double ProjectParam(XYf q, XYf a, XYf d) {
 
 XYf PointAt(XYf a, XYf d, double t) {
   return {static_cast<float>(a.x + t * d.x), static_cast<float>(a.y + t * d.y)};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool HaveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// One point through m as TransformXYf maps it.
+inline XYf MapPoint(const float* m, bool affine, XYf pt) {
+  const double x = pt.x, y = pt.y, one = 1.0f;
+  const float hx = static_cast<float>(x * m[0] + y * m[3] + one * m[6]);
+  const float hy = static_cast<float>(x * m[1] + y * m[4] + one * m[7]);
+  // an affine system gives every finite point the weight 1
+  if (affine && std::isfinite(x) && std::isfinite(y)) return XYf{hx, hy};
+  const float hz = static_cast<float>(x * m[2] + y * m[5] + one * m[8]);
+  if (hz == 0) return XYf{hx, hy};
+  const double r = static_cast<float>(1.0 / hz);
+  return XYf{static_cast<float>(r * hx), static_cast<float>(r * hy)};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// MapPoint of an affine m, four points at a time in the same double operations; a block with a
+// point that is not finite goes point by point.
+__attribute__((target("avx2"))) void MapAffineAvx2(const float* m, const XYf* src, int n, XYf* dst) {
+  const __m256d m0 = _mm256_setr_pd(m[0], m[1], m[0], m[1]), m3 = _mm256_setr_pd(m[3], m[4], m[3], m[4]);
+  const __m256d m6 = _mm256_setr_pd(m[6], m[7], m[6], m[7]);
+  const __m256 zero = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256 xy = _mm256_loadu_ps(reinterpret_cast<const float*>(src + i));
+    // x − x is 0 exactly for finite x
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(xy, xy), zero, _CMP_EQ_OQ)) != 0xFF) {
+      for (int k = 0; k < 4; ++k) dst[i + k] = MapPoint(m, true, src[i + k]);
+      continue;
+    }
+    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(xy)), hi = _mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1));
+    // (x·m0 + y·m3) + m6 and (x·m1 + y·m4) + m7 of two points each
+    const __m256d hlo = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(lo, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(lo, 0xF), m3)), m6);
+    const __m256d hhi = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(hi, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(hi, 0xF), m3)), m6);
+    _mm_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_cvtpd_ps(hlo));
+    _mm_storeu_ps(reinterpret_cast<float*>(dst + i + 2), _mm256_cvtpd_ps(hhi));
+  }
+  for (; i < n; ++i) dst[i] = MapPoint(m, true, src[i]);
+}
+#endif
+
+// make(i) read as a forward iterator over i.
+template <class F>
+struct VertexMaker {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = TVertex;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TVertex*;
+  using reference = TVertex;
+  const F* make;
+  int i;
+  TVertex operator*() const { return (*make)(i); }
+  VertexMaker& operator++() {
+    ++i;
+    return *this;
+  }
+  VertexMaker operator++(int) {
+    VertexMaker old = *this;
+    ++i;
+    return old;
+  }
+  bool operator==(const VertexMaker& o) const { return i == o.i; }
+};
+
+// Appends make(0) … make(n − 1): vector::insert with a forward iterator constructs them in
+// place, without a capacity check each.
+template <class F>
+void AppendVertices(TVertices& to, int n, const F& make) {
+  to.insert(to.end(), VertexMaker<F>{&make, 0}, VertexMaker<F>{&make, n});
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// MapIdentity four points at a time.
+__attribute__((target("avx2"))) void MapIdentityAvx2(const float* m, const XYf* src, int n, XYf* dst) {
+  const __m256 zero = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256 xy = _mm256_loadu_ps(reinterpret_cast<const float*>(src + i));
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(xy, xy), zero, _CMP_EQ_OQ)) != 0xFF) {
+      for (int k = 0; k < 4; ++k) dst[i + k] = MapPoint(m, true, src[i + k]);
+      continue;
+    }
+    _mm256_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_add_ps(xy, zero));
+  }
+  for (; i < n; ++i) dst[i] = MapPoint(m, true, src[i]);
+}
+#endif
+
+// MapPoint of the identity (bit for bit, positive zeros): ((x·1 + y·0) + 0) is x for x ≠ 0 and
+// +0 for either zero, which is x + 0 in float, for every finite point.
+void MapIdentity(const float* m, const XYf* src, int n, XYf* dst) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HaveAvx2()) return MapIdentityAvx2(m, src, n, dst);
+#endif
+  for (int i = 0; i < n; ++i) {
+    const XYf p = src[i];
+    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
+  }
+}
+
+// The n points through M as TransformXYf maps them, bit for bit.
+void MapPoints(const M33f& M, const XYf* src, int n, XYf* dst) {
+  const float* m = M.m;
+  if (std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0) return MapIdentity(m, src, n, dst);
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (affine && HaveAvx2()) return MapAffineAvx2(m, src, n, dst);
+#endif
+  for (int i = 0; i < n; ++i) dst[i] = MapPoint(m, affine, src[i]);
 }
 
 }  // namespace
@@ -75,13 +199,19 @@ TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
 }
 
 TOverlayPolygon* TOverlay::NewPolygon(int count) {
+  TOverlayPolygon* p = NewEmptyPolygon(count);
+  p->vertices.resize(static_cast<size_t>(std::max(0, count)));
+  return p;
+}
+
+TOverlayPolygon* TOverlay::NewEmptyPolygon(int capacity) {
   auto p = std::make_unique<TOverlayPolygon>(this);
   p->closed = true;
   p->penMode = penMode;
   p->edgeStyle = edgeStyle;
   p->edgeColor = edgeColor;
   p->edgeWidth = edgeWidth;
-  p->vertices.resize(static_cast<size_t>(std::max(0, count)));
+  p->vertices.reserve(static_cast<size_t>(std::max(0, capacity)));
   TOverlayPolygon* raw = p.get();
   items_.push_back(std::move(p));
   return raw;
@@ -89,30 +219,22 @@ TOverlayPolygon* TOverlay::NewPolygon(int count) {
 
 TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
   if (IsLineMarkerStyle(vertexStyle)) vertexStyle = 3;
-  TOverlayPolygon* p = NewPolygon(count);
-  // ToImage's arithmetic with the matrix read once
-  const float* m = refSys.m;
-  // an affine system gives every finite point the weight 1
-  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
-  for (int i = 0; i < count; ++i) {
-    TVertex& v = p->vertices[static_cast<size_t>(i)];
-    v.style = vertexStyle;
-    v.color = vertexColor;
-    v.size = vertexSize;
-    const double x = points[i].x, y = points[i].y, one = 1.0f;
-    const float hx = static_cast<float>(x * m[0] + y * m[3] + one * m[6]);
-    const float hy = static_cast<float>(x * m[1] + y * m[4] + one * m[7]);
-    if (affine && std::isfinite(x) && std::isfinite(y)) {
-      v.point = XYf{hx, hy};
-      continue;
-    }
-    const float hz = static_cast<float>(x * m[2] + y * m[5] + one * m[8]);
-    if (hz == 0) {
-      v.point = XYf{hx, hy};
-    } else {
-      const double r = static_cast<float>(1.0 / hz);
-      v.point = XYf{static_cast<float>(r * hx), static_cast<float>(r * hy)};
-    }
+  TOverlayPolygon* p = NewEmptyPolygon(count);
+  TVertex v;
+  v.style = vertexStyle;
+  v.color = vertexColor;
+  v.size = vertexSize;
+  // mapped in blocks on the stack
+  constexpr int kBlock = 256;
+  XYf mapped[kBlock];
+  for (int i = 0; i < count; i += kBlock) {
+    const int k = std::min(kBlock, count - i);
+    MapPoints(refSys, points + i, k, mapped);
+    AppendVertices(p->vertices, k, [&](int j) {
+      TVertex w = v;
+      w.point = mapped[j];
+      return w;
+    });
   }
   return p;
 }
@@ -158,18 +280,31 @@ TOverlayPolygon* TOverlay::AddLineMarker(const Lin2f& line, int style, float sta
 }
 
 TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float start, float stop) {
-  TOverlayPolygon* p = NewPolygon(count);
-  const uint8_t style = IsLineMarkerStyle(vertexStyle) ? vertexStyle : 15;
-  for (int i = 0; i < count; ++i) {
-    TVertex& v = p->vertices[static_cast<size_t>(i)];
-    v.style = style;
-    v.color = vertexColor;
-    v.size = vertexSize;
-    const Lin2f l = ToImage(lines[i]);
-    v.point = l.p;
-    v.direction = l.d;
-    v.start = start;
-    v.stop = stop;
+  TOverlayPolygon* p = NewEmptyPolygon(count);
+  TVertex v;
+  v.style = IsLineMarkerStyle(vertexStyle) ? vertexStyle : 15;
+  v.color = vertexColor;
+  v.size = vertexSize;
+  v.start = start;
+  v.stop = stop;
+  // ToImage of each line in blocks: both end points mapped, the direction their difference
+  constexpr int kBlock = 128;
+  XYf ends[2 * kBlock], mapped[2 * kBlock];
+  for (int i = 0; i < count; i += kBlock) {
+    const int k = std::min(kBlock, count - i);
+    for (int j = 0; j < k; ++j) {
+      const Lin2f& l = lines[i + j];
+      ends[2 * j] = l.p;
+      ends[2 * j + 1] = XYf{l.p.x + l.d.x, l.p.y + l.d.y};
+    }
+    MapPoints(refSys, ends, 2 * k, mapped);
+    AppendVertices(p->vertices, k, [&](int j) {
+      TVertex w = v;
+      const XYf a = mapped[2 * j], b = mapped[2 * j + 1];
+      w.point = a;
+      w.direction = XYf{b.x - a.x, b.y - a.y};
+      return w;
+    });
   }
   return p;
 }

@@ -125,7 +125,10 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
 
   // Adders; points and lines go through refSys; none of them invalidates.
   TOverlayText* AddText(XYf point, const std::string& text);
+  // A polygon of `count` zero vertices with the pen defaults.
   TOverlayPolygon* NewPolygon(int count);
+  // A polygon with the pen defaults and no vertices, room for `capacity`.
+  TOverlayPolygon* NewEmptyPolygon(int capacity);
   TOverlayPolygon* AddPolygon(const XYf* points, int count);
   TOverlayPolygon* AddPolygon(const std::vector<XYf>& points) {
     return AddPolygon(points.data(), static_cast<int>(points.size()));

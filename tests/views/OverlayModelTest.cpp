@@ -2,7 +2,10 @@
 // adders.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "foundation/VectorAlgebra.h"
 #include "views/ArrOverlay.h"
@@ -83,6 +86,72 @@ TEST(TOverlayAdders, BoxesPixelBoxesAndReferenceTransform) {
   TOverlayPolygon* lm = o.AddLineMarker(Lin2f{{1, 1}, {1, 2}}, 9, 0, 1, 0xFF, 2);
   ExpectPoint(lm->vertices[0].point, 3, 4);
   ExpectPoint(lm->vertices[0].direction, 2, 6);
+}
+
+// Every vertex of AddPolygon, AddLineMarkers and AddArrPixelPolygon holds, bit for bit, the
+// per-point transform of ToImage and the overlay's styles, whatever the system (identity,
+// affine, projective, one with a zero weight) and the points (signed zeros, huge, infinite, NaN),
+// for every count around the adders' blocks.
+TEST(TOverlayAdders, VerticesAreThePerPointTransformBitForBit) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-3000, 3000);
+  const float special[] = {0.0f, -0.0f, 1e30f, -1e-30f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 0.5f};
+  auto pick = [&](int k) { return k % 11 == 3 ? special[static_cast<size_t>(k / 11) % 8] : u(rng); };
+  M33f zeroWeight = IdentityM33f;
+  zeroWeight.m[2] = 1, zeroWeight.m[8] = 0;  // w = x: zero on the row x = 0
+  M33f projective = MulM33f(RotationM33f(0.3f), TranslationM33f(12.5f, -7.25f));
+  projective.m[2] = 1e-4f, projective.m[5] = -2e-4f;
+  const M33f systems[] = {IdentityM33f, TranslationM33f(10.25f, -3.5f), MulM33f(ScalingM33f(2, 3), RotationM33f(1.1f)),
+                          projective, zeroWeight};
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  int k = 0;
+  for (const M33f& sys : systems)
+    for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 255, 256, 257, 600}) {
+      TOverlay o("O");
+      o.refSys = sys;
+      o.SetVertexStyle(2, 0xA1B2C3, 6);
+      std::vector<XYf> pts(static_cast<size_t>(n));
+      std::vector<Lin2f> lines(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i, ++k) {
+        pts[static_cast<size_t>(i)] = XYf{pick(k), pick(k + 5)};
+        lines[static_cast<size_t>(i)] = Lin2f{pts[static_cast<size_t>(i)], XYf{pick(k + 1), pick(k + 2)}};
+      }
+      const TOverlayPolygon* p = o.AddPolygon(pts);
+      const TOverlayPolygon* l = o.AddLineMarkers(lines.data(), n, -2, 3);
+      ASSERT_EQ(p->vertices.size(), static_cast<size_t>(n));
+      ASSERT_EQ(l->vertices.size(), static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const TVertex& v = p->vertices[static_cast<size_t>(i)];
+        EXPECT_TRUE(same(v.point, TransformXYf(pts[static_cast<size_t>(i)], sys))) << n << " " << i;
+        EXPECT_EQ(v.style, 2);
+        EXPECT_EQ(v.color, 0xA1B2C3u);
+        EXPECT_EQ(v.size, 6);
+        EXPECT_TRUE(same(v.direction, XYf{0, 0}) && same(v.start, 0.0f) && same(v.stop, 0.0f));
+        const TVertex& w = l->vertices[static_cast<size_t>(i)];
+        const Lin2f line = o.ToImage(lines[static_cast<size_t>(i)]);
+        EXPECT_TRUE(same(w.point, line.p) && same(w.direction, line.d)) << n << " " << i;
+        EXPECT_EQ(w.style, 15);
+        EXPECT_EQ(w.color, 0xA1B2C3u);
+        EXPECT_EQ(w.size, 6);
+        EXPECT_TRUE(same(w.start, -2.0f) && same(w.stop, 3.0f));
+      }
+      ArrScope scope(GlobalArrState);
+      TArrOverlay a("A");
+      a.refSys = sys;
+      std::vector<XYi> pix(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) pix[static_cast<size_t>(i)] = XYi{static_cast<int>(rng() % 4000) - 2000, static_cast<int>(rng() % 50)};
+      void* pixVec = NewVecAlign(GlobalArrState, t::XYi, n);
+      SetVecLength(pixVec, n);
+      std::copy(pix.begin(), pix.end(), vecData<XYi>(pixVec));
+      const TOverlayPolygon* q = AddArrPixelPolygon(a, pixVec);
+      ASSERT_EQ(q->vertices.size(), static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const XYi s = pix[static_cast<size_t>(i)];
+        EXPECT_TRUE(same(q->vertices[static_cast<size_t>(i)].point, TransformXYf(XYf{s.x - 0.5f, s.y - 0.5f}, sys)));
+        EXPECT_EQ(q->vertices[static_cast<size_t>(i)].style, 1);
+      }
+    }
 }
 
 TEST(TOverlayLookups, DeleteItemRemovesNameAndDottedChildrenOnly) {

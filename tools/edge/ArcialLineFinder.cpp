@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if (defined(__x86_64__) && defined(__GNUC__)) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -61,27 +61,26 @@ bool HaveAvx2() {
 // ArcPoints four points at a time: the lanes of a block start from its exact first point
 // turned by 0 … 3 delta and go on by 4 delta.
 __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  double ck[5], sk[5];
-  for (int k = 0; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
+  double ck[5] = {1}, sk[5] = {0};  // the turn by 0 exact
+  for (int k = 1; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
-  const __m256d ar = _mm256_set1_pd(std::fabs(r)), at0 = _mm256_set1_pd(2 + std::fabs(t0));
-  const __m256d ex = _mm256_set1_pd(1e-12 * std::fabs(centre.x)), ey = _mm256_set1_pd(1e-12 * std::fabs(centre.y));
-  const __m256d rel = _mm256_set1_pd(1e-12), sign = _mm256_set1_pd(-0.0), vt0 = _mm256_set1_pd(t0);
-  const __m256d vd = _mm256_set1_pd(delta), lane = _mm256_setr_pd(0, 1, 2, 3);
   for (int j0 = 0; j0 < n; j0 += kRestart) {
     const double phi0 = t0 + j0 * delta;
     const double c0 = std::cos(phi0), s0 = std::sin(phi0);
     const int j1 = std::min(n, j0 + kRestart);
+    // the block's largest carried error (|phi| is largest at an end of the block, the lanes' own
+    // rounding of phi far inside the slack of four steps), so no point's check is looser than
+    // its own ArcPoint's
+    const double phiMax = std::max(std::fabs(phi0), std::fabs(t0 + j1 * delta)) + 4 * std::fabs(delta);
+    const double e = CarriedError(r, t0, phiMax);
+    const __m256d wx = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.x)), wy = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.y));
     __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
     __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
     int j = j0;
     for (; j + 4 <= j1; j += 4) {
-      const __m256d phi = _mm256_add_pd(vt0, _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(j), lane), vd));
-      const __m256d e = _mm256_mul_pd(rel, _mm256_mul_pd(ar, _mm256_add_pd(at0, _mm256_andnot_pd(sign, phi))));
       const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
-      const __m256d wx = _mm256_add_pd(e, ex), wy = _mm256_add_pd(e, ey);
       const __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
       const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
       const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
@@ -124,6 +123,31 @@ void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
       pts[j] = ArcPoint(centre, r, t0, delta, j, c, s);
     }
   }
+}
+
+// Whether every point lies at least a pixel inside the image: 1 <= x < rows − 1 and
+// 1 <= y < cols − 1 (false for a NaN), without a branch per point.
+bool InsideImage(const XYf* pts, int n, int rows, int cols) {
+  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
+  bool inside = true;
+  int j = 0;
+#if defined(__SSE2__)
+  // two points a register, the four comparisons of each lane and-ed over the whole run
+  const __m128 one = _mm_set1_ps(1), end = _mm_setr_ps(xEnd, yEnd, xEnd, yEnd);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  for (; j + 4 <= n; j += 4) {
+    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j));
+    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j + 2));
+    all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, one), _mm_cmplt_ps(a, end)),
+                                     _mm_and_ps(_mm_cmpge_ps(b, one), _mm_cmplt_ps(b, end))));
+  }
+  inside = _mm_movemask_ps(all) == 0xF;
+#endif
+  for (; j < n; ++j) {
+    const XYf p = pts[j];
+    inside &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
+  }
+  return inside;
 }
 }  // namespace
 
@@ -190,13 +214,20 @@ bool TArcialLineFinder::Measure(void* image) {
     ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
     const bool mapped = LocalToPixInPlace(state, points);
-    for (int j = 0; j < n; ++j) {
-      const XYf p = mapped ? pts[j] : LocalToPixPoint(*this, state, pts[j]);
-      if (!(p.x >= 1 && p.x < rows - 1 && p.y >= 1 && p.y < cols - 1)) {
+    if (mapped) {
+      if (!InsideImage(pts, n, rows, cols)) {
         SetStatusText("Comb outside image");
         return false;
       }
-      pts[j] = p;
+    } else {
+      for (int j = 0; j < n; ++j) {
+        const XYf p = LocalToPixPoint(*this, state, pts[j]);
+        if (!InsideImage(&p, 1, rows, cols)) {
+          SetStatusText("Comb outside image");
+          return false;
+        }
+        pts[j] = p;
+      }
     }
     sc.Drawn.assign(pts, pts + n);
     AddOverlayPolygon(sc.Drawn, "TraceLines", 0, 1, 0, 0, full);

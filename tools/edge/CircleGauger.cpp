@@ -151,9 +151,8 @@ bool TCircleGauger::Execute(void* image) {
   });
 }
 
-bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine) {
+bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, float len, XYf& point, int chartLine) {
   kravik::ArrState state = this->ArrState;
-  const float len = LengthXYf(pix.d);
   if (!(len > 0)) return false;
   const float step = TraceStep->Value() / len;
   float t0 = 0;
@@ -272,9 +271,10 @@ bool TCircleGauger::GaugeCircle(void* image) {
     for (int k = 0; k < s; ++k) {
       const Lin2f l = traceLine(mapped, k);
       drawnLines_.push_back(l);
-      if (LengthXYf(l.d) > 0) u = (r1 - r0) / LengthXYf(l.d);
+      const float len = LengthXYf(l.d);
+      if (len > 0) u = (r1 - r0) / len;
       XYf p;
-      if (TraceEdge(image, l, p, -1)) {
+      if (TraceEdge(image, l, len, p, -1)) {
         edgePix_.push_back(p);
         if (!mapped) edgeLocal_.push_back(PixToLocalPoint(*this, state, p));
       }

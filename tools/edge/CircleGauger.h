@@ -10,6 +10,7 @@
 
 #include "checker/DynVar.h"
 #include "checker/VisualCheckerTool.h"
+#include "foundation/VectorAlgebra.h"
 #include "tools/edge/EdgeUnit.h"
 
 namespace zyl {
@@ -79,7 +80,11 @@ class TCircleGauger : public TVisualCheckerTool {
   bool GaugeCircle(void* image);
   // The edge point of one pixel trace line (false when none); the profile of trace line
   // `chartLine` goes to the profile chart, or with deferChart_ into chartQueue_.
-  bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine);
+  bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine) {
+    return TraceEdge(image, pix, LengthXYf(pix.d), point, chartLine);
+  }
+  // The same with the trace line's length `len` (LengthXYf of its direction) given.
+  bool TraceEdge(void* image, const Lin2f& pix, float len, XYf& point, int chartLine);
   // The queued profiles of the trace lines up to `last`, to the chart.
   void FlushChart(int last);
   std::vector<std::pair<int, std::string>> chartLines_;

@@ -96,6 +96,29 @@ TEST_F(ArcialLineFinderTest, FailureTexts) {
   EXPECT_EQ(Status(*f), "Bad image pointer");
 }
 
+// Every arc point must lie at least a pixel inside: 1 <= row < rows - 1, 1 <= column < cols - 1.
+// One full circle of radius r around (cx, 60) on 100 x 120 pixels reaches row cx + r at angle 0
+// and row cx - r at 180 degrees, exactly.
+TEST_F(ArcialLineFinderTest, CombMustStayOnePixelInside) {
+  void* img = DrawEdge(100, 120, XYf{50, 60}, 0);
+  f->SectorWid = 360;
+  f->Sector = 180;  // the first point at angle 0
+  f->RangeWid = 0;  // one arc
+  struct Case {
+    float cx, r;
+    bool inside;
+  };
+  for (const Case& k : {Case{50, 49, false}, Case{50, 48.99f, true}, Case{49, 48, true}, Case{48.9f, 48, false},
+                        Case{50.5f, 48.5f, false}, Case{50.49f, 48.5f, true}}) {
+    SCOPED_TRACE(testing::Message() << k.cx << " " << k.r);
+    f->Center = XYf{k.cx, 60};
+    f->Range = k.r;
+    f->Reset();  // no status left from the case before
+    f->Execute(img);
+    EXPECT_EQ(Status(*f) == "Comb outside image", !k.inside) << Status(*f);
+  }
+}
+
 TEST_F(ArcialLineFinderTest, SettingsRoundTrip) {
   f->GoodFraction = 45;
   f->NormalizeSelect = 1;
