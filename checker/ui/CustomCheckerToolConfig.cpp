@@ -465,8 +465,9 @@ void TCustomCheckerToolConfig::ApplyGuardCombo(TCustomCheckerTool& tool, QComboB
 }
 
 void TCustomCheckerToolConfig::FillVariantCombo(TCustomCheckerTool& tool, QComboBox* combo) {
-  TTextList names{kNoneEntry};
+  TTextList names;
   ListConfigVariantTools(tool.Checker(), names, &tool);
+  names.insert(names.begin(), kNoneEntry);
   combo->clear();
   combo->addItems(ToQStringList(names));
   const int i =

@@ -90,8 +90,9 @@ bool SelectReferenceTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool
 
 bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool,
                              TCustomCheckerTool*& variant) {
-  TTextList names{kNoneEntry};
+  TTextList names;
   ListConfigVariantTools(list, names, &tool);
+  names.insert(names.begin(), kNoneEntry);
   auto pick = PickFromList("Select Variant", ToQStringList(names),
                            ToQ(variant ? variant->GetName() : kNoneEntry), view);
   if (!pick) return false;

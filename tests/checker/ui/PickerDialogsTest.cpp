@@ -57,6 +57,21 @@ TEST_F(FrameFixture, SelectGuardSetsTheToolsGuardText) {
   EXPECT_FALSE(dyn->HasGuard());
 }
 
+TEST_F(FrameFixture, SelectConfigVariantToolOffersNoneFirst) {
+  auto* v = AddTool<TVariantTool>(list, "V");
+  auto* t = AddTool<TValueTool>(list, "T");
+  TCustomCheckerTool* variant = nullptr;
+  QStringList offered;
+  TScopedPrompt p;
+  p->OnExec = Pick("V", &offered);
+  ASSERT_TRUE(SelectConfigVariantTool(nullptr, list, *t, variant));
+  EXPECT_EQ(offered, (QStringList{"<None>", "V"}));
+  EXPECT_EQ(variant, v);
+  p->OnExec = Pick("<None>");
+  ASSERT_TRUE(SelectConfigVariantTool(nullptr, list, *t, variant));
+  EXPECT_EQ(variant, nullptr);
+}
+
 TEST_F(FrameFixture, ImageIndexDialogTakesNumbersFromOneAndValueTools) {
   TImageIndexDlg dlg(nullptr, dyn, list);
   EXPECT_EQ(dlg.windowTitle(), "Select Image");
