@@ -461,7 +461,7 @@ void TCustomCheckerToolConfig::FillGuardCombo(TCustomCheckerTool& tool, QComboBo
 
 void TCustomCheckerToolConfig::ApplyGuardCombo(TCustomCheckerTool& tool, QComboBox* combo) {
   const std::string t = ToStd(combo->currentText());
-  tool.SetGuardText(t == kNoneEntry ? std::string() : t);
+  tool.SetGuardText(t == kNoneEntry ? std::string() : GuardTextOfEntry(tool, t));
 }
 
 void TCustomCheckerToolConfig::FillVariantCombo(TCustomCheckerTool& tool, QComboBox* combo) {

@@ -100,6 +100,14 @@ bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& 
   return true;
 }
 
+std::string GuardTextOfEntry(TCustomCheckerTool& tool, const std::string& entry) {
+  TChecker& list = tool.Checker();
+  if (list.FindTool(entry) || list.FindResultItem(entry)) return entry;
+  // The lists show a result by its display name; the guard keeps its storage name.
+  TVectorItem* item = list.FindResultItemByCaption(entry);
+  return item && tool.IsResultBefore(item) ? item->GetFullName() : entry;
+}
+
 bool SelectGuard(QWidget* view, TCustomCheckerTool& tool) {
   TTextList names;
   ListGuardCandidates(tool.Checker(), names, &tool);
@@ -107,7 +115,7 @@ bool SelectGuard(QWidget* view, TCustomCheckerTool& tool) {
   auto pick = PickFromList("Select Guard", ToQStringList(names),
                            ToQ(tool.HasGuard() ? tool.GetGuardCaption() : kNoneEntry), view);
   if (!pick) return false;
-  tool.SetGuardText(ToStd(*pick));
+  tool.SetGuardText(GuardTextOfEntry(tool, ToStd(*pick)));
   return true;
 }
 

@@ -388,4 +388,40 @@ TEST_F(FrameFixture, VariantComboStartsWithNoneAndKeepsAToolWithoutVariant) {
   EXPECT_EQ(cb->currentText(), picked);
 }
 
+
+// A logic result listed by its display name is guarded by its storage name: the tool takes
+// the result as guard, and applying again keeps it, not a script expression of the caption.
+TEST_F(FrameFixture, GuardPickedByDisplayNameGuardsByTheResult) {
+  TVectorItem* ok = shape->Results().FindItem("Score");
+  ASSERT_TRUE(ok);
+  TCustomCheckerTool::SetLogicResultItem(ok, true);
+  ok->SetCaption("Is good");
+  auto* t = AddTool<TValueTool>(list, "T");
+  frame->ToolToControls(*t);
+  frame->show();
+  QComboBox* cb = frame->findChild<QComboBox*>("cbGuard");
+  ASSERT_TRUE(cb);
+  const int at = cb->findText("Shape.Is good");
+  ASSERT_GT(at, 0);
+  cb->setFocus();
+  while (cb->currentIndex() < at) QTest::keyClick(cb, Qt::Key_Down);
+  ASSERT_EQ(cb->currentText(), "Shape.Is good");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score");
+  EXPECT_EQ(t->GetGuardCaption(), "Shape.Is good");
+  ok->SetValue(1);
+  EXPECT_TRUE(t->GuardPasses());
+  ok->SetValue(0);
+  EXPECT_FALSE(t->GuardPasses());
+  // Shown and applied again unchanged.
+  frame->ToolToControls(*t);
+  EXPECT_EQ(cb->currentText(), "Shape.Is good");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score");
+  // A typed expression stays an expression.
+  cb->setEditText("Shape.Score > 2");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score > 2");
+}
+
 }  // namespace zyl::uitest

@@ -55,6 +55,13 @@ TEST_F(FrameFixture, SelectGuardSetsTheToolsGuardText) {
   p->OnExec = Pick("<None>");
   ASSERT_TRUE(SelectGuard(nullptr, *dyn));
   EXPECT_FALSE(dyn->HasGuard());
+  // A result offered by its display name guards by its storage name.
+  TVectorItem* score = shape->Results().FindItem("Score");
+  TCustomCheckerTool::SetLogicResultItem(score, true);
+  score->SetCaption("Is good");
+  p->OnExec = Pick("Shape.Is good");
+  ASSERT_TRUE(SelectGuard(nullptr, *dyn));
+  EXPECT_EQ(dyn->GetGuardText(), "Shape.Score");
 }
 
 TEST_F(FrameFixture, SelectConfigVariantToolOffersNoneFirst) {
