@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QColorDialog>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "checker/OverlayItemList.h"
@@ -93,6 +95,54 @@ TEST(OverlayColorSelector, TheColourCellIsAFramedSwatchWithoutText) {
     for (int yy = row.top() + 3; yy <= row.bottom() - 3; ++yy)
       ASSERT_EQ(shot.pixelColor(x, yy), blue) << x << "," << yy;
   EXPECT_NE(shot.pixelColor(left + width - 3, y), blue);
+}
+
+
+// With real clicks: a row's check box sets its item's visibility, a double click on a row
+// colours only that item, and a click on the colour panel acts as "Edit".
+TEST(OverlayColorSelector, RealClicksOnRowsAndPanel) {
+  TOverlayItemControlList items(nullptr, false);
+  items.SetDefaultColor(0x00FFFF);
+  items.AddItem("Edge", true, 0x00FFFF);
+  items.AddItem("Text", true, 0x0000FF);
+  TOverlayColorSelector sel;
+  sel.resize(400, 240);
+  sel.SetItems(&items);
+  sel.show();
+  QApplication::processEvents();
+  QTreeWidget* lv = sel.findChild<QTreeWidget*>("lv");
+  ASSERT_TRUE(lv);
+  QTreeWidgetItem* text = lv->topLevelItem(1);
+  QStyleOptionViewItem opt;
+  opt.initFrom(lv);
+  opt.rect = lv->visualItemRect(text);
+  opt.features = QStyleOptionViewItem::HasCheckIndicator;
+  const QRect check = lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, lv);
+  QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, check.center());
+  EXPECT_FALSE(items.GetItemVisible("Text"));
+  EXPECT_TRUE(items.GetItemVisible("Edge"));
+
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
+    return int(QDialog::Accepted);
+  };
+  const QRect name = lv->visualItemRect(text);
+  QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, QPoint(name.left() + 60, name.center().y()));
+  EXPECT_EQ(items.GetItemColor("Text"), 0xFF0000u);
+  EXPECT_EQ(items.GetItemColor("Edge"), 0x00FFFFu);
+  EXPECT_EQ(text->text(1), QString::fromStdString(ColorToString(0xFF0000)));
+
+  p->OnExec = [](QDialog& d) {
+    static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 255, 0));
+    return int(QDialog::Accepted);
+  };
+  QWidget* panel = sel.findChild<QWidget*>("pColor");
+  ASSERT_TRUE(panel);
+  QTest::mouseClick(panel, Qt::LeftButton);
+  EXPECT_EQ(items.DefaultColor(), 0x00FF00u);
+  EXPECT_EQ(items.GetItemColor("Edge"), 0x00FF00u);
+  EXPECT_EQ(items.GetItemColor("Text"), 0xFF0000u);
 }
 
 }  // namespace zyl
