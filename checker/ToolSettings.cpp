@@ -320,9 +320,10 @@ void TCustomCheckerTool::SaveToBag(IXInifile& store, const std::string& section)
   WriteSettings(store, section);
   if (!templateName_.empty() && Template()) {
     std::string text;
-    if (SupportsTemplates() && GetObjectText("CENTER", text))
+    // Empty answers are not stored, as before.
+    if (SupportsTemplates() && GetObjectText("CENTER", text) && !text.empty())
       store.WriteString(section, "CENTER", text);
-    if (GetObjectText("LOCALS", text)) store.WriteString(section, "LOCALS", text);
+    if (GetObjectText("LOCALS", text) && !text.empty()) store.WriteString(section, "LOCALS", text);
     return;
   }
   WriteConfig(store, section);
@@ -473,7 +474,7 @@ void TCustomCheckerTool::TemplateChanged(const TCustomCheckerTool* sender, TTool
 bool TCustomCheckerTool::GetObjectText(const std::string& object, std::string& text) {
   TZylCmd cmd("GET;OBJECT=" + object);
   text.clear();
-  return ExecuteCmd(cmd, text) && !text.empty();
+  return ExecuteCmd(cmd, text);
 }
 
 bool TCustomCheckerTool::SetObjectText(const std::string& object, const std::string& text) {

@@ -886,7 +886,7 @@ void TCheckerToolView::AddToolsFromDialog() {
     tool->ImageIndex = dlg->ImageIndex();
     tool->SetImageRef(dlg->ImageReference());
     tool->ColorPlane = static_cast<TColorPlane>(dlg->ColorPlane());
-    tool->SetGuardText(dlg->GuardText());
+    tool->SetGuardText(GuardTextOfEntry(*tool, dlg->GuardText()));
     tool->InvGuard = dlg->InvGuard();
     tool->InheritImageIndex = dlg->InheritImageIndex();
     tool->InheritColorPlane = dlg->InheritColorPlane();

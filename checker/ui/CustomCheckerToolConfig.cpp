@@ -461,12 +461,13 @@ void TCustomCheckerToolConfig::FillGuardCombo(TCustomCheckerTool& tool, QComboBo
 
 void TCustomCheckerToolConfig::ApplyGuardCombo(TCustomCheckerTool& tool, QComboBox* combo) {
   const std::string t = ToStd(combo->currentText());
-  tool.SetGuardText(t == kNoneEntry ? std::string() : t);
+  tool.SetGuardText(t == kNoneEntry ? std::string() : GuardTextOfEntry(tool, t));
 }
 
 void TCustomCheckerToolConfig::FillVariantCombo(TCustomCheckerTool& tool, QComboBox* combo) {
-  TTextList names{kNoneEntry};
+  TTextList names;
   ListConfigVariantTools(tool.Checker(), names, &tool);
+  names.insert(names.begin(), kNoneEntry);
   combo->clear();
   combo->addItems(ToQStringList(names));
   const int i =

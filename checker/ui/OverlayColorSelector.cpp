@@ -36,33 +36,27 @@ namespace {
 
 constexpr int kColorRole = Qt::UserRole + 1;
 
-// The colour column: a swatch (a black frame filled with the item's colour) and the
-// colour's name beside it.
+// The colour column: inside the cell (2 px from its top, bottom and left edge, the right
+// edge 4 px inside the column) a black frame filled with the item's colour; no text.
 class TSwatchDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
     QStyleOptionViewItem o(opt);
     initStyleOption(&o, idx);
-    const QString name = o.text;
     o.text.clear();
     QStyle* style = o.widget ? o.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
-    const int h = std::max(6, o.rect.height() - 6);
-    const QRect swatch(o.rect.left() + 3, o.rect.top() + (o.rect.height() - h) / 2, 2 * h, h);
+    const QRect frame(QPoint(o.rect.left() + 2, o.rect.top() + 2),
+                      QPoint(o.rect.right() - 4, o.rect.bottom() - 2));
+    if (frame.width() < 3 || frame.height() < 3) return;
     p->save();
     p->setPen(Qt::black);
-    p->setBrush(ItemColorToQColor(static_cast<TItemColor>(idx.data(kColorRole).toUInt())));
-    p->drawRect(swatch.adjusted(0, 0, -1, -1));
-    const QRect text = o.rect.adjusted(swatch.width() + 8, 0, -2, 0);
-    p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    p->setFont(o.font);
-    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, o.fontMetrics.elidedText(name, Qt::ElideRight, text.width()));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(frame.adjusted(0, 0, -1, -1));
+    p->fillRect(frame.adjusted(1, 1, -1, -1),
+                ItemColorToQColor(static_cast<TItemColor>(idx.data(kColorRole).toUInt())));
     p->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
-    QSize s = QStyledItemDelegate::sizeHint(opt, idx);
-    return {s.width() + 2 * s.height() + 8, s.height()};
   }
 };
 

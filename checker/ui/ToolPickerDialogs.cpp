@@ -90,13 +90,22 @@ bool SelectReferenceTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool
 
 bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool,
                              TCustomCheckerTool*& variant) {
-  TTextList names{kNoneEntry};
+  TTextList names;
   ListConfigVariantTools(list, names, &tool);
+  names.insert(names.begin(), kNoneEntry);
   auto pick = PickFromList("Select Variant", ToQStringList(names),
                            ToQ(variant ? variant->GetName() : kNoneEntry), view);
   if (!pick) return false;
   variant = *pick == kNoneEntry ? nullptr : list.FindTool(ToStd(*pick));
   return true;
+}
+
+std::string GuardTextOfEntry(TCustomCheckerTool& tool, const std::string& entry) {
+  TChecker& list = tool.Checker();
+  if (list.FindTool(entry) || list.FindResultItem(entry)) return entry;
+  // The lists show a result by its display name; the guard keeps its storage name.
+  TVectorItem* item = list.FindResultItemByCaption(entry);
+  return item && tool.IsResultBefore(item) ? item->GetFullName() : entry;
 }
 
 bool SelectGuard(QWidget* view, TCustomCheckerTool& tool) {
@@ -106,7 +115,7 @@ bool SelectGuard(QWidget* view, TCustomCheckerTool& tool) {
   auto pick = PickFromList("Select Guard", ToQStringList(names),
                            ToQ(tool.HasGuard() ? tool.GetGuardCaption() : kNoneEntry), view);
   if (!pick) return false;
-  tool.SetGuardText(ToStd(*pick));
+  tool.SetGuardText(GuardTextOfEntry(tool, ToStd(*pick)));
   return true;
 }
 

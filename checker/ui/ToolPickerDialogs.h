@@ -45,6 +45,9 @@ bool SelectReferenceTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool
                          TCustomCheckerTool*& reference, int neededKinds);
 bool SelectConfigVariantTool(QWidget* view, TChecker& list, TCustomCheckerTool& tool,
                              TCustomCheckerTool*& variant);
+// The guard text of a guard list entry: a result shown by its display name (of a tool
+// before the guarded one) becomes its storage name; any other text stays.
+std::string GuardTextOfEntry(TCustomCheckerTool& tool, const std::string& entry);
 bool SelectGuard(QWidget* view, TCustomCheckerTool& tool);
 bool SelectImageReference(QWidget* owner, TChecker& list, TCustomCheckerTool& tool,
                           TVectorItem*& reference);

@@ -137,6 +137,17 @@ TEST_F(CustomCheckerToolTest, ExecuteCmdOfTheBase) {
   EXPECT_EQ(warnings[0], "T - TShapeTool ERROR : T - ShapeTool: Illegal executeCmd string \"RESET;A=1\"");
 }
 
+// GetObjectText answers whether the tool took the command, also with an empty answer
+// (a script's getObject then gets "" rather than None).
+TEST_F(CustomCheckerToolTest, GetObjectTextAnswersTheCommandsResult) {
+  auto* t = Add("TShapeTool", "T");
+  std::string text = "x";
+  EXPECT_TRUE(t->GetObjectText("LOCALS", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(t->GetObjectText("NOSUCHOBJECT", text));
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST_F(CustomCheckerToolTest, ReportsCarryFullNameAndTypeAndSetStatusText) {
   auto* t = Add("TShapeTool", "T");
   t->ReportInfo("done");

@@ -308,6 +308,18 @@ assert bad[0] == 0, bad
   EXPECT_TRUE(Reported("ZylCmd ERROR for C - ")) << Joined();
 }
 
+// getObject answers the tool's text, "" when the tool takes the command with an empty answer,
+// and None only when it refuses it.
+TEST_F(TScriptToolFixture, GetObjectAnswersEmptyTextForAnAcceptedCommand) {
+  Add("TProbeTool", "O");
+  Run(R"py(
+o = GetTool("O")
+assert o.getObject("PTS") == "{(1.5;2.5)(3;4)}", o.getObject("PTS")
+assert o.getObject("LOCALS") == "", repr(o.getObject("LOCALS"))
+assert o.getObject("NOSUCH") is None
+)py");
+}
+
 TEST_F(TScriptToolFixture, ExecuteCommandTakesPointsFromAndGivesPointsToTheClipboard) {
   auto* t = static_cast<TProbeTool*>(Add("TProbeTool", "Clip"));
   ClipboardText().SetText("{(5;6)(7;8)}");

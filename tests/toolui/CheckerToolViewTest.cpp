@@ -501,6 +501,32 @@ TEST_F(ToolViewTest, NewToolDialogValidatesAndAddsAfterTheSelection) {
   EXPECT_TRUE(A("aNew")->isEnabled());
 }
 
+// A guard chosen by a result's display name guards the new tool by that result.
+TEST_F(ToolViewTest, NewToolDialogGuardByDisplayNameGuardsByTheResult) {
+  TCustomCheckerTool* s1 = Add("TExternalScalar", "S1");
+  TVectorItem* value = s1->Results().FindItem("Value");
+  ASSERT_TRUE(value);
+  TCustomCheckerTool::SetLogicResultItem(value, true);
+  value->SetCaption("Is good");
+  Bind();
+  Select({0});
+  A("aNew")->trigger();
+  TCheckerToolDlg* dlg = view->NewToolDialog();
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(dlg->SelectClass("TDummyTool"));
+  dlg->findChild<QLineEdit*>("eToolName")->setText("New1");
+  auto* guard = dlg->findChild<QComboBox*>("cbGuard");
+  ASSERT_TRUE(guard);
+  const int at = guard->findText("S1.Is good");
+  ASSERT_GT(at, 0);
+  guard->setCurrentIndex(at);
+  QTest::mouseClick(dlg->findChild<QPushButton*>("bOK"), Qt::LeftButton);
+  TCustomCheckerTool* t = list.FindTool("New1");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetGuardText(), "S1.Value");
+  EXPECT_EQ(t->GetGuardCaption(), "S1.Is good");
+}
+
 TEST_F(ToolViewTest, NewToolDialogImagePickerOffersEveryValueToolWithoutASelection) {
   Add("TExternalScalar", "S1");
   Add("TDummyTool", "D");

@@ -1,6 +1,9 @@
 // The base configuration frame: the binding cycle of the common settings, the group row,
 // the results page and the pickers.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -332,6 +335,115 @@ TEST_F(FrameFixture, ValueBrowserListsEarlierResultsAndPutsThePickInTheEdit) {
   EXPECT_EQ(edit.text(), "Shape.Score");
   EXPECT_TRUE(offered.contains("A.Value"));
   EXPECT_FALSE(offered.contains("Dyn.Threshold"));
+}
+
+
+// The results page's popup menu with real clicks: a right click on a row selects it and opens
+// the menu with Precision and Unit enabled; a right click below the rows offers neither.
+TEST_F(FrameFixture, ResultsPopupMenuWithRealClicks) {
+  frame->resize(500, 400);
+  frame->ToolToControls(*shape);
+  frame->show();
+  frame->pcConfig->setCurrentWidget(frame->tsResults);
+  QApplication::processEvents();
+  QTreeWidget* lv = frame->lvParameters;
+  auto* pm = frame->findChild<QMenu*>("pmParameters");
+  ASSERT_TRUE(pm);
+  const QRect r1 = lv->visualItemRect(lv->topLevelItem(1));
+  auto rightClick = [&](QPoint at) {
+    QTest::mouseClick(lv->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, lv->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(lv->viewport(), &ev);
+    QApplication::processEvents();
+  };
+  rightClick(r1.center());
+  ASSERT_TRUE(pm->isVisible());
+  EXPECT_TRUE(lv->topLevelItem(1)->isSelected());
+  EXPECT_TRUE(frame->aPrecision->isEnabled());
+  EXPECT_TRUE(frame->aMeasurementUnit->isEnabled());
+  TScopedPrompt p;
+  p->Inputs = {QString("3")};
+  QTest::mouseClick(pm, Qt::LeftButton, {}, pm->actionGeometry(frame->aPrecision).center());
+  QApplication::processEvents();
+  EXPECT_FALSE(pm->isVisible());
+  EXPECT_EQ(frame->RowItem(1)->Precision(), 3);
+  ASSERT_FALSE(p->Records.empty());
+  EXPECT_EQ(p->Records.back().Text, "Number of decimals");
+  // Below the rows: the selection is cleared and Precision and Unit are disabled.
+  const QPoint below(5, lv->viewport()->height() - 3);
+  ASSERT_FALSE(lv->itemAt(below));
+  QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, below);
+  rightClick(below);
+  ASSERT_TRUE(pm->isVisible());
+  EXPECT_FALSE(frame->aPrecision->isEnabled());
+  EXPECT_FALSE(frame->aMeasurementUnit->isEnabled());
+  pm->hide();
+}
+
+
+// The variant combo starts with "<None>": a tool without variant shows it and keeps none on
+// apply; the variant tools before it follow, chosen with the keyboard.
+TEST_F(FrameFixture, VariantComboStartsWithNoneAndKeepsAToolWithoutVariant) {
+  auto* v = AddTool<TVariantTool>(list, "V");
+  auto* w = AddTool<TVariantTool>(list, "W");
+  auto* t = AddTool<TValueTool>(list, "T");
+  frame->ToolToControls(*t);
+  frame->show();
+  QComboBox* cb = frame->findChild<QComboBox*>("cbConfigVariant");
+  ASSERT_TRUE(cb);
+  ASSERT_EQ(cb->count(), 3);
+  EXPECT_EQ(cb->itemText(0), "<None>");
+  EXPECT_EQ(cb->currentText(), "<None>");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->ConfigVariant(), nullptr);
+  cb->setFocus();
+  QTest::keyClick(cb, Qt::Key_Down);
+  const QString picked = cb->currentText();
+  EXPECT_TRUE(picked == "V" || picked == "W");
+  frame->ControlsToTool();
+  ASSERT_TRUE(t->ConfigVariant());
+  EXPECT_EQ(t->ConfigVariant()->GetName(), picked.toStdString());
+  (void)v;
+  (void)w;
+  // Shown again, the chosen variant is selected.
+  frame->ToolToControls(*t);
+  EXPECT_EQ(cb->currentText(), picked);
+}
+
+
+// A logic result listed by its display name is guarded by its storage name: the tool takes
+// the result as guard, and applying again keeps it, not a script expression of the caption.
+TEST_F(FrameFixture, GuardPickedByDisplayNameGuardsByTheResult) {
+  TVectorItem* ok = shape->Results().FindItem("Score");
+  ASSERT_TRUE(ok);
+  TCustomCheckerTool::SetLogicResultItem(ok, true);
+  ok->SetCaption("Is good");
+  auto* t = AddTool<TValueTool>(list, "T");
+  frame->ToolToControls(*t);
+  frame->show();
+  QComboBox* cb = frame->findChild<QComboBox*>("cbGuard");
+  ASSERT_TRUE(cb);
+  const int at = cb->findText("Shape.Is good");
+  ASSERT_GT(at, 0);
+  cb->setFocus();
+  while (cb->currentIndex() < at) QTest::keyClick(cb, Qt::Key_Down);
+  ASSERT_EQ(cb->currentText(), "Shape.Is good");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score");
+  EXPECT_EQ(t->GetGuardCaption(), "Shape.Is good");
+  ok->SetValue(1);
+  EXPECT_TRUE(t->GuardPasses());
+  ok->SetValue(0);
+  EXPECT_FALSE(t->GuardPasses());
+  // Shown and applied again unchanged.
+  frame->ToolToControls(*t);
+  EXPECT_EQ(cb->currentText(), "Shape.Is good");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score");
+  // A typed expression stays an expression.
+  cb->setEditText("Shape.Score > 2");
+  frame->ControlsToTool();
+  EXPECT_EQ(t->GetGuardText(), "Shape.Score > 2");
 }
 
 }  // namespace zyl::uitest

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QColorDialog>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "checker/OverlayItemList.h"
@@ -68,7 +70,9 @@ TEST(OverlayColorSelector, ColourConversionKeepsWindowsByteOrder) {
   EXPECT_EQ(QColorToItemColor(QColor(0, 0, 255)), 0xFF0000u);
 }
 
-TEST(OverlayColorSelector, TheColourCellShowsASwatchWithTheNameBesideIt) {
+// The colour cell is one swatch: a black frame 2 px inside the cell (the right edge 4 px
+// inside the column), filled with the item's colour, and no colour name.
+TEST(OverlayColorSelector, TheColourCellIsAFramedSwatchWithoutText) {
   TOverlayItemControlList items(nullptr, false);
   items.AddItem("ROI", true, 0xFF0000);  // blue
   TOverlayColorSelector sel;
@@ -76,22 +80,69 @@ TEST(OverlayColorSelector, TheColourCellShowsASwatchWithTheNameBesideIt) {
   sel.SetItems(&items);
   sel.show();
   QApplication::processEvents();
-  const QRect cell = sel.lv->visualItemRect(sel.lv->topLevelItem(0)) & QRect(sel.lv->columnViewportPosition(1), 0,
-                                                                             sel.lv->columnWidth(1), 10000);
+  const QRect row = sel.lv->visualItemRect(sel.lv->topLevelItem(0));
+  const int left = sel.lv->columnViewportPosition(1);
+  const int width = sel.lv->columnWidth(1);
   const QImage shot = sel.lv->viewport()->grab().toImage();
-  const int y = cell.center().y();
-  auto blue = [&](int x) { return shot.pixelColor(x, y) == QColor(0, 0, 255); };
-  // The swatch at the cell's left holds the colour; its name, right of it, is drawn in the
-  // text colour (dark pixels), and the colour stops short of it.
-  int swatchEnd = cell.left() + 4;
-  while (swatchEnd < cell.right() && blue(swatchEnd)) ++swatchEnd;
-  EXPECT_TRUE(blue(cell.left() + 6));
-  EXPECT_LT(swatchEnd, cell.left() + cell.width() / 2);
-  int dark = 0;
-  for (int x = swatchEnd + 2; x < cell.right(); ++x)
-    for (int dy = -4; dy <= 4; ++dy)
-      if (QColor c = shot.pixelColor(x, y + dy); c.lightness() < 100 && !blue(x)) ++dark;
-  EXPECT_GT(dark, 10) << "no name beside the swatch";
+  const int y = row.center().y();
+  const QColor blue(0, 0, 255), black(0, 0, 0);
+  EXPECT_EQ(shot.pixelColor(left + 2, y), black);
+  EXPECT_EQ(shot.pixelColor(left + width - 5, y), black);
+  EXPECT_EQ(shot.pixelColor(left + width / 2, row.top() + 2), black);
+  EXPECT_EQ(shot.pixelColor(left + width / 2, row.bottom() - 2), black);
+  // Inside the frame only the colour: the name is not drawn over it.
+  for (int x = left + 3; x <= left + width - 6; ++x)
+    for (int yy = row.top() + 3; yy <= row.bottom() - 3; ++yy)
+      ASSERT_EQ(shot.pixelColor(x, yy), blue) << x << "," << yy;
+  EXPECT_NE(shot.pixelColor(left + width - 3, y), blue);
+}
+
+
+// With real clicks: a row's check box sets its item's visibility, a double click on a row
+// colours only that item, and a click on the colour panel acts as "Edit".
+TEST(OverlayColorSelector, RealClicksOnRowsAndPanel) {
+  TOverlayItemControlList items(nullptr, false);
+  items.SetDefaultColor(0x00FFFF);
+  items.AddItem("Edge", true, 0x00FFFF);
+  items.AddItem("Text", true, 0x0000FF);
+  TOverlayColorSelector sel;
+  sel.resize(400, 240);
+  sel.SetItems(&items);
+  sel.show();
+  QApplication::processEvents();
+  QTreeWidget* lv = sel.findChild<QTreeWidget*>("lv");
+  ASSERT_TRUE(lv);
+  QTreeWidgetItem* text = lv->topLevelItem(1);
+  QStyleOptionViewItem opt;
+  opt.initFrom(lv);
+  opt.rect = lv->visualItemRect(text);
+  opt.features = QStyleOptionViewItem::HasCheckIndicator;
+  const QRect check = lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, lv);
+  QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, check.center());
+  EXPECT_FALSE(items.GetItemVisible("Text"));
+  EXPECT_TRUE(items.GetItemVisible("Edge"));
+
+  TScopedPrompt p;
+  p->OnExec = [](QDialog& d) {
+    static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
+    return int(QDialog::Accepted);
+  };
+  const QRect name = lv->visualItemRect(text);
+  QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, QPoint(name.left() + 60, name.center().y()));
+  EXPECT_EQ(items.GetItemColor("Text"), 0xFF0000u);
+  EXPECT_EQ(items.GetItemColor("Edge"), 0x00FFFFu);
+  EXPECT_EQ(text->text(1), QString::fromStdString(ColorToString(0xFF0000)));
+
+  p->OnExec = [](QDialog& d) {
+    static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 255, 0));
+    return int(QDialog::Accepted);
+  };
+  QWidget* panel = sel.findChild<QWidget*>("pColor");
+  ASSERT_TRUE(panel);
+  QTest::mouseClick(panel, Qt::LeftButton);
+  EXPECT_EQ(items.DefaultColor(), 0x00FF00u);
+  EXPECT_EQ(items.GetItemColor("Edge"), 0x00FF00u);
+  EXPECT_EQ(items.GetItemColor("Text"), 0xFF0000u);
 }
 
 }  // namespace zyl

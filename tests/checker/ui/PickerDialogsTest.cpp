@@ -55,6 +55,28 @@ TEST_F(FrameFixture, SelectGuardSetsTheToolsGuardText) {
   p->OnExec = Pick("<None>");
   ASSERT_TRUE(SelectGuard(nullptr, *dyn));
   EXPECT_FALSE(dyn->HasGuard());
+  // A result offered by its display name guards by its storage name.
+  TVectorItem* score = shape->Results().FindItem("Score");
+  TCustomCheckerTool::SetLogicResultItem(score, true);
+  score->SetCaption("Is good");
+  p->OnExec = Pick("Shape.Is good");
+  ASSERT_TRUE(SelectGuard(nullptr, *dyn));
+  EXPECT_EQ(dyn->GetGuardText(), "Shape.Score");
+}
+
+TEST_F(FrameFixture, SelectConfigVariantToolOffersNoneFirst) {
+  auto* v = AddTool<TVariantTool>(list, "V");
+  auto* t = AddTool<TValueTool>(list, "T");
+  TCustomCheckerTool* variant = nullptr;
+  QStringList offered;
+  TScopedPrompt p;
+  p->OnExec = Pick("V", &offered);
+  ASSERT_TRUE(SelectConfigVariantTool(nullptr, list, *t, variant));
+  EXPECT_EQ(offered, (QStringList{"<None>", "V"}));
+  EXPECT_EQ(variant, v);
+  p->OnExec = Pick("<None>");
+  ASSERT_TRUE(SelectConfigVariantTool(nullptr, list, *t, variant));
+  EXPECT_EQ(variant, nullptr);
 }
 
 TEST_F(FrameFixture, ImageIndexDialogTakesNumbersFromOneAndValueTools) {
