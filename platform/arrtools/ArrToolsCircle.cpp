@@ -13,6 +13,7 @@
 
 #include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
+#include "platform/kravik/KravikSeededPicks.h"
 #include "platform/kravik/KravikTypes.h"
 
 namespace arrtools {
@@ -28,27 +29,8 @@ constexpr long kTryCap = 100000;
 // draws, cached per thread for the last few m: a fit over as many points draws the same.
 constexpr size_t kCachedPicks = 3 * 32768;
 const int* seededPicks(int m, size_t count) {
-  std::uniform_int_distribution<int> pick(0, m - 1);
-  struct Entry {
-    int m = -1;
-    std::mt19937 rng;
-    std::vector<int> picks;
-    unsigned used = 0;
-  };
-  thread_local Entry cache[4];
-  thread_local unsigned clock = 0;
-  Entry* e = nullptr;
-  for (Entry& c : cache)
-    if (c.m == m) e = &c;
-  if (!e) {
-    e = &cache[0];
-    for (Entry& c : cache)
-      if (c.used < e->used) e = &c;
-    e->m = m, e->rng = std::mt19937(kSeed), e->picks.clear();
-  }
-  e->used = ++clock;
-  while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
-  return e->picks.data();
+  thread_local TSeededPickCache cache{std::mt19937(kSeed)};
+  return cache.Picks(m, count);
 }
 
 struct P {

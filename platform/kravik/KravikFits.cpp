@@ -12,6 +12,7 @@
 
 #include "platform/kravik/KravikCircleSums.h"
 #include "platform/kravik/KravikInternal.h"
+#include "platform/kravik/KravikSeededPicks.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -43,27 +44,8 @@ const int* seededPicks(int n, size_t count, std::vector<int>& own) {
     for (int& v : own) v = pick(rng);
     return own.data();
   }
-  struct Entry {
-    int n = -1;
-    std::mt19937 rng;
-    std::vector<int> picks;
-    unsigned used = 0;
-  };
-  thread_local Entry cache[4];
-  thread_local unsigned clock = 0;
-  Entry* e = nullptr;
-  for (Entry& c : cache)
-    if (c.n == n) e = &c;
-  if (!e) {
-    e = &cache[0];
-    for (Entry& c : cache)
-      if (c.used < e->used) e = &c;
-    e->n = n, e->rng = seededRng(), e->picks.clear();
-  }
-  e->used = ++clock;
-  std::uniform_int_distribution<int> pick(0, n - 1);
-  while (e->picks.size() < count) e->picks.push_back(pick(e->rng));
-  return e->picks.data();
+  thread_local TSeededPickCache cache{seededRng()};
+  return cache.Picks(n, count);
 }
 
 // The first `count` picks of uniform_int_distribution(0, n − 1) on the seeded generator and the
