@@ -116,16 +116,18 @@ void TCustomCheckerToolConfig::CopyOriginROI(QLineEdit* x, QLineEdit* y, QLineEd
   });
 }
 
+// A box edit may name a result ("tool.item"), whose current value is taken.
+float TCustomCheckerToolConfig::BoxEditValue(QLineEdit* e) const {
+  if (tool_)
+    if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
+      return static_cast<float>(item->Value());
+  return EditValue(e);
+}
+
 void TCustomCheckerToolConfig::CopyBoxROI(QLineEdit* cx, QLineEdit* cy, QLineEdit* sx,
                                           QLineEdit* sy) {
   RunShowingError(this, [&] {
-    // Box edits may name a result ("tool.item") whose current value is taken.
-    auto value = [this](QLineEdit* e) -> float {
-      if (tool_)
-        if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
-          return static_cast<float>(item->Value());
-      return EditValue(e);
-    };
+    auto value = [this](QLineEdit* e) { return BoxEditValue(e); };
     const float a = value(cx), b = value(cy), c = value(sx), d = value(sy);
     std::string answer;
     if (ReplyRoiBox(TZylCmd(GetRoiCommand()), a, b, c, d, answer)) CopyText(answer);
@@ -136,12 +138,7 @@ void TCustomCheckerToolConfig::CopyRotatedBoxROI(QLineEdit* cx, QLineEdit* cy, Q
                                                  QLineEdit* sy, QLineEdit* angle,
                                                  float angleOffset) {
   RunShowingError(this, [&] {
-    auto value = [this](QLineEdit* e) -> float {
-      if (tool_)
-        if (TVectorItem* item = tool_->Checker().FindResultItem(ToStd(e->text())))
-          return static_cast<float>(item->Value());
-      return EditValue(e);
-    };
+    auto value = [this](QLineEdit* e) { return BoxEditValue(e); };
     const float a = value(cx), b = value(cy), c = value(sx), d = value(sy), e = value(angle);
     std::string answer;
     if (ReplyRoiRotatedBox(TZylCmd(GetRoiCommand()), a, b, c, d, e - angleOffset, answer))

@@ -197,6 +197,7 @@ class TCustomCheckerToolConfig : public QWidget {
   void CopyBoxROI(QLineEdit* cx, QLineEdit* cy, QLineEdit* sx, QLineEdit* sy);
   void CopyRotatedBoxROI(QLineEdit* cx, QLineEdit* cy, QLineEdit* sx, QLineEdit* sy,
                          QLineEdit* angle, float angleOffset);
+  float BoxEditValue(QLineEdit* e) const;
   bool PastePointROI(QLineEdit* x, QLineEdit* y, bool clear);
   bool PasteLineROI(QLineEdit* x, QLineEdit* y, QLineEdit* length, QLineEdit* angle, bool clear);
   bool PasteCenterLineROI(QLineEdit* x, QLineEdit* y, QLineEdit* length, QLineEdit* angle,
