@@ -121,7 +121,8 @@ float TFeatureList::Distance(const std::vector<float>& x, const TFeatureReferenc
     const float y = statics_[k] != 0 ? values_[k] : (k < r.Values.size() ? r.Values[k] : 0.0f);
     const float fx = ApplyFeatureFunc(funcs_[k], x[k]);
     const float fy = ApplyFeatureFunc(funcs_[k], y);
-    d = d + std::fabs((fx - fy) * weights_[k]);
+    // the term in full precision, the running sum rounded after each term
+    d = static_cast<float>(d + std::fabs((static_cast<double>(fx) - fy) * weights_[k]));
   }
   return d;
 }

@@ -37,7 +37,7 @@ float IntersectLin2f(const Lin2f& l1, const Lin2f& l2, XYf& ts) {
   float det = F(D(d1.y) * d2.x - D(d1.x) * d2.y);
   if (det == 0) return 0;
   XYf delta = SubXYf(l1.p, l2.p);
-  double r = F(1.0 / det);
+  double r = 1.0 / det;
   ts.x = F((D(d2.y) * delta.x - D(d2.x) * delta.y) * r);
   ts.y = F((D(d1.y) * delta.x - D(d1.x) * delta.y) * r);
   return det;
@@ -57,7 +57,7 @@ XYZf Lin2fToHomlin(const Lin2f& l) {
 XYZf NormalizeHomlin(XYZf h) {
   double len = std::sqrt(D(h.x) * h.x + D(h.y) * h.y);
   if (len == 0) return {0, 0, 0};
-  double f = F(1.0 / len);
+  double f = 1.0 / len;
   if (h.z > 0) f = -f;
   return {F(f * h.x), F(f * h.y), F(f * h.z)};
 }
@@ -122,7 +122,7 @@ int Lin3fAtZ(const Lin3f& l, double z, float& x, float& y) {
 XYZWf NormalizePlane(XYZWf pl) {
   double len = std::sqrt(D(pl.x) * pl.x + D(pl.y) * pl.y + D(pl.z) * pl.z);
   if (len == 0) return {0, 0, 0, 0};
-  double f = F(1.0 / len);
+  double f = 1.0 / len;
   if (pl.w > 0) f = -f;
   return {F(f * pl.x), F(f * pl.y), F(f * pl.z), F(f * pl.w)};
 }
@@ -157,7 +157,7 @@ int IntersectCir2f(const Cir2f& c1, const Cir2f& c2, XYf& a, XYf& b) {
   const double r1 = c1.r, r2 = c2.r;
   const float d = LengthXYf(SubXYf(m1, m2));
   if (d == 0) return 0;
-  const float sum = F(r1 + r2), diff = F(std::fabs(r1 - r2));
+  const double sum = r1 + r2, diff = std::fabs(r1 - r2);
   if (d > sum || d < diff) return 0;
   const double dx = D(m2.x) - m1.x, dy = D(m2.y) - m1.y;
   if (d == sum) {

@@ -16,10 +16,13 @@ inline XYZf translationOf(const M43f& P) { return {P.m[9], P.m[10], P.m[11]}; }
 M43f MulM43f(const M43f& A, const M43f& B) {
   M33f RB = rotationOf(B);
   M33f R = MulM33f(rotationOf(A), RB);
-  XYZf ta = XYZfMulM33f(translationOf(A), RB);
-  XYZf tb = translationOf(B);
-  XYZf t{static_cast<float>(double(ta.x) + tb.x), static_cast<float>(double(ta.y) + tb.y),
-         static_cast<float>(double(ta.z) + tb.z)};
+  // tA·RB + tB in one expression, rounded once per component
+  const XYZf ta = translationOf(A), tb = translationOf(B);
+  const float* r = RB.m;
+  auto row = [&](int j, float add) {
+    return static_cast<float>(double(ta.x) * r[j] + double(ta.y) * r[3 + j] + double(ta.z) * r[6 + j] + add);
+  };
+  const XYZf t{row(0, tb.x), row(1, tb.y), row(2, tb.z)};
   return MakeM43f(R, t);
 }
 

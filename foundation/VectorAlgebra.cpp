@@ -27,7 +27,8 @@ void mulSquare(const float* a, const float* b, float* out) {
     }
 }
 
-// Reciprocal rounded to 32 bits, 0 for 0.
+// Reciprocal rounded to 32 bits, 0 for 0.  The pose tools' report of collinear points
+// depends on the inverses' bits this gives.
 inline double recip32(double d) { return d == 0 ? 0.0 : D(F(1.0 / d)); }
 
 // Cofactor inverse of a 3 × 3 block given as doubles; `r` the reciprocal of its determinant.
@@ -432,9 +433,9 @@ M33f ScalingM33f(float sx, float sy) { return {{sx, 0, 0, 0, sy, 0, 0, 0, 1}}; }
 M44f ScalingM44f(float sx, float sy, float sz) { return {{sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1}}; }
 
 XYZWf NormalizeQuaternion(XYZWf q) {
-  float len = F(std::sqrt(D(q.x) * q.x + D(q.y) * q.y + D(q.z) * q.z + D(q.w) * q.w));
+  const double len = std::sqrt(D(q.x) * q.x + D(q.y) * q.y + D(q.z) * q.z + D(q.w) * q.w);
   if (len == 0) return {0, 0, 0, 0};
-  double r = F(1.0 / len);
+  double r = 1.0 / len;
   return {F(r * q.x), F(r * q.y), F(r * q.z), F(r * q.w)};
 }
 

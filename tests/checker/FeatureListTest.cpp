@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "checker/FeatureList.h"
 #include "foundation/VrkXInifile.h"
@@ -46,6 +47,33 @@ TEST(FeatureList, NearestReferenceTable) {
   }
   list.Classify({1, 2, 3});  // wrong length
   EXPECT_EQ(list.GetBestClass(), nullptr);
+}
+
+// Each term |f(x) - f(y)| * w is taken in full precision; only the running sum is rounded to
+// float after each term.
+TEST(FeatureList, DistanceRoundsTheSumAfterEachTerm) {
+  TFeatureList list("TestList", {"a", "b", "c"});
+  list.SetFeatureFuncType(1, ffSquareRoot);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> value(-100, 100), weight(0.01f, 3);
+  int checked = 0;
+  for (int n = 0; n < 200; ++n) {
+    list.ClearClasses();
+    std::vector<float> y = {value(rng), std::fabs(value(rng)), value(rng)};
+    list.AddClass("One")->AddReference(y, "001");
+    for (int k = 0; k < 3; ++k) list.SetFeatureWeight(k, weight(rng));
+    const std::vector<float> x = {value(rng), std::fabs(value(rng)), value(rng)};
+    float expected = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float fx = ApplyFeatureFunc(list.GetFeatureFuncType(k), x[k]);
+      const float fy = ApplyFeatureFunc(list.GetFeatureFuncType(k), y[k]);
+      expected = static_cast<float>(expected + std::fabs((static_cast<double>(fx) - fy) * list.GetFeatureWeight(k)));
+    }
+    list.Classify(x);
+    ASSERT_EQ(list.GetBestDistance(), expected) << "case " << n;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 200);
 }
 
 TEST(FeatureList, SeparationAndLimits) {

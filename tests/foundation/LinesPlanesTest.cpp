@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
@@ -250,3 +251,66 @@ TEST(LinesPlanesPolygons, RemoveCollinear) {
   expectPoints(RemoveCollinearPolyline({{3, 3}}, 0.03), {{3, 3}}, 0);
   EXPECT_TRUE(RemoveCollinearPolyline({}, 0.03).empty());
 }
+
+namespace {
+
+float F32(double v) { return static_cast<float>(v); }
+
+// Reciprocals and sums inside a formula stay in full precision; only the results are rounded.
+TEST(LinesPlanesRounding, FormulasRoundOnlyTheirResults) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> v(-10, 10);
+  for (int n = 0; n < 300; ++n) {
+    const Lin2f l1{{v(rng), v(rng)}, {v(rng), v(rng)}}, l2{{v(rng), v(rng)}, {v(rng), v(rng)}};
+    XYf ts{};
+    const float det = IntersectLin2f(l1, l2, ts);
+    ASSERT_EQ(det, F32(double(l1.d.y) * l2.d.x - double(l1.d.x) * l2.d.y));
+    const double r = 1.0 / det;
+    const XYf delta = SubXYf(l1.p, l2.p);
+    ASSERT_EQ(ts.x, F32((double(l2.d.y) * delta.x - double(l2.d.x) * delta.y) * r)) << "lines case " << n;
+    ASSERT_EQ(ts.y, F32((double(l1.d.y) * delta.x - double(l1.d.x) * delta.y) * r)) << "lines case " << n;
+
+    const XYZf h{v(rng), v(rng), v(rng)};
+    double f = 1.0 / std::sqrt(double(h.x) * h.x + double(h.y) * h.y);
+    if (h.z > 0) f = -f;
+    const XYZf nh = NormalizeHomlin(h);
+    ASSERT_EQ(nh.x, F32(f * h.x)) << "homlin case " << n;
+    ASSERT_EQ(nh.y, F32(f * h.y)) << "homlin case " << n;
+    ASSERT_EQ(nh.z, F32(f * h.z)) << "homlin case " << n;
+
+    const XYZWf pl{v(rng), v(rng), v(rng), v(rng)};
+    double g = 1.0 / std::sqrt(double(pl.x) * pl.x + double(pl.y) * pl.y + double(pl.z) * pl.z);
+    if (pl.w > 0) g = -g;
+    const XYZWf np = NormalizePlane(pl);
+    ASSERT_EQ(np.x, F32(g * pl.x)) << "plane case " << n;
+    ASSERT_EQ(np.w, F32(g * pl.w)) << "plane case " << n;
+
+    // the composed pose's translation is tA·RB + tB, rounded once
+    M43f A, B;
+    for (float& e : A.m) e = v(rng);
+    for (float& e : B.m) e = v(rng);
+    const M43f AB = MulM43f(A, B);
+    for (int j = 0; j < 3; ++j)
+      ASSERT_EQ(AB.m[9 + j], F32(double(A.m[9]) * B.m[j] + double(A.m[10]) * B.m[3 + j] +
+                                 double(A.m[11]) * B.m[6 + j] + B.m[9 + j]))
+          << "pose case " << n << " component " << j;
+  }
+}
+
+// The circles' radii are summed in full precision: a distance that only the 32-bit sum would
+// equal is no outer touch.
+TEST(LinesPlanesRounding, CircleCasesCompareTheExactRadiusSums) {
+  struct Case {
+    Cir2f a, b;
+    int points;
+  };
+  for (const Case& c : {Case{{0, 0, 1}, {1, 0, 1e-8f}, 2},      // 1 < 1 + 1e-8: overlapping by a hair
+                        Case{{0, 0, 1}, {3, 0, 2}, 1},          // exact touch
+                        Case{{0, 0, 1}, {1, 0, std::nextafter(2.0f, 3.0f)}, 0},  // just inside
+                        Case{{0, 0, 1}, {1, 0, 1}, 2}}) {
+    XYf p{}, q{};
+    EXPECT_EQ(IntersectCir2f(c.a, c.b, p, q), c.points) << c.b.x << " " << c.b.r;
+  }
+}
+
+}  // namespace

@@ -392,3 +392,27 @@ TEST(VectorAlgebraArrMul, BindingMatchesThePointTransforms) {
   }
   delArrState(s, nullptr);
 }
+
+namespace {
+
+float F32(double v) { return static_cast<float>(v); }
+
+// A quaternion is normalised by 1/length in full precision; only its components are rounded.
+TEST(VectorAlgebraRounding, QuaternionNormalisationRoundsOnlyItsComponents) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> v(-10, 10);
+  int cases = 0;
+  for (int n = 0; n < 300; ++n) {
+    const XYZWf q{v(rng), v(rng), v(rng), v(rng)};
+    const double r = 1.0 / std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    const XYZWf nq = NormalizeQuaternion(q);
+    ASSERT_EQ(nq.x, F32(r * q.x)) << "quaternion case " << n;
+    ASSERT_EQ(nq.y, F32(r * q.y)) << "quaternion case " << n;
+    ASSERT_EQ(nq.z, F32(r * q.z)) << "quaternion case " << n;
+    ASSERT_EQ(nq.w, F32(r * q.w)) << "quaternion case " << n;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 300);
+}
+
+}  // namespace
