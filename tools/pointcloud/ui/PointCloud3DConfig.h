@@ -51,6 +51,9 @@ class TPointCloud3DConfig : public TGeometry3DConfig {
   // suffix ("eCenterX" + suffix …; the page control "pcROI" + suffix, pages "tsBox" …).
   QTabWidget* AddRoiGroup(TRoiAccess roi, int pages, QWidget* page = nullptr, const std::string& suffix = "",
                           const QString& caption = "ROI", const char* group = "gbROI");
+  // Groups below a region group (grids of caption, field, "..."; combo boxes and switches
+  // reaching to the right) with their fields and browse buttons under its first column's.
+  static void AlignWithRoiGroup(QTabWidget* roiPages, const std::vector<QWidget*>& groups);
   QGroupBox* AddDecimationGroup(TRoiAccess roi, QWidget* page = nullptr, const std::string& suffix = "");
   // "Contrast" enabling "Min" and "Max".
   QGroupBox* AddContrastGroup(TRoiAccess roi, QWidget* page = nullptr, const QString& caption = "Point cloud filter",

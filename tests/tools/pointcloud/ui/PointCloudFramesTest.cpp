@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tools/pointcloud/ConnectedComponents3D.h"
 #include "tools/pointcloud/CylinderFit3D.h"
 #include "tools/pointcloud/Difference3D.h"
@@ -306,6 +309,32 @@ TEST_F(PointCloudFramesTest, SphereFrameDiffersInItsCaptions) {
   ASSERT_TRUE(Choose("cbMethod", "Conjugate gradients, Polak-Ribiere (21)"));
   Apply();
   EXPECT_EQ(static_cast<TCylinderFit3D*>(frame->Tool())->Method->Constant, 2);
+}
+
+// The shape fits' Setup page reads as one table: the region pages' fields and browse buttons
+// stand under the region group's position (and angle) columns, and the fit settings' under
+// those, on every region page.
+TEST_F(PointCloudFramesTest, ShapeFitSetupFieldsStandInTheRegionsColumns) {
+  for (const char* cls : {"TCylinderFit3D", "TSphereFit3D"}) {
+    SCOPED_TRACE(cls);
+    AddAndOpen(cls, cls[1] == 'C' ? "Cyl" : "Sph");
+    test::ExpectGroupColumnsAlign(frame.get(), {"eCenterX", "eCenterZ", "eRANSACCount", "eDecimations", "eMaxDist"});
+    auto* tabs = Find<QTabWidget>("pcROI");
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+      QApplication::processEvents();
+      const std::string page = tabs->widget(i)->objectName().toStdString();
+      const char* first = page == "tsBox" ? "eSizeX" : page == "tsCylinder" ? "eLength" : "eRadius";
+      test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", first, "eRANSACCount"});
+      test::ExpectFieldsStartAtOneX(
+          frame.get(), {"bBrowseCenterX", (std::string("bBrowse") + (first + 1)).c_str(), "bBrowseRANSACCount"});
+      if (page == "tsCylinder") {
+        test::ExpectFieldsStartAtOneX(frame.get(), {"eAngleX", "eSectorStart"});
+        test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseAngleX", "bBrowseSectorStart"});
+      }
+    }
+  }
 }
 
 // The height map's view-line page is its type; the filter's labels and edits follow the
