@@ -198,15 +198,31 @@ QTabWidget* TPointCloud3DConfig::AddRoiGroup(TRoiAccess roi, int pages, QWidget*
 void TPointCloud3DConfig::AlignWithRoiGroup(QTabWidget* roiPages, const std::vector<QWidget*>& groups) {
   auto* roi = roiPages ? qobject_cast<QGroupBox*>(roiPages->parentWidget()) : nullptr;
   if (!roi) return;
+  std::vector<QWidget*>& followers = roiFollowers_[roiPages];
+  for (QWidget* g : groups)
+    if (g && std::find(followers.begin(), followers.end(), g) == followers.end()) followers.push_back(g);
   std::vector<QGridLayout*> grids{GridOf(roi)};
   std::vector<QWidget*> all{roi};
-  for (QWidget* g : groups)
-    if (g && GridOf(g)) grids.push_back(GridOf(g)), all.push_back(g);
+  for (QWidget* g : followers)
+    if (GridOf(g)) grids.push_back(GridOf(g)), all.push_back(g);
   const int width = std::max(FieldWidth(grids), GridOf(roi)->columnMinimumWidth(1));
   AlignAcross(std::vector<QGridLayout*>(grids.begin() + 1, grids.end()));
   for (size_t k = 1; k < grids.size(); ++k) grids[k]->setColumnMinimumWidth(1, width);
   FieldColumns(GridOf(roi), width, 6);
+  int captions = 0;  // the caption column keeps the frames' least width
+  for (QGridLayout* g : grids) captions = std::max(captions, g->columnMinimumWidth(0));
   AlignFirstColumns(all);
+  for (QGridLayout* g : grids) g->setColumnMinimumWidth(0, std::max(captions, g->columnMinimumWidth(0)));
+}
+
+void TPointCloud3DConfig::FollowRoiGroup(QGroupBox* group) {
+  QWidget* page = group ? group->parentWidget() : nullptr;
+  if (!page) return;
+  for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+    if (tabs->objectName().startsWith("pcROI") && tabs->parentWidget() && tabs->parentWidget()->parentWidget() == page) {
+      AlignWithRoiGroup(tabs, {group});
+      return;
+    }
 }
 
 QGroupBox* TPointCloud3DConfig::AddDecimationGroup(TRoiAccess roi, QWidget* page, const std::string& suffix) {
@@ -214,6 +230,7 @@ QGroupBox* TPointCloud3DConfig::AddDecimationGroup(TRoiAccess roi, QWidget* page
   g->setObjectName(QString::fromStdString(Named("gbDecimation", suffix)));
   AddInt(g, "Factor", Named("eDecimation", suffix).c_str(), Named("bBrowseDecimation", suffix).c_str(),
          [roi](TCustomCheckerTool& t) { return roi(t).Decimation; });
+  FollowRoiGroup(g);
   return g;
 }
 
@@ -232,6 +249,7 @@ QGroupBox* TPointCloud3DConfig::AddContrastGroup(TRoiAccess roi, QWidget* page, 
   auto enable = [this, min, max](bool on) { EnableNamed({"e" + min, "e" + max}, on); };
   connect(box, &QCheckBox::toggled, this, enable);
   Bind([enable, box](TCustomCheckerTool&) { enable(box->isChecked()); }, {});
+  FollowRoiGroup(g);
   return g;
 }
 

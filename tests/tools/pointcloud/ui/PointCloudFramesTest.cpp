@@ -337,6 +337,27 @@ TEST_F(PointCloudFramesTest, ShapeFitSetupFieldsStandInTheRegionsColumns) {
   }
 }
 
+// The decimation and contrast groups below a region group keep its columns.
+TEST_F(PointCloudFramesTest, GroupsBelowARegionKeepItsColumns) {
+  struct {
+    const char* Tool;
+    std::vector<const char*> Fields;
+  } cases[] = {{"TPCA3D", {"eCenterX", "eSizeX", "eDecimation", "eContrastMin"}},
+               {"TConnectedComponents3D", {"eCenterX", "eSizeX", "eContrastMin"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tool);
+    AddAndOpen(c.Tool, std::string(c.Tool + 1));
+    test::ShowPagesOf(Find<QWidget>("eSizeX"));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the region page settles under its group
+    test::ExpectFieldsStartAtOneX(frame.get(), c.Fields);
+    std::vector<std::string> browse;
+    for (const char* f : c.Fields) browse.push_back(std::string("bBrowse") + (f + 1));
+    std::vector<const char*> names;
+    for (const std::string& b : browse) names.push_back(b.c_str());
+    test::ExpectFieldsStartAtOneX(frame.get(), names);
+  }
+}
+
 // The height map's view-line page is its type; the filter's labels and edits follow the
 // filter's check boxes and the accept radio buttons.
 TEST_F(PointCloudFramesTest, HeightMapViewLineAndFilter) {
