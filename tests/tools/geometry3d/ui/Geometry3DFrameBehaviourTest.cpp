@@ -278,6 +278,10 @@ TEST_F(Geometry3DFrameBehaviourTest, PlaneFitEnablingRules) {
   AddAndOpen("TPlaneFit3D", "PF");
   // the constraint groups' fields start at one x
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxFitRMS", "eMinFitPts", "eMaxOriginDist", "ePointX", "eMaxAngleDeviation"});
+  // and so do the Setup page's, with their browse buttons
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", "eAngleZ", "eDecimation", "eContrastMin", "eMaxTries", "eRMSFactor"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseCenterX", "bBrowseAngleZ", "bBrowseDecimation", "bBrowseContrastMin",
+                                              "bBrowseMaxTries", "bBrowseRMSFactor"});
   struct Case {
     const char* box;
     std::vector<const char*> controls;
