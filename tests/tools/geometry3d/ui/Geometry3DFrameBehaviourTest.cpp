@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "Geometry3DFrameFixture.h"
 #include "checker/DynVar.h"
@@ -235,6 +237,20 @@ TEST_F(Geometry3DFrameBehaviourTest, PagesThatAreSettings) {
   EXPECT_FLOAT_EQ(m->Quaternion->W->Constant, 0.5f);
   EXPECT_FLOAT_EQ(m->Quaternion->Z->Constant, 0.25f);
   EXPECT_EQ(Text("eQuatReal"), "0.5");
+}
+
+// The moved reference's pages put their fields under the axis size's, on every page.
+TEST_F(Geometry3DFrameBehaviourTest, MoveReferencePagesKeepTheAxisColumn) {
+  AddAndOpen("TMoveReference3D", "MR");
+  auto* tabs = Find<QTabWidget>("pcMoveType");
+  ASSERT_TRUE(tabs);
+  const char* firsts[4] = {"cbGlobalPosition", "eTranslationX", "eAxisAX", "eQuatReal"};
+  for (int i = 0; i < tabs->count(); ++i) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the page settles under the axis group
+    test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", firsts[i]});
+  }
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", "eTranslationQX", "eQuatK"});
 }
 
 TEST_F(Geometry3DFrameBehaviourTest, ToolChoices) {
