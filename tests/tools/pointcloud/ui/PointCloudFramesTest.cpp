@@ -358,6 +358,19 @@ TEST_F(PointCloudFramesTest, GroupsBelowARegionKeepItsColumns) {
   }
 }
 
+// The height map's view-line pages start their fields under the ROI's.
+TEST_F(PointCloudFramesTest, ViewLinePagesKeepTheRegionsColumn) {
+  AddAndOpen("TExtractMap3D", "Map");
+  auto* tabs = Find<QTabWidget>("pcViewLine");
+  ASSERT_TRUE(tabs);
+  const char* firsts[2] = {"cbTool1", "eStartX"};
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the page settles under the region group
+    test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", firsts[i], "cbDestination"});
+  }
+}
+
 // The height map's view-line page is its type; the filter's labels and edits follow the
 // filter's check boxes and the accept radio buttons.
 TEST_F(PointCloudFramesTest, HeightMapViewLineAndFilter) {
