@@ -295,9 +295,11 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
   if (!MakeResampled(image, toLocal)) return false;
   const void* I0 = resampled_.Get();
   const int threads = TF3ThreadCount(Threads, 1 << 20);
-  TArrOwner coarse(state, f == 1 ? nullptr : DecimateImage3D(state, I0, f, false, threads));
+  // a picture smaller than f decimates to no pixels: every step is then too small for it
+  const bool decimates = f == 1 || (MatrRows(I0) >= f && MatrCols(I0) >= f);
+  TArrOwner coarse(state, f == 1 || !decimates ? nullptr : DecimateImage3D(state, I0, f, false, threads));
   const void* Id = f == 1 ? I0 : coarse.Get();
-  if (!Id) return false;
+  if (decimates && !Id) return false;
   ++InspectionCount;
 
   TTF3SearchSettings s;
@@ -404,7 +406,9 @@ bool TTemplateFinder3D::SearchTemplates(void* image, XYf& center, float& angleZ,
     return rec;
   };
   std::vector<TTF3WorkerOutput> outputs;
-  if (!items.empty()) {
+  if (!items.empty() && !Id) {
+    SetStatusText("TemplateFinder3D: Resampled image too small for template");
+  } else if (!items.empty()) {
     const std::shared_ptr<const TTF3ImageTables> tables = TF3MakeImageTables(Id, threads);
     for (TTF3WorkItem& w : items) w.CoarseTables = tables.get();
     LastThreadCount = TF3ThreadCount(Threads, static_cast<int>(items.size()));

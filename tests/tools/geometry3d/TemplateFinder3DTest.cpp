@@ -695,6 +695,24 @@ TEST_F(TemplateFinder3DTest, DecimationAboveAHundredSamplesTheBlock) {
   EXPECT_EQ(matrRow<uint8_t>(two.Get(), 0)[0], 128);
 }
 
+// A search area smaller than the decimation factor leaves a decimated picture of no pixels: the
+// run still counts as an inspection, every step says the picture is too small, nothing is
+// found and the "Error" marker is drawn.
+TEST_F(TemplateFinder3DTest, APictureBelowTheDecimationFactorIsTooSmallForEveryStep) {
+  Add(Texture(24, 24, 5), "T");
+  tf->SetParam("AutoDecimate", 0);
+  tf->SetParam("Decimate", 1);
+  tf->SetParam("DecimateFactor", 8);
+  Commit();
+  const uint32_t before = tf->InspectionCount;
+  EXPECT_FALSE(Run(Image(tscene::Background(6, 120, 3))));
+  EXPECT_EQ(S("StatusText"), "TemplateFinder3D: Resampled image too small for template");
+  EXPECT_EQ(tf->InspectionCount, before + 1);
+  EXPECT_EQ(R("Count"), 0);
+  EXPECT_EQ(R("RawCount"), 0);
+  EXPECT_EQ(Items("Error"), 2);  // the marker and its text
+}
+
 // Three copies of a template on noise, at known places; the search over one step.
 class TemplateFinder3DPublishTest : public TemplateFinder3DTest {
  protected:

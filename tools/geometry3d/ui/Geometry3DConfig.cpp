@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -314,6 +315,47 @@ std::vector<QRadioButton*> TGeometry3DConfig::AddRadioField(QWidget* group, cons
   Bind([radios, field](TCustomCheckerTool& t) { CheckTag(radios, field(t)); },
        [radios, field](TCustomCheckerTool& t) { field(t) = CheckedTag(radios); });
   return radios;
+}
+
+namespace {
+class TFieldAligner : public QObject {
+ public:
+  TFieldAligner(QWidget* reference, QWidget* group) : QObject(group), reference_(reference), group_(group) {
+    group->installEventFilter(this);
+    if (reference->parentWidget()) reference->parentWidget()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (!pending_ && (t == QEvent::Show || t == QEvent::Resize || t == QEvent::Move || t == QEvent::LayoutRequest)) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] { Align(); });
+    }
+    return false;
+  }
+
+ private:
+  void Align() {
+    pending_ = false;
+    auto* grid = qobject_cast<QGridLayout*>(group_->layout());
+    if (!grid || !group_->isVisible() || !reference_->isVisible()) return;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      QLayoutItem* it = grid->itemAtPosition(r, 1);
+      QWidget* w = it ? it->widget() : nullptr;
+      if (!w || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))) continue;
+      QWidget* top = group_->window();
+      const int delta = reference_->mapTo(top, QPoint(0, 0)).x() - w->mapTo(top, QPoint(0, 0)).x();
+      if (delta != 0) grid->setColumnMinimumWidth(0, std::max(0, grid->cellRect(r, 0).width() + delta));
+      return;
+    }
+  }
+  QWidget* reference_;
+  QWidget* group_;
+  bool pending_ = false;
+};
+}  // namespace
+
+void TGeometry3DConfig::KeepFieldsUnder(QWidget* reference, QWidget* group) {
+  if (reference && group && reference->window() == group->window()) new TFieldAligner(reference, group);
 }
 
 QGroupBox* TGeometry3DConfig::AddAxisGroup(const QString& caption, const QString& label, const char* group) {

@@ -58,6 +58,10 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   static constexpr int kLabelWidth = 110;
   // A grid laid in the group (its own when it has none).
   static QGridLayout* GridOf(QWidget* group);
+  // The group's fields (its grid's first field in column 1) stand under `reference` once both
+  // are laid out, wherever the group lies (on a page of a page control, say): its caption
+  // column takes up what frames and margins shift it by.
+  static void KeepFieldsUnder(QWidget* reference, QWidget* group);
 
   QWidget* tsSetup;
   QWidget* tsVisualisation = nullptr;

@@ -42,8 +42,8 @@ TPlaneFit3DConfig::TPlaneFit3DConfig(QWidget* parent) : TGeometry3DConfig(parent
     const std::string a = axes[k];
     AddFloat(roi, angles[k], ("eAngle" + a).c_str(), ("bBrowseAngle" + a).c_str(), 3, Part(&T::Angle, parts[k]), k + 4, 0);
   }
-  AddInt(AddGroup("gbDecimation", "Point cloud decimation (x && y)"), "Factor", "eDecimation", "bBrowseDecimation",
-         Var(&T::Decimation));
+  QGroupBox* decimation = AddGroup("gbDecimation", "Point cloud decimation (x && y)");
+  AddInt(decimation, "Factor", "eDecimation", "bBrowseDecimation", Var(&T::Decimation));
   AddReferenceGroup();
   QGroupBox* filter = AddGroup("gbFilter", "Point cloud filter");
   AddBool(filter, "cbActiveContrast", "Contrast", Var(&T::ActiveContrast), 0);
@@ -63,6 +63,19 @@ TPlaneFit3DConfig::TPlaneFit3DConfig(QWidget* parent) : TGeometry3DConfig(parent
        [this](TCustomCheckerTool& t) { ComboBoxToDynInt(cbRANSACType, *As<T>(t).RANSACType); });
   AddFloat(ransac, "RMS factor", "eRMSFactor", "bBrowseRMSFactor", 3, Var(&T::RMSFactor));
   connect(cbRANSACType, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabling(); });
+  // The page reads as one table: every group's fields and browse buttons under the ROI's
+  // centre column, each field as wide as those.
+  {
+    frameui::AlignAcross({GridOf(decimation), GridOf(filter), GridOf(ransac)});
+    const int width = findChild<QLineEdit*>("eCenterX")->sizeHint().width();
+    for (QWidget* g : {static_cast<QWidget*>(roi), static_cast<QWidget*>(decimation), static_cast<QWidget*>(filter),
+                       static_cast<QWidget*>(ransac)})
+      GridOf(g)->setColumnMinimumWidth(1, width);
+    for (int c = 0; c < 6; ++c) grid->setColumnStretch(c, 0);
+    grid->setColumnMinimumWidth(4, width);
+    grid->setColumnStretch(6, 1);
+    frameui::AlignFirstColumns({roi, decimation, findChild<QGroupBox*>("gbReference"), filter, ransac});
+  }
 
   tsConstraints = AddColumnPage("tsConstraints", "Constraints");
   QGroupBox* quality = AddGroup("gbFitQuality", "Fit quality", tsConstraints);

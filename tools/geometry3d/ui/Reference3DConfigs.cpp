@@ -291,6 +291,9 @@ TMoveReference3DConfig::TMoveReference3DConfig(QWidget* parent)
        },
        [this](TCustomCheckerTool& t) { As<T>(t).MoveType->Constant = pcMoveType->currentIndex(); });
   connect(pcMoveType, &QTabWidget::currentChanged, this, [this] { MarkActiveTab(pcMoveType); });
+  // the pages' fields under the axis size's
+  for (QWidget* page : {pg, pe, pa, pq})
+    for (QGroupBox* g : page->findChildren<QGroupBox*>()) KeepFieldsUnder(findChild<QLineEdit*>("eAxisX"), g);
 }
 
 // ---- difference ----

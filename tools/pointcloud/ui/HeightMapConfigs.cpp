@@ -87,6 +87,7 @@ TExtractMap3DConfig::TExtractMap3DConfig(QWidget* parent) : TPointCloud3DConfig(
   AddRadios(looks, {"rbLookDown", "rbLookUp"}, {"Look \"down\", towards negative", "Look \"up\", towards positive"},
             Var(&T::ViewDirection));
   for (QWidget* p : {lineTool, explicitLine, axis}) GridOf(p)->setRowStretch(GridOf(p)->rowCount(), 1);
+  for (QWidget* p : {lineTool, explicitLine}) KeepFieldsUnder(findChild<QLineEdit*>("eCenterX"), p);  // under the ROI's
   MarkPages(*this, pcViewLine);
   Bind(
       [this](TCustomCheckerTool& t) {

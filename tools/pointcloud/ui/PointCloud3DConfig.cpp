@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -27,6 +28,57 @@ using namespace frameui;
 
 namespace {
 std::string Named(const char* base, const std::string& suffix) { return base + suffix; }
+
+// A region page's fields stand under the region group's: once a page is laid out, its first
+// column takes up what the page control's frame and margins shift it by.
+class TRoiPageAligner : public QObject {
+ public:
+  TRoiPageAligner(QGroupBox* group, QWidget* page) : QObject(page), group_(group), page_(page) {
+    group->installEventFilter(this);
+    page->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (!pending_ && (t == QEvent::Show || t == QEvent::Resize || t == QEvent::Move || t == QEvent::LayoutRequest)) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] { Align(); });
+    }
+    return false;
+  }
+
+ private:
+  void Align() {
+    pending_ = false;
+    auto* gg = qobject_cast<QGridLayout*>(group_->layout());
+    auto* pg = qobject_cast<QGridLayout*>(page_->layout());
+    if (!gg || !pg || !page_->isVisible()) return;
+    QLayoutItem* a = gg->itemAtPosition(0, 1);
+    QLayoutItem* b = pg->itemAtPosition(0, 1);
+    if (!a || !b || !a->widget() || !b->widget()) return;
+    const int delta = a->widget()->mapTo(group_, QPoint(0, 0)).x() - b->widget()->mapTo(group_, QPoint(0, 0)).x();
+    if (delta == 0) return;
+    pg->setColumnMinimumWidth(0, std::max(0, pg->cellRect(0, 0).width() + delta));
+  }
+  QGroupBox* group_;
+  QWidget* page_;
+  bool pending_ = false;
+};
+
+// The widest field of the grids' field columns.
+int FieldWidth(const std::vector<QGridLayout*>& grids) {
+  int w = 0;
+  for (QGridLayout* g : grids)
+    for (int i = 0; g && i < g->count(); ++i)
+      if (auto* e = qobject_cast<QLineEdit*>(g->itemAt(i)->widget())) w = std::max(w, e->sizeHint().width());
+  return w;
+}
+
+void FieldColumns(QGridLayout* g, int width, int columns) {
+  for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 0);
+  g->setColumnMinimumWidth(1, width);
+  if (columns > 3) g->setColumnMinimumWidth(4, width);
+  g->setColumnStretch(columns, 1);
+}
 }  // namespace
 
 void TPointCloud3DConfig::ToolToControls(TCustomCheckerTool& tool) {
@@ -82,7 +134,7 @@ QTabWidget* TPointCloud3DConfig::AddRoiGroup(TRoiAccess roi, int pages, QWidget*
   }
   auto* tabs = new QTabWidget(g);
   tabs->setObjectName(QString::fromStdString(Named("pcROI", suffix)));
-  GridOf(g)->addWidget(tabs, 3, 0, 1, 6);
+  GridOf(g)->addWidget(tabs, 3, 0, 1, 7);  // to the stretching column: its width leaves the fields' alone
   auto tab = [&](const char* name, const QString& text) {
     auto* w = new QWidget(tabs);
     w->setObjectName(QString::fromStdString(Named(name, suffix)));
@@ -108,6 +160,28 @@ QTabWidget* TPointCloud3DConfig::AddRoiGroup(TRoiAccess roi, int pages, QWidget*
   }
   GridOf(cyl)->setRowStretch(3, 1);
   GridOf(box)->setRowStretch(3, 1);
+  // One table: the pages' fields and browse buttons under the group's position and angle
+  // columns, each field as wide as the widest.
+  {
+    std::vector<QGridLayout*> grids{GridOf(g)};
+    for (int i = 0; i < tabs->count(); ++i) grids.push_back(GridOf(tabs->widget(i)));
+    const int width = FieldWidth(grids);
+    FieldColumns(GridOf(g), width, 6);
+    for (int i = 0; i < tabs->count(); ++i) {
+      QWidget* p = tabs->widget(i);
+      FieldColumns(GridOf(p), width, 6);
+      new TRoiPageAligner(g, p);
+    }
+    int angles = 0;  // the second caption column, as wide in the group as on the pages
+    for (QGridLayout* grid : grids)
+      for (int r = 0; r < grid->rowCount(); ++r)
+        if (QLayoutItem* it = grid->itemAtPosition(r, 3); it && it->widget() && qobject_cast<QLabel*>(it->widget())) {
+          int row, column, rowSpan, columnSpan;
+          grid->getItemPosition(grid->indexOf(it->widget()), &row, &column, &rowSpan, &columnSpan);
+          if (columnSpan == 1) angles = std::max(angles, it->widget()->sizeHint().width());
+        }
+    for (QGridLayout* grid : grids) grid->setColumnMinimumWidth(3, angles);
+  }
   connect(tabs, &QTabWidget::currentChanged, this, [this, tabs] {
     MarkActiveTab(tabs);
     UpdateEnabling();
@@ -121,11 +195,42 @@ QTabWidget* TPointCloud3DConfig::AddRoiGroup(TRoiAccess roi, int pages, QWidget*
   return tabs;
 }
 
+void TPointCloud3DConfig::AlignWithRoiGroup(QTabWidget* roiPages, const std::vector<QWidget*>& groups) {
+  auto* roi = roiPages ? qobject_cast<QGroupBox*>(roiPages->parentWidget()) : nullptr;
+  if (!roi) return;
+  std::vector<QWidget*>& followers = roiFollowers_[roiPages];
+  for (QWidget* g : groups)
+    if (g && std::find(followers.begin(), followers.end(), g) == followers.end()) followers.push_back(g);
+  std::vector<QGridLayout*> grids{GridOf(roi)};
+  std::vector<QWidget*> all{roi};
+  for (QWidget* g : followers)
+    if (GridOf(g)) grids.push_back(GridOf(g)), all.push_back(g);
+  const int width = std::max(FieldWidth(grids), GridOf(roi)->columnMinimumWidth(1));
+  AlignAcross(std::vector<QGridLayout*>(grids.begin() + 1, grids.end()));
+  for (size_t k = 1; k < grids.size(); ++k) grids[k]->setColumnMinimumWidth(1, width);
+  FieldColumns(GridOf(roi), width, 6);
+  int captions = 0;  // the caption column keeps the frames' least width
+  for (QGridLayout* g : grids) captions = std::max(captions, g->columnMinimumWidth(0));
+  AlignFirstColumns(all);
+  for (QGridLayout* g : grids) g->setColumnMinimumWidth(0, std::max(captions, g->columnMinimumWidth(0)));
+}
+
+void TPointCloud3DConfig::FollowRoiGroup(QGroupBox* group) {
+  QWidget* page = group ? group->parentWidget() : nullptr;
+  if (!page) return;
+  for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+    if (tabs->objectName().startsWith("pcROI") && tabs->parentWidget() && tabs->parentWidget()->parentWidget() == page) {
+      AlignWithRoiGroup(tabs, {group});
+      return;
+    }
+}
+
 QGroupBox* TPointCloud3DConfig::AddDecimationGroup(TRoiAccess roi, QWidget* page, const std::string& suffix) {
   QGroupBox* g = AddGroup(Named("gbDecimation", suffix).c_str(), "Point cloud decimation (x && y)", page);
   g->setObjectName(QString::fromStdString(Named("gbDecimation", suffix)));
   AddInt(g, "Factor", Named("eDecimation", suffix).c_str(), Named("bBrowseDecimation", suffix).c_str(),
          [roi](TCustomCheckerTool& t) { return roi(t).Decimation; });
+  FollowRoiGroup(g);
   return g;
 }
 
@@ -144,6 +249,7 @@ QGroupBox* TPointCloud3DConfig::AddContrastGroup(TRoiAccess roi, QWidget* page, 
   auto enable = [this, min, max](bool on) { EnableNamed({"e" + min, "e" + max}, on); };
   connect(box, &QCheckBox::toggled, this, enable);
   Bind([enable, box](TCustomCheckerTool&) { enable(box->isChecked()); }, {});
+  FollowRoiGroup(g);
   return g;
 }
 

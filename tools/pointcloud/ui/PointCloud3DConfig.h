@@ -13,6 +13,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
+#include <vector>
 
 #include "tools/geometry3d/ui/Geometry3DConfig.h"
 #include "tools/pointcloud/PointCloudTool.h"
@@ -51,6 +53,11 @@ class TPointCloud3DConfig : public TGeometry3DConfig {
   // suffix ("eCenterX" + suffix …; the page control "pcROI" + suffix, pages "tsBox" …).
   QTabWidget* AddRoiGroup(TRoiAccess roi, int pages, QWidget* page = nullptr, const std::string& suffix = "",
                           const QString& caption = "ROI", const char* group = "gbROI");
+  // Groups below a region group (grids of caption, field, "..."; combo boxes and switches
+  // reaching to the right) with their fields and browse buttons under its first column's.
+  // Groups aligned before stay so, with the widest caption of all.  The decimation and
+  // contrast groups follow a region group on their page by themselves.
+  void AlignWithRoiGroup(QTabWidget* roiPages, const std::vector<QWidget*>& groups);
   QGroupBox* AddDecimationGroup(TRoiAccess roi, QWidget* page = nullptr, const std::string& suffix = "");
   // "Contrast" enabling "Min" and "Max".
   QGroupBox* AddContrastGroup(TRoiAccess roi, QWidget* page = nullptr, const QString& caption = "Point cloud filter",
@@ -64,6 +71,8 @@ class TPointCloud3DConfig : public TGeometry3DConfig {
   // A combo of captions whose index is an integer setting.
   QComboBox* AddIndexCombo(QWidget* group, const QString& label, const char* name, const QStringList& items,
                            std::function<TDynInt*(TCustomCheckerTool&)> var, int row = -1);
+  // The group under the region group of its page, when its page has one.
+  void FollowRoiGroup(QGroupBox* group);
   // Every check box and radio button of the frame runs the enabling rules when toggled.
   void EnableOnToggles();
 
@@ -79,6 +88,9 @@ class TPointCloud3DConfig : public TGeometry3DConfig {
     std::vector<QPushButton*> Buttons;
   };
   TTemplatePage AddTemplatePage(const std::vector<std::pair<const char*, QString>>& buttons);
+
+ private:
+  std::map<QTabWidget*, std::vector<QWidget*>> roiFollowers_;
 };
 
 }  // namespace zyl

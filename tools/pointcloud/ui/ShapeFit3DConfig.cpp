@@ -37,6 +37,7 @@ TShapeFit3DConfig::TShapeFit3DConfig(QWidget* parent, const char* className, boo
   AddFloat(fit, "Tolerance", "eRadiusTolerance", "bBrowseRadiusTolerance", 3, Var(&T::RadiusTolerance));
   AddFloat(fit, "Point accept distance", "eMaxDist", "bBrowseMaxDist", 3, Var(&T::MaxDist));
   AddFloat(fit, "RANSAC Epsilon", "eRANSACEpsilon", "bBrowseRANSACEpsilon", 3, Var(&T::RANSACEpsilon));
+  AlignWithRoiGroup(pcROI, {fit});
 
   tsAdvanced = AddColumnPage("tsAdvanced", "Advanced");
   // A check box in the label column and its edit beside it.

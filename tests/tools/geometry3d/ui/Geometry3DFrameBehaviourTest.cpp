@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "Geometry3DFrameFixture.h"
 #include "checker/DynVar.h"
@@ -238,6 +240,20 @@ TEST_F(Geometry3DFrameBehaviourTest, PagesThatAreSettings) {
   EXPECT_EQ(Text("eQuatReal"), "0.5");
 }
 
+// The moved reference's pages put their fields under the axis size's, on every page.
+TEST_F(Geometry3DFrameBehaviourTest, MoveReferencePagesKeepTheAxisColumn) {
+  AddAndOpen("TMoveReference3D", "MR");
+  auto* tabs = Find<QTabWidget>("pcMoveType");
+  ASSERT_TRUE(tabs);
+  const char* firsts[4] = {"cbGlobalPosition", "eTranslationX", "eAxisAX", "eQuatReal"};
+  for (int i = 0; i < tabs->count(); ++i) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the page settles under the axis group
+    test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", firsts[i]});
+  }
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", "eTranslationQX", "eQuatK"});
+}
+
 TEST_F(Geometry3DFrameBehaviourTest, ToolChoices) {
   auto* gp = Add<TGlobalPosition3D>("GP");
   auto* m = static_cast<TMoveReference3D*>(AddAndOpen("TMoveReference3D", "MR"));
@@ -279,6 +295,10 @@ TEST_F(Geometry3DFrameBehaviourTest, PlaneFitEnablingRules) {
   AddAndOpen("TPlaneFit3D", "PF");
   // the constraint groups' fields start at one x
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxFitRMS", "eMinFitPts", "eMaxOriginDist", "ePointX", "eMaxAngleDeviation"});
+  // and so do the Setup page's, with their browse buttons
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", "eAngleZ", "eDecimation", "eContrastMin", "eMaxTries", "eRMSFactor"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseCenterX", "bBrowseAngleZ", "bBrowseDecimation", "bBrowseContrastMin",
+                                              "bBrowseMaxTries", "bBrowseRMSFactor"});
   struct Case {
     const char* box;
     std::vector<const char*> controls;

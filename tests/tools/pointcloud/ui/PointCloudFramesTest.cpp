@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "foundation/ui/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "tests/support/FrameTester.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "tools/pointcloud/ConnectedComponents3D.h"
 #include "tools/pointcloud/CylinderFit3D.h"
 #include "tools/pointcloud/Difference3D.h"
@@ -306,6 +309,66 @@ TEST_F(PointCloudFramesTest, SphereFrameDiffersInItsCaptions) {
   ASSERT_TRUE(Choose("cbMethod", "Conjugate gradients, Polak-Ribiere (21)"));
   Apply();
   EXPECT_EQ(static_cast<TCylinderFit3D*>(frame->Tool())->Method->Constant, 2);
+}
+
+// The shape fits' Setup page reads as one table: the region pages' fields and browse buttons
+// stand under the region group's position (and angle) columns, and the fit settings' under
+// those, on every region page.
+TEST_F(PointCloudFramesTest, ShapeFitSetupFieldsStandInTheRegionsColumns) {
+  for (const char* cls : {"TCylinderFit3D", "TSphereFit3D"}) {
+    SCOPED_TRACE(cls);
+    AddAndOpen(cls, cls[1] == 'C' ? "Cyl" : "Sph");
+    test::ExpectGroupColumnsAlign(frame.get(), {"eCenterX", "eCenterZ", "eRANSACCount", "eDecimations", "eMaxDist"});
+    auto* tabs = Find<QTabWidget>("pcROI");
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+      QApplication::processEvents();
+      const std::string page = tabs->widget(i)->objectName().toStdString();
+      const char* first = page == "tsBox" ? "eSizeX" : page == "tsCylinder" ? "eLength" : "eRadius";
+      test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", first, "eRANSACCount"});
+      test::ExpectFieldsStartAtOneX(
+          frame.get(), {"bBrowseCenterX", (std::string("bBrowse") + (first + 1)).c_str(), "bBrowseRANSACCount"});
+      if (page == "tsCylinder") {
+        test::ExpectFieldsStartAtOneX(frame.get(), {"eAngleX", "eSectorStart"});
+        test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseAngleX", "bBrowseSectorStart"});
+      }
+    }
+  }
+}
+
+// The decimation and contrast groups below a region group keep its columns.
+TEST_F(PointCloudFramesTest, GroupsBelowARegionKeepItsColumns) {
+  struct {
+    const char* Tool;
+    std::vector<const char*> Fields;
+  } cases[] = {{"TPCA3D", {"eCenterX", "eSizeX", "eDecimation", "eContrastMin"}},
+               {"TConnectedComponents3D", {"eCenterX", "eSizeX", "eContrastMin"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tool);
+    AddAndOpen(c.Tool, std::string(c.Tool + 1));
+    test::ShowPagesOf(Find<QWidget>("eSizeX"));
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the region page settles under its group
+    test::ExpectFieldsStartAtOneX(frame.get(), c.Fields);
+    std::vector<std::string> browse;
+    for (const char* f : c.Fields) browse.push_back(std::string("bBrowse") + (f + 1));
+    std::vector<const char*> names;
+    for (const std::string& b : browse) names.push_back(b.c_str());
+    test::ExpectFieldsStartAtOneX(frame.get(), names);
+  }
+}
+
+// The height map's view-line pages start their fields under the ROI's.
+TEST_F(PointCloudFramesTest, ViewLinePagesKeepTheRegionsColumn) {
+  AddAndOpen("TExtractMap3D", "Map");
+  auto* tabs = Find<QTabWidget>("pcViewLine");
+  ASSERT_TRUE(tabs);
+  const char* firsts[2] = {"cbTool1", "eStartX"};
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the page settles under the region group
+    test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", firsts[i], "cbDestination"});
+  }
 }
 
 // The height map's view-line page is its type; the filter's labels and edits follow the
