@@ -114,8 +114,15 @@ bool TOverlayItemControlList::DeleteItem(const std::string& name) {
 const TOverlayItemControl* TOverlayItemControlList::FindDeclared(const std::string& name) const {
   std::string_view n = name;  // the name, then its prefixes before each last dot
   for (;;) {
-    for (const auto& item : items_)
-      if (item->Name == n) return item.get();
+    // The last letter first: sibling names ("….X", "….Y") differ there.
+    if (!n.empty())
+      for (const auto& item : items_) {
+        const std::string& m = item->Name;
+        if (m.size() == n.size() && m.back() == n.back() && std::string_view(m) == n) return item.get();
+      }
+    else
+      for (const auto& item : items_)
+        if (item->Name.empty()) return item.get();
     size_t dot = n.rfind('.');
     if (dot == std::string_view::npos) return nullptr;
     n = n.substr(0, dot);

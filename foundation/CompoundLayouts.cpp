@@ -3,6 +3,7 @@
 #include "foundation/NamedValues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,65 @@ namespace zyl {
 
 using namespace namedvalues;
 
+namespace {
+
+// Stamps are never reused, so a memo entry of a descriptor gone cannot match a new one at
+// the same address.
+std::atomic<uint64_t> nextStamp{1};
+std::atomic<uint64_t> renameEpoch{0};
+
+// Each thread's recent run lookups: descriptor, stamp, rename epoch, layout and base name.
+struct TRunMemo {
+  const TVectorDescriptor* owner = nullptr;
+  uint64_t stamp = 0, epoch = 0;
+  const char* const* suffixes = nullptr;
+  std::string base;
+  int index = -1;
+};
+constexpr int kRunMemoBits = 9;
+thread_local TRunMemo runMemo[size_t{1} << kRunMemoBits];
+
+size_t RunMemoSlot(const TVectorDescriptor* d, const char* const* suffixes, std::string_view base) {
+  uint64_t h = reinterpret_cast<uintptr_t>(d) ^ (reinterpret_cast<uintptr_t>(suffixes) << 17);
+  h ^= base.size() << 40;
+  if (!base.empty())
+    h ^= (uint64_t{static_cast<unsigned char>(base[0])} << 48) ^
+         (uint64_t{static_cast<unsigned char>(base[base.size() / 2])} << 24) ^
+         (uint64_t{static_cast<unsigned char>(base.back())} << 56);
+  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - kRunMemoBits));
+}
+
+}  // namespace
+
+void NoteVectorItemRenamed() { renameEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void TVectorDescriptor::Restamp() const { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
+
 int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suffixes,
                                   int n) const {
+  // A lookup repeated under the same stamp gives the same answer.
+  TRunMemo* memo = nullptr;
+  if (updateCount_ == 0) {
+    if (index_.Count() != Count()) RebuildIndex();
+    memo = &runMemo[RunMemoSlot(this, suffixes, base)];
+    const uint64_t epoch = renameEpoch.load(std::memory_order_relaxed);
+    if (memo->owner == this && memo->stamp == stamp_ && memo->epoch == epoch && memo->suffixes == suffixes &&
+        memo->base == base)
+      return memo->index;
+  }
+  const int first = FindRun(base, suffixes, n);
+  if (memo && updateCount_ == 0) {
+    memo->owner = this;
+    memo->stamp = stamp_;  // after the search, which may have rebuilt the index
+    memo->epoch = renameEpoch.load(std::memory_order_relaxed);
+    memo->suffixes = suffixes;
+    memo->base.assign(base);
+    memo->index = first;
+  }
+  return first;
+}
+
+int TVectorDescriptor::FindRun(std::string_view base, const char* const* suffixes, int n) const {
   // the first name composed on the stack where it fits; the others compared piece by piece
   const size_t len0 = std::strlen(suffixes[0]);
   char buf[128];

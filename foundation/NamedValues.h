@@ -47,6 +47,9 @@ bool SameValueNaN(double a, double b);
 bool SameSingleNaN(float a, float b);
 bool IsNanXYf(const XYf& p);
 
+// Any item's rename forgets every descriptor's memoised run lookups.
+void NoteVectorItemRenamed();
+
 // One named scalar value; the base of the text and array items.
 class TVectorItem {
  public:
@@ -64,7 +67,10 @@ class TVectorItem {
   // Compared exactly.  A rename of an item in a descriptor belongs inside
   // BeginUpdate/EndUpdate of that descriptor.
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    name_ = std::move(name);
+    NoteVectorItemRenamed();
+  }
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
   const std::string& MeasurementUnit() const { return unit_; }
@@ -215,7 +221,7 @@ class TDescriptorOwner {
 class TVectorDescriptor {
  public:
   // Owns its items.
-  TVectorDescriptor() = default;
+  TVectorDescriptor();
   TVectorDescriptor(TDescriptorOwner* owner, std::string name);
   ~TVectorDescriptor();
   TVectorDescriptor(const TVectorDescriptor&) = delete;
@@ -388,7 +394,11 @@ class TVectorDescriptor {
 
  private:
   void RebuildIndex() const;
+  // A fresh stamp after every change of the list or its index; the run lookups' memo holds
+  // the stamp it was made under.
+  void Restamp() const;
   int IndexOfRun(std::string_view base, const char* const* suffixes, int n) const;
+  int FindRun(std::string_view base, const char* const* suffixes, int n) const;
   template <typename Item>
   int IndexOfClass(std::string_view name) const;
   template <typename Item>
@@ -404,6 +414,7 @@ class TVectorDescriptor {
   std::vector<std::unique_ptr<TVectorItem>> items_;
   int updateCount_ = 0;
   mutable THashTable index_{128};
+  mutable uint64_t stamp_ = 0;
 };
 
 }  // namespace zyl

@@ -21,8 +21,12 @@ namespace zyl {
 std::string TVectorDescriptor::LengthWord = "Length";
 std::string TVectorDescriptor::AngleWord = "Angle";
 
+TVectorDescriptor::TVectorDescriptor() { Restamp(); }
+
 TVectorDescriptor::TVectorDescriptor(TDescriptorOwner* owner, std::string name)
-    : owner_(owner), name_(std::move(name)) {}
+    : owner_(owner), name_(std::move(name)) {
+  Restamp();
+}
 
 TVectorDescriptor::~TVectorDescriptor() { Clear(); }
 
@@ -42,6 +46,7 @@ int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
   items_.push_back(std::move(item));
   const int pos = Count() - 1;
   if (updateCount_ == 0) index_.Add(p->Name(), pos);
+  Restamp();
   return pos;
 }
 
@@ -49,6 +54,7 @@ void TVectorDescriptor::Insert(int position, std::unique_ptr<TVectorItem> item) 
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
   CheckPosition(position, Count() + 1);
   items_.insert(items_.begin() + position, std::move(item));
+  Restamp();
   if (updateCount_ == 0) RebuildIndex();
 }
 
@@ -58,6 +64,7 @@ std::unique_ptr<TVectorItem> TVectorDescriptor::Extract(int position) {
   CheckPosition(position, Count());
   std::unique_ptr<TVectorItem> item = std::move(items_[position]);
   items_.erase(items_.begin() + position);
+  Restamp();
   return item;
 }
 
@@ -68,11 +75,13 @@ void TVectorDescriptor::Move(int from, int to) {
   std::unique_ptr<TVectorItem> item = std::move(items_[from]);
   items_.erase(items_.begin() + from);
   items_.insert(items_.begin() + to, std::move(item));
+  Restamp();
   if (updateCount_ == 0) RebuildIndex();
 }
 
 void TVectorDescriptor::Clear() {
   index_.Clear();
+  Restamp();
   // Emptied before the items go, so an item's destructor never sees a half-cleared list.
   std::vector<std::unique_ptr<TVectorItem>> items;
   items.swap(items_);
@@ -84,6 +93,7 @@ void TVectorDescriptor::EndUpdate() {
 }
 
 void TVectorDescriptor::RebuildIndex() const {
+  Restamp();
   index_.Clear();
   for (int i = 0; i < Count(); ++i)
     if (items_[i]) index_.Add(items_[i]->Name(), i);

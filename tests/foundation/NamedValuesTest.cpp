@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -539,6 +540,56 @@ TEST(NamedValuesKinds, EveryKindFoundByItsLayoutOnly) {
   EXPECT_EQ(d.IndexOfXYfArr("Cen"), 34);
   EXPECT_NE(dynamic_cast<TXYfCenterArrVectorItem*>(d.GetItem(34)), nullptr);
   EXPECT_EQ(d.Count(), 53);
+}
+
+// A run lookup asked again gives the answer the list has now: after inserts, deletes,
+// moves, renames (inside an update and outside), a cleared list and a new list at the same
+// place.
+TEST(NamedValuesKinds, RepeatedRunLookupsFollowEveryChange) {
+  auto d = std::make_unique<TVectorDescriptor>();
+  d->InsertLine3D(0, "Ax", "Ax", "", 0);
+  d->InsertPoint3D(d->Count(), "P", "P", "", 0);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(d->IndexOfLine3D("Ax"), 0);
+    EXPECT_EQ(d->IndexOfPoint3D("P"), 6);
+    EXPECT_EQ(d->IndexOfPoint3D("Q"), -1);
+  }
+  d->InsertScalar(0, "S", "S", "", 0);
+  EXPECT_EQ(d->IndexOfLine3D("Ax"), 1);
+  EXPECT_EQ(d->IndexOfPoint3D("P"), 7);
+  d->InsertPoint3D(d->Count(), "Q", "Q", "", 0);
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 10);
+  d->Move(0, d->Count() - 1);
+  EXPECT_EQ(d->IndexOfLine3D("Ax"), 0);
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 9);
+  d->Delete(3);  // Ax_v_x: the line is no run any more
+  EXPECT_EQ(d->IndexOfLine3D("Ax"), -1);
+  EXPECT_EQ(d->IndexOfPoint3D("P"), 5);
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 8);
+  d->GetItem(9)->SetName("R_y");  // outside an update: the run of Q is broken
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), -1);
+  d->BeginUpdate();
+  d->GetItem(9)->SetName("Q_y");
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 8);
+  d->EndUpdate();
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 8);
+  std::unique_ptr<TVectorItem> taken = d->Extract(5);
+  EXPECT_EQ(d->IndexOfPoint3D("P"), -1);
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 7);
+  d->Add(std::move(taken));
+  EXPECT_EQ(d->IndexOfPoint3D("P"), -1);
+  d->Clear();
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), -1);
+  d->InsertPoint3D(0, "Q", "Q", "", 0);
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 0);
+  // A new list where the old one was answers for itself.
+  const TVectorDescriptor* old = d.get();
+  d.reset();
+  d = std::make_unique<TVectorDescriptor>();
+  d->InsertScalar(0, "S", "S", "", 0);
+  d->InsertPoint3D(1, "Q", "Q", "", 0);
+  if (d.get() == old) SUCCEED() << "same address";
+  EXPECT_EQ(d->IndexOfPoint3D("Q"), 1);
 }
 
 TEST(NamedValuesKinds, ComponentNamesAndCaptions) {
