@@ -40,8 +40,18 @@ struct Image {
     const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
     const int r1 = std::min(r0 + 1, rows - 1), c1 = std::min(c0 + 1, cols - 1);
     const float fr = x - static_cast<float>(r0), fc = y - static_cast<float>(c0);
-    const float top = at(r0, c0) + (at(r0, c1) - at(r0, c0)) * fc;
-    const float bottom = at(r1, c0) + (at(r1, c1) - at(r1, c0)) * fc;
+    float a0, a1, b0, b1;  // the four pixels, each row and type looked up once
+    if (isFloat) {
+      const float* a = matrRow<float>(m, r0);
+      const float* b = matrRow<float>(m, r1);
+      a0 = a[c0], a1 = a[c1], b0 = b[c0], b1 = b[c1];
+    } else {
+      const uint8_t* a = matrRow<uint8_t>(m, r0);
+      const uint8_t* b = matrRow<uint8_t>(m, r1);
+      a0 = a[c0], a1 = a[c1], b0 = b[c0], b1 = b[c1];
+    }
+    const float top = a0 + (a1 - a0) * fc;
+    const float bottom = b0 + (b1 - b0) * fc;
     return top + (bottom - top) * fr;
   }
 };
@@ -436,17 +446,25 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
 }
 
 #if ZYL_EDGES_X86
-// Visits in order the candidates i ≥ 1 of p (magnitude at or above th and above 0) found eight
-// at a time while i + 8 ≤ last; answers where it stopped.
+// Visits in order the candidates i ≥ 1 of p found eight at a time while i + 8 ≤ last; answers
+// where it stopped.  A candidate's magnitude is at or above th and above 0, its left neighbour
+// taken with its sign lies below it and its right one not above it: a peak or a plateau's
+// start needs all of these.
 template <class Visit>
 __attribute__((target("avx2"))) int peakCandidatesAvx2(const float* p, int last, float th, const Visit& visit) {
   const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
   int i = 1;
   for (; i + 8 <= last; i += 8) {
-    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(p + i));
-    unsigned bits = static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ))));
-    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+    const __m256 v = _mm256_loadu_ps(p + i);
+    const __m256 a = _mm256_andnot_ps(sign, v);
+    // the neighbours times the sign of v: its sign bit flipped where v < 0
+    const __m256 flip = _mm256_and_ps(sign, _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+    const __m256 left = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i - 1));
+    const __m256 right = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i + 1));
+    const __m256 c = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ)),
+                                   _mm256_and_ps(_mm256_cmp_ps(left, a, _CMP_LT_OQ), _mm256_cmp_ps(right, a, _CMP_LE_OQ)));
+    for (unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(c)); bits; bits &= bits - 1)
+      visit(i + __builtin_ctz(bits));
   }
   return i;
 }

@@ -176,9 +176,13 @@ TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {
     const char* what;
     std::vector<float> extra;  // set at the start of the profile
   } kinds[] = {
-      {"plateaus", {}}, {"tiny and large", {1e-20f, 3e6f}}, {"signed zeros", {-0.0f, 0.0f, -0.0f}}, {"NaN", {NAN}}};
+      {"plateaus", {}},
+      {"tiny and large", {1e-20f, 3e6f}},
+      {"signed zeros", {-0.0f, 0.0f, -0.0f}},
+      {"NaN", {NAN}},
+      {"infinities", {INFINITY, -INFINITY, INFINITY}}};
   for (const auto& k : kinds)
-    for (int n : {2, 3, 7, 8, 9, 40}) {
+    for (int n : {2, 3, 7, 8, 9, 40, 65, 200}) {
       std::vector<float> v(static_cast<size_t>(n));
       for (float& x : v) x = static_cast<float>(level(rng));
       for (size_t i = 0; i < k.extra.size() && i < v.size(); ++i) v[(i * 5) % v.size()] = k.extra[i];
