@@ -687,6 +687,29 @@ __attribute__((target("avx2"))) void pointSamplesAvx2(const Image& img, const XY
 }
 #endif
 
+#if ZYL_EDGES_X86
+// Whether rows r0 … r1 of a matrix start at base + r · stride, four row pointers at a time.
+__attribute__((target("avx2"))) bool rowsAtStepAvx2(const void* m, const uint8_t* base, size_t stride, int r0, int r1) {
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
+  const uintptr_t b = reinterpret_cast<uintptr_t>(base);
+  int r = r0;
+  if (r + 4 <= r1 + 1) {
+    const long long s = static_cast<long long>(stride);
+    const long long first = static_cast<long long>(b + static_cast<uintptr_t>(r) * stride);
+    __m256i want = _mm256_setr_epi64x(first, first + s, first + 2 * s, first + 3 * s);
+    const __m256i four = _mm256_set1_epi64x(4 * s);
+    for (; r + 4 <= r1 + 1; r += 4) {
+      const __m256i got = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + r));
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi64(got, want)) != -1) return false;
+      want = _mm256_add_epi64(want, four);
+    }
+  }
+  for (; r <= r1; ++r)
+    if (reinterpret_cast<uintptr_t>(table[r]) != b + static_cast<uintptr_t>(r) * stride) return false;
+  return true;
+}
+#endif
+
 // The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
 // inside, by the vector form where it may read four bytes at every position; answers how
 // many it sampled (0: the plain form samples them all).
@@ -707,8 +730,7 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
   // the four bytes read at the last position stay inside the image
   if (static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 4 > static_cast<size_t>(img.rows) * stride)
     return 0;
-  for (int r = rMin; r <= rMax; ++r)
-    if (matrRow<uint8_t>(img.m, r) != base + static_cast<size_t>(r) * stride) return 0;
+  if (!rowsAtStepAvx2(img.m, base, stride, rMin, rMax)) return 0;
   // a line along one row may read sixteen bytes from any of its columns
   const bool alongRow = line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl) &&
                         static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride;
