@@ -582,13 +582,18 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
                                                float step, int n, float* out, bool alongRow) {
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
-  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step), eight = _mm256_set1_ps(8.0f);
+  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
   const __m256i st = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
   const int* rowA = reinterpret_cast<const int*>(base);
   const int* rowB = reinterpret_cast<const int*>(base + stride);
-  __m256 idx = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  int i = 0;
-  for (; i + 8 <= n; i += 8, idx = _mm256_add_ps(idx, eight)) {
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  // eight samples from i on (idx: i … i + 7 as floats, exact below 2^24); the last group
+  // overlaps the one before it where n is no multiple of eight, since a sample depends on its
+  // position alone
+  for (int next = 0; next < n && n >= 8;) {
+    const int i = next + 8 <= n ? next : n - 8;
+    next = i + 8;
+    const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
     const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
     const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
     const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
@@ -618,7 +623,7 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
     const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
     _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
   }
-  return i;
+  return n >= 8 ? n : 0;
 }
 #endif
 
