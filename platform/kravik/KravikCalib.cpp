@@ -176,10 +176,28 @@ struct Distortion {
   }
 };
 
+// Whether a tag reads `name`; inline, since every mapping looks up a calibration's children.
+inline bool tagIs(const char* tag, const char* name) {
+  for (;; ++tag, ++name) {
+    if (*tag != *name) return false;
+    if (!*tag) return true;
+  }
+}
+
 bool readDistortion(const void* calib, Distortion& d) {
   d = Distortion{};
-  if (!isCalibration(calib)) return true;
-  const void* v = _calibChild(calib, "distortion");
+  // the first "pinCal" and the first "distortion" child, in one pass
+  if (!isVec(calib) || arrType(calib) != t::arr) return true;
+  void* const* items = vecData<void*>(calib);
+  const void* pin = nullptr;
+  const void* v = nullptr;
+  for (int i = 0, n = vecLen(calib); i < n && !(pin && v); ++i) {
+    const char* tag = isArr(items[i]) ? arrTag(items[i]) : nullptr;
+    if (!tag) continue;
+    if (!pin && tagIs(tag, "pinCal")) pin = items[i];
+    else if (!v && tagIs(tag, "distortion")) v = items[i];
+  }
+  if (!pin || !isVec(pin) || arrType(pin) != t::M33f || vecLen(pin) != 1) return true;  // no calibration
   if (!v) return true;
   if (!isVec(v) || arrType(v) != t::Float || vecLen(v) < 5) return false;
   const float* f = vecData<float>(v);
@@ -451,7 +469,7 @@ void* _calibChild(const void* calib, const char* name) {
   void* const* items = vecData<void*>(calib);
   for (int i = 0; i < vecLen(calib); ++i) {
     const char* tag = isArr(items[i]) ? arrTag(items[i]) : nullptr;
-    if (tag && std::strcmp(tag, name) == 0) return items[i];
+    if (tag && tagIs(tag, name)) return items[i];
   }
   return nullptr;
 }

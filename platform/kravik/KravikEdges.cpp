@@ -40,8 +40,18 @@ struct Image {
     const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
     const int r1 = std::min(r0 + 1, rows - 1), c1 = std::min(c0 + 1, cols - 1);
     const float fr = x - static_cast<float>(r0), fc = y - static_cast<float>(c0);
-    const float top = at(r0, c0) + (at(r0, c1) - at(r0, c0)) * fc;
-    const float bottom = at(r1, c0) + (at(r1, c1) - at(r1, c0)) * fc;
+    float a0, a1, b0, b1;  // the four pixels, each row and type looked up once
+    if (isFloat) {
+      const float* a = matrRow<float>(m, r0);
+      const float* b = matrRow<float>(m, r1);
+      a0 = a[c0], a1 = a[c1], b0 = b[c0], b1 = b[c1];
+    } else {
+      const uint8_t* a = matrRow<uint8_t>(m, r0);
+      const uint8_t* b = matrRow<uint8_t>(m, r1);
+      a0 = a[c0], a1 = a[c1], b0 = b[c0], b1 = b[c1];
+    }
+    const float top = a0 + (a1 - a0) * fc;
+    const float bottom = b0 + (b1 - b0) * fc;
     return top + (bottom - top) * fr;
   }
 };
@@ -436,17 +446,25 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
 }
 
 #if ZYL_EDGES_X86
-// Visits in order the candidates i ≥ 1 of p (magnitude at or above th and above 0) found eight
-// at a time while i + 8 ≤ last; answers where it stopped.
+// Visits in order the candidates i ≥ 1 of p found eight at a time while i + 8 ≤ last; answers
+// where it stopped.  A candidate's magnitude is at or above th and above 0, its left neighbour
+// taken with its sign lies below it and its right one not above it: a peak or a plateau's
+// start needs all of these.
 template <class Visit>
 __attribute__((target("avx2"))) int peakCandidatesAvx2(const float* p, int last, float th, const Visit& visit) {
   const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
   int i = 1;
   for (; i + 8 <= last; i += 8) {
-    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(p + i));
-    unsigned bits = static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ))));
-    for (; bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+    const __m256 v = _mm256_loadu_ps(p + i);
+    const __m256 a = _mm256_andnot_ps(sign, v);
+    // the neighbours times the sign of v: its sign bit flipped where v < 0
+    const __m256 flip = _mm256_and_ps(sign, _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+    const __m256 left = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i - 1));
+    const __m256 right = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i + 1));
+    const __m256 c = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ)),
+                                   _mm256_and_ps(_mm256_cmp_ps(left, a, _CMP_LT_OQ), _mm256_cmp_ps(right, a, _CMP_LE_OQ)));
+    for (unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(c)); bits; bits &= bits - 1)
+      visit(i + __builtin_ctz(bits));
   }
   return i;
 }
@@ -564,13 +582,18 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
                                                float step, int n, float* out, bool alongRow) {
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
-  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step), eight = _mm256_set1_ps(8.0f);
+  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
   const __m256i st = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
   const int* rowA = reinterpret_cast<const int*>(base);
   const int* rowB = reinterpret_cast<const int*>(base + stride);
-  __m256 idx = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  int i = 0;
-  for (; i + 8 <= n; i += 8, idx = _mm256_add_ps(idx, eight)) {
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  // eight samples from i on (idx: i … i + 7 as floats, exact below 2^24); the last group
+  // overlaps the one before it where n is no multiple of eight, since a sample depends on its
+  // position alone
+  for (int next = 0; next < n && n >= 8;) {
+    const int i = next + 8 <= n ? next : n - 8;
+    next = i + 8;
+    const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
     const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
     const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
     const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
@@ -600,7 +623,7 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
     const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
     _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
   }
-  return i;
+  return n >= 8 ? n : 0;
 }
 #endif
 
@@ -669,6 +692,29 @@ __attribute__((target("avx2"))) void pointSamplesAvx2(const Image& img, const XY
 }
 #endif
 
+#if ZYL_EDGES_X86
+// Whether rows r0 … r1 of a matrix start at base + r · stride, four row pointers at a time.
+__attribute__((target("avx2"))) bool rowsAtStepAvx2(const void* m, const uint8_t* base, size_t stride, int r0, int r1) {
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
+  const uintptr_t b = reinterpret_cast<uintptr_t>(base);
+  int r = r0;
+  if (r + 4 <= r1 + 1) {
+    const long long s = static_cast<long long>(stride);
+    const long long first = static_cast<long long>(b + static_cast<uintptr_t>(r) * stride);
+    __m256i want = _mm256_setr_epi64x(first, first + s, first + 2 * s, first + 3 * s);
+    const __m256i four = _mm256_set1_epi64x(4 * s);
+    for (; r + 4 <= r1 + 1; r += 4) {
+      const __m256i got = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + r));
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi64(got, want)) != -1) return false;
+      want = _mm256_add_epi64(want, four);
+    }
+  }
+  for (; r <= r1; ++r)
+    if (reinterpret_cast<uintptr_t>(table[r]) != b + static_cast<uintptr_t>(r) * stride) return false;
+  return true;
+}
+#endif
+
 // The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
 // inside, by the vector form where it may read four bytes at every position; answers how
 // many it sampled (0: the plain form samples them all).
@@ -689,8 +735,7 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
   // the four bytes read at the last position stay inside the image
   if (static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 4 > static_cast<size_t>(img.rows) * stride)
     return 0;
-  for (int r = rMin; r <= rMax; ++r)
-    if (matrRow<uint8_t>(img.m, r) != base + static_cast<size_t>(r) * stride) return 0;
+  if (!rowsAtStepAvx2(img.m, base, stride, rMin, rMax)) return 0;
   // a line along one row may read sixteen bytes from any of its columns
   const bool alongRow = line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl) &&
                         static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride;

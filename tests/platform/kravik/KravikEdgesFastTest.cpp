@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kravik/KravikEdges.h"
@@ -132,6 +133,28 @@ TEST_F(KravikEdgesFastTest, TraceLinesAlongRowsGiveThePlainFormsBits) {
     }
 }
 
+// Trace lines across rows over an image whose row table is out of order: the vector form
+// reads rows at one step from row 0 only where they lie there.
+TEST_F(KravikEdgesFastTest, TraceLinesOverRowsOutOfOrderGiveThePlainFormsBits) {
+  void* img = StepImage(70, 60, 0.4, false, 3);
+  void** table = static_cast<void**>(img);
+  for (int swap : {-1, 9, 21, 30, 31, 34}) {
+    if (swap >= 0) std::swap(table[swap], table[swap + 20]);
+    for (float row : {2.0f, 3.4f, 5.0f, 6.7f})
+      for (float len : {8.0f, 29.0f, 33.0f, 60.0f}) {
+        const Lin2f line{XYf{row, 7.3f}, XYf{1.0f, 0.45f}};
+        ExpectSameBits(
+            [&] {
+              void* v = _bilInterpolateClipWideLin2f(s, img, line, 0, len, 0.5f, 1.0f, nullptr);
+              if (!v) _clearErr(s);
+              return v;
+            },
+            "rows " + std::to_string(swap) + " swapped, from row " + std::to_string(row) + ", " + std::to_string(len));
+      }
+    if (swap >= 0) std::swap(table[swap], table[swap + 20]);
+  }
+}
+
 // Bilinear samples at listed points: inside, on and past the last row and column, in the
 // first two columns (read from the row's start), at signed zeros and NaN, with counts that
 // leave a group of eight unfinished, on images as small as the vector form takes.
@@ -176,9 +199,13 @@ TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {
     const char* what;
     std::vector<float> extra;  // set at the start of the profile
   } kinds[] = {
-      {"plateaus", {}}, {"tiny and large", {1e-20f, 3e6f}}, {"signed zeros", {-0.0f, 0.0f, -0.0f}}, {"NaN", {NAN}}};
+      {"plateaus", {}},
+      {"tiny and large", {1e-20f, 3e6f}},
+      {"signed zeros", {-0.0f, 0.0f, -0.0f}},
+      {"NaN", {NAN}},
+      {"infinities", {INFINITY, -INFINITY, INFINITY}}};
   for (const auto& k : kinds)
-    for (int n : {2, 3, 7, 8, 9, 40}) {
+    for (int n : {2, 3, 7, 8, 9, 40, 65, 200}) {
       std::vector<float> v(static_cast<size_t>(n));
       for (float& x : v) x = static_cast<float>(level(rng));
       for (size_t i = 0; i < k.extra.size() && i < v.size(); ++i) v[(i * 5) % v.size()] = k.extra[i];
