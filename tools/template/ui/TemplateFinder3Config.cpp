@@ -335,7 +335,9 @@ void TTemplateFinder3Config::BuildPages() {
     AddShowTraceButton(set.Groups["Tracelines/Trace line samples dialog"]);
     AddTemplateFileButtons(set.Groups["Templates/Template file"]);
     for (auto& [name, pl2] : pageLayouts) {
-      if (name == "Setup" || name == "Advanced" || name == "Tracelines") SplitIntoColumns(*pl2);
+      if (name == "Setup" || name == "Advanced" || name == "Tracelines" || name == "Polygon match" ||
+          name == "Constraints")
+        SplitIntoColumns(*pl2);
       if (name != "Templates") pl2->addStretch();
     }
     column.Side->addStretch();

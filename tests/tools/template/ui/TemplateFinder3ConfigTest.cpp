@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +101,24 @@ TEST_F(TemplateFinder3ConfigTest, AdvancedPageWithoutScrollingAndAlignedFields) 
   for (QWidget* p = Find<QWidget>("eRematchPercent"); p && p != frame.get(); p = p->parentWidget())
     EXPECT_FALSE(qobject_cast<QScrollArea*>(p)) << p->objectName().toStdString();
   test::ExpectFieldsStartAtOneX(frame.get(), {"eRematchPercent", "eMinAngle", "eAngleStep"});
+}
+
+// The Polygon match and Constraints pages lay their groups in two columns: at the dialog's size
+// every control shows without scrolling.
+TEST_F(TemplateFinder3ConfigTest, PolygonMatchAndConstraintsPagesDoNotScroll) {
+  Open(QSize(940, 860));  // as the dialog opens it
+  for (const char* page : {"tsPolygonMatch", "tsConstraints"}) {
+    auto* sheet = Find<QWidget>(page);
+    for (QWidget* p = sheet; p && p != frame.get(); p = p->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+        tabs->setCurrentWidget(p);
+    QApplication::processEvents();
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr) << page;
+    ASSERT_TRUE(scroll->isVisible()) << page;
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << page;
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << page;
+  }
 }
 
 // The Tracelines page reads as one table across its two columns, and the groups stacked in a
