@@ -15,6 +15,7 @@
 #include "toolui/ImportToolsDlg.h"
 #include "toolui/SampleDlg.h"
 #include "toolui/ToolTemplateView.h"
+#include "tests/support/CentredDialogs.h"
 
 namespace zyl::uitest {
 namespace {
@@ -25,29 +26,13 @@ TEST_F(CentredDialogsTest, OpenCentredOnTheScreenAlsoWhenACornerWindowOwnsThem) 
   QWidget owner;
   owner.setGeometry(10, 10, 160, 120);
   owner.show();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
   TCheckerClipboard clipboard(&list);
   TImportToolsDlg import(&owner, 0, clipboard, {});
   TCheckerClipbrdEditorDlg editor(&owner, &list);
   TSaveToolTemplateDlg save(&owner, nullptr, &list);
   std::unique_ptr<TSaveToolTemplateDlg> open(TSaveToolTemplateDlg::CreateForOpen(&owner, nullptr, &list));
   TSampleDlg sample(&owner, "Sample");
-  for (QDialog* d : {static_cast<QDialog*>(&import), static_cast<QDialog*>(&editor),
-                     static_cast<QDialog*>(&save), static_cast<QDialog*>(open.get()),
-                     static_cast<QDialog*>(&sample)}) {
-    d->show();
-    QCoreApplication::processEvents();
-    const QPoint c = d->frameGeometry().center();
-    EXPECT_LE(std::abs(c.x() - screen.center().x()), 2) << d->objectName().toStdString();
-    EXPECT_LE(std::abs(c.y() - screen.center().y()), 2) << d->objectName().toStdString();
-    // Moved by the user, it stays where it was put when shown again.
-    d->hide();
-    d->move(30, 40);
-    d->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(d->pos(), QPoint(30, 40)) << d->objectName().toStdString();
-    d->hide();
-  }
+  zyl::testing::ExpectOpenCentredOnTheScreen({&import, &editor, &save, open.get(), &sample});
 }
 
 // A 3D tool class: the New Tool dialog lists it with the other icon.

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "foundation/ui/ScriptedPrompt.h"
+#include "tests/support/CentredDialogs.h"
 
 using namespace zyl;
 
@@ -177,22 +178,8 @@ TEST(SharedDialogs, OpenCentredOnTheScreen) {
   QWidget owner;
   owner.setGeometry(10, 10, 160, 120);
   owner.show();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
   TTextEditBrowseDlg edit(&owner);
   TSimpleReplaceDlg replace(&owner);
   TVrkEditDlg vrk(&owner);
-  for (QDialog* d : {static_cast<QDialog*>(&edit), static_cast<QDialog*>(&replace), static_cast<QDialog*>(&vrk)}) {
-    d->show();
-    QCoreApplication::processEvents();
-    const QPoint c = d->frameGeometry().center();
-    EXPECT_LE(std::abs(c.x() - screen.center().x()), 2) << d->objectName().toStdString();
-    EXPECT_LE(std::abs(c.y() - screen.center().y()), 2) << d->objectName().toStdString();
-    // Moved by the user, it stays where it was put when shown again.
-    d->hide();
-    d->move(30, 40);
-    d->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(d->pos(), QPoint(30, 40)) << d->objectName().toStdString();
-    d->hide();
-  }
+  zyl::testing::ExpectOpenCentredOnTheScreen({&edit, &replace, &vrk});
 }
