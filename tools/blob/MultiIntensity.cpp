@@ -270,7 +270,12 @@ bool TMultiIntensity::Execute(void* image) {
 
 bool TMultiIntensity::Pass(void* image) {
   kravik::ArrState state = this->ArrState;
-  for (auto& k : kept_) k.clear();
+  // An array-library error ends the pass with no kept profiles at all.
+  auto DropKept = [this] {
+    for (auto& k : kept_) k.clear();
+    return false;
+  };
+  DropKept();
   if (Polygons.Count() == 0) {
     SetStatusText("No ROI defined");
     return false;
@@ -313,14 +318,14 @@ bool TMultiIntensity::Pass(void* image) {
       } else {
         void* pix = LocalToPixArr(*this, state, local);
         void* clipped = pix ? blob::ClipPolygonToImage(state, pix, rows, cols) : nullptr;
-        if (!clipped) return false;
+        if (!clipped) return DropKept();
         kravik::BlobSpace space;
-        if (!kravik::_initBlobSpace(state, &space)) return false;
+        if (!kravik::_initBlobSpace(state, &space)) return DropKept();
         void* roi = nullptr;
         if (kravik::_polygonArea2f(state, clipped) == 0) {
           SetStatusText(blob::FormatInt("ROI polygon %d outside image", number));
         } else if (!(roi = kravik::_polygonBlob(state, clipped, &space)) || kravik::_errStr(state)) {
-          return false;
+          return DropKept();
         } else if (kravik::vecLen(roi) != 1) {
           SetStatusText(blob::FormatInt("ROI polygon %d contains disjoint bodies", number));
         } else {
@@ -334,7 +339,7 @@ bool TMultiIntensity::Pass(void* image) {
             brightest = std::max(brightest, g);
             hist[static_cast<size_t>(g)] += 1;
           });
-          if (!walked) return false;
+          if (!walked) return DropKept();
           kravik::_polygonCenterOfGravity2f(state, clipped, &centre);
           if (count > 0) {
             long s = 0;
