@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "checker/Checker.h"
 #include "checker/DynVar.h"
@@ -344,9 +345,36 @@ class TFieldAligner : public QObject {
       if (!w || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))) continue;
       QWidget* top = group_->window();
       const int delta = reference_->mapTo(top, QPoint(0, 0)).x() - w->mapTo(top, QPoint(0, 0)).x();
-      if (delta != 0) grid->setColumnMinimumWidth(0, std::max(0, grid->cellRect(r, 0).width() + delta));
+      if (delta != 0) {
+        grid->setColumnMinimumWidth(0, std::max(0, grid->cellRect(r, 0).width() + delta));
+        return;  // the buttons follow once the fields stand
+      }
+      AlignButtons(grid, r);
       return;
     }
+  }
+  static QWidget* ButtonBeside(QGridLayout* grid, int row) {
+    QLayoutItem* it = grid ? grid->itemAtPosition(row, 2) : nullptr;
+    return it && qobject_cast<QPushButton*>(it->widget()) ? it->widget() : nullptr;
+  }
+  // The browse buttons right of the fields at one x too: the grid whose button stands
+  // further right gets a wider right margin (the groups keep their widths).
+  void AlignButtons(QGridLayout* grid, int row) {
+    auto* refGrid = reference_->parentWidget() ? qobject_cast<QGridLayout*>(reference_->parentWidget()->layout()) : nullptr;
+    const int at = refGrid ? refGrid->indexOf(reference_) : -1;
+    if (at < 0) return;
+    int refRow = 0, col = 0, rs = 0, cs = 0;
+    refGrid->getItemPosition(at, &refRow, &col, &rs, &cs);
+    QWidget* refButton = ButtonBeside(refGrid, refRow);
+    QWidget* button = ButtonBeside(grid, row);
+    if (!refButton || !button || !refButton->isVisible() || !button->isVisible()) return;
+    QWidget* top = group_->window();
+    const int d = refButton->mapTo(top, QPoint(0, 0)).x() - button->mapTo(top, QPoint(0, 0)).x();
+    if (d == 0) return;
+    QGridLayout* shifted = d > 0 ? refGrid : grid;
+    QMargins m = shifted->contentsMargins();
+    m.setRight(m.right() + std::abs(d));
+    shifted->setContentsMargins(m);
   }
   QWidget* reference_;
   QWidget* group_;

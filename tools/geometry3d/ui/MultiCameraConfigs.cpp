@@ -328,7 +328,7 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
         },
         [c](TCustomCheckerTool& t) -> TCustomCheckerTool*& { return As<T>(t).Cameras[c]; }, true);
 
-  QGroupBox* roi = AddGroup("gbROI", "ROI (3D)", setup[0]);
+  QGroupBox* roi = AddGroup("gbROI", "ROI (3D)", setup[1]);  // the cameras and the blob group beside it
   AddXYZ(roi, {"Center X", "Center Y", "Center Z"}, {"eCenterX", "eCenterY", "eCenterZ"},
          {"bBrowseCenterX", "bBrowseCenterY", "bBrowseCenterZ"}, 3, Var(&T::Center));
   QCheckBox* coord2D = AddBool(roi, "cb2DCoord", "Use 2D coordinates (X,Y)", Var(&T::Coord2D));
@@ -357,7 +357,7 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   });
   connect(searchZ, &QCheckBox::clicked, this, [this] { UpdateControls(); });
 
-  QGroupBox* height = AddGroup("gbHeightBlob", "Height search blob analysis", setup[1]);
+  QGroupBox* height = AddGroup("gbHeightBlob", "Height search blob analysis", setup[0]);
   height->setCheckable(true);
   Bind([height](TCustomCheckerTool& t) { height->setChecked(As<T>(t).ActiveHeightBlob->Value()); },
        [height](TCustomCheckerTool& t) { As<T>(t).ActiveHeightBlob->Constant = height->isChecked(); });

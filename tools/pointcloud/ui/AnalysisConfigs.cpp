@@ -161,11 +161,11 @@ void TDifference3DConfig::DrawModel(bool center) {
 TImagePicker3DConfig::TImagePicker3DConfig(QWidget* parent) : TPointCloud3DConfig(parent, "TImagePicker3DConfig", true) {
   using T = TImagePicker3D;
   const TRoiAccess roi = RoiOf(&T::Roi);
-  AddReferenceGroup();
+  QComboBox* reference = AddReferenceGroup();
   QGroupBox* g = AddGroup("gbROI", "ROI");
   pcROIKind = new QTabWidget(g);
   pcROIKind->setObjectName("pcROIKind");
-  GridOf(g)->addWidget(pcROIKind, 0, 0);
+  GridOf(g)->addWidget(pcROIKind, 0, 0, 1, 3);
   auto* subset = new QWidget(pcROIKind);
   subset->setObjectName("tsSubset");
   pcROIKind->addTab(subset, "Subset");
@@ -181,11 +181,14 @@ TImagePicker3DConfig::TImagePicker3DConfig(QWidget* parent) : TPointCloud3DConfi
   Bind([this](TCustomCheckerTool& t) { pcROIKind->setCurrentIndex(As<T>(t).ROIKind->Constant == 0 ? 0 : 1); },
        [this](TCustomCheckerTool& t) { As<T>(t).ROIKind->Constant = pcROIKind->currentIndex(); });
   connect(pcROIKind, &QTabWidget::currentChanged, this, [this] { UpdateEnabling(); });
-  AddDecimationGroup(roi);
-  AddContrastGroup(roi);
+  QGroupBox* decimation = AddDecimationGroup(roi);
+  QGroupBox* filter = AddContrastGroup(roi);
   QGroupBox* out = AddGroup("gbOutput", "Output image");
   AddImageCombo(out, "Destination", "cbDestination", [](TCustomCheckerTool& t) { return As<T>(t).Destination; });
   AddBool(out, "cbAlignToROI", "Move/rotate point cloud to origin", Var(&T::AlignToROI));
+  // the region pages' fields and the groups below under the reference's
+  for (QWidget* w : std::vector<QWidget*>{subset, findChild<QGroupBox*>("gbShape"), decimation, filter, out})
+    KeepFieldsUnder(reference, w);
 }
 
 void TImagePicker3DConfig::UpdateEnabling() { EnableNamed({"cbAlignToROI"}, pcROIKind->currentIndex() == 1); }

@@ -240,18 +240,22 @@ TEST_F(Geometry3DFrameBehaviourTest, PagesThatAreSettings) {
   EXPECT_EQ(Text("eQuatReal"), "0.5");
 }
 
-// The moved reference's pages put their fields under the axis size's, on every page.
+// The moved reference's pages put their fields and browse buttons under the axis size's, on
+// every page.
 TEST_F(Geometry3DFrameBehaviourTest, MoveReferencePagesKeepTheAxisColumn) {
   AddAndOpen("TMoveReference3D", "MR");
   auto* tabs = Find<QTabWidget>("pcMoveType");
   ASSERT_TRUE(tabs);
   const char* firsts[4] = {"cbGlobalPosition", "eTranslationX", "eAxisAX", "eQuatReal"};
+  const char* browses[4] = {"", "bBrowseTranslationX", "bBrowseAxisAX", "bBrowseQuatReal"};
   for (int i = 0; i < tabs->count(); ++i) {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-    for (int k = 0; k < 3; ++k) QApplication::processEvents();  // the page settles under the axis group
+    for (int k = 0; k < 6; ++k) QApplication::processEvents();  // the page settles under the axis group
     test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", firsts[i]});
+    if (i > 0) test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseAxisX", browses[i]});
   }
   test::ExpectFieldsStartAtOneX(frame.get(), {"eAxisX", "eTranslationQX", "eQuatK"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseAxisX", "bBrowseTranslationQX", "bBrowseQuatK"});
 }
 
 TEST_F(Geometry3DFrameBehaviourTest, ToolChoices) {

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include "Geometry3DFrameFixture.h"
@@ -37,6 +38,27 @@ class ObjectPosition3DFrameTest : public Geometry3DFrameFixture {
   TScene scene;
   TDrawnCamera* cams[4] = {};
 };
+
+// The Setup page's two columns are about equally filled: the region beside the cameras and the
+// blob group.
+TEST_F(ObjectPosition3DFrameTest, SetupColumnsAreFilled) {
+  ASSERT_TRUE(Open());
+  ShowPage("gbROI");
+  QApplication::processEvents();
+  QWidget* setup = Find<QWidget>("tsSetup");
+  ASSERT_TRUE(setup);
+  int columns[2] = {0, 0};
+  const int split = setup->width() / 2;
+  for (const char* g : {"gb3DRefs", "gbROI", "gbHeightBlob"}) {
+    const QWidget* w = Find<QWidget>(g);
+    ASSERT_TRUE(w) << g;
+    int& c = columns[w->mapTo(setup, QPoint(w->width() / 2, 0)).x() < split ? 0 : 1];
+    c = std::max(c, w->mapTo(setup, QPoint(0, w->height())).y());
+  }
+  ASSERT_GT(columns[0], 0);
+  ASSERT_GT(columns[1], 0);
+  EXPECT_GE(4 * std::min(columns[0], columns[1]), 3 * std::max(columns[0], columns[1]));
+}
 
 TEST_F(ObjectPosition3DFrameTest, CamerasAndRoiRoundTrip) {
   TObjectPosition3D* t = Open();

@@ -544,5 +544,21 @@ TEST_F(PointCloudFramesTest, DifferenceModelViewFollowsTheStlFile) {
   EXPECT_EQ(lines("Model"), 2);  // drawn again from the stored file
 }
 
+// The picker's region pages and the groups below them put their fields under the reference's,
+// on both kinds of region.
+TEST_F(PointCloudFramesTest, PickerRegionFieldsStandInOneColumn) {
+  AddAndOpen("TImagePicker3D", "Pick");
+  auto* kinds = Find<QTabWidget>("pcROIKind");
+  ASSERT_TRUE(kinds);
+  ShowPage("pcROIKind");
+  const char* firsts[2] = {"eSubset", "eCenterX"};
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(kinds->tabBar(), Qt::LeftButton, {}, kinds->tabBar()->tabRect(i).center());
+    for (int k = 0; k < 6; ++k) QApplication::processEvents();  // the pages settle under the reference
+    test::ExpectFieldsStartAtOneX(frame.get(),
+                                  {"cb3DReference", firsts[i], "eDecimation", "eContrastMin", "cbDestination"});
+  }
+}
+
 }  // namespace
 }  // namespace zyl::pc3dtest
