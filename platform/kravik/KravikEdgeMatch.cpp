@@ -228,6 +228,17 @@ int finish(M33f& out, ArrState state, const M3& toNorm, const M3& m, const M3& f
   return 1;
 }
 
+// The percent threshold of the peak values pv (most negative, most positive) of a profile.
+float thresholdFromPeaks(XYf pv, float gain, const TraceEdgeSettings& s) {
+  float r;
+  if (s.edgeMode != efPeak) r = pv.y;
+  else if (s.polarity == epLightToDark) r = -pv.x;
+  else if (s.polarity == epDarkToLight) r = pv.y;
+  else r = std::max(-pv.x, pv.y);
+  const float k = gain != 0.0f ? gain : 1.0f;
+  return std::max(r * s.percent / (100.0f * k), s.threshold);
+}
+
 }  // namespace
 
 double _pathLength2f(ArrState state, const void* points) {
@@ -286,13 +297,7 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
     const float maximum = maximumTimesGain ? s.maximum * gain : s.maximum;
     if (!_findPeakValues(state, profile, s.maximumActive ? 1 : 0, maximum, pv)) return s.threshold;
   }
-  float r;
-  if (s.edgeMode != efPeak) r = pv.y;
-  else if (s.polarity == epLightToDark) r = -pv.x;
-  else if (s.polarity == epDarkToLight) r = pv.y;
-  else r = std::max(-pv.x, pv.y);
-  const float k = gain != 0.0f ? gain : 1.0f;
-  return std::max(r * s.percent / (100.0f * k), s.threshold);
+  return thresholdFromPeaks(pv, gain, s);
 }
 
 namespace {
@@ -306,13 +311,7 @@ float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s)
   } else if (!findPeakValuesOf(v, n, s.maximumActive ? 1 : 0, s.maximum * gain, pv)) {
     return s.threshold;
   }
-  float r;
-  if (s.edgeMode != efPeak) r = pv.y;
-  else if (s.polarity == epLightToDark) r = -pv.x;
-  else if (s.polarity == epDarkToLight) r = pv.y;
-  else r = std::max(-pv.x, pv.y);
-  const float k = gain != 0.0f ? gain : 1.0f;
-  return std::max(r * s.percent / (100.0f * k), s.threshold);
+  return thresholdFromPeaks(pv, gain, s);
 }
 
 }  // namespace
