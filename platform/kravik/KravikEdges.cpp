@@ -575,17 +575,19 @@ void* thresholdRoutine(ArrState state, const void* profile, float threshold, boo
 }
 
 #if ZYL_EDGES_X86
-// Samples 0 … 8k − 1 of a one-pixel-wide line over a "uint8" image with rows `stride` bytes
-// apart from `base`, every position at least a pixel before the last row and column: the
-// plain form's operations, eight positions at once.  Answers how many it sampled.
-__attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, const Lin2f& line, float t0,
-                                               float step, int n, float* out, bool alongRow) {
+// Samples 0 … 8k − 1 of a one-pixel-wide line over the "uint8" matrix m, every position at
+// least a pixel before the last row and column: the plain form's operations, eight positions
+// at once.  Each pixel pair is read through the row table, two bytes a load (gathers are slow
+// on some processors).  `rowBase` (null: not used) is where rows lie `stride` bytes apart for
+// a line along one row, which then reads sixteen bytes from any of its columns.  Answers how
+// many it sampled.
+__attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line, float t0, float step, int n,
+                                               float* out, const uint8_t* rowBase, size_t stride) {
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
-  const __m256i st = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
-  const int* rowA = reinterpret_cast<const int*>(base);
-  const int* rowB = reinterpret_cast<const int*>(base + stride);
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
   const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   // eight samples from i on (idx: i … i + 7 as floats, exact below 2^24); the last group
   // overlaps the one before it where n is no multiple of eight, since a sample depends on its
@@ -598,14 +600,13 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
     const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
     const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
     const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-    const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, st), c0);
     __m256i a, b;
     const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
-    if (alongRow && std::abs(cLast - cFirst) <= 14) {
+    if (rowBase && std::abs(cLast - cFirst) <= 14) {
       // one row: the pixels of all eight lie in sixteen bytes from the leftmost, picked by
       // byte shuffles (pixel at the low byte of each lane, its right neighbour at the next)
       const int c = std::min(cFirst, cLast);
-      const uint8_t* p = base + static_cast<size_t>(_mm256_cvtsi256_si32(r0)) * static_cast<size_t>(stride) + c;
+      const uint8_t* p = rowBase + static_cast<size_t>(_mm256_cvtsi256_si32(r0)) * stride + c;
       const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
       const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)));
       const __m256i at = _mm256_sub_epi32(c0, _mm256_set1_epi32(c));  // 0 … 14
@@ -613,7 +614,20 @@ __attribute__((target("avx2"))) int gatherAvx2(const uint8_t* base, int stride, 
                                           _mm256_set1_epi32(static_cast<int>(0x80800100u)));
       a = _mm256_shuffle_epi8(ra, k0), b = _mm256_shuffle_epi8(rb, k0);
     } else {
-      a = _mm256_i32gather_epi32(rowA, off, 1), b = _mm256_i32gather_epi32(rowB, off, 1);
+      alignas(32) int rs[8], cs[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
+      // four pairs to a 64-bit word in registers (no store of narrow parts to load wide)
+      auto pair = [&](int k, int dr) {
+        uint16_t v;
+        std::memcpy(&v, table[rs[k] + dr] + cs[k], 2);
+        return static_cast<uint64_t>(v);
+      };
+      auto quad = [&](int k, int dr) {
+        return static_cast<long long>(pair(k, dr) | pair(k + 1, dr) << 16 | pair(k + 2, dr) << 32 | pair(k + 3, dr) << 48);
+      };
+      a = _mm256_cvtepu16_epi32(_mm_insert_epi64(_mm_cvtsi64_si128(quad(0, 0)), quad(4, 0), 1));
+      b = _mm256_cvtepu16_epi32(_mm_insert_epi64(_mm_cvtsi64_si128(quad(0, 1)), quad(4, 1), 1));
     }
     const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
     const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
@@ -716,8 +730,8 @@ __attribute__((target("avx2"))) bool rowsAtStepAvx2(const void* m, const uint8_t
 #endif
 
 // The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
-// inside, by the vector form where it may read four bytes at every position; answers how
-// many it sampled (0: the plain form samples them all).
+// inside, by the vector form where every position lies a pixel before the last row and
+// column; answers how many it sampled (0: the plain form samples them all).
 int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int n, float* out) {
 #if ZYL_EDGES_X86
   if (n < 8 || !avx2On()) return 0;
@@ -727,19 +741,20 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
   const float ya = line.p.y + t0 * line.d.y, yb = line.p.y + tl * line.d.y;
   const float xMax = std::max(xa, xb), yMax = std::max(ya, yb);
   if (!(xMax < static_cast<float>(img.rows - 1) && yMax < static_cast<float>(img.cols - 1))) return 0;
-  const int rMin = static_cast<int>(std::min(xa, xb)), rMax = static_cast<int>(xMax) + 1;
-  const int cMax = static_cast<int>(yMax);
+  // a line along one row may read sixteen bytes from any of its columns where the rows lie
+  // at one step and those bytes stay inside the image
+  const uint8_t* rowBase = nullptr;
   const size_t stride = matrStep(img.m);
-  const uint8_t* base = matrRow<uint8_t>(img.m, 0);
-  if (stride > static_cast<size_t>(1 << 30) / static_cast<size_t>(img.rows)) return 0;
-  // the four bytes read at the last position stay inside the image
-  if (static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 4 > static_cast<size_t>(img.rows) * stride)
-    return 0;
-  if (!rowsAtStepAvx2(img.m, base, stride, rMin, rMax)) return 0;
-  // a line along one row may read sixteen bytes from any of its columns
-  const bool alongRow = line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl) &&
-                        static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride;
-  return gatherAvx2(base, static_cast<int>(stride), line, t0, step, n, out, alongRow);
+  if (line.d.x == 0.0f && std::isfinite(t0) && std::isfinite(tl)) {
+    const int rMin = static_cast<int>(std::min(xa, xb)), rMax = static_cast<int>(xMax) + 1;
+    const int cMax = static_cast<int>(yMax);
+    const uint8_t* base = matrRow<uint8_t>(img.m, 0);
+    if (stride <= static_cast<size_t>(1 << 30) / static_cast<size_t>(img.rows) &&
+        static_cast<size_t>(rMax) * stride + static_cast<size_t>(cMax) + 16 <= static_cast<size_t>(img.rows) * stride &&
+        rowsAtStepAvx2(img.m, base, stride, rMin, rMax))
+      rowBase = base;
+  }
+  return gatherAvx2(img.m, line, t0, step, n, out, rowBase, stride);
 #else
   (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out;
   return 0;
