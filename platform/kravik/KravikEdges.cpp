@@ -177,6 +177,31 @@ __attribute__((target("avx2"))) int magnitudesAvx2(const float* in, int n, float
 }
 #endif
 
+#if ZYL_EDGES_X86
+// The same over all of in[0 … n − 1] for n ≥ 8, the last group overlapping the one before it
+// (smallest and largest do not mind a value seen twice), the lanes folded in registers.
+__attribute__((target("avx2"))) void allMagnitudesAvx2(const float* in, int n, float& lo, float& hi, bool& bad) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), inf = _mm256_set1_ps(HUGE_VALF), zero = _mm256_setzero_ps();
+  __m256 vlo = inf, vhi = zero, vbad = zero;
+  for (int next = 0; next < n;) {
+    const int i = next + 8 <= n ? next : n - 8;
+    next = i + 8;
+    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(in + i));
+    vbad = _mm256_or_ps(vbad, _mm256_cmp_ps(a, inf, _CMP_NLT_UQ));  // NaN and infinities
+    const __m256 nz = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
+    vlo = _mm256_min_ps(vlo, _mm256_blendv_ps(inf, a, nz));
+    vhi = _mm256_max_ps(vhi, a);
+  }
+  bad = _mm256_movemask_ps(vbad) != 0;
+  if (bad) return;  // (no NaN below: the folds need none)
+  __m128 l = _mm_min_ps(_mm256_castps256_ps128(vlo), _mm256_extractf128_ps(vlo, 1));
+  __m128 h = _mm_max_ps(_mm256_castps256_ps128(vhi), _mm256_extractf128_ps(vhi, 1));
+  l = _mm_min_ps(l, _mm_movehl_ps(l, l)), h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+  l = _mm_min_ss(l, _mm_shuffle_ps(l, l, 1)), h = _mm_max_ss(h, _mm_shuffle_ps(h, h, 1));
+  lo = _mm_cvtss_f32(l), hi = _mm_cvtss_f32(h);
+}
+#endif
+
 // Whether every sum the running mean of `base` samples forms is exact in double, so that any
 // order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
 // multiples of 2^(E − 23)) and no sum reaches 2^(E + 30).
@@ -185,6 +210,12 @@ bool exactWindowSums(const float* in, int n, int base) {
   bool bad = false;
   int i = 0;
 #if ZYL_EDGES_X86
+  if (n >= 8 && avx2On()) {
+    allMagnitudesAvx2(in, n, lo, hi, bad);
+    if (bad) return false;
+    if (hi == 0.0f) return true;
+    return static_cast<double>(hi) * std::max(base, 2) < static_cast<double>(lo) * 0x1p29;
+  }
   if (avx2On()) i = magnitudesAvx2(in, n, lo, hi, bad);
   const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(HUGE_VALF), zero = _mm_setzero_ps();
   __m128 vlo = inf, vhi = zero, vbad = zero;
@@ -252,6 +283,17 @@ inline __attribute__((always_inline)) void meanDiffFusedBody(const float* __rest
   }
 }
 
+// The same for a base B that is a power of two and diff 1: the two window sums share all but
+// in[i] and in[i + B], and with every sum exact their difference is in[i + B] − in[i] exactly
+// (below 2^53 steps of the smallest value), so that is formed alone, then scaled by 1 / B.
+// (0 + in[i + B] keeps a zero difference +0, as b − a gives it.)
+inline __attribute__((always_inline)) void meanStepBody(const float* __restrict in, int n, int base,
+                                                        float* __restrict out) {
+  const double f = 1.0 / base;
+  for (int i = 0; i < n - base; ++i)
+    out[i] = static_cast<float>(((0.0 + static_cast<double>(in[i + base])) - static_cast<double>(in[i])) * f);
+}
+
 // The difference alone (no smoothing), in double as the plain form.
 inline __attribute__((always_inline)) void differenceBody(const float* __restrict in, int n, int diff,
                                                           float* __restrict out) {
@@ -275,6 +317,9 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff2Avx2(const float* in
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff3Avx2(const float* in, int n, int diff, float* out) {
   meanDiffFusedBody<3>(in, n, diff, out);
 }
+ZYL_VECTORISE __attribute__((target("avx2"))) void meanStepAvx2(const float* in, int n, int base, float* out) {
+  meanStepBody(in, n, base, out);
+}
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
   meanDiffBody(in, n, base, diff, w, out);
@@ -287,6 +332,7 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 
 void meanDiff(const float* in, int n, int base, int diff, double* w, float* out) {
 #if ZYL_EDGES_X86
+  if (avx2On() && diff == 1 && (base & (base - 1)) == 0) return meanStepAvx2(in, n, base, out);
   if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
   if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
   if (avx2On()) return meanDiffAvx2(in, n, base, diff, w, out);
