@@ -492,25 +492,33 @@ std::vector<XYf> crossings(const float* p, int n, float threshold, bool cyclic) 
 }
 
 #if ZYL_EDGES_X86
-// Visits in order the candidates i ≥ 1 of p found eight at a time while i + 8 ≤ last; answers
-// where it stopped.  A candidate's magnitude is at or above th and above 0, its left neighbour
-// taken with its sign lies below it and its right one not above it: a peak or a plateau's
-// start needs all of these.
+// Visits in order the candidates i ≥ 1 of p below `last`, found eight at a time, the last
+// group overlapping the one before it (its lanes already seen masked off); answers where it
+// stopped (1 when last < 9).  A candidate's magnitude is at or above th and above 0, its left
+// neighbour taken with its sign lies below it and its right one not above it: a peak or a
+// plateau's start needs all of these.
+__attribute__((target("avx2"), always_inline)) inline unsigned peakGroupAvx2(const float* p, int i, float th) {
+  const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
+  const __m256 v = _mm256_loadu_ps(p + i);
+  const __m256 a = _mm256_andnot_ps(sign, v);
+  // the neighbours times the sign of v: its sign bit flipped where v < 0
+  const __m256 flip = _mm256_and_ps(sign, _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+  const __m256 left = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i - 1));
+  const __m256 right = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i + 1));
+  const __m256 c = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ)),
+                                 _mm256_and_ps(_mm256_cmp_ps(left, a, _CMP_LT_OQ), _mm256_cmp_ps(right, a, _CMP_LE_OQ)));
+  return static_cast<unsigned>(_mm256_movemask_ps(c));
+}
+
 template <class Visit>
 __attribute__((target("avx2"))) int peakCandidatesAvx2(const float* p, int last, float th, const Visit& visit) {
-  const __m256 sign = _mm256_set1_ps(-0.0f), t = _mm256_set1_ps(th), zero = _mm256_setzero_ps();
   int i = 1;
-  for (; i + 8 <= last; i += 8) {
-    const __m256 v = _mm256_loadu_ps(p + i);
-    const __m256 a = _mm256_andnot_ps(sign, v);
-    // the neighbours times the sign of v: its sign bit flipped where v < 0
-    const __m256 flip = _mm256_and_ps(sign, _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
-    const __m256 left = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i - 1));
-    const __m256 right = _mm256_xor_ps(flip, _mm256_loadu_ps(p + i + 1));
-    const __m256 c = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, t, _CMP_GE_OQ), _mm256_cmp_ps(a, zero, _CMP_GT_OQ)),
-                                   _mm256_and_ps(_mm256_cmp_ps(left, a, _CMP_LT_OQ), _mm256_cmp_ps(right, a, _CMP_LE_OQ)));
-    for (unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(c)); bits; bits &= bits - 1)
-      visit(i + __builtin_ctz(bits));
+  for (; i + 8 <= last; i += 8)
+    for (unsigned bits = peakGroupAvx2(p, i, th); bits; bits &= bits - 1) visit(i + __builtin_ctz(bits));
+  if (i < last && last >= 9) {
+    const int j = last - 8;
+    for (unsigned bits = peakGroupAvx2(p, j, th) & (0xFFu << (i - j)); bits; bits &= bits - 1) visit(j + __builtin_ctz(bits));
+    i = last;
   }
   return i;
 }
