@@ -671,17 +671,22 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
       alignas(32) int rs[8], cs[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
       _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
-      // four pairs to a 64-bit word in registers (no store of narrow parts to load wide)
+      // each pair loaded straight into its 16-bit lane
+      __m128i ta = _mm_setzero_si128(), tb = _mm_setzero_si128();
       auto pair = [&](int k, int dr) {
         uint16_t v;
         std::memcpy(&v, table[rs[k] + dr] + cs[k], 2);
-        return static_cast<uint64_t>(v);
+        return static_cast<int>(v);
       };
-      auto quad = [&](int k, int dr) {
-        return static_cast<long long>(pair(k, dr) | pair(k + 1, dr) << 16 | pair(k + 2, dr) << 32 | pair(k + 3, dr) << 48);
-      };
-      a = _mm256_cvtepu16_epi32(_mm_insert_epi64(_mm_cvtsi64_si128(quad(0, 0)), quad(4, 0), 1));
-      b = _mm256_cvtepu16_epi32(_mm_insert_epi64(_mm_cvtsi64_si128(quad(0, 1)), quad(4, 1), 1));
+      ta = _mm_insert_epi16(ta, pair(0, 0), 0), tb = _mm_insert_epi16(tb, pair(0, 1), 0);
+      ta = _mm_insert_epi16(ta, pair(1, 0), 1), tb = _mm_insert_epi16(tb, pair(1, 1), 1);
+      ta = _mm_insert_epi16(ta, pair(2, 0), 2), tb = _mm_insert_epi16(tb, pair(2, 1), 2);
+      ta = _mm_insert_epi16(ta, pair(3, 0), 3), tb = _mm_insert_epi16(tb, pair(3, 1), 3);
+      ta = _mm_insert_epi16(ta, pair(4, 0), 4), tb = _mm_insert_epi16(tb, pair(4, 1), 4);
+      ta = _mm_insert_epi16(ta, pair(5, 0), 5), tb = _mm_insert_epi16(tb, pair(5, 1), 5);
+      ta = _mm_insert_epi16(ta, pair(6, 0), 6), tb = _mm_insert_epi16(tb, pair(6, 1), 6);
+      ta = _mm_insert_epi16(ta, pair(7, 0), 7), tb = _mm_insert_epi16(tb, pair(7, 1), 7);
+      a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb);
     }
     const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
     const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
