@@ -134,16 +134,20 @@ std::vector<double> smoothDiff(const float* in, int n, int base, int count, int 
 
 std::atomic<bool> gVector{true};
 
-bool vectorOn() { return gVector.load(std::memory_order_relaxed); }
+inline bool vectorOn() { return gVector.load(std::memory_order_relaxed); }
+
+#if ZYL_EDGES_X86
+// Whether the processor has AVX2, found once when the library loads.
+const bool gAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
 
 // The processor has AVX2 and the vector forms are on.
-bool avx2On() {
+inline bool avx2On() {
 #if ZYL_EDGES_X86
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has && vectorOn();
+  return gAvx2 && vectorOn();
 #else
   return false;
 #endif
@@ -317,8 +321,19 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff2Avx2(const float* in
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff3Avx2(const float* in, int n, int diff, float* out) {
   meanDiffFusedBody<3>(in, n, diff, out);
 }
-ZYL_VECTORISE __attribute__((target("avx2"))) void meanStepAvx2(const float* in, int n, int base, float* out) {
-  meanStepBody(in, n, base, out);
+// (four outputs at a time, the last four overlapping the ones before where needed: an output
+// depends on its inputs alone)
+__attribute__((target("avx2"))) void meanStepAvx2(const float* in, int n, int base, float* out) {
+  const int m = n - base;
+  if (m < 4) return meanStepBody(in, n, base, out);
+  const __m256d f = _mm256_set1_pd(1.0 / base), zero = _mm256_setzero_pd();
+  for (int next = 0; next < m;) {
+    const int i = next + 4 <= m ? next : m - 4;
+    next = i + 4;
+    const __m256d hi = _mm256_add_pd(zero, _mm256_cvtps_pd(_mm_loadu_ps(in + i + base)));
+    const __m256d d = _mm256_sub_pd(hi, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+    _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_mul_pd(d, f)));
+  }
 }
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
@@ -330,14 +345,20 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 #endif
 #undef ZYL_VECTORISE
 
-void meanDiff(const float* in, int n, int base, int diff, double* w, float* out) {
+// `work` (null: one of this thread's) is scratch for the forms that keep the window means.
+void meanDiff(const float* in, int n, int base, int diff, std::vector<double>* work, float* out) {
 #if ZYL_EDGES_X86
   if (avx2On() && diff == 1 && (base & (base - 1)) == 0) return meanStepAvx2(in, n, base, out);
   if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
   if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
-  if (avx2On()) return meanDiffAvx2(in, n, base, diff, w, out);
 #endif
-  meanDiffPlain(in, n, base, diff, w, out);
+  thread_local std::vector<double> own;
+  std::vector<double>& w = work ? *work : own;
+  w.resize(static_cast<size_t>(n - base + 1));
+#if ZYL_EDGES_X86
+  if (avx2On()) return meanDiffAvx2(in, n, base, diff, w.data(), out);
+#endif
+  meanDiffPlain(in, n, base, diff, w.data(), out);
 }
 
 void differenceOnly(const float* in, int n, int diff, float* out) {
@@ -348,9 +369,10 @@ void differenceOnly(const float* in, int n, int diff, float* out) {
 }
 
 // The open profile smoothed and differentiated into `out` (as smoothDiff, then to float);
-// `work` is scratch.  The profile holds at least minTraceLength samples.
+// `work` (null: one of this thread's) is scratch.  The profile holds at least minTraceLength
+// samples.
 void filterProfile(const float* in, int n, int base, int count, int diff, std::vector<float>& out,
-                   std::vector<double>& work) {
+                   std::vector<double>* work) {
   const bool smooth = count > 0 && base > 1;
   if (vectorOn() && (count == 0 || base == 1)) {
     const int d = std::max(diff, 0);
@@ -363,9 +385,8 @@ void filterProfile(const float* in, int n, int base, int count, int diff, std::v
   }
   if (vectorOn() && smooth && count == 1 && exactWindowSums(in, n, base)) {
     const int m = n - base + 1;
-    work.resize(static_cast<size_t>(m));
     out.resize(static_cast<size_t>(m - std::max(diff, 0)));
-    meanDiff(in, n, base, std::max(diff, 0), work.data(), out.data());
+    meanDiff(in, n, base, std::max(diff, 0), work, out.data());
     return;
   }
   const std::vector<double> s = smoothDiff(in, n, base, count, diff, false);
@@ -388,8 +409,7 @@ void* smooDiff(ArrState state, const void* profile, int base, int count, int dif
   if (gain) *gain = diff > 0 ? static_cast<float>(diff) : 1.0f;
   if (!cyclic) {
     thread_local std::vector<float> f;
-    thread_local std::vector<double> work;
-    filterProfile(in, n, base, count, diff, f, work);
+    filterProfile(in, n, base, count, diff, f, nullptr);
     return floatVec(state, f);
   }
   std::vector<double> s = smoothDiff(in, n, base, count, diff, cyclic);
@@ -791,13 +811,12 @@ __attribute__((target("avx2"))) bool rowsAtStepAvx2(const void* m, const uint8_t
 // The leading samples of a one-pixel-wide trace line over a "uint8" image that lies wholly
 // inside, by the vector form where every position lies a pixel before the last row and
 // column; answers how many it sampled (0: the plain form samples them all).
-int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int n, float* out) {
+// The ends (t0 at xa, ya; tl = t0 + (n − 1) · step at xb, yb) are the caller's.
+int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int n, float* out, float tl, float xa,
+                  float ya, float xb, float yb) {
 #if ZYL_EDGES_X86
   if (n < 8 || !avx2On()) return 0;
   // positions are monotonic along the line: its ends bound them
-  const float tl = t0 + static_cast<float>(n - 1) * step;
-  const float xa = line.p.x + t0 * line.d.x, xb = line.p.x + tl * line.d.x;
-  const float ya = line.p.y + t0 * line.d.y, yb = line.p.y + tl * line.d.y;
   const float xMax = std::max(xa, xb), yMax = std::max(ya, yb);
   if (!(xMax < static_cast<float>(img.rows - 1) && yMax < static_cast<float>(img.cols - 1))) return 0;
   // a line along one row may read sixteen bytes from any of its columns where the rows lie
@@ -815,7 +834,7 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
   }
   return gatherAvx2(img.m, line, t0, step, n, out, rowBase, stride);
 #else
-  (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out;
+  (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out, (void)tl, (void)xa, (void)ya, (void)xb, (void)yb;
   return 0;
 #endif
 }
@@ -823,9 +842,7 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
 // The samples of one trace line, averaged across `width`, clipped to the image.
 bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float step, float width,
                  std::vector<float>& out, float& first) {
-  const double len = std::hypot(line.d.x, line.d.y);
-  if (len <= 0) return false;
-  const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
+  if (line.d.x == 0.0f && line.d.y == 0.0f) return false;  // (the length hypot(d) is 0)
   const int across = width > 1.0f ? static_cast<int>(std::lround(width)) : 1;
   const int n = positionCount(t0, t1, step);
   if (n < 0) {
@@ -835,10 +852,11 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
   // A "uint8" image sampled one pixel wide by a trace line that lies wholly inside: no clamps.
   if (across == 1 && !img.isFloat && n > 0) {
     const float tl = t0 + static_cast<float>(n - 1) * step;
-    if (img.inside(line.p.x + t0 * line.d.x, line.p.y + t0 * line.d.y) &&
-        img.inside(line.p.x + tl * line.d.x, line.p.y + tl * line.d.y)) {
+    const float xa = line.p.x + t0 * line.d.x, ya = line.p.y + t0 * line.d.y;
+    const float xb = line.p.x + tl * line.d.x, yb = line.p.y + tl * line.d.y;
+    if (img.inside(xa, ya) && img.inside(xb, yb)) {
       out.resize(static_cast<size_t>(n));  // every sample is written below
-      for (int i = gatherSamples(img, line, t0, step, n, out.data()); i < n; ++i) {
+      for (int i = gatherSamples(img, line, t0, step, n, out.data(), tl, xa, ya, xb, yb); i < n; ++i) {
         const float t = t0 + static_cast<float>(i) * step;
         const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
         const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
@@ -854,6 +872,8 @@ bool wideProfile(const Image& img, const Lin2f& line, float t0, float t1, float 
       return true;
     }
   }
+  const double len = std::hypot(line.d.x, line.d.y);
+  const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
   out.clear();
   bool started = false;
   for (int i = 0; i < n; ++i) {
@@ -984,7 +1004,9 @@ bool sampleLineInto(const void* image, const Lin2f& line, float t0, float t1, fl
       const float x = line.p.x + t * line.d.x, y = line.p.y + t * line.d.y;
       return x >= 1.0f && y >= 1.0f && x <= static_cast<float>(img.rows - 2) && y <= static_cast<float>(img.cols - 2);
     };
-    if (within(t0) && within(tl)) i = gatherSamples(img, line, t0, step, n, out.data());
+    if (within(t0) && within(tl))
+      i = gatherSamples(img, line, t0, step, n, out.data(), tl, line.p.x + t0 * line.d.x, line.p.y + t0 * line.d.y,
+                        line.p.x + tl * line.d.x, line.p.y + tl * line.d.y);
   }
   for (; i < n; ++i) {
     const float t = t0 + static_cast<float>(i) * step;
@@ -995,8 +1017,7 @@ bool sampleLineInto(const void* image, const Lin2f& line, float t0, float t1, fl
 
 bool smoothDiffInto(const float* profile, int n, int base, int count, int diff, std::vector<float>& out) {
   if (base < 1 || count < 0 || diff < 0 || n < minTraceLength(base, count, diff)) return false;
-  thread_local std::vector<double> work;
-  filterProfile(profile, n, base, count, diff, out, work);
+  filterProfile(profile, n, base, count, diff, out, nullptr);
   return true;
 }
 
@@ -1106,7 +1127,7 @@ void* _findEdges(ArrState state, const void* image, const void* traceLines, cons
     if (!wideProfile(img, line, t0, t1, step, width, prof, first))
       return fail(state, "_findEdges: trace line %d lies outside the image", k);
     if (static_cast<int>(prof.size()) >= minTraceLength(ib, ic, id)) {
-      filterProfile(prof.data(), static_cast<int>(prof.size()), ib, ic, id, f, work);
+      filterProfile(prof.data(), static_cast<int>(prof.size()), ib, ic, id, f, &work);
       if (im == 0)
         peaksOpen(f.data(), static_cast<int>(f.size()), th, HUGE_VALF, found);
       else
