@@ -25,6 +25,25 @@ using edge::RoundEven;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+// AddXYf, ScaleXYf and LengthXYf inline, with their operations
+inline XYf Add(XYf a, XYf b) {
+  return {static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
+}
+inline XYf Scale(XYf p, double s) { return {static_cast<float>(s * p.x), static_cast<float>(s * p.y)}; }
+inline float Length(XYf p) {
+  return static_cast<float>(std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.y) * p.y));
+}
+}  // namespace
+
+void TCircleGauger::TakeTraceSettings() {
+  TTraceSettings& t = trace_;
+  t.Step = TraceStep->Value();
+  t.Width = static_cast<float>(TraceWidth->Value());
+  t.Base = SmoothBase->Value(), t.Count = SmoothCount->Value(), t.Diff = Differentiation->Value();
+  t.MinLength = kravik::minTraceLength(t.Base, t.Count, t.Diff);
+  t.Polarity = Polarity->Value(), t.Mode = EdgeMode->Value(), t.Select = EdgeSelect->Value();
+  t.Threshold = Threshold->Value();
 }
 
 void TCircleGauger::DefineItems() {
@@ -153,23 +172,23 @@ bool TCircleGauger::Execute(void* image) {
 
 bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, float len, XYf& point, int chartLine) {
   kravik::ArrState state = this->ArrState;
+  const TTraceSettings& ts = trace_;
   if (!(len > 0)) return false;
-  const float step = TraceStep->Value() / len;
+  const float step = ts.Step / len;
   float t0 = 0;
-  if (!kravik::sampleClipWide(image, pix, 0, 1, step, static_cast<float>(TraceWidth->Value()), samples_, t0)) {
+  if (!kravik::sampleClipWide(image, pix, 0, 1, step, ts.Width, samples_, t0)) {
     kravik::_clearErr(state);  // a trace line wholly outside the image has no edge
     return false;
   }
-  const int base = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
-  if (!edge::FilterTraceSamples(state, samples_, base, count, diff, kravik::minTraceLength(base, count, diff), profile_))
-    return false;
+  const int base = ts.Base, count = ts.Count, diff = ts.Diff;
+  if (!edge::FilterTraceSamples(state, samples_, base, count, diff, ts.MinLength, profile_)) return false;
   // the filter's offset and gain
   const float o = 0.5f * static_cast<float>(count * (base - 1) + diff), q = diff > 0 ? static_cast<float>(diff) : 1.0f;
-  const int pol = Polarity->Value(), mode = EdgeMode->Value();
+  const int pol = ts.Polarity, mode = ts.Mode;
   if (ProfileChart && chartLine >= 0)
     for (const auto& [k, title] : chartLines_)
       if (k == chartLine) {
-        TChartEntry e{k, profile_, title, 1.0 / q, mode == 1 ? 1 : pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value()};
+        TChartEntry e{k, profile_, title, 1.0 / q, mode == 1 ? 1 : pol == 2 ? 1 : pol == 1 ? 0 : 3, ts.Threshold};
         if (deferChart_) {
           chartQueue_.push_back(std::move(e));
         } else {
@@ -177,7 +196,7 @@ bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, float len, XYf& poi
           ProfileChart->SetThreshold(e.Mode, e.Threshold);
         }
       }
-  const float th = Threshold->Value() * q;
+  const float th = ts.Threshold * q;
   const int m = static_cast<int>(profile_.size());
   if (mode == 0) kravik::findPeaksInto(profile_.data(), m, th, HUGE_VALF, found_);
   else if (mode == 1) kravik::findThresholdsInto(profile_.data(), m, th, found_);
@@ -189,18 +208,18 @@ bool TCircleGauger::TraceEdge(void* image, const Lin2f& pix, float len, XYf& poi
     const XYf e = found_[static_cast<size_t>(i)];
     if (e.y * sigma < 0) continue;
     const float v = std::fabs(e.y);
-    if (EdgeSelect->Value() == 0) {
+    if (ts.Select == 0) {
       chosen = i;
       break;
     }
-    if (EdgeSelect->Value() == 2 || v >= best) {
+    if (ts.Select == 2 || v >= best) {
       chosen = i;
       best = std::max(best, v);
     }
   }
   if (chosen < 0) return false;
   const float x = found_[static_cast<size_t>(chosen)].x;
-  point = AddXYf(pix.p, ScaleXYf(pix.d, t0 + (x + o) * step));
+  point = Add(pix.p, Scale(pix.d, t0 + (x + o) * step));
   return true;
 }
 
@@ -256,7 +275,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
     localLines_.resize(static_cast<size_t>(s));
     for (int k = 0; k < s; ++k) {
       const XYf d = units_[static_cast<size_t>(k)];
-      localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(from, ScaleXYf(d, r0)), ScaleXYf(d, r1 - r0)};
+      localLines_[static_cast<size_t>(k)] = Lin2f{Add(from, Scale(d, r0)), Scale(d, r1 - r0)};
     }
     return edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
   };
@@ -268,10 +287,12 @@ bool TCircleGauger::GaugeCircle(void* image) {
     drawnLines_.clear();
     edgePix_.clear(), edgeLocal_.clear();
     double u = 1;
+    TakeTraceSettings();
+    drawnLines_.reserve(static_cast<size_t>(s));
     for (int k = 0; k < s; ++k) {
       const Lin2f l = traceLine(mapped, k);
       drawnLines_.push_back(l);
-      const float len = LengthXYf(l.d);
+      const float len = Length(l.d);
       if (len > 0) u = (r1 - r0) / len;
       XYf p;
       if (TraceEdge(image, l, len, p, -1)) {
@@ -339,11 +360,13 @@ bool TCircleGauger::GaugeCircle(void* image) {
   chartQueue_.clear();
   drawnLines_.clear();
   edgePix_.clear(), edgeLine_.clear();
+  TakeTraceSettings();
+  drawnLines_.reserve(static_cast<size_t>(s));
   for (int k = 0; k < s; ++k) {
     const Lin2f l = traceLine(mapped, k);
     drawnLines_.push_back(l);
     XYf p;
-    if (TraceEdge(image, l, p, k)) {
+    if (TraceEdge(image, l, Length(l.d), p, k)) {
       edgePix[static_cast<size_t>(k)] = p;
       if (mapped) {
         edgePix_.push_back(p), edgeLine_.push_back(k);

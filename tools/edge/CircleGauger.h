@@ -78,12 +78,17 @@ class TCircleGauger : public TVisualCheckerTool {
 
  private:
   bool GaugeCircle(void* image);
-  // The edge point of one pixel trace line (false when none); the profile of trace line
-  // `chartLine` goes to the profile chart, or with deferChart_ into chartQueue_.
-  bool TraceEdge(void* image, const Lin2f& pix, XYf& point, int chartLine) {
-    return TraceEdge(image, pix, LengthXYf(pix.d), point, chartLine);
-  }
-  // The same with the trace line's length `len` (LengthXYf of its direction) given.
+  // The settings of the trace lines' edge search, taken before each pass (nothing a pass does
+  // changes them).
+  struct TTraceSettings {
+    float Step = 1, Width = 0, Threshold = 0;
+    int Base = 2, Count = 1, Diff = 1, MinLength = 0, Polarity = 0, Mode = 0, Select = 1;
+  };
+  TTraceSettings trace_;
+  void TakeTraceSettings();
+  // The edge point of one pixel trace line of length `len` (LengthXYf of its direction; false
+  // when none), with the settings of trace_; the profile of trace line `chartLine` goes to
+  // the profile chart, or with deferChart_ into chartQueue_.
   bool TraceEdge(void* image, const Lin2f& pix, float len, XYf& point, int chartLine);
   // The queued profiles of the trace lines up to `last`, to the chart.
   void FlushChart(int last);
