@@ -302,6 +302,17 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
 
 namespace {
 
+// This thread's buffers of _traceLineEdges, looked up once a call (not inlined: the compiler
+// would look the thread's storage up again at every use).
+struct TraceScratch {
+  std::vector<float> prof, sd;
+  std::vector<XYf> peaks;
+};
+__attribute__((noinline)) TraceScratch& traceScratch() {
+  thread_local TraceScratch scratch;
+  return scratch;
+}
+
 // traceEdgeThreshold over the n values of a filtered profile that is known to be valid.
 float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s) {
   if (!s.percentActive) return s.threshold;
@@ -333,8 +344,10 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
     return out;
   // The profile, filter and search go through the edge library's buffer forms (the same values
   // as its arrays); where sampling fails the array routine says why.
-  thread_local std::vector<float> prof, sd;
-  thread_local std::vector<XYf> peaks;
+  TraceScratch& sc = traceScratch();
+  std::vector<float>& prof = sc.prof;
+  std::vector<float>& sd = sc.sd;
+  std::vector<XYf>& peaks = sc.peaks;
   float first = t0;
   if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
     _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);

@@ -227,6 +227,33 @@ TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {
     }
 }
 
+// Profiles of every length up to 40 as sampling gives them (fractions), with signed zeros and
+// spreads of magnitude on both sides of where window sums stop being exact: the difference
+// over one sample after a mean of a power of two, and the peak screen whose last group of
+// eight overlaps the one before it, give the plain forms' bits.
+TEST_F(KravikEdgesFastTest, UnitStepMeansAndPeakTailsGiveThePlainFormsBits) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int spread : {0, 8, 26, 27, 28, 29, 30, 40})
+    for (int n = 1; n <= 40; ++n) {
+      std::vector<float> v(static_cast<size_t>(n));
+      for (float& x : v) {
+        const double q = u(rng);
+        x = q < 0.1 ? 0.0f : q < 0.2 ? -0.0f : static_cast<float>((u(rng) < 0.3 ? -1 : 1) * std::ldexp(1 + u(rng), -3 + static_cast<int>(u(rng) * (spread + 1))));
+      }
+      void* p = floats(v);
+      const std::string what = "spread " + std::to_string(spread) + ", " + std::to_string(n) + " samples";
+      for (int base : {2, 4, 8, 16})
+        ExpectSameBits([&] {
+          void* r = _smooDiff(s, p, base, 1, 1, nullptr, nullptr);
+          if (!r) _clearErr(s);
+          return r;
+        }, what + ", mean of " + std::to_string(base));
+      for (float th : {0.0f, 1.5f})
+        ExpectSameBits([&] { return _findPeaks(s, p, th); }, what + " peaks");
+    }
+}
+
 struct CircleCase {
   const char* what;
   int points;
