@@ -721,20 +721,26 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
 #endif
 
 #if ZYL_EDGES_X86
-// The pixel pair at (r, c) and its right neighbour's row below, as 16-bit lanes.
+// The pixel pairs at (r, c) and (r + 1, c) (each with its right neighbour) as 16-bit lanes,
+// each loaded straight into its lane.
 __attribute__((target("avx2"), always_inline)) inline void pixelPairs(const Image& img, const int* r0, const int* c0,
                                                                      __m128i& top, __m128i& bottom) {
-  uint16_t a[8], b[8];
-  for (int k = 0; k < 8; ++k) {
-    std::memcpy(a + k, matrRow<uint8_t>(img.m, r0[k]) + c0[k], 2);
-    std::memcpy(b + k, matrRow<uint8_t>(img.m, r0[k] + 1) + c0[k], 2);
-  }
-  top = _mm_setr_epi16(static_cast<short>(a[0]), static_cast<short>(a[1]), static_cast<short>(a[2]),
-                       static_cast<short>(a[3]), static_cast<short>(a[4]), static_cast<short>(a[5]),
-                       static_cast<short>(a[6]), static_cast<short>(a[7]));
-  bottom = _mm_setr_epi16(static_cast<short>(b[0]), static_cast<short>(b[1]), static_cast<short>(b[2]),
-                          static_cast<short>(b[3]), static_cast<short>(b[4]), static_cast<short>(b[5]),
-                          static_cast<short>(b[6]), static_cast<short>(b[7]));
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(img.m);
+  auto pair = [&](int k, int dr) {
+    uint16_t v;
+    std::memcpy(&v, table[r0[k] + dr] + c0[k], 2);
+    return static_cast<int>(v);
+  };
+  __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+  a = _mm_insert_epi16(a, pair(0, 0), 0), b = _mm_insert_epi16(b, pair(0, 1), 0);
+  a = _mm_insert_epi16(a, pair(1, 0), 1), b = _mm_insert_epi16(b, pair(1, 1), 1);
+  a = _mm_insert_epi16(a, pair(2, 0), 2), b = _mm_insert_epi16(b, pair(2, 1), 2);
+  a = _mm_insert_epi16(a, pair(3, 0), 3), b = _mm_insert_epi16(b, pair(3, 1), 3);
+  a = _mm_insert_epi16(a, pair(4, 0), 4), b = _mm_insert_epi16(b, pair(4, 1), 4);
+  a = _mm_insert_epi16(a, pair(5, 0), 5), b = _mm_insert_epi16(b, pair(5, 1), 5);
+  a = _mm_insert_epi16(a, pair(6, 0), 6), b = _mm_insert_epi16(b, pair(6, 1), 6);
+  a = _mm_insert_epi16(a, pair(7, 0), 7), b = _mm_insert_epi16(b, pair(7, 1), 7);
+  top = a, bottom = b;
 }
 
 // Eight samples from i on; false (nothing written) when a point lies outside.
