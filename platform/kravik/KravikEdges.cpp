@@ -452,7 +452,7 @@ void* normalize(ArrState state, const void* profile, int width, int selector, bo
 }
 
 // Vertex of the parabola through (−1, a), (0, b), (1, c): offset in [−0.5, 0.5] and value.
-void parabola(float a, float b, float c, float& dx, float& v) {
+inline __attribute__((always_inline)) void parabola(float a, float b, float c, float& dx, float& v) {
   const float den = a - 2.0f * b + c;
   dx = den != 0.0f ? 0.5f * (a - c) / den : 0.0f;
   dx = std::clamp(dx, -0.5f, 0.5f);
