@@ -339,17 +339,17 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
                 s.differentiation);
   void* out = _newVecAlign(state, t::XYf, 0, 4, 0);
   if (!out) return nullptr;
-  if ((s.edgeMode != efPeak && s.edgeMode != efThreshold) ||
-      !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width))
-    return out;
+  if (s.edgeMode != efPeak && s.edgeMode != efThreshold) return out;
   // The profile, filter and search go through the edge library's buffer forms (the same values
-  // as its arrays); where sampling fails the array routine says why.
+  // as its arrays).  Sampling succeeds only where a sample lies inside; where it fails, a line
+  // with none inside has no edges, else the array routine says why.
   TraceScratch& sc = traceScratch();
   std::vector<float>& prof = sc.prof;
   std::vector<float>& sd = sc.sd;
   std::vector<XYf>& peaks = sc.peaks;
   float first = t0;
   if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
+    if (!anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width)) return out;
     _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
     return nullptr;
   }
