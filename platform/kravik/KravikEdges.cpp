@@ -321,19 +321,23 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff2Avx2(const float* in
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiff3Avx2(const float* in, int n, int diff, float* out) {
   meanDiffFusedBody<3>(in, n, diff, out);
 }
-// (four outputs at a time, the last four overlapping the ones before where needed: an output
+__attribute__((target("avx2"), always_inline)) inline void meanStepFour(const float* in, int i, int base, __m256d f,
+                                                                       float* out) {
+  const __m256d hi = _mm256_add_pd(_mm256_setzero_pd(), _mm256_cvtps_pd(_mm_loadu_ps(in + i + base)));
+  const __m256d d = _mm256_sub_pd(hi, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+  _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_mul_pd(d, f)));
+}
+
+// (eight, then four outputs at a time, the last four overlapping the ones before where needed: an output
 // depends on its inputs alone)
 __attribute__((target("avx2"))) void meanStepAvx2(const float* in, int n, int base, float* out) {
   const int m = n - base;
   if (m < 4) return meanStepBody(in, n, base, out);
-  const __m256d f = _mm256_set1_pd(1.0 / base), zero = _mm256_setzero_pd();
-  for (int next = 0; next < m;) {
-    const int i = next + 4 <= m ? next : m - 4;
-    next = i + 4;
-    const __m256d hi = _mm256_add_pd(zero, _mm256_cvtps_pd(_mm_loadu_ps(in + i + base)));
-    const __m256d d = _mm256_sub_pd(hi, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
-    _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_mul_pd(d, f)));
-  }
+  const __m256d f = _mm256_set1_pd(1.0 / base);
+  int i = 0;
+  for (; i + 8 <= m; i += 8) meanStepFour(in, i, base, f, out), meanStepFour(in, i + 4, base, f, out);
+  if (i + 4 <= m) meanStepFour(in, i, base, f, out), i += 4;
+  if (i < m) meanStepFour(in, m - 4, base, f, out);
 }
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
