@@ -159,31 +159,10 @@ void foldLanes(const float* l, const float* h, int lanes, float& lo, float& hi) 
 }
 
 #if ZYL_EDGES_X86
-// The smallest nonzero and the largest magnitude of in[0 … 8k − 1] into lo and hi, and whether
-// one is not finite; answers k · 8.
-__attribute__((target("avx2"))) int magnitudesAvx2(const float* in, int n, float& lo, float& hi, bool& bad) {
-  const __m256 sign = _mm256_set1_ps(-0.0f), inf = _mm256_set1_ps(HUGE_VALF), zero = _mm256_setzero_ps();
-  __m256 vlo = inf, vhi = zero, vbad = zero;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(in + i));
-    vbad = _mm256_or_ps(vbad, _mm256_cmp_ps(a, inf, _CMP_NLT_UQ));  // NaN and infinities
-    const __m256 nz = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
-    vlo = _mm256_min_ps(vlo, _mm256_blendv_ps(inf, a, nz));
-    vhi = _mm256_max_ps(vhi, a);
-  }
-  alignas(32) float l[8], h[8];
-  _mm256_store_ps(l, vlo);
-  _mm256_store_ps(h, vhi);
-  foldLanes(l, h, 8, lo, hi);
-  bad = bad || _mm256_movemask_ps(vbad) != 0;
-  return i;
-}
-#endif
-
-#if ZYL_EDGES_X86
-// The same over all of in[0 … n − 1] for n ≥ 8, the last group overlapping the one before it
-// (smallest and largest do not mind a value seen twice), the lanes folded in registers.
+// The smallest nonzero and the largest magnitude of in[0 … n − 1] for n ≥ 8 into lo and hi,
+// and whether one is not finite (then lo and hi are left as they are): eight at a time, the
+// last group overlapping the one before it (smallest and largest do not mind a value seen
+// twice), the lanes folded in registers.
 __attribute__((target("avx2"))) void allMagnitudesAvx2(const float* in, int n, float& lo, float& hi, bool& bad) {
   const __m256 sign = _mm256_set1_ps(-0.0f), inf = _mm256_set1_ps(HUGE_VALF), zero = _mm256_setzero_ps();
   __m256 vlo = inf, vhi = zero, vbad = zero;
@@ -220,7 +199,6 @@ bool exactWindowSums(const float* in, int n, int base) {
     if (hi == 0.0f) return true;
     return static_cast<double>(hi) * std::max(base, 2) < static_cast<double>(lo) * 0x1p29;
   }
-  if (avx2On()) i = magnitudesAvx2(in, n, lo, hi, bad);
   const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(HUGE_VALF), zero = _mm_setzero_ps();
   __m128 vlo = inf, vhi = zero, vbad = zero;
   for (; i + 4 <= n; i += 4) {
