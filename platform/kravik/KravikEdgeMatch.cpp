@@ -316,6 +316,36 @@ float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s)
 
 }  // namespace
 
+bool traceLineEdgesInto(const void* image, const Lin2f& line, float t0, float t1, float step,
+                        const TraceEdgeSettings& s, TraceEdgeBuffers& b) {
+  b.edges.clear();
+  if (!isMatr(image) || (arrType(image) != t::uint8 && arrType(image) != t::Float)) return false;
+  if (!(step > 0.0f)) return false;
+  if (s.base < 1 || s.count < 0 || s.differentiation < 0) return false;
+  if ((s.edgeMode != efPeak && s.edgeMode != efThreshold) ||
+      !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width))
+    return true;
+  // The profile, filter and search go through the edge library's buffer forms (the same values
+  // as its arrays).
+  float first = t0;
+  if (!sampleClipWide(image, line, t0, t1, step, s.width, b.profile, first)) return false;
+  const int np = static_cast<int>(b.profile.size());
+  if (np < minTraceLength(s.base, s.count, s.differentiation)) return true;
+  smoothDiffInto(b.profile.data(), np, s.base, s.count, s.differentiation, b.filtered);
+  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
+  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
+  const int nd = static_cast<int>(b.filtered.size());
+  const float th = thresholdOf(b.filtered.data(), nd, gain, s);
+  if (s.edgeMode == efPeak)
+    findPeaksInto(b.filtered.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, b.peaks);
+  else
+    findThresholdsInto(b.filtered.data(), nd, th * gain, b.peaks);
+  const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
+  for (const XYf& e : b.peaks)
+    if (e.y * sign >= 0) b.edges.push_back(XYf{first + (e.x + offset) * step, e.y / gain});
+  return true;
+}
+
 void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, float t0, float t1, float step,
                       const TraceEdgeSettings& s) {
   detail::Trace trace(state, "_traceLineEdges");
@@ -328,46 +358,20 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
                 s.differentiation);
   void* out = _newVecAlign(state, t::XYf, 0, 4, 0);
   if (!out) return nullptr;
-  if ((s.edgeMode != efPeak && s.edgeMode != efThreshold) ||
-      !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width))
-    return out;
-  // The profile, filter and search go through the edge library's buffer forms (the same values
-  // as its arrays); where sampling fails the array routine says why.
-  thread_local std::vector<float> prof, sd;
-  thread_local std::vector<XYf> peaks;
-  float first = t0;
-  if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
+  thread_local TraceEdgeBuffers b;
+  if (!traceLineEdgesInto(image, line, t0, t1, step, s, b)) {
+    // only the sampling fails here: the array routine says why
+    float first = t0;
     _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
     return nullptr;
   }
-  const int np = static_cast<int>(prof.size());
-  if (np < minTraceLength(s.base, s.count, s.differentiation)) return out;
-  smoothDiffInto(prof.data(), np, s.base, s.count, s.differentiation, sd);
-  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
-  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
-  const int nd = static_cast<int>(sd.size());
-  const float th = thresholdOf(sd.data(), nd, gain, s);
-  if (s.edgeMode == efPeak)
-    findPeaksInto(sd.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, peaks);
-  else
-    findThresholdsInto(sd.data(), nd, th * gain, peaks);
-  const XYf* found = peaks.data();
-  const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
-  const int nf = static_cast<int>(peaks.size());
-  int kept = 0;
-  for (int i = 0; i < nf; ++i)
-    if (found[i].y * sign >= 0) ++kept;
+  const int kept = static_cast<int>(b.edges.size());
   if (kept > vecCap(out)) {
     out = _resizeVec(state, out, kept - vecCap(out));
     if (!out) return nullptr;
   }
-  int k = 0;
-  for (int i = 0; i < nf; ++i) {
-    const XYf& e = found[i];
-    if (e.y * sign < 0) continue;
-    vecData<XYf>(out)[k++] = XYf{first + (e.x + offset) * step, e.y / gain};
-  }
-  setVecLen(out, k);
+  std::copy(b.edges.begin(), b.edges.end(), vecData<XYf>(out));
+  setVecLen(out, kept);
   return out;
 }
 

@@ -164,16 +164,25 @@ bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
   e.edgeMode = s.EdgeMode, e.polarity = s.Polarity, e.threshold = s.Threshold;
   e.percentActive = s.PThresholdActive, e.percent = s.PThreshold;
   e.maximumActive = s.MaxThresholdActive, e.maximum = s.MaxThreshold;
-  void* edges = kravik::_traceLineEdges(st_, image_, line, 0.0f, 1.0f, dt, e);
-  if (!edges) {
-    // a smoothing the settings do not allow: this line has no edge
-    const char* err = kravik::_errStr(st_);
-    if (!err || !std::strstr(err, "bad filter")) return false;
-    kravik::_clearErr(st_);
-    return true;
+  // the library's buffer form; where it fails, the array routine says why
+  void* edges = nullptr;
+  const XYf* v = nullptr;
+  int n = 0;
+  if (kravik::traceLineEdgesInto(image_, line, 0.0f, 1.0f, dt, e, buffers_)) {
+    v = buffers_.edges.data();
+    n = static_cast<int>(buffers_.edges.size());
+  } else {
+    edges = kravik::_traceLineEdges(st_, image_, line, 0.0f, 1.0f, dt, e);
+    if (!edges) {
+      // a smoothing the settings do not allow: this line has no edge
+      const char* err = kravik::_errStr(st_);
+      if (!err || !std::strstr(err, "bad filter")) return false;
+      kravik::_clearErr(st_);
+      return true;
+    }
+    v = kravik::vecData<XYf>(edges);
+    n = kravik::vecLen(edges);
   }
-  const XYf* v = kravik::vecData<XYf>(edges);
-  const int n = kravik::vecLen(edges);
   float largest = -1;
   for (int i = 0; i < n; ++i) {
     if (s.EdgeSelect == 0) {
@@ -183,7 +192,7 @@ bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
     if (s.EdgeSelect == 2) t = v[i].x;
     if (s.EdgeSelect == 1 && std::fabs(v[i].y) > largest) largest = std::fabs(v[i].y), t = v[i].x;
   }
-  kravik::_delArr(st_, edges);
+  if (edges) kravik::_delArr(st_, edges);
   return true;
 }
 
