@@ -7,6 +7,11 @@
 
 #include <opencv2/core.hpp>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_STEP_X86 1
+#endif
+
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikVec.h"
@@ -30,6 +35,50 @@ bool pointsOf(ArrState state, const void* points, const char* routine, std::vect
 }
 
 double segLength(const P& a, const P& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+#if ZYL_STEP_X86
+bool stepAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// The stepped points j, j + 1, … four at a time while all four lie on the edge (their s
+// below `end`, or the edge is the last) and short of `to`, as the scalar loop makes them:
+// s = spacing·j, u = clamp((s − start) / len, 0, 1), the point a + u·(b − a) rounded to float
+// (no fused multiply-add).  With normals, each point is followed by the edge's normal.
+// Answers the first j not made.
+__attribute__((target("avx2"))) int stepFours(double spacing, int j, int to, double end, bool lastEdge, double start,
+                                              double len, const P& a, double dx, double dy, XYf normal,
+                                              bool withNormals, float* out) {
+  const __m256d sp = _mm256_set1_pd(spacing), st = _mm256_set1_pd(start), ln = _mm256_set1_pd(len);
+  const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), ddx = _mm256_set1_pd(dx), ddy = _mm256_set1_pd(dy);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m128 nn = _mm_setr_ps(normal.x, normal.y, normal.x, normal.y);
+  const int stride = withNormals ? 16 : 8;
+  for (; j + 4 <= to && (lastEdge || spacing * (j + 3) < end); j += 4, out += stride) {
+    const __m256d jj = _mm256_setr_pd(j, j + 1.0, j + 2.0, j + 3.0);
+    __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(sp, jj), st), ln);
+    u = _mm256_blendv_pd(u, zero, _mm256_cmp_pd(u, zero, _CMP_LT_OQ));
+    u = _mm256_blendv_pd(u, one, _mm256_cmp_pd(one, u, _CMP_LT_OQ));
+    const __m128 x = _mm256_cvtpd_ps(_mm256_add_pd(ax, _mm256_mul_pd(u, ddx)));
+    const __m128 y = _mm256_cvtpd_ps(_mm256_add_pd(ay, _mm256_mul_pd(u, ddy)));
+    const __m128 lo = _mm_unpacklo_ps(x, y), hi = _mm_unpackhi_ps(x, y);  // x0 y0 x1 y1, x2 y2 x3 y3
+    if (!withNormals) {
+      _mm_storeu_ps(out, lo);
+      _mm_storeu_ps(out + 4, hi);
+      continue;
+    }
+    _mm_storeu_ps(out, _mm_movelh_ps(lo, nn));
+    _mm_storeu_ps(out + 4, _mm_movehl_ps(nn, lo));
+    _mm_storeu_ps(out + 8, _mm_movelh_ps(hi, nn));
+    _mm_storeu_ps(out + 12, _mm_movehl_ps(nn, hi));
+  }
+  return j;
+}
+#endif
 
 // n points stepped along the outline (closed) or the path (open) with the normals of the
 // edges they lie on (a "Lin2f" vector), or the points alone (an "XYf" vector).
@@ -62,10 +111,31 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
   if (!out) return nullptr;
   const double spacing = closed ? total / n : (n > 1 ? total / (n - 1) : 0.0);
   size_t e = 0;
+#if ZYL_STEP_X86
+  const bool four = stepAvx2();
+#else
+  const bool four = false;
+#endif
+  // four points at a time while they lie on one edge, short of an open path's end point
+  const int fourTo = (!closed && n > 1) ? n - 1 : n;
   for (int j = 0; j < n; ++j) {
     const double s = (!closed && j == n - 1 && n > 1) ? total : spacing * j;
     while (e + 1 < edges.size() && s >= edges[e].start + edges[e].len) ++e;
     const Edge& g = edges[e];
+#if ZYL_STEP_X86
+    if (four && j + 4 <= fourTo) {
+      const XYf normal{static_cast<float>(-g.dy), static_cast<float>(g.dx)};
+      float* to = pointsOnly ? &vecData<XYf>(out)[j].x : &vecData<Lin2f>(out)[j].p.x;
+      const int next = stepFours(spacing, j, fourTo, g.start + g.len, e + 1 == edges.size(), g.start, g.len, g.a,
+                                 g.b.x - g.a.x, g.b.y - g.a.y, normal, !pointsOnly, to);
+      if (next > j) {
+        j = next - 1;
+        continue;
+      }
+    }
+#else
+    (void)four, (void)fourTo;
+#endif
     const double u = std::clamp((s - g.start) / g.len, 0.0, 1.0);
     const XYf at{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
     if (pointsOnly) {

@@ -19,6 +19,7 @@
 #include "platform/kravik/KravikPaths.h"
 #include "tools/segment/PolyLineGapFinder.h"
 #include "tools/template/TemplateFinder3.h"
+#include "views/Overlay.h"
 
 namespace zyl {
 
@@ -60,7 +61,9 @@ class TGapRun {
 
  private:
   struct TProfile {
-    std::vector<XYf> Stepped;
+    // the stepped path, in its array (alive for the path's scope)
+    const XYf* Stepped = nullptr;
+    int Steps = 0;
     float Offset = 0, Scale = 1;
     std::vector<XYf> Peaks;  // (position, value)
   };
@@ -69,9 +72,13 @@ class TGapRun {
   void SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s);
   TProfile Sample(int n, const std::vector<XYf>& path, float step, int width, int base, int count, float threshold,
                   bool toDialog);
-  std::vector<XYf> GapPolyline(const std::vector<XYf>& stepped, float a, float b) const;
-  double LocalLength(const std::vector<XYf>& pix) const;
-  XYf Centre(const std::vector<XYf>& pix, double K) const;
+  std::vector<XYf> GapPolyline(const XYf* stepped, int steps, float a, float b) const;
+  // The local length of a gap polyline; `local` gets its points in local units, or stays
+  // empty where an error was pending or a mapping failed.
+  double LocalLength(const std::vector<XYf>& pix, std::vector<XYf>& local) const;
+  // The point halfway along it (local length K), from the local points when there are any.
+  XYf Centre(const std::vector<XYf>& pix, double K, const std::vector<XYf>& local) const;
+  void AddPath(const TProfile& pr, int n);
   void Longest(double K, int n);
   bool BlobCheck(const std::vector<XYf>& gap);
   template <class P>
@@ -123,10 +130,9 @@ TGapRun::TProfile TGapRun::Sample(int n, const std::vector<XYf>& path, float ste
   if (!(m < kMaxSteps)) throw std::runtime_error(FormatInvariant("More than %d trace steps on search line %d", kMaxSteps, n));
   void* stepped = kravik::_stepPath2f(st_, pv, static_cast<int>(m) + 1);
   Check(stepped);
-  out.Stepped = segment::PointsOf(stepped);
-  t_.AddOverlayPolygon(out.Stepped, "Path." + std::to_string(n), 2, 1, 0, 0, false);
-  t_.AddOverlayText(out.Stepped[0], "PathNumber", std::to_string(n));
-  t_.AddOverlayPolygon({out.Stepped[0]}, "PathNumber", 5, 0, 3, 2, false);
+  out.Stepped = kravik::vecData<XYf>(stepped);
+  out.Steps = kravik::vecLen(stepped);
+  AddPath(out, n);
   void* profile = kravik::_bilInterpolateWidePath2f(st_, image_, stepped, width);
   Check(profile);
   void* diff = kravik::_smooDiff(st_, profile, base, count, 1, &out.Offset, &out.Scale);
@@ -143,10 +149,24 @@ TGapRun::TProfile TGapRun::Sample(int n, const std::vector<XYf>& path, float ste
   return out;
 }
 
-std::vector<XYf> TGapRun::GapPolyline(const std::vector<XYf>& stepped, float a, float b) const {
-  const int last = static_cast<int>(stepped.size()) - 1;
+void TGapRun::AddPath(const TProfile& pr, int n) {
+  // AddOverlayPolygon over the array's points
+  const std::string name = "Path." + std::to_string(n);
+  if (TOverlay* o = t_.Overlay()) {
+    t_.SetItemStyle(name, 2, 1, 0, 0);
+    if (TOverlayPolygon* p = o->AddPolygon(pr.Stepped, pr.Steps)) {
+      p->closed = false;
+      t_.NameItem(p, name);
+    }
+  }
+  t_.AddOverlayText(pr.Stepped[0], "PathNumber", std::to_string(n));
+  t_.AddOverlayPolygon({pr.Stepped[0]}, "PathNumber", 5, 0, 3, 2, false);
+}
+
+std::vector<XYf> TGapRun::GapPolyline(const XYf* stepped, int steps, float a, float b) const {
+  const int last = steps - 1;
   std::vector<XYf> out;
-  if (last < 1) return stepped;
+  if (last < 1) return std::vector<XYf>(stepped, stepped + steps);
   // a position on the last stepped point lies on the last segment, at its end
   auto split = [last](float p, int& h, double& f) {
     const double q = std::clamp(static_cast<double>(p), 0.0, static_cast<double>(last));
@@ -163,22 +183,29 @@ std::vector<XYf> TGapRun::GapPolyline(const std::vector<XYf>& stepped, float a, 
   return out;
 }
 
-double TGapRun::LocalLength(const std::vector<XYf>& pix) const {
+double TGapRun::LocalLength(const std::vector<XYf>& pix, std::vector<XYf>& local) const {
+  local.clear();
+  const bool clean = !kravik::_errStr(st_);
   double K = 0;
   XYf prev = PixToLocalPoint(t_, st_, pix[0]);
+  local.push_back(prev);
   for (size_t i = 1; i < pix.size(); ++i) {
     const XYf q = PixToLocalPoint(t_, st_, pix[i]);
     K += Length(prev, q);
     prev = q;
+    local.push_back(q);
   }
+  // where a mapping says something, the centre maps again as it says it
+  if (!clean || kravik::_errStr(st_)) local.clear();
   return K;
 }
 
-XYf TGapRun::Centre(const std::vector<XYf>& pix, double K) const {
+XYf TGapRun::Centre(const std::vector<XYf>& pix, double K, const std::vector<XYf>& local) const {
+  auto mapped = [&](size_t i) { return local.empty() ? PixToLocalPoint(t_, st_, pix[i]) : local[i]; };
   double A = 0;
-  XYf prev = PixToLocalPoint(t_, st_, pix[0]);
+  XYf prev = mapped(0);
   for (size_t k = 0; k + 1 < pix.size(); ++k) {
-    const XYf q = PixToLocalPoint(t_, st_, pix[k + 1]);
+    const XYf q = mapped(k + 1);
     const double len = Length(prev, q);
     if (K / 2 <= A + len) return Lerp(pix[k], pix[k + 1], len > 0 ? (K / 2 - A) / len : 0);
     A += len;
@@ -271,6 +298,7 @@ bool TGapRun::BlobCheck(const std::vector<XYf>& gap) {
 
 void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s) {
   bool found = false;
+  std::vector<XYf> local;
   if (t_.B("LongSearch")) {
     const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !t_.B("ShortTrace"));
     const std::vector<XYf>& pk = pr.Peaks;
@@ -287,12 +315,12 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
       if (j - 1 > g && vg * pk[static_cast<size_t>(j) - 1].y < 0) {
         ++gaps_;
         found = true;
-        const std::vector<XYf> gap =
-            GapPolyline(pr.Stepped, pk[static_cast<size_t>(g)].x + pr.Offset, pk[static_cast<size_t>(j) - 1].x + pr.Offset);
+        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pr.Steps, pk[static_cast<size_t>(g)].x + pr.Offset,
+                                                 pk[static_cast<size_t>(j) - 1].x + pr.Offset);
         t_.AddOverlayPolygon(gap, "Gap", 0, 3, 0, 0, false);
-        const double K = LocalLength(gap);
+        const double K = LocalLength(gap, local);
         Longest(K, n);
-        const XYf c = Centre(gap, K);
+        const XYf c = Centre(gap, K, local);
         const XYf cl = PixToLocalPoint(t_, st_, c);
         centres_ += FormatInvariant("(%.2f;%.2f);", cl.x, cl.y);
         t_.AddOverlayPolygon({c}, "GapCenter", 5, 0, 21, 5, false);
@@ -309,16 +337,17 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
     for (int g = 0, j = 1; j < np;) {
       const double vg = pk[static_cast<size_t>(g)].y, vj = pk[static_cast<size_t>(j)].y;
       if (p * vg >= 0 && vg * vj < 0) {
-        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pk[static_cast<size_t>(g)].x + pr.Offset, pk[static_cast<size_t>(j)].x + pr.Offset);
+        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pr.Steps, pk[static_cast<size_t>(g)].x + pr.Offset,
+                                                 pk[static_cast<size_t>(j)].x + pr.Offset);
         double P = 0;
         for (size_t k = 1; k < gap.size(); ++k) P += Length(gap[k - 1], gap[k]);
-        const double K = LocalLength(gap);
+        const double K = LocalLength(gap, local);
         if (P <= s.ShortLength && BlobCheck(gap)) {
           ++gaps_;
           found = true;
           t_.AddOverlayPolygon(gap, "ShortGap", 0, 3, 0, 0, false);
           Longest(K, n);
-          t_.AddOverlayPolygon({Centre(gap, K)}, "ShortGapCenter", 5, 0, 21, 5, false);
+          t_.AddOverlayPolygon({Centre(gap, K, local)}, "ShortGapCenter", 5, 0, 21, 5, false);
           ++j;  // the end peak does not start the next gap
         }
       }
