@@ -27,6 +27,26 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Beyond this a polygon's trace lines would only exhaust the memory.
 constexpr int kMaxTraceLines = 100000;
 
+// DistXYf, PointOnLin2f and SubLin2f(UnitDirLin2f(l), t0, t1) with their arithmetic, inline
+// for the per-line loops.
+inline float Dist(XYf a, XYf b) {
+  const double dx = static_cast<float>(static_cast<double>(b.x) - a.x), dy = static_cast<float>(static_cast<double>(b.y) - a.y);
+  return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+inline XYf PointOn(const Lin2f& l, double t) {
+  return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
+}
+inline Lin2f UnitSub(const Lin2f& l, double t0, double t1) {
+  XYf u{0, 0};
+  const float len = static_cast<float>(std::sqrt(static_cast<double>(l.d.x) * l.d.x + static_cast<double>(l.d.y) * l.d.y));
+  if (len != 0) {
+    const double r = static_cast<float>(1.0 / len);
+    u = {static_cast<float>(r * l.d.x), static_cast<float>(r * l.d.y)};
+  }
+  const double k = t1 - t0;
+  return {PointOn({l.p, u}, t0), {static_cast<float>(k * u.x), static_cast<float>(k * u.y)}};
+}
+
 int Trunc(float v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v)), -2147483648.0, 2147483647.0));
@@ -35,7 +55,7 @@ int Trunc(float v) {
 }  // namespace
 
 XYf TFaultRun::TPolygonData::EdgePoint(int i) const {
-  return PointOnLin2f(Lines[static_cast<size_t>(i)], T[static_cast<size_t>(i)]);
+  return PointOn(Lines[static_cast<size_t>(i)], T[static_cast<size_t>(i)]);
 }
 
 TGapResult FindGaps(const std::vector<float>& d, bool closed, const TGapRules& rules) {
@@ -224,7 +244,7 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
     void* local = m > 0 ? PixToLocalArr(t_, st_, NewTypedVec(st_, kravik::t::Lin2f, nl, m)) : nullptr;
     if (local) {
       Lin2f* l = kravik::vecData<Lin2f>(local);
-      for (int i = 0; i < m; ++i) l[i] = SubLin2f(UnitDirLin2f(l[i]), s.TraceStart, s.TraceStop);
+      for (int i = 0; i < m; ++i) l[i] = UnitSub(l[i], s.TraceStart, s.TraceStop);
       if (void* pix = LocalToPixArr(t_, st_, local)) {
         lines.assign(kravik::vecData<Lin2f>(pix), kravik::vecData<Lin2f>(pix) + m);
         return true;
@@ -412,14 +432,14 @@ bool TFaultRun::Polygon(int index) {
     if (!Edge(l, s, tt)) return false;
     if (std::isnan(tt)) continue;
     p.T[static_cast<size_t>(i)] = tt;
-    XYf e = PointOnLin2f(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
+    XYf e = PointOn(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
     if (!pixTol) {
       e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a);
       // the path point as the local path holds it, unless a mapping failed
       b = kravik::_errStr(st_) ? PixToLocalPoint(t, st_, b) : p.LocalPath[static_cast<size_t>(i)];
     }
-    const float d = DistXYf(e, b);
-    p.D[static_cast<size_t>(i)] = DistXYf(b, a) > DistXYf(e, a) ? -d : d;
+    const float d = Dist(e, b);
+    p.D[static_cast<size_t>(i)] = Dist(b, a) > Dist(e, a) ? -d : d;
   }
   if (t.SampleChart && p.Number == t.I("PolygonNumber")) ShowSamples(s, p.Lines);
   if (t.B("Interpolate")) {
