@@ -173,6 +173,16 @@ void* fillPeaks(ArrState state, void* found, void* peaks, const char* routine) {
 // Whether any sample position t0, t0 + step, … (not past t1) of the line lies in the image
 // with its whole width, as the clipped profile samples it.
 bool anySampleInside(int rows, int cols, const Lin2f& line, float t0, float t1, float step, float width) {
+  auto inside = [&](float x, float y) {
+    return x >= 0.0f && y >= 0.0f && x <= static_cast<float>(rows - 1) && y <= static_cast<float>(cols - 1);
+  };
+  // One sample across a finite line of some length whose first sample lies inside: the loop
+  // below says yes at once (it moves that sample by zero times the normal).
+  if (!(width > 1.0f) && std::isfinite(line.d.x) && std::isfinite(line.d.y) && (line.d.x != 0 || line.d.y != 0) &&
+      step > 0.0f && t1 >= t0) {
+    const float t = t0 + static_cast<float>(0) * step;
+    if (inside(line.p.x + t * line.d.x, line.p.y + t * line.d.y)) return true;
+  }
   const double len = std::hypot(line.d.x, line.d.y);
   if (!(len > 0) || !(step > 0.0f) || !(t1 >= t0)) return false;
   const double nd = std::floor((static_cast<double>(t1) - t0) / step + 1e-4) + 1;
@@ -181,9 +191,6 @@ bool anySampleInside(int rows, int cols, const Lin2f& line, float t0, float t1, 
   const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
   const int across = width > 1.0f ? static_cast<int>(std::lround(width)) : 1;
   const float h = 0.5f * static_cast<float>(across - 1);
-  auto inside = [&](float x, float y) {
-    return x >= 0.0f && y >= 0.0f && x <= static_cast<float>(rows - 1) && y <= static_cast<float>(cols - 1);
-  };
   for (int i = 0; i < n; ++i) {
     const float t = t0 + static_cast<float>(i) * step;
     const float cx = line.p.x + t * line.d.x, cy = line.p.y + t * line.d.y;

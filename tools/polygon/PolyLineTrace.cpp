@@ -27,8 +27,11 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Beyond this a polygon's trace lines would only exhaust the memory.
 constexpr int kMaxTraceLines = 100000;
 
-// DistXYf, PointOnLin2f and SubLin2f(UnitDirLin2f(l), t0, t1) with their arithmetic, inline
-// for the per-line loops.
+// LengthXYf, DistXYf, PointOnLin2f and SubLin2f(UnitDirLin2f(l), t0, t1) with their
+// arithmetic, inline for the per-line loops.
+inline float Length(XYf d) {
+  return static_cast<float>(std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y));
+}
 inline float Dist(XYf a, XYf b) {
   const double dx = static_cast<float>(static_cast<double>(b.x) - a.x), dy = static_cast<float>(static_cast<double>(b.y) - a.y);
   return static_cast<float>(std::sqrt(dx * dx + dy * dy));
@@ -38,7 +41,7 @@ inline XYf PointOn(const Lin2f& l, double t) {
 }
 inline Lin2f UnitSub(const Lin2f& l, double t0, double t1) {
   XYf u{0, 0};
-  const float len = static_cast<float>(std::sqrt(static_cast<double>(l.d.x) * l.d.x + static_cast<double>(l.d.y) * l.d.y));
+  const float len = Length(l.d);
   if (len != 0) {
     const double r = static_cast<float>(1.0 / len);
     u = {static_cast<float>(r * l.d.x), static_cast<float>(r * l.d.y)};
@@ -104,11 +107,11 @@ int InterpolateMissing(std::vector<float>& x, int m, bool closed) {
     }
   if (first < 0) return 0;
   int filled = 0;
-  // from the first value onward, each run of NaN between two values
+  // from the first value onward, each run of NaN between two values (i < 2F)
   const int end = closed ? first + F : F;
   int a = first;
   for (int i = first + 1; i <= end; ++i) {
-    const int k = closed ? i % F : i;
+    const int k = closed && i >= F ? i - F : i;
     if (!closed && i == F) break;
     if (std::isnan(x[static_cast<size_t>(k)])) continue;
     const int L = i - a - 1;
@@ -176,7 +179,7 @@ bool TFaultRun::MakeWalk(int index, bool closed, XYfArr& walk) {
 
 bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
   t = kNaN;
-  const double len = LengthXYf(line.d);
+  const double len = Length(line.d);
   const float dt = static_cast<float>(s.TraceStep / len);
   if (!(len > 0) || !(dt > 0) || !std::isfinite(dt)) return true;
   kravik::TraceEdgeSettings e;
