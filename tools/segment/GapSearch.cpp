@@ -73,11 +73,16 @@ class TGapRun {
   TProfile Sample(int n, const std::vector<XYf>& path, float step, int width, int base, int count, float threshold,
                   bool toDialog);
   std::vector<XYf> GapPolyline(const XYf* stepped, int steps, float a, float b) const;
-  // The local length of a gap polyline; `local` gets its points in local units, or stays
-  // empty where an error was pending or a mapping failed.
-  double LocalLength(const std::vector<XYf>& pix, std::vector<XYf>& local) const;
-  // The point halfway along it (local length K), from the local points when there are any.
-  XYf Centre(const std::vector<XYf>& pix, double K, const std::vector<XYf>& local) const;
+  // A gap polyline's points in local units and the lengths between them.
+  struct TLocalGap {
+    std::vector<XYf> Points;
+    std::vector<double> Lengths;
+  };
+  // The local length of a gap polyline; `local` gets its points and lengths, or stays empty
+  // where an error was pending or a mapping failed.
+  double LocalLength(const std::vector<XYf>& pix, TLocalGap& local) const;
+  // The point halfway along it (local length K), from the local lengths when there are any.
+  XYf Centre(const std::vector<XYf>& pix, double K, const TLocalGap& local) const;
   void AddPath(const TProfile& pr, int n);
   void Longest(double K, int n);
   bool BlobCheck(const std::vector<XYf>& gap);
@@ -183,30 +188,47 @@ std::vector<XYf> TGapRun::GapPolyline(const XYf* stepped, int steps, float a, fl
   return out;
 }
 
-double TGapRun::LocalLength(const std::vector<XYf>& pix, std::vector<XYf>& local) const {
-  local.clear();
-  const bool clean = !kravik::_errStr(st_);
+namespace {
+void Quiet(kravik::ArrState, const char*) {}
+}  // namespace
+
+double TGapRun::LocalLength(const std::vector<XYf>& pix, TLocalGap& local) const {
+  local.Points.clear();
+  local.Lengths.clear();
   double K = 0;
+  if (!kravik::_errStr(st_)) {
+    // the points through the calibration as one array, as point after point maps them; where
+    // that fails (quietly), point after point, as that says why
+    const kravik::ArrErrFunc saved = st_->errFunc;
+    kravik::_setErrFunc(st_, Quiet);
+    local.Points = PixToLocalXYfArr(t_, st_, pix);
+    kravik::_setErrFunc(st_, saved);
+    if (!kravik::_errStr(st_) && local.Points.size() == pix.size()) {
+      for (size_t i = 1; i < pix.size(); ++i) {
+        local.Lengths.push_back(Length(local.Points[i - 1], local.Points[i]));
+        K += local.Lengths.back();
+      }
+      return K;
+    }
+    kravik::_clearErr(st_);
+    local.Points.clear();
+  }
   XYf prev = PixToLocalPoint(t_, st_, pix[0]);
-  local.push_back(prev);
   for (size_t i = 1; i < pix.size(); ++i) {
     const XYf q = PixToLocalPoint(t_, st_, pix[i]);
     K += Length(prev, q);
     prev = q;
-    local.push_back(q);
   }
-  // where a mapping says something, the centre maps again as it says it
-  if (!clean || kravik::_errStr(st_)) local.clear();
   return K;
 }
 
-XYf TGapRun::Centre(const std::vector<XYf>& pix, double K, const std::vector<XYf>& local) const {
-  auto mapped = [&](size_t i) { return local.empty() ? PixToLocalPoint(t_, st_, pix[i]) : local[i]; };
+XYf TGapRun::Centre(const std::vector<XYf>& pix, double K, const TLocalGap& local) const {
+  const bool cached = !local.Points.empty();
   double A = 0;
-  XYf prev = mapped(0);
+  XYf prev = cached ? XYf{} : PixToLocalPoint(t_, st_, pix[0]);
   for (size_t k = 0; k + 1 < pix.size(); ++k) {
-    const XYf q = mapped(k + 1);
-    const double len = Length(prev, q);
+    const XYf q = cached ? XYf{} : PixToLocalPoint(t_, st_, pix[k + 1]);
+    const double len = cached ? local.Lengths[k] : Length(prev, q);
     if (K / 2 <= A + len) return Lerp(pix[k], pix[k + 1], len > 0 ? (K / 2 - A) / len : 0);
     A += len;
     prev = q;
@@ -298,7 +320,7 @@ bool TGapRun::BlobCheck(const std::vector<XYf>& gap) {
 
 void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s) {
   bool found = false;
-  std::vector<XYf> local;
+  TLocalGap local;
   if (t_.B("LongSearch")) {
     const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !t_.B("ShortTrace"));
     const std::vector<XYf>& pk = pr.Peaks;
