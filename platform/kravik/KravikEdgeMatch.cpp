@@ -58,8 +58,9 @@ __attribute__((target("avx2"))) int stepFours(double spacing, int j, int to, dou
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
   const __m128 nn = _mm_setr_ps(normal.x, normal.y, normal.x, normal.y);
   const int stride = withNormals ? 16 : 8;
-  for (; j + 4 <= to && (lastEdge || spacing * (j + 3) < end); j += 4, out += stride) {
-    const __m256d jj = _mm256_setr_pd(j, j + 1.0, j + 2.0, j + 3.0);
+  const __m256d four = _mm256_set1_pd(4.0);
+  __m256d jj = _mm256_setr_pd(j, j + 1.0, j + 2.0, j + 3.0);
+  for (; j + 4 <= to && (lastEdge || spacing * (j + 3) < end); j += 4, out += stride, jj = _mm256_add_pd(jj, four)) {
     __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(sp, jj), st), ln);
     u = _mm256_blendv_pd(u, zero, _mm256_cmp_pd(u, zero, _CMP_LT_OQ));
     u = _mm256_blendv_pd(u, one, _mm256_cmp_pd(one, u, _CMP_LT_OQ));
