@@ -67,7 +67,8 @@ class TGapRun {
     float Offset = 0, Scale = 1;
     std::vector<XYf> Peaks;  // (position, value)
   };
-  TGapSettings SettingsOf(int i) const;
+  // A search line's own settings, or the tool's (read once a run).
+  TGapSettings SettingsOf(int i);
   void Axes(int n, const std::vector<XYf>& local);
   void SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s);
   TProfile Sample(int n, const std::vector<XYf>& path, float step, int width, int base, int count, float threshold,
@@ -100,6 +101,10 @@ class TGapRun {
   double longest_ = 0;
   int longestIndex_ = 0;
   std::string centres_ = "(";
+  // the tool's settings, read once a run (nothing the run does changes them)
+  TGapSettings shared_{};
+  bool haveShared_ = false;
+  bool longSearch_ = false, shortSearch_ = false, shortTrace_ = false;
 };
 
 bool TPolyLineGapFinder::FindGaps(void* image) {
@@ -107,14 +112,17 @@ bool TPolyLineGapFinder::FindGaps(void* image) {
   return run.Run();
 }
 
-TGapSettings TGapRun::SettingsOf(int i) const {
+TGapSettings TGapRun::SettingsOf(int i) {
   const floatArr c = t_.Polygons.GetCustomTrace(i);
   if (c.size() >= 14)
     return {c[1], Truncated(c[2]), Truncated(c[3]), Truncated(c[4]), c[5], Truncated(c[6]), c[7],
             Truncated(c[8]), Truncated(c[9]), Truncated(c[10]), c[11], Truncated(c[12]), c[13]};
-  return {t_.F("Step"),           t_.I("Width"),      t_.I("Base"),       t_.I("Count"),       t_.F("Threshold"),
-          t_.I("Polarity"),       t_.F("ShortStep"),  t_.I("ShortWidth"), t_.I("ShortBase"),   t_.I("ShortCount"),
-          t_.F("ShortThreshold"), t_.I("ShortPolarity"), t_.F("ShortLength")};
+  if (!haveShared_)
+    shared_ = {t_.F("Step"),           t_.I("Width"),      t_.I("Base"),       t_.I("Count"),       t_.F("Threshold"),
+               t_.I("Polarity"),       t_.F("ShortStep"),  t_.I("ShortWidth"), t_.I("ShortBase"),   t_.I("ShortCount"),
+               t_.F("ShortThreshold"), t_.I("ShortPolarity"), t_.F("ShortLength")},
+    haveShared_ = true;
+  return shared_;
 }
 
 void TGapRun::Axes(int n, const std::vector<XYf>& local) {
@@ -182,6 +190,7 @@ std::vector<XYf> TGapRun::GapPolyline(const XYf* stepped, int steps, float a, fl
   double fa = 0, fb = 0;
   split(a, ha, fa);
   split(b, hb, fb);
+  out.reserve(static_cast<size_t>(std::max(0, hb - ha)) + 2);
   out.push_back(Lerp(stepped[static_cast<size_t>(ha)], stepped[static_cast<size_t>(ha) + 1], fa));
   for (int k = ha + 1; k <= hb; ++k) out.push_back(stepped[static_cast<size_t>(k)]);
   out.push_back(Lerp(stepped[static_cast<size_t>(hb)], stepped[static_cast<size_t>(hb) + 1], fb));
@@ -204,6 +213,7 @@ double TGapRun::LocalLength(const std::vector<XYf>& pix, TLocalGap& local) const
     local.Points = PixToLocalXYfArr(t_, st_, pix);
     kravik::_setErrFunc(st_, saved);
     if (!kravik::_errStr(st_) && local.Points.size() == pix.size()) {
+      local.Lengths.reserve(pix.size());
       for (size_t i = 1; i < pix.size(); ++i) {
         local.Lengths.push_back(Length(local.Points[i - 1], local.Points[i]));
         K += local.Lengths.back();
@@ -321,8 +331,8 @@ bool TGapRun::BlobCheck(const std::vector<XYf>& gap) {
 void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s) {
   bool found = false;
   TLocalGap local;
-  if (t_.B("LongSearch")) {
-    const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !t_.B("ShortTrace"));
+  if (longSearch_) {
+    const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !shortTrace_);
     const std::vector<XYf>& pk = pr.Peaks;
     const int np = static_cast<int>(pk.size());
     const double p = s.Polarity == 1 ? 1 : s.Polarity == 2 ? -1 : 0;
@@ -350,9 +360,9 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
       g = j, j = g + 1;
     }
   }
-  if (t_.B("ShortSearch")) {
+  if (shortSearch_) {
     const TProfile pr =
-        Sample(n, path, s.ShortStep, s.ShortWidth, s.ShortBase, s.ShortCount, s.ShortThreshold, t_.B("ShortTrace"));
+        Sample(n, path, s.ShortStep, s.ShortWidth, s.ShortBase, s.ShortCount, s.ShortThreshold, shortTrace_);
     const std::vector<XYf>& pk = pr.Peaks;
     const int np = static_cast<int>(pk.size());
     const double p = s.ShortPolarity == 1 ? 1 : s.ShortPolarity == 2 ? -1 : 0;
@@ -400,6 +410,8 @@ bool TGapRun::Run() {
   TXPolygonList& list = t_.Polygons;
   if (list.Count() == 0) return false;
   const bool axesForAll = t_.Frame && t_.Frame->RoiPageShowing();
+  longSearch_ = t_.B("LongSearch"), shortSearch_ = t_.B("ShortSearch"), shortTrace_ = t_.B("ShortTrace");
+  const float ox = t_.F("OffsetX"), oy = t_.F("OffsetY");
   for (int i = 0; i < list.Count(); ++i) {
     if (!list.GetActive(i)) continue;
     const int n = i + 1;
@@ -409,7 +421,6 @@ bool TGapRun::Run() {
       continue;
     }
     const TGapSettings s = SettingsOf(i);
-    const float ox = t_.F("OffsetX"), oy = t_.F("OffsetY");
     for (XYf& p : pts) p.x += ox, p.y += oy;
     if (n == 1 || axesForAll) Axes(n, pts);
     const std::vector<XYf> pix = LocalToPixXYfArr(t_, st_, pts);
