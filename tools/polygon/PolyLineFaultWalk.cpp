@@ -387,6 +387,7 @@ void TFaultRun::Faults2(TPolygonData& p) {
     return true;
   };
   XYfArr fitted, faultPoints;
+  fitted.reserve(static_cast<size_t>(F));
   if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   // connected faults
   if (t.B("Faults.Active") && t.B("ConnectedFaultsActive") && !ranges.empty()) {
@@ -462,6 +463,7 @@ void TFaultRun::Faults1(TPolygonData& p) {
     return true;
   };
   XYfArr fitted, faultPoints;
+  fitted.reserve(static_cast<size_t>(F));
   if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   t.AddOverlayPolygon(fitted, "FittedPoints", 5, 0, 1, 2, true);
   t.AddOverlayPolygon(faultPoints, "FaultPoints", 5, 0, 1, 3, true);

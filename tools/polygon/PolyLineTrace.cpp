@@ -239,6 +239,7 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
   if (!normals || kravik::_errStr(st_)) return false;
   const int m = kravik::vecLen(normals);
   const Lin2f* nl = kravik::vecData<Lin2f>(normals);
+  pathPoints.reserve(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) pathPoints.push_back(nl[i].p);
   // All lines through the calibration at once, as line after line maps them; where a line
   // leaves the calibrated range, line after line, as that leaves it.
@@ -449,6 +450,8 @@ bool TFaultRun::Polygon(int index) {
     Interpolated += InterpolateMissing(p.D, t.I("MaxInterpolate"), p.Closed);
     InterpolateMissing(p.T, t.I("MaxInterpolate"), p.Closed);
   }
+  p.Edge.reserve(static_cast<size_t>(p.F));
+  p.Found.reserve(static_cast<size_t>(p.F));
   for (int i = 0; i < p.F; ++i) {
     if (std::isnan(p.T[static_cast<size_t>(i)])) {
       p.Edge.push_back(p.Path[static_cast<size_t>(i)]);
