@@ -124,8 +124,8 @@ void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* p
   const int n = vecLen(path);
   const int w = std::max(1, width);
   auto finite = [](XYf q) { return std::isfinite(q.x) && std::isfinite(q.y); };
-  // one sample across a wholly finite path: the samples at the path's points themselves
-  // (below, point by point)
+  // one sample across a wholly finite path: the samples at the path's points themselves (a
+  // path with a point that is not finite goes point by point below)
   if (w == 1 && allFinite(p, n)) return _bilInterpolate(state, image, path);
   void* pts = _newVecAlign(state, t::XYf, n * w, n * w, 0);
   if (!pts) return nullptr;
