@@ -32,9 +32,17 @@ constexpr int kMaxTraceLines = 100000;
 inline float Length(XYf d) {
   return static_cast<float>(std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y));
 }
-inline float Dist(XYf a, XYf b) {
+inline double SqDist(XYf a, XYf b) {
   const double dx = static_cast<float>(static_cast<double>(b.x) - a.x), dy = static_cast<float>(static_cast<double>(b.y) - a.y);
-  return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+  return dx * dx + dy * dy;
+}
+inline float Dist(XYf a, XYf b) { return static_cast<float>(std::sqrt(SqDist(a, b))); }
+// Dist(a, b) > Dist(c, d), without the roots where the squares already say no (the rounded
+// root does not decrease with its argument).
+inline bool Farther(XYf a, XYf b, XYf c, XYf d) {
+  const double p = SqDist(a, b), q = SqDist(c, d);
+  if (p <= q) return false;
+  return static_cast<float>(std::sqrt(p)) > static_cast<float>(std::sqrt(q));
 }
 inline XYf PointOn(const Lin2f& l, double t) {
   return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
@@ -443,7 +451,7 @@ bool TFaultRun::Polygon(int index) {
       b = kravik::_errStr(st_) ? PixToLocalPoint(t, st_, b) : p.LocalPath[static_cast<size_t>(i)];
     }
     const float d = Dist(e, b);
-    p.D[static_cast<size_t>(i)] = Dist(b, a) > Dist(e, a) ? -d : d;
+    p.D[static_cast<size_t>(i)] = Farther(b, a, e, a) ? -d : d;
   }
   if (t.SampleChart && p.Number == t.I("PolygonNumber")) ShowSamples(s, p.Lines);
   if (t.B("Interpolate")) {
