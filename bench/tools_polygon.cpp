@@ -14,7 +14,9 @@
 // PolyLineEdgeFaults2 along the same outline (one trace line every 2 pixels, about 1700),
 // against the profile sampling alone with cv::remap and the same edge pick.  The check: the
 // same number of edge points, each within 0.15 pixel of the other's, and no fault found.
-// (The OpenCV side reads a float copy of the scene made once, outside the timing.)
+// (The OpenCV side reads a float copy of the scene made once, outside the timing, and keeps
+// its maps and profiles from run to run, so its time does not hang on whether the allocator
+// hands it fresh pages; the program takes the median of 15 repetitions.)
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -200,11 +202,17 @@ void StepNormals(const Pts& poly, int count, Pts& points, Pts& normals) {
   }
 }
 
+// The maps and profiles of one caller, kept from run to run.
+struct RemapBuffers {
+  cv::Mat mapX, mapY, prof;
+};
+
 // The edge on every trace line p + n·t, t = -10 … 10: remapped samples, the largest central
 // difference, a parabola through it.  NaN where none is found.
-std::vector<double> TraceEdges(const Pts& points, const Pts& normals) {
+std::vector<double> TraceEdges(const Pts& points, const Pts& normals, RemapBuffers& b) {
   const int n = static_cast<int>(points.size()), m = 21;
-  cv::Mat mapX(n, m, CV_32F), mapY(n, m, CV_32F), prof;
+  b.mapX.create(n, m, CV_32F), b.mapY.create(n, m, CV_32F);
+  cv::Mat &mapX = b.mapX, &mapY = b.mapY, &prof = b.prof;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) {
       const cv::Point2d q = points[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (j - 10.0);
@@ -244,8 +252,9 @@ CvFit CvRefine(cv::Matx33d start) {
   const Pts model = Model();
   Pts points, normals;
   for (int pass = 0; pass < kPasses; ++pass) {
+    static RemapBuffers buffers;
     StepNormals(Apply(f.A, model), kLines, points, normals);
-    const std::vector<double> t = TraceEdges(points, normals);
+    const std::vector<double> t = TraceEdges(points, normals, buffers);
     std::vector<cv::Point2f> from, to;
     double sq = 0;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -315,8 +324,9 @@ CvProfile CvFaultProfile() {
   double perimeter = 0;
   for (size_t i = 0; i < outline.size(); ++i) perimeter += cv::norm(outline[(i + 1) % outline.size()] - outline[i]);
   Pts points, normals;
+  static RemapBuffers buffers;
   StepNormals(outline, static_cast<int>(std::floor(perimeter / 2)), points, normals);
-  const std::vector<double> t = TraceEdges(points, normals);
+  const std::vector<double> t = TraceEdges(points, normals, buffers);
   CvProfile p;
   for (size_t i = 0; i < t.size(); ++i) {
     p.d.push_back(t[i]);
@@ -387,5 +397,7 @@ int main(int argc, char** argv) {
                              text};
   };
   zylbench::Pair("PolyLineEdgeFaults2 profile, 200 v", oursFaults, cvFaults, checkFaults);
-  return zylbench::Main(argc, argv, "Polygon matching and polyline fault tools against OpenCV");
+  zylbench::Defaults runs;
+  runs.repetitions = 15;
+  return zylbench::Main(argc, argv, "Polygon matching and polyline fault tools against OpenCV", runs);
 }

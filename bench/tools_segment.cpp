@@ -9,7 +9,10 @@
 // PolyLineGapFinder along 100 dark lines 5 px thick, 2000 px long, with three bright gaps
 // each (long search, bright gaps), against the bare job: the same rows sampled with cv::remap,
 // central differences, peaks above the threshold refined by a parabola and paired as rising
-// then falling.  The check: both find the 300 drawn gaps, centres within 0.5 px.
+// then falling.  The check: both find the 300 drawn gaps, centres within 0.5 px.  The bare job
+// keeps its maps, profiles and lists from run to run, so its time does not hang on whether the
+// allocator hands it fresh pages (that alone moved it between 1.5 and 2.6 ms); the program
+// takes the median of 15 repetitions.
 #include <cmath>
 #include <cstdio>
 #include <charconv>
@@ -226,15 +229,16 @@ std::vector<cv::RotatedRect> CvBars() {
 // differences, peaks above the threshold (parabola refined), a rising peak paired with the
 // last falling one of the run that follows it; answers the gap centres (row, column).
 std::vector<cv::Point2d> CvGaps() {
-  static cv::Mat gray;
+  static cv::Mat gray, mapX, mapY, prof;
+  static std::vector<double> d, at, value;
   if (gray.empty()) GapScene().convertTo(gray, CV_32F);
   const int n = kTraceEnd - kTraceStart + 1;
-  cv::Mat mapX(kGapLines, n, CV_32F), mapY(kGapLines, n, CV_32F), prof;
+  mapX.create(kGapLines, n, CV_32F), mapY.create(kGapLines, n, CV_32F);
   for (int k = 0; k < kGapLines; ++k)
     for (int j = 0; j < n; ++j) mapX.at<float>(k, j) = static_cast<float>(kTraceStart + j), mapY.at<float>(k, j) = 20.0f + 20 * k;
   cv::remap(gray, prof, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
   std::vector<cv::Point2d> out;
-  std::vector<double> d(static_cast<size_t>(n), 0), at, value;
+  d.assign(static_cast<size_t>(n), 0);
   for (int k = 0; k < kGapLines; ++k) {
     const float* v = prof.ptr<float>(k);
     for (int j = 1; j + 1 < n; ++j) d[static_cast<size_t>(j)] = 0.5 * (v[j + 1] - v[j - 1]);
@@ -374,5 +378,7 @@ int main(int argc, char** argv) {
     return zylbench::Verdict{a && b && r.gaps->GetResultFloat("Gaps") == drawn.size(), note};
   };
   zylbench::Pair("PolyLineGapFinder 2048^2, 100 lines, 300 gaps", oursGaps, bareGaps, checkGaps, false, "bare");
-  return zylbench::Main(argc, argv, "Segment tools against OpenCV");
+  zylbench::Defaults runs;
+  runs.repetitions = 15;
+  return zylbench::Main(argc, argv, "Segment tools against OpenCV", runs);
 }

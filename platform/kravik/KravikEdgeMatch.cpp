@@ -7,6 +7,11 @@
 
 #include <opencv2/core.hpp>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZYL_STEP_X86 1
+#endif
+
 #include "platform/kravik/KravikEdges.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikVec.h"
@@ -30,6 +35,51 @@ bool pointsOf(ArrState state, const void* points, const char* routine, std::vect
 }
 
 double segLength(const P& a, const P& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+#if ZYL_STEP_X86
+bool stepAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// The stepped points j, j + 1, … four at a time while all four lie on the edge (their s
+// below `end`, or the edge is the last) and short of `to`, as the scalar loop makes them:
+// s = spacing·j, u = clamp((s − start) / len, 0, 1), the point a + u·(b − a) rounded to float
+// (no fused multiply-add).  With normals, each point is followed by the edge's normal.
+// Answers the first j not made.
+__attribute__((target("avx2"))) int stepFours(double spacing, int j, int to, double end, bool lastEdge, double start,
+                                              double len, const P& a, double dx, double dy, XYf normal,
+                                              bool withNormals, float* out) {
+  const __m256d sp = _mm256_set1_pd(spacing), st = _mm256_set1_pd(start), ln = _mm256_set1_pd(len);
+  const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), ddx = _mm256_set1_pd(dx), ddy = _mm256_set1_pd(dy);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m128 nn = _mm_setr_ps(normal.x, normal.y, normal.x, normal.y);
+  const int stride = withNormals ? 16 : 8;
+  const __m256d four = _mm256_set1_pd(4.0);
+  __m256d jj = _mm256_setr_pd(j, j + 1.0, j + 2.0, j + 3.0);
+  for (; j + 4 <= to && (lastEdge || spacing * (j + 3) < end); j += 4, out += stride, jj = _mm256_add_pd(jj, four)) {
+    __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(sp, jj), st), ln);
+    u = _mm256_blendv_pd(u, zero, _mm256_cmp_pd(u, zero, _CMP_LT_OQ));
+    u = _mm256_blendv_pd(u, one, _mm256_cmp_pd(one, u, _CMP_LT_OQ));
+    const __m128 x = _mm256_cvtpd_ps(_mm256_add_pd(ax, _mm256_mul_pd(u, ddx)));
+    const __m128 y = _mm256_cvtpd_ps(_mm256_add_pd(ay, _mm256_mul_pd(u, ddy)));
+    const __m128 lo = _mm_unpacklo_ps(x, y), hi = _mm_unpackhi_ps(x, y);  // x0 y0 x1 y1, x2 y2 x3 y3
+    if (!withNormals) {
+      _mm_storeu_ps(out, lo);
+      _mm_storeu_ps(out + 4, hi);
+      continue;
+    }
+    _mm_storeu_ps(out, _mm_movelh_ps(lo, nn));
+    _mm_storeu_ps(out + 4, _mm_movehl_ps(nn, lo));
+    _mm_storeu_ps(out + 8, _mm_movelh_ps(hi, nn));
+    _mm_storeu_ps(out + 12, _mm_movehl_ps(nn, hi));
+  }
+  return j;
+}
+#endif
 
 // n points stepped along the outline (closed) or the path (open) with the normals of the
 // edges they lie on (a "Lin2f" vector), or the points alone (an "XYf" vector).
@@ -62,10 +112,31 @@ void* stepNormals(ArrState state, const void* points, int n, bool closed, const 
   if (!out) return nullptr;
   const double spacing = closed ? total / n : (n > 1 ? total / (n - 1) : 0.0);
   size_t e = 0;
+#if ZYL_STEP_X86
+  const bool four = stepAvx2();
+#else
+  const bool four = false;
+#endif
+  // four points at a time while they lie on one edge, short of an open path's end point
+  const int fourTo = (!closed && n > 1) ? n - 1 : n;
   for (int j = 0; j < n; ++j) {
     const double s = (!closed && j == n - 1 && n > 1) ? total : spacing * j;
     while (e + 1 < edges.size() && s >= edges[e].start + edges[e].len) ++e;
     const Edge& g = edges[e];
+#if ZYL_STEP_X86
+    if (four && j + 4 <= fourTo) {
+      const XYf normal{static_cast<float>(-g.dy), static_cast<float>(g.dx)};
+      float* to = pointsOnly ? &vecData<XYf>(out)[j].x : &vecData<Lin2f>(out)[j].p.x;
+      const int next = stepFours(spacing, j, fourTo, g.start + g.len, e + 1 == edges.size(), g.start, g.len, g.a,
+                                 g.b.x - g.a.x, g.b.y - g.a.y, normal, !pointsOnly, to);
+      if (next > j) {
+        j = next - 1;
+        continue;
+      }
+    }
+#else
+    (void)four, (void)fourTo;
+#endif
     const double u = std::clamp((s - g.start) / g.len, 0.0, 1.0);
     const XYf at{static_cast<float>(g.a.x + u * (g.b.x - g.a.x)), static_cast<float>(g.a.y + u * (g.b.y - g.a.y))};
     if (pointsOnly) {
@@ -103,6 +174,16 @@ void* fillPeaks(ArrState state, void* found, void* peaks, const char* routine) {
 // Whether any sample position t0, t0 + step, … (not past t1) of the line lies in the image
 // with its whole width, as the clipped profile samples it.
 bool anySampleInside(int rows, int cols, const Lin2f& line, float t0, float t1, float step, float width) {
+  auto inside = [&](float x, float y) {
+    return x >= 0.0f && y >= 0.0f && x <= static_cast<float>(rows - 1) && y <= static_cast<float>(cols - 1);
+  };
+  // One sample across a finite line of some length whose first sample lies inside: the loop
+  // below says yes at once (it moves that sample by zero times the normal).
+  if (!(width > 1.0f) && std::isfinite(line.d.x) && std::isfinite(line.d.y) && (line.d.x != 0 || line.d.y != 0) &&
+      step > 0.0f && t1 >= t0) {
+    const float t = t0 + static_cast<float>(0) * step;
+    if (inside(line.p.x + t * line.d.x, line.p.y + t * line.d.y)) return true;
+  }
   const double len = std::hypot(line.d.x, line.d.y);
   if (!(len > 0) || !(step > 0.0f) || !(t1 >= t0)) return false;
   const double nd = std::floor((static_cast<double>(t1) - t0) / step + 1e-4) + 1;
@@ -111,9 +192,6 @@ bool anySampleInside(int rows, int cols, const Lin2f& line, float t0, float t1, 
   const float nx = static_cast<float>(-line.d.y / len), ny = static_cast<float>(line.d.x / len);
   const int across = width > 1.0f ? static_cast<int>(std::lround(width)) : 1;
   const float h = 0.5f * static_cast<float>(across - 1);
-  auto inside = [&](float x, float y) {
-    return x >= 0.0f && y >= 0.0f && x <= static_cast<float>(rows - 1) && y <= static_cast<float>(cols - 1);
-  };
   for (int i = 0; i < n; ++i) {
     const float t = t0 + static_cast<float>(i) * step;
     const float cx = line.p.x + t * line.d.x, cy = line.p.y + t * line.d.y;
@@ -302,17 +380,6 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
 
 namespace {
 
-// This thread's buffers of _traceLineEdges, looked up once a call (not inlined: the compiler
-// would look the thread's storage up again at every use).
-struct TraceScratch {
-  std::vector<float> prof, sd;
-  std::vector<XYf> peaks;
-};
-__attribute__((noinline)) TraceScratch& traceScratch() {
-  thread_local TraceScratch scratch;
-  return scratch;
-}
-
 // traceEdgeThreshold over the n values of a filtered profile that is known to be valid.
 float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s) {
   if (!s.percentActive) return s.threshold;
@@ -327,6 +394,36 @@ float thresholdOf(const float* v, int n, float gain, const TraceEdgeSettings& s)
 
 }  // namespace
 
+bool traceLineEdgesInto(const void* image, const Lin2f& line, float t0, float t1, float step,
+                        const TraceEdgeSettings& s, TraceEdgeBuffers& b) {
+  b.edges.clear();
+  if (!isMatr(image) || (arrType(image) != t::uint8 && arrType(image) != t::Float)) return false;
+  if (!(step > 0.0f)) return false;
+  if (s.base < 1 || s.count < 0 || s.differentiation < 0) return false;
+  if (s.edgeMode != efPeak && s.edgeMode != efThreshold) return true;
+  // The profile, filter and search go through the edge library's buffer forms (the same values
+  // as its arrays).  Sampling succeeds only where a sample lies inside; where it fails, a line
+  // with none inside has no edges.
+  float first = t0;
+  if (!sampleClipWide(image, line, t0, t1, step, s.width, b.profile, first))
+    return !anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width);
+  const int np = static_cast<int>(b.profile.size());
+  if (np < minTraceLength(s.base, s.count, s.differentiation)) return true;
+  smoothDiffInto(b.profile.data(), np, s.base, s.count, s.differentiation, b.filtered);
+  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
+  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
+  const int nd = static_cast<int>(b.filtered.size());
+  const float th = thresholdOf(b.filtered.data(), nd, gain, s);
+  if (s.edgeMode == efPeak)
+    findPeaksInto(b.filtered.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, b.peaks);
+  else
+    findThresholdsInto(b.filtered.data(), nd, th * gain, b.peaks);
+  const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
+  for (const XYf& e : b.peaks)
+    if (e.y * sign >= 0) b.edges.push_back(XYf{first + (e.x + offset) * step, e.y / gain});
+  return true;
+}
+
 void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, float t0, float t1, float step,
                       const TraceEdgeSettings& s) {
   detail::Trace trace(state, "_traceLineEdges");
@@ -339,48 +436,20 @@ void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, floa
                 s.differentiation);
   void* out = _newVecAlign(state, t::XYf, 0, 4, 0);
   if (!out) return nullptr;
-  if (s.edgeMode != efPeak && s.edgeMode != efThreshold) return out;
-  // The profile, filter and search go through the edge library's buffer forms (the same values
-  // as its arrays).  Sampling succeeds only where a sample lies inside; where it fails, a line
-  // with none inside has no edges, else the array routine says why.
-  TraceScratch& sc = traceScratch();
-  std::vector<float>& prof = sc.prof;
-  std::vector<float>& sd = sc.sd;
-  std::vector<XYf>& peaks = sc.peaks;
-  float first = t0;
-  if (!sampleClipWide(image, line, t0, t1, step, s.width, prof, first)) {
-    if (!anySampleInside(arrRows(image), arrCols(image), line, t0, t1, step, s.width)) return out;
+  thread_local TraceEdgeBuffers b;
+  if (!traceLineEdgesInto(image, line, t0, t1, step, s, b)) {
+    // only the sampling fails here: the array routine says why
+    float first = t0;
     _bilInterpolateClipWideLin2f(state, image, line, t0, t1, step, s.width, &first);
     return nullptr;
   }
-  const int np = static_cast<int>(prof.size());
-  if (np < minTraceLength(s.base, s.count, s.differentiation)) return out;
-  smoothDiffInto(prof.data(), np, s.base, s.count, s.differentiation, sd);
-  const float offset = 0.5f * static_cast<float>(s.count * (s.base - 1) + s.differentiation);
-  const float gain = s.differentiation > 0 ? static_cast<float>(s.differentiation) : 1.0f;
-  const int nd = static_cast<int>(sd.size());
-  const float th = thresholdOf(sd.data(), nd, gain, s);
-  if (s.edgeMode == efPeak)
-    findPeaksInto(sd.data(), nd, th * gain, s.maximumActive ? s.maximum * gain : HUGE_VALF, peaks);
-  else
-    findThresholdsInto(sd.data(), nd, th * gain, peaks);
-  const XYf* found = peaks.data();
-  const float sign = s.polarity == epLightToDark ? -1.0f : (s.polarity == epDarkToLight ? 1.0f : 0.0f);
-  const int nf = static_cast<int>(peaks.size());
-  int kept = 0;
-  for (int i = 0; i < nf; ++i)
-    if (found[i].y * sign >= 0) ++kept;
+  const int kept = static_cast<int>(b.edges.size());
   if (kept > vecCap(out)) {
     out = _resizeVec(state, out, kept - vecCap(out));
     if (!out) return nullptr;
   }
-  int k = 0;
-  for (int i = 0; i < nf; ++i) {
-    const XYf& e = found[i];
-    if (e.y * sign < 0) continue;
-    vecData<XYf>(out)[k++] = XYf{first + (e.x + offset) * step, e.y / gain};
-  }
-  setVecLen(out, k);
+  std::copy(b.edges.begin(), b.edges.end(), vecData<XYf>(out));
+  setVecLen(out, kept);
   return out;
 }
 

@@ -7,6 +7,8 @@
 // on are in KravikEdges.h and KravikPolygons.h.
 #pragma once
 
+#include <vector>
+
 #include "platform/kravik/Kravik.h"
 #include "platform/kravik/KravikRecords.h"
 
@@ -81,6 +83,16 @@ float traceEdgeThreshold(ArrState state, const void* profile, float gain, const 
 // outside the image, has none.  An "XYf" vector, null with an error on bad arguments.
 void* _traceLineEdges(ArrState state, const void* image, const Lin2f& line, float t0, float t1, float step,
                       const TraceEdgeSettings& s);
+
+// _traceLineEdges over the caller's buffers, for callers that trace many lines one by one:
+// the edges into `edges` (emptied first), the same to the last bit.  False where
+// _traceLineEdges fails (nothing is recorded then: it says why).
+struct TraceEdgeBuffers {
+  std::vector<float> profile, filtered;
+  std::vector<XYf> peaks, edges;
+};
+bool traceLineEdgesInto(const void* image, const Lin2f& line, float t0, float t1, float step,
+                        const TraceEdgeSettings& s, TraceEdgeBuffers& b);
 
 // _traceLineEdges for every "Lin2f" of `lines`: an "arr" vector with one "XYf" vector per
 // line of (parameter, value).  _findEdgesEx is the same without the maximum.

@@ -1,8 +1,15 @@
 #include "platform/kravik/KravikPaths.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define ZYL_PATHS_SSE2 1
+#endif
 
 #include "platform/kravik/KravikEdgeMatch.h"
 #include "platform/kravik/KravikEdges.h"
@@ -11,6 +18,24 @@
 namespace kravik {
 
 namespace {
+
+// Every coordinate finite, as std::isfinite tells it (exponent bits not all set).
+bool allFinite(const XYf* p, int n) {
+  const float* f = &p->x;
+  const int m = 2 * n;
+  int i = 0;
+#if ZYL_PATHS_SSE2
+  const __m128i e = _mm_set1_epi32(0x7f800000);
+  for (; i + 8 <= m; i += 8) {
+    const __m128i a = _mm_and_si128(_mm_castps_si128(_mm_loadu_ps(f + i)), e);
+    const __m128i b = _mm_and_si128(_mm_castps_si128(_mm_loadu_ps(f + i + 4)), e);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, e), _mm_cmpeq_epi32(b, e)))) return false;
+  }
+#endif
+  for (; i < m; ++i)
+    if ((std::bit_cast<uint32_t>(f[i]) & 0x7f800000u) == 0x7f800000u) return false;
+  return true;
+}
 
 // Liang-Barsky: the part [t0, t1] of a + t·(b − a), t in [0, 1], inside the box; false when
 // none is.
@@ -98,14 +123,14 @@ void* _bilInterpolateWidePath2f(ArrState state, const void* image, const void* p
   const XYf* p = vecData<XYf>(path);
   const int n = vecLen(path);
   const int w = std::max(1, width);
+  auto finite = [](XYf q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+  // one sample across a wholly finite path: the samples at the path's points themselves (a
+  // path with a point that is not finite goes point by point below)
+  if (w == 1 && allFinite(p, n)) return _bilInterpolate(state, image, path);
   void* pts = _newVecAlign(state, t::XYf, n * w, n * w, 0);
   if (!pts) return nullptr;
   XYf* samples = vecData<XYf>(pts);
-  auto finite = [](XYf q) { return std::isfinite(q.x) && std::isfinite(q.y); };
-  // one sample across a wholly finite path: the path's points themselves (below, point by point)
-  const bool points = w == 1 && std::all_of(p, p + n, finite);
-  if (points) std::copy(p, p + n, samples);
-  for (int i = 0; !points && i < n; ++i) {
+  for (int i = 0; i < n; ++i) {
     const XYf a = p[std::max(0, i - 1)], b = p[std::min(n - 1, i + 1)];
     // one sample across: the point itself (at offset 0 a finite normal moves it by a zero)
     if (w == 1 && finite(a) && finite(b) && finite(p[i])) {

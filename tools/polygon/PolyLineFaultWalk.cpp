@@ -88,11 +88,12 @@ std::vector<float> WindowRange(const std::vector<float>& d, int window, bool clo
     std::fill(M.begin(), M.end(), *hi - *lo);
     return M;
   }
+  // w ≤ F: a window reaches at most once round a closed profile
   for (int i = 0; i < F; ++i) {
     float lo = 3.4e38f, hi = -3.4e38f;
     const int a = closed ? i - h : std::max(0, i - h), b = closed ? i + h : std::min(F - 1, i + h);
     for (int j = a; j <= b; ++j) {
-      const float v = d[static_cast<size_t>(((j % F) + F) % F)];
+      const float v = d[static_cast<size_t>(j < 0 ? j + F : (j >= F ? j - F : j))];
       lo = std::min(lo, v), hi = std::max(hi, v);
     }
     M[static_cast<size_t>(i)] = hi - lo;
@@ -107,11 +108,12 @@ std::vector<float> BoxSmooth(const std::vector<float>& d, int window, bool close
   const int w = Odd(window), h = w / 2;
   if (F <= w) return N;
   std::vector<float> out(static_cast<size_t>(F));
+  // w < F: a window reaches at most once round a closed profile
   for (int i = 0; i < F; ++i) {
     double sum = 0;
     int n = 0;
     const int a = closed ? i - h : std::max(0, i - h), b = closed ? i + h : std::min(F - 1, i + h);
-    for (int j = a; j <= b; ++j, ++n) sum += N[static_cast<size_t>(((j % F) + F) % F)];
+    for (int j = a; j <= b; ++j, ++n) sum += N[static_cast<size_t>(j < 0 ? j + F : (j >= F ? j - F : j))];
     out[static_cast<size_t>(i)] = static_cast<float>(sum / n);
   }
   return out;
@@ -157,8 +159,9 @@ void TFaultRun::WalkFaults(TPolygonData& p, const std::function<bool(int)>& norm
                            const std::function<bool(int, int)>& splits,
                            const std::function<bool(const TFaultShape&)>& fault, XYfArr& fitted, XYfArr& faultPoints) {
   const int F = p.F;
+  // the edge point as the profile holds it
   auto edgeOf = [&](int i, XYfArr& out) {
-    if (!std::isnan(p.T[static_cast<size_t>(i)])) out.push_back(p.EdgePoint(i));
+    if (!std::isnan(p.T[static_cast<size_t>(i)])) out.push_back(p.Edge[static_cast<size_t>(i)]);
   };
   if (F <= 0) return;
   int s0 = -1;
@@ -296,10 +299,18 @@ void TFaultRun::Faults2(TPolygonData& p) {
   const int F = p.F;
   std::vector<float>& d = p.D;
   if (t.B("NotchFilter")) TrendFilter(d, t.F("NotchFactor"), t.B("NotchRemoveDC"));
-  const std::vector<float> M = WindowRange(d, t.I("DeviationWindow"), p.Closed);
-  const std::vector<float> N = BoxSmooth(d, t.I("DistSmoothBase"), p.Closed);
   const int dir = t.I("Faults.DirFactor");
   const bool depthOn = t.B("Depth.Min.Active"), devOn = t.B("Deviation.Active"), smoothOn = t.B("DistSmooth.Min.Active");
+  // the windowed range only where the deviation is tested; the smoothed depth where it is
+  // tested or the first fault asks for it
+  const std::vector<float> M = devOn ? WindowRange(d, t.I("DeviationWindow"), p.Closed) : std::vector<float>();
+  std::vector<float> N;
+  bool haveN = false;
+  auto smoothed = [&]() -> const std::vector<float>& {
+    if (!haveN) N = BoxSmooth(d, t.I("DistSmoothBase"), p.Closed), haveN = true;
+    return N;
+  };
+  if (smoothOn) smoothed();
   const float D0 = t.F("Depth.Min.Value"), devMin = t.F("Deviation.Min.Value"), smoothMin = t.F("DistSmooth.Min.Value");
   auto normal = [&](int i) {
     const size_t k = static_cast<size_t>(i);
@@ -319,11 +330,12 @@ void TFaultRun::Faults2(TPolygonData& p) {
     float X = 0, S = 0;
     int D = Sign(d[static_cast<size_t>(s)]);
     int a = s;
+    const std::vector<float>& smooth = smoothed();
     do {
       const float v = d[static_cast<size_t>(a)];
       if (Sign(v) != D) D = 0;
       if (std::fabs(v) > std::fabs(X)) X = v;
-      S = std::max(S, N[static_cast<size_t>(a)]);
+      S = std::max(S, smooth[static_cast<size_t>(a)]);
       a = p.Next(a);
     } while (a != e);
     const float depth = std::fabs(X), W = sh.Width;
@@ -375,6 +387,7 @@ void TFaultRun::Faults2(TPolygonData& p) {
     return true;
   };
   XYfArr fitted, faultPoints;
+  fitted.reserve(static_cast<size_t>(F));
   if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   // connected faults
   if (t.B("Faults.Active") && t.B("ConnectedFaultsActive") && !ranges.empty()) {
@@ -450,6 +463,7 @@ void TFaultRun::Faults1(TPolygonData& p) {
     return true;
   };
   XYfArr fitted, faultPoints;
+  fitted.reserve(static_cast<size_t>(F));
   if (t.B("Faults.Active")) WalkFaults(p, normal, splits, fault, fitted, faultPoints);
   t.AddOverlayPolygon(fitted, "FittedPoints", 5, 0, 1, 2, true);
   t.AddOverlayPolygon(faultPoints, "FaultPoints", 5, 0, 1, 3, true);

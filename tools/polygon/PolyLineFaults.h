@@ -15,6 +15,7 @@
 
 #include "foundation/ArrBinding.h"
 #include "platform/kravik/KravikBlobs.h"
+#include "platform/kravik/KravikEdgeMatch.h"
 
 namespace zyl {
 
@@ -151,6 +152,7 @@ class TFaultRun {
   bool invert_;
   double step_ = 0;  // trace-line spacing of the current polygon, pixels
   std::unique_ptr<kravik::BlobSpace> space_;  // the fault polygons' pixels
+  kravik::TraceEdgeBuffers buffers_;          // one trace line's profile and edges
 };
 
 }  // namespace plef

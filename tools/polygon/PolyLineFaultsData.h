@@ -21,8 +21,14 @@ struct TFaultRun::TPolygonData {
   XYfArr Edge;               // O(i): the edge point, or the path point without one
   XYfArr Found;              // the edge points found
 
-  int Next(int i) const { return Closed ? (i + 1) % F : i + 1; }
-  int Prev(int i) const { return Closed ? (i - 1 + F) % F : i - 1; }
+  int Next(int i) const {
+    if (!Closed) return i + 1;
+    return i >= -1 && i + 1 < F ? i + 1 : (i + 1) % F;
+  }
+  int Prev(int i) const {
+    if (!Closed) return i - 1;
+    return i >= 1 && i <= F ? i - 1 : (i - 1 + F) % F;
+  }
   // The point of line i at its edge parameter.
   XYf EdgePoint(int i) const;
 };

@@ -27,6 +27,37 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Beyond this a polygon's trace lines would only exhaust the memory.
 constexpr int kMaxTraceLines = 100000;
 
+// LengthXYf, DistXYf, PointOnLin2f and SubLin2f(UnitDirLin2f(l), t0, t1) with their
+// arithmetic, inline for the per-line loops.
+inline float Length(XYf d) {
+  return static_cast<float>(std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y));
+}
+inline double SqDist(XYf a, XYf b) {
+  const double dx = static_cast<float>(static_cast<double>(b.x) - a.x), dy = static_cast<float>(static_cast<double>(b.y) - a.y);
+  return dx * dx + dy * dy;
+}
+inline float Dist(XYf a, XYf b) { return static_cast<float>(std::sqrt(SqDist(a, b))); }
+// Dist(a, b) > Dist(c, d), without the roots where the squares already say no (the rounded
+// root does not decrease with its argument).
+inline bool Farther(XYf a, XYf b, XYf c, XYf d) {
+  const double p = SqDist(a, b), q = SqDist(c, d);
+  if (p <= q) return false;
+  return static_cast<float>(std::sqrt(p)) > static_cast<float>(std::sqrt(q));
+}
+inline XYf PointOn(const Lin2f& l, double t) {
+  return {static_cast<float>(l.p.x + t * l.d.x), static_cast<float>(l.p.y + t * l.d.y)};
+}
+inline Lin2f UnitSub(const Lin2f& l, double t0, double t1) {
+  XYf u{0, 0};
+  const float len = Length(l.d);
+  if (len != 0) {
+    const double r = static_cast<float>(1.0 / len);
+    u = {static_cast<float>(r * l.d.x), static_cast<float>(r * l.d.y)};
+  }
+  const double k = t1 - t0;
+  return {PointOn({l.p, u}, t0), {static_cast<float>(k * u.x), static_cast<float>(k * u.y)}};
+}
+
 int Trunc(float v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v)), -2147483648.0, 2147483647.0));
@@ -35,7 +66,7 @@ int Trunc(float v) {
 }  // namespace
 
 XYf TFaultRun::TPolygonData::EdgePoint(int i) const {
-  return PointOnLin2f(Lines[static_cast<size_t>(i)], T[static_cast<size_t>(i)]);
+  return PointOn(Lines[static_cast<size_t>(i)], T[static_cast<size_t>(i)]);
 }
 
 TGapResult FindGaps(const std::vector<float>& d, bool closed, const TGapRules& rules) {
@@ -84,11 +115,11 @@ int InterpolateMissing(std::vector<float>& x, int m, bool closed) {
     }
   if (first < 0) return 0;
   int filled = 0;
-  // from the first value onward, each run of NaN between two values
+  // from the first value onward, each run of NaN between two values (i < 2F)
   const int end = closed ? first + F : F;
   int a = first;
   for (int i = first + 1; i <= end; ++i) {
-    const int k = closed ? i % F : i;
+    const int k = closed && i >= F ? i - F : i;
     if (!closed && i == F) break;
     if (std::isnan(x[static_cast<size_t>(k)])) continue;
     const int L = i - a - 1;
@@ -156,7 +187,7 @@ bool TFaultRun::MakeWalk(int index, bool closed, XYfArr& walk) {
 
 bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
   t = kNaN;
-  const double len = LengthXYf(line.d);
+  const double len = Length(line.d);
   const float dt = static_cast<float>(s.TraceStep / len);
   if (!(len > 0) || !(dt > 0) || !std::isfinite(dt)) return true;
   kravik::TraceEdgeSettings e;
@@ -164,16 +195,25 @@ bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
   e.edgeMode = s.EdgeMode, e.polarity = s.Polarity, e.threshold = s.Threshold;
   e.percentActive = s.PThresholdActive, e.percent = s.PThreshold;
   e.maximumActive = s.MaxThresholdActive, e.maximum = s.MaxThreshold;
-  void* edges = kravik::_traceLineEdges(st_, image_, line, 0.0f, 1.0f, dt, e);
-  if (!edges) {
-    // a smoothing the settings do not allow: this line has no edge
-    const char* err = kravik::_errStr(st_);
-    if (!err || !std::strstr(err, "bad filter")) return false;
-    kravik::_clearErr(st_);
-    return true;
+  // the library's buffer form; where it fails, the array routine says why
+  void* edges = nullptr;
+  const XYf* v = nullptr;
+  int n = 0;
+  if (kravik::traceLineEdgesInto(image_, line, 0.0f, 1.0f, dt, e, buffers_)) {
+    v = buffers_.edges.data();
+    n = static_cast<int>(buffers_.edges.size());
+  } else {
+    edges = kravik::_traceLineEdges(st_, image_, line, 0.0f, 1.0f, dt, e);
+    if (!edges) {
+      // a smoothing the settings do not allow: this line has no edge
+      const char* err = kravik::_errStr(st_);
+      if (!err || !std::strstr(err, "bad filter")) return false;
+      kravik::_clearErr(st_);
+      return true;
+    }
+    v = kravik::vecData<XYf>(edges);
+    n = kravik::vecLen(edges);
   }
-  const XYf* v = kravik::vecData<XYf>(edges);
-  const int n = kravik::vecLen(edges);
   float largest = -1;
   for (int i = 0; i < n; ++i) {
     if (s.EdgeSelect == 0) {
@@ -183,7 +223,7 @@ bool TFaultRun::Edge(const Lin2f& line, const TTraceSettings& s, float& t) {
     if (s.EdgeSelect == 2) t = v[i].x;
     if (s.EdgeSelect == 1 && std::fabs(v[i].y) > largest) largest = std::fabs(v[i].y), t = v[i].x;
   }
-  kravik::_delArr(st_, edges);
+  if (edges) kravik::_delArr(st_, edges);
   return true;
 }
 
@@ -207,6 +247,7 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
   if (!normals || kravik::_errStr(st_)) return false;
   const int m = kravik::vecLen(normals);
   const Lin2f* nl = kravik::vecData<Lin2f>(normals);
+  pathPoints.reserve(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) pathPoints.push_back(nl[i].p);
   // All lines through the calibration at once, as line after line maps them; where a line
   // leaves the calibrated range, line after line, as that leaves it.
@@ -215,7 +256,7 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
     void* local = m > 0 ? PixToLocalArr(t_, st_, NewTypedVec(st_, kravik::t::Lin2f, nl, m)) : nullptr;
     if (local) {
       Lin2f* l = kravik::vecData<Lin2f>(local);
-      for (int i = 0; i < m; ++i) l[i] = SubLin2f(UnitDirLin2f(l[i]), s.TraceStart, s.TraceStop);
+      for (int i = 0; i < m; ++i) l[i] = UnitSub(l[i], s.TraceStart, s.TraceStop);
       if (void* pix = LocalToPixArr(t_, st_, local)) {
         lines.assign(kravik::vecData<Lin2f>(pix), kravik::vecData<Lin2f>(pix) + m);
         return true;
@@ -403,20 +444,22 @@ bool TFaultRun::Polygon(int index) {
     if (!Edge(l, s, tt)) return false;
     if (std::isnan(tt)) continue;
     p.T[static_cast<size_t>(i)] = tt;
-    XYf e = PointOnLin2f(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
+    XYf e = PointOn(l, tt), a = l.p, b = p.Path[static_cast<size_t>(i)];
     if (!pixTol) {
       e = PixToLocalPoint(t, st_, e), a = PixToLocalPoint(t, st_, a);
       // the path point as the local path holds it, unless a mapping failed
       b = kravik::_errStr(st_) ? PixToLocalPoint(t, st_, b) : p.LocalPath[static_cast<size_t>(i)];
     }
-    const float d = DistXYf(e, b);
-    p.D[static_cast<size_t>(i)] = DistXYf(b, a) > DistXYf(e, a) ? -d : d;
+    const float d = Dist(e, b);
+    p.D[static_cast<size_t>(i)] = Farther(b, a, e, a) ? -d : d;
   }
   if (t.SampleChart && p.Number == t.I("PolygonNumber")) ShowSamples(s, p.Lines);
   if (t.B("Interpolate")) {
     Interpolated += InterpolateMissing(p.D, t.I("MaxInterpolate"), p.Closed);
     InterpolateMissing(p.T, t.I("MaxInterpolate"), p.Closed);
   }
+  p.Edge.reserve(static_cast<size_t>(p.F));
+  p.Found.reserve(static_cast<size_t>(p.F));
   for (int i = 0; i < p.F; ++i) {
     if (std::isnan(p.T[static_cast<size_t>(i)])) {
       p.Edge.push_back(p.Path[static_cast<size_t>(i)]);

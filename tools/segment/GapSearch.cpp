@@ -19,6 +19,7 @@
 #include "platform/kravik/KravikPaths.h"
 #include "tools/segment/PolyLineGapFinder.h"
 #include "tools/template/TemplateFinder3.h"
+#include "views/Overlay.h"
 
 namespace zyl {
 
@@ -60,18 +61,30 @@ class TGapRun {
 
  private:
   struct TProfile {
-    std::vector<XYf> Stepped;
+    // the stepped path, in its array (alive for the path's scope)
+    const XYf* Stepped = nullptr;
+    int Steps = 0;
     float Offset = 0, Scale = 1;
     std::vector<XYf> Peaks;  // (position, value)
   };
-  TGapSettings SettingsOf(int i) const;
+  // A search line's own settings, or the tool's (read once a run).
+  TGapSettings SettingsOf(int i);
   void Axes(int n, const std::vector<XYf>& local);
   void SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s);
   TProfile Sample(int n, const std::vector<XYf>& path, float step, int width, int base, int count, float threshold,
                   bool toDialog);
-  std::vector<XYf> GapPolyline(const std::vector<XYf>& stepped, float a, float b) const;
-  double LocalLength(const std::vector<XYf>& pix) const;
-  XYf Centre(const std::vector<XYf>& pix, double K) const;
+  std::vector<XYf> GapPolyline(const XYf* stepped, int steps, float a, float b) const;
+  // A gap polyline's points in local units and the lengths between them.
+  struct TLocalGap {
+    std::vector<XYf> Points;
+    std::vector<double> Lengths;
+  };
+  // The local length of a gap polyline; `local` gets its points and lengths, or stays empty
+  // where an error was pending or a mapping failed.
+  double LocalLength(const std::vector<XYf>& pix, TLocalGap& local) const;
+  // The point halfway along it (local length K), from the local lengths when there are any.
+  XYf Centre(const std::vector<XYf>& pix, double K, const TLocalGap& local) const;
+  void AddPath(const TProfile& pr, int n);
   void Longest(double K, int n);
   bool BlobCheck(const std::vector<XYf>& gap);
   template <class P>
@@ -88,6 +101,10 @@ class TGapRun {
   double longest_ = 0;
   int longestIndex_ = 0;
   std::string centres_ = "(";
+  // the tool's settings, read once a run (nothing the run does changes them)
+  TGapSettings shared_{};
+  bool haveShared_ = false;
+  bool longSearch_ = false, shortSearch_ = false, shortTrace_ = false;
 };
 
 bool TPolyLineGapFinder::FindGaps(void* image) {
@@ -95,14 +112,17 @@ bool TPolyLineGapFinder::FindGaps(void* image) {
   return run.Run();
 }
 
-TGapSettings TGapRun::SettingsOf(int i) const {
+TGapSettings TGapRun::SettingsOf(int i) {
   const floatArr c = t_.Polygons.GetCustomTrace(i);
   if (c.size() >= 14)
     return {c[1], Truncated(c[2]), Truncated(c[3]), Truncated(c[4]), c[5], Truncated(c[6]), c[7],
             Truncated(c[8]), Truncated(c[9]), Truncated(c[10]), c[11], Truncated(c[12]), c[13]};
-  return {t_.F("Step"),           t_.I("Width"),      t_.I("Base"),       t_.I("Count"),       t_.F("Threshold"),
-          t_.I("Polarity"),       t_.F("ShortStep"),  t_.I("ShortWidth"), t_.I("ShortBase"),   t_.I("ShortCount"),
-          t_.F("ShortThreshold"), t_.I("ShortPolarity"), t_.F("ShortLength")};
+  if (!haveShared_)
+    shared_ = {t_.F("Step"),           t_.I("Width"),      t_.I("Base"),       t_.I("Count"),       t_.F("Threshold"),
+               t_.I("Polarity"),       t_.F("ShortStep"),  t_.I("ShortWidth"), t_.I("ShortBase"),   t_.I("ShortCount"),
+               t_.F("ShortThreshold"), t_.I("ShortPolarity"), t_.F("ShortLength")},
+    haveShared_ = true;
+  return shared_;
 }
 
 void TGapRun::Axes(int n, const std::vector<XYf>& local) {
@@ -123,10 +143,9 @@ TGapRun::TProfile TGapRun::Sample(int n, const std::vector<XYf>& path, float ste
   if (!(m < kMaxSteps)) throw std::runtime_error(FormatInvariant("More than %d trace steps on search line %d", kMaxSteps, n));
   void* stepped = kravik::_stepPath2f(st_, pv, static_cast<int>(m) + 1);
   Check(stepped);
-  out.Stepped = segment::PointsOf(stepped);
-  t_.AddOverlayPolygon(out.Stepped, "Path." + std::to_string(n), 2, 1, 0, 0, false);
-  t_.AddOverlayText(out.Stepped[0], "PathNumber", std::to_string(n));
-  t_.AddOverlayPolygon({out.Stepped[0]}, "PathNumber", 5, 0, 3, 2, false);
+  out.Stepped = kravik::vecData<XYf>(stepped);
+  out.Steps = kravik::vecLen(stepped);
+  AddPath(out, n);
   void* profile = kravik::_bilInterpolateWidePath2f(st_, image_, stepped, width);
   Check(profile);
   void* diff = kravik::_smooDiff(st_, profile, base, count, 1, &out.Offset, &out.Scale);
@@ -143,10 +162,24 @@ TGapRun::TProfile TGapRun::Sample(int n, const std::vector<XYf>& path, float ste
   return out;
 }
 
-std::vector<XYf> TGapRun::GapPolyline(const std::vector<XYf>& stepped, float a, float b) const {
-  const int last = static_cast<int>(stepped.size()) - 1;
+void TGapRun::AddPath(const TProfile& pr, int n) {
+  // AddOverlayPolygon over the array's points
+  const std::string name = "Path." + std::to_string(n);
+  if (TOverlay* o = t_.Overlay()) {
+    t_.SetItemStyle(name, 2, 1, 0, 0);
+    if (TOverlayPolygon* p = o->AddPolygon(pr.Stepped, pr.Steps)) {
+      p->closed = false;
+      t_.NameItem(p, name);
+    }
+  }
+  t_.AddOverlayText(pr.Stepped[0], "PathNumber", std::to_string(n));
+  t_.AddOverlayPolygon({pr.Stepped[0]}, "PathNumber", 5, 0, 3, 2, false);
+}
+
+std::vector<XYf> TGapRun::GapPolyline(const XYf* stepped, int steps, float a, float b) const {
+  const int last = steps - 1;
   std::vector<XYf> out;
-  if (last < 1) return stepped;
+  if (last < 1) return std::vector<XYf>(stepped, stepped + steps);
   // a position on the last stepped point lies on the last segment, at its end
   auto split = [last](float p, int& h, double& f) {
     const double q = std::clamp(static_cast<double>(p), 0.0, static_cast<double>(last));
@@ -157,14 +190,39 @@ std::vector<XYf> TGapRun::GapPolyline(const std::vector<XYf>& stepped, float a, 
   double fa = 0, fb = 0;
   split(a, ha, fa);
   split(b, hb, fb);
+  out.reserve(static_cast<size_t>(std::max(0, hb - ha)) + 2);
   out.push_back(Lerp(stepped[static_cast<size_t>(ha)], stepped[static_cast<size_t>(ha) + 1], fa));
   for (int k = ha + 1; k <= hb; ++k) out.push_back(stepped[static_cast<size_t>(k)]);
   out.push_back(Lerp(stepped[static_cast<size_t>(hb)], stepped[static_cast<size_t>(hb) + 1], fb));
   return out;
 }
 
-double TGapRun::LocalLength(const std::vector<XYf>& pix) const {
+namespace {
+void Quiet(kravik::ArrState, const char*) {}
+}  // namespace
+
+double TGapRun::LocalLength(const std::vector<XYf>& pix, TLocalGap& local) const {
+  local.Points.clear();
+  local.Lengths.clear();
   double K = 0;
+  if (!kravik::_errStr(st_)) {
+    // the points through the calibration as one array, as point after point maps them; where
+    // that fails (quietly), point after point, as that says why
+    const kravik::ArrErrFunc saved = st_->errFunc;
+    kravik::_setErrFunc(st_, Quiet);
+    local.Points = PixToLocalXYfArr(t_, st_, pix);
+    kravik::_setErrFunc(st_, saved);
+    if (!kravik::_errStr(st_) && local.Points.size() == pix.size()) {
+      local.Lengths.reserve(pix.size());
+      for (size_t i = 1; i < pix.size(); ++i) {
+        local.Lengths.push_back(Length(local.Points[i - 1], local.Points[i]));
+        K += local.Lengths.back();
+      }
+      return K;
+    }
+    kravik::_clearErr(st_);
+    local.Points.clear();
+  }
   XYf prev = PixToLocalPoint(t_, st_, pix[0]);
   for (size_t i = 1; i < pix.size(); ++i) {
     const XYf q = PixToLocalPoint(t_, st_, pix[i]);
@@ -174,12 +232,13 @@ double TGapRun::LocalLength(const std::vector<XYf>& pix) const {
   return K;
 }
 
-XYf TGapRun::Centre(const std::vector<XYf>& pix, double K) const {
+XYf TGapRun::Centre(const std::vector<XYf>& pix, double K, const TLocalGap& local) const {
+  const bool cached = !local.Points.empty();
   double A = 0;
-  XYf prev = PixToLocalPoint(t_, st_, pix[0]);
+  XYf prev = cached ? XYf{} : PixToLocalPoint(t_, st_, pix[0]);
   for (size_t k = 0; k + 1 < pix.size(); ++k) {
-    const XYf q = PixToLocalPoint(t_, st_, pix[k + 1]);
-    const double len = Length(prev, q);
+    const XYf q = cached ? XYf{} : PixToLocalPoint(t_, st_, pix[k + 1]);
+    const double len = cached ? local.Lengths[k] : Length(prev, q);
     if (K / 2 <= A + len) return Lerp(pix[k], pix[k + 1], len > 0 ? (K / 2 - A) / len : 0);
     A += len;
     prev = q;
@@ -271,8 +330,9 @@ bool TGapRun::BlobCheck(const std::vector<XYf>& gap) {
 
 void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings& s) {
   bool found = false;
-  if (t_.B("LongSearch")) {
-    const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !t_.B("ShortTrace"));
+  TLocalGap local;
+  if (longSearch_) {
+    const TProfile pr = Sample(n, path, s.Step, s.Width, s.Base, s.Count, s.Threshold, !shortTrace_);
     const std::vector<XYf>& pk = pr.Peaks;
     const int np = static_cast<int>(pk.size());
     const double p = s.Polarity == 1 ? 1 : s.Polarity == 2 ? -1 : 0;
@@ -287,12 +347,12 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
       if (j - 1 > g && vg * pk[static_cast<size_t>(j) - 1].y < 0) {
         ++gaps_;
         found = true;
-        const std::vector<XYf> gap =
-            GapPolyline(pr.Stepped, pk[static_cast<size_t>(g)].x + pr.Offset, pk[static_cast<size_t>(j) - 1].x + pr.Offset);
+        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pr.Steps, pk[static_cast<size_t>(g)].x + pr.Offset,
+                                                 pk[static_cast<size_t>(j) - 1].x + pr.Offset);
         t_.AddOverlayPolygon(gap, "Gap", 0, 3, 0, 0, false);
-        const double K = LocalLength(gap);
+        const double K = LocalLength(gap, local);
         Longest(K, n);
-        const XYf c = Centre(gap, K);
+        const XYf c = Centre(gap, K, local);
         const XYf cl = PixToLocalPoint(t_, st_, c);
         centres_ += FormatInvariant("(%.2f;%.2f);", cl.x, cl.y);
         t_.AddOverlayPolygon({c}, "GapCenter", 5, 0, 21, 5, false);
@@ -300,25 +360,26 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
       g = j, j = g + 1;
     }
   }
-  if (t_.B("ShortSearch")) {
+  if (shortSearch_) {
     const TProfile pr =
-        Sample(n, path, s.ShortStep, s.ShortWidth, s.ShortBase, s.ShortCount, s.ShortThreshold, t_.B("ShortTrace"));
+        Sample(n, path, s.ShortStep, s.ShortWidth, s.ShortBase, s.ShortCount, s.ShortThreshold, shortTrace_);
     const std::vector<XYf>& pk = pr.Peaks;
     const int np = static_cast<int>(pk.size());
     const double p = s.ShortPolarity == 1 ? 1 : s.ShortPolarity == 2 ? -1 : 0;
     for (int g = 0, j = 1; j < np;) {
       const double vg = pk[static_cast<size_t>(g)].y, vj = pk[static_cast<size_t>(j)].y;
       if (p * vg >= 0 && vg * vj < 0) {
-        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pk[static_cast<size_t>(g)].x + pr.Offset, pk[static_cast<size_t>(j)].x + pr.Offset);
+        const std::vector<XYf> gap = GapPolyline(pr.Stepped, pr.Steps, pk[static_cast<size_t>(g)].x + pr.Offset,
+                                                 pk[static_cast<size_t>(j)].x + pr.Offset);
         double P = 0;
         for (size_t k = 1; k < gap.size(); ++k) P += Length(gap[k - 1], gap[k]);
-        const double K = LocalLength(gap);
+        const double K = LocalLength(gap, local);
         if (P <= s.ShortLength && BlobCheck(gap)) {
           ++gaps_;
           found = true;
           t_.AddOverlayPolygon(gap, "ShortGap", 0, 3, 0, 0, false);
           Longest(K, n);
-          t_.AddOverlayPolygon({Centre(gap, K)}, "ShortGapCenter", 5, 0, 21, 5, false);
+          t_.AddOverlayPolygon({Centre(gap, K, local)}, "ShortGapCenter", 5, 0, 21, 5, false);
           ++j;  // the end peak does not start the next gap
         }
       }
@@ -349,6 +410,8 @@ bool TGapRun::Run() {
   TXPolygonList& list = t_.Polygons;
   if (list.Count() == 0) return false;
   const bool axesForAll = t_.Frame && t_.Frame->RoiPageShowing();
+  longSearch_ = t_.B("LongSearch"), shortSearch_ = t_.B("ShortSearch"), shortTrace_ = t_.B("ShortTrace");
+  const float ox = t_.F("OffsetX"), oy = t_.F("OffsetY");
   for (int i = 0; i < list.Count(); ++i) {
     if (!list.GetActive(i)) continue;
     const int n = i + 1;
@@ -358,7 +421,6 @@ bool TGapRun::Run() {
       continue;
     }
     const TGapSettings s = SettingsOf(i);
-    const float ox = t_.F("OffsetX"), oy = t_.F("OffsetY");
     for (XYf& p : pts) p.x += ox, p.y += oy;
     if (n == 1 || axesForAll) Axes(n, pts);
     const std::vector<XYf> pix = LocalToPixXYfArr(t_, st_, pts);

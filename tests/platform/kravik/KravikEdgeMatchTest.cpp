@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,56 @@ TEST_F(KravikEdgeMatchTest, TraceLineEdgesFindSubPixelEdgesByPolarityAndPercent)
   EXPECT_EQ(vecLen(e), 0);
   EXPECT_EQ(_traceLineEdges(s, img, line, 0, 1, 0, es), nullptr);
   EXPECT_NE(_errStr(s), nullptr);
+}
+
+// The buffer form against the array routine over random lines (inside, crossing the border,
+// outside) and settings (widths, filters, modes, polarities, percent and maximum thresholds,
+// bad filters and steps): the same edges to the last bit, and false exactly where the array
+// routine fails.
+TEST_F(KravikEdgeMatchTest, TraceLineEdgesIntoGivesTheArrayRoutinesEdges) {
+  void* img = draw(80, 90, [](int i, int j) { return edge(std::hypot(i - 40.0, j - 45.0) - 22.0) + 20 * std::sin(j * 0.3); }, 6.0);
+  void* notImage = floats({1, 2, 3});
+  std::mt19937 g(5);
+  auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+  auto k = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
+  TraceEdgeBuffers b;
+  int failures = 0, found = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const Lin2f line{XYf{static_cast<float>(u(-20, 100)), static_cast<float>(u(-20, 110))},
+                     XYf{static_cast<float>(u(-60, 60)), static_cast<float>(u(-60, 60))}};
+    TraceEdgeSettings es;
+    es.width = k(0, 2) == 0 ? 0.0f : static_cast<float>(u(0.5, 6));
+    es.base = k(0, 30) == 0 ? 0 : k(1, 5);
+    es.count = k(0, 3);
+    es.differentiation = k(0, 30) == 0 ? -1 : k(0, 3);
+    es.edgeMode = k(0, 20) == 0 ? 2 : k(0, 1);
+    es.polarity = k(0, 2);
+    es.percentActive = k(0, 2) == 0;
+    es.percent = static_cast<float>(u(5, 95));
+    es.threshold = static_cast<float>(u(1, 30));
+    es.maximumActive = k(0, 4) == 0;
+    es.maximum = static_cast<float>(u(10, 200));
+    es.percentOfValues = k(0, 5) == 0;
+    const float step = k(0, 40) == 0 ? 0.0f : static_cast<float>(u(0.002, 0.05));
+    const float t0 = static_cast<float>(u(-0.2, 0.3)), t1 = static_cast<float>(u(0.5, 1.2));
+    const void* image = k(0, 50) == 0 ? notImage : img;
+    SCOPED_TRACE(n);
+    void* e = _traceLineEdges(s, image, line, t0, t1, step, es);
+    const bool ok = traceLineEdgesInto(image, line, t0, t1, step, es, b);
+    ASSERT_EQ(ok, e != nullptr);
+    if (!e) {
+      ++failures;
+      _clearErr(s);
+      continue;
+    }
+    ASSERT_EQ(static_cast<int>(b.edges.size()), vecLen(e));
+    found += vecLen(e);
+    for (int i = 0; i < vecLen(e); ++i) {
+      EXPECT_EQ(std::memcmp(&b.edges[static_cast<size_t>(i)], &vecData<XYf>(e)[i], sizeof(XYf)), 0);
+    }
+  }
+  EXPECT_GT(failures, 50);
+  EXPECT_GT(found, 1000);
 }
 
 TEST_F(KravikEdgeMatchTest, FindEdgesOverManyLinesGivesOneListPerLine) {
