@@ -83,6 +83,7 @@ QTreeWidget* NewCellList(QWidget* parent, const char* name, const QStringList& v
   lv->setColumnWidth(1, 55);
   for (int i = 2; i < lv->columnCount(); ++i) lv->setColumnWidth(i, 50);
   for (int i = 1; i < lv->columnCount(); ++i) lv->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+  FitColumnsToContents(lv);  // no caption cut before the first fill
   return lv;
 }
 
