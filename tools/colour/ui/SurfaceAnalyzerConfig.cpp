@@ -194,6 +194,9 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   cdl->addWidget(cbColorUseDecimation, 0, 0, 1, 2);
   eColorHorizDecimation = LabelledEdit(cdl, 1, 0, "Horizontal", "eColorHorizDecimation", gbColorDecimation);
   eColorVertDecimation = LabelledEdit(cdl, 2, 0, "Vertical", "eColorVertDecimation", gbColorDecimation);
+  NumberWide(eColorHorizDecimation);
+  NumberWide(eColorVertDecimation);
+  cdl->setColumnStretch(2, 1);
   cfl->addWidget(gbColorDecimation);
   kl->addWidget(colorFeatures, 0, 0, 2, 1);
   QGroupBox* textureFeatures = Group(cls, "gbTextureFeatures", "Texture features");
