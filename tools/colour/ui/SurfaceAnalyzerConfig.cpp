@@ -1,5 +1,7 @@
 #include "tools/colour/ui/SurfaceAnalyzerConfig.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +163,18 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   gl->addWidget(cbUseCount, 4, 0, 1, 2);
   eUsePercent = LabelledEdit(gl, 5, 0, "Use %", "eUsePercent", roi);
   rl->addLayout(gl, 3, 0, 1, 3);
+  // the grid's edits under the region's, as wide (the region's browse and copy column beside)
+  int captionWidth = 0;
+  for (QGridLayout* g : {pl, gl})
+    for (int r = 0; r < g->rowCount(); ++r)
+      if (QLayoutItem* item = g->itemAtPosition(r, 0); item && item->widget() && qobject_cast<QLabel*>(item->widget()))
+        captionWidth = std::max(captionWidth, item->widget()->sizeHint().width());
+  for (QGridLayout* g : {pl, gl}) {
+    g->setColumnMinimumWidth(0, captionWidth);
+    g->setColumnStretch(1, 1);
+  }
+  // (an empty column takes no spacing before it)
+  gl->setColumnMinimumWidth(2, std::max(bBrowse[0]->maximumWidth(), bCopyROI->sizeHint().width()) + pl->horizontalSpacing());
   ref->setMaximumWidth(340);
   roi->setMaximumWidth(340);
   right->addWidget(roi);

@@ -394,6 +394,16 @@ TEST_F(SurfaceAnalyzerConfigTest, ClassificationEditsAreNumberWide) {
   }
 }
 
+// The ROI group's grid edits stand under its region edits, as wide.
+TEST_F(SurfaceAnalyzerConfigTest, GridEditsStandUnderTheRegionEdits) {
+  sa->WholeImage = false;
+  OpenFrame(*sa, QSize(1080, 640));
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", "eAngle", "eGridSizeX", "eGridSizeY", "eUsePercent"});
+  for (const char* name : {"eGridSizeX", "eUsePercent"}) {
+    EXPECT_EQ(Find<QLineEdit>(name)->width(), Find<QLineEdit>("eCenterX")->width()) << name;
+  }
+}
+
 TEST_F(SurfaceAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
   EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }
