@@ -441,7 +441,7 @@ TFeatureEdit::TFeatureEdit(QWidget* parent) : QWidget(parent), clip_(std::make_u
   lvReferences_->setContextMenuPolicy(Qt::CustomContextMenu);
   // it takes the height the page leaves and makes the page no higher
   lvReferences_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-  lvReferences_->setMinimumHeight(96);
+  lvReferences_->setMinimumHeight(64);
   rows->addWidget(lvReferences_, 1);
 
   auto* right = new QVBoxLayout;
@@ -588,6 +588,12 @@ void TFeatureEdit::SetFeatureList(TFeatureList* list) {
     buttons_.push_back(button);
     icon->SetFunc(list->GetFeatureFuncType(k));
     UpdateFeatureButton(k);
+  }
+  // on a page not shown yet the layouts around keep the sizes measured before the feature
+  // rows: measured again, the dialog opens wide enough for them
+  for (QWidget* w = this; w; w = w->parentWidget()) {
+    w->updateGeometry();
+    if (w->layout()) w->layout()->invalidate();
   }
   ListToControls();
   RefreshClasses();

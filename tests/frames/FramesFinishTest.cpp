@@ -5,7 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -128,6 +131,45 @@ TEST(FramesFinish, EveryListShowsItsColumnsAndEveryToolBarItsButtons) {
 // The feature editor's reference list (a column per feature) stands below the class list and
 // the weights, as wide as the editor: where the page is wide enough, every column shows
 // without scrolling.
+// On a full-HD screen no page of a frame scrolls inside its dialog at the opening size, and
+// choosing a page never makes the dialog scroll sideways (on a smaller screen the dialog may
+// scroll).
+TEST(FramesFinish, NoPageScrollsAtTheOpeningSize) {
+  test::RegisterAllToolFrames();
+  TScopedPrompt prompt;
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  if (room.width() < 1920 || room.height() < 1080) GTEST_SKIP() << "a full-HD screen's check";
+  for (int i = 0; i < CheckerClassList().Count(); ++i) {
+    TCheckerToolClass cls = CheckerClassList().GetClass(i);
+    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+    SCOPED_TRACE(cls->ConfigFrameClass);
+    TChecker list;
+    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
+    ASSERT_TRUE(tool);
+    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    dlg->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* frameArea = dlg->findChild<QScrollArea*>("sbFrame");
+    ASSERT_TRUE(frameArea && frameArea->widget());
+    EXPECT_LE(frameArea->widget()->minimumSizeHint().width(), frameArea->viewport()->width()) << "the dialog opens too narrow";
+    for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
+      for (int p = 0; p < tabs->count(); ++p) {
+        test::ShowPagesOf(tabs->widget(p));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(frameArea->widget()->minimumSizeHint().width(), frameArea->viewport()->width())
+            << Where(tabs->widget(p)) << " widens the dialog";
+      }
+    for (QScrollArea* area : dlg->findChildren<QScrollArea*>()) {
+      if (area == frameArea || !area->widget()) continue;
+      test::ShowPagesOf(area);
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      if (!area->isVisibleTo(dlg.get())) continue;
+      EXPECT_LE(area->widget()->minimumSizeHint().height(), area->viewport()->height()) << Where(area) << " scrolls down";
+      EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << Where(area) << " scrolls sideways";
+    }
+  }
+}
+
 TEST(FramesFinish, FeatureReferenceListsSpanTheEditor) {
   test::RegisterAllToolFrames();
   TScopedPrompt prompt;
@@ -147,7 +189,7 @@ TEST(FramesFinish, FeatureReferenceListsSpanTheEditor) {
     test::ShowPagesOf(refs);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(refs->width(), edit->width());
-    EXPECT_GE(refs->height(), 96);
+    EXPECT_GE(refs->height(), 64);
     if (whole) {
       EXPECT_LE(refs->header()->length(), refs->viewport()->width()) << refs->header()->count() << " columns";
     }
