@@ -170,6 +170,27 @@ TEST(FramesFinish, NoPageScrollsAtTheOpeningSize) {
   }
 }
 
+// The widest teaching frames open whole on a 1366 x 768 screen: their dialogs do not scroll.
+TEST(FramesFinish, TheTeachingFramesFitASmallScreenWhole) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  if (room.width() != 1366) GTEST_SKIP() << "a 1366 x 768 screen's check";
+  test::RegisterAllToolFrames();
+  TScopedPrompt prompt;
+  for (const char* cls : {"TBlob4", "TSurfaceAnalyzer"}) {
+    SCOPED_TRACE(cls);
+    TChecker list;
+    TCustomCheckerTool* tool = list.AddTool(0, cls, "Tool1");
+    ASSERT_TRUE(tool);
+    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    dlg->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* area = dlg->findChild<QScrollArea*>("sbFrame");
+    ASSERT_TRUE(area && area->widget());
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << "scrolls sideways";
+    EXPECT_LE(area->widget()->minimumSizeHint().height(), area->viewport()->height()) << "scrolls down";
+  }
+}
+
 TEST(FramesFinish, FeatureReferenceListsSpanTheEditor) {
   test::RegisterAllToolFrames();
   TScopedPrompt prompt;

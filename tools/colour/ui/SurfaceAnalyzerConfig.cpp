@@ -163,7 +163,10 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   gl->addWidget(cbUseCount, 4, 0, 1, 2);
   eUsePercent = LabelledEdit(gl, 5, 0, "Use %", "eUsePercent", roi);
   rl->addLayout(gl, 3, 0, 1, 3);
-  // the grid's edits under the region's, as wide (the region's browse and copy column beside)
+  // numbers, however narrow the column; the grid's edits under the region's, as wide (the
+  // region's browse and copy column beside)
+  for (QLineEdit* e : {eCenterX, eCenterY, eSizeX, eSizeY, eAngle, eGridSizeX, eGridSizeY, eGridRows, eGridCols, eUsePercent})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance("-0000.000") + 12);
   int captionWidth = 0;
   for (QGridLayout* g : {pl, gl})
     for (int r = 0; r < g->rowCount(); ++r)
@@ -217,16 +220,19 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   auto* tfl = new QGridLayout(textureFeatures);
   Texture = BuildTextureSettings(textureFeatures, "Texture", "Texture distance");
   TextureLimits = BuildLimitGroup(textureFeatures, "Texture", "Active", "Texture constraints", "gbTextureConstraints");
+  // decimation and normalizing side by side, the distance below them: the page fits a
+  // 1366 pixels wide screen
   tfl->addWidget(TextureLimits.Group, 0, 0, 1, 2);
   tfl->addWidget(Texture.Decimation, 1, 0);
-  tfl->addWidget(Texture.Normalizing, 2, 0);
-  tfl->addWidget(Texture.Distance, 1, 1, 2, 1);
+  tfl->addWidget(Texture.Normalizing, 1, 1);
+  tfl->addWidget(Texture.Distance, 2, 0, 1, 2);
   kl->addWidget(textureFeatures, 0, 1);
   QGroupBox* type = Group(cls, "gbClassificationType", "Classification type");
-  auto* tyl = new QVBoxLayout(type);
+  // the five choices in three columns, so that the page stays low
+  auto* tyl = new QGridLayout(type);
   for (int i = 0; i < 5; ++i) {
     rbType[i] = TaggedRadio(type, kTypeNames[i], kTypeCaptions[i], i);
-    tyl->addWidget(rbType[i]);
+    tyl->addWidget(rbType[i], i / 3, i % 3);
     connect(rbType[i], &QRadioButton::clicked, this, Guarded([this] { EnableControls(); }));
   }
   kl->addWidget(type, 1, 1);
@@ -539,6 +545,10 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   FillTextureSeparation();
   ready_ = true;
   UpdateTeachActions();
+  // pages not shown yet keep the sizes their layouts measured before they were filled:
+  // measured again, the dialog opens as large as its largest page
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 // Settings are taken in order; an edit that is no number raises its conversion error and the
