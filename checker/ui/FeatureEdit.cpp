@@ -410,8 +410,12 @@ TFeatureEdit::TFeatureEdit(QWidget* parent) : QWidget(parent), clip_(std::make_u
   aAddReference_->setIcon(st->standardIcon(QStyle::SP_FileIcon));
   aDeleteReference_->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
 
-  auto* columns = new QHBoxLayout(this);
-  columns->setContentsMargins(0, 0, 0, 0);
+  // the class list beside the weights and limits, the reference list (one column per
+  // feature) below both, as wide as the frame
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* columns = new QHBoxLayout;
+  rows->addLayout(columns);
   auto* left = new QVBoxLayout;
   columns->addLayout(left, 1);
   toolBar_ = new QToolBar(this);
@@ -428,13 +432,17 @@ TFeatureEdit::TFeatureEdit(QWidget* parent) : QWidget(parent), clip_(std::make_u
   lvClasses_->header()->setStretchLastSection(false);
   lvClasses_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lvClasses_->setColumnWidth(1, 32);
+  lvClasses_->setMinimumWidth(160);  // "Name" and "Vis" whole
   left->addWidget(lvClasses_, 1);
   lvReferences_ = new QTreeWidget(this);
   lvReferences_->setObjectName("lvReferences");
   lvReferences_->setHeaderLabels({"Name"});
   lvReferences_->setRootIsDecorated(false);
   lvReferences_->setContextMenuPolicy(Qt::CustomContextMenu);
-  left->addWidget(lvReferences_, 2);
+  // it takes the height the page leaves and makes the page no higher
+  lvReferences_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  lvReferences_->setMinimumHeight(64);
+  rows->addWidget(lvReferences_, 1);
 
   auto* right = new QVBoxLayout;
   columns->addLayout(right);
@@ -580,6 +588,12 @@ void TFeatureEdit::SetFeatureList(TFeatureList* list) {
     buttons_.push_back(button);
     icon->SetFunc(list->GetFeatureFuncType(k));
     UpdateFeatureButton(k);
+  }
+  // on a page not shown yet the layouts around keep the sizes measured before the feature
+  // rows: measured again, the dialog opens wide enough for them
+  for (QWidget* w = this; w; w = w->parentWidget()) {
+    w->updateGeometry();
+    if (w->layout()) w->layout()->invalidate();
   }
   ListToControls();
   RefreshClasses();

@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
     } else {
       ++written;
     }
+    // ZYL_SHOT_LIVE set: each window stays open for a user (or xdotool) until it is closed
+    if (qEnvironmentVariableIsSet("ZYL_SHOT_LIVE"))
+      while (w->isVisible()) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+      }
     w->close();
   }
   std::printf("%d screenshots written to %s\n", written, qPrintable(out));

@@ -142,7 +142,7 @@ QWidget* Finder3Dialog(const char* page, const char* subPage) {
 
 }  // namespace
 
-ZYL_SCREENSHOT("TTemplateFinder3Config", [] { return Finder3Dialog("tsTemplates", "tsTemplateSheet"); });
+ZYL_TOOL_SCREENSHOT("TTemplateFinder3Config", [] { return Finder3Dialog("tsTemplates", "tsTemplateSheet"); });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Setup", [] { return Finder3Dialog("tsSetup", nullptr); });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Advanced", [] { return Finder3Dialog("tsTemplates", "tsAdvanced"); });
 ZYL_SCREENSHOT("TTemplateFinder3Config_Statistics", [] { return Finder3Dialog("tsTemplates", "tsStatistics"); });

@@ -436,6 +436,10 @@ void TBlob4Config::BuildAdvanced() {
   col[0]->addWidget(angle);
   col[0]->addStretch();
   col[1]->addStretch();
+  // each column's fields at one x (the sort group keeps its own: its ascending switches stand
+  // in the browse column)
+  AlignFirstColumns({morph, holes, angle});
+  AlignFirstColumns({strings, noise});
 
   QGroupBox* dec = Group(page, "gbDecimation", "Decimation or interpolation (disabled if Sobel filter is active)");
   auto* dg = new QGridLayout(dec);
@@ -485,6 +489,7 @@ void TBlob4Config::BuildAdvanced() {
   EditRow(mt, 1, 0, lMaxBlobTime, eMaxBlobTime);
   col[2]->addWidget(time);
   col[2]->addStretch();
+  AlignFirstColumns({dec, cluster, time});
 }
 
 void TBlob4Config::BuildConstraints() {
@@ -509,6 +514,8 @@ void TBlob4Config::BuildConstraints() {
       groups[c].push_back(LimitGroup(s, texts[i].group, texts[i].caption, texts[i].min, texts[i].max));
       col[c]->addWidget(groups[c].back());
     }
+    // the first group below stands under the first column: its fields too
+    if (!after.empty()) groups[0].push_back(after[0]);
     for (const std::vector<QWidget*>& g : groups) AlignFirstColumns(g);
     for (QVBoxLayout* c : col) c->addStretch();
     // two to a row
@@ -700,6 +707,10 @@ void TBlob4Config::ToolToControls(TCustomCheckerTool& tool) {
     MarkTemplated(gbReference);
     if (cbLocalSearchArea->isChecked()) MarkTemplated(RoiPage->gbSearchArea);
   }
+  // pages not shown yet keep the sizes their layouts measured before they were filled:
+  // measured again, the dialog opens as wide as its widest page
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 void TBlob4Config::ValidateControls() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "checker/ui/ClassRefLists.h"
+#include "foundation/ui/FormUtils.h"
 #include "foundation/ui/Prompt.h"
 
 namespace zyl {
@@ -87,6 +88,7 @@ void TClassificationResultView::SetClassification(TClassification* classificatio
     lv->setColumnWidth(i, 55);
     lv->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   }
+  FitColumnsToContents(lv);  // no caption cut before the first fill
   Update();
 }
 

@@ -104,11 +104,13 @@ void TMatcherRegion::ToSettings(XYf& center, XYf& size, bool& rotate) const {
   rotate = cbRotate->isChecked();
 }
 
+void NumberWide(QLineEdit* e) { e->setFixedWidth(e->fontMetrics().horizontalAdvance("-00000.000") + 16); }
+
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent) {
   cb = Check(parent, cbName, caption);
   e = Edit(parent, eName);
-  e->setFixedWidth(e->fontMetrics().horizontalAdvance("-00000.000") + 16);  // a number, whatever the group's width
+  NumberWide(e);
   l->addWidget(cb, row, 0);
   l->addWidget(e, row, 1);
 }

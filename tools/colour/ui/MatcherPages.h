@@ -75,6 +75,8 @@ struct TLimitGroup {
 // ("", "Use" for the matchers); `title` the group.
 TLimitGroup BuildLimitGroup(QWidget* parent, const QString& prefix = "", const QString& flag = "Use",
                             const QString& title = "Constraints", const QString& groupName = "gbConstraints");
+// Gives the edit the width of a number, whatever its group's width.
+void NumberWide(QLineEdit* e);
 // A check box with its edit in one row of a grid.
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "tools/colour/ui/SurfaceAnalyzerConfig.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +85,7 @@ QTreeWidget* NewCellList(QWidget* parent, const char* name, const QStringList& v
   lv->setColumnWidth(1, 55);
   for (int i = 2; i < lv->columnCount(); ++i) lv->setColumnWidth(i, 50);
   for (int i = 1; i < lv->columnCount(); ++i) lv->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+  FitColumnsToContents(lv);  // no caption cut before the first fill
   return lv;
 }
 
@@ -160,6 +163,21 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   gl->addWidget(cbUseCount, 4, 0, 1, 2);
   eUsePercent = LabelledEdit(gl, 5, 0, "Use %", "eUsePercent", roi);
   rl->addLayout(gl, 3, 0, 1, 3);
+  // numbers, however narrow the column; the grid's edits under the region's, as wide (the
+  // region's browse and copy column beside)
+  for (QLineEdit* e : {eCenterX, eCenterY, eSizeX, eSizeY, eAngle, eGridSizeX, eGridSizeY, eGridRows, eGridCols, eUsePercent})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance("-0000.000") + 12);
+  int captionWidth = 0;
+  for (QGridLayout* g : {pl, gl})
+    for (int r = 0; r < g->rowCount(); ++r)
+      if (QLayoutItem* item = g->itemAtPosition(r, 0); item && item->widget() && qobject_cast<QLabel*>(item->widget()))
+        captionWidth = std::max(captionWidth, item->widget()->sizeHint().width());
+  for (QGridLayout* g : {pl, gl}) {
+    g->setColumnMinimumWidth(0, captionWidth);
+    g->setColumnStretch(1, 1);
+  }
+  // (an empty column takes no spacing before it)
+  gl->setColumnMinimumWidth(2, std::max(bBrowse[0]->maximumWidth(), bCopyROI->sizeHint().width()) + pl->horizontalSpacing());
   ref->setMaximumWidth(340);
   roi->setMaximumWidth(340);
   right->addWidget(roi);
@@ -193,22 +211,28 @@ TSurfaceAnalyzerConfig::TSurfaceAnalyzerConfig(QWidget* parent) : TCustomChecker
   cdl->addWidget(cbColorUseDecimation, 0, 0, 1, 2);
   eColorHorizDecimation = LabelledEdit(cdl, 1, 0, "Horizontal", "eColorHorizDecimation", gbColorDecimation);
   eColorVertDecimation = LabelledEdit(cdl, 2, 0, "Vertical", "eColorVertDecimation", gbColorDecimation);
+  NumberWide(eColorHorizDecimation);
+  NumberWide(eColorVertDecimation);
+  cdl->setColumnStretch(2, 1);
   cfl->addWidget(gbColorDecimation);
   kl->addWidget(colorFeatures, 0, 0, 2, 1);
   QGroupBox* textureFeatures = Group(cls, "gbTextureFeatures", "Texture features");
   auto* tfl = new QGridLayout(textureFeatures);
   Texture = BuildTextureSettings(textureFeatures, "Texture", "Texture distance");
   TextureLimits = BuildLimitGroup(textureFeatures, "Texture", "Active", "Texture constraints", "gbTextureConstraints");
+  // decimation and normalizing side by side, the distance below them: the page fits a
+  // 1366 pixels wide screen
   tfl->addWidget(TextureLimits.Group, 0, 0, 1, 2);
   tfl->addWidget(Texture.Decimation, 1, 0);
-  tfl->addWidget(Texture.Normalizing, 2, 0);
-  tfl->addWidget(Texture.Distance, 1, 1, 2, 1);
+  tfl->addWidget(Texture.Normalizing, 1, 1);
+  tfl->addWidget(Texture.Distance, 2, 0, 1, 2);
   kl->addWidget(textureFeatures, 0, 1);
   QGroupBox* type = Group(cls, "gbClassificationType", "Classification type");
-  auto* tyl = new QVBoxLayout(type);
+  // the five choices in three columns, so that the page stays low
+  auto* tyl = new QGridLayout(type);
   for (int i = 0; i < 5; ++i) {
     rbType[i] = TaggedRadio(type, kTypeNames[i], kTypeCaptions[i], i);
-    tyl->addWidget(rbType[i]);
+    tyl->addWidget(rbType[i], i / 3, i % 3);
     connect(rbType[i], &QRadioButton::clicked, this, Guarded([this] { EnableControls(); }));
   }
   kl->addWidget(type, 1, 1);
@@ -521,6 +545,10 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   FillTextureSeparation();
   ready_ = true;
   UpdateTeachActions();
+  // pages not shown yet keep the sizes their layouts measured before they were filled:
+  // measured again, the dialog opens as large as its largest page
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 // Settings are taken in order; an edit that is no number raises its conversion error and the

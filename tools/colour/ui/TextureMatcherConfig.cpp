@@ -45,6 +45,7 @@ TTextureSettingsControls BuildTextureSettings(QWidget* parent, const QString& pr
   dl->addWidget(c.eHorizDecimation, 1, 1);
   dl->addWidget(new QLabel("Vertical", c.Decimation), 2, 0);
   dl->addWidget(c.eVertDecimation, 2, 1);
+  dl->setColumnStretch(2, 1);
   c.Normalizing = Group(parent, name("gb", "Normalizing"), "Normalizing");
   auto* nl = new QHBoxLayout(c.Normalizing);
   c.cbNormalizationMode = new QComboBox(c.Normalizing);
@@ -72,8 +73,9 @@ TTextureSettingsControls BuildTextureSettings(QWidget* parent, const QString& pr
       bl->addWidget(c.cbBand[k], 1 + (k - 1) / 3, (k - 1) % 3);
   }
   c.eTextureDCWeight = Edit(bands, "eTextureDCWeight");
+  for (QLineEdit* e : {c.eHorizDecimation, c.eVertDecimation, c.eTextureDCWeight}) NumberWide(e);
   bl->addWidget(new QLabel("Weight", bands), 0, 1);
-  bl->addWidget(c.eTextureDCWeight, 0, 2);
+  bl->addWidget(c.eTextureDCWeight, 0, 2, Qt::AlignLeft);
   fl->addWidget(bands);
   // until the tool's settings arrive
   c.cbNormalizationMode->setCurrentIndex(1);

@@ -17,6 +17,7 @@
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
@@ -84,6 +85,7 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   cbReference->setObjectName("cbReference");
   cbReference->setToolTip("reference for baseline");
   AddRow(rl, 0, Caption(rl, "Reference"), cbReference);
+  rl->setColumnStretch(1, 1);
   left->addWidget(gbReference);
   left->addStretch();
 
@@ -128,6 +130,9 @@ TCircleGaugerConfig::TCircleGaugerConfig(QWidget* parent) : TCustomCheckerToolCo
   AddRow(eg, 6, Caption(eg, "Edge choice"), cbEdgeSelect);
   right->addWidget(gbEdgeDetection);
   right->addStretch();
+  // each column's fields at one x
+  frameui::AlignFirstColumns({gbCircle, gbReference});
+  frameui::AlignFirstColumns({gbTraceLines, gbEdgeDetection});
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");

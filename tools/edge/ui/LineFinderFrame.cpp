@@ -18,6 +18,7 @@
 
 #include "checker/DynVar.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
@@ -200,6 +201,7 @@ void TLineFinderFrame<T>::BuildPages(const TLineFinderTexts& texts) {
   kg->addWidget(cbNormalizedCorr, 7, 0, 1, 2);
   right->addWidget(gbCorrelation);
   right->addStretch();
+  frameui::AlignFirstColumns({gbFilter, gbEdgeDetection, gbCorrelation});
 
   // ---- Advanced ----
   QWidget* adv = AddPage("tsAdvanced", "Advanced");

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <vector>
+
+#include "checker/ui/FrameWidgets.h"
+
 namespace zyl::waferui {
 
 QGroupBox* GridGroup(QWidget* parent, QLayout* column, const char* name, const QString& caption) {
@@ -16,6 +20,14 @@ QGroupBox* GridGroup(QWidget* parent, QLayout* column, const char* name, const Q
 }
 
 QGridLayout* GridOf(QGroupBox* group) { return static_cast<QGridLayout*>(group->layout()); }
+
+void AlignColumnGroups(QLayout* column) {
+  std::vector<QWidget*> groups;
+  for (int i = 0; i < column->count(); ++i)
+    if (auto* g = qobject_cast<QGroupBox*>(column->itemAt(i)->widget()); g && qobject_cast<QGridLayout*>(g->layout()))
+      groups.push_back(g);
+  frameui::AlignFirstColumns(groups);
+}
 
 QLabel* AddRow(QGroupBox* group, const QString& caption, QWidget* widget) {
   QGridLayout* g = GridOf(group);

@@ -21,6 +21,8 @@ namespace zyl::waferui {
 // A group with a grid layout, added to the column.
 QGroupBox* GridGroup(QWidget* parent, QLayout* column, const char* name, const QString& caption);
 QGridLayout* GridOf(QGroupBox* group);
+// The column's groups put their fields at one x (their captions' column as wide as the widest).
+void AlignColumnGroups(QLayout* column);
 // The next row of the group: a caption (its label returned; none when empty) and a widget.
 QLabel* AddRow(QGroupBox* group, const QString& caption, QWidget* widget);
 // A plain edit in the next row.

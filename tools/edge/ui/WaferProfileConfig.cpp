@@ -233,6 +233,7 @@ TWaferThicknessConfig::TWaferThicknessConfig(QWidget* parent) : TCustomCheckerTo
   AddRow(decimation, "", cbDecimate);
   eFactor = DynRow(dyn_, *this, decimation, "eFactor", "Factor", var([](T& t) { return t.Factor; }), &lFactor_);
   right->addStretch();
+  AlignColumnGroups(right);
   OverlayColorSelector = AddOverlayColorSelector(AddPage("tsVisualisation", "Visualisation"));
   for (QCheckBox* c : {cbLP, cbMedian, cbDecimate}) connect(c, &QCheckBox::clicked, this, [this] { EnableClick(); });
 }

@@ -22,6 +22,7 @@
 #include "checker/DynVar.h"
 #include "checker/ToolPickers.h"
 #include "checker/ui/DynVarEdits.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
 #include "checker/ui/SampleChartProvider.h"
@@ -139,6 +140,8 @@ TWaferSawMark3Config::TWaferSawMark3Config(QWidget* parent) : TCustomCheckerTool
   cbProfileText = check(gbSpeed, "cbProfileText", "Profile text result", BOOL(ProfileText));
   cbShowRawEdges = check(gbSpeed, "cbShowRawEdges", "Visualize raw edges", BOOL(ShowRawEdges));
   right->addStretch();
+  AlignColumnGroups(left);
+  AlignColumnGroups(right);
   local_ = {gbReference, gbSecond, gbLine, gbNorm, gbLight, gbGain, gbEdge};
 
   // ---- Advanced ----
@@ -191,6 +194,9 @@ TWaferSawMark3Config::TWaferSawMark3Config(QWidget* parent) : TCustomCheckerTool
   eSurfaceProfileOverlayPosition =
       DynRow(dyn_, *this, gbCurve, "eSurfaceProfileOverlayPosition", "Position", DYN(SurfaceProfileOverlayPosition));
   aright->addStretch();
+  // the classification rows (two edits each) keep their own caption column
+  frameui::AlignFirstColumns({gbShadow, gbFilter});
+  AlignColumnGroups(aright);
 
   // ---- Constraints ----
   QWidget* cons = AddPage("tsConstraints", "Constraints");
@@ -225,6 +231,8 @@ TWaferSawMark3Config::TWaferSawMark3Config(QWidget* parent) : TCustomCheckerTool
   cbActiveJumpExtraNeighb = gate(gbJumpVal, "cbActiveJumpExtraNeighb", "Add neighbours when invalidating jumps",
                                  BOOL(ActiveJumpExtraNeighb), "eJumpExtraNeighb", DYN(JumpExtraNeighb), eJumpExtraNeighb);
   cright->addStretch();
+  AlignColumnGroups(cleft);
+  AlignColumnGroups(cright);
 #undef DYN
 #undef BOOL
 

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -184,13 +183,11 @@ QGridLayout* TPolygonFrameBase::GroupLayout(const std::string& page, const std::
       rows_[page] = new QHBoxLayout;
       outer->addLayout(rows_[page]);
     } else {
-      auto* scroll = new QScrollArea(p);
-      scroll->setWidgetResizable(true);
-      scroll->setFrameShape(QFrame::NoFrame);
-      auto* inner = new QWidget(scroll);
+      // the page as large as its groups: the dialog, not the page, scrolls on a small screen
+      auto* inner = new QWidget(p);
       inner->setObjectName(p->objectName() + "Area");
-      scroll->setWidget(inner);
-      outer->addWidget(scroll);
+      outer->setContentsMargins(0, 0, 0, 0);
+      outer->addWidget(inner);
       auto* cols = new QHBoxLayout(inner);
       pl = new QVBoxLayout;
       cols->addLayout(pl, 1);
@@ -326,7 +323,9 @@ void TPolygonFrameBase::BuildBindings() {
       g->addWidget(c, row, 0, 1, 3);
     }
   }
-  // on the scrolling pages the groups go to the column that is shorter so far
+  // on the other pages the groups go, in their order, to the column that is shorter so far:
+  // two columns, three where two would be taller than a page of the dialog should be
+  constexpr int kTallest = 600;
   for (auto& [page, left] : pageLayouts_) {
     if (IsRowPage(page)) continue;
     auto* cols = qobject_cast<QBoxLayout*>(left->parent());
@@ -334,14 +333,20 @@ void TPolygonFrameBase::BuildBindings() {
     if (!other) continue;
     std::vector<QWidget*> boxes;
     while (left->count()) boxes.push_back(left->takeAt(0)->widget());
-    int hl = 0, hr = 0;
-    for (QWidget* box : boxes) {
-      const int rows = static_cast<QGridLayout*>(box->layout())->rowCount() + 1;
-      (hl <= hr ? left : other)->addWidget(box);
-      (hl <= hr ? hl : hr) += rows;
-    }
-    left->addStretch();
-    other->addStretch();
+    auto flow = [&](size_t n, bool place) {
+      std::vector<QVBoxLayout*> columns{left, other};
+      while (place && static_cast<size_t>(cols->count()) < n) cols->addLayout(new QVBoxLayout, 1);
+      for (size_t c = 2; place && c < n; ++c) columns.push_back(qobject_cast<QVBoxLayout*>(cols->itemAt(static_cast<int>(c))->layout()));
+      std::vector<int> heights(n, 0);
+      for (QWidget* box : boxes) {
+        const size_t c = static_cast<size_t>(std::min_element(heights.begin(), heights.end()) - heights.begin());
+        if (place) columns[c]->addWidget(box);
+        heights[c] += box->sizeHint().height() + left->spacing();
+      }
+      for (size_t c = 0; place && c < n; ++c) columns[c]->addStretch();
+      return *std::max_element(heights.begin(), heights.end());
+    };
+    flow(flow(2, false) > kTallest && boxes.size() > 2 ? 3 : 2, true);
   }
 }
 
@@ -601,6 +606,10 @@ void TPolygonFrameBase::ToolToControls(TCustomCheckerTool& tool) {
   LoadOwn(*t);
   loading_ = false;
   EnableAll();
+  // the browse buttons Bind added stand also on pages not shown yet, whose layouts keep the
+  // sizes measured before: measured again, the dialog opens wide enough for every page
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 void TPolygonFrameBase::Bind(TPolygonToolBase& t) {

@@ -340,8 +340,16 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
 
 void TKeyControls::Finish() {
   for (auto& [page, cols] : columns_)
-    for (QVBoxLayout* c : cols)
+    for (QVBoxLayout* c : cols) {
+      // the column's groups put their fields at one x
+      std::vector<QWidget*> groups;
+      for (int i = 0; i < c->count(); ++i)
+        if (QWidget* w = c->itemAt(i)->widget())
+          for (const auto& [key, grid] : groups_)
+            if (grid->parentWidget() == w) groups.push_back(w);
+      frameui::AlignFirstColumns(groups);
       if (std::find(filled_.begin(), filled_.end(), c) == filled_.end()) c->addStretch(1);
+    }
 }
 
 void TKeyControls::FillColumn(const std::string& page, QWidget* group) {

@@ -362,6 +362,9 @@ TEST_F(Blob4ConfigTest, ConstraintEditsAlignAndMorphHasItsLabelBeside) {
       editsByColumn[e->parentWidget()->mapTo(s, QPoint(0, 0)).x()].push_back(e->mapTo(s, QPoint(0, 0)).x());
     }
     EXPECT_FALSE(editsByColumn.empty()) << sheet;
+    // the proximity group below the first column puts its edit under that column's
+    if (auto* prox = s->findChild<QLineEdit*>("eProximity"))
+      editsByColumn[prox->parentWidget()->mapTo(s, QPoint(0, 0)).x()].push_back(prox->mapTo(s, QPoint(0, 0)).x());
     for (const auto& [x, edits] : editsByColumn)
       EXPECT_EQ(*std::min_element(edits.begin(), edits.end()), *std::max_element(edits.begin(), edits.end()))
           << sheet << " column at " << x;
@@ -375,6 +378,14 @@ TEST_F(Blob4ConfigTest, ConstraintEditsAlignAndMorphHasItsLabelBeside) {
   grid->getItemPosition(grid->indexOf(label), &lr, &lc, &rs, &cs);
   EXPECT_EQ(lr, er);
   EXPECT_LT(lc, ec);
+}
+
+// The Advanced page's three columns each put their groups' fields at one x.
+TEST_F(Blob4ConfigTest, AdvancedFieldsStartAtOneXPerColumn) {
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eMorph", "eSmoothFactor", "eSmallHoleFilterArea", "eLargeHoleFilterArea", "eBlobAngle"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eContourTolerance", "ePixelStd"});
+  test::ExpectFieldsStartAtOneX(frame.get(),
+                                {"eDecimation", "eInterpolation", "eClusterDistance", "eMaxClusterTime", "eMaxBlobTime"});
 }
 
 TEST_F(Blob4ConfigTest, ConstraintsTemporarilyDisabled) {

@@ -117,6 +117,14 @@ inline void ExpectMatcherFrameShowsItsTexts(QWidget* frame, QTreeWidget* classes
     EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000")) << name;
     EXPECT_LE(e->width(), 160) << name;
   }
+  // the texture settings' decimation and DC weight edits are number-wide too
+  for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+    if (e->objectName().endsWith("Decimation") || e->objectName() == "eTextureDCWeight") {
+      ShowPagesOf(e);
+      QApplication::processEvents();
+      EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000")) << e->objectName().toStdString();
+      EXPECT_LE(e->width(), 160) << e->objectName().toStdString();
+    }
 }
 
 // Every edit of the frame holds a text that is no number, and every enabled button of every page

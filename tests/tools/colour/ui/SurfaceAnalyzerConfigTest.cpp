@@ -376,6 +376,34 @@ TEST_F(SurfaceAnalyzerConfigTest, OpenedOnTheSetupPageThePastePreviewFollowsPast
 }
 
 // Handlers show a conversion error instead of letting it out.
+// The Classification page's decimation and weight edits are as wide as its constraint edits:
+// a number's width, however wide their groups.
+TEST_F(SurfaceAnalyzerConfigTest, ClassificationEditsAreNumberWide) {
+  frame->resize(1500, 700);
+  auto* limit = Find<QLineEdit>("eColorMinDistance");
+  ASSERT_TRUE(limit);
+  test::ShowPagesOf(limit);
+  QApplication::processEvents();
+  EXPECT_GE(limit->width(), limit->fontMetrics().horizontalAdvance("-1000.000"));
+  EXPECT_LE(limit->width(), 160);
+  for (const char* name : {"eColorHorizDecimation", "eColorVertDecimation", "eTextureHorizDecimation",
+                           "eTextureVertDecimation", "eTextureDCWeight", "eTextureMinDistance"}) {
+    auto* e = Find<QLineEdit>(name);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->width(), limit->width()) << name;
+  }
+}
+
+// The ROI group's grid edits stand under its region edits, as wide.
+TEST_F(SurfaceAnalyzerConfigTest, GridEditsStandUnderTheRegionEdits) {
+  sa->WholeImage = false;
+  OpenFrame(*sa, QSize(1080, 640));
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", "eAngle", "eGridSizeX", "eGridSizeY", "eUsePercent"});
+  for (const char* name : {"eGridSizeX", "eUsePercent"}) {
+    EXPECT_EQ(Find<QLineEdit>(name)->width(), Find<QLineEdit>("eCenterX")->width()) << name;
+  }
+}
+
 TEST_F(SurfaceAnalyzerConfigTest, NoButtonLetsAConversionErrorOut) {
   EXPECT_EQ(test::ButtonsThatThrowOnEditsThatAreNoNumber(frame.get(), &*p), QStringList{});
 }

@@ -120,6 +120,13 @@ TEST_F(CircleGaugerConfigTest, EveryControlRoundTrips) {
 }
 
 // The refinement, fit and acceptance controls follow their check boxes and radio buttons.
+// Each Setup column's groups put their fields at one x.
+TEST_F(CircleGaugerConfigTest, EachSetupColumnPutsItsFieldsAtOneX) {
+  Open();
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eCenterX", "eRadius", "cbReference"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eTraceLineCount", "eSectorStop", "eSmoothBase", "eSmoothCount"});
+}
+
 TEST_F(CircleGaugerConfigTest, EnablingFollowsTheChecks) {
   EXPECT_FALSE(Find<QCheckBox>("cbActiveRefineMin")->isEnabled());
   EXPECT_FALSE(Find<QRadioButton>("rbFit")->isEnabled());

@@ -172,6 +172,12 @@ TEST_F(LineFinder2ConfigTest, EveryControlRoundTrips) {
   EXPECT_EQ(Find<QTabWidget>("pcConstraints")->currentIndex(), 0);
 }
 
+// The Setup page's filter, edge detection and correlation groups put their fields at one x.
+TEST_F(LineFinder2ConfigTest, TheSetupColumnsGroupsPutTheirFieldsAtOneX) {
+  Open();
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eSmoothBase", "cbMode", "eThreshold", "eMaxThreshold", "eLeading", "eMinStd"});
+}
+
 TEST_F(LineFinder2ConfigTest, EnablingFollowsTheChoices) {
   auto* mode = Find<QComboBox>("cbMode");
   mode->setCurrentIndex(2);

@@ -162,6 +162,16 @@ TEST_F(WaferSawMark3ConfigTest, RoundTripOfEverySetting) {
 
 // Each gate enables its edit and result picker; the shade width's neighbours follow either
 // shade limit, the step limit's neighbours the step limit; the filters their settings.
+// The groups stacked in one column of a page put their fields at one x.
+TEST_F(WaferSawMark3ConfigTest, AColumnsGroupsPutTheirFieldsAtOneX) {
+  OpenFrame(*t);
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eLampHeight", "eSecondImageName", "cbReference2", "cbLineTool", "eLineStart",
+                                              "eNormalizedName"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eEdgeMargin", "eGainCorr"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eTraceStart", "eWallEndPix", "eFilter", "eNotchFactor"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eJumpCountThreshold", "eBarWidth", "eSurfaceProfileOverlayGain"});
+}
+
 TEST_F(WaferSawMark3ConfigTest, GatesEnableTheirEdits) {
   OpenFrame(*t);
   const std::vector<std::pair<const char*, const char*>> gates = {

@@ -445,6 +445,13 @@ TEST_F(WaferToolsConfigTest, WaferProfilePagesAreFilled) {
   EXPECT_LE(memo->mapTo(gain, QPoint(0, memo->height())).y(), below->mapTo(gain, QPoint(0, 0)).y());
 }
 
+// The thickness frame's right column puts its groups' fields at one x.
+TEST_F(WaferToolsConfigTest, WaferThicknessColumnPutsItsFieldsAtOneX) {
+  auto* t = Add<TWaferThickness>("TWaferThickness", "Thick");
+  OpenFrame(*t);
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eLPL", "eMedianL", "eBaseHeight", "eFactor"});
+}
+
 TEST_F(WaferToolsConfigTest, WaferThicknessRoundTripLinksAndEnabling) {
   using T = TWaferThickness;
   auto* p = Add<TWaferProfile>("TWaferProfile", "P");

@@ -275,6 +275,12 @@ TEST_F(PolyLineGapFinderConfigTest, ThePositionGroupIsHiddenWhileTheOffsetsAreFi
   EXPECT_EQ(Text("eOffsetX"), "3");
 }
 
+// The groups stacked in one column of a page put their fields at one x.
+TEST_F(PolyLineGapFinderConfigTest, AColumnsGroupsPutTheirFieldsAtOneX) {
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eOffsetX", "eOffsetY", "eSelection"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eBlobThreshold", "eMinBlobArea", "eMinBlobCount"});
+}
+
 class GapFrameFileTest : public PolyLineGapFinderConfigTest {
  protected:
   void SetUp() override {
