@@ -31,7 +31,7 @@ bool SureFloat(double v, double err, float& f) {
   return static_cast<float>(v - err) == static_cast<float>(v + err);
 }
 
-constexpr int kRestart = 32;  // points carried by rotation from one exact start
+constexpr int kRestart = 128;  // points carried by rotation from one exact start
 
 // The error a carried point's coordinate may have, beside the coordinate's own magnitude:
 // rotation and rounding of the angle stay far below 1e-12 of these magnitudes.
@@ -61,8 +61,10 @@ bool HaveAvx2() {
 // ArcPoints four points at a time: the lanes of a block start from its exact first point
 // turned by 0 … 3 delta and go on by 4 delta.
 __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  double ck[5] = {1}, sk[5] = {0};  // the turn by 0 exact
-  for (int k = 1; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
+  // the turns by 0 … 4 delta (0 exact; the others carried from delta, within a few ulps)
+  double ck[5] = {1, std::cos(delta)}, sk[5] = {0, std::sin(delta)};
+  for (int k = 2; k < 5; ++k)
+    ck[k] = ck[k - 1] * ck[1] - sk[k - 1] * sk[1], sk[k] = sk[k - 1] * ck[1] + ck[k - 1] * sk[1];
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
@@ -149,6 +151,85 @@ bool InsideImage(const XYf* pts, int n, int rows, int cols) {
   }
   return inside;
 }
+
+// The local-to-pixel mapping of a tool without calibration, as the array library applies it:
+// the inverse of the reference system (formed as the library forms it) applied in double to
+// each point's float coordinates, the result rounded to float.
+struct TPlainMap {
+  double m[9];
+
+  // false for a singular system (the library's mapping fails then)
+  bool Prepare(const M33f& system) {
+    double a[9];
+    for (int i = 0; i < 9; ++i) a[i] = system.m[i];
+    const double c0 = a[4] * a[8] - a[5] * a[7];
+    const double c1 = a[5] * a[6] - a[3] * a[8];
+    const double c2 = a[3] * a[7] - a[4] * a[6];
+    const double det = a[0] * c0 + a[1] * c1 + a[2] * c2;
+    if (det == 0.0 || !std::isfinite(det)) return false;
+    const double k = 1.0 / det;
+    m[0] = c0 * k;
+    m[1] = (a[2] * a[7] - a[1] * a[8]) * k;
+    m[2] = (a[1] * a[5] - a[2] * a[4]) * k;
+    m[3] = c1 * k;
+    m[4] = (a[0] * a[8] - a[2] * a[6]) * k;
+    m[5] = (a[2] * a[3] - a[0] * a[5]) * k;
+    m[6] = c2 * k;
+    m[7] = (a[1] * a[6] - a[0] * a[7]) * k;
+    m[8] = (a[0] * a[4] - a[1] * a[3]) * k;
+    return true;
+  }
+
+  XYf Map(XYf p) const {
+    const double x = p.x, y = p.y;
+    double u = x * m[0] + y * m[3] + m[6];
+    double v = x * m[1] + y * m[4] + m[7];
+    const double w = x * m[2] + y * m[5] + m[8];
+    if (w != 0.0 && w != 1.0) {
+      u /= w;
+      v /= w;
+    }
+    return XYf{static_cast<float>(u), static_cast<float>(v)};
+  }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// TPlainMap::Map of n points in place, four at a time (the same operations per point).
+__attribute__((target("avx2"))) void MapInPlaceAvx2(const TPlainMap& mp, XYf* pts, int n) {
+  const double* m = mp.m;
+  const __m256d m0 = _mm256_set1_pd(m[0]), m1 = _mm256_set1_pd(m[1]), m2 = _mm256_set1_pd(m[2]);
+  const __m256d m3 = _mm256_set1_pd(m[3]), m4 = _mm256_set1_pd(m[4]), m5 = _mm256_set1_pd(m[5]);
+  const __m256d m6 = _mm256_set1_pd(m[6]), m7 = _mm256_set1_pd(m[7]), m8 = _mm256_set1_pd(m[8]);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    float* q = reinterpret_cast<float*>(pts + j);
+    const __m256 p = _mm256_loadu_ps(q);
+    const __m128 xs = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ys = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256d x = _mm256_cvtps_pd(xs), y = _mm256_cvtps_pd(ys);
+    __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m3)), m6);
+    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m4)), m7);
+    const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m2), _mm256_mul_pd(y, m5)), m8);
+    const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(w, one, _CMP_NEQ_UQ));
+    if (_mm256_movemask_pd(divide)) {
+      u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+      v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+    }
+    const __m128 fu = _mm256_cvtpd_ps(u), fv = _mm256_cvtpd_ps(v);
+    _mm_storeu_ps(q, _mm_unpacklo_ps(fu, fv));
+    _mm_storeu_ps(q + 4, _mm_unpackhi_ps(fu, fv));
+  }
+  for (; j < n; ++j) pts[j] = mp.Map(pts[j]);
+}
+#endif
+
+void MapInPlace(const TPlainMap& mp, XYf* pts, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HaveAvx2()) return MapInPlaceAvx2(mp, pts, n);
+#endif
+  for (int j = 0; j < n; ++j) pts[j] = mp.Map(pts[j]);
+}
 }  // namespace
 
 void TArcialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -186,7 +267,16 @@ bool TArcialLineFinder::Measure(void* image) {
   const int capacity = 2 * (rows + cols);
   void* points = NewVecAlign(state, kravik::t::XYf, capacity);
   if (!points) return false;
-  const XYf cpix = LocalToPixPoint(*this, state, Center);
+  // Without calibration (and with no error pending) points map through the system alone,
+  // here as the library maps them; otherwise through the library.
+  TPlainMap plain;
+  const bool plainMap = !kravik::_errStr(state) && !GetCalibration(*this) && plain.Prepare(GetReferenceSystem());
+  auto toPix = [&](XYf p) { return plainMap ? plain.Map(p) : LocalToPixPoint(*this, state, p); };
+  const XYf cpix = toPix(Center);
+  // the trace lines' item style, set at the first arc drawn and kept for the others
+  TOverlay* overlay = Overlay();
+  const std::string traceItem = "TraceLines";
+  bool styled = false, traceShown = false;
   TFanScratch& sc = Scratch();
   std::vector<XYf>& local = sc.Local;
   std::vector<XYf>& pixels = sc.Pixels;
@@ -194,7 +284,7 @@ bool TArcialLineFinder::Measure(void* image) {
   local.clear(), pixels.clear(), gradients.clear();
   for (int a = 0; a < arcs; ++a) {
     const double r = r0 + a * CombStep;
-    const double H = DistXYf(cpix, LocalToPixPoint(*this, state, XYf{static_cast<float>(Center.x + r), Center.y}));
+    const double H = DistXYf(cpix, toPix(XYf{static_cast<float>(Center.x + r), Center.y}));
     int n = 0;
     double delta = 0;
     if (full) {
@@ -213,7 +303,9 @@ bool TArcialLineFinder::Measure(void* image) {
     XYf* pts = kravik::vecData<XYf>(points);
     ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
-    const bool mapped = LocalToPixInPlace(state, points);
+    bool mapped = plainMap;
+    if (plainMap) MapInPlace(plain, pts, n);
+    else mapped = LocalToPixInPlace(state, points);
     if (mapped) {
       if (!InsideImage(pts, n, rows, cols)) {
         SetStatusText("Comb outside image");
@@ -229,8 +321,17 @@ bool TArcialLineFinder::Measure(void* image) {
         pts[j] = p;
       }
     }
-    sc.Drawn.assign(pts, pts + n);
-    AddOverlayPolygon(sc.Drawn, "TraceLines", 0, 1, 0, 0, full);
+    if (overlay && !styled) {
+      SetItemStyle(traceItem, 0, 1, 0, 0);
+      traceShown = OverlayItemVisible(traceItem);
+      styled = true;
+    }
+    if (overlay)
+      if (TOverlayPolygon* poly = overlay->AddPolygon(pts, n)) {
+        poly->closed = full;
+        poly->name = traceItem;
+        poly->SetVisible(traceShown);
+      }
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
     void* samples = kravik::_bilInterpolate(state, image, points);
     float o = 0, q = 1;
@@ -276,7 +377,7 @@ bool TArcialLineFinder::Measure(void* image) {
       const double phi = t0 + (o + e.x) * delta;
       const XYf p{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
       local.push_back(p);
-      pixels.push_back(LocalToPixPoint(*this, state, p));
+      pixels.push_back(toPix(p));
       gradients.push_back(e.y / q);
     }
   }
