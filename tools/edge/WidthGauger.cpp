@@ -224,12 +224,10 @@ bool TWidthGauger::Gauge(void* image) {
   const XYf u = UnitXYf(PerpXYf(base.d));
   std::vector<XYf> basePix(static_cast<size_t>(n));
   std::vector<Lin2f> pos(static_cast<size_t>(n)), neg(static_cast<size_t>(n));
-  auto posTrace = [&](XYf b) {
-    return Lin2f{AddXYf(b, ScaleXYf(u, PosTraceStart->Value())), ScaleXYf(u, PosTraceStop->Value() - PosTraceStart->Value())};
-  };
-  auto negTrace = [&](XYf b) {
-    return Lin2f{AddXYf(b, ScaleXYf(u, -NegTraceStart->Value())), ScaleXYf(u, NegTraceStart->Value() - NegTraceStop->Value())};
-  };
+  const auto posStart = PosTraceStart->Value(), posStop = PosTraceStop->Value();
+  const auto negStart = NegTraceStart->Value(), negStop = NegTraceStop->Value();
+  auto posTrace = [&](XYf b) { return Lin2f{AddXYf(b, ScaleXYf(u, posStart)), ScaleXYf(u, posStop - posStart)}; };
+  auto negTrace = [&](XYf b) { return Lin2f{AddXYf(b, ScaleXYf(u, -negStart)), ScaleXYf(u, negStart - negStop)}; };
   // mapped in one pass each; where that fails (or an error is pending), point after point, so
   // that the error text is that of the last one that fails
   bool mapped = false;
@@ -258,7 +256,9 @@ bool TWidthGauger::Gauge(void* image) {
     pos[static_cast<size_t>(i)] = LocalToPixLine(*this, state, posTrace(b));
     neg[static_cast<size_t>(i)] = LocalToPixLine(*this, state, negTrace(b));
   }
-  std::vector<Lin2f> traces = pos;
+  std::vector<Lin2f> traces;
+  traces.reserve(2 * static_cast<size_t>(n));
+  traces.insert(traces.end(), pos.begin(), pos.end());
   traces.insert(traces.end(), neg.begin(), neg.end());
   AddOverlayLines(traces, "TraceLines", 5, 1, 14, 3, false);
   if (kravik::_errStr(state)) return false;
@@ -287,10 +287,16 @@ bool TWidthGauger::Gauge(void* image) {
   const int f = pol == 1 ? -1 : pol == 2 ? 1 : 0;
   const int base0 = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
   const int minLen = kravik::minTraceLength(base0, count, diff);
+  // the settings every trace reads, read once
+  const auto traceWidth = TraceWidth->Value();
+  const auto threshold = Threshold->Value();
+  const auto edgeMode = EdgeMode->Value(), edgeSelect = EdgeSelect->Value();
   // 8. per trace and side
   TSide sides[2];
   std::vector<float> widths;
   std::vector<Lin2f> widthSegments;
+  for (TSide& sd : sides) sd.Points.reserve(static_cast<size_t>(n)), sd.Distances.reserve(static_cast<size_t>(n));
+  widths.reserve(static_cast<size_t>(n)), widthSegments.reserve(static_cast<size_t>(n));
   int wMin = -1, wMax = -1;
   // the profile routines over the kept buffers
   std::vector<float>& samples = buffers_.Samples;
@@ -298,10 +304,10 @@ bool TWidthGauger::Gauge(void* image) {
   std::vector<XYf>& found = buffers_.Found;
   auto traceEdge = [&](const Lin2f& trace, int i, int side, XYf& point) -> bool {
     float t0 = 0;
-    if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), samples, t0)) {
+    if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(traceWidth), samples, t0)) {
       // the routine on arrays records the error (a trace wholly outside the image), which ends
       // the run
-      kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), &t0);
+      kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(traceWidth), &t0);
       return false;
     }
     const int m = static_cast<int>(samples.size());
@@ -330,26 +336,26 @@ bool TWidthGauger::Gauge(void* image) {
       if (mode == 2)
         for (int v : selection)
           if (v == i + 1) add(FormatInvariant("Trace line %d", i + 1));
-      ProfileChart->SetThreshold(EdgeMode->Value() != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
+      ProfileChart->SetThreshold(edgeMode != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, threshold);
     }
-    const float th = static_cast<float>(Threshold->Value() * g);
-    if (EdgeMode->Value() == 0)
+    const float th = static_cast<float>(threshold * g);
+    if (edgeMode == 0)
       kravik::findPeaksInto(prof, np, th, HUGE_VALF, found);
-    else if (EdgeMode->Value() == 1)
+    else if (edgeMode == 1)
       kravik::findThresholdsInto(prof, np, th, found);
     if (kravik::_errStr(state)) return false;
-    if (EdgeMode->Value() != 0 && EdgeMode->Value() != 1) return false;
+    if (edgeMode != 0 && edgeMode != 1) return false;
     int chosen = -1;
     float best = 0;
     for (int k = 0; k < static_cast<int>(found.size()); ++k) {
       const float v = found[static_cast<size_t>(k)].y;
       if (!(v * static_cast<float>(f) >= 0)) continue;
       const float a = std::fabs(v);
-      if (EdgeSelect->Value() == 0) {
+      if (edgeSelect == 0) {
         chosen = k;
         break;
       }
-      if (EdgeSelect->Value() == 2) chosen = k;
+      if (edgeSelect == 2) chosen = k;
       else if (a >= best) chosen = k, best = a;
     }
     if (chosen < 0) return false;
