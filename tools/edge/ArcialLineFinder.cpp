@@ -52,106 +52,6 @@ inline XYf ArcPoint(XYf centre, double r, double t0, double delta, int j, double
   return p;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-bool HaveAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-
-// ArcPoints four points at a time: the lanes of a block start from its exact first point
-// turned by 0 … 3 delta and go on by 4 delta.
-__attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  // the turns by 0 … 4 delta (0 exact; the others carried from delta, within a few ulps)
-  double ck[5] = {1, std::cos(delta)}, sk[5] = {0, std::sin(delta)};
-  for (int k = 2; k < 5; ++k)
-    ck[k] = ck[k - 1] * ck[1] - sk[k - 1] * sk[1], sk[k] = sk[k - 1] * ck[1] + ck[k - 1] * sk[1];
-  const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
-  const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
-  const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
-  for (int j0 = 0; j0 < n; j0 += kRestart) {
-    const double phi0 = t0 + j0 * delta;
-    const double c0 = std::cos(phi0), s0 = std::sin(phi0);
-    const int j1 = std::min(n, j0 + kRestart);
-    // the block's largest carried error (|phi| is largest at an end of the block, the lanes' own
-    // rounding of phi far inside the slack of four steps), so no point's check is looser than
-    // its own ArcPoint's
-    const double phiMax = std::max(std::fabs(phi0), std::fabs(t0 + j1 * delta)) + 4 * std::fabs(delta);
-    const double e = CarriedError(r, t0, phiMax);
-    const __m256d wx = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.x)), wy = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.y));
-    __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
-    __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
-    int j = j0;
-    for (; j + 4 <= j1; j += 4) {
-      const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
-      const __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
-      const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
-      const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
-      _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
-      _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
-      if (_mm_movemask_ps(_mm_and_ps(okx, oky)) != 0xF) {
-        // a coordinate near a float boundary: the lanes again, one by one
-        double cl[4], sl[4];
-        _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
-        for (int k = 0; k < 4; ++k) pts[j + k] = ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]);
-      }
-      const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
-      s = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4)), c = cn;
-    }
-    double cl[4], sl[4];
-    _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
-    for (int k = 0; j < j1; ++j, ++k) pts[j] = ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]);
-  }
-}
-#endif
-
-// The arc's points centre + r (cos, sin)(t0 + j delta), j < n, as floats.  Cosine and sine
-// are carried by rotation from an exact start every kRestart points; a coordinate whose
-// rounding to float the carried error could change is computed exactly, so every point is
-// the one of std::cos and std::sin.
-void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HaveAvx2()) return ArcPointsAvx2(centre, r, t0, delta, n, pts);
-#endif
-  const double cd = std::cos(delta), sd = std::sin(delta);
-  for (int j0 = 0; j0 < n; j0 += kRestart) {
-    const double phi0 = t0 + j0 * delta;
-    double c = std::cos(phi0), s = std::sin(phi0);
-    const int j1 = std::min(n, j0 + kRestart);
-    for (int j = j0; j < j1; ++j) {
-      if (j > j0) {
-        const double c1 = c * cd - s * sd;
-        s = s * cd + c * sd, c = c1;
-      }
-      pts[j] = ArcPoint(centre, r, t0, delta, j, c, s);
-    }
-  }
-}
-
-// Whether every point lies at least a pixel inside the image: 1 <= x < rows − 1 and
-// 1 <= y < cols − 1 (false for a NaN), without a branch per point.
-bool InsideImage(const XYf* pts, int n, int rows, int cols) {
-  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
-  bool inside = true;
-  int j = 0;
-#if defined(__SSE2__)
-  // two points a register, the four comparisons of each lane and-ed over the whole run
-  const __m128 one = _mm_set1_ps(1), end = _mm_setr_ps(xEnd, yEnd, xEnd, yEnd);
-  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-  for (; j + 4 <= n; j += 4) {
-    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j));
-    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j + 2));
-    all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, one), _mm_cmplt_ps(a, end)),
-                                     _mm_and_ps(_mm_cmpge_ps(b, one), _mm_cmplt_ps(b, end))));
-  }
-  inside = _mm_movemask_ps(all) == 0xF;
-#endif
-  for (; j < n; ++j) {
-    const XYf p = pts[j];
-    inside &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
-  }
-  return inside;
-}
-
 // The local-to-pixel mapping of a tool without calibration, as the array library applies it:
 // the inverse of the reference system (formed as the library forms it) applied in double to
 // each point's float coordinates, the result rounded to float.
@@ -194,40 +94,138 @@ struct TPlainMap {
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// TPlainMap::Map of n points in place, four at a time (the same operations per point).
-__attribute__((target("avx2"))) void MapInPlaceAvx2(const TPlainMap& mp, XYf* pts, int n) {
-  const double* m = mp.m;
-  const __m256d m0 = _mm256_set1_pd(m[0]), m1 = _mm256_set1_pd(m[1]), m2 = _mm256_set1_pd(m[2]);
-  const __m256d m3 = _mm256_set1_pd(m[3]), m4 = _mm256_set1_pd(m[4]), m5 = _mm256_set1_pd(m[5]);
-  const __m256d m6 = _mm256_set1_pd(m[6]), m7 = _mm256_set1_pd(m[7]), m8 = _mm256_set1_pd(m[8]);
+bool HaveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// ArcPoints four points at a time: the lanes of a block start from its exact first point
+// turned by 0 … 3 delta and go on by 4 delta.
+// With `mp` the points go on to pixels through it, and `inside` tells whether every one lies
+// a pixel inside the image (as InsideImage).
+__attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts,
+                                                   const TPlainMap* mp, int rows, int cols, bool& inside) {
+  const double* m = mp ? mp->m : nullptr;
+  const __m256d m0 = _mm256_set1_pd(m ? m[0] : 0), m1 = _mm256_set1_pd(m ? m[1] : 0), m2 = _mm256_set1_pd(m ? m[2] : 0);
+  const __m256d m3 = _mm256_set1_pd(m ? m[3] : 0), m4 = _mm256_set1_pd(m ? m[4] : 0), m5 = _mm256_set1_pd(m ? m[5] : 0);
+  const __m256d m6 = _mm256_set1_pd(m ? m[6] : 0), m7 = _mm256_set1_pd(m ? m[7] : 0), m8 = _mm256_set1_pd(m ? m[8] : 0);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    float* q = reinterpret_cast<float*>(pts + j);
-    const __m256 p = _mm256_loadu_ps(q);
-    const __m128 xs = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 ys = _mm_shuffle_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1), _MM_SHUFFLE(3, 1, 3, 1));
-    const __m256d x = _mm256_cvtps_pd(xs), y = _mm256_cvtps_pd(ys);
-    __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m3)), m6);
-    __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m4)), m7);
-    const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m2), _mm256_mul_pd(y, m5)), m8);
-    const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(w, one, _CMP_NEQ_UQ));
-    if (_mm256_movemask_pd(divide)) {
-      u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
-      v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
+  const __m128 fOne = _mm_set1_ps(1), fxEnd = _mm_set1_ps(xEnd), fyEnd = _mm_set1_ps(yEnd);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  bool rest = true;  // the points mapped one by one
+  auto one1 = [&](XYf p) {
+    if (!mp) return p;
+    p = mp->Map(p);
+    rest &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
+    return p;
+  };
+  // the turns by 0 … 4 delta (0 exact; the others carried from delta, within a few ulps)
+  double ck[5] = {1, std::cos(delta)}, sk[5] = {0, std::sin(delta)};
+  for (int k = 2; k < 5; ++k)
+    ck[k] = ck[k - 1] * ck[1] - sk[k - 1] * sk[1], sk[k] = sk[k - 1] * ck[1] + ck[k - 1] * sk[1];
+  const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
+  const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
+  const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const double phi0 = t0 + j0 * delta;
+    const double c0 = std::cos(phi0), s0 = std::sin(phi0);
+    const int j1 = std::min(n, j0 + kRestart);
+    // the block's largest carried error (|phi| is largest at an end of the block, the lanes' own
+    // rounding of phi far inside the slack of four steps), so no point's check is looser than
+    // its own ArcPoint's
+    const double phiMax = std::max(std::fabs(phi0), std::fabs(t0 + j1 * delta)) + 4 * std::fabs(delta);
+    const double e = CarriedError(r, t0, phiMax);
+    const __m256d wx = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.x)), wy = _mm256_set1_pd(e + 1e-12 * std::fabs(centre.y));
+    __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
+    __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
+    int j = j0;
+    for (; j + 4 <= j1; j += 4) {
+      const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
+      __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
+      const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
+      const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
+      if (_mm_movemask_ps(_mm_and_ps(okx, oky)) != 0xF) {
+        // a coordinate near a float boundary: the lanes again, one by one
+        double cl[4], sl[4];
+        _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
+        for (int k = 0; k < 4; ++k) pts[j + k] = one1(ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]));
+      } else {
+        if (mp) {
+          // TPlainMap::Map of the four (the same operations per point)
+          const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy);
+          __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m0), _mm256_mul_pd(py, m3)), m6);
+          __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m1), _mm256_mul_pd(py, m4)), m7);
+          const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m2), _mm256_mul_pd(py, m5)), m8);
+          const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(w, one, _CMP_NEQ_UQ));
+          if (_mm256_movemask_pd(divide)) {
+            u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+            v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+          }
+          fx = _mm256_cvtpd_ps(u), fy = _mm256_cvtpd_ps(v);
+          all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, fOne), _mm_cmplt_ps(fx, fxEnd)),
+                                           _mm_and_ps(_mm_cmpge_ps(fy, fOne), _mm_cmplt_ps(fy, fyEnd))));
+        }
+        _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
+        _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
+      }
+      const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
+      s = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4)), c = cn;
     }
-    const __m128 fu = _mm256_cvtpd_ps(u), fv = _mm256_cvtpd_ps(v);
-    _mm_storeu_ps(q, _mm_unpacklo_ps(fu, fv));
-    _mm_storeu_ps(q + 4, _mm_unpackhi_ps(fu, fv));
+    double cl[4], sl[4];
+    _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
+    for (int k = 0; j < j1; ++j, ++k) pts[j] = one1(ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]));
   }
-  for (; j < n; ++j) pts[j] = mp.Map(pts[j]);
+  inside = rest && _mm_movemask_ps(all) == 0xF;
 }
 #endif
 
-void MapInPlace(const TPlainMap& mp, XYf* pts, int n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HaveAvx2()) return MapInPlaceAvx2(mp, pts, n);
+// The arc's points centre + r (cos, sin)(t0 + j delta), j < n, as floats.  Cosine and sine
+// are carried by rotation from an exact start every kRestart points; a coordinate whose
+// rounding to float the carried error could change is computed exactly, so every point is
+// the one of std::cos and std::sin.
+void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
+  const double cd = std::cos(delta), sd = std::sin(delta);
+  for (int j0 = 0; j0 < n; j0 += kRestart) {
+    const double phi0 = t0 + j0 * delta;
+    double c = std::cos(phi0), s = std::sin(phi0);
+    const int j1 = std::min(n, j0 + kRestart);
+    for (int j = j0; j < j1; ++j) {
+      if (j > j0) {
+        const double c1 = c * cd - s * sd;
+        s = s * cd + c * sd, c = c1;
+      }
+      pts[j] = ArcPoint(centre, r, t0, delta, j, c, s);
+    }
+  }
+}
+
+// Whether every point lies at least a pixel inside the image: 1 <= x < rows − 1 and
+// 1 <= y < cols − 1 (false for a NaN), without a branch per point.
+bool InsideImage(const XYf* pts, int n, int rows, int cols) {
+  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
+  bool inside = true;
+  int j = 0;
+#if defined(__SSE2__)
+  // two points a register, the four comparisons of each lane and-ed over the whole run
+  const __m128 one = _mm_set1_ps(1), end = _mm_setr_ps(xEnd, yEnd, xEnd, yEnd);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  for (; j + 4 <= n; j += 4) {
+    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j));
+    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(pts + j + 2));
+    all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, one), _mm_cmplt_ps(a, end)),
+                                     _mm_and_ps(_mm_cmpge_ps(b, one), _mm_cmplt_ps(b, end))));
+  }
+  inside = _mm_movemask_ps(all) == 0xF;
 #endif
+  for (; j < n; ++j) {
+    const XYf p = pts[j];
+    inside &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
+  }
+  return inside;
+}
+
+void MapInPlace(const TPlainMap& mp, XYf* pts, int n) {
   for (int j = 0; j < n; ++j) pts[j] = mp.Map(pts[j]);
 }
 }  // namespace
@@ -301,13 +299,21 @@ bool TArcialLineFinder::Measure(void* image) {
     if (n < 1) continue;
     SetVecLength(points, n);
     XYf* pts = kravik::vecData<XYf>(points);
-    ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
-    bool mapped = plainMap;
-    if (plainMap) MapInPlace(plain, pts, n);
-    else mapped = LocalToPixInPlace(state, points);
+    bool mapped = plainMap, inside = false, checked = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HaveAvx2()) {
+      ArcPointsAvx2(Center, r, t0, delta, n, pts, plainMap ? &plain : nullptr, rows, cols, inside);
+      checked = plainMap;
+    } else
+#endif
+    {
+      ArcPoints(Center, r, t0, delta, n, pts);
+      if (plainMap) MapInPlace(plain, pts, n);
+    }
+    if (!plainMap) mapped = LocalToPixInPlace(state, points);
     if (mapped) {
-      if (!InsideImage(pts, n, rows, cols)) {
+      if (!(checked ? inside : InsideImage(pts, n, rows, cols))) {
         SetStatusText("Comb outside image");
         return false;
       }
