@@ -119,6 +119,67 @@ TEST_F(ArcialLineFinderTest, CombMustStayOnePixelInside) {
   }
 }
 
+// Without calibration the arcs, radii and edge points map through the system alone; a
+// calibration without distortion maps the same points through the array library.  Both give
+// every result and overlay vertex bit for bit, under the identity, a turned and shifted, a
+// scaled and a projective reference system, over open arcs and full circles.
+TEST_F(ArcialLineFinderTest, MapsWithoutCalibrationAsTheLibraryDoes) {
+  void* img = DrawEdge(220, 220, XYf{110, 105}, 35, 2.0);
+  void* plainCalib = kravik::_newCalibration(GlobalArrState, IdentityM33f, IdentityM33f, nullptr);
+  kravik::_unchainArr(GlobalArrState, plainCalib);
+  images.push_back(plainCalib);
+  TCustomCheckerTool* ref = list.AddTool(0, "TRadialArcFinder", "Ref");
+  ASSERT_NE(ref, nullptr);
+  const M33f turned = MulM33f(RotationM33f(0.4), M33f{{1, 0, 0, 0, 1, 0, -6.25f, 3.5f, 1}});
+  const M33f systems[] = {IdentityM33f, turned, M33f{{1.13f, 0.02f, 0, -0.05f, 0.91f, 0, 4.5f, -2.75f, 1}},
+                          M33f{{1, 0, 2e-5f, 0, 1, -3e-5f, 1.5f, 0.5f, 1}}};
+  // every result's value and text and every vertex's bits
+  auto snapshot = [&]() {
+    std::string s = Status(*f) + "|";
+    for (int i = 0; i < f->Results().Count(); ++i) {
+      const TVectorItem* it = f->Results().GetItem(i);
+      const double v = it->Value();
+      s += it->Name() + "=" + it->GetAsText() + std::string(reinterpret_cast<const char*>(&v), sizeof v) + ";";
+    }
+    Lin2f l{};
+    bool valid = false;
+    if (f->GetLineValue("Line", l, valid)) s += std::string(reinterpret_cast<const char*>(&l), sizeof l);
+    for (int i = 0; i < f->Overlay()->GetCount(); ++i)
+      if (auto* poly = dynamic_cast<TOverlayPolygon*>(f->Overlay()->GetItem(i))) {
+        s += poly->name + (poly->closed ? "+" : "-");
+        for (const TVertex& v : poly->vertices) s += std::string(reinterpret_cast<const char*>(&v.point), sizeof v.point);
+      }
+    return s;
+  };
+  int found = 0;
+  for (const M33f& system : systems)
+    for (const float width : {80.0f, 360.0f}) {
+      SCOPED_TRACE(testing::Message() << "system " << system.m[0] << " " << system.m[2] << ", sector " << width);
+      ref->ChildSystem = system;
+      ref->ReferenceValid = true;
+      f->SetReference(ref);
+      SetToolCalibration(*ref, nullptr);
+      f->Center = PixToLocalPoint(*f, GlobalArrState, XYf{110, 105});
+      f->Sector = 35;
+      f->SectorWid = width;
+      f->Range = 60;
+      f->RangeWid = 40;
+      f->CombStep = 0.7f;
+      f->SampleStep = 0.8f;
+      std::string got[2];
+      for (const bool calibrated : {false, true}) {
+        SetToolCalibration(*ref, calibrated ? plainCalib : nullptr);  // the reference's is the tool's
+        f->Reset();
+        ClearOverlay(*f);
+        found += f->Execute(img) ? 1 : 0;
+        got[calibrated] = snapshot();
+      }
+      EXPECT_EQ(got[0], got[1]);
+      EXPECT_GT(CountItems(*f, "TraceLines"), 50);
+    }
+  EXPECT_EQ(found, 16);
+}
+
 TEST_F(ArcialLineFinderTest, SettingsRoundTrip) {
   f->GoodFraction = 45;
   f->NormalizeSelect = 1;
