@@ -38,14 +38,21 @@ struct TSide {
 // negative radicand taken as 0, sums in single precision.
 void Stats(const std::vector<float>& x, double& mean, double& median, double& sd) {
   float s1 = 0, s2 = 0;
-  for (float v : x) s1 += v, s2 += v * v;
+  bool ordered = true;  // no NaN: the order statistics alone tell the median
+  for (float v : x) s1 += v, s2 += v * v, ordered &= v == v;
   const float n = static_cast<float>(x.size());
   mean = s1 / n;
   const float r = s2 / n - (s1 / n) * (s1 / n);
   sd = r > 0 ? std::sqrt(r) : 0;
   std::vector<float> sorted = x;
-  std::sort(sorted.begin(), sorted.end());
   const size_t m = sorted.size() / 2;
+  if (!ordered) {
+    std::sort(sorted.begin(), sorted.end());
+  } else if (!sorted.empty()) {
+    // the middle element in place and the largest below it: those of the sorted list
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(m), sorted.end());
+    if (m > 0) sorted[m - 1] = *std::max_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(m));
+  }
   median = sorted.size() % 2 ? sorted[m] : (static_cast<double>(sorted[m - 1]) + sorted[m]) / 2;
 }
 
