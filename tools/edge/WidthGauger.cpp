@@ -233,8 +233,14 @@ bool TWidthGauger::Gauge(void* image) {
   std::vector<Lin2f> pos(static_cast<size_t>(n)), neg(static_cast<size_t>(n));
   const auto posStart = PosTraceStart->Value(), posStop = PosTraceStop->Value();
   const auto negStart = NegTraceStart->Value(), negStop = NegTraceStop->Value();
-  auto posTrace = [&](XYf b) { return Lin2f{AddXYf(b, ScaleXYf(u, posStart)), ScaleXYf(u, posStop - posStart)}; };
-  auto negTrace = [&](XYf b) { return Lin2f{AddXYf(b, ScaleXYf(u, -negStart)), ScaleXYf(u, negStart - negStop)}; };
+  // each side's offset and direction once; the base point plus the offset as AddXYf adds
+  const XYf posOff = ScaleXYf(u, posStart), posDir = ScaleXYf(u, posStop - posStart);
+  const XYf negOff = ScaleXYf(u, -negStart), negDir = ScaleXYf(u, negStart - negStop);
+  auto add = [](XYf a, XYf b) {
+    return XYf{static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
+  };
+  auto posTrace = [&](XYf b) { return Lin2f{add(b, posOff), posDir}; };
+  auto negTrace = [&](XYf b) { return Lin2f{add(b, negOff), negDir}; };
   // mapped in one pass each; where that fails (or an error is pending), point after point, so
   // that the error text is that of the last one that fails
   bool mapped = false;
@@ -398,6 +404,12 @@ bool TWidthGauger::Gauge(void* image) {
       for (size_t k = 0; k < found2.size(); ++k)
         if (found2[k]) all.push_back(edgeAt[k]);
       const XYfArr res = PixToResultArr(*this, state, all);
+      // DistXYf's operations, inline
+      auto dist = [](XYf a, XYf b) {
+        const double dx = static_cast<float>(static_cast<double>(b.x) - a.x);
+        const double dy = static_cast<float>(static_cast<double>(b.y) - a.y);
+        return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+      };
       if (!kravik::_errStr(state) && res.size() == all.size()) {
         size_t next = static_cast<size_t>(n);
         for (int i = 0; i < n; ++i) {
@@ -406,7 +418,7 @@ bool TWidthGauger::Gauge(void* image) {
           for (int side = 0; side < 2; ++side) {
             const size_t k = 2 * static_cast<size_t>(i) + static_cast<size_t>(side);
             p[side] = edgeAt[k], has[side] = found2[k] != 0;
-            if (has[side]) sides[side].Append(p[side], DistXYf(res[static_cast<size_t>(i)], res[next++]));
+            if (has[side]) sides[side].Append(p[side], dist(res[static_cast<size_t>(i)], res[next++]));
           }
           addWidth(p, has);
         }
