@@ -24,6 +24,14 @@ using edge::Rad;
 using edge::RoundEven;
 
 namespace {
+// AddXYf, ScaleXYf and LengthXYf of the foundation, their operations inline for the trace loop
+inline XYf AddPt(XYf a, XYf b) {
+  return XYf{static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
+}
+inline XYf ScalePt(XYf p, double s) { return XYf{static_cast<float>(s * p.x), static_cast<float>(s * p.y)}; }
+inline float LengthPt(XYf p) {
+  return static_cast<float>(std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.y) * p.y));
+}
 constexpr double kPi = 3.14159265358979323846;
 
 // c + r (cos, sin)(a) for every angle, as floats.
@@ -290,7 +298,7 @@ bool TRadialArcFinder::Search(void* image) {
     edge::UnitVectors(angles.data(), n, units_.data());
     for (int k = 0; k < n; ++k) {
       const XYf u = units_[static_cast<size_t>(k)];
-      localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)};
+      localLines_[static_cast<size_t>(k)] = Lin2f{AddPt(c, ScalePt(u, rin)), ScalePt(u, rout - rin)};
     }
     // The pass over the trace lines: `mapped`, with the lines mapped in one pass before and the
     // edge points after it (the profiles charted wait for them); else line after line, each
@@ -302,7 +310,7 @@ bool TRadialArcFinder::Search(void* image) {
       for (int k = 0; k < n; ++k) {
         const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(k)]
                                  : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);
-        const double ell = LengthXYf(pix.d);
+        const double ell = LengthPt(pix.d);
         const double S = ell / std::fabs(rout - rin);
         if (!(S > 0) || !std::isfinite(S)) {
           SetStatusText("Invalid input parameter");
@@ -317,7 +325,7 @@ bool TRadialArcFinder::Search(void* image) {
         }
         if (static_cast<int>(samples_.size()) < minLen) continue;
         const float t1 = t0 + step * (static_cast<int>(samples_.size()) - 1);
-        pass.Traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, t0)), ScaleXYf(pix.d, t1 - t0)});
+        pass.Traces.push_back(Lin2f{AddPt(pix.p, ScalePt(pix.d, t0)), ScalePt(pix.d, t1 - t0)});
         if (!edge::FilterTraceSamples(state, samples_, base, count, diff, minLen, profile_) || kravik::_errStr(state))
           return kFailed;
         const int m = static_cast<int>(profile_.size());
@@ -372,7 +380,7 @@ bool TRadialArcFinder::Search(void* image) {
         const double d = pixelClose ? closeDistance / S : closeDistance;
         for (const XYf& e : taken) {
           const double t = sampleStep * (o + e.x) / ell + t0;
-          const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
+          const XYf at = AddPt(pix.p, ScalePt(pix.d, t));
           if (mapped) {
             candidates_.Add(at, e.y / q, d * d);
             continue;
