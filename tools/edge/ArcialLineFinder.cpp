@@ -77,8 +77,12 @@ struct TPlainMap {
     m[6] = c2 * k;
     m[7] = (a[1] * a[6] - a[0] * a[7]) * k;
     m[8] = (a[0] * a[4] - a[1] * a[3]) * k;
+    // the identity (zeros of either sign, +0 offsets) maps each finite x to x + 0 and weights 1
+    identity = m[0] == 1 && m[4] == 1 && m[8] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 &&
+               m[6] == 0 && m[7] == 0 && !std::signbit(m[6]) && !std::signbit(m[7]);
     return true;
   }
+  bool identity = false;
 
   XYf Map(XYf p) const {
     const double x = p.x, y = p.y;
@@ -151,7 +155,13 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
         _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
         for (int k = 0; k < 4; ++k) pts[j + k] = one1(ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]));
       } else {
-        if (mp) {
+        const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(fx, fx), _mm_setzero_ps()),
+                                                       _mm_cmpeq_ps(_mm_sub_ps(fy, fy), _mm_setzero_ps()))) == 0xF;
+        if (mp && mp->identity && finite) {
+          fx = _mm_add_ps(fx, _mm_setzero_ps()), fy = _mm_add_ps(fy, _mm_setzero_ps());
+          all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, fOne), _mm_cmplt_ps(fx, fxEnd)),
+                                           _mm_and_ps(_mm_cmpge_ps(fy, fOne), _mm_cmplt_ps(fy, fyEnd))));
+        } else if (mp) {
           // TPlainMap::Map of the four (the same operations per point)
           const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy);
           __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m0), _mm256_mul_pd(py, m3)), m6);
