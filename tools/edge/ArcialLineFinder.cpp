@@ -190,6 +190,72 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether every row of a "uint8" matrix starts `stride` bytes after the one before, with
+// offsets inside int: the rows then gather from one base.
+bool RowsAtStride(const void* image, int rows, size_t stride) {
+  if (rows < 1 || stride > static_cast<size_t>(INT32_MAX / 2) / static_cast<size_t>(rows)) return false;
+  const uint8_t* base = kravik::matrRow<uint8_t>(image, 0);
+  bool at = true;
+  for (int r = 0; r < rows; ++r) at &= kravik::matrRow<uint8_t>(image, r) == base + static_cast<size_t>(r) * stride;
+  return at;
+}
+
+// The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
+// of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
+// eight at a time, each row's pixel pairs in one gather.  A block that would read past the
+// last row's end takes its points one by one.
+// One sample by ArcSamplesAvx2's operations.
+inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, float* out) {
+  const float x = pts[i].x, y = pts[i].y;
+  const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
+  const float fr = x - static_cast<float>(r0), fc = y - static_cast<float>(c0);
+  const uint8_t* a = base + static_cast<size_t>(r0) * static_cast<size_t>(stride) + c0;
+  const uint8_t* b = a + stride;
+  const float a0 = a[0], a1 = a[1], b0 = b[0], b1 = b[1];
+  const float top = a0 + (a1 - a0) * fc;
+  const float bottom = b0 + (b1 - b0) * fc;
+  out[i] = top + (bottom - top) * fr;
+}
+
+// Eight samples from i on.
+__attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_t* base, int stride, int rows, int cols,
+                                                                     const XYf* pts, int i, float* out) {
+  const __m256i vs = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
+  const float* q = reinterpret_cast<const float*>(pts + i);
+  const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8);
+  const __m256 x = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256 y = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+  // four bytes read from the last row's pair may pass its end
+  if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(r0, _mm256_set1_epi32(rows - 2)),
+                                            _mm256_cmpgt_epi32(c0, _mm256_set1_epi32(cols - 4))))) {
+    for (int k = i; k < i + 8; ++k) ArcSample(base, stride, pts, k, out);
+    return;
+  }
+  const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0);
+  const __m256i a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), off, 1);
+  const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_add_epi32(off, vs), 1);
+  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
+  const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
+  const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
+  const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
+  const __m256 b1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, 8), low));
+  const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
+  const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
+  _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+}
+
+__attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, int rows, int cols,
+                                                    const XYf* pts, int n, float* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) ArcEight(base, stride, rows, cols, pts, i, out);
+  if (i < n) ArcEight(base, stride, rows, cols, pts, n - 8, out);  // the last eight again: a sample depends on its point alone
+}
+#endif
+
 // The arc's points centre + r (cos, sin)(t0 + j delta), j < n, as floats.  Cosine and sine
 // are carried by rotation from an exact start every kRestart points; a coordinate whose
 // rounding to float the carried error could change is computed exactly, so every point is
@@ -285,6 +351,12 @@ bool TArcialLineFinder::Measure(void* image) {
   TOverlay* overlay = Overlay();
   const std::string traceItem = "TraceLines";
   bool styled = false, traceShown = false;
+  // the arcs' samples gathered from one base (a "uint8" image of evenly spaced rows)
+  bool gather = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+  gather = plainMap && HaveAvx2() && kravik::isMatr(image) && kravik::arrType(image) == kravik::t::uint8 && rows >= 2 &&
+           cols >= 2 && RowsAtStride(image, rows, kravik::matrStep(image));
+#endif
   TFanScratch& sc = Scratch();
   std::vector<XYf>& local = sc.Local;
   std::vector<XYf>& pixels = sc.Pixels;
@@ -349,16 +421,30 @@ bool TArcialLineFinder::Measure(void* image) {
         poly->SetVisible(traceShown);
       }
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
-    void* samples = kravik::_bilInterpolate(state, image, points);
-    float o = 0, q = 1;
     // an open arc with no normalisation: the profile and its edges in the scratch lists, as
-    // the array routines would give them
-    const bool open = !full && NormalizeWidth <= 0 && samples;
+    // the array routines would give them; its samples gathered here where the arc is known
+    // inside an image of evenly spaced rows, else by the array library
+    void* samples = nullptr;
+    const float* sampled = nullptr;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (gather && checked && n >= 8 && !full && NormalizeWidth <= 0 && !kravik::_errStr(state)) {
+      sc.Samples.resize(static_cast<size_t>(n));
+      ArcSamplesAvx2(kravik::matrRow<uint8_t>(image, 0), static_cast<int>(kravik::matrStep(image)), rows, cols, pts, n,
+                     sc.Samples.data());
+      sampled = sc.Samples.data();
+    }
+#endif
+    if (!sampled) {
+      samples = kravik::_bilInterpolate(state, image, points);
+      if (samples) sampled = kravik::vecData<float>(samples);
+    }
+    float o = 0, q = 1;
+    const bool open = !full && NormalizeWidth <= 0 && sampled;
     const XYf* edges = nullptr;
     int edgeCount = 0;
     if (open) {
-      if (!kravik::smoothDiffInto(kravik::vecData<float>(samples), VecLength(samples), SmoothBase, SmoothCount,
-                                  Differentiation, sc.Profile)) {
+      if (!kravik::smoothDiffInto(sampled, n, SmoothBase, SmoothCount, Differentiation, sc.Profile)) {
+        if (!samples) samples = kravik::_bilInterpolate(state, image, points);
         kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);  // records the error
         return false;
       }
