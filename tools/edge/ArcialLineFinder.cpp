@@ -193,11 +193,22 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Whether every row of a "uint8" matrix starts `stride` bytes after the one before, with
 // offsets inside int: the rows then gather from one base.
-bool RowsAtStride(const void* image, int rows, size_t stride) {
+__attribute__((target("avx2"))) bool RowsAtStride(const void* image, int rows, size_t stride) {
   if (rows < 1 || stride > static_cast<size_t>(INT32_MAX / 2) / static_cast<size_t>(rows)) return false;
-  const uint8_t* base = kravik::matrRow<uint8_t>(image, 0);
-  bool at = true;
-  for (int r = 0; r < rows; ++r) at &= kravik::matrRow<uint8_t>(image, r) == base + static_cast<size_t>(r) * stride;
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(image);
+  const long long first = static_cast<long long>(reinterpret_cast<uintptr_t>(table[0]));
+  const long long s = static_cast<long long>(stride);
+  // four row pointers a compare
+  __m256i want = _mm256_setr_epi64x(first, first + s, first + 2 * s, first + 3 * s);
+  const __m256i four = _mm256_set1_epi64x(4 * s);
+  __m256i same = _mm256_set1_epi64x(-1);
+  int r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + r)), want));
+    want = _mm256_add_epi64(want, four);
+  }
+  bool at = _mm256_movemask_epi8(same) == -1;
+  for (; r < rows; ++r) at &= reinterpret_cast<uintptr_t>(table[r]) == static_cast<uintptr_t>(first + r * s);
   return at;
 }
 
