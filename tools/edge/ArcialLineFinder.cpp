@@ -212,10 +212,6 @@ __attribute__((target("avx2"))) bool RowsAtStride(const void* image, int rows, s
   return at;
 }
 
-// The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
-// of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
-// eight at a time, each row's pixel pairs in one gather.  A block that would read past the
-// last row's end takes its points one by one.
 // One sample by ArcSamplesAvx2's operations.
 inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, float* out) {
   const float x = pts[i].x, y = pts[i].y;
@@ -259,11 +255,16 @@ __attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_
   _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
 }
 
+// The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
+// of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
+// eight at a time, each row's pixel pairs in one gather.  A block that would read past the
+// last row's end takes its points one by one.
 __attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, int rows, int cols,
                                                     const XYf* pts, int n, float* out) {
   int i = 0;
   for (; i + 8 <= n; i += 8) ArcEight(base, stride, rows, cols, pts, i, out);
-  if (i < n) ArcEight(base, stride, rows, cols, pts, n - 8, out);  // the last eight again: a sample depends on its point alone
+  // the last eight again (a sample depends on its point alone)
+  if (i < n) ArcEight(base, stride, rows, cols, pts, n - 8, out);
 }
 #endif
 
