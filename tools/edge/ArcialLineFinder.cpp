@@ -31,7 +31,7 @@ bool SureFloat(double v, double err, float& f) {
   return static_cast<float>(v - err) == static_cast<float>(v + err);
 }
 
-constexpr int kRestart = 128;  // points carried by rotation from one exact start
+constexpr int kRestart = 256;  // points carried by rotation from one exact start
 
 // The error a carried point's coordinate may have, beside the coordinate's own magnitude:
 // rotation and rounding of the angle stay far below 1e-12 of these magnitudes.
