@@ -31,7 +31,7 @@ bool SureFloat(double v, double err, float& f) {
   return static_cast<float>(v - err) == static_cast<float>(v + err);
 }
 
-constexpr int kRestart = 32;  // points carried by rotation from one exact start
+constexpr int kRestart = 256;  // points carried by rotation from one exact start
 
 // The error a carried point's coordinate may have, beside the coordinate's own magnitude:
 // rotation and rounding of the angle stay far below 1e-12 of these magnitudes.
@@ -52,6 +52,51 @@ inline XYf ArcPoint(XYf centre, double r, double t0, double delta, int j, double
   return p;
 }
 
+// The local-to-pixel mapping of a tool without calibration, as the array library applies it:
+// the inverse of the reference system (formed as the library forms it) applied in double to
+// each point's float coordinates, the result rounded to float.
+struct TPlainMap {
+  double m[9];
+
+  // false for a singular system (the library's mapping fails then)
+  bool Prepare(const M33f& system) {
+    double a[9];
+    for (int i = 0; i < 9; ++i) a[i] = system.m[i];
+    const double c0 = a[4] * a[8] - a[5] * a[7];
+    const double c1 = a[5] * a[6] - a[3] * a[8];
+    const double c2 = a[3] * a[7] - a[4] * a[6];
+    const double det = a[0] * c0 + a[1] * c1 + a[2] * c2;
+    if (det == 0.0 || !std::isfinite(det)) return false;
+    const double k = 1.0 / det;
+    m[0] = c0 * k;
+    m[1] = (a[2] * a[7] - a[1] * a[8]) * k;
+    m[2] = (a[1] * a[5] - a[2] * a[4]) * k;
+    m[3] = c1 * k;
+    m[4] = (a[0] * a[8] - a[2] * a[6]) * k;
+    m[5] = (a[2] * a[3] - a[0] * a[5]) * k;
+    m[6] = c2 * k;
+    m[7] = (a[1] * a[6] - a[0] * a[7]) * k;
+    m[8] = (a[0] * a[4] - a[1] * a[3]) * k;
+    // the identity (zeros of either sign, +0 offsets) maps each finite x to x + 0 and weights 1
+    identity = m[0] == 1 && m[4] == 1 && m[8] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 &&
+               m[6] == 0 && m[7] == 0 && !std::signbit(m[6]) && !std::signbit(m[7]);
+    return true;
+  }
+  bool identity = false;
+
+  XYf Map(XYf p) const {
+    const double x = p.x, y = p.y;
+    double u = x * m[0] + y * m[3] + m[6];
+    double v = x * m[1] + y * m[4] + m[7];
+    const double w = x * m[2] + y * m[5] + m[8];
+    if (w != 0.0 && w != 1.0) {
+      u /= w;
+      v /= w;
+    }
+    return XYf{static_cast<float>(u), static_cast<float>(v)};
+  }
+};
+
 #if defined(__x86_64__) && defined(__GNUC__)
 bool HaveAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
@@ -60,9 +105,29 @@ bool HaveAvx2() {
 
 // ArcPoints four points at a time: the lanes of a block start from its exact first point
 // turned by 0 … 3 delta and go on by 4 delta.
-__attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-  double ck[5] = {1}, sk[5] = {0};  // the turn by 0 exact
-  for (int k = 1; k < 5; ++k) ck[k] = std::cos(k * delta), sk[k] = std::sin(k * delta);
+// With `mp` the points go on to pixels through it, and `inside` tells whether every one lies
+// a pixel inside the image (as InsideImage).
+__attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double t0, double delta, int n, XYf* pts,
+                                                   const TPlainMap* mp, int rows, int cols, bool& inside) {
+  const double* m = mp ? mp->m : nullptr;
+  const __m256d m0 = _mm256_set1_pd(m ? m[0] : 0), m1 = _mm256_set1_pd(m ? m[1] : 0), m2 = _mm256_set1_pd(m ? m[2] : 0);
+  const __m256d m3 = _mm256_set1_pd(m ? m[3] : 0), m4 = _mm256_set1_pd(m ? m[4] : 0), m5 = _mm256_set1_pd(m ? m[5] : 0);
+  const __m256d m6 = _mm256_set1_pd(m ? m[6] : 0), m7 = _mm256_set1_pd(m ? m[7] : 0), m8 = _mm256_set1_pd(m ? m[8] : 0);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const float xEnd = static_cast<float>(rows - 1), yEnd = static_cast<float>(cols - 1);
+  const __m128 fOne = _mm_set1_ps(1), fxEnd = _mm_set1_ps(xEnd), fyEnd = _mm_set1_ps(yEnd);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  bool rest = true;  // the points mapped one by one
+  auto one1 = [&](XYf p) {
+    if (!mp) return p;
+    p = mp->Map(p);
+    rest &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
+    return p;
+  };
+  // the turns by 0 … 4 delta (0 exact; the others carried from delta, within a few ulps)
+  double ck[5] = {1, std::cos(delta)}, sk[5] = {0, std::sin(delta)};
+  for (int k = 2; k < 5; ++k)
+    ck[k] = ck[k - 1] * ck[1] - sk[k - 1] * sk[1], sk[k] = sk[k - 1] * ck[1] + ck[k - 1] * sk[1];
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
@@ -81,24 +146,125 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
     int j = j0;
     for (; j + 4 <= j1; j += 4) {
       const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
-      const __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
+      __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
       const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
       const __m128 oky = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(y, wy)), _mm256_cvtpd_ps(_mm256_add_pd(y, wy)));
-      _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
-      _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
       if (_mm_movemask_ps(_mm_and_ps(okx, oky)) != 0xF) {
         // a coordinate near a float boundary: the lanes again, one by one
         double cl[4], sl[4];
         _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
-        for (int k = 0; k < 4; ++k) pts[j + k] = ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]);
+        for (int k = 0; k < 4; ++k) pts[j + k] = one1(ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]));
+      } else {
+        const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(fx, fx), _mm_setzero_ps()),
+                                                       _mm_cmpeq_ps(_mm_sub_ps(fy, fy), _mm_setzero_ps()))) == 0xF;
+        if (mp && mp->identity && finite) {
+          fx = _mm_add_ps(fx, _mm_setzero_ps()), fy = _mm_add_ps(fy, _mm_setzero_ps());
+          all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, fOne), _mm_cmplt_ps(fx, fxEnd)),
+                                           _mm_and_ps(_mm_cmpge_ps(fy, fOne), _mm_cmplt_ps(fy, fyEnd))));
+        } else if (mp) {
+          // TPlainMap::Map of the four (the same operations per point)
+          const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy);
+          __m256d u = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m0), _mm256_mul_pd(py, m3)), m6);
+          __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m1), _mm256_mul_pd(py, m4)), m7);
+          const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(px, m2), _mm256_mul_pd(py, m5)), m8);
+          const __m256d divide = _mm256_and_pd(_mm256_cmp_pd(w, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(w, one, _CMP_NEQ_UQ));
+          if (_mm256_movemask_pd(divide)) {
+            u = _mm256_blendv_pd(u, _mm256_div_pd(u, w), divide);
+            v = _mm256_blendv_pd(v, _mm256_div_pd(v, w), divide);
+          }
+          fx = _mm256_cvtpd_ps(u), fy = _mm256_cvtpd_ps(v);
+          all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, fOne), _mm_cmplt_ps(fx, fxEnd)),
+                                           _mm_and_ps(_mm_cmpge_ps(fy, fOne), _mm_cmplt_ps(fy, fyEnd))));
+        }
+        _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
+        _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
       }
       const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
       s = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4)), c = cn;
     }
     double cl[4], sl[4];
     _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
-    for (int k = 0; j < j1; ++j, ++k) pts[j] = ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]);
+    for (int k = 0; j < j1; ++j, ++k) pts[j] = one1(ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]));
   }
+  inside = rest && _mm_movemask_ps(all) == 0xF;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether every row of a "uint8" matrix starts `stride` bytes after the one before, with
+// offsets inside int: the rows then gather from one base.
+__attribute__((target("avx2"))) bool RowsAtStride(const void* image, int rows, size_t stride) {
+  if (rows < 1 || stride > static_cast<size_t>(INT32_MAX / 2) / static_cast<size_t>(rows)) return false;
+  const uint8_t* const* table = static_cast<const uint8_t* const*>(image);
+  const long long first = static_cast<long long>(reinterpret_cast<uintptr_t>(table[0]));
+  const long long s = static_cast<long long>(stride);
+  // four row pointers a compare
+  __m256i want = _mm256_setr_epi64x(first, first + s, first + 2 * s, first + 3 * s);
+  const __m256i four = _mm256_set1_epi64x(4 * s);
+  __m256i same = _mm256_set1_epi64x(-1);
+  int r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + r)), want));
+    want = _mm256_add_epi64(want, four);
+  }
+  bool at = _mm256_movemask_epi8(same) == -1;
+  for (; r < rows; ++r) at &= reinterpret_cast<uintptr_t>(table[r]) == static_cast<uintptr_t>(first + r * s);
+  return at;
+}
+
+// One sample by ArcSamplesAvx2's operations.
+inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, float* out) {
+  const float x = pts[i].x, y = pts[i].y;
+  const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
+  const float fr = x - static_cast<float>(r0), fc = y - static_cast<float>(c0);
+  const uint8_t* a = base + static_cast<size_t>(r0) * static_cast<size_t>(stride) + c0;
+  const uint8_t* b = a + stride;
+  const float a0 = a[0], a1 = a[1], b0 = b[0], b1 = b[1];
+  const float top = a0 + (a1 - a0) * fc;
+  const float bottom = b0 + (b1 - b0) * fc;
+  out[i] = top + (bottom - top) * fr;
+}
+
+// Eight samples from i on.
+__attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_t* base, int stride, int rows, int cols,
+                                                                     const XYf* pts, int i, float* out) {
+  const __m256i vs = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
+  const float* q = reinterpret_cast<const float*>(pts + i);
+  const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8);
+  const __m256 x = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256 y = _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+  // four bytes read from the last row's pair may pass its end
+  if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(r0, _mm256_set1_epi32(rows - 2)),
+                                            _mm256_cmpgt_epi32(c0, _mm256_set1_epi32(cols - 4))))) {
+    for (int k = i; k < i + 8; ++k) ArcSample(base, stride, pts, k, out);
+    return;
+  }
+  const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0);
+  const __m256i a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), off, 1);
+  const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_add_epi32(off, vs), 1);
+  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
+  const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
+  const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
+  const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
+  const __m256 b1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, 8), low));
+  const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
+  const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
+  _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+}
+
+// The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
+// of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
+// eight at a time, each row's pixel pairs in one gather.  A block that would read past the
+// last row's end takes its points one by one.
+__attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, int rows, int cols,
+                                                    const XYf* pts, int n, float* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) ArcEight(base, stride, rows, cols, pts, i, out);
+  // the last eight again (a sample depends on its point alone)
+  if (i < n) ArcEight(base, stride, rows, cols, pts, n - 8, out);
 }
 #endif
 
@@ -107,9 +273,6 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
 // rounding to float the carried error could change is computed exactly, so every point is
 // the one of std::cos and std::sin.
 void ArcPoints(XYf centre, double r, double t0, double delta, int n, XYf* pts) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (HaveAvx2()) return ArcPointsAvx2(centre, r, t0, delta, n, pts);
-#endif
   const double cd = std::cos(delta), sd = std::sin(delta);
   for (int j0 = 0; j0 < n; j0 += kRestart) {
     const double phi0 = t0 + j0 * delta;
@@ -149,6 +312,10 @@ bool InsideImage(const XYf* pts, int n, int rows, int cols) {
   }
   return inside;
 }
+
+void MapInPlace(const TPlainMap& mp, XYf* pts, int n) {
+  for (int j = 0; j < n; ++j) pts[j] = mp.Map(pts[j]);
+}
 }  // namespace
 
 void TArcialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -186,7 +353,22 @@ bool TArcialLineFinder::Measure(void* image) {
   const int capacity = 2 * (rows + cols);
   void* points = NewVecAlign(state, kravik::t::XYf, capacity);
   if (!points) return false;
-  const XYf cpix = LocalToPixPoint(*this, state, Center);
+  // Without calibration (and with no error pending) points map through the system alone,
+  // here as the library maps them; otherwise through the library.
+  TPlainMap plain;
+  const bool plainMap = !kravik::_errStr(state) && !GetCalibration(*this) && plain.Prepare(GetReferenceSystem());
+  auto toPix = [&](XYf p) { return plainMap ? plain.Map(p) : LocalToPixPoint(*this, state, p); };
+  const XYf cpix = toPix(Center);
+  // the trace lines' item style, set at the first arc drawn and kept for the others
+  TOverlay* overlay = Overlay();
+  const std::string traceItem = "TraceLines";
+  bool styled = false, traceShown = false;
+  // the arcs' samples gathered from one base (a "uint8" image of evenly spaced rows)
+  bool gather = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+  gather = plainMap && HaveAvx2() && kravik::isMatr(image) && kravik::arrType(image) == kravik::t::uint8 && rows >= 2 &&
+           cols >= 2 && RowsAtStride(image, rows, kravik::matrStep(image));
+#endif
   TFanScratch& sc = Scratch();
   std::vector<XYf>& local = sc.Local;
   std::vector<XYf>& pixels = sc.Pixels;
@@ -194,7 +376,7 @@ bool TArcialLineFinder::Measure(void* image) {
   local.clear(), pixels.clear(), gradients.clear();
   for (int a = 0; a < arcs; ++a) {
     const double r = r0 + a * CombStep;
-    const double H = DistXYf(cpix, LocalToPixPoint(*this, state, XYf{static_cast<float>(Center.x + r), Center.y}));
+    const double H = DistXYf(cpix, toPix(XYf{static_cast<float>(Center.x + r), Center.y}));
     int n = 0;
     double delta = 0;
     if (full) {
@@ -211,11 +393,21 @@ bool TArcialLineFinder::Measure(void* image) {
     if (n < 1) continue;
     SetVecLength(points, n);
     XYf* pts = kravik::vecData<XYf>(points);
-    ArcPoints(Center, r, t0, delta, n, pts);
     // the arc in pixels (mapped in one pass; where that fails, point after point)
-    const bool mapped = LocalToPixInPlace(state, points);
+    bool mapped = plainMap, inside = false, checked = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HaveAvx2()) {
+      ArcPointsAvx2(Center, r, t0, delta, n, pts, plainMap ? &plain : nullptr, rows, cols, inside);
+      checked = plainMap;
+    } else
+#endif
+    {
+      ArcPoints(Center, r, t0, delta, n, pts);
+      if (plainMap) MapInPlace(plain, pts, n);
+    }
+    if (!plainMap) mapped = LocalToPixInPlace(state, points);
     if (mapped) {
-      if (!InsideImage(pts, n, rows, cols)) {
+      if (!(checked ? inside : InsideImage(pts, n, rows, cols))) {
         SetStatusText("Comb outside image");
         return false;
       }
@@ -229,19 +421,42 @@ bool TArcialLineFinder::Measure(void* image) {
         pts[j] = p;
       }
     }
-    sc.Drawn.assign(pts, pts + n);
-    AddOverlayPolygon(sc.Drawn, "TraceLines", 0, 1, 0, 0, full);
+    if (overlay && !styled) {
+      SetItemStyle(traceItem, 0, 1, 0, 0);
+      traceShown = OverlayItemVisible(traceItem);
+      styled = true;
+    }
+    if (overlay)
+      if (TOverlayPolygon* poly = overlay->AddPolygon(pts, n)) {
+        poly->closed = full;
+        poly->name = traceItem;
+        poly->SetVisible(traceShown);
+      }
     if (n < kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation)) continue;
-    void* samples = kravik::_bilInterpolate(state, image, points);
-    float o = 0, q = 1;
     // an open arc with no normalisation: the profile and its edges in the scratch lists, as
-    // the array routines would give them
-    const bool open = !full && NormalizeWidth <= 0 && samples;
+    // the array routines would give them; its samples gathered here where the arc is known
+    // inside an image of evenly spaced rows, else by the array library
+    void* samples = nullptr;
+    const float* sampled = nullptr;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (gather && checked && n >= 8 && !full && NormalizeWidth <= 0 && !kravik::_errStr(state)) {
+      sc.Samples.resize(static_cast<size_t>(n));
+      ArcSamplesAvx2(kravik::matrRow<uint8_t>(image, 0), static_cast<int>(kravik::matrStep(image)), rows, cols, pts, n,
+                     sc.Samples.data());
+      sampled = sc.Samples.data();
+    }
+#endif
+    if (!sampled) {
+      samples = kravik::_bilInterpolate(state, image, points);
+      if (samples) sampled = kravik::vecData<float>(samples);
+    }
+    float o = 0, q = 1;
+    const bool open = !full && NormalizeWidth <= 0 && sampled;
     const XYf* edges = nullptr;
     int edgeCount = 0;
     if (open) {
-      if (!kravik::smoothDiffInto(kravik::vecData<float>(samples), VecLength(samples), SmoothBase, SmoothCount,
-                                  Differentiation, sc.Profile)) {
+      if (!kravik::smoothDiffInto(sampled, n, SmoothBase, SmoothCount, Differentiation, sc.Profile)) {
+        if (!samples) samples = kravik::_bilInterpolate(state, image, points);
         kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);  // records the error
         return false;
       }
@@ -276,7 +491,7 @@ bool TArcialLineFinder::Measure(void* image) {
       const double phi = t0 + (o + e.x) * delta;
       const XYf p{static_cast<float>(Center.x + r * std::cos(phi)), static_cast<float>(Center.y + r * std::sin(phi))};
       local.push_back(p);
-      pixels.push_back(LocalToPixPoint(*this, state, p));
+      pixels.push_back(toPix(p));
       gradients.push_back(e.y / q);
     }
   }

@@ -1,5 +1,6 @@
 #include "tools/edge/FanLineTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,15 +110,14 @@ void TFanLineTool::DrawRoi(kravik::ArrState state) {
   const double a0 = edge::Rad(Sector - SectorWid / 2.0), a1 = edge::Rad(Sector + SectorWid / 2.0);
   // a corner every 3.6 degrees, along the inner arc and back along the outer one
   const int k = edge::RoundEven((a1 - a0) / (kPi / 50));
-  std::vector<XYf> roi;
-  for (int j = 0; j <= k; ++j) {
-    const double a = a0 + j * kPi / 50;
-    roi.push_back(XYf{static_cast<float>(Center.x + rIn * std::cos(a)), static_cast<float>(Center.y + rIn * std::sin(a))});
-  }
-  for (int j = k; j >= 0; --j) {
-    const double a = a0 + j * kPi / 50;
-    roi.push_back(XYf{static_cast<float>(Center.x + rOut * std::cos(a)), static_cast<float>(Center.y + rOut * std::sin(a))});
-  }
+  // (the corners' bits of the plain cosines and sines, with few of them)
+  const size_t m = static_cast<size_t>(std::max(k + 1, 0));
+  std::vector<double> angles(m);
+  for (size_t j = 0; j < m; ++j) angles[j] = a0 + static_cast<int>(j) * kPi / 50;
+  std::vector<XYf> roi(2 * m), outer(m);
+  edge::RingPoints(Center, rIn, angles.data(), static_cast<int>(m), roi.data());
+  edge::RingPoints(Center, rOut, angles.data(), static_cast<int>(m), outer.data());
+  std::reverse_copy(outer.begin(), outer.end(), roi.begin() + static_cast<std::ptrdiff_t>(m));
   AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
 }
 

@@ -25,6 +25,14 @@ using edge::Rad;
 using edge::RoundEven;
 
 namespace {
+// AddXYf, ScaleXYf and LengthXYf of the foundation, their operations inline for the trace loop
+inline XYf AddPt(XYf a, XYf b) {
+  return XYf{static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
+}
+inline XYf ScalePt(XYf p, double s) { return XYf{static_cast<float>(s * p.x), static_cast<float>(s * p.y)}; }
+inline float LengthPt(XYf p) {
+  return static_cast<float>(std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.y) * p.y));
+}
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Replace(std::string s, char from, char to) {
@@ -325,7 +333,7 @@ bool TMultiArcFinder::Measure(void* image) {
         for (int j = 0; j < n; ++j) {
           const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(j)]
                                    : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(j)]);
-          const double w = LengthXYf(pix.d);
+          const double w = LengthPt(pix.d);
           if (!(w > 0) || !std::isfinite(w)) {
             SetStatusText("Invalid input parameter");
             return kFailed;
@@ -351,13 +359,13 @@ bool TMultiArcFinder::Measure(void* image) {
           else if (EdgeMode == 1) kravik::findThresholdsInto(profile_.data(), m, Threshold * q, found_);
           if (kravik::_errStr(state)) return kFailed;
           const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
-          const XYf ends[2] = {AddXYf(pix.p, ScaleXYf(pix.d, t0)), AddXYf(pix.p, ScaleXYf(pix.d, t1))};
+          const XYf ends[2] = {AddPt(pix.p, ScalePt(pix.d, t0)), AddPt(pix.p, ScalePt(pix.d, t1))};
           if (mapped) drawn_.insert(drawn_.end(), ends, ends + 2);
           else AddOverlayPolygon(std::vector<XYf>(ends, ends + 2), "TraceLines", 0, 1, 0, 0, false);
           for (const XYf& e : found_) {
             if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
             const double t = (o + e.x) * SampleStep / w + t0;
-            const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
+            const XYf at = AddPt(pix.p, ScalePt(pix.d, t));
             if (mapped) {
               candidates_.Add(at, e.y / q, limit);
               continue;

@@ -24,6 +24,14 @@ using edge::Rad;
 using edge::RoundEven;
 
 namespace {
+// AddXYf, ScaleXYf and LengthXYf of the foundation, their operations inline for the trace loop
+inline XYf AddPt(XYf a, XYf b) {
+  return XYf{static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
+}
+inline XYf ScalePt(XYf p, double s) { return XYf{static_cast<float>(s * p.x), static_cast<float>(s * p.y)}; }
+inline float LengthPt(XYf p) {
+  return static_cast<float>(std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.y) * p.y));
+}
 constexpr double kPi = 3.14159265358979323846;
 
 // c + r (cos, sin)(a) for every angle, as floats.
@@ -269,6 +277,13 @@ bool TRadialArcFinder::Search(void* image) {
   int passCount = DualPass->Value() ? 2 : 1;
   const int pol = Polarity->Value(), mode = EdgeMode->Value();
   const int base = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
+  // the settings every trace line reads, read once
+  const float threshold = Threshold->Value(), sampleStep = SampleStep->Value();
+  const float maxThreshold = MaxThreshold->Value(), pThreshold = PThreshold->Value();
+  const float closeDistance = CloseDistance->Value();
+  const int lineWid = LineWid->Value(), sampleMode = SampleMode->Value(), filter = EdgeFilter->Value();
+  const bool pThresholdActive = PThresholdActive->Value(), maxThresholdActive = MaxThresholdActive->Value();
+  const bool pixelClose = PixelClose->Value(), removeClose = RemoveClose->Value();
   // the filter's offset and gain
   const float o = 0.5f * static_cast<float>(count * (base - 1) + diff), q = diff > 0 ? static_cast<float>(diff) : 1.0f;
   enum { kTraced, kFailed, kInvalid, kRetry };
@@ -277,13 +292,13 @@ bool TRadialArcFinder::Search(void* image) {
     TPass& pass = passes.back();
     const XYf c = p == 1 ? center : XYf{passes[0].Local.x, passes[0].Local.y};
     const bool shown = ProfileChart && (ShowFirst->Value() ? p == 1 : p == passCount);
-    double sbar = 0, lastThreshold = Threshold->Value();
+    double sbar = 0, lastThreshold = threshold;
     localLines_.resize(static_cast<size_t>(n));
     units_.resize(static_cast<size_t>(n));
     edge::UnitVectors(angles.data(), n, units_.data());
     for (int k = 0; k < n; ++k) {
       const XYf u = units_[static_cast<size_t>(k)];
-      localLines_[static_cast<size_t>(k)] = Lin2f{AddXYf(c, ScaleXYf(u, rin)), ScaleXYf(u, rout - rin)};
+      localLines_[static_cast<size_t>(k)] = Lin2f{AddPt(c, ScalePt(u, rin)), ScalePt(u, rout - rin)};
     }
     // The pass over the trace lines: `mapped`, with the lines mapped in one pass before and the
     // edge points after it (the profiles charted wait for them); else line after line, each
@@ -291,36 +306,36 @@ bool TRadialArcFinder::Search(void* image) {
     auto tracePass = [&](bool mapped) {
       pass.Traces.clear(), pass.Points.clear(), pass.Values.clear();
       candidates_.Clear(), chartQueue_.clear();
-      sbar = 0, lastThreshold = Threshold->Value();
+      sbar = 0, lastThreshold = threshold;
       for (int k = 0; k < n; ++k) {
         const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(k)]
                                  : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);
-        const double ell = LengthXYf(pix.d);
+        const double ell = LengthPt(pix.d);
         const double S = ell / std::fabs(rout - rin);
         if (!(S > 0) || !std::isfinite(S)) {
           SetStatusText("Invalid input parameter");
           return kInvalid;  // equal radii: the search ends without a circle
         }
         sbar += S;
-        const float step = static_cast<float>(SampleStep->Value() / ell);
+        const float step = static_cast<float>(sampleStep / ell);
         float t0 = 0;
-        if (!kravik::sampleClipWide(image, pix, 0, 1, step, static_cast<float>(LineWid->Value()), samples_, t0)) {
+        if (!kravik::sampleClipWide(image, pix, 0, 1, step, static_cast<float>(lineWid), samples_, t0)) {
           kravik::_clearErr(state);
           continue;
         }
         if (static_cast<int>(samples_.size()) < minLen) continue;
         const float t1 = t0 + step * (static_cast<int>(samples_.size()) - 1);
-        pass.Traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, t0)), ScaleXYf(pix.d, t1 - t0)});
+        pass.Traces.push_back(Lin2f{AddPt(pix.p, ScalePt(pix.d, t0)), ScalePt(pix.d, t1 - t0)});
         if (!edge::FilterTraceSamples(state, samples_, base, count, diff, minLen, profile_) || kravik::_errStr(state))
           return kFailed;
         const int m = static_cast<int>(profile_.size());
-        double T = Threshold->Value();
-        if (PThresholdActive->Value()) {
+        double T = threshold;
+        if (pThresholdActive) {
           XYf pk{0, 0};
-          if (kravik::findPeakValuesOf(profile_.data(), m, MaxThresholdActive->Value() ? 1 : 0,
-                                       static_cast<float>(MaxThreshold->Value() * q), pk)) {
+          if (kravik::findPeakValuesOf(profile_.data(), m, maxThresholdActive ? 1 : 0,
+                                       static_cast<float>(maxThreshold * q), pk)) {
             const double strongest = mode == 1 ? pk.y : pol == 1 ? -pk.x : pol == 2 ? std::max(-pk.x, pk.y) : pk.y;
-            const double pt = PThreshold->Value() / (100.0 * q) * strongest;
+            const double pt = pThreshold / (100.0 * q) * strongest;
             if (pt > T) T = pt;
           }
         }
@@ -328,7 +343,7 @@ bool TRadialArcFinder::Search(void* image) {
           kravik::findThresholdsInto(profile_.data(), m, static_cast<float>(T * q), found_);
         else if (mode == 0)
           kravik::findPeaksInto(profile_.data(), m, static_cast<float>(T * q),
-                                MaxThresholdActive->Value() ? static_cast<float>(MaxThreshold->Value() * q) : HUGE_VALF,
+                                maxThresholdActive ? static_cast<float>(maxThreshold * q) : HUGE_VALF,
                                 found_);
         if (kravik::_errStr(state)) return kFailed;
         if (shown) {
@@ -338,13 +353,13 @@ bool TRadialArcFinder::Search(void* image) {
             lastThreshold = T;
           };
           const int mid = (n - 1) / 2;
-          if (SampleMode->Value() == 0 && k == mid) add("Middle trace line");
-          if (SampleMode->Value() == 1) {
+          if (sampleMode == 0 && k == mid) add("Middle trace line");
+          if (sampleMode == 1) {
             if (k == 0) add("First trace line");
             else if (k == mid) add("Middle trace line");
             else if (k == n - 1 && !full) add("Last trace line");
           }
-          if (SampleMode->Value() == 2)
+          if (sampleMode == 2)
             for (int v : selection)
               if (v == k + 1) add(FormatInvariant("Trace line %d", k + 1));
         }
@@ -353,7 +368,6 @@ bool TRadialArcFinder::Search(void* image) {
         taken.clear();
         const XYf* pk = found_.data();
         auto matches = [&](float v) { return pol == 2 || (v >= 0 && pol == 0) || (v < 0 && pol == 1); };
-        const int filter = EdgeFilter->Value();
         int pick = -1;
         for (int i = 0; i < static_cast<int>(found_.size()); ++i) {
           if (!matches(pk[i].y)) continue;
@@ -363,19 +377,19 @@ bool TRadialArcFinder::Search(void* image) {
           else if (filter == 3 && (pick < 0 || std::fabs(pk[i].y) > std::fabs(pk[pick].y))) pick = i;
         }
         if (filter != 0 && pick >= 0 && !(filter == 3 && pk[pick].y == 0)) taken.push_back(pk[pick]);
-        const double d = PixelClose->Value() ? CloseDistance->Value() / S : CloseDistance->Value();
+        const double d = pixelClose ? closeDistance / S : closeDistance;
         for (const XYf& e : taken) {
-          const double t = SampleStep->Value() * (o + e.x) / ell + t0;
-          const XYf at = AddXYf(pix.p, ScaleXYf(pix.d, t));
+          const double t = sampleStep * (o + e.x) / ell + t0;
+          const XYf at = AddPt(pix.p, ScalePt(pix.d, t));
           if (mapped) {
             candidates_.Add(at, e.y / q, d * d);
             continue;
           }
-          edge::KeepEdgePoint(RemoveClose->Value(), pass.Points, pass.Values, PixToLocalPoint(*this, state, at), e.y / q,
+          edge::KeepEdgePoint(removeClose, pass.Points, pass.Values, PixToLocalPoint(*this, state, at), e.y / q,
                               d * d);
         }
       }
-      if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, RemoveClose->Value(), pass.Points, pass.Values))
+      if (mapped && !edge::KeepEdgeCandidates(*this, state, candidates_, removeClose, pass.Points, pass.Values))
         return kRetry;
       return kTraced;
     };

@@ -38,14 +38,21 @@ struct TSide {
 // negative radicand taken as 0, sums in single precision.
 void Stats(const std::vector<float>& x, double& mean, double& median, double& sd) {
   float s1 = 0, s2 = 0;
-  for (float v : x) s1 += v, s2 += v * v;
+  bool ordered = true;  // no NaN: the order statistics alone tell the median
+  for (float v : x) s1 += v, s2 += v * v, ordered &= v == v;
   const float n = static_cast<float>(x.size());
   mean = s1 / n;
   const float r = s2 / n - (s1 / n) * (s1 / n);
   sd = r > 0 ? std::sqrt(r) : 0;
   std::vector<float> sorted = x;
-  std::sort(sorted.begin(), sorted.end());
   const size_t m = sorted.size() / 2;
+  if (!ordered) {
+    std::sort(sorted.begin(), sorted.end());
+  } else if (!sorted.empty()) {
+    // the middle element in place and the largest below it: those of the sorted list
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(m), sorted.end());
+    if (m > 0) sorted[m - 1] = *std::max_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(m));
+  }
   median = sorted.size() % 2 ? sorted[m] : (static_cast<double>(sorted[m - 1]) + sorted[m]) / 2;
 }
 
@@ -224,12 +231,16 @@ bool TWidthGauger::Gauge(void* image) {
   const XYf u = UnitXYf(PerpXYf(base.d));
   std::vector<XYf> basePix(static_cast<size_t>(n));
   std::vector<Lin2f> pos(static_cast<size_t>(n)), neg(static_cast<size_t>(n));
-  auto posTrace = [&](XYf b) {
-    return Lin2f{AddXYf(b, ScaleXYf(u, PosTraceStart->Value())), ScaleXYf(u, PosTraceStop->Value() - PosTraceStart->Value())};
+  const auto posStart = PosTraceStart->Value(), posStop = PosTraceStop->Value();
+  const auto negStart = NegTraceStart->Value(), negStop = NegTraceStop->Value();
+  // each side's offset and direction once; the base point plus the offset as AddXYf adds
+  const XYf posOff = ScaleXYf(u, posStart), posDir = ScaleXYf(u, posStop - posStart);
+  const XYf negOff = ScaleXYf(u, -negStart), negDir = ScaleXYf(u, negStart - negStop);
+  auto add = [](XYf a, XYf b) {
+    return XYf{static_cast<float>(static_cast<double>(a.x) + b.x), static_cast<float>(static_cast<double>(a.y) + b.y)};
   };
-  auto negTrace = [&](XYf b) {
-    return Lin2f{AddXYf(b, ScaleXYf(u, -NegTraceStart->Value())), ScaleXYf(u, NegTraceStart->Value() - NegTraceStop->Value())};
-  };
+  auto posTrace = [&](XYf b) { return Lin2f{add(b, posOff), posDir}; };
+  auto negTrace = [&](XYf b) { return Lin2f{add(b, negOff), negDir}; };
   // mapped in one pass each; where that fails (or an error is pending), point after point, so
   // that the error text is that of the last one that fails
   bool mapped = false;
@@ -258,7 +269,9 @@ bool TWidthGauger::Gauge(void* image) {
     pos[static_cast<size_t>(i)] = LocalToPixLine(*this, state, posTrace(b));
     neg[static_cast<size_t>(i)] = LocalToPixLine(*this, state, negTrace(b));
   }
-  std::vector<Lin2f> traces = pos;
+  std::vector<Lin2f> traces;
+  traces.reserve(2 * static_cast<size_t>(n));
+  traces.insert(traces.end(), pos.begin(), pos.end());
   traces.insert(traces.end(), neg.begin(), neg.end());
   AddOverlayLines(traces, "TraceLines", 5, 1, 14, 3, false);
   if (kravik::_errStr(state)) return false;
@@ -287,10 +300,16 @@ bool TWidthGauger::Gauge(void* image) {
   const int f = pol == 1 ? -1 : pol == 2 ? 1 : 0;
   const int base0 = SmoothBase->Value(), count = SmoothCount->Value(), diff = Differentiation->Value();
   const int minLen = kravik::minTraceLength(base0, count, diff);
+  // the settings every trace reads, read once
+  const auto traceWidth = TraceWidth->Value();
+  const auto threshold = Threshold->Value();
+  const auto edgeMode = EdgeMode->Value(), edgeSelect = EdgeSelect->Value();
   // 8. per trace and side
   TSide sides[2];
   std::vector<float> widths;
   std::vector<Lin2f> widthSegments;
+  for (TSide& sd : sides) sd.Points.reserve(static_cast<size_t>(n)), sd.Distances.reserve(static_cast<size_t>(n));
+  widths.reserve(static_cast<size_t>(n)), widthSegments.reserve(static_cast<size_t>(n));
   int wMin = -1, wMax = -1;
   // the profile routines over the kept buffers
   std::vector<float>& samples = buffers_.Samples;
@@ -298,10 +317,10 @@ bool TWidthGauger::Gauge(void* image) {
   std::vector<XYf>& found = buffers_.Found;
   auto traceEdge = [&](const Lin2f& trace, int i, int side, XYf& point) -> bool {
     float t0 = 0;
-    if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), samples, t0)) {
+    if (!kravik::sampleClipWide(image, trace, 0, 1, q, static_cast<float>(traceWidth), samples, t0)) {
       // the routine on arrays records the error (a trace wholly outside the image), which ends
       // the run
-      kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(TraceWidth->Value()), &t0);
+      kravik::_bilInterpolateClipWideLin2f(state, image, trace, 0, 1, q, static_cast<float>(traceWidth), &t0);
       return false;
     }
     const int m = static_cast<int>(samples.size());
@@ -330,26 +349,26 @@ bool TWidthGauger::Gauge(void* image) {
       if (mode == 2)
         for (int v : selection)
           if (v == i + 1) add(FormatInvariant("Trace line %d", i + 1));
-      ProfileChart->SetThreshold(EdgeMode->Value() != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, Threshold->Value());
+      ProfileChart->SetThreshold(edgeMode != 0 || pol == 2 ? 1 : pol == 1 ? 0 : 3, threshold);
     }
-    const float th = static_cast<float>(Threshold->Value() * g);
-    if (EdgeMode->Value() == 0)
+    const float th = static_cast<float>(threshold * g);
+    if (edgeMode == 0)
       kravik::findPeaksInto(prof, np, th, HUGE_VALF, found);
-    else if (EdgeMode->Value() == 1)
+    else if (edgeMode == 1)
       kravik::findThresholdsInto(prof, np, th, found);
     if (kravik::_errStr(state)) return false;
-    if (EdgeMode->Value() != 0 && EdgeMode->Value() != 1) return false;
+    if (edgeMode != 0 && edgeMode != 1) return false;
     int chosen = -1;
     float best = 0;
     for (int k = 0; k < static_cast<int>(found.size()); ++k) {
       const float v = found[static_cast<size_t>(k)].y;
       if (!(v * static_cast<float>(f) >= 0)) continue;
       const float a = std::fabs(v);
-      if (EdgeSelect->Value() == 0) {
+      if (edgeSelect == 0) {
         chosen = k;
         break;
       }
-      if (EdgeSelect->Value() == 2) chosen = k;
+      if (edgeSelect == 2) chosen = k;
       else if (a >= best) chosen = k, best = a;
     }
     if (chosen < 0) return false;
@@ -385,6 +404,12 @@ bool TWidthGauger::Gauge(void* image) {
       for (size_t k = 0; k < found2.size(); ++k)
         if (found2[k]) all.push_back(edgeAt[k]);
       const XYfArr res = PixToResultArr(*this, state, all);
+      // DistXYf's operations, inline
+      auto dist = [](XYf a, XYf b) {
+        const double dx = static_cast<float>(static_cast<double>(b.x) - a.x);
+        const double dy = static_cast<float>(static_cast<double>(b.y) - a.y);
+        return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+      };
       if (!kravik::_errStr(state) && res.size() == all.size()) {
         size_t next = static_cast<size_t>(n);
         for (int i = 0; i < n; ++i) {
@@ -393,7 +418,7 @@ bool TWidthGauger::Gauge(void* image) {
           for (int side = 0; side < 2; ++side) {
             const size_t k = 2 * static_cast<size_t>(i) + static_cast<size_t>(side);
             p[side] = edgeAt[k], has[side] = found2[k] != 0;
-            if (has[side]) sides[side].Append(p[side], DistXYf(res[static_cast<size_t>(i)], res[next++]));
+            if (has[side]) sides[side].Append(p[side], dist(res[static_cast<size_t>(i)], res[next++]));
           }
           addWidth(p, has);
         }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
@@ -22,6 +24,24 @@ class ArcialLineFinderTest : public EdgeToolsFixture {
     f->Polarity = 2;
   }
   double R(const std::string& name) { return f->GetResultFloat(name); }
+  // The status, every result's value and text and every vertex's bits.
+  std::string Snapshot() {
+    std::string s = Status(*f) + "|";
+    for (int i = 0; i < f->Results().Count(); ++i) {
+      const TVectorItem* it = f->Results().GetItem(i);
+      const double v = it->Value();
+      s += it->Name() + "=" + it->GetAsText() + std::string(reinterpret_cast<const char*>(&v), sizeof v) + ";";
+    }
+    Lin2f l{};
+    bool valid = false;
+    if (f->GetLineValue("Line", l, valid)) s += std::string(reinterpret_cast<const char*>(&l), sizeof l);
+    for (int i = 0; i < f->Overlay()->GetCount(); ++i)
+      if (auto* poly = dynamic_cast<TOverlayPolygon*>(f->Overlay()->GetItem(i))) {
+        s += poly->name + (poly->closed ? "+" : "-");
+        for (const TVertex& v : poly->vertices) s += std::string(reinterpret_cast<const char*>(&v.point), sizeof v.point);
+      }
+    return s;
+  }
   const XYf c{100.3f, 99.6f};
   TArcialLineFinder* f = nullptr;
 };
@@ -116,6 +136,102 @@ TEST_F(ArcialLineFinderTest, CombMustStayOnePixelInside) {
     f->Reset();  // no status left from the case before
     f->Execute(img);
     EXPECT_EQ(Status(*f) == "Comb outside image", !k.inside) << Status(*f);
+  }
+}
+
+// Without calibration the arcs, radii and edge points map through the system alone; a
+// calibration without distortion maps the same points through the array library.  Both give
+// every result and overlay vertex bit for bit, under the identity, a turned and shifted, a
+// scaled and a projective reference system, over open arcs and full circles.
+TEST_F(ArcialLineFinderTest, MapsWithoutCalibrationAsTheLibraryDoes) {
+  void* img = DrawEdge(220, 220, XYf{110, 105}, 35, 2.0);
+  void* plainCalib = kravik::_newCalibration(GlobalArrState, IdentityM33f, IdentityM33f, nullptr);
+  kravik::_unchainArr(GlobalArrState, plainCalib);
+  images.push_back(plainCalib);
+  TCustomCheckerTool* ref = list.AddTool(0, "TRadialArcFinder", "Ref");
+  ASSERT_NE(ref, nullptr);
+  const M33f turned = MulM33f(RotationM33f(0.4), M33f{{1, 0, 0, 0, 1, 0, -6.25f, 3.5f, 1}});
+  const M33f systems[] = {IdentityM33f, turned, M33f{{1.13f, 0.02f, 0, -0.05f, 0.91f, 0, 4.5f, -2.75f, 1}},
+                          M33f{{1, 0, 2e-5f, 0, 1, -3e-5f, 1.5f, 0.5f, 1}}};
+  auto snapshot = [&]() { return Snapshot(); };
+  int found = 0;
+  for (const M33f& system : systems)
+    for (const float width : {80.0f, 360.0f}) {
+      SCOPED_TRACE(testing::Message() << "system " << system.m[0] << " " << system.m[2] << ", sector " << width);
+      ref->ChildSystem = system;
+      ref->ReferenceValid = true;
+      f->SetReference(ref);
+      SetToolCalibration(*ref, nullptr);
+      f->Center = PixToLocalPoint(*f, GlobalArrState, XYf{110, 105});
+      f->Sector = 35;
+      f->SectorWid = width;
+      f->Range = 60;
+      f->RangeWid = 40;
+      f->CombStep = 0.7f;
+      f->SampleStep = 0.8f;
+      std::string got[2];
+      for (const bool calibrated : {false, true}) {
+        SetToolCalibration(*ref, calibrated ? plainCalib : nullptr);  // the reference's is the tool's
+        f->Reset();
+        ClearOverlay(*f);
+        found += f->Execute(img) ? 1 : 0;
+        got[calibrated] = snapshot();
+      }
+      EXPECT_EQ(got[0], got[1]);
+      EXPECT_GT(CountItems(*f, "TraceLines"), 50);
+    }
+  EXPECT_EQ(found, 16);
+}
+
+// An image whose rows lie evenly spaced is sampled by the tool itself, one whose rows lie in
+// any order by the array library: the same pixels give every result and vertex bit for bit,
+// for arcs reaching into the last row and column and arcs of fewer than eight points.
+TEST_F(ArcialLineFinderTest, SamplesAsTheLibraryWhereverTheRowsLie) {
+  const int rows = 180, cols = 170;
+  // an edge through (90.3, 84.6) and (174.5, 164.5)
+  void* even = DrawEdge(rows, cols, XYf{90.3f, 84.6f}, std::atan2(79.9, 84.2) * 180 / kPi, 3.0);
+  // the same pixels, the rows in memory bottom up
+  void* shuffled = kravik::_newMatrAlign(GlobalArrState, kravik::t::uint8, rows, cols, 0);
+  kravik::_unchainArr(GlobalArrState, shuffled);
+  images.push_back(shuffled);
+  {
+    void** table = static_cast<void**>(shuffled);
+    std::vector<void*> rowsAt(table, table + rows);
+    for (int r = 0; r < rows; ++r) {
+      table[r] = rowsAt[static_cast<size_t>(rows - 1 - r)];
+      std::memcpy(table[r], kravik::matrRow<uint8_t>(even, r), cols);
+    }
+  }
+  struct Case {
+    XYf centre;
+    float sector, width, range, rangeWid, step;
+    bool edges;  // edge points expected
+  };
+  // the third passes row 178 at columns past 166 (the last pixel pairs); the fourth's arcs
+  // have fewer than eight points
+  for (const Case& k : {Case{{90.3f, 84.6f}, 44, 120, 50, 30, 0.9f, true},
+                        Case{{90.3f, 84.6f}, 240, 300, 40, 20, 0.5f, true},
+                        Case{{174.5f, 164.5f}, 0, 300, 4.45f, 0, 0.25f, true},
+                        Case{{90.3f, 84.6f}, 44, 9, 30, 10, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << k.sector << " " << k.width << " " << k.range);
+    f->Center = k.centre;
+    f->Sector = k.sector;
+    f->SectorWid = k.width;
+    f->Range = k.range;
+    f->RangeWid = k.rangeWid;
+    f->CombStep = 1;
+    f->SampleStep = k.step;
+    f->GoodFraction = 10;
+    std::string got[2];
+    for (int i = 0; i < 2; ++i) {
+      f->Reset();
+      ClearOverlay(*f);
+      f->Execute(i == 0 ? even : shuffled);
+      got[i] = Snapshot();
+    }
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_NE(Status(*f), "Comb outside image");
+    if (k.edges) EXPECT_GT(CountItems(*f, "EdgePoints"), 0) << Status(*f);
   }
 }
 
