@@ -31,6 +31,7 @@
 #include "checker/ToolSettings.h"
 #include "checker/ToolTemplates.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/NotificationSubscribers.h"
 #include "foundation/ui/Clipboard.h"
 #include "checker/ui/ToolPickerDialogs.h"
@@ -253,6 +254,16 @@ QWidget* TCustomCheckerToolConfig::AddPage(const QString& objectName, const QStr
   page->setObjectName(objectName);
   pcConfig->insertTab(pcConfig->indexOf(tsResults), page, caption);
   return page;
+}
+
+void TCustomCheckerToolConfig::showEvent(QShowEvent* event) {
+  // before the hosting dialog fits itself to the screen (children are shown first)
+  if (BalancedPageWidth > 0 && !pagesBalanced_) {
+    pagesBalanced_ = true;
+    ensurePolished();
+    frameui::BalancePageHeights(pcConfig, BalancedPageWidth);
+  }
+  QWidget::showEvent(event);
 }
 
 TChecker* TCustomCheckerToolConfig::Checker() const { return tool_ ? &tool_->Checker() : nullptr; }
