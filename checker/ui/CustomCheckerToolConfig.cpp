@@ -258,10 +258,15 @@ QWidget* TCustomCheckerToolConfig::AddPage(const QString& objectName, const QStr
 
 void TCustomCheckerToolConfig::showEvent(QShowEvent* event) {
   // before the hosting dialog fits itself to the screen (children are shown first)
-  if (BalancedPageWidth > 0 && !pagesBalanced_) {
+  if (!pagesBalanced_) {
     pagesBalanced_ = true;
     ensurePolished();
-    frameui::BalancePageHeights(pcConfig, BalancedPageWidth);
+    // A hidden page's controls changed since it was laid out (a hidden tab bar's new icons
+    // do not reach the layouts): its size is measured anew, so that the dialog opens as large
+    // whichever page it opens on.
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    if (BalancedPageWidth > 0) frameui::BalancePageHeights(pcConfig, BalancedPageWidth);
   }
   QWidget::showEvent(event);
 }

@@ -63,6 +63,15 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
     AddXYZ(AddGroup(("gbObjectPoint" + k).c_str(), "Object point", page), {"X", "Y", "Z"},
            {ex.c_str(), ey.c_str(), ez.c_str()}, {bx.c_str(), by.c_str(), bz.c_str()}, 3,
            [n](TCustomCheckerTool& t) { return As<T>(t).ObjectPoint[n]; });
+    // the camera point beside the object point: the tabs are wide, a point page short
+    auto* column = static_cast<QVBoxLayout*>(page->layout());
+    auto* pair = new QHBoxLayout;
+    for (const std::string& name : {"gbCameraPoint" + k, "gbObjectPoint" + k}) {
+      auto* g = page->findChild<QGroupBox*>(Q(name));
+      column->removeWidget(g);
+      pair->addWidget(g, 1, Qt::AlignTop);
+    }
+    column->insertLayout(column->indexOf(top) + 1, pair);
   }
   AddAxisGroup("3D axis visualization");
   AddRadios(AddGroup("rgToolMode", "Tool mode"), {"rbDynamic", "rbManual"}, {"Dynamic", "Manual - using initial pose"},
