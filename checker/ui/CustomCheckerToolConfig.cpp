@@ -258,8 +258,8 @@ QWidget* TCustomCheckerToolConfig::AddPage(const QString& objectName, const QStr
 
 void TCustomCheckerToolConfig::showEvent(QShowEvent* event) {
   // before the hosting dialog fits itself to the screen (children are shown first)
-  if (!pagesBalanced_) {
-    pagesBalanced_ = true;
+  if (!shownOnce_) {
+    shownOnce_ = true;
     ensurePolished();
     // A hidden page's controls changed since it was laid out (a hidden tab bar's new icons
     // do not reach the layouts): its size is measured anew, so that the dialog opens as large

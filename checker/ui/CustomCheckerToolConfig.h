@@ -284,7 +284,7 @@ class TCustomCheckerToolConfig : public QWidget {
 
   TCustomCheckerTool* tool_ = nullptr;
   QWidget* roiSheet_ = nullptr;
-  bool pagesBalanced_ = false;
+  bool shownOnce_ = false;
   std::vector<QMetaObject::Connection> roiHooks_;
 };
 
