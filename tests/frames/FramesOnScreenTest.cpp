@@ -151,9 +151,9 @@ int ContentBottom(const QWidget* page) {
 // The 3D and point-cloud frames' own pages are filled at the dialog's opening size: their
 // groups leave at most half of a page empty, unless the page is no higher than the common
 // pages make it (a short page of a short dialog), its groups could not fill half of even
-// that, or it holds no group at all (an empty page).  The pose frames' Setup page (twelve
+// that, or it holds no group at all (an empty page).  The mono pose's Setup page (twelve
 // point tabs above the pose settings) and the 3D calibrator's (the grid and its state) are
-// as short as they get: their shorter pages stay as they are.
+// as short as they get: their Advanced pages, a little under half filled, stay as they are.
 TEST(FramesOnScreen, No3DPageIsLeftHalfEmpty) {
   EXPECT_TRUE(RegisterGeometry3DTools());
   EXPECT_TRUE(RegisterPointCloudTools());
@@ -187,9 +187,7 @@ TEST(FramesOnScreen, No3DPageIsLeftHalfEmpty) {
       ++pages;
       if (page->height() <= common + 12 || 2 * ContentBottom(page) < common) continue;
       const std::string at = frameClass + "." + name.toStdString();
-      if (at == "TCameraPose3DConfig.tsConstraints" || at == "TMonoPose3DConfig.tsAdvanced" ||
-          at == "TMonoPose3DConfig.tsConstraints" || at == "TCalibrator3DConfig.tsAdvanced")
-        continue;
+      if (at == "TMonoPose3DConfig.tsAdvanced" || at == "TCalibrator3DConfig.tsAdvanced") continue;
       EXPECT_GE(2 * ContentBottom(page), page->height())
           << name.toStdString() << ": groups down to " << ContentBottom(page) << " of " << page->height();
     }

@@ -110,7 +110,7 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
   });
   AddBool(AddGroup("gbDynamicMode", "Dynamic mode"), "cbUsePreviousIfFail",
           "Fall back to previous pose if calculation fails or is rejected", Var(&T::UsePreviousIfFail));
-  // The twelve point tabs take the page's width; the other settings stand in two columns
+  // The twelve point tabs take the page's width; the other settings stand in three columns
   // below them, so the page is as wide as the tabs and no higher than a screen.
   {
     auto* page = qobject_cast<QVBoxLayout*>(tsSetup->layout());
@@ -118,7 +118,8 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
     below->setObjectName("pnPoseSettings");
     auto* row = new QHBoxLayout(below);
     row->setContentsMargins(0, 0, 0, 0);
-    const char* const columns[2][2] = {{"gbAxisSize", "rgToolMode"}, {"gbInitialPose", "gbDynamicMode"}};
+    const std::vector<std::vector<const char*>> columns = {
+        {"gbAxisSize"}, {"rgToolMode", "gbDynamicMode"}, {"gbInitialPose"}};
     for (const auto& names : columns) {
       auto* column = new QVBoxLayout;
       for (const char* name : names) {
