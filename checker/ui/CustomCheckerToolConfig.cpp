@@ -31,6 +31,7 @@
 #include "checker/ToolSettings.h"
 #include "checker/ToolTemplates.h"
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "foundation/NotificationSubscribers.h"
 #include "foundation/ui/Clipboard.h"
 #include "checker/ui/ToolPickerDialogs.h"
@@ -253,6 +254,21 @@ QWidget* TCustomCheckerToolConfig::AddPage(const QString& objectName, const QStr
   page->setObjectName(objectName);
   pcConfig->insertTab(pcConfig->indexOf(tsResults), page, caption);
   return page;
+}
+
+void TCustomCheckerToolConfig::showEvent(QShowEvent* event) {
+  // before the hosting dialog fits itself to the screen (children are shown first)
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    ensurePolished();
+    // A hidden page's controls changed since it was laid out (a hidden tab bar's new icons
+    // do not reach the layouts): its size is measured anew, so that the dialog opens as large
+    // whichever page it opens on.
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    if (BalancedPageWidth > 0) frameui::BalancePageHeights(pcConfig, BalancedPageWidth);
+  }
+  QWidget::showEvent(event);
 }
 
 TChecker* TCustomCheckerToolConfig::Checker() const { return tool_ ? &tool_->Checker() : nullptr; }

@@ -96,6 +96,9 @@ class TCustomCheckerToolConfig : public QWidget {
   // A new page inserted after the tool's earlier pages, before "Results".
   QWidget* AddPage(const QString& objectName, const QString& caption);
   QTabWidget* PageControl() const { return pcConfig; }
+  // When shown first, the tallest page takes more columns while the others would be left
+  // half empty beside it (frameui::BalancePageHeights), up to this width; 0: pages as built.
+  int BalancedPageWidth = 0;
 
   // ---- template marking ----
   void MarkTemplated(QWidget* control);
@@ -266,6 +269,9 @@ class TCustomCheckerToolConfig : public QWidget {
  signals:
   void OnChange(TCustomCheckerToolConfig* sender);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildGeneral();
   void BuildResults();
@@ -278,6 +284,7 @@ class TCustomCheckerToolConfig : public QWidget {
 
   TCustomCheckerTool* tool_ = nullptr;
   QWidget* roiSheet_ = nullptr;
+  bool shownOnce_ = false;
   std::vector<QMetaObject::Connection> roiHooks_;
 };
 

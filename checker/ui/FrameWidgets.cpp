@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -193,7 +194,21 @@ void ShowAsReadOnly(QLineEdit* edit) {
 
 bool FlowGroupsIntoColumns(QWidget* page, int columns) {
   std::vector<QWidget*> widgets;
-  if (!page || columns < 2 || !StackedWidgets(page, widgets)) return false;
+  if (!page || columns < 1 || !StackedWidgets(page, widgets)) return false;
+  if (columns == 1) {
+    if (FlowedColumns(page) == 1) return true;
+    // back to one stack, spaced as its columns were
+    const QMargins margins = page->layout()->contentsMargins();
+    const int spacing = page->layout()->itemAt(0)->layout()->spacing();
+    delete page->layout();
+    auto* stack = new QVBoxLayout(page);
+    stack->setContentsMargins(margins);
+    stack->setSpacing(spacing);
+    for (QWidget* w : widgets) stack->addWidget(w);
+    stack->addStretch();
+    page->setProperty(kFlowedColumns, 1);
+    return true;
+  }
   std::vector<int> heights;
   int total = 0;
   for (QWidget* w : widgets) total += heights.emplace_back(w->isHidden() ? 0 : w->sizeHint().height());
@@ -219,6 +234,52 @@ bool FlowGroupsIntoColumns(QWidget* page, int columns) {
   for (QVBoxLayout* s : stacks) s->addStretch();
   page->setProperty(kFlowedColumns, columns);
   return true;
+}
+
+int BalancePageHeights(QTabWidget* pages, int maxWidth) {
+  if (!pages || pages->count() < 2) return 0;
+  // a page that others may be compared with: at least this share of the tallest one's height
+  constexpr double kFilled = 0.6;
+  auto onlyGroups = [](const QWidget* page) {
+    std::vector<QWidget*> widgets;
+    if (!StackedWidgets(page, widgets) || widgets.empty()) return false;
+    return std::all_of(widgets.begin(), widgets.end(), [](QWidget* w) { return qobject_cast<QGroupBox*>(w); });
+  };
+  int added = 0;
+  for (int round = 0; round < 4; ++round) {
+    QWidget* tallest = nullptr;
+    int height = 0, others = 0, widest = 0;
+    for (int i = 0; i < pages->count(); ++i) {
+      QWidget* p = pages->widget(i);
+      const QSize hint = p->sizeHint();
+      widest = std::max(widest, hint.width());
+      if (hint.height() > height) {
+        others = height;
+        height = hint.height();
+        tallest = p;
+      } else {
+        others = std::max(others, hint.height());
+      }
+    }
+    if (!tallest || others >= kFilled * height) break;
+    const int columns = FlowedColumns(tallest);
+    if (columns >= 3 || !onlyGroups(tallest) || !FlowGroupsIntoColumns(tallest, columns + 1)) break;
+    const QSize flowed = tallest->sizeHint();
+    // the columns about equally filled (one big group may leave a column half empty)
+    int lowest = flowed.height(), highest = 0;
+    for (int c = 0; c < tallest->layout()->count(); ++c)
+      if (QLayout* column = tallest->layout()->itemAt(c)->layout()) {
+        lowest = std::min(lowest, column->sizeHint().height());
+        highest = std::max(highest, column->sizeHint().height());
+      }
+    if (flowed.width() > std::max(maxWidth, widest) || std::max(flowed.height(), others) >= height ||
+        lowest < kFilled * highest) {
+      FlowGroupsIntoColumns(tallest, columns);  // nothing gained
+      break;
+    }
+    ++added;
+  }
+  return added;
 }
 
 QToolButton* AddFramedToolButton(QToolBar* bar, QAction* action, const QString& name) {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QObject;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -46,8 +47,15 @@ void AlignAcross(const std::vector<QGridLayout*>& grids);
 
 // Lays a page's stack of groups (a vertical layout of widgets) out in that many columns side
 // by side, in their order, the columns about equally high; a page flowed before is flowed
-// again.  False (page untouched) for a page that is no such stack or has too few groups.
+// again (into one column: a plain stack again).  False (page untouched) for a page that is no
+// such stack or has too few groups.
 bool FlowGroupsIntoColumns(QWidget* page, int columns);
+// Pages of one page control share the tallest one's height.  While the tallest is a stack of
+// groups and every other page is much shorter (so would be left half empty), the tallest takes
+// one column more, as long as it stays within maxWidth, the pages get shorter and its columns
+// are about equally filled.  The
+// number of columns added.
+int BalancePageHeights(QTabWidget* pages, int maxWidth);
 // The columns a page was flowed into (1: a plain stack).
 int FlowedColumns(const QWidget* page);
 

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QGroupBox>
+#include <QTabWidget>
 
 #include <memory>
 #include <string>
@@ -62,7 +64,7 @@ std::string RectText(const QRect& r) {
          std::to_string(r.height());
 }
 
-TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
+void RegisterAll() {
   EXPECT_TRUE(RegisterBlobTools());
   EXPECT_TRUE(RegisterCalibTools());
   EXPECT_TRUE(RegisterCodeTools());
@@ -95,6 +97,10 @@ TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
   EXPECT_TRUE(RegisterSegmentToolFrames());
   EXPECT_TRUE(RegisterTemplateToolFrames());
   EXPECT_TRUE(RegisterToolboxToolFrames());
+}
+
+TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
+  RegisterAll();
   TScopedPrompt prompt;  // a frame's message never waits on a modal box
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_TRUE(screen);
@@ -130,6 +136,93 @@ TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
       EXPECT_LE(natural, 1000) << "natural height " << natural;
     }
     dlg.reset();
+  }
+  EXPECT_GT(frames, 100);
+}
+
+// The lowest bottom of a page's own groups (and other controls), in the page.
+int ContentBottom(const QWidget* page) {
+  int bottom = 0;
+  for (const QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!c->isHidden() && !c->isWindow()) bottom = std::max(bottom, c->geometry().bottom() + 1);
+  return bottom;
+}
+
+// The 3D and point-cloud frames' own pages are filled at the dialog's opening size: their
+// groups leave at most half of a page empty, unless the page is no higher than the common
+// pages make it (a short page of a short dialog), its groups could not fill half of even
+// that, or it holds no group at all (an empty page).  The mono pose's Setup page (twelve
+// point tabs above the pose settings) and the 3D calibrator's (the grid and its state) are
+// as short as they get: their Advanced pages, a little under half filled, stay as they are.
+TEST(FramesOnScreen, No3DPageIsLeftHalfEmpty) {
+  EXPECT_TRUE(RegisterGeometry3DTools());
+  EXPECT_TRUE(RegisterPointCloudTools());
+  EXPECT_TRUE(RegisterGeometry3DToolFrames());
+  EXPECT_TRUE(RegisterPointCloudToolFrames());
+  TScopedPrompt prompt;
+  int pages = 0;
+  for (int i = 0; i < CheckerClassList().Count(); ++i) {
+    TCheckerToolClass cls = CheckerClassList().GetClass(i);
+    const std::string frameClass = cls->ConfigFrameClass;
+    if (frameClass.empty() || !CheckerClassList().FindConfigFrame(frameClass)) continue;
+    TChecker list;
+    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
+    ASSERT_TRUE(tool) << cls->ClassName;
+    if (!tool->Is3DTool() && ToolGroupOfClass(cls->ClassName) != "3D") continue;
+    SCOPED_TRACE(frameClass);
+    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+    dlg->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTabWidget* tabs = dlg->Frame()->PageControl();
+    // the height the common pages alone would give the pages
+    int common = 0;
+    for (const char* name : {"tsGeneral", "tsResults"})
+      if (QWidget* p = tabs->findChild<QWidget*>(name)) common = std::max(common, p->sizeHint().height());
+    for (int k = 0; k < tabs->count(); ++k) {
+      QWidget* page = tabs->widget(k);
+      const QString name = page->objectName();
+      if (name == "tsGeneral" || name == "tsResults" || page->findChildren<QGroupBox*>().isEmpty()) continue;
+      tabs->setCurrentIndex(k);
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      ++pages;
+      if (page->height() <= common + 12 || 2 * ContentBottom(page) < common) continue;
+      const std::string at = frameClass + "." + name.toStdString();
+      if (at == "TMonoPose3DConfig.tsAdvanced" || at == "TCalibrator3DConfig.tsAdvanced") continue;
+      EXPECT_GE(2 * ContentBottom(page), page->height())
+          << name.toStdString() << ": groups down to " << ContentBottom(page) << " of " << page->height();
+    }
+  }
+  EXPECT_GT(pages, 40);
+}
+
+// A dialog opens as large whichever page it opens on (a page that was hidden when the dialog
+// was laid out, its tab bar given icons meanwhile, made it narrower until that page was shown).
+TEST(FramesOnScreen, ADialogOpensAsLargeOnEveryPage) {
+  RegisterAll();
+  TScopedPrompt prompt;
+  int frames = 0;
+  for (int i = 0; i < CheckerClassList().Count(); ++i) {
+    TCheckerToolClass cls = CheckerClassList().GetClass(i);
+    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+    SCOPED_TRACE(cls->ConfigFrameClass);
+    QSize first;
+    for (int page = 1;; ++page) {
+      TChecker list;
+      TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
+      ASSERT_TRUE(tool) << cls->ClassName;
+      auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
+      if (page >= dlg->Frame()->PageControl()->count()) break;
+      dlg->Frame()->PageControl()->setCurrentIndex(page);
+      dlg->show();
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      if (page == 1) {
+        first = dlg->size();
+        ++frames;
+      } else {
+        EXPECT_EQ(dlg->size(), first) << "on page " << page << ": " << dlg->width() << "x" << dlg->height() << ", on the first "
+                                      << first.width() << "x" << first.height();
+      }
+    }
   }
   EXPECT_GT(frames, 100);
 }

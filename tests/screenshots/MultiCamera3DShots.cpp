@@ -56,9 +56,12 @@ TChecker& List() {
 
 QWidget* Dialog(const char* cls, int page, void (*fill)(TChecker&, TCustomCheckerTool&) = nullptr) {
   TChecker& l = List();
-  TCustomCheckerTool* t = l.FindTool(shots::UserToolName(cls));
+  std::string name = shots::UserToolName(cls);
+  // the camera pose's user-like name is a camera's: it goes by its pose
+  if (TCustomCheckerTool* other = l.FindTool(name); other && other->ClassName() != cls) name = "Pose1";
+  TCustomCheckerTool* t = l.FindTool(name);
   if (!t) {
-    t = l.AddTool(l.Count(), cls, shots::UserToolName(cls));
+    t = l.AddTool(l.Count(), cls, name);
     if (!t) return nullptr;
     if (fill) fill(l, *t);
   }
@@ -152,6 +155,8 @@ ZYL_TOOL_SCREENSHOT("TLocate3DConfig", [] { return Dialog("TLocate3D", 1, Fill);
 ZYL_SCREENSHOT("TLocate3DConfig_Advanced", [] { return Dialog("TLocate3D", 2, Fill); });
 ZYL_TOOL_SCREENSHOT("TCombine3DConfig", [] { return Dialog("TCombine3D", 1, Fill); });
 ZYL_TOOL_SCREENSHOT("TCameraPose3DConfig", [] { return Dialog("TCameraPose3D", 1, Fill); });
+ZYL_SCREENSHOT("TCameraPose3DConfig_Advanced", [] { return Dialog("TCameraPose3D", 2, Fill); });
+ZYL_SCREENSHOT("TCameraPose3DConfig_Constraints", [] { return Dialog("TCameraPose3D", 3, Fill); });
 ZYL_TOOL_SCREENSHOT("TMonoPose3DConfig", [] { return Dialog("TMonoPose3D", 1, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Advanced", [] { return Dialog("TMonoPose3D", 2, Fill); });
 ZYL_SCREENSHOT("TMonoPose3DConfig_Constraints", [] { return Dialog("TMonoPose3D", 3, Fill); });

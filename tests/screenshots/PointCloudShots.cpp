@@ -109,6 +109,11 @@ PC3D_SHOT("TDifference3D");
 PC3D_SHOT("TImagePicker3D");
 PC3D_SHOT("TExtractMap3D");
 PC3D_SHOT("TMapTo3D");
+ZYL_SCREENSHOT("TImagePicker3DConfig_Shape", [] {
+  QWidget* dlg = Dialog("TImagePicker3D", 1);
+  if (auto* tabs = dlg ? dlg->findChild<QTabWidget*>("pcROIKind") : nullptr) tabs->setCurrentIndex(1);
+  return dlg;
+});
 ZYL_SCREENSHOT("TCylinderFit3DConfig_Advanced", [] { return Dialog("TCylinderFit3D", 2); });
 ZYL_SCREENSHOT("TExtractMap3DConfig_Advanced", [] { return Dialog("TExtractMap3D", 2); });
 ZYL_SCREENSHOT("TConnectedComponents3DConfig_Algorithm", [] { return Dialog("TConnectedComponents3D", 2, "Pieces"); });

@@ -213,6 +213,8 @@ TCalibrator3DConfig::TCalibrator3DConfig(QWidget* parent)
   QCheckBox* cp = AddTraceSettings(c, 'C', {&T::CLineWidth, &T::CSampleStep, &T::CSmoothBase, &T::CSmoothCount,
                                              &T::CThreshold, &T::CPThresholdActive, &T::CPThreshold, &T::CFitTolerance,
                                              &T::CGoodCount});
+  // the two groups side by side: one above the other they made every page as high as both
+  FlowGroupsIntoColumns(tsTracelines, 2);
   // "Percent threshold" opens its edit and turns the absolute one into the minimum.
   for (auto [box, edit, label] : {std::tuple{rp, "eRPThreshold", "lRThreshold"}, std::tuple{cp, "eCPThreshold", "lCThreshold"}}) {
     const auto follow = [this, box, edit, label] {

@@ -32,6 +32,9 @@ TGeometry3DConfig::TGeometry3DConfig(QWidget* parent, const char* className, boo
                                      bool visualisation)
     : TCustomCheckerToolConfig(parent), resultReference_(resultReference) {
   setObjectName(className);
+  // a tall Setup page beside short ones takes two columns: about 1100 px still fit a
+  // 1366 x 768 screen beside the dialog's buttons
+  BalancedPageWidth = 1100;
   tsSetup = AddColumnPage("tsSetup", "Setup");
   if (visualisation) {
     tsVisualisation = AddPage("tsVisualisation", "Visualisation");

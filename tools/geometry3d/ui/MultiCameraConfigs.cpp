@@ -267,6 +267,17 @@ std::vector<QWidget*> SplitColumns(QWidget* page, int n) {
   return out;
 }
 
+// Radio buttons of one grid laid out that many to a row, in their order.
+void RadiosInRows(const std::vector<QRadioButton*>& radios, int perRow) {
+  auto* grid = radios.empty() ? nullptr : qobject_cast<QGridLayout*>(radios.front()->parentWidget()->layout());
+  if (!grid) return;
+  for (QRadioButton* r : radios) grid->removeWidget(r);
+  for (size_t i = 0; i < radios.size(); ++i)
+    grid->addWidget(radios[i], static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
+  for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 0);
+  grid->setColumnStretch(perRow, 1);  // the buttons side by side, the room right of them
+}
+
 // A chart of one series over "Height (Z)".
 QChartView* Curve(QWidget* page, const char* name, const QString& title, const QString& series, const QString& axis) {
   auto* chart = new QChart;
@@ -418,9 +429,10 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   GridOf(cs)->addWidget(Label(cs, "lDecimatedSize2Unit", "pix"), GridOf(cs)->rowCount() - 1, 2);
   AddGate(std, {"eMinStdRatio", "bBrowseMinStdRatio"});
   AddGate(dec2, {"eDecimatedSize2"});
-  AddRadios(inPage(corr, "rgTemplateCam", "Template selection"),
-            {"rbTemplateAuto", "rbTemplateCam1", "rbTemplateCam2", "rbTemplateCam3", "rbTemplateCam4"},
-            {"Auto", "Camera 1", "Camera 2", "Camera 3", "Camera 4"}, Var(&T::TemplateCam));
+  RadiosInRows(AddRadios(inPage(corr, "rgTemplateCam", "Template selection"),
+                         {"rbTemplateAuto", "rbTemplateCam1", "rbTemplateCam2", "rbTemplateCam3", "rbTemplateCam4"},
+                         {"Auto", "Camera 1", "Camera 2", "Camera 3", "Camera 4"}, Var(&T::TemplateCam)),
+               3);
   QGroupBox* th = inPage(blobColumns[0], "gbThresholds", "Thresholds");
   thresholdType_ = AddRadios(th, {"rbUseThresholds", "rbAutoDark", "rbAutoBright"},
                              {"Use thresholds", "Auto (dark)", "Auto (bright)"}, Var(&T::ThresholdType));
@@ -442,6 +454,7 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   blobSelect_ = AddRadios(inPage(blobColumns[0], "rgBlobSelect", "Blob choice"),
                           {"rbLargest", "rbDarkest", "rbBrightest", "rbSingleBlob"},
                           {"Largest", "Darkest", "Brightest", "Single blob only"}, Var(&T::BlobSelect));
+  RadiosInRows(blobSelect_, 2);  // the search pages no higher than the match settings leave room for
   Bind([this](TCustomCheckerTool& t) { pcSearchType->setCurrentIndex(As<T>(t).SearchType->Value() == 1 ? 1 : 0); },
        [this](TCustomCheckerTool& t) { As<T>(t).SearchType->Constant = pcSearchType->currentIndex(); });
   connect(pcSearchType, &QTabWidget::currentChanged, this, [this] { UpdateControls(); });
@@ -470,7 +483,12 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
       (row == 0 ? pbZSearch : pbTemplate)[c] = w;
       boxes_.push_back(std::move(box));
     }
+    grid->setRowStretch(1, 1);
   }
+  // the pictures take the page's height
+  for (const char* name : {"gbZSearch", "gbTemplate"})
+    static_cast<QVBoxLayout*>(tsResampling->layout())->setStretchFactor(findChild<QGroupBox*>(name), 1);
+  static_cast<QVBoxLayout*>(tsResampling->layout())->setStretch(tsResampling->layout()->count() - 1, 0);
   tsCurves = AddColumnPage("tsCurves", "Curves");
   QGroupBox* curves = AddGroup("gbCurves", "Z scan", tsCurves);
   auto* cl = new QVBoxLayout(curves);
@@ -478,6 +496,13 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   chZScanDiff = Curve(curves, "chZScanDiff", "Z scan differences", "Matchdiff", "Difference");
   cl->addWidget(chZScanMatch);
   cl->addWidget(chZScanDiff);
+  // the curves take the page's height, as high as another page leaves them
+  for (QChartView* c : {chZScanMatch, chZScanDiff}) {
+    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    c->setMinimumHeight(180);
+  }
+  static_cast<QVBoxLayout*>(tsCurves->layout())->setStretchFactor(curves, 1);
+  static_cast<QVBoxLayout*>(tsCurves->layout())->setStretch(tsCurves->layout()->count() - 1, 0);
 }
 
 TObjectPosition3DConfig::~TObjectPosition3DConfig() {

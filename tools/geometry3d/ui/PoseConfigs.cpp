@@ -63,6 +63,15 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
     AddXYZ(AddGroup(("gbObjectPoint" + k).c_str(), "Object point", page), {"X", "Y", "Z"},
            {ex.c_str(), ey.c_str(), ez.c_str()}, {bx.c_str(), by.c_str(), bz.c_str()}, 3,
            [n](TCustomCheckerTool& t) { return As<T>(t).ObjectPoint[n]; });
+    // the camera point beside the object point: the tabs are wide, a point page short
+    auto* column = static_cast<QVBoxLayout*>(page->layout());
+    auto* pair = new QHBoxLayout;
+    for (const std::string& name : {"gbCameraPoint" + k, "gbObjectPoint" + k}) {
+      auto* g = page->findChild<QGroupBox*>(Q(name));
+      column->removeWidget(g);
+      pair->addWidget(g, 1, Qt::AlignTop);
+    }
+    column->insertLayout(column->indexOf(top) + 1, pair);
   }
   AddAxisGroup("3D axis visualization");
   AddRadios(AddGroup("rgToolMode", "Tool mode"), {"rbDynamic", "rbManual"}, {"Dynamic", "Manual - using initial pose"},
@@ -101,7 +110,7 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
   });
   AddBool(AddGroup("gbDynamicMode", "Dynamic mode"), "cbUsePreviousIfFail",
           "Fall back to previous pose if calculation fails or is rejected", Var(&T::UsePreviousIfFail));
-  // The twelve point tabs take the page's width; the other settings stand in two columns
+  // The twelve point tabs take the page's width; the other settings stand in three columns
   // below them, so the page is as wide as the tabs and no higher than a screen.
   {
     auto* page = qobject_cast<QVBoxLayout*>(tsSetup->layout());
@@ -109,7 +118,8 @@ TCameraPose3DConfig::TCameraPose3DConfig(QWidget* parent, const char* className)
     below->setObjectName("pnPoseSettings");
     auto* row = new QHBoxLayout(below);
     row->setContentsMargins(0, 0, 0, 0);
-    const char* const columns[2][2] = {{"gbAxisSize", "rgToolMode"}, {"gbInitialPose", "gbDynamicMode"}};
+    const std::vector<std::vector<const char*>> columns = {
+        {"gbAxisSize"}, {"rgToolMode", "gbDynamicMode"}, {"gbInitialPose"}};
     for (const auto& names : columns) {
       auto* column = new QVBoxLayout;
       for (const char* name : names) {

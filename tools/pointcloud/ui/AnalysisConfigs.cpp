@@ -161,17 +161,22 @@ void TDifference3DConfig::DrawModel(bool center) {
 TImagePicker3DConfig::TImagePicker3DConfig(QWidget* parent) : TPointCloud3DConfig(parent, "TImagePicker3DConfig", true) {
   using T = TImagePicker3D;
   const TRoiAccess roi = RoiOf(&T::Roi);
+  // one column whose fields stand under the reference's: the groups' columns are flowed
+  // apart no further
+  BalancedPageWidth = 0;
   QComboBox* reference = AddReferenceGroup();
   QGroupBox* g = AddGroup("gbROI", "ROI");
   pcROIKind = new QTabWidget(g);
   pcROIKind->setObjectName("pcROIKind");
-  GridOf(g)->addWidget(pcROIKind, 0, 0, 1, 3);
+  GridOf(g)->addWidget(pcROIKind, 0, 0, 1, 7);  // to the stretching column: it spans the group
   auto* subset = new QWidget(pcROIKind);
   subset->setObjectName("tsSubset");
   pcROIKind->addTab(subset, "Subset");
   AddSubsetRows(subset, 0);
   AddInt(subset, "Subset", "eSubset", "bBrowseSubset", Var(&T::Subset), 2);
   GridOf(subset)->setRowStretch(3, 1);
+  // the subset field as wide as the decimation's and the filter's below
+  AlignWithRoiGroup(pcROIKind, {subset});
   auto* shape = new QWidget(pcROIKind);
   shape->setObjectName("tsShape");
   (new QVBoxLayout(shape))->addStretch(1);

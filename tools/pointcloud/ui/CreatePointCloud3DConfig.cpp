@@ -294,6 +294,7 @@ TCreatePointCloud3DConfig::TCreatePointCloud3DConfig(QWidget* parent)
   chMatch->setMinimumSize(360, 220);
   (new QVBoxLayout(zscan))->addWidget(chMatch);
   QGroupBox* selp = AddGroup("gbSelectPoint", "Select point", tsViews);
+  viewsColumn->setStretch(viewsColumn->count() - 1, 0);  // the views take the page's height
   AddInt(selp, "Point index", "ePointIndex", "bBrowsePointIndex", Var(&T::PointIndex), 0);
   G(selp)->addWidget(Label(selp, "lPointPosition", "Point position"), 1, 0);
   auto* xy = new QWidget(selp);

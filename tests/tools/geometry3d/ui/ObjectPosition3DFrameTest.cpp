@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -58,6 +59,22 @@ TEST_F(ObjectPosition3DFrameTest, SetupColumnsAreFilled) {
   ASSERT_GT(columns[0], 0);
   ASSERT_GT(columns[1], 0);
   EXPECT_GE(4 * std::min(columns[0], columns[1]), 3 * std::max(columns[0], columns[1]));
+}
+
+// The ROI pictures and the height-scan curves take their pages' height, however high the
+// Advanced page makes them: their groups reach down to the page's bottom margin.
+TEST_F(ObjectPosition3DFrameTest, PicturesAndCurvesFillTheirPages) {
+  ASSERT_TRUE(Open());
+  for (auto [page, lowest] : {std::pair{"tsResampling", "gbTemplate"}, std::pair{"tsCurves", "gbCurves"}}) {
+    ShowPage(lowest);
+    QApplication::processEvents();
+    QWidget* p = Find<QWidget>(page);
+    const QWidget* g = Find<QWidget>(lowest);
+    ASSERT_TRUE(p && g) << page;
+    const int bottom = g->mapTo(p, QPoint(0, g->height())).y();
+    EXPECT_GE(bottom + 2 * p->layout()->contentsMargins().bottom(), p->height()) << page << ": " << bottom << " of " << p->height();
+    EXPECT_GT(p->height(), Find<QWidget>("tsSetup")->sizeHint().height()) << "the pages are as high as the Advanced one";
+  }
 }
 
 TEST_F(ObjectPosition3DFrameTest, CamerasAndRoiRoundTrip) {

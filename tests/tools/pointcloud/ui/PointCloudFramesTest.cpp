@@ -557,7 +557,21 @@ TEST_F(PointCloudFramesTest, PickerRegionFieldsStandInOneColumn) {
     for (int k = 0; k < 6; ++k) QApplication::processEvents();  // the pages settle under the reference
     test::ExpectFieldsStartAtOneX(frame.get(),
                                   {"cb3DReference", firsts[i], "eDecimation", "eContrastMin", "cbDestination"});
+    // the browse buttons beside them stand at one x too
+    const QString first = QString(firsts[i]).mid(1);
+    std::vector<int> xs;
+    for (const QString& b : {"bBrowse" + first, QString("bBrowseDecimation"), QString("bBrowseContrastMin")}) {
+      auto* w = Find<QWidget>(b.toStdString().c_str());
+      ASSERT_TRUE(w) << b.toStdString();
+      xs.push_back(w->mapTo(frame.get(), QPoint(0, 0)).x());
+    }
+    EXPECT_EQ(xs[0], xs[1]) << firsts[i];
+    EXPECT_EQ(xs[1], xs[2]) << firsts[i];
   }
+  // the region pages span their group, as far from its right edge as from its left one
+  auto* group = Find<QWidget>("gbROI");
+  const int left = kinds->mapTo(group, QPoint(0, 0)).x();
+  EXPECT_LE(group->width() - (left + kinds->width()), left + 2) << kinds->width() << " in " << group->width();
 }
 
 }  // namespace
