@@ -221,6 +221,20 @@ TItemColor TVisualCheckerTool::OverlayItemColor(const std::string& name) {
   return items_ ? items_->GetItemColor(name) : kYellow;
 }
 
+void TVisualCheckerTool::OverlayItemLook(const std::string& name, TItemColor& color, bool& visible) {
+  if (!items_) {
+    color = kYellow;
+    visible = false;
+    return;
+  }
+  const TOverlayItemControl* item = items_->FindItem(name);
+  color = item ? item->Color : items_->DefaultColor();
+  visible = item ? item->Visible : items_->DefaultVisible;
+  if (visible && IsInToolBox())
+    if (auto* vbox = dynamic_cast<TVisualCheckerTool*>(static_cast<TCustomCheckerTool*>(GetToolBox())))
+      visible = vbox->IsVisible();
+}
+
 bool TVisualCheckerTool::OverlayItemVisible(const std::string& name) {
   bool visible = items_ ? items_->GetItemVisible(name) : false;
   if (visible && IsInToolBox())
@@ -523,13 +537,35 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     static const std::string names[2][3] = {{"ReferenceAxis3D.X", "ReferenceAxis3D.Y", "ReferenceAxis3D.Z"},
                                             {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}};
     static const std::string label[3] = {"X", "Y", "Z"};
+    // What AddOverlayLines and AddOverlayText draw, each item's colour and visibility looked
+    // up once.
     auto drawSet = [&](const std::string* name, bool child) {
       const XYZf origin{0, 0, 0};
       XYf o = child ? Child3DToPixPoint(*this, st, origin) : Point3DToPix(*this, st, origin);
       for (int i = 0; i < 3; ++i) {
         XYf e = child ? Child3DToPixPoint(*this, st, ends[i]) : Point3DToPix(*this, st, ends[i]);
-        AddOverlayLines({Lin2fFromPoints(o, e)}, name[i], 5, 1, 14, 3, false);
-        AddOverlayText(e, name[i], label[i]);
+        TOverlay* ov = Overlay();
+        if (!ov) continue;
+        TItemColor c = 0;
+        bool visible = false;
+        OverlayItemLook(name[i], c, visible);
+        ov->SetPen(5, c, 1);
+        ov->SetVertexStyle(14, c, 3);
+        const Lin2f line = Lin2fFromPoints(o, e);
+        if (TOverlayPolygon* p = ov->AddLineMarkers(&line, 1, 0, 1)) {
+          p->closed = false;
+          p->name = name[i];
+          p->SetVisible(visible);
+        }
+        if (TOverlayText* t = ov->AddText(e, label[i])) {
+          t->font = "Arial";
+          t->textSize = 12;
+          t->textStyle = fsBold;
+          t->textColor = c;
+          t->textBackColor = c;
+          t->name = name[i];
+          t->SetVisible(visible);
+        }
       }
     };
     if (withReference) drawSet(names[0], false);
