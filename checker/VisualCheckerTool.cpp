@@ -540,10 +540,12 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     // What AddOverlayLines and AddOverlayText draw, each item's colour and visibility looked
     // up once.
     auto drawSet = [&](const std::string* name, bool child) {
-      const XYZf origin{0, 0, 0};
-      XYf o = child ? Child3DToPixPoint(*this, st, origin) : Point3DToPix(*this, st, origin);
+      const XYZf points[4] = {{0, 0, 0}, ends[0], ends[1], ends[2]};
+      XYf pix[4];
+      Pose3DToPixPoints(*this, st, child ? ChildReference3D : GetReference3D(), points, 4, pix);
+      const XYf o = pix[0];
       for (int i = 0; i < 3; ++i) {
-        XYf e = child ? Child3DToPixPoint(*this, st, ends[i]) : Point3DToPix(*this, st, ends[i]);
+        const XYf e = pix[i + 1];
         TOverlay* ov = Overlay();
         if (!ov) continue;
         TItemColor c = 0;

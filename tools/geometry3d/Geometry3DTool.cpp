@@ -275,8 +275,14 @@ bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
 
 void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
-  SetXYPlaneResult();
-  SetAxesResults();
+  // SetXYPlaneResult and SetAxesResults of one result pose.
+  const M43f pose = ResultPose3D();
+  SetPlane3DValue("XYplane", TransformPlaneM43f({0, 0, 1, 0}, pose));
+  const float* m = pose.m;
+  const XYZf origin{m[9], m[10], m[11]};
+  SetLine3DValue("XAxis", {origin, {m[0], m[1], m[2]}});
+  SetLine3DValue("YAxis", {origin, {m[3], m[4], m[5]}});
+  SetLine3DValue("ZAxis", {origin, {m[6], m[7], m[8]}});
 }
 
 // ---- drawing -------------------------------------------------------------------------------
