@@ -1,5 +1,7 @@
 #include "checker/ToolMapping.h"
 
+#include <algorithm>
+
 #include "checker/CustomToolBox.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
@@ -267,7 +269,13 @@ void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pos
   if (n <= 0) return;
   const void* calib = GetCalibration(tool);
   const M33f camera = tool.GetCameraReferenceSystem();
-  for (int i = 0; i < n; ++i) out[i] = pascal__objToPix2f(state, calib, PoseToCamera(p[i], pose), camera);
+  constexpr int kBlock = 16;
+  XYf cam[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int k = std::min(kBlock, n - i);
+    for (int j = 0; j < k; ++j) cam[j] = PoseToCamera(p[i + j], pose);
+    pascal__objToPix2fPoints(state, calib, cam, k, camera, out + i);
+  }
 }
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p) {
   return PixToRay(tool, state, p, tool.GetReference3D());
