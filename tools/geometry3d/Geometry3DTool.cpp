@@ -305,17 +305,18 @@ Lin2f TGeometry3DTool::ToPixelLine(const Lin3f& l) {
   return {a, SubXYf(b, a)};
 }
 
+// (the scene is only drawn into on a point cloud: no list is made for it otherwise)
 void TGeometry3DTool::DrawPoint(XYZf p, const std::string& item, int kind, int penWidth, int size) {
   if (DrawsInImage())
     AddOverlayPolygon({ToPixel(p)}, item, 5, penWidth, kind, size, false);
-  else
+  else if (ArrayImage)
     ScenePoints({p}, item);
 }
 
 void TGeometry3DTool::DrawLine(const Lin3f& l, const std::string& item, int penWidth) {
   if (DrawsInImage())
     AddOverlayLines({ToPixelLine(l)}, item, 5, penWidth, 14, 3, false);
-  else
+  else if (ArrayImage)
     ScenePolyline({l.p, Lin3fEnd(l)}, item, false);
 }
 
