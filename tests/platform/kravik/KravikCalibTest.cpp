@@ -159,9 +159,9 @@ TEST_F(KravikCalibTest, ArraysWithoutCalibrationGiveTheSingleFormsBits) {
     }
 }
 
-// The list form is the value form called point after point: the same bits, and the same
-// errors in the same order (each reported through the error callback, with its trace).
-TEST_F(KravikCalibTest, PointListsMapAsTheValueFormPointAfterPoint) {
+// The list forms are the single forms called one after the other: the same bits, and the
+// same errors in the same order (each reported through the error callback, with its trace).
+TEST_F(KravikCalibTest, PointAndLineListsMapAsTheSingleFormsOneAfterTheOther) {
   static std::vector<std::string> reported;
   _setErrFunc(s, [](ArrState st, const char* text) {
     reported.push_back(std::string(text) + " @" + std::to_string(st->traceDepth));
@@ -200,6 +200,29 @@ TEST_F(KravikCalibTest, PointListsMapAsTheValueFormPointAfterPoint) {
         EXPECT_EQ(s->traceDepth, onesDepth);
         _clearErr(s);
         for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(bits(list[i]), bits(one[i])) << n << " " << i;
+        // lines through the points, the same way
+        std::vector<Lin2f> lines(p.size()), oneLine(p.size()), listLines(p.size());
+        for (size_t i = 0; i < p.size(); ++i) lines[i] = Lin2f{p[i], p[(i + 1) % p.size()]};
+        reported.clear();
+        for (size_t i = 0; i < p.size(); ++i) {
+          oneLine[i] = lines[i];
+          _objToPixLin2f(s, c, lines[i], sys, oneLine[i]);
+        }
+        const std::vector<std::string> lineErrors = reported;
+        const int lineDepth = s->traceDepth;
+        _clearErr(s);
+        reported.clear();
+        _objToPixLin2fLines(s, c, lines.data(), n, sys, listLines.data());
+        EXPECT_EQ(reported, lineErrors) << n;
+        EXPECT_EQ(s->traceDepth, lineDepth);
+        _clearErr(s);
+        for (size_t i = 0; i < p.size(); ++i)
+          EXPECT_TRUE(bits(listLines[i].p) == bits(oneLine[i].p) && bits(listLines[i].d) == bits(oneLine[i].d)) << n << " " << i;
+        // in place
+        _objToPixLin2fLines(s, c, lines.data(), n, sys, lines.data());
+        _clearErr(s);
+        for (size_t i = 0; i < p.size(); ++i)
+          EXPECT_TRUE(bits(lines[i].p) == bits(oneLine[i].p) && bits(lines[i].d) == bits(oneLine[i].d)) << n << " " << i;
       }
   // Without a usable state every point comes back unchanged.
   const XYf q[2] = {{1, 2}, {3, 4}};
