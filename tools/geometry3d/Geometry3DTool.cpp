@@ -301,8 +301,20 @@ XYf TGeometry3DTool::ToPixel(XYZf p) {
 }
 
 Lin2f TGeometry3DTool::ToPixelLine(const Lin3f& l) {
-  const XYf a = ToPixel(l.p), b = ToPixel(Lin3fEnd(l));
-  return {a, SubXYf(b, a)};
+  const XYZf ends[2] = {l.p, Lin3fEnd(l)};
+  XYf pix[2];
+  ToPixels(ends, 2, pix);
+  return {pix[0], SubXYf(pix[1], pix[0])};
+}
+
+void TGeometry3DTool::ToPixels(const XYZf* p, int n, XYf* out) {
+  TCustomCheckerTool* ref = GetReferenceTool();
+  if (!ref) {
+    for (int i = 0; i < n; ++i) out[i] = {p[i].x, p[i].y};
+    return;
+  }
+  // what ToPixel gives each
+  Pose3DToPixPoints(*ref, ArrState, ref->ChildReference3D, p, n, out);
 }
 
 // (the scene is only drawn into on a point cloud: no list is made for it otherwise)
@@ -322,9 +334,8 @@ void TGeometry3DTool::DrawLine(const Lin3f& l, const std::string& item, int penW
 
 void TGeometry3DTool::DrawPolyline(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed) {
   if (DrawsInImage()) {
-    std::vector<XYf> pix;
-    pix.reserve(points.size());
-    for (XYZf p : points) pix.push_back(ToPixel(p));
+    std::vector<XYf> pix(points.size());
+    ToPixels(points.data(), static_cast<int>(points.size()), pix.data());
     if (penStyle == 5)
       AddOverlayPolygon(pix, item, 5, 0, 4, 3, closed);
     else
