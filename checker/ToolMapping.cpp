@@ -1,5 +1,7 @@
 #include "checker/ToolMapping.h"
 
+#include <algorithm>
+
 #include "checker/CustomToolBox.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
@@ -232,10 +234,13 @@ XYf ChildToPixPoint(TCustomCheckerTool& tool, ArrState state, XYf p) {
 // ---- 3D ----
 
 namespace {
-XYf PoseToPix(TCustomCheckerTool& tool, ArrState state, XYZf p, const M43f& pose) {
+// The camera's normalised coordinates of a point of the pose.
+XYf PoseToCamera(XYZf p, const M43f& pose) {
   XYZf c = TransformXYZfM43f(p, pose);
-  XYf n{c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
-  return LocalToPixPointIn(tool, state, n, tool.GetCameraReferenceSystem());
+  return {c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
+}
+XYf PoseToPix(TCustomCheckerTool& tool, ArrState state, XYZf p, const M43f& pose) {
+  return LocalToPixPointIn(tool, state, PoseToCamera(p, pose), tool.GetCameraReferenceSystem());
 }
 Lin3f PixToRay(TCustomCheckerTool& tool, ArrState state, XYf p, const M43f& pose) {
   XYf n = PixToLocalPointIn(tool, state, p, tool.GetCameraReferenceSystem());
@@ -259,6 +264,18 @@ XYf Point3DToPix(TCustomCheckerTool& tool, ArrState state, XYZf p) {
 }
 XYf Child3DToPixPoint(TCustomCheckerTool& tool, ArrState state, XYZf p) {
   return PoseToPix(tool, state, p, tool.ChildReference3D);
+}
+void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pose, const XYZf* p, int n, XYf* out) {
+  if (n <= 0) return;
+  const void* calib = GetCalibration(tool);
+  const M33f camera = tool.GetCameraReferenceSystem();
+  constexpr int kBlock = 16;
+  XYf cam[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int k = std::min(kBlock, n - i);
+    for (int j = 0; j < k; ++j) cam[j] = PoseToCamera(p[i + j], pose);
+    pascal__objToPix2fPoints(state, calib, cam, k, camera, out + i);
+  }
 }
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p) {
   return PixToRay(tool, state, p, tool.GetReference3D());

@@ -72,6 +72,9 @@ XYf ChildToPixPoint(TCustomCheckerTool& tool, ArrState state, XYf p);
 // A point of the incoming pose (or of ChildReference3D) seen in the image.
 XYf Point3DToPix(TCustomCheckerTool& tool, ArrState state, XYZf p);
 XYf Child3DToPixPoint(TCustomCheckerTool& tool, ArrState state, XYZf p);
+// n points of a pose seen in the image, each as Point3DToPix maps it, the calibration and
+// the camera system looked up once.
+void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pose, const XYZf* p, int n, XYf* out);
 // The viewing ray of a pixel in the incoming pose's frame (or ChildReference3D's).
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);
 Lin3f PixToChildRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);

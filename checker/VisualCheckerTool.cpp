@@ -1,6 +1,7 @@
 #include "checker/VisualCheckerTool.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "checker/Checker.h"
@@ -221,6 +222,20 @@ TItemColor TVisualCheckerTool::OverlayItemColor(const std::string& name) {
   return items_ ? items_->GetItemColor(name) : kYellow;
 }
 
+void TVisualCheckerTool::OverlayItemLook(const std::string& name, TItemColor& color, bool& visible) {
+  if (!items_) {
+    color = kYellow;
+    visible = false;
+    return;
+  }
+  const TOverlayItemControl* item = items_->FindItem(name);
+  color = item ? item->Color : items_->DefaultColor();
+  visible = item ? item->Visible : items_->DefaultVisible;
+  if (visible && IsInToolBox())
+    if (auto* vbox = dynamic_cast<TVisualCheckerTool*>(static_cast<TCustomCheckerTool*>(GetToolBox())))
+      visible = vbox->IsVisible();
+}
+
 bool TVisualCheckerTool::OverlayItemVisible(const std::string& name) {
   bool visible = items_ ? items_->GetItemVisible(name) : false;
   if (visible && IsInToolBox())
@@ -274,16 +289,64 @@ void TVisualCheckerTool::NameItem(TOverlayItem* item, const std::string& name) {
   item->SetVisible(OverlayItemVisible(name));
 }
 
+namespace {
+
+// n lines, each as LocalToPixLineIn maps it, the calibration looked up once (out may be l).
+void LocalToPixLines(TCustomCheckerTool& tool, kravik::ArrState state, const Lin2f* l, int n, const M33f& system,
+                     Lin2f* out) {
+  _objToPixLin2fLines(state, GetCalibration(tool), l, n, system, out);
+}
+
+// SetItemStyle and NameItem of one item, its colour and visibility looked up once.
+struct TItemLook {
+  TItemColor color = 0;
+  bool visible = false;
+  TItemLook(TVisualCheckerTool& tool, const std::string& name) { tool.OverlayItemLook(name, color, visible); }
+  void Style(TOverlay& o, int penStyle, int penWidth, int vertexKind, int vertexSize) const {
+    o.SetPen(penStyle, color, penWidth);
+    o.SetVertexStyle(vertexKind, color, vertexSize);
+  }
+  void Name(TOverlayItem& item, const std::string& name) const {
+    item.name = name;
+    item.SetVisible(visible);
+  }
+};
+
+// AddOverlayTextColor; without a colour, the item's (AddOverlayText).
+bool AddTextItem(TVisualCheckerTool& tool, XYf point, const std::string& visibilityName, const std::string& itemName,
+                 const std::string& text, const TItemColor* color) {
+  std::optional<TItemLook> look;
+  if (!color) look.emplace(tool, visibilityName);  // looked up whether or not there is an overlay
+  TOverlay* o = tool.Overlay();
+  if (!o) return false;
+  if (!look) look.emplace(tool, visibilityName);
+  const TItemColor c = color ? *color : look->color;
+  look->Style(*o, o->edgeStyle, o->edgeWidth, o->vertexStyle, o->vertexSize);
+  TOverlayText* t = o->AddText(point, text);
+  if (!t) return false;
+  t->font = "Arial";
+  t->textSize = 12;
+  t->textStyle = fsBold;
+  t->textColor = c;
+  t->textBackColor = c;  // transparent background
+  t->name = itemName;
+  t->SetVisible(look->visible);
+  return true;
+}
+
+}  // namespace
+
 bool TVisualCheckerTool::AddOverlayPolygon(const std::vector<XYf>& points, const std::string& name,
                                            int penStyle, int penWidth, int vertexKind,
                                            int vertexSize, bool closed) {
   TOverlay* o = Overlay();
   if (!o) return false;
-  SetItemStyle(name, penStyle, penWidth, vertexKind, vertexSize);
+  const TItemLook look(*this, name);
+  look.Style(*o, penStyle, penWidth, vertexKind, vertexSize);
   TOverlayPolygon* p = o->AddPolygon(points);
   if (!p) return false;
   p->closed = closed;
-  NameItem(p, name);
+  look.Name(*p, name);
   return true;
 }
 
@@ -292,11 +355,12 @@ bool TVisualCheckerTool::AddOverlayLines(const std::vector<Lin2f>& lines, const 
                                          int vertexSize, bool closed) {
   TOverlay* o = Overlay();
   if (!o) return false;
-  SetItemStyle(name, penStyle, penWidth, vertexKind, vertexSize);
+  const TItemLook look(*this, name);
+  look.Style(*o, penStyle, penWidth, vertexKind, vertexSize);
   TOverlayPolygon* p = o->AddLineMarkers(lines.data(), static_cast<int>(lines.size()), 0, 1);
   if (!p) return false;
   p->closed = closed;
-  NameItem(p, name);
+  look.Name(*p, name);
   return true;
 }
 
@@ -304,17 +368,18 @@ bool TVisualCheckerTool::AddOverlayBox(const Box2f& box, const std::string& name
                                        int penWidth, int vertexKind, int vertexSize) {
   TOverlay* o = Overlay();
   if (!o) return false;
-  SetItemStyle(name, penStyle, penWidth, vertexKind, vertexSize);
+  const TItemLook look(*this, name);
+  look.Style(*o, penStyle, penWidth, vertexKind, vertexSize);
   TOverlayPolygon* p = o->AddBox(box);
   if (!p) return false;
-  NameItem(p, name);
+  look.Name(*p, name);
   return true;
 }
 
 bool TVisualCheckerTool::AddOverlayTextFont(XYf point, const std::string& name,
                                             const std::string& text, int size, bool bold,
                                             const std::string& fontName) {
-  if (!AddOverlayTextColor(point, name, name, text, OverlayItemColor(name))) return false;
+  if (!AddTextItem(*this, point, name, name, text, nullptr)) return false;
   TOverlay* o = Overlay();
   auto* t = static_cast<TOverlayText*>(o->GetItem(o->GetCount() - 1));
   t->font = fontName;
@@ -324,25 +389,13 @@ bool TVisualCheckerTool::AddOverlayTextFont(XYf point, const std::string& name,
 }
 
 bool TVisualCheckerTool::AddOverlayText(XYf point, const std::string& name, const std::string& text) {
-  return AddOverlayTextColor(point, name, name, text, OverlayItemColor(name));
+  return AddTextItem(*this, point, name, name, text, nullptr);
 }
 
 bool TVisualCheckerTool::AddOverlayTextColor(XYf point, const std::string& visibilityName,
                                              const std::string& itemName, const std::string& text,
                                              TItemColor color) {
-  TOverlay* o = Overlay();
-  if (!o) return false;
-  SetItemStyle(visibilityName, o->edgeStyle, o->edgeWidth, o->vertexStyle, o->vertexSize);
-  TOverlayText* t = o->AddText(point, text);
-  if (!t) return false;
-  t->font = "Arial";
-  t->textSize = 12;
-  t->textStyle = fsBold;
-  t->textColor = color;
-  t->textBackColor = color;  // transparent background
-  t->name = itemName;
-  t->SetVisible(OverlayItemVisible(visibilityName));
-  return true;
+  return AddTextItem(*this, point, visibilityName, itemName, text, &color);
 }
 
 void* TVisualCheckerTool::FindArrChild(kravik::ArrState, const void* array, const std::string& name,
@@ -465,15 +518,16 @@ bool TVisualCheckerTool::DrawAxesOf(const M33f& system, const std::string& name,
                                     float stop) {
   TOverlay* o = Overlay();
   if (!o) return false;
+  const TItemLook look(*this, name);
   o->SetPen(5, clNoColor, 1);
-  o->SetVertexStyle(14, OverlayItemColor(name), 3);
+  o->SetVertexStyle(14, look.color, 3);
   const Lin2f axes[2] = {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}};
   Lin2f pix[2];
-  for (int i = 0; i < 2; ++i)
-    pix[i] = UnitDirLin2f(LocalToPixLineIn(*this, DrawState(), axes[i], system));
+  LocalToPixLines(*this, DrawState(), axes, 2, system, pix);
+  for (Lin2f& l : pix) l = UnitDirLin2f(l);
   TOverlayPolygon* p = o->AddLineMarkers(pix, 2, start, stop);
   if (!p) return false;
-  NameItem(p, name);
+  look.Name(*p, name);
   return true;
 }
 
@@ -487,25 +541,26 @@ bool TVisualCheckerTool::DrawResultAxes() {
   TOverlay* o = Overlay();
   if (!o) return false;
   const std::string name = "ResultAxes";
+  const TItemLook look(*this, name);
   o->SetPen(5, clNoColor, 1);
-  o->SetVertexStyle(14, OverlayItemColor(name), 3);
+  o->SetVertexStyle(14, look.color, 3);
   Lin2f lines[2] = {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}};
   if (TCustomCheckerTool* rr = ResultReference()) {
     const M33f sys = GetResultReferenceSystem();
     void* rrCalib = GetCalibration(*rr);
-    for (Lin2f& l : lines) {
-      if (rrCalib == GetCalibration(*this)) {
-        l = LocalToPixLineIn(*this, DrawState(), l, sys);
-      } else {
+    if (rrCalib == GetCalibration(*this)) {
+      LocalToPixLines(*this, DrawState(), lines, 2, sys, lines);
+    } else {
+      for (Lin2f& l : lines) {
         Lin2f out = l;
         if (_objToPixLin2f(DrawState(), rrCalib, l, sys, out)) l = out;
       }
-      l = UnitDirLin2f(l);
     }
+    for (Lin2f& l : lines) l = UnitDirLin2f(l);
   }
   TOverlayPolygon* p = o->AddLineMarkers(lines, 2, -7, 70);
   if (!p) return false;
-  NameItem(p, name);
+  look.Name(*p, name);
   return true;
 }
 
@@ -523,13 +578,37 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     static const std::string names[2][3] = {{"ReferenceAxis3D.X", "ReferenceAxis3D.Y", "ReferenceAxis3D.Z"},
                                             {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}};
     static const std::string label[3] = {"X", "Y", "Z"};
+    // What AddOverlayLines and AddOverlayText draw, each item's colour and visibility looked
+    // up once.
     auto drawSet = [&](const std::string* name, bool child) {
-      const XYZf origin{0, 0, 0};
-      XYf o = child ? Child3DToPixPoint(*this, st, origin) : Point3DToPix(*this, st, origin);
+      const XYZf points[4] = {{0, 0, 0}, ends[0], ends[1], ends[2]};
+      XYf pix[4];
+      Pose3DToPixPoints(*this, st, child ? ChildReference3D : GetReference3D(), points, 4, pix);
+      const XYf o = pix[0];
       for (int i = 0; i < 3; ++i) {
-        XYf e = child ? Child3DToPixPoint(*this, st, ends[i]) : Point3DToPix(*this, st, ends[i]);
-        AddOverlayLines({Lin2fFromPoints(o, e)}, name[i], 5, 1, 14, 3, false);
-        AddOverlayText(e, name[i], label[i]);
+        const XYf e = pix[i + 1];
+        TOverlay* ov = Overlay();
+        if (!ov) continue;
+        TItemColor c = 0;
+        bool visible = false;
+        OverlayItemLook(name[i], c, visible);
+        ov->SetPen(5, c, 1);
+        ov->SetVertexStyle(14, c, 3);
+        const Lin2f line = Lin2fFromPoints(o, e);
+        if (TOverlayPolygon* p = ov->AddLineMarkers(&line, 1, 0, 1)) {
+          p->closed = false;
+          p->name = name[i];
+          p->SetVisible(visible);
+        }
+        if (TOverlayText* t = ov->AddText(e, label[i])) {
+          t->font = "Arial";
+          t->textSize = 12;
+          t->textStyle = fsBold;
+          t->textColor = c;
+          t->textBackColor = c;
+          t->name = name[i];
+          t->SetVisible(visible);
+        }
       }
     };
     if (withReference) drawSet(names[0], false);

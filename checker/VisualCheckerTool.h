@@ -124,6 +124,8 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   TItemColor DefaultOverlayColor() const;
   TItemColor OverlayItemColor(const std::string& name);
   bool OverlayItemVisible(const std::string& name);
+  // OverlayItemColor and OverlayItemVisible in one look-up.
+  void OverlayItemLook(const std::string& name, TItemColor& color, bool& visible);
   void DefineChildAxesItem(bool visible);
   void DefineReferenceAxesItem(bool visible);
   void DefineResultAxesItem(bool visible);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -184,8 +185,47 @@ Lin2f TOverlay::ToImage(const Lin2f& l) const {
   return Lin2f{a, XYf{b.x - a.x, b.y - a.y}};
 }
 
+// A kept item with every field as a new one's (the strings and the vertex list keep their
+// room), or a new item.
+std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon() {
+  if (sparePolygons_.empty()) return std::make_unique<TOverlayPolygon>(this);
+  std::unique_ptr<TOverlayPolygon> p = std::move(sparePolygons_.back());
+  sparePolygons_.pop_back();
+  static const TOverlayPolygon fresh(nullptr);
+  p->name.clear();
+  p->selectable = fresh.selectable;
+  p->editMode = fresh.editMode;
+  p->visible_ = fresh.visible_;
+  p->closed = fresh.closed;
+  p->penMode = fresh.penMode;
+  p->edgeStyle = fresh.edgeStyle;
+  p->edgeColor = fresh.edgeColor;
+  p->edgeWidth = fresh.edgeWidth;
+  p->vertices.clear();
+  return p;
+}
+
+std::unique_ptr<TOverlayText> TOverlay::TakeText() {
+  if (spareTexts_.empty()) return std::make_unique<TOverlayText>(this);
+  std::unique_ptr<TOverlayText> t = std::move(spareTexts_.back());
+  spareTexts_.pop_back();
+  static const TOverlayText fresh(nullptr);
+  t->name.clear();
+  t->selectable = fresh.selectable;
+  t->editMode = fresh.editMode;
+  t->visible_ = fresh.visible_;
+  t->anchor = fresh.anchor;
+  t->text.clear();
+  t->textStyle = fresh.textStyle;
+  t->textColor = fresh.textColor;
+  t->textBackColor = fresh.textBackColor;
+  t->textSize = fresh.textSize;
+  t->font = fresh.font;
+  return t;
+}
+
 TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
-  auto t = std::make_unique<TOverlayText>(this);
+  std::unique_ptr<TOverlayText> t = TakeText();
   t->anchor = ToImage(point);
   t->text = text;
   t->textStyle = textStyle;
@@ -205,7 +245,7 @@ TOverlayPolygon* TOverlay::NewPolygon(int count) {
 }
 
 TOverlayPolygon* TOverlay::NewEmptyPolygon(int capacity) {
-  auto p = std::make_unique<TOverlayPolygon>(this);
+  std::unique_ptr<TOverlayPolygon> p = TakePolygon();
   p->closed = true;
   p->penMode = penMode;
   p->edgeStyle = edgeStyle;
@@ -377,7 +417,27 @@ void TOverlay::SetVertexStyle(int style, TOverlayColor color, int size) {
   vertexSize = size;
 }
 
-void TOverlay::Clear() { items_.clear(); }
+void TOverlay::Clear() {
+  // Kept: plain items (no derived kind, whose freeing may do more), at most kSpare of each, a
+  // polygon only with room for at most kSpareVertices vertices.
+  constexpr size_t kSpare = 64, kSpareVertices = 256;
+  for (std::unique_ptr<TOverlayItem>& item : items_) {
+    TOverlayItem* raw = item.get();
+    if (typeid(*raw) == typeid(TOverlayPolygon)) {
+      auto* p = static_cast<TOverlayPolygon*>(raw);
+      if (sparePolygons_.size() < kSpare && p->vertices.capacity() <= kSpareVertices) {
+        item.release();
+        sparePolygons_.emplace_back(p);
+      }
+    } else if (typeid(*raw) == typeid(TOverlayText)) {
+      if (spareTexts_.size() < kSpare) {
+        item.release();
+        spareTexts_.emplace_back(static_cast<TOverlayText*>(raw));
+      }
+    }
+  }
+  items_.clear();
+}
 
 void TOverlay::Refresh() {
   for (TOverlayImage* img : images_) img->Invalidate();

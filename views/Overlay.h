@@ -155,6 +155,9 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
 
   int GetCount() const { return static_cast<int>(items_.size()); }
   TOverlayItem* GetItem(int index) const { return items_[static_cast<size_t>(index)].get(); }
+  // Empties the overlay.  Plain polygons and texts are kept aside and taken again by the
+  // adders (as new items in every field), so a tool drawing the same items every run
+  // allocates nothing; any other item is freed.
   void Clear();
   void Refresh();
   // Frees items named `name` or beginning "name." (newest first); true when any went.
@@ -170,8 +173,14 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   std::weak_ptr<const void> LifeToken() const { return life_; }
 
  private:
+  std::unique_ptr<TOverlayPolygon> TakePolygon();
+  std::unique_ptr<TOverlayText> TakeText();
+
   bool visible_ = true;
   std::vector<std::unique_ptr<TOverlayItem>> items_;
+  // Items of the last Clear, for the adders to take again.
+  std::vector<std::unique_ptr<TOverlayPolygon>> sparePolygons_;
+  std::vector<std::unique_ptr<TOverlayText>> spareTexts_;
   std::vector<TOverlayImage*> images_;
   std::shared_ptr<const void> life_;
 };

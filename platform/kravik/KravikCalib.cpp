@@ -539,6 +539,71 @@ XYf pascal__objToPix2f(ArrState state, const void* calib, XYf p, const M33f& sys
   _objToPix2f(state, calib, p, system, r);
   return r;
 }
+void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, int n, const M33f& system, XYf* out) {
+  if (n <= 0) return;
+  const char* const routine = "_objToPix2f";
+  int i = 0;
+  {
+    detail::Trace trace(state, routine);
+    if (!detail::checkState(state)) {
+      // each call answers its point unchanged, recording nothing
+      for (; i < n; ++i) out[i] = p[i];
+      return;
+    }
+    // Calls of the same arguments prepare alike: after a first failed preparation the others
+    // are made one by one.
+    Mapper mp;
+    if (!prepare(state, calib, system, true, mp, routine)) {
+      out[i] = p[i];
+      ++i;
+    } else {
+      for (; i < n; ++i) {
+        XYf r;
+        if (mp.map(p[i].x, p[i].y, r.x, r.y)) {
+          out[i] = r;
+        } else {
+          fail(state, "%s: point outside the calibrated range", routine);
+          out[i] = p[i];
+        }
+      }
+    }
+  }
+  for (; i < n; ++i) out[i] = pascal__objToPix2f(state, calib, p[i], system);
+}
+void _objToPixLin2fLines(ArrState state, const void* calib, const Lin2f* l, int n, const M33f& system, Lin2f* out) {
+  if (n <= 0) return;
+  const char* const routine = "_objToPixLin2f";
+  int i = 0;
+  {
+    detail::Trace trace(state, routine);
+    if (!detail::checkState(state)) {
+      for (; i < n; ++i) out[i] = l[i];
+      return;
+    }
+    // as for the points: after a first failed preparation the calls are made one by one
+    Mapper mp;
+    if (!prepare(state, calib, system, true, mp, routine)) {
+      out[i] = l[i];
+      ++i;
+    } else {
+      for (; i < n; ++i) {
+        const Lin2f li = l[i];
+        XYf p, q;
+        if (!mp.map(li.p.x, li.p.y, p.x, p.y) || !mp.map(li.p.x + li.d.x, li.p.y + li.d.y, q.x, q.y)) {
+          fail(state, "%s: point outside the calibrated range", routine);
+          out[i] = li;
+        } else {
+          out[i] = Lin2f{p, XYf{q.x - p.x, q.y - p.y}};
+        }
+      }
+    }
+  }
+  for (; i < n; ++i) {
+    const Lin2f li = l[i];
+    out[i] = li;
+    _objToPixLin2f(state, calib, li, system, out[i]);
+  }
+}
 XYf pascal__pixToObj2f(ArrState state, const void* calib, XYf p, const M33f& system) {
   XYf r = p;
   _pixToObj2f(state, calib, p, system, r);

@@ -56,5 +56,11 @@ int _pixToObjLin2f(ArrState state, const void* calib, const Lin2f& l, const M33f
 // answered unchanged and the error stays in the state.
 XYf pascal__objToPix2f(ArrState state, const void* calib, XYf p, const M33f& system);
 XYf pascal__pixToObj2f(ArrState state, const void* calib, XYf p, const M33f& system);
+// n calls of pascal__objToPix2f, one after the other (answers, errors and their order the
+// same), the mapping prepared once.
+void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, int n, const M33f& system, XYf* out);
+// n calls of _objToPixLin2f, one after the other, each line answered unchanged when its call
+// fails (errors and their order the same), the mapping prepared once.
+void _objToPixLin2fLines(ArrState state, const void* calib, const Lin2f* l, int n, const M33f& system, Lin2f* out);
 
 }  // namespace kravik

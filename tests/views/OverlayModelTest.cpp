@@ -2,7 +2,9 @@
 // adders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -152,6 +154,124 @@ TEST(TOverlayAdders, VerticesAreThePerPointTransformBitForBit) {
         EXPECT_EQ(q->vertices[static_cast<size_t>(i)].style, 1);
       }
     }
+}
+
+// Every field of two items, floats bit for bit.
+::testing::AssertionResult SameItem(const TOverlayItem& a, const TOverlayItem& b) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  auto fail = [](const char* what) { return ::testing::AssertionFailure() << what; };
+  if (a.name != b.name || a.selectable != b.selectable || a.editMode != b.editMode || a.GetVisible() != b.GetVisible())
+    return fail("item fields");
+  const auto* p = dynamic_cast<const TOverlayPolygon*>(&a);
+  const auto* q = dynamic_cast<const TOverlayPolygon*>(&b);
+  if (!p != !q) return fail("kind");
+  if (p) {
+    if (p->closed != q->closed || p->penMode != q->penMode || p->edgeStyle != q->edgeStyle ||
+        p->edgeColor != q->edgeColor || p->edgeWidth != q->edgeWidth || p->vertices.size() != q->vertices.size())
+      return fail("polygon fields");
+    for (size_t i = 0; i < p->vertices.size(); ++i) {
+      const TVertex &v = p->vertices[i], &w = q->vertices[i];
+      if (v.style != w.style || v.color != w.color || v.size != w.size || bits(v.point.x) != bits(w.point.x) ||
+          bits(v.point.y) != bits(w.point.y) || bits(v.direction.x) != bits(w.direction.x) ||
+          bits(v.direction.y) != bits(w.direction.y) || bits(v.start) != bits(w.start) || bits(v.stop) != bits(w.stop))
+        return fail("vertex ") << i;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  const auto* s = dynamic_cast<const TOverlayText*>(&a);
+  const auto* t = dynamic_cast<const TOverlayText*>(&b);
+  if (!s != !t) return fail("kind");
+  if (s && (bits(s->anchor.x) != bits(t->anchor.x) || bits(s->anchor.y) != bits(t->anchor.y) || s->text != t->text ||
+            s->textStyle != t->textStyle || s->textColor != t->textColor || s->textBackColor != t->textBackColor ||
+            s->textSize != t->textSize || s->font != t->font))
+    return fail("text fields");
+  return ::testing::AssertionSuccess();
+}
+
+// A cleared overlay keeps its plain items for the adders: what they add then is, in every
+// field, what they add to a new overlay, however the kept items were changed before.
+TEST(TOverlayClear, AddersAfterAClearGiveNewItems) {
+  const XYf pts[5] = {{1, 2}, {3.5f, -4}, {0, -0.0f}, {7, 8}, {9, 1e6f}};
+  const Lin2f lines[3] = {{{1, 1}, {2, 0}}, {{-3, 4}, {0.5f, 0.25f}}, {{0, 0}, {0, -1}}};
+  // One drawing, as tools draw: pens and styles changed between the adders.
+  auto draw = [&](TOverlay& o, int round) {
+    o.refSys = round % 2 ? MulM33f(RotationM33f(0.4f), TranslationM33f(3, -2)) : IdentityM33f;
+    o.SetPen(round % 3, 0x10203 * round, 1 + round);
+    o.SetVertexStyle(12, 0x00FF00 + round, 3 + round);
+    o.AddPolygon(pts, 5 - round % 3);
+    o.AddText({5, 6}, round ? "later" : "a first text longer than a short string");
+    o.AddLineMarkers(lines, 3 - round % 2, -7, 70);
+    o.AddMarker({4, 4}, 2, 0xABCDEF, 5);
+    o.AddLineMarker(lines[1], 9, 0, 1, 0x123, 2);
+    o.NewPolygon(2 + round);
+    o.NewEmptyPolygon(round);
+    o.AddBox(Box2f{{1, 2}, {3, 4}});
+    o.AddPixelBox(Box2i{{1, 2}, {3, 4}});
+    o.textStyle = static_cast<uint8_t>(round);
+    o.textColor = 0x777 + round;
+    o.textSize = 9 + round;
+    o.font = round ? "Courier" : "Helvetica";
+    o.AddText({-1, -2}, "");
+  };
+  TOverlay kept("K");
+  std::vector<const TOverlayItem*> before;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    // Whatever was done to the items of the last drawing.
+    for (int i = 0; i < kept.GetCount(); ++i) {
+      TOverlayItem* it = kept.GetItem(i);
+      it->name = "a name long enough to be allocated " + std::to_string(i);
+      it->selectable = false;
+      it->editMode = 3;
+      it->SetVisible(false);
+      if (auto* p = dynamic_cast<TOverlayPolygon*>(it)) {
+        p->closed = !p->closed;
+        p->penMode = 1, p->edgeStyle = 7, p->edgeColor = 1, p->edgeWidth = 9;
+        p->vertices.resize(p->vertices.size() + 3);
+        for (TVertex& v : p->vertices) v.style = 20, v.color = 5, v.size = 11, v.start = 0.5f, v.stop = -1, v.direction = {1, 1};
+      } else if (auto* t = dynamic_cast<TOverlayText*>(it)) {
+        t->text += " changed", t->font = "Symbol", t->textStyle = 15, t->textColor = 1, t->textBackColor = 2, t->textSize = 40;
+      }
+      before.push_back(it);
+    }
+    kept.Clear();
+    EXPECT_EQ(kept.GetCount(), 0);
+    TOverlay fresh("F");
+    kept.SetPen(4, 0x8000, 1), kept.SetVertexStyle(1, 0xFF, 3);
+    kept.textStyle = 0, kept.textColor = 0xFFFF, kept.textSize = 9, kept.font = "Helvetica";
+    draw(kept, round);
+    draw(fresh, round);
+    ASSERT_EQ(kept.GetCount(), fresh.GetCount());
+    for (int i = 0; i < kept.GetCount(); ++i) EXPECT_TRUE(SameItem(*kept.GetItem(i), *fresh.GetItem(i))) << i;
+    if (round > 0) {
+      int taken = 0;
+      for (int i = 0; i < kept.GetCount(); ++i) taken += std::count(before.begin(), before.end(), kept.GetItem(i)) > 0;
+      EXPECT_EQ(taken, kept.GetCount()) << "every item is a kept one";
+    }
+  }
+}
+
+// Items of another kind are freed by a clear, as before.
+TEST(TOverlayClear, DerivedItemsAreFreed) {
+  struct TCounted : TOverlayPolygon {
+    TCounted(TOverlay* o, int& n) : TOverlayPolygon(o), freed(n) {}
+    ~TCounted() override { ++freed; }
+    int& freed;
+  };
+  int freed = 0;
+  TOverlay o("O");
+  o.AddItem(std::make_unique<TCounted>(&o, freed));
+  o.AddPolygon(std::vector<XYf>{{1, 1}});
+  o.AddItem(std::make_unique<TCounted>(&o, freed));
+  o.Clear();
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(o.GetCount(), 0);
+  TOverlayPolygon* p = o.AddPolygon(std::vector<XYf>{{2, 2}});
+  EXPECT_EQ(typeid(*p), typeid(TOverlayPolygon));
 }
 
 TEST(TOverlayLookups, DeleteItemRemovesNameAndDottedChildrenOnly) {

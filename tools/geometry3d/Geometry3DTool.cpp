@@ -275,8 +275,14 @@ bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
 
 void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
-  SetXYPlaneResult();
-  SetAxesResults();
+  // SetXYPlaneResult and SetAxesResults of one result pose.
+  const M43f pose = ResultPose3D();
+  SetPlane3DValue("XYplane", TransformPlaneM43f({0, 0, 1, 0}, pose));
+  const float* m = pose.m;
+  const XYZf origin{m[9], m[10], m[11]};
+  SetLine3DValue("XAxis", {origin, {m[0], m[1], m[2]}});
+  SetLine3DValue("YAxis", {origin, {m[3], m[4], m[5]}});
+  SetLine3DValue("ZAxis", {origin, {m[6], m[7], m[8]}});
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -295,29 +301,41 @@ XYf TGeometry3DTool::ToPixel(XYZf p) {
 }
 
 Lin2f TGeometry3DTool::ToPixelLine(const Lin3f& l) {
-  const XYf a = ToPixel(l.p), b = ToPixel(Lin3fEnd(l));
-  return {a, SubXYf(b, a)};
+  const XYZf ends[2] = {l.p, Lin3fEnd(l)};
+  XYf pix[2];
+  ToPixels(ends, 2, pix);
+  return {pix[0], SubXYf(pix[1], pix[0])};
 }
 
+void TGeometry3DTool::ToPixels(const XYZf* p, int n, XYf* out) {
+  TCustomCheckerTool* ref = GetReferenceTool();
+  if (!ref) {
+    for (int i = 0; i < n; ++i) out[i] = {p[i].x, p[i].y};
+    return;
+  }
+  // what ToPixel gives each
+  Pose3DToPixPoints(*ref, ArrState, ref->ChildReference3D, p, n, out);
+}
+
+// (the scene is only drawn into on a point cloud: no list is made for it otherwise)
 void TGeometry3DTool::DrawPoint(XYZf p, const std::string& item, int kind, int penWidth, int size) {
   if (DrawsInImage())
     AddOverlayPolygon({ToPixel(p)}, item, 5, penWidth, kind, size, false);
-  else
+  else if (ArrayImage)
     ScenePoints({p}, item);
 }
 
 void TGeometry3DTool::DrawLine(const Lin3f& l, const std::string& item, int penWidth) {
   if (DrawsInImage())
     AddOverlayLines({ToPixelLine(l)}, item, 5, penWidth, 14, 3, false);
-  else
+  else if (ArrayImage)
     ScenePolyline({l.p, Lin3fEnd(l)}, item, false);
 }
 
 void TGeometry3DTool::DrawPolyline(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed) {
   if (DrawsInImage()) {
-    std::vector<XYf> pix;
-    pix.reserve(points.size());
-    for (XYZf p : points) pix.push_back(ToPixel(p));
+    std::vector<XYf> pix(points.size());
+    ToPixels(points.data(), static_cast<int>(points.size()), pix.data());
     if (penStyle == 5)
       AddOverlayPolygon(pix, item, 5, 0, 4, 3, closed);
     else

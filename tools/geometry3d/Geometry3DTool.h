@@ -178,6 +178,8 @@ class TGeometry3DTool : public TVisualCheckerTool {
   // A point of the incoming frame seen in the image (pixels).
   XYf ToPixel(XYZf p);
   Lin2f ToPixelLine(const Lin3f& l);
+  // ToPixel of n points.
+  void ToPixels(const XYZf* p, int n, XYf* out);
   // Into the image (when DrawsInImage) or into the scene (on a point cloud).
   void DrawPoint(XYZf p, const std::string& item, int kind = 4, int penWidth = 1, int size = 3);
   void DrawLine(const Lin3f& l, const std::string& item, int penWidth = 1);

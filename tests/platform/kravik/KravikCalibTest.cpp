@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/kravik/KravikCalib.h"
 #include "platform/kravik/KravikInternal.h"
@@ -155,6 +157,80 @@ TEST_F(KravikCalibTest, ArraysWithoutCalibrationGiveTheSingleFormsBits) {
         }
       }
     }
+}
+
+// The list forms are the single forms called one after the other: the same bits, and the
+// same errors in the same order (each reported through the error callback, with its trace).
+TEST_F(KravikCalibTest, PointAndLineListsMapAsTheSingleFormsOneAfterTheOther) {
+  static std::vector<std::string> reported;
+  _setErrFunc(s, [](ArrState st, const char* text) {
+    reported.push_back(std::string(text) + " @" + std::to_string(st->traceDepth));
+  });
+  const float badNorm[5] = {240, 320, -0.08f, 0.01f, 400};
+  void* badDistortion = _newCalibration(s, kProjective, kIdentity, badNorm);
+  ASSERT_NE(badDistortion, nullptr);
+  vecData<float>(static_cast<void**>(vecData<void*>(badDistortion))[2])[4] = 0;  // a norm the reader refuses
+  const M33f singular{{1, 2, 0, 2, 4, 0, 0, 0, 1}};
+  const M33f zeroWeight{{1, 0, 1, 0, 1, 0, 0, 0, 0}};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(-700, 700);
+  const float special[] = {0.0f, -0.0f, 1e30f, -1e-30f, INFINITY, -INFINITY, NAN};
+  auto bits = [](XYf p) {
+    uint64_t b;
+    std::memcpy(&b, &p, sizeof b);
+    return b;
+  };
+  for (void* c : {static_cast<void*>(nullptr), calib, badDistortion})
+    for (const M33f& sys : {kIdentity, kProjective, singular, zeroWeight})
+      for (int n : {0, 1, 2, 5, 16, 33}) {
+        std::vector<XYf> p(static_cast<size_t>(n));
+        for (XYf& q : p)
+          q = rng() % 5 == 0 ? XYf{special[rng() % 7], u(rng)} : XYf{u(rng), u(rng)};
+        std::vector<XYf> one(p.size()), list(p.size(), XYf{-1, -1});
+        reported.clear();
+        for (size_t i = 0; i < p.size(); ++i) one[i] = pascal__objToPix2f(s, c, p[i], sys);
+        const std::vector<std::string> onesErrors = reported;
+        const std::string onesLast = _errStr(s) ? _errStr(s) : "";
+        const int onesDepth = s->traceDepth;
+        _clearErr(s);
+        reported.clear();
+        pascal__objToPix2fPoints(s, c, p.data(), n, sys, list.data());
+        EXPECT_EQ(reported, onesErrors) << n;
+        EXPECT_EQ(_errStr(s) ? _errStr(s) : "", onesLast);
+        EXPECT_EQ(s->traceDepth, onesDepth);
+        _clearErr(s);
+        for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(bits(list[i]), bits(one[i])) << n << " " << i;
+        // lines through the points, the same way
+        std::vector<Lin2f> lines(p.size()), oneLine(p.size()), listLines(p.size());
+        for (size_t i = 0; i < p.size(); ++i) lines[i] = Lin2f{p[i], p[(i + 1) % p.size()]};
+        reported.clear();
+        for (size_t i = 0; i < p.size(); ++i) {
+          oneLine[i] = lines[i];
+          _objToPixLin2f(s, c, lines[i], sys, oneLine[i]);
+        }
+        const std::vector<std::string> lineErrors = reported;
+        const int lineDepth = s->traceDepth;
+        _clearErr(s);
+        reported.clear();
+        _objToPixLin2fLines(s, c, lines.data(), n, sys, listLines.data());
+        EXPECT_EQ(reported, lineErrors) << n;
+        EXPECT_EQ(s->traceDepth, lineDepth);
+        _clearErr(s);
+        for (size_t i = 0; i < p.size(); ++i)
+          EXPECT_TRUE(bits(listLines[i].p) == bits(oneLine[i].p) && bits(listLines[i].d) == bits(oneLine[i].d)) << n << " " << i;
+        // in place
+        _objToPixLin2fLines(s, c, lines.data(), n, sys, lines.data());
+        _clearErr(s);
+        for (size_t i = 0; i < p.size(); ++i)
+          EXPECT_TRUE(bits(lines[i].p) == bits(oneLine[i].p) && bits(lines[i].d) == bits(oneLine[i].d)) << n << " " << i;
+      }
+  // Without a usable state every point comes back unchanged.
+  const XYf q[2] = {{1, 2}, {3, 4}};
+  XYf r[2];
+  pascal__objToPix2fPoints(nullptr, nullptr, q, 2, kProjective, r);
+  EXPECT_EQ(bits(r[0]), bits(q[0]));
+  EXPECT_EQ(bits(r[1]), bits(q[1]));
+  _setErrFunc(s, nullptr);
 }
 
 TEST_F(KravikCalibTest, BadArgumentsFailWithoutCrashing) {
