@@ -1265,6 +1265,13 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
 
   std::vector<char> used(pts.size(), 0);
   const bool stopOn = combStop.load(std::memory_order_relaxed);
+  // Once the best picks every trace line, a try's screen line (no hypot) and the sums of the
+  // single free points bound its sum of squares from below: a try that surely cannot beat the
+  // best's is passed over.
+  double extent = 0;
+  for (const CombPoint& q : pts) extent = std::max(extent, std::fabs(q.p.x) + std::fabs(q.p.y));
+  const bool screenOn = stopOn && pts.size() < 1000000 && std::isfinite(extent);
+  const double slack = screenSlack(extent);
   FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng = seededRng();
@@ -1281,9 +1288,33 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
     free.Build(col, used);
     // trace lines with a free point: no line picks more
     const int traces = static_cast<int>(free.x.size() + free.multi.size());
+    TailSums singles;
+    double gx = 0, gy = 0;
+    if (screenOn && !free.x.empty()) {
+      for (size_t k = 0; k < free.x.size(); ++k) gx += free.x[k], gy += free.y[k];
+      gx /= static_cast<double>(free.x.size()), gy /= static_cast<double>(free.x.size());
+      for (size_t k = 0; k < free.x.size(); ++k) {
+        const double x = free.x[k] - gx, y = free.y[k] - gy;
+        singles.n += 1, singles.x += x, singles.y += y, singles.xx += x * x, singles.xy += x * y, singles.yy += y * y;
+        singles.ax += std::fabs(x), singles.ay += std::fabs(y), singles.axy += std::fabs(x * y);
+      }
+    }
+    const double singleCount = static_cast<double>(free.x.size());
+    // A winner picks every trace line and sums less than the best; the single points' part of
+    // its sum is at least their least sum from the screen line less the screen's slack on each.
+    auto surelyLoses = [&](const P& p, const P& q) {
+      const double dx = q.x - p.x, dy = q.y - p.y, len2 = dx * dx + dy * dy;
+      if (!(len2 >= 1e-18)) return false;
+      const double r = 1.0 / std::sqrt(len2);
+      ScreenLine sl;
+      sl.a = -dy * r, sl.b = dx * r, sl.c = -(sl.a * p.x + sl.b * p.y);
+      const double cut = best.sq * (1 + 1e-9) + 2 * slack * (tolerance + slack) * singleCount;
+      return singles.leastSq(sl, gx, gy, singleCount) > cut;
+    };
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
+      if (screenOn && best.count == traces && singleCount > 0 && surelyLoses(a.p, b.p)) return;
       Line l;
       if (!lineThrough(a.p, b.p, l)) return;
       // fewer picks than need or than the best has, or as many with no smaller sum of squares:
