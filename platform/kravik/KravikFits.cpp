@@ -86,6 +86,7 @@ const int* seededPicksAndAfter(int n, size_t count, std::vector<int>& own, std::
 }
 
 std::atomic<bool> fitQuick{true};
+std::atomic<bool> lineScreen{true};
 std::atomic<bool> combStop{true};
 constexpr long kTryCap = 100000;
 constexpr double kPiHalf() { return 1.57079632679489661923; }
@@ -421,10 +422,67 @@ size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Of tries k … k + 3 (lines with ok set), those the first block of 8 points already shows lost,
+// as bits: lostAfterBlock(0, …) for four lines side by side.  A rejection needs only to be
+// sure, not the same as one line's screen: any order of the block's sums is within the cut's
+// room.
+__attribute__((target("avx2"))) unsigned lostAtFirstBlock4(const ScreenLines& c, size_t k, const double* xs,
+                                                           const double* ys, size_t count, const ScreenBound& b) {
+  const __m256d a = _mm256_loadu_pd(c.a + k), bb = _mm256_loadu_pd(c.b + k), cc = _mm256_loadu_pd(c.c + k);
+  const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
+  const __m256d sign = _mm256_set1_pd(-0.0), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+  __m256d n = zero, sq = zero;
+  for (size_t i = 0; i < 8; ++i) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(xs[i])), _mm256_mul_pd(bb, _mm256_set1_pd(ys[i]))), cc);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    n = _mm256_add_pd(n, _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
+    sq = _mm256_add_pd(sq, _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+  }
+  const size_t rest = count - 8;
+  const __m256d total = _mm256_add_pd(n, _mm256_set1_pd(static_cast<double>(rest)));
+  const __m256d best = _mm256_set1_pd(static_cast<double>(b.bestCount));
+  __m256d left = zero;
+  if (rest && b.tails) {
+    // TailSums::leastSq, term for term
+    const TailSums& t = b.tails[0];
+    const __m256d cg =
+        _mm256_add_pd(_mm256_add_pd(cc, _mm256_mul_pd(a, _mm256_set1_pd(b.gx))), _mm256_mul_pd(bb, _mm256_set1_pd(b.gy)));
+    const __m256d two = _mm256_set1_pd(2.0);
+    __m256d q = _mm256_mul_pd(_mm256_mul_pd(a, a), _mm256_set1_pd(t.xx));
+    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), bb), _mm256_set1_pd(t.xy)));
+    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(bb, bb), _mm256_set1_pd(t.yy)));
+    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), cg), _mm256_set1_pd(t.x)));
+    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, bb), cg), _mm256_set1_pd(t.y)));
+    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(cg, cg), _mm256_set1_pd(t.n)));
+    const __m256d ac = _mm256_andnot_pd(sign, cg);
+    const __m256d mag = _mm256_add_pd(
+        _mm256_add_pd(_mm256_set1_pd(t.xx + 2 * t.axy + t.yy), _mm256_mul_pd(_mm256_mul_pd(two, ac), _mm256_set1_pd(t.ax + t.ay))),
+        _mm256_mul_pd(_mm256_mul_pd(ac, ac), _mm256_set1_pd(t.n)));
+    const double room = 4 * (static_cast<double>(count) + 16) * std::numeric_limits<double>::epsilon();
+    // max(left, 0) is 0 for a NaN, as std::max(0.0, left) is
+    left = _mm256_max_pd(_mm256_sub_pd(q, _mm256_mul_pd(_mm256_set1_pd(room), mag)), zero);
+  }
+  const __m256d over = _mm256_cmp_pd(_mm256_add_pd(sq, left), _mm256_set1_pd(b.sqCut), _CMP_GT_OQ);
+  const __m256d lost = _mm256_or_pd(_mm256_cmp_pd(total, best, _CMP_LT_OQ),
+                                    _mm256_and_pd(_mm256_cmp_pd(total, best, _CMP_EQ_OQ), over));
+  unsigned ok = 0;
+  for (unsigned j = 0; j < 4; ++j) ok |= static_cast<unsigned>(c.ok[k + j]) << j;
+  return static_cast<unsigned>(_mm256_movemask_pd(lost)) & ok;
+}
+
 __attribute__((target("avx2"))) size_t screenChunkAvx2(const ScreenLines& c, size_t k, size_t m, const double* xs,
                                                        const double* ys, size_t count, const ScreenBound& b) {
-  for (; k < m; ++k)
+  while (k < m) {
+    if (count >= 8 && k + 4 <= m) {
+      const unsigned lost = lostAtFirstBlock4(c, k, xs, ys, count, b);
+      for (unsigned j = 0; j < 4; ++j, ++k)
+        if (!((lost >> j) & 1) && (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b))) return k;
+      continue;
+    }
     if (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b)) return k;
+    ++k;
+  }
   return m;
 }
 #endif
@@ -713,7 +771,7 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   // A try is screened first (below, or, for non-finite points, counted with the points'
   // coordinates apart): one with fewer inliers than the best, or as many and a surely larger
   // sum, is passed over; the others are counted as inliersOf counts them.
-  const bool screen = pts.size() <= 1000000;
+  const bool screen = pts.size() <= 1000000 && lineScreen.load(std::memory_order_relaxed);
   std::vector<double> xs, ys;
   if (screen)
     for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
@@ -835,6 +893,8 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   if (indices) *indices = indexVec(state, in);
   return 1;
 }
+
+bool setLineFitScreen(bool on) { return lineScreen.exchange(on); }
 
 bool setCircleFitQuick(bool on) { return fitQuick.exchange(on); }
 
