@@ -192,11 +192,21 @@ bool mayBeatBest(const std::vector<P>& pts, const Model& m, double tol, size_t b
   return true;
 }
 
+// A line that cannot pass countLineInliers' caller: fewer than bestCount inliers, or exactly
+// bestCount with a sum above sqCut.  Once the inliers so far and the points left make at most
+// bestCount, the sum so far (a lower bound of the sum in any order of its terms, all at least
+// 0) above sqCut settles it.
+struct InlierStop {
+  size_t bestCount;
+  double sqCut;
+};
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // countLineInliers' count and sum over points i … count − 1, four at a time: the first point
-// left.
+// left, or count + 1 when `stop` shows the line lost (see countLineInliers).
 __attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const double* ys, size_t i, size_t count,
-                                                       const Line& l, double tol, size_t& n, double& sq) {
+                                                       const Line& l, double tol, size_t& n, double& sq,
+                                                       const InlierStop* stop) {
   static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
   const __m256d sign = _mm256_set1_pd(-0.0);
@@ -209,7 +219,19 @@ __attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const d
     n += static_cast<size_t>(kBits[_mm256_movemask_pd(in)]);
     sum = _mm256_add_pd(sum, _mm256_and_pd(in, _mm256_mul_pd(d, d)));
   };
-  for (; i + 8 <= count; i += 8) step(i, acc[0]), step(i + 4, acc[1]);
+  for (; i + 8 <= count; i += 8) {
+    step(i, acc[0]), step(i + 4, acc[1]);
+    if (stop && (i & 8)) {  // every sixteen points
+      const size_t most = n + (count - i - 8);
+      if (most < stop->bestCount) return count + 1;
+      if (most == stop->bestCount) {
+        // summed as the end sums its lanes, so that it is at most the full sum
+        const __m256d s = _mm256_add_pd(acc[0], acc[1]);
+        const __m128d h = _mm_hadd_pd(_mm256_castpd256_pd128(s), _mm256_extractf128_pd(s, 1));
+        if (_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) > stop->sqCut) return count + 1;
+      }
+    }
+  }
   for (; i + 4 <= count; i += 4) step(i, acc[0]);
   double lanes[4];
   _mm256_storeu_pd(lanes, _mm256_add_pd(acc[0], acc[1]));
@@ -225,12 +247,19 @@ bool lineAvx2() {
 
 // The line's inlier count among the points (separate x and y arrays) as inliersOf counts
 // them, and their sum of squared distances in another order of sums (within a relative
-// 1e-9 of inliersOf's for up to a million points).
-size_t countLineInliers(const double* xs, const double* ys, size_t count, const Line& l, double tol, double& sq) {
+// 1e-9 of inliersOf's for up to a million points).  With `stop`, it may answer 0 with sq
+// infinite for a line that surely has fewer than stop->bestCount inliers, or as many with a
+// sum above stop->sqCut.
+size_t countLineInliers(const double* xs, const double* ys, size_t count, const Line& l, double tol, double& sq,
+                        const InlierStop* stop = nullptr) {
   size_t n = 0, i = 0;
   sq = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq);
+  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq, stop);
+  if (i > count) {
+    sq = HUGE_VAL;
+    return 0;
+  }
   const __m128d a = _mm_set1_pd(l.a), b = _mm_set1_pd(l.b), c = _mm_set1_pd(l.c), t = _mm_set1_pd(tol);
   const __m128d sign = _mm_set1_pd(-0.0);
   __m128d acc = _mm_setzero_pd();
@@ -422,6 +451,25 @@ size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// TailSums::leastSq of four lines side by side, term for term.
+__attribute__((target("avx2"))) __m256d leastSq4(const TailSums& t, __m256d a, __m256d bb, __m256d cc, double gx,
+                                                 double gy, double count) {
+  const __m256d sign = _mm256_set1_pd(-0.0), two = _mm256_set1_pd(2.0);
+  const __m256d cg = _mm256_add_pd(_mm256_add_pd(cc, _mm256_mul_pd(a, _mm256_set1_pd(gx))), _mm256_mul_pd(bb, _mm256_set1_pd(gy)));
+  __m256d q = _mm256_mul_pd(_mm256_mul_pd(a, a), _mm256_set1_pd(t.xx));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), bb), _mm256_set1_pd(t.xy)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(bb, bb), _mm256_set1_pd(t.yy)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), cg), _mm256_set1_pd(t.x)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, bb), cg), _mm256_set1_pd(t.y)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(cg, cg), _mm256_set1_pd(t.n)));
+  const __m256d ac = _mm256_andnot_pd(sign, cg);
+  const __m256d mag = _mm256_add_pd(
+      _mm256_add_pd(_mm256_set1_pd(t.xx + 2 * t.axy + t.yy), _mm256_mul_pd(_mm256_mul_pd(two, ac), _mm256_set1_pd(t.ax + t.ay))),
+      _mm256_mul_pd(_mm256_mul_pd(ac, ac), _mm256_set1_pd(t.n)));
+  const double room = 4 * (count + 16) * std::numeric_limits<double>::epsilon();
+  return _mm256_sub_pd(q, _mm256_mul_pd(_mm256_set1_pd(room), mag));
+}
+
 // Of tries k … k + 3 (lines with ok set), those the first block of 8 points already shows lost,
 // as bits: lostAfterBlock(0, …) for four lines side by side.  A rejection needs only to be
 // sure, not the same as one line's screen: any order of the block's sums is within the cut's
@@ -443,26 +491,8 @@ __attribute__((target("avx2"))) unsigned lostAtFirstBlock4(const ScreenLines& c,
   const __m256d total = _mm256_add_pd(n, _mm256_set1_pd(static_cast<double>(rest)));
   const __m256d best = _mm256_set1_pd(static_cast<double>(b.bestCount));
   __m256d left = zero;
-  if (rest && b.tails) {
-    // TailSums::leastSq, term for term
-    const TailSums& t = b.tails[0];
-    const __m256d cg =
-        _mm256_add_pd(_mm256_add_pd(cc, _mm256_mul_pd(a, _mm256_set1_pd(b.gx))), _mm256_mul_pd(bb, _mm256_set1_pd(b.gy)));
-    const __m256d two = _mm256_set1_pd(2.0);
-    __m256d q = _mm256_mul_pd(_mm256_mul_pd(a, a), _mm256_set1_pd(t.xx));
-    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), bb), _mm256_set1_pd(t.xy)));
-    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(bb, bb), _mm256_set1_pd(t.yy)));
-    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), cg), _mm256_set1_pd(t.x)));
-    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, bb), cg), _mm256_set1_pd(t.y)));
-    q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(cg, cg), _mm256_set1_pd(t.n)));
-    const __m256d ac = _mm256_andnot_pd(sign, cg);
-    const __m256d mag = _mm256_add_pd(
-        _mm256_add_pd(_mm256_set1_pd(t.xx + 2 * t.axy + t.yy), _mm256_mul_pd(_mm256_mul_pd(two, ac), _mm256_set1_pd(t.ax + t.ay))),
-        _mm256_mul_pd(_mm256_mul_pd(ac, ac), _mm256_set1_pd(t.n)));
-    const double room = 4 * (static_cast<double>(count) + 16) * std::numeric_limits<double>::epsilon();
-    // max(left, 0) is 0 for a NaN, as std::max(0.0, left) is
-    left = _mm256_max_pd(_mm256_sub_pd(q, _mm256_mul_pd(_mm256_set1_pd(room), mag)), zero);
-  }
+  // max(left, 0) is 0 for a NaN, as std::max(0.0, left) is
+  if (rest && b.tails) left = _mm256_max_pd(leastSq4(b.tails[0], a, bb, cc, b.gx, b.gy, static_cast<double>(count)), zero);
   const __m256d over = _mm256_cmp_pd(_mm256_add_pd(sq, left), _mm256_set1_pd(b.sqCut), _CMP_GT_OQ);
   const __m256d lost = _mm256_or_pd(_mm256_cmp_pd(total, best, _CMP_LT_OQ),
                                     _mm256_and_pd(_mm256_cmp_pd(total, best, _CMP_EQ_OQ), over));
@@ -787,8 +817,9 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     double sq;
     size_t in;
     if (screen && !quick) {
-      in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq);
-      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return false;
+      const InlierStop stop{bestCount, bestSq * (1 + 1e-9)};
+      in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq, &stop);
+      if (in < bestCount || (in == bestCount && sq > stop.sqCut)) return false;
     }
     if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
         (in > bestCount || (in == bestCount && sq < bestSq))) {
@@ -1279,6 +1310,24 @@ double lineAngle(const Line& l, double rx, double ry) {
   return a;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// combSearch's surelyLoses for four tries (points p[k], q[k]) side by side: their bits.
+__attribute__((target("avx2"))) unsigned surelyLose4(const double* px, const double* py, const double* qx,
+                                                     const double* qy, const TailSums& t, double gx, double gy,
+                                                     double count, double cut) {
+  const __m256d x0 = _mm256_loadu_pd(px), y0 = _mm256_loadu_pd(py);
+  const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(qx), x0), dy = _mm256_sub_pd(_mm256_loadu_pd(qy), y0);
+  const __m256d len2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+  const __m256d ok = _mm256_cmp_pd(len2, _mm256_set1_pd(1e-18), _CMP_GE_OQ);
+  const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(len2));
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d a = _mm256_mul_pd(_mm256_xor_pd(dy, sign), r), b = _mm256_mul_pd(dx, r);
+  const __m256d c = _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(a, x0), _mm256_mul_pd(b, y0)), sign);
+  const __m256d lost = _mm256_cmp_pd(leastSq4(t, a, b, c, gx, gy, count), _mm256_set1_pd(cut), _CMP_GT_OQ);
+  return static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(ok, lost)));
+}
+#endif
+
 // The search over the points of every trace line, given flat (see combLineFinderFlat); the
 // arguments are checked.
 void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace, int goodCount, int maxGap,
@@ -1362,19 +1411,20 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
     const double singleCount = static_cast<double>(free.x.size());
     // A winner picks every trace line and sums less than the best; the single points' part of
     // its sum is at least their least sum from the screen line less the screen's slack on each.
+    auto cutOf = [&]() { return best.sq * (1 + 1e-9) + 2 * slack * (tolerance + slack) * singleCount; };
     auto surelyLoses = [&](const P& p, const P& q) {
       const double dx = q.x - p.x, dy = q.y - p.y, len2 = dx * dx + dy * dy;
       if (!(len2 >= 1e-18)) return false;
       const double r = 1.0 / std::sqrt(len2);
       ScreenLine sl;
       sl.a = -dy * r, sl.b = dx * r, sl.c = -(sl.a * p.x + sl.b * p.y);
-      const double cut = best.sq * (1 + 1e-9) + 2 * slack * (tolerance + slack) * singleCount;
-      return singles.leastSq(sl, gx, gy, singleCount) > cut;
+      return singles.leastSq(sl, gx, gy, singleCount) > cutOf();
     };
+    const bool screened = screenOn && singleCount > 0;
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
-      if (screenOn && best.count == traces && singleCount > 0 && surelyLoses(a.p, b.p)) return;
+      if (screened && best.count == traces && surelyLoses(a.p, b.p)) return;
       Line l;
       if (!lineThrough(a.p, b.p, l)) return;
       // fewer picks than need or than the best has, or as many with no smaller sum of squares:
@@ -1407,8 +1457,8 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
       const int* seq = freshRng ? seededPicksAndAfter(n, 2 * static_cast<size_t>(tries), own, rng) : nullptr;
       freshRng = false;
       std::uniform_int_distribution<int> pick(0, n - 1);
-      for (long k = 0; k < tries; ++k) {
-        if ((k & 255) == 0 && timeUp()) break;
+      // try k's points, its second draw first
+      auto draw = [&](long k, int& i, int& j) {
         int d0, d1;
         if (seq) {
           d0 = seq[2 * k], d1 = seq[2 * k + 1];
@@ -1416,7 +1466,37 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
           d0 = pick(rng);
           d1 = pick(rng);
         }
-        consider(freeIdx[static_cast<size_t>(d1)], freeIdx[static_cast<size_t>(d0)]);
+        i = freeIdx[static_cast<size_t>(d1)], j = freeIdx[static_cast<size_t>(d0)];
+      };
+#if defined(__x86_64__) && defined(__GNUC__)
+      static const bool quad = __builtin_cpu_supports("avx2") != 0;
+#else
+      const bool quad = false;
+#endif
+      for (long k = 0; k < tries;) {
+        if ((k & 255) == 0 && timeUp()) break;
+#if defined(__x86_64__) && defined(__GNUC__)
+        // four tries screened together (a try passed over would lose; one let through is
+        // considered as ever); groups start at multiples of 4, so the clock is read as often
+        if (quad && screened && best.count == traces && (k & 3) == 0 && k + 4 <= tries) {
+          int ii[4], jj[4];
+          double px[4], py[4], qx[4], qy[4];
+          for (int l = 0; l < 4; ++l) {
+            draw(k + l, ii[l], jj[l]);
+            const P &p = pts[static_cast<size_t>(ii[l])].p, &q = pts[static_cast<size_t>(jj[l])].p;
+            px[l] = p.x, py[l] = p.y, qx[l] = q.x, qy[l] = q.y;
+          }
+          const unsigned lost = surelyLose4(px, py, qx, qy, singles, gx, gy, singleCount, cutOf());
+          for (int l = 0; l < 4; ++l)
+            if (!((lost >> l) & 1)) consider(ii[l], jj[l]);
+          k += 4;
+          continue;
+        }
+#endif
+        int i, j;
+        draw(k, i, j);
+        consider(i, j);
+        ++k;
       }
     }
     if (best.count < need) break;
