@@ -243,6 +243,37 @@ bool lineAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
 }
+
+// mayBeatBest for a line over the points as columns, the distances formed four at a time
+// (the same operations, so the same bits) and taken in order as mayBeatBest takes them.
+__attribute__((target("avx2"))) bool lineMayBeatBestAvx2(const double* xs, const double* ys, size_t count,
+                                                         const Line& l, double tol, size_t bestCount, double bestSq,
+                                                         size_t& n, double& sq) {
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  alignas(32) double d4[4];
+  n = 0;
+  sq = 0;
+  // the inliers so far plus the points after the current one: mayBeatBest's n + rest
+  size_t most = count;
+  auto take = [&](double d) {
+    if (d <= tol) {
+      ++n, sq += d * d;
+      return !(most == bestCount && sq >= bestSq);
+    }
+    return --most >= bestCount;
+  };
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d v =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + i)), _mm256_mul_pd(b, _mm256_loadu_pd(ys + i))), c);
+    _mm256_store_pd(d4, _mm256_andnot_pd(sign, v));
+    if (!take(d4[0]) || !take(d4[1]) || !take(d4[2]) || !take(d4[3])) return false;
+  }
+  for (; i < count; ++i)
+    if (!take(std::fabs(l.a * xs[i] + l.b * ys[i] + l.c))) return false;
+  return true;
+}
 #endif
 
 // The line's inlier count among the points (separate x and y arrays) as inliersOf counts
@@ -821,8 +852,14 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
       in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq, &stop);
       if (in < bestCount || (in == bestCount && sq > stop.sqCut)) return false;
     }
-    if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
-        (in > bestCount || (in == bestCount && sq < bestSq))) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool may = screen && lineAvx2()
+                         ? lineMayBeatBestAvx2(xs.data(), ys.data(), xs.size(), l, tolerance, bestCount, bestSq, in, sq)
+                         : mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq);
+#else
+    const bool may = mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq);
+#endif
+    if (may && (in > bestCount || (in == bestCount && sq < bestSq))) {
       best = l, bestCount = in, bestSq = sq;
       return true;
     }
