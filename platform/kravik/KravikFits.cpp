@@ -483,7 +483,7 @@ size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // TailSums::leastSq of four lines side by side, term for term.
-__attribute__((target("avx2"))) __m256d leastSq4(const TailSums& t, __m256d a, __m256d bb, __m256d cc, double gx,
+__attribute__((target("avx2"), always_inline)) inline __m256d leastSq4(const TailSums& t, __m256d a, __m256d bb, __m256d cc, double gx,
                                                  double gy, double count) {
   const __m256d sign = _mm256_set1_pd(-0.0), two = _mm256_set1_pd(2.0);
   const __m256d cg = _mm256_add_pd(_mm256_add_pd(cc, _mm256_mul_pd(a, _mm256_set1_pd(gx))), _mm256_mul_pd(bb, _mm256_set1_pd(gy)));
@@ -510,14 +510,16 @@ __attribute__((target("avx2"))) unsigned lostAtFirstBlock4(const ScreenLines& c,
   const __m256d a = _mm256_loadu_pd(c.a + k), bb = _mm256_loadu_pd(c.b + k), cc = _mm256_loadu_pd(c.c + k);
   const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
   const __m256d sign = _mm256_set1_pd(-0.0), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
-  __m256d n = zero, sq = zero;
+  // even and odd points summed apart, so that the additions do not wait on each other
+  __m256d n2[2] = {zero, zero}, sq2[2] = {zero, zero};
   for (size_t i = 0; i < 8; ++i) {
     const __m256d v = _mm256_add_pd(
         _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(xs[i])), _mm256_mul_pd(bb, _mm256_set1_pd(ys[i]))), cc);
     const __m256d d = _mm256_andnot_pd(sign, v);
-    n = _mm256_add_pd(n, _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
-    sq = _mm256_add_pd(sq, _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+    n2[i & 1] = _mm256_add_pd(n2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
+    sq2[i & 1] = _mm256_add_pd(sq2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
   }
+  const __m256d n = _mm256_add_pd(n2[0], n2[1]), sq = _mm256_add_pd(sq2[0], sq2[1]);
   const size_t rest = count - 8;
   const __m256d total = _mm256_add_pd(n, _mm256_set1_pd(static_cast<double>(rest)));
   const __m256d best = _mm256_set1_pd(static_cast<double>(b.bestCount));
