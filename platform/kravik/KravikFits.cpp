@@ -86,6 +86,7 @@ const int* seededPicksAndAfter(int n, size_t count, std::vector<int>& own, std::
 }
 
 std::atomic<bool> fitQuick{true};
+std::atomic<bool> lineScreen{true};
 std::atomic<bool> combStop{true};
 constexpr long kTryCap = 100000;
 constexpr double kPiHalf() { return 1.57079632679489661923; }
@@ -191,11 +192,21 @@ bool mayBeatBest(const std::vector<P>& pts, const Model& m, double tol, size_t b
   return true;
 }
 
+// A line that cannot pass countLineInliers' caller: fewer than bestCount inliers, or exactly
+// bestCount with a sum above sqCut.  Once the inliers so far and the points left make at most
+// bestCount, the sum so far (a lower bound of the sum in any order of its terms, all at least
+// 0) above sqCut settles it.
+struct InlierStop {
+  size_t bestCount;
+  double sqCut;
+};
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // countLineInliers' count and sum over points i … count − 1, four at a time: the first point
-// left.
+// left, or count + 1 when `stop` shows the line lost (see countLineInliers).
 __attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const double* ys, size_t i, size_t count,
-                                                       const Line& l, double tol, size_t& n, double& sq) {
+                                                       const Line& l, double tol, size_t& n, double& sq,
+                                                       const InlierStop* stop) {
   static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c), t = _mm256_set1_pd(tol);
   const __m256d sign = _mm256_set1_pd(-0.0);
@@ -208,7 +219,19 @@ __attribute__((target("avx2"))) size_t lineInliersAvx2(const double* xs, const d
     n += static_cast<size_t>(kBits[_mm256_movemask_pd(in)]);
     sum = _mm256_add_pd(sum, _mm256_and_pd(in, _mm256_mul_pd(d, d)));
   };
-  for (; i + 8 <= count; i += 8) step(i, acc[0]), step(i + 4, acc[1]);
+  for (; i + 8 <= count; i += 8) {
+    step(i, acc[0]), step(i + 4, acc[1]);
+    if (stop && (i & 8)) {  // every sixteen points
+      const size_t most = n + (count - i - 8);
+      if (most < stop->bestCount) return count + 1;
+      if (most == stop->bestCount) {
+        // summed as the end sums its lanes, so that it is at most the full sum
+        const __m256d s = _mm256_add_pd(acc[0], acc[1]);
+        const __m128d h = _mm_hadd_pd(_mm256_castpd256_pd128(s), _mm256_extractf128_pd(s, 1));
+        if (_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) > stop->sqCut) return count + 1;
+      }
+    }
+  }
   for (; i + 4 <= count; i += 4) step(i, acc[0]);
   double lanes[4];
   _mm256_storeu_pd(lanes, _mm256_add_pd(acc[0], acc[1]));
@@ -220,16 +243,54 @@ bool lineAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
 }
+
+// mayBeatBest for a line over the points as columns, the distances formed four at a time
+// (the same operations, so the same bits) and taken in order as mayBeatBest takes them.
+__attribute__((target("avx2"))) bool lineMayBeatBestAvx2(const double* xs, const double* ys, size_t count,
+                                                         const Line& l, double tol, size_t bestCount, double bestSq,
+                                                         size_t& n, double& sq) {
+  const __m256d a = _mm256_set1_pd(l.a), b = _mm256_set1_pd(l.b), c = _mm256_set1_pd(l.c);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  alignas(32) double d4[4];
+  n = 0;
+  sq = 0;
+  // the inliers so far plus the points after the current one: mayBeatBest's n + rest
+  size_t most = count;
+  auto take = [&](double d) {
+    if (d <= tol) {
+      ++n, sq += d * d;
+      return !(most == bestCount && sq >= bestSq);
+    }
+    return --most >= bestCount;
+  };
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d v =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, _mm256_loadu_pd(xs + i)), _mm256_mul_pd(b, _mm256_loadu_pd(ys + i))), c);
+    _mm256_store_pd(d4, _mm256_andnot_pd(sign, v));
+    if (!take(d4[0]) || !take(d4[1]) || !take(d4[2]) || !take(d4[3])) return false;
+  }
+  for (; i < count; ++i)
+    if (!take(std::fabs(l.a * xs[i] + l.b * ys[i] + l.c))) return false;
+  return true;
+}
 #endif
 
 // The line's inlier count among the points (separate x and y arrays) as inliersOf counts
 // them, and their sum of squared distances in another order of sums (within a relative
-// 1e-9 of inliersOf's for up to a million points).
-size_t countLineInliers(const double* xs, const double* ys, size_t count, const Line& l, double tol, double& sq) {
+// 1e-9 of inliersOf's for up to a million points).  With `stop`, it may answer 0 with sq
+// infinite for a line that surely has fewer than stop->bestCount inliers, or as many with a
+// sum above stop->sqCut.
+size_t countLineInliers(const double* xs, const double* ys, size_t count, const Line& l, double tol, double& sq,
+                        const InlierStop* stop = nullptr) {
   size_t n = 0, i = 0;
   sq = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq);
+  if (lineAvx2()) i = lineInliersAvx2(xs, ys, i, count, l, tol, n, sq, stop);
+  if (i > count) {
+    sq = HUGE_VAL;
+    return 0;
+  }
   const __m128d a = _mm_set1_pd(l.a), b = _mm_set1_pd(l.b), c = _mm_set1_pd(l.c), t = _mm_set1_pd(tol);
   const __m128d sign = _mm_set1_pd(-0.0);
   __m128d acc = _mm_setzero_pd();
@@ -421,10 +482,70 @@ size_t screenChunkPlain(const ScreenLines& c, size_t k, size_t m, const double* 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// TailSums::leastSq of four lines side by side, term for term.
+__attribute__((target("avx2"), always_inline)) inline __m256d leastSq4(const TailSums& t, __m256d a, __m256d bb, __m256d cc, double gx,
+                                                 double gy, double count) {
+  const __m256d sign = _mm256_set1_pd(-0.0), two = _mm256_set1_pd(2.0);
+  const __m256d cg = _mm256_add_pd(_mm256_add_pd(cc, _mm256_mul_pd(a, _mm256_set1_pd(gx))), _mm256_mul_pd(bb, _mm256_set1_pd(gy)));
+  __m256d q = _mm256_mul_pd(_mm256_mul_pd(a, a), _mm256_set1_pd(t.xx));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), bb), _mm256_set1_pd(t.xy)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(bb, bb), _mm256_set1_pd(t.yy)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, a), cg), _mm256_set1_pd(t.x)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, bb), cg), _mm256_set1_pd(t.y)));
+  q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(cg, cg), _mm256_set1_pd(t.n)));
+  const __m256d ac = _mm256_andnot_pd(sign, cg);
+  const __m256d mag = _mm256_add_pd(
+      _mm256_add_pd(_mm256_set1_pd(t.xx + 2 * t.axy + t.yy), _mm256_mul_pd(_mm256_mul_pd(two, ac), _mm256_set1_pd(t.ax + t.ay))),
+      _mm256_mul_pd(_mm256_mul_pd(ac, ac), _mm256_set1_pd(t.n)));
+  const double room = 4 * (count + 16) * std::numeric_limits<double>::epsilon();
+  return _mm256_sub_pd(q, _mm256_mul_pd(_mm256_set1_pd(room), mag));
+}
+
+// Of tries k … k + 3 (lines with ok set), those the first block of 8 points already shows lost,
+// as bits: lostAfterBlock(0, …) for four lines side by side.  A rejection needs only to be
+// sure, not the same as one line's screen: any order of the block's sums is within the cut's
+// room.
+__attribute__((target("avx2"))) unsigned lostAtFirstBlock4(const ScreenLines& c, size_t k, const double* xs,
+                                                           const double* ys, size_t count, const ScreenBound& b) {
+  const __m256d a = _mm256_loadu_pd(c.a + k), bb = _mm256_loadu_pd(c.b + k), cc = _mm256_loadu_pd(c.c + k);
+  const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
+  const __m256d sign = _mm256_set1_pd(-0.0), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+  // even and odd points summed apart, so that the additions do not wait on each other
+  __m256d n2[2] = {zero, zero}, sq2[2] = {zero, zero};
+  for (size_t i = 0; i < 8; ++i) {
+    const __m256d v = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(xs[i])), _mm256_mul_pd(bb, _mm256_set1_pd(ys[i]))), cc);
+    const __m256d d = _mm256_andnot_pd(sign, v);
+    n2[i & 1] = _mm256_add_pd(n2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
+    sq2[i & 1] = _mm256_add_pd(sq2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+  }
+  const __m256d n = _mm256_add_pd(n2[0], n2[1]), sq = _mm256_add_pd(sq2[0], sq2[1]);
+  const size_t rest = count - 8;
+  const __m256d total = _mm256_add_pd(n, _mm256_set1_pd(static_cast<double>(rest)));
+  const __m256d best = _mm256_set1_pd(static_cast<double>(b.bestCount));
+  __m256d left = zero;
+  // max(left, 0) is 0 for a NaN, as std::max(0.0, left) is
+  if (rest && b.tails) left = _mm256_max_pd(leastSq4(b.tails[0], a, bb, cc, b.gx, b.gy, static_cast<double>(count)), zero);
+  const __m256d over = _mm256_cmp_pd(_mm256_add_pd(sq, left), _mm256_set1_pd(b.sqCut), _CMP_GT_OQ);
+  const __m256d lost = _mm256_or_pd(_mm256_cmp_pd(total, best, _CMP_LT_OQ),
+                                    _mm256_and_pd(_mm256_cmp_pd(total, best, _CMP_EQ_OQ), over));
+  unsigned ok = 0;
+  for (unsigned j = 0; j < 4; ++j) ok |= static_cast<unsigned>(c.ok[k + j]) << j;
+  return static_cast<unsigned>(_mm256_movemask_pd(lost)) & ok;
+}
+
 __attribute__((target("avx2"))) size_t screenChunkAvx2(const ScreenLines& c, size_t k, size_t m, const double* xs,
                                                        const double* ys, size_t count, const ScreenBound& b) {
-  for (; k < m; ++k)
+  while (k < m) {
+    if (count >= 8 && k + 4 <= m) {
+      const unsigned lost = lostAtFirstBlock4(c, k, xs, ys, count, b);
+      for (unsigned j = 0; j < 4; ++j, ++k)
+        if (!((lost >> j) & 1) && (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b))) return k;
+      continue;
+    }
     if (!c.ok[k] || screenMayWinAvx2(xs, ys, count, c.at(k), b)) return k;
+    ++k;
+  }
   return m;
 }
 #endif
@@ -713,7 +834,7 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   // A try is screened first (below, or, for non-finite points, counted with the points'
   // coordinates apart): one with fewer inliers than the best, or as many and a surely larger
   // sum, is passed over; the others are counted as inliersOf counts them.
-  const bool screen = pts.size() <= 1000000;
+  const bool screen = pts.size() <= 1000000 && lineScreen.load(std::memory_order_relaxed);
   std::vector<double> xs, ys;
   if (screen)
     for (const P& p : pts) xs.push_back(p.x), ys.push_back(p.y);
@@ -729,11 +850,18 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     double sq;
     size_t in;
     if (screen && !quick) {
-      in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq);
-      if (in < bestCount || (in == bestCount && sq > bestSq * (1 + 1e-9))) return false;
+      const InlierStop stop{bestCount, bestSq * (1 + 1e-9)};
+      in = countLineInliers(xs.data(), ys.data(), xs.size(), l, tolerance, sq, &stop);
+      if (in < bestCount || (in == bestCount && sq > stop.sqCut)) return false;
     }
-    if (mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq) &&
-        (in > bestCount || (in == bestCount && sq < bestSq))) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool may = screen && lineAvx2()
+                         ? lineMayBeatBestAvx2(xs.data(), ys.data(), xs.size(), l, tolerance, bestCount, bestSq, in, sq)
+                         : mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq);
+#else
+    const bool may = mayBeatBest(pts, l, tolerance, bestCount, bestSq, in, sq);
+#endif
+    if (may && (in > bestCount || (in == bestCount && sq < bestSq))) {
       best = l, bestCount = in, bestSq = sq;
       return true;
     }
@@ -835,6 +963,8 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   if (indices) *indices = indexVec(state, in);
   return 1;
 }
+
+bool setLineFitScreen(bool on) { return lineScreen.exchange(on); }
 
 bool setCircleFitQuick(bool on) { return fitQuick.exchange(on); }
 
@@ -1219,6 +1349,24 @@ double lineAngle(const Line& l, double rx, double ry) {
   return a;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// combSearch's surelyLoses for four tries (points p[k], q[k]) side by side: their bits.
+__attribute__((target("avx2"))) unsigned surelyLose4(const double* px, const double* py, const double* qx,
+                                                     const double* qy, const TailSums& t, double gx, double gy,
+                                                     double count, double cut) {
+  const __m256d x0 = _mm256_loadu_pd(px), y0 = _mm256_loadu_pd(py);
+  const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(qx), x0), dy = _mm256_sub_pd(_mm256_loadu_pd(qy), y0);
+  const __m256d len2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+  const __m256d ok = _mm256_cmp_pd(len2, _mm256_set1_pd(1e-18), _CMP_GE_OQ);
+  const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(len2));
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d a = _mm256_mul_pd(_mm256_xor_pd(dy, sign), r), b = _mm256_mul_pd(dx, r);
+  const __m256d c = _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(a, x0), _mm256_mul_pd(b, y0)), sign);
+  const __m256d lost = _mm256_cmp_pd(leastSq4(t, a, b, c, gx, gy, count), _mm256_set1_pd(cut), _CMP_GT_OQ);
+  return static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(ok, lost)));
+}
+#endif
+
 // The search over the points of every trace line, given flat (see combLineFinderFlat); the
 // arguments are checked.
 void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace, int goodCount, int maxGap,
@@ -1265,6 +1413,13 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
 
   std::vector<char> used(pts.size(), 0);
   const bool stopOn = combStop.load(std::memory_order_relaxed);
+  // Once the best picks every trace line, a try's screen line (no hypot) and the sums of the
+  // single free points bound its sum of squares from below: a try that surely cannot beat the
+  // best's is passed over.
+  double extent = 0;
+  for (const CombPoint& q : pts) extent = std::max(extent, std::fabs(q.p.x) + std::fabs(q.p.y));
+  const bool screenOn = stopOn && pts.size() < 1000000 && std::isfinite(extent);
+  const double slack = screenSlack(extent);
   FreePoints free;
   std::vector<CombLine> found;
   std::mt19937 rng = seededRng();
@@ -1281,9 +1436,34 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
     free.Build(col, used);
     // trace lines with a free point: no line picks more
     const int traces = static_cast<int>(free.x.size() + free.multi.size());
+    TailSums singles;
+    double gx = 0, gy = 0;
+    if (screenOn && !free.x.empty()) {
+      for (size_t k = 0; k < free.x.size(); ++k) gx += free.x[k], gy += free.y[k];
+      gx /= static_cast<double>(free.x.size()), gy /= static_cast<double>(free.x.size());
+      for (size_t k = 0; k < free.x.size(); ++k) {
+        const double x = free.x[k] - gx, y = free.y[k] - gy;
+        singles.n += 1, singles.x += x, singles.y += y, singles.xx += x * x, singles.xy += x * y, singles.yy += y * y;
+        singles.ax += std::fabs(x), singles.ay += std::fabs(y), singles.axy += std::fabs(x * y);
+      }
+    }
+    const double singleCount = static_cast<double>(free.x.size());
+    // A winner picks every trace line and sums less than the best; the single points' part of
+    // its sum is at least their least sum from the screen line less the screen's slack on each.
+    auto cutOf = [&]() { return best.sq * (1 + 1e-9) + 2 * slack * (tolerance + slack) * singleCount; };
+    auto surelyLoses = [&](const P& p, const P& q) {
+      const double dx = q.x - p.x, dy = q.y - p.y, len2 = dx * dx + dy * dy;
+      if (!(len2 >= 1e-18)) return false;
+      const double r = 1.0 / std::sqrt(len2);
+      ScreenLine sl;
+      sl.a = -dy * r, sl.b = dx * r, sl.c = -(sl.a * p.x + sl.b * p.y);
+      return singles.leastSq(sl, gx, gy, singleCount) > cutOf();
+    };
+    const bool screened = screenOn && singleCount > 0;
     auto consider = [&](int i, int j) {
       const CombPoint &a = pts[static_cast<size_t>(i)], &b = pts[static_cast<size_t>(j)];
       if (a.trace == b.trace) return;
+      if (screened && best.count == traces && surelyLoses(a.p, b.p)) return;
       Line l;
       if (!lineThrough(a.p, b.p, l)) return;
       // fewer picks than need or than the best has, or as many with no smaller sum of squares:
@@ -1316,8 +1496,8 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
       const int* seq = freshRng ? seededPicksAndAfter(n, 2 * static_cast<size_t>(tries), own, rng) : nullptr;
       freshRng = false;
       std::uniform_int_distribution<int> pick(0, n - 1);
-      for (long k = 0; k < tries; ++k) {
-        if ((k & 255) == 0 && timeUp()) break;
+      // try k's points, its second draw first
+      auto draw = [&](long k, int& i, int& j) {
         int d0, d1;
         if (seq) {
           d0 = seq[2 * k], d1 = seq[2 * k + 1];
@@ -1325,7 +1505,37 @@ void* combSearch(ArrState state, const XYf* flat, const int* offsets, int nTrace
           d0 = pick(rng);
           d1 = pick(rng);
         }
-        consider(freeIdx[static_cast<size_t>(d1)], freeIdx[static_cast<size_t>(d0)]);
+        i = freeIdx[static_cast<size_t>(d1)], j = freeIdx[static_cast<size_t>(d0)];
+      };
+#if defined(__x86_64__) && defined(__GNUC__)
+      static const bool quad = __builtin_cpu_supports("avx2") != 0;
+#else
+      const bool quad = false;
+#endif
+      for (long k = 0; k < tries;) {
+        if ((k & 255) == 0 && timeUp()) break;
+#if defined(__x86_64__) && defined(__GNUC__)
+        // four tries screened together (a try passed over would lose; one let through is
+        // considered as ever); groups start at multiples of 4, so the clock is read as often
+        if (quad && screened && best.count == traces && (k & 3) == 0 && k + 4 <= tries) {
+          int ii[4], jj[4];
+          double px[4], py[4], qx[4], qy[4];
+          for (int l = 0; l < 4; ++l) {
+            draw(k + l, ii[l], jj[l]);
+            const P &p = pts[static_cast<size_t>(ii[l])].p, &q = pts[static_cast<size_t>(jj[l])].p;
+            px[l] = p.x, py[l] = p.y, qx[l] = q.x, qy[l] = q.y;
+          }
+          const unsigned lost = surelyLose4(px, py, qx, qy, singles, gx, gy, singleCount, cutOf());
+          for (int l = 0; l < 4; ++l)
+            if (!((lost >> l) & 1)) consider(ii[l], jj[l]);
+          k += 4;
+          continue;
+        }
+#endif
+        int i, j;
+        draw(k, i, j);
+        consider(i, j);
+        ++k;
       }
     }
     if (best.count < need) break;

@@ -17,6 +17,11 @@ namespace kravik {
 int robustFitHomlin(ArrState state, const void* points, int goodCount, float risk, float tolerance, XYZf& line,
                     void** indices, float* noise);
 
+// Switches robustFitHomlin's screen of its tries on or off (tests compare both; answers the
+// previous setting): tries that surely cannot beat the best are passed over uncounted; the
+// line, indices and noise are the same.
+bool setLineFitScreen(bool on);
+
 // Match modes of robustFitCir.
 enum CircleMatch : int { cmBest = 0, cmFirst = 1 };
 

@@ -97,8 +97,17 @@ bool TRadialLineFinder::Measure(void* image) {
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation);
   // the rays in pixels (a fan of a sensible size mapped in one pass; where that fails, ray
   // after ray)
-  auto localRay = [&](int i) { return Lin2f{Center, UnitXYfFromAngle(fan.First + i * fan.Step)}; };
-  void* rays = fan.Count <= kOnePassRays ? NewVecAlign(state, kravik::t::Lin2f, fan.Count) : nullptr;
+  const bool few = fan.Count <= kOnePassRays;
+  if (few) {
+    angles_.resize(static_cast<size_t>(fan.Count));
+    units_.resize(static_cast<size_t>(fan.Count));
+    for (int i = 0; i < fan.Count; ++i) angles_[static_cast<size_t>(i)] = fan.First + i * fan.Step;
+    edge::UnitVectors(angles_.data(), fan.Count, units_.data());
+  }
+  auto localRay = [&](int i) {
+    return Lin2f{Center, few ? units_[static_cast<size_t>(i)] : UnitXYfFromAngle(fan.First + i * fan.Step)};
+  };
+  void* rays = few ? NewVecAlign(state, kravik::t::Lin2f, fan.Count) : nullptr;
   Lin2f* ray = rays ? kravik::vecData<Lin2f>(rays) : nullptr;
   for (int i = 0; ray && i < fan.Count; ++i) ray[i] = localRay(i);
   const bool mapped = rays && LocalToPixInPlace(state, rays);

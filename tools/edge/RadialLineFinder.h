@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/edge/FanLineTool.h"
 
@@ -40,6 +41,9 @@ class TRadialLineFinder : public TFanLineTool {
 
  private:
   bool Measure(void* image);
+  // the rays' angles and unit vectors of the last run, kept for their buffers
+  std::vector<double> angles_;
+  std::vector<XYf> units_;
 };
 
 }  // namespace zyl

@@ -26,6 +26,7 @@ class KravikEdgesFastTest : public test::TDrawFixture {
     setEdgeVectorForms(true);
     setCircleFitQuick(true);
     setCombSearchStop(true);
+    setLineFitScreen(true);
     TDrawFixture::TearDown();
   }
   void* one(float v) { return floats({v}); }
@@ -382,6 +383,53 @@ TEST_F(KravikEdgesFastTest, CombSearchStopsEarlyWithTheSameLines) {
     ASSERT_GE(vecLen(static_cast<void* const*>(plain)[0]), 1) << c.what;
     EXPECT_EQ(Bits(plain), Bits(quick)) << c.what;
   }
+}
+
+// The robust line fit with its screen passes over only tries that cannot win: the same line,
+// noise and inliers to the last bit as counting every try, over point sets along a comb (few
+// far points, as the caliper finds them) with noise near the tolerance, heavy outliers, exact
+// integer points where tries tie, points far from the origin, and sets too small for the
+// screen's blocks.
+TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLine) {
+  std::mt19937 rng(33);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> g(0, 1);
+  int fitted = 0;
+  for (int k = 0; k < 400; ++k) {
+    const int n = k % 10 == 0 ? 4 + k % 9 : 20 + static_cast<int>(280 * u(rng));
+    const double origin = k % 4 == 1 ? 30000 * u(rng) : 2048 * u(rng);
+    const float risk = k % 2 ? 1e-5f : 1e-3f, tolerance = static_cast<float>(k % 5 == 4 ? 0.2 : 1.0);
+    // noise near the tolerance: tries hold different numbers of points
+    const double slope = 4 * u(rng) - 2;
+    const double noise = k % 7 == 3 ? 0 : (k % 3 ? 0.2 + 0.5 * u(rng) : 0.5 * u(rng) * u(rng)) * tolerance;
+    const double outliers = k % 3 == 0 ? 0.6 * u(rng) : 0.05 * u(rng);
+    const bool integer = k % 6 == 5;
+    std::vector<XYf> pts;
+    for (int i = 0; i < n; ++i) {
+      const double along = 600 * u(rng) - 300;
+      const double across = u(rng) < outliers ? 80 * u(rng) - 40 : noise * g(rng);
+      double x = origin + along, y = origin + slope * along + across;
+      if (integer) x = std::round(x), y = std::round(y);
+      pts.push_back(XYf{static_cast<float>(x), static_cast<float>(y)});
+    }
+    // mostly few good points asked: hundreds of tries, where the screen is used
+    const int good = std::max(2, static_cast<int>(n * (1 - outliers) * (k % 8 == 0 ? 0.6 : 0.05 + 0.2 * u(rng))));
+    void* v = points(pts);
+    auto fit = [&](bool screen) {
+      setLineFitScreen(screen);
+      XYZf l{};
+      void* idx = nullptr;
+      float rms = -1;
+      const int ok = robustFitHomlin(s, v, good, risk, tolerance, l, &idx, &rms);
+      std::string bits(reinterpret_cast<const char*>(&l), sizeof l);
+      bits += std::string(reinterpret_cast<const char*>(&rms), sizeof rms) + std::to_string(ok) + "|" + Bits(idx);
+      return std::make_pair(ok, bits);
+    };
+    const auto plain = fit(false), screened = fit(true);
+    fitted += plain.first;
+    EXPECT_EQ(plain.second, screened.second) << "case " << k << ", " << n << " points";
+  }
+  EXPECT_GT(fitted, 300);
 }
 
 }  // namespace
