@@ -193,7 +193,13 @@ TPythonEditor::TPythonEditor(QWidget* parent) : QWidget(parent) {
   Action("aPythonHelp")->setShortcut(QKeySequence(Qt::Key_F1));
   Action("aGotoLine")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
-  auto add = [this](const char* n) { toolBar_->addAction(Action(n)); };
+  // Framed buttons, as the frames' tool bars have: a tool bar's own buttons are flat, and one
+  // whose icon the platform lacks then shows its caption as plain text.
+  auto addFramed = [this](QAction* a) {
+    toolBar_->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a))) b->setAutoRaise(false);
+  };
+  auto add = [&](const char* n) { addFramed(Action(n)); };
   add("aNew");
   add("aOpen");
   add("aSave");
@@ -232,7 +238,7 @@ TPythonEditor::TPythonEditor(QWidget* parent) : QWidget(parent) {
     connect(a, &QAction::triggered, this, [click] {
       if (click) click();
     });
-    toolBar_->addAction(a);
+    addFramed(a);
     userButtons_.push_back(a);
   }
   // Every button stays in view (none hides behind the tool bar's overflow arrow): the frame

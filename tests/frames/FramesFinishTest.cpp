@@ -75,8 +75,7 @@ void ExpectColumnsUncut(const QAbstractItemView* view) {
 // Tool bar buttons show an icon, or their text framed as a button.
 void ExpectToolBarButtonsLookLikeButtons(const QWidget* in) {
   for (const QToolBar* bar : in->findChildren<QToolBar*>()) {
-    // the script editor brings its own tool bar
-    if (bar->isWindow() || (bar->parentWidget() && bar->parentWidget()->objectName() == "Editor")) continue;
+    if (bar->isWindow()) continue;
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || !a->isVisible()) continue;
       auto* b = qobject_cast<const QToolButton*>(bar->widgetForAction(a));

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -54,6 +56,37 @@ TEST_F(EditorFixture, ButtonsShowOnlyForAssignedEvents) {
   editor.SetOnApply(nullptr);
   EXPECT_FALSE(editor.Divider("tbDividerCut")->isVisible());
   EXPECT_FALSE(editor.Divider("tbDividerUser")->isVisible());  // no user buttons registered
+}
+
+// Every button of the tool bar looks like a button: framed, whether it shows its icon or,
+// where the platform has none (Cut, Copy, Paste, Find …), its caption.
+TEST(EditorToolBar, EveryButtonIsFramedTheUsersToo) {
+  RegisterUserButton({"", "Tally", "", QIcon(), [] {}});
+  TPythonEditor editor;
+  ClearUserButtons();
+  const TPythonEditor::TNotify none = [](TPythonEditor*) {};
+  editor.SetOnNew(none);
+  editor.SetOnOpen(none);
+  editor.SetOnSave(none);
+  editor.SetOnPrint(none);
+  editor.SetOnApply(none);
+  editor.SetOnExecute(none);
+  editor.SetOnInsert([](TPythonEditor*, QString&) { return false; });
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  auto* bar = editor.findChild<QToolBar*>("ToolBar");
+  ASSERT_TRUE(bar);
+  QStringList shown;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    ASSERT_TRUE(b) << a->objectName().toStdString();
+    EXPECT_TRUE(b->isVisible()) << a->objectName().toStdString();
+    EXPECT_FALSE(b->autoRaise()) << a->objectName().toStdString() << " \"" << a->text().toStdString() << "\" is flat";
+    shown << a->text();
+  }
+  for (const char* caption : {"New", "Apply", "Cut", "Copy", "Paste", "Undo", "Find", "Replace", "Insert..", "Tally"})
+    EXPECT_TRUE(shown.contains(caption)) << caption;
 }
 
 TEST_F(EditorFixture, CutCopyNeedASelectionApplyRunsTheEvent) {

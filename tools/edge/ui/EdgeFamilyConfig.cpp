@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "checker/ui/EditValues.h"
+#include "checker/ui/FrameWidgets.h"
 #include "checker/ui/PolygonListEdit.h"
 #include "checker/ui/OverlayColorPage.h"
 #include "checker/ui/OverlayColorSelector.h"
@@ -108,6 +109,16 @@ void TEdgeFamilyConfig::RadioPair(QGroupBox* group, const QString& caption, QRad
   l->addStretch();
   if (!caption.isEmpty()) grid->addWidget(new QLabel(caption, group), row, 0);
   grid->addWidget(pair, row, caption.isEmpty() ? 0 : 1, 1, caption.isEmpty() ? 2 : 1);
+}
+
+void TEdgeFamilyConfig::EndColumns() {
+  if (Baseline) {
+    std::vector<QWidget*> groups = {Baseline->findChild<QGroupBox*>("gbOrientation")};
+    for (int i = 0; i < setupRight_->count(); ++i)
+      if (auto* g = qobject_cast<QGroupBox*>(setupRight_->itemAt(i)->widget())) groups.push_back(g);
+    frameui::AlignFirstColumns(groups);
+  }
+  for (QVBoxLayout* c : {setupLeft_, setupRight_, advLeft_, advRight_}) c->addStretch();
 }
 
 QGroupBox* TEdgeFamilyConfig::TraceLinesGroup(const char* name, const QString& caption, const QString& stepCaption) {

@@ -69,6 +69,10 @@ class TEdgeFamilyConfig : public TCustomCheckerToolConfig {
   QGroupBox* TraceLinesGroup(const char* name, const QString& caption, const QString& stepCaption);
   QGroupBox* FilterGroup(const QString& countCaption, const QString& diffCaption);
 
+  // Ends the page columns with their stretches; the groups of the base line's column (the
+  // line's "Orientation" and the frame's own) put their fields at one x.
+  void EndColumns();
+
   // A frame's own settings, after the common ones.
   virtual void LoadOwn(TCustomCheckerTool&) {}
   virtual void StoreOwn(TCustomCheckerTool&) {}

@@ -32,15 +32,12 @@ TEdgeFinderToolConfig::TEdgeFinderToolConfig(QWidget* parent) : TEdgeFamilyConfi
   TraceLinesGroup("gbTraceLines", "Trace lines", "Trace step (pixels)");
   QGroupBox* search = Group(setupRight_, "gbSearchCriteria", "Search criteria");
   eThreshold = Number(search, "eThreshold", "Threshold", Get(&T::Threshold), Set(&T::Threshold));
-  setupLeft_->addStretch();
-  setupRight_->addStretch();
   FilterGroup("Smooth count", "Differentiation");
   QGroupBox* params = Group(advRight_, "gbSearchParameters", "Search parameters");
   cbMode = Combo(params, "cbMode", "Search mode", {"Peak", "Threshold"});
   eSeparation = Number(params, "eSeparation", "Smallest edge separation", Get(&T::Separation), Set(&T::Separation));
   eCoverage = Number(params, "eCoverage", "Smallest edge strength (%)", Get(&T::Coverage), Set(&T::Coverage), 3, 100);
-  advLeft_->addStretch();
-  advRight_->addStretch();
+  EndColumns();
 }
 
 void TEdgeFinderToolConfig::LoadOwn(TCustomCheckerTool& tool) {
@@ -71,12 +68,9 @@ TLineEdgeFinderToolConfig::TLineEdgeFinderToolConfig(QWidget* parent) : TLineFit
   QGroupBox* search = Group(setupRight_, "gbSearchCriteria", "Search criteria");
   eThreshold = Number(search, "eThreshold", "Threshold", Get(&T::Threshold), Set(&T::Threshold));
   cbPolarity = Combo(search, "cbPolarity", "Polarity", {"Dark to light", "Light to dark"});
-  setupLeft_->addStretch();
-  setupRight_->addStretch();
   FilterGroup("Smooth counter", "Differentiation");
   SearchParameters<T>({"Top", "Threshold"}, "Ref.coord");
-  advLeft_->addStretch();
-  advRight_->addStretch();
+  EndColumns();
 }
 
 void TLineEdgeFinderToolConfig::LoadOwn(TCustomCheckerTool& tool) {
@@ -98,12 +92,9 @@ TLineEdgeCaliperToolConfig::TLineEdgeCaliperToolConfig(QWidget* parent) : TLineF
   QGroupBox* edge = Group(setupRight_, "gbEdgeDetection", "Edge detection");
   eThreshold = Number(edge, "eThreshold", "Threshold", Get(&T::Threshold), Set(&T::Threshold));
   cbPolarity = Combo(edge, "cbPolarity", "Polarity", {"All transitions", "Light to dark", "Dark to light"});
-  setupLeft_->addStretch();
-  setupRight_->addStretch();
   FilterGroup("Smooth counter", "Differentiating");
   SearchParameters<T>({"Peak", "Threshold"}, "Ref.coord");
-  advLeft_->addStretch();
-  advRight_->addStretch();
+  EndColumns();
 }
 
 void TLineEdgeCaliperToolConfig::LoadOwn(TCustomCheckerTool& tool) {
@@ -145,16 +136,13 @@ TLineEdgeFaultsToolConfig::TLineEdgeFaultsToolConfig(QWidget* parent) : TLineFit
   QGroupBox* edge = Group(setupRight_, "gbEdgeDetection", "Edge detection");
   eThreshold = Number(edge, "eThreshold", "Threshold", Get(&T::Threshold), Set(&T::Threshold));
   cbPolarity = Combo(edge, "cbPolarity", "Polarity", {"All transitions", "Light to dark", "Dark to light"});
-  setupLeft_->addStretch();
-  setupRight_->addStretch();
   FilterGroup("Smooth counter", "Differensiation");
   QGroupBox* params = SearchParameters<T>({"Peak", "Threshold"}, "Ref.coord.");
   auto* pg = static_cast<QGridLayout*>(params->layout());
   pg->addWidget(new QLabel("Search for lines", params), pg->rowCount(), 0, 1, 2);
   RadioPair(params, "", rbClose, "rbClose", "Close to line", rbFirst, "rbFirst", "First");
   cbDoInterpolate = CheckIn(params, "cbDoInterpolate", "Interpolate missing edgepoints");
-  advLeft_->addStretch();
-  advRight_->addStretch();
+  EndColumns();
 }
 
 void TLineEdgeFaultsToolConfig::LoadOwn(TCustomCheckerTool& tool) {

@@ -247,6 +247,7 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
   table_ = std::move(table);
   pages_ = pages;
   const TKeyBinding* previous = nullptr;
+  QHBoxLayout* radioRow = nullptr;  // the buttons of the last captioned radio row
   for (const TKeyBinding& b : table_) {
     QGridLayout* g = Group(frame, b.Page, b.Group);
     QWidget* parent = g->parentWidget();
@@ -261,15 +262,23 @@ void TKeyControls::Build(TCustomCheckerToolConfig& frame, std::vector<TKeyBindin
     } else if (b.Kind == 'r') {
       auto* r = frameui::Radio(parent, b.Name, b.Caption);
       r->setAutoExclusive(false);
-      if (sameGroup && previous->Kind == 'r' && std::string(previous->Key) == b.Key) {
-        g->addWidget(r, row - 1, previous->Items.empty() ? 1 : 2, 1, previous->Items.empty() ? 2 : 1);
+      const bool pairs = sameGroup && previous->Kind == 'r' && std::string(previous->Key) == b.Key;
+      if (pairs && radioRow) {
+        radioRow->insertWidget(radioRow->count() - 1, r);
+      } else if (pairs) {
+        g->addWidget(r, row - 1, 1, 1, 2);
       } else if (!b.Items.empty()) {
-        // a row caption before the radio buttons
+        // a row caption before the radio buttons, which stand side by side in the field and
+        // browse columns: the browse column stays as narrow as its buttons
         QLabel* l = frameui::Label(parent, QString::fromStdString(labelName), b.Items[0]);
         controls_[labelName] = l;
         g->addWidget(l, row, 0);
-        g->addWidget(r, row, 1);
+        radioRow = new QHBoxLayout;
+        radioRow->addWidget(r);
+        radioRow->addStretch();
+        g->addLayout(radioRow, row, 1, 1, 2);
       } else {
+        radioRow = nullptr;
         g->addWidget(r, row, 0);
       }
       w = r;

@@ -210,6 +210,25 @@ TEST_F(EdgeLibraryConfigTest, BaseLinePasteCopyAndVisualisation) {
   EXPECT_FALSE(t->OnPasteRoi);
 }
 
+// The base line's "Orientation" fields stand at the x of the fields of the groups below it.
+TEST_F(EdgeLibraryConfigTest, BaseLineFieldsStandAtTheXOfTheColumnsOtherFields) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"TEdgeFinderTool", "eThreshold"},
+      {"TLineEdgeFinderTool", "eThreshold", "cbPolarity"},
+      {"TLineEdgeCaliperTool", "eThreshold", "cbPolarity"},
+      {"TLineEdgeFaultsTool", "eThreshold", "cbPolarity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    auto* t = dynamic_cast<TBaseLineTool*>(list.AddTool(list.Count(), c[0], std::string("T") + std::to_string(list.Count())));
+    ASSERT_TRUE(t);
+    OpenFrame(*t);
+    std::vector<const char*> fields = {"eX", "eY", "eLength", "eAngle"};
+    fields.insert(fields.end(), c.begin() + 1, c.end());
+    test::ExpectFieldsStartAtOneX(frame.get(), fields);
+  }
+}
+
 TEST_F(EdgeLibraryConfigTest, BaseLineCopyOfANonNumberShowsTheConversionError) {
   ASSERT_TRUE(Open<TEdgeFinderTool>("TEdgeFinderTool"));
   TScopedPrompt prompt;

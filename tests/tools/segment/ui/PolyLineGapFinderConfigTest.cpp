@@ -275,10 +275,21 @@ TEST_F(PolyLineGapFinderConfigTest, ThePositionGroupIsHiddenWhileTheOffsetsAreFi
   EXPECT_EQ(Text("eOffsetX"), "3");
 }
 
-// The groups stacked in one column of a page put their fields at one x.
+// The groups stacked in one column of a page put their fields, and their "..." buttons, at one
+// x; the radio buttons of a captioned row start in the field column.
 TEST_F(PolyLineGapFinderConfigTest, AColumnsGroupsPutTheirFieldsAtOneX) {
   test::ExpectFieldsStartAtOneX(frame.get(), {"eOffsetX", "eOffsetY", "eSelection"});
-  test::ExpectFieldsStartAtOneX(frame.get(), {"eBlobThreshold", "eMinBlobArea", "eMinBlobCount"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eBlobThreshold", "rbAbove", "rbPercent", "eMinBlobArea", "eMinBlobCount"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"bBrowseBlobThreshold", "bBrowseMinBlobArea", "bBrowseResampleCount",
+                                              "bBrowseMinBlobCount", "bBrowseMaxBlobCount"});
+  // each pair in one row, the second button right of the first
+  for (auto [first, second] : {std::pair{"rbAbove", "rbBelow"}, std::pair{"rbPercent", "rbPercentile"}}) {
+    QWidget* a = Find<QWidget>(first);
+    QWidget* b = Find<QWidget>(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->mapTo(frame.get(), QPoint()).y(), a->mapTo(frame.get(), QPoint()).y()) << second;
+    EXPECT_GE(b->mapTo(frame.get(), QPoint()).x(), a->mapTo(frame.get(), QPoint(a->width(), 0)).x()) << second;
+  }
 }
 
 class GapFrameFileTest : public PolyLineGapFinderConfigTest {
