@@ -293,6 +293,33 @@ TEST_F(PolyLineEdgeFaults2Test, AdjustedPathAndTexts) {
   EXPECT_EQ(CountItems(*tool, "TraceLinesOrig"), 1);
 }
 
+TEST_F(PolyLineEdgeFaults2Test, AFitWithoutPairsIsClearedAndTheToolListPassesTheTool) {
+  // an even picture: no pass of the edge matching finds an edge, each fit lacks its pairs
+  void* even = SetPicture(cv::Mat(100, 200, CV_8U, cv::Scalar(kDark)));
+  for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"EdgeMatch", 1}, {"EdgeMatchCount", 2}})
+    tool->SetParam(k, v);
+  for (int type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(type);
+    tool->SetParam("EdgeMatchType", type);
+    errors.clear();
+    EXPECT_TRUE(list->ExecuteTool(*tool, even, true));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(tool->State(), toolstate::Executed);
+    EXPECT_EQ(R(*tool, "MissingPoints"), 160 / 2 + 1);
+    // the path stays where it was drawn
+    const std::vector<XYf> path = ItemPoints(*tool, "Path.1");
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_FLOAT_EQ(path[0].x, 50);
+  }
+  // an error that ends the run is the tool's to report, once: here the normals refused
+  tool->SetParam("UseTraceLineCount", 1);
+  tool->SetParam("TraceLines", 0);
+  errors.clear();
+  EXPECT_FALSE(list->ExecuteTool(*tool, even, true));
+  EXPECT_TRUE(HasError("Kravik ERROR: _stepPathNormals2f")) << (errors.empty() ? "" : errors.front());
+  EXPECT_FALSE(HasError("KRAVIK ERROR after"));
+}
+
 TEST_F(PolyLineEdgeFaults2Test, ASmoothingTheLinesCannotTakeLeavesThemWithoutEdges) {
   // a smoothing base of 0: no line has an edge, and the run goes on to the gap and the counts
   tool->SetParam("Base", 0);
