@@ -376,10 +376,18 @@ TEST_F(ExecFixture, ToolThatHandledTheLibraryErrorPassesAndALeftErrorIsReported)
   EXPECT_EQ(b->State(), toolstate::Executed);
   EXPECT_TRUE(errors.empty()) << errors[0];
   EXPECT_EQ(GlobalArrState->traceDepth, 0);
-  // B leaves it: the framework reports text, open chains and trace depth, and clears them.
+  // B leaves it: the framework reports text, open chains and trace depth, prints the trace
+  // and clears them.
   a->Action = nullptr;
   b->Action = [](TCountTool& t) { FailSubMatr(t.ArrState); };
+  static std::vector<std::string> printed;
+  printed.clear();
+  const kravik::ArrLogFunc savedLog = GlobalArrState->logFunc;
+  kravik::_setLogFunc(GlobalArrState, [](const char* text) { printed.push_back(text); });
   EXPECT_FALSE(list.ExecuteAll(-2));
+  kravik::_setLogFunc(GlobalArrState, savedLog);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("_subMatr"), std::string::npos) << printed[0];
   EXPECT_EQ(a->State(), toolstate::Executed);
   EXPECT_EQ(b->State(), toolstate::Error);
   ASSERT_EQ(errors.size(), 1u);
