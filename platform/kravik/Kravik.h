@@ -49,7 +49,7 @@ namespace detail { struct StateImpl; }
 struct ArrStateRec {
   const char* errText = nullptr;  // current error text, null when none
   int chainCount = 0;             // open chains (scopes)
-  int traceDepth = 0;             // entries on the trace stack
+  int traceDepth = 0;             // entries on the trace stack of the pending error
   ArrLogFunc logFunc = nullptr;
   ArrErrFunc errFunc = nullptr;
   detail::StateImpl* impl = nullptr;
@@ -64,6 +64,7 @@ void delArrState(ArrState state, ArrState heir);
 void _setErrFunc(ArrState state, ArrErrFunc f);
 void _setLogFunc(ArrState state, ArrLogFunc f);
 const char* _errStr(ArrState state);
+// Clears the error text and its trace depth (a handled error leaves the state clean).
 void _clearErr(ArrState state);
 void _printTraceStack(ArrState state);
 void _clearTraceStack(ArrState state);

@@ -419,6 +419,8 @@ void _clearErr(ArrState state) {
   if (!state || !state->impl) return;
   state->impl->err.clear();
   state->errText = nullptr;
+  // A handled error leaves nothing pending; its stack stays printable until cleared or replaced.
+  state->traceDepth = 0;
 }
 
 void _printTraceStack(ArrState state) {

@@ -19,6 +19,7 @@
 #include "foundation/BitmapList.h"
 #include "foundation/XBitmap.h"
 #include "foundation/VrkXXInifile.h"
+#include "platform/kravik/KravikSampling.h"
 #include "TestTools.h"
 
 namespace zyl {
@@ -349,6 +350,57 @@ TEST_F(ExecFixture, ToolExecutionArrayFaultsAreReportedAndChainsCleared) {
     EXPECT_TRUE(list.ExecuteAll(-2));
     EXPECT_EQ(GlobalArrState->chainCount, before + 1);
   }
+  EXPECT_TRUE(errors.empty());
+}
+
+// A library routine failing inside its trace: the box does not fit the matrix.
+const char* FailSubMatr(kravik::ArrState st) {
+  void* m = NewMatrAlign(st, ElementTypeTable[ti_uint8], 4, 4);
+  EXPECT_EQ(kravik::_subMatr(st, m, 0, 0, 8, 8), nullptr);
+  kravik::_delArr(st, m);
+  return kravik::_errStr(st);
+}
+
+TEST_F(ExecFixture, ToolThatHandledTheLibraryErrorPassesAndALeftErrorIsReported) {
+  auto* a = Add<TCountTool>("A");
+  auto* b = Add<TCountTool>("B");
+  // A reports and clears the library's error itself, as tools do, and goes on.
+  a->Action = [](TCountTool& t) {
+    const char* err = FailSubMatr(t.ArrState);
+    ASSERT_NE(err, nullptr);
+    t.ReportInfo(std::string("Kravik ERROR: ") + err);
+    kravik::_clearErr(t.ArrState);
+  };
+  EXPECT_TRUE(list.ExecuteAll(-2));
+  EXPECT_EQ(a->State(), toolstate::Executed);
+  EXPECT_EQ(b->State(), toolstate::Executed);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(GlobalArrState->traceDepth, 0);
+  // B leaves it: the framework reports text, open chains and trace depth, prints the trace
+  // and clears them.
+  a->Action = nullptr;
+  b->Action = [](TCountTool& t) { FailSubMatr(t.ArrState); };
+  static std::vector<std::string> printed;
+  printed.clear();
+  const kravik::ArrLogFunc savedLog = GlobalArrState->logFunc;
+  kravik::_setLogFunc(GlobalArrState, [](const char* text) { printed.push_back(text); });
+  EXPECT_FALSE(list.ExecuteAll(-2));
+  kravik::_setLogFunc(GlobalArrState, savedLog);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("_subMatr"), std::string::npos) << printed[0];
+  EXPECT_EQ(a->State(), toolstate::Executed);
+  EXPECT_EQ(b->State(), toolstate::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("KRAVIK ERROR after B.Execute [TCountTool] - (_subMatr: box (0,0)-(8,8) "
+                           "outside the 4 x 4 matrix/0/1)"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(_errStr(GlobalArrState), nullptr);
+  EXPECT_EQ(GlobalArrState->traceDepth, 0);
+  // Then the state is clean for the next run.
+  errors.clear();
+  b->Action = nullptr;
+  EXPECT_TRUE(list.ExecuteAll(-2));
   EXPECT_TRUE(errors.empty());
 }
 

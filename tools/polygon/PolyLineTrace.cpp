@@ -244,7 +244,7 @@ bool TFaultRun::LayLines(const TTraceSettings& s, const XYfArr& path, double ste
     return false;
   }
   void* normals = s.Closed ? kravik::_stepPolygonNormals2f(st_, v, F) : kravik::_stepPathNormals2f(st_, v, F);
-  if (!normals || kravik::_errStr(st_)) return false;
+  if (!normals) return false;  // the normals failed; an earlier mapping error is reported at the end
   const int m = kravik::vecLen(normals);
   const Lin2f* nl = kravik::vecData<Lin2f>(normals);
   pathPoints.reserve(static_cast<size_t>(m));

@@ -166,6 +166,32 @@ TEST_F(StateFixture, ErrorCallbackGetsTheTextAndTraceIsKept) {
   EXPECT_EQ(s->traceDepth, 0);
 }
 
+TEST_F(StateFixture, ClearedErrorLeavesNoTraceDepth) {
+  gLog.clear();
+  _setLogFunc(s, recordLog);
+  {
+    detail::Trace outer(s, "outerRoutine");
+    detail::Trace inner(s, "innerRoutine");
+    detail::fail(s, "handled");
+  }
+  ASSERT_EQ(s->traceDepth, 2);
+  _clearErr(s);
+  EXPECT_EQ(_errStr(s), nullptr);
+  EXPECT_EQ(s->traceDepth, 0);
+  // The stack of the last error can still be printed.
+  _printTraceStack(s);
+  EXPECT_EQ(gLog.size(), 2u);
+  _clearTraceStack(s);
+  // A later error records its own stack.
+  {
+    detail::Trace only(s, "onlyRoutine");
+    detail::fail(s, "left");
+  }
+  EXPECT_EQ(s->traceDepth, 1);
+  _clearErr(s);
+  EXPECT_EQ(s->traceDepth, 0);
+}
+
 TEST_F(StateFixture, TagsBorrowedAndOwned) {
   void* v = _newVecAlign(s, t::Int, 1, 1, 0);
   _tagArr(s, v, "EdgePoints");

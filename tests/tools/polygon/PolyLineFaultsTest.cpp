@@ -12,6 +12,8 @@
 #include "tests/support/PyLiteralEval.h"
 #include "tests/support/ToolChecks.h"
 #include "tests/tools/polygon/PolygonScene.h"
+#include "checker/ToolMapping.h"
+#include "platform/kravik/KravikCalib.h"
 #include "tools/polygon/PolyLineEdgeFaults2.h"
 #include "tools/polygon/PolyLineFaults.h"
 
@@ -291,6 +293,52 @@ TEST_F(PolyLineEdgeFaults2Test, AdjustedPathAndTexts) {
   EXPECT_NEAR(path[0].x, 50, 0.2);
   EXPECT_EQ(CountItems(*tool, "PathOrig.1"), 1);
   EXPECT_EQ(CountItems(*tool, "TraceLinesOrig"), 1);
+}
+
+TEST_F(PolyLineEdgeFaults2Test, AFitWithoutPairsIsClearedAndTheToolListPassesTheTool) {
+  // an even picture: no pass of the edge matching finds an edge, each fit lacks its pairs
+  void* even = SetPicture(cv::Mat(100, 200, CV_8U, cv::Scalar(kDark)));
+  for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"EdgeMatch", 1}, {"EdgeMatchCount", 2}})
+    tool->SetParam(k, v);
+  for (int type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(type);
+    tool->SetParam("EdgeMatchType", type);
+    errors.clear();
+    EXPECT_TRUE(list->ExecuteTool(*tool, even, true));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(tool->State(), toolstate::Executed);
+    EXPECT_EQ(R(*tool, "MissingPoints"), 160 / 2 + 1);
+    // the path stays where it was drawn
+    const std::vector<XYf> path = ItemPoints(*tool, "Path.1");
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_FLOAT_EQ(path[0].x, 50);
+  }
+  // an error that ends the run is the tool's to report, once: here the normals refused
+  tool->SetParam("UseTraceLineCount", 1);
+  tool->SetParam("TraceLines", 0);
+  errors.clear();
+  EXPECT_FALSE(list->ExecuteTool(*tool, even, true));
+  EXPECT_TRUE(HasError("Kravik ERROR: _stepPathNormals2f")) << (errors.empty() ? "" : errors.front());
+  EXPECT_FALSE(HasError("KRAVIK ERROR after"));
+}
+
+TEST_F(PolyLineEdgeFaults2Test, APathTheCalibrationCannotMapBackDoesNotEndTheNextPolygon) {
+  // a lens distortion about (50, 100) that maps no pixel farther than about 21 from it back
+  const float dist[5] = {50, 100, -0.3f, 0, 30};
+  void* calib = kravik::_newCalibration(GlobalArrState, IdentityM33f, IdentityM33f, dist);
+  kravik::_unchainArr(GlobalArrState, calib);
+  tool->SetCalibration(calib);
+  // the first path lies out of that range in pixels, the second inside it
+  tool->Polygons().SetPolygonText(0, "{(50;170)(50;175)}");
+  tool->Polygons().SetPolygonText(tool->Polygons().Add(), "{(50;95)(50;105)}");
+  void* even = SetPicture(cv::Mat(100, 200, CV_8U, cv::Scalar(kDark)));
+  errors.clear();
+  EXPECT_TRUE(list->ExecuteTool(*tool, even, true));
+  EXPECT_TRUE(HasError("Kravik ERROR: _pixToObj")) << (errors.empty() ? "" : errors.front());
+  EXPECT_FALSE(HasError("KRAVIK ERROR after"));
+  EXPECT_EQ(CountItems(*tool, "Path.2"), 1);
+  tool->SetCalibration(nullptr);
+  kravik::_delArrTree(GlobalArrState, calib);
 }
 
 TEST_F(PolyLineEdgeFaults2Test, ASmoothingTheLinesCannotTakeLeavesThemWithoutEdges) {

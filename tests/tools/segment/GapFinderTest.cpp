@@ -188,6 +188,21 @@ TEST_F(GapFinderTest, CustomSettingsOfALineReplaceTheTools) {
   EXPECT_EQ(R(*gf, "Gaps"), 1);
 }
 
+TEST_F(GapFinderTest, ALineTheLibraryRefusesIsSkippedAndTheToolListPassesTheTool) {
+  Line("[(50;10)(50;190)]");
+  Line("[(50;10)(50;190)]");
+  void* image = Arr(DrawBrokenLine(100, 200, 50, 20, 180, 5, {{90, 110}}));
+  gf->P.Set("Polarity", 1);
+  // a smoothing the first line's profile cannot take: that line is given up, the second searched
+  floatArr custom = {4, 1, 0, 0, 0, 10, 1, 1, 0, 3, 0, 5, 0, 3};
+  gf->Polygons.SetCustomTrace(0, custom);
+  ASSERT_TRUE(list.ExecuteTool(*gf, image, true)) << Status(*gf);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(gf->State(), toolstate::Executed);
+  EXPECT_EQ(R(*gf, "Gaps"), 1);
+  EXPECT_EQ(R(*gf, "MaxGapPathIndex"), 2);
+}
+
 TEST_F(GapFinderTest, BadStepsAreReportedNotRaised) {
   Line("[(50;10)(50;190)]");
   void* image = Arr(DrawBrokenLine(100, 200, 50, 20, 180, 5, {{90, 110}}));
