@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 #include "checker/Checker.h"
@@ -198,6 +199,7 @@ void TGeometry3DConfig::showEvent(QShowEvent* event) {
 }
 
 void TGeometry3DConfig::NarrowNumberGrids() {
+  std::map<QWidget*, std::vector<QGridLayout*>> byPage;
   for (QGridLayout* g : findChildren<QGridLayout*>()) {
     std::vector<QLineEdit*> edits;
     bool plain = g->count() > 0;
@@ -217,6 +219,22 @@ void TGeometry3DConfig::NarrowNumberGrids() {
     const int columns = g->columnCount();
     for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 0);
     g->setColumnStretch(columns, 1);
+    if (g->parentWidget()) byPage[g->parentWidget()->parentWidget()].push_back(g);
+  }
+  // such groups side by side or stacked on one page start their edits at one x
+  for (auto& [page, grids] : byPage) {
+    if (!page || grids.size() < 2) continue;
+    int widest = 0;
+    for (QGridLayout* g : grids) {
+      widest = std::max(widest, g->columnMinimumWidth(0));
+      for (int i = 0; i < g->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column == 0 && columnSpan == 1 && g->itemAt(i)->widget())
+          widest = std::max(widest, g->itemAt(i)->widget()->sizeHint().width());
+      }
+    }
+    for (QGridLayout* g : grids) g->setColumnMinimumWidth(0, widest);
   }
 }
 

@@ -158,7 +158,8 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
 
  private:
   // Grids of only captions, switches, buttons and number edits: the edits a number wide, the
-  // room that is left after the last column, so "..." buttons stay beside their edits.
+  // room that is left after the last column, so "..." buttons stay beside their edits; such
+  // groups of one page share their caption column's width.
   void NarrowNumberGrids();
   // A row of a label (none for an empty text), an edit and (with a name) a "..." button.
   QLineEdit* AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse, int row,
