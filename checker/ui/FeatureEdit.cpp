@@ -589,12 +589,6 @@ void TFeatureEdit::SetFeatureList(TFeatureList* list) {
     icon->SetFunc(list->GetFeatureFuncType(k));
     UpdateFeatureButton(k);
   }
-  // on a page not shown yet the layouts around keep the sizes measured before the feature
-  // rows: measured again, the dialog opens wide enough for them
-  for (QWidget* w = this; w; w = w->parentWidget()) {
-    w->updateGeometry();
-    if (w->layout()) w->layout()->invalidate();
-  }
   ListToControls();
   RefreshClasses();
 }

@@ -184,6 +184,10 @@ int FlowedColumns(const QWidget* page) {
   return v.isValid() ? v.toInt() : 1;
 }
 
+void NumberWide(QLineEdit* edit) {
+  if (edit) edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("-00000.000") + 16);
+}
+
 void ShowAsReadOnly(QLineEdit* edit) {
   if (!edit) return;
   edit->setReadOnly(true);

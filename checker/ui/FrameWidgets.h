@@ -59,6 +59,9 @@ int BalancePageHeights(QTabWidget* pages, int maxWidth);
 // The columns a page was flowed into (1: a plain stack).
 int FlowedColumns(const QWidget* page);
 
+// An edit of a number as wide as a signed number with three decimals, not as its column.
+void NumberWide(QLineEdit* edit);
+
 // A read-only edit drawn on the window's colour, so that it does not look like one to type in.
 void ShowAsReadOnly(QLineEdit* edit);
 

@@ -707,10 +707,6 @@ void TBlob4Config::ToolToControls(TCustomCheckerTool& tool) {
     MarkTemplated(gbReference);
     if (cbLocalSearchArea->isChecked()) MarkTemplated(RoiPage->gbSearchArea);
   }
-  // pages not shown yet keep the sizes their layouts measured before they were filled:
-  // measured again, the dialog opens as wide as its widest page
-  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 void TBlob4Config::ValidateControls() {

@@ -104,8 +104,6 @@ void TMatcherRegion::ToSettings(XYf& center, XYf& size, bool& rotate) const {
   rotate = cbRotate->isChecked();
 }
 
-void NumberWide(QLineEdit* e) { e->setFixedWidth(e->fontMetrics().horizontalAdvance("-00000.000") + 16); }
-
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent) {
   cb = Check(parent, cbName, caption);

@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 
 #include "checker/ui/ClassRefLists.h"
+#include "checker/ui/FrameWidgets.h"
 #include "tools/colour/PatchModel.h"
 #include "tools/colour/ui/ColourFramePages.h"
 
@@ -76,7 +77,7 @@ struct TLimitGroup {
 TLimitGroup BuildLimitGroup(QWidget* parent, const QString& prefix = "", const QString& flag = "Use",
                             const QString& title = "Constraints", const QString& groupName = "gbConstraints");
 // Gives the edit the width of a number, whatever its group's width.
-void NumberWide(QLineEdit* e);
+using frameui::NumberWide;
 // A check box with its edit in one row of a grid.
 void CheckEditRow(QGridLayout* l, int row, QCheckBox*& cb, const char* cbName, const QString& caption, QLineEdit*& e,
                   const char* eName, QWidget* parent);

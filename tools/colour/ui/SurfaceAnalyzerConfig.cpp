@@ -545,10 +545,6 @@ void TSurfaceAnalyzerConfig::ToolToControls(TCustomCheckerTool& tool) {
   FillTextureSeparation();
   ready_ = true;
   UpdateTeachActions();
-  // pages not shown yet keep the sizes their layouts measured before they were filled:
-  // measured again, the dialog opens as large as its largest page
-  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 // Settings are taken in order; an edit that is no number raises its conversion error and the

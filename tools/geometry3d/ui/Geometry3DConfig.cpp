@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 #include "checker/Checker.h"
@@ -188,6 +189,55 @@ void TGeometry3DConfig::RefreshPicker(QComboBox* toolCombo) {
     if (p.Tool == toolCombo) RefreshItems(p.Kind(), p.Tool, p.Item, p.Extra);
 }
 
+void TGeometry3DConfig::showEvent(QShowEvent* event) {
+  // before the frame's first show measures its pages
+  if (!narrowed_) {
+    narrowed_ = true;
+    NarrowNumberGrids();
+  }
+  TCustomCheckerToolConfig::showEvent(event);
+}
+
+void TGeometry3DConfig::NarrowNumberGrids() {
+  std::map<QWidget*, std::vector<QGridLayout*>> byPage;
+  for (QGridLayout* g : findChildren<QGridLayout*>()) {
+    std::vector<QLineEdit*> edits;
+    bool plain = g->count() > 0;
+    for (int i = 0; plain && i < g->count(); ++i) {
+      QWidget* w = g->itemAt(i)->widget();
+      if (!w) {
+        plain = g->itemAt(i)->spacerItem() != nullptr;
+      } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        plain = std::find(numbers_.begin(), numbers_.end(), e) != numbers_.end() && !e->isReadOnly();
+        edits.push_back(e);
+      } else {
+        plain = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+      }
+    }
+    if (!plain || edits.empty()) continue;
+    for (QLineEdit* e : edits) NumberWide(e);
+    const int columns = g->columnCount();
+    for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 0);
+    g->setColumnStretch(columns, 1);
+    if (g->parentWidget()) byPage[g->parentWidget()->parentWidget()].push_back(g);
+  }
+  // such groups side by side or stacked on one page start their edits at one x
+  for (auto& [page, grids] : byPage) {
+    if (!page || grids.size() < 2) continue;
+    int widest = 0;
+    for (QGridLayout* g : grids) {
+      widest = std::max(widest, g->columnMinimumWidth(0));
+      for (int i = 0; i < g->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column == 0 && columnSpan == 1 && g->itemAt(i)->widget())
+          widest = std::max(widest, g->itemAt(i)->widget()->sizeHint().width());
+      }
+    }
+    for (QGridLayout* g : grids) g->setColumnMinimumWidth(0, widest);
+  }
+}
+
 QLineEdit* TGeometry3DConfig::AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse,
                                          int row, int column, QPushButton*& button) {
   QGridLayout* grid = GridOf(group);
@@ -207,6 +257,7 @@ QLineEdit* TGeometry3DConfig::AddFloat(QWidget* group, const QString& label, con
                                        int column) {
   QPushButton* b = nullptr;
   QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
+  numbers_.push_back(e);
   Bind([e, b, var, decimals](TCustomCheckerTool& t) { DynFloatToEdit(e, b, *var(t), decimals); },
        [e, b, var](TCustomCheckerTool& t) { EditToDynFloat(e, b, *var(t)); },
        [e, var](TCustomCheckerTool& t) { CheckDynFloatEdit(e, *var(t)); });
@@ -217,6 +268,7 @@ QLineEdit* TGeometry3DConfig::AddInt(QWidget* group, const QString& label, const
                                      std::function<TDynInt*(TCustomCheckerTool&)> var, int row, int column) {
   QPushButton* b = nullptr;
   QLineEdit* e = AddEditRow(group, label, edit, browse, row, column, b);
+  numbers_.push_back(e);
   Bind([e, b, var](TCustomCheckerTool& t) { DynIntToEdit(e, b, *var(t)); },
        [e, b, var](TCustomCheckerTool& t) { EditToDynInt(e, b, *var(t)); },
        [e, var](TCustomCheckerTool& t) { CheckDynIntEdit(e, *var(t)); });
@@ -258,6 +310,7 @@ QLineEdit* TGeometry3DConfig::AddFloatField(QWidget* group, const QString& label
                                             std::function<float&(TCustomCheckerTool&)> field, int row, int column) {
   QPushButton* none = nullptr;
   QLineEdit* e = AddEditRow(group, label, edit, nullptr, row, column, none);
+  numbers_.push_back(e);
   Bind([e, field, decimals](TCustomCheckerTool& t) { e->setText(FloatText(field(t), decimals)); },
        [e, field](TCustomCheckerTool& t) { field(t) = static_cast<float>(TextToFloat(e->text())); },
        [e](TCustomCheckerTool&) { (void)TextToFloat(e->text()); });

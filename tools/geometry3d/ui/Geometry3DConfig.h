@@ -154,8 +154,13 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   QPushButton* BrowseOf(const QLineEdit* edit) const;
   // A row's label (label, then the control at column + 1).
   QLabel* AddLabel(QWidget* group, const QString& text, int row, int column, QWidget* buddy);
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Grids of only captions, switches, buttons and number edits: the edits a number wide, the
+  // room that is left after the last column, so "..." buttons stay beside their edits; such
+  // groups of one page share their caption column's width.
+  void NarrowNumberGrids();
   // A row of a label (none for an empty text), an edit and (with a name) a "..." button.
   QLineEdit* AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse, int row,
                         int column, QPushButton*& button);
@@ -173,6 +178,8 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   std::vector<TBinding> bindings_;
   std::vector<TPicker> pickers_;
   std::vector<std::pair<const QLineEdit*, QPushButton*>> browses_;
+  std::vector<const QLineEdit*> numbers_;
+  bool narrowed_ = false;
   bool resultReference_;
 };
 

@@ -496,9 +496,10 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   chZScanDiff = Curve(curves, "chZScanDiff", "Z scan differences", "Matchdiff", "Difference");
   cl->addWidget(chZScanMatch);
   cl->addWidget(chZScanDiff);
-  // the curves take the page's height, as high as another page leaves them
+  // the curves take the page's width and height, as large as the other pages leave them (a
+  // hidden chart measures otherwise than a shown one)
   for (QChartView* c : {chZScanMatch, chZScanDiff}) {
-    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     c->setMinimumHeight(180);
   }
   static_cast<QVBoxLayout*>(tsCurves->layout())->setStretchFactor(curves, 1);

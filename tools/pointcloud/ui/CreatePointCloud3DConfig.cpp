@@ -80,7 +80,7 @@ TCreatePointCloud3DConfig::TCreatePointCloud3DConfig(QWidget* parent)
   QGroupBox* pos = AddGroup("gbPositions", "Point positions");
   pcPositions = new QTabWidget(pos);
   pcPositions->setObjectName("pcPositions");
-  G(pos)->addWidget(pcPositions, 0, 0);
+  G(pos)->addWidget(pcPositions, 0, 0, 1, 2);  // across the stretching column: it fills its group
   QWidget* byTool = GridTab(pcPositions, "tsPositionTool", "2D multiple position tool");
   AddToolChoice(
       byTool, "Tool", "cbTool",

@@ -54,7 +54,7 @@ TExtractMap3DConfig::TExtractMap3DConfig(QWidget* parent) : TPointCloud3DConfig(
   QGroupBox* view = AddGroup("gbViewLine", "View line (new z axis)");
   pcViewLine = new QTabWidget(view);
   pcViewLine->setObjectName("pcViewLine");
-  GridOf(view)->addWidget(pcViewLine, 0, 0);
+  GridOf(view)->addWidget(pcViewLine, 0, 0, 1, 2);  // across the stretching column: it fills its group
   QWidget* lineTool = GridTab(pcViewLine, "tsLineTool", "Line tool");
   AddPicker(lineTool, "cbTool1", "cbResult1", RefOf(&T::Line), TPickKind::Line);
   auto* ends = new QGroupBox(lineTool);

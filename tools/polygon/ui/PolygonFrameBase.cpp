@@ -606,10 +606,6 @@ void TPolygonFrameBase::ToolToControls(TCustomCheckerTool& tool) {
   LoadOwn(*t);
   loading_ = false;
   EnableAll();
-  // the browse buttons Bind added stand also on pages not shown yet, whose layouts keep the
-  // sizes measured before: measured again, the dialog opens wide enough for every page
-  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 void TPolygonFrameBase::Bind(TPolygonToolBase& t) {

@@ -103,5 +103,26 @@ TEST_F(PoseFramesTest, TheInitialPoseChangesOnlyByItsButtons) {
   EXPECT_EQ(t->ReportedPose->Value(), 0);
 }
 
+// The limits' edits are a number wide, whatever the page's width, with their "..." buttons
+// beside them.
+TEST_F(PoseFramesTest, LimitEditsAreNumberWideWithTheirButtonsBeside) {
+  for (const char* cls : {"TCameraPose3D", "TMonoPose3D"}) {
+    SCOPED_TRACE(cls);
+    ASSERT_TRUE(AddAndOpen(cls, std::string("P") + cls));
+    ShowPage("eMaxRMS");
+    for (const char* name : {"eMaxRMS", "eMinValidPoints", "eMaxDTX", "eMaxDRZ"}) {
+      SCOPED_TRACE(name);
+      auto* e = Find<QLineEdit>(name);
+      ASSERT_TRUE(e);
+      EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
+      EXPECT_LE(e->width(), 160);
+      QWidget* browse = Find<QWidget>((std::string("bBrowse") + (name + 1)).c_str());
+      ASSERT_TRUE(browse);
+      EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+    }
+    EXPECT_EQ(Find<QWidget>("eMaxRMS")->x(), Find<QWidget>("eMaxDRZ")->x());
+  }
+}
+
 }  // namespace
 }  // namespace zyl::geo3dtest

@@ -164,6 +164,17 @@ TEST_F(CreatePointCloud3DFrameTest, AdvancedLimitsStandAtOneX) {
                                               "eOutlierDistance", "eMinNeighbourCount"});
 }
 
+// The point positions' page control fills its group, not just its caption column.
+TEST_F(CreatePointCloud3DFrameTest, PositionPagesFillTheirGroup) {
+  frame->resize(1300, frame->height());
+  ShowPage("pcPositions");
+  QApplication::processEvents();
+  auto* pages = Find<QTabWidget>("pcPositions");
+  auto* group = Find<QWidget>("gbPositions");
+  ASSERT_TRUE(pages && group);
+  EXPECT_GE(pages->width() + 40, group->width()) << pages->width() << " of " << group->width();
+}
+
 TEST_F(CreatePointCloud3DFrameTest, StretchDefaultsWaitForApply) {
   tool->PercentLevel->Constant = 3;
   tool->MinDist->Constant = 40;

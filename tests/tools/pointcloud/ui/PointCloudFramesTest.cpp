@@ -156,6 +156,26 @@ TEST_F(PointCloudFramesTest, EveryFrameHasItsControlsGroupsAndPages) {
 }
 
 // The region's page is its type: chosen by a click on the tab, marked, stored and shown again.
+// Groups of number limits on one page start their fields at one x, each a number wide with its
+// "..." button beside it; the view line's page control fills its group.
+TEST_F(PointCloudFramesTest, LimitGroupsOfAPageShareTheirFieldColumn) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
+      {"TCylinderFit3D", {"eMaxFitRMS", "eMaxRMS", "eMinPoints"}}, {"TSphereFit3D", {"eMaxFitRMS", "eMaxRMS"}}};
+  for (const auto& [cls, fields] : cases) {
+    SCOPED_TRACE(cls);
+    ASSERT_TRUE(AddAndOpen(cls, cls));
+    test::ExpectGroupColumnsAlign(frame.get(), fields);
+    for (const char* n : fields)
+      if (QWidget* w = Find<QWidget>(n)) EXPECT_LE(w->width(), 160) << n;
+  }
+  ASSERT_TRUE(AddAndOpen("TExtractMap3D", "Extract"));
+  ShowPage("pcViewLine");
+  QApplication::processEvents();
+  QWidget* line = Find<QWidget>("pcViewLine");
+  ASSERT_TRUE(line);
+  EXPECT_GE(line->geometry().right() + 12, line->parentWidget()->contentsRect().right());
+}
+
 TEST_F(PointCloudFramesTest, RegionPageIsTheRegionType) {
   struct Case {
     const char* tool;
