@@ -156,33 +156,38 @@ int IndexOfValue(const TVectorDescriptor& d, const std::string& name, int kind) 
   }
 }
 
+// The position the by-name write of that kind looks up: a number's is its name's first item
+// (which IndexOfScalar found when it is no text), any other value's that of IndexOfValue.
+int WritePosition(const TVectorDescriptor& d, const std::string& name, int kind) {
+  return kind == vtScalar || kind == vtLogic ? d.IndexOf(name) : IndexOfValue(d, name, kind);
+}
+
+// write(d, position) stores the value at the position, as the by-name write of its kind
+// stores it at the position it looks up.
 template <class Write>
 bool WriteWithFallback(TVectorDescriptor& results, TVectorDescriptor& locals, int kind,
                        const std::string& name, Write write) {
-  if (IndexOfValue(results, name, kind) >= 0) return write(results);
-  if (IndexOfValue(locals, name, kind) < 0) {
+  if (const int i = IndexOfValue(results, name, kind); i >= 0) return write(results, i);
+  int i = IndexOfValue(locals, name, kind);
+  if (i < 0) {
     if (kind == vtLogic) {
       TVectorItem* it = locals.InsertScalar(locals.Count(), name, name, "", 0);
       SetItemFlag(it, kLogicItemFlag);
     } else {
       InsertKind(locals, locals.Count(), kind, name, name, "", -1);
     }
+    i = WritePosition(locals, name, kind);
+  } else if (kind == vtScalar || kind == vtLogic) {
+    i = locals.IndexOf(name);
   }
-  return write(locals);
+  return write(locals, i);
 }
 
-// A number: a result found once is written in place (the item SetScalar would find by the
-// same name); otherwise the locals as above.
+// A number: into the results item of that name, else the locals as above.
 bool WriteScalar(TVectorDescriptor& results, TVectorDescriptor& locals, int kind, const std::string& name,
                  double value, bool valid) {
-  if (const int i = IndexOfValue(results, name, kind); i >= 0) {
-    TVectorItem* item = results.GetItem(i);
-    item->SetValue(value);
-    item->SetAssigned(valid);
-    return true;
-  }
   return WriteWithFallback(results, locals, kind, name,
-                           [&](TVectorDescriptor& d) { return d.SetScalar(name, value, valid); });
+                           [&](TVectorDescriptor& d, int i) { return d.SetScalarAt(i, value, valid); });
 }
 
 }  // namespace
@@ -190,20 +195,20 @@ bool WriteScalar(TVectorDescriptor& results, TVectorDescriptor& locals, int kind
 #define ZYL_SET(fn, kind, T, call)                                                          \
   bool TCustomCheckerTool::fn(const std::string& name, const T& value, bool valid) {      \
     return WriteWithFallback(results_, locals_, kind, name,                                  \
-                             [&](TVectorDescriptor& d) { return d.call(name, value, valid); }); \
+                             [&](TVectorDescriptor& d, int i) { return d.call(i, value, valid); }); \
   }
-ZYL_SET(SetPointValue, vtPoint, XYf, SetPoint)
-ZYL_SET(SetLineValue, vtLine, Lin2f, SetLine)
-ZYL_SET(SetPoint3DValue, vtPoint3D, XYZf, SetPoint3D)
-ZYL_SET(SetLine3DValue, vtLine3D, Lin3f, SetLine3D)
-ZYL_SET(SetPlane3DValue, vtPlane3D, XYZWf, SetPlane)
-ZYL_SET(SetCircleValue, vtCircle, Cir2f, SetCircle)
-ZYL_SET(SetSphere3DValue, vtSphere3D, Cir3f, SetSphere)
-ZYL_SET(SetStringValue, vtText, std::string, SetText)
-ZYL_SET(SetFloatArrayValue, vtPolygon, floatArr, SetFloatArr)
-ZYL_SET(SetXYArrayValue, vtPolygon2D, XYfArr, SetXYfArr)
-ZYL_SET(SetXYZArrayValue, vtPolygon3D, XYZfArr, SetXYZfArr)
-ZYL_SET(SetXYArrArrValue, vtPolygonArray2D, XYfArrArr, SetXYfArrArr)
+ZYL_SET(SetPointValue, vtPoint, XYf, SetPointAt)
+ZYL_SET(SetLineValue, vtLine, Lin2f, SetLineAt)
+ZYL_SET(SetPoint3DValue, vtPoint3D, XYZf, SetPoint3DAt)
+ZYL_SET(SetLine3DValue, vtLine3D, Lin3f, SetLine3DAt)
+ZYL_SET(SetPlane3DValue, vtPlane3D, XYZWf, SetPlaneAt)
+ZYL_SET(SetCircleValue, vtCircle, Cir2f, SetCircleAt)
+ZYL_SET(SetSphere3DValue, vtSphere3D, Cir3f, SetSphereAt)
+ZYL_SET(SetStringValue, vtText, std::string, SetTextAt)
+ZYL_SET(SetFloatArrayValue, vtPolygon, floatArr, SetFloatArrAt)
+ZYL_SET(SetXYArrayValue, vtPolygon2D, XYfArr, SetXYfArrAt)
+ZYL_SET(SetXYZArrayValue, vtPolygon3D, XYZfArr, SetXYZfArrAt)
+ZYL_SET(SetXYArrArrValue, vtPolygonArray2D, XYfArrArr, SetXYfArrArrAt)
 #undef ZYL_SET
 
 bool TCustomCheckerTool::SetFloatValue(const std::string& name, double value, bool valid) {
@@ -215,17 +220,24 @@ bool TCustomCheckerTool::SetBoolValue(const std::string& name, bool value, bool 
 }
 
 bool TCustomCheckerTool::SetLineExValue(const std::string& name, const Lin2f& value, bool valid) {
-  if (results_.IndexOfLineEx(name) >= 0) return results_.SetLineEx(name, value, valid);
-  if (locals_.IndexOfLineEx(name) < 0) locals_.InsertLineEx(locals_.Count(), name, name, "", -1);
-  return locals_.SetLineEx(name, value, valid);
+  if (const int i = results_.IndexOfLineEx(name); i >= 0) return results_.SetLineExAt(i, value, valid);
+  int i = locals_.IndexOfLineEx(name);
+  if (i < 0) {
+    locals_.InsertLineEx(locals_.Count(), name, name, "", -1);
+    i = locals_.IndexOfLineEx(name);
+  }
+  return locals_.SetLineExAt(i, value, valid);
 }
 
 bool TCustomCheckerTool::SetLineEx3DValue(const std::string& name, const Lin3f& value,
                                           bool valid) {
-  if (results_.IndexOfLine3DEx(name) >= 0) return results_.SetLine3DEx(name, value, valid);
-  if (locals_.IndexOfLine3DEx(name) < 0)
+  if (const int i = results_.IndexOfLine3DEx(name); i >= 0) return results_.SetLine3DExAt(i, value, valid);
+  int i = locals_.IndexOfLine3DEx(name);
+  if (i < 0) {
     locals_.InsertLine3DEx(locals_.Count(), name, name, "", -1);
-  return locals_.SetLine3DEx(name, value, valid);
+    i = locals_.IndexOfLine3DEx(name);
+  }
+  return locals_.SetLine3DExAt(i, value, valid);
 }
 
 // ---- reading with local fallback ------------------------------------------------------------

@@ -429,11 +429,7 @@ bool TVectorDescriptor::GetXYfArr(std::string_view name, XYfArr& value, bool& as
 // ---- typed writes ------------------------------------------------------------------------
 
 bool TVectorDescriptor::SetScalar(std::string_view name, double x, bool assigned) {
-  TVectorItem* item = FindItem(name);
-  if (!item) return false;
-  item->SetValue(x);
-  item->SetAssigned(assigned);
-  return true;
+  return SetScalarAt(IndexOf(name), x, assigned);
 }
 
 bool TVectorDescriptor::SetBool(std::string_view name, bool b, bool assigned) {
@@ -441,92 +437,152 @@ bool TVectorDescriptor::SetBool(std::string_view name, bool b, bool assigned) {
 }
 
 bool TVectorDescriptor::SetText(std::string_view name, const std::string& text, bool assigned) {
-  const int i = IndexOfText(name);
-  if (i < 0) return false;
-  items_[i]->SetAsText(text);
-  items_[i]->SetAssigned(assigned);
+  return SetTextAt(IndexOfText(name), text, assigned);
+}
+
+bool TVectorDescriptor::SetPoint(std::string_view name, const XYf& p, bool assigned) {
+  return SetPointAt(IndexOfPoint(name), p, assigned);
+}
+bool TVectorDescriptor::SetPoint3D(std::string_view name, const XYZf& p, bool assigned) {
+  return SetPoint3DAt(IndexOfPoint3D(name), p, assigned);
+}
+bool TVectorDescriptor::SetPlane(std::string_view name, const XYZWf& p, bool assigned) {
+  return SetPlaneAt(IndexOfPlane(name), p, assigned);
+}
+bool TVectorDescriptor::SetCircle(std::string_view name, const Cir2f& c, bool assigned) {
+  return SetCircleAt(IndexOfCircle(name), c, assigned);
+}
+bool TVectorDescriptor::SetSphere(std::string_view name, const Cir3f& s, bool assigned) {
+  return SetSphereAt(IndexOfSphere(name), s, assigned);
+}
+bool TVectorDescriptor::SetLine(std::string_view name, const Lin2f& l, bool assigned) {
+  return SetLineAt(IndexOfLine(name), l, assigned);
+}
+bool TVectorDescriptor::SetLine3D(std::string_view name, const Lin3f& l, bool assigned) {
+  return SetLine3DAt(IndexOfLine3D(name), l, assigned);
+}
+bool TVectorDescriptor::SetLineEx(std::string_view name, const Lin2f& l, bool assigned) {
+  return SetLineExAt(IndexOfLineEx(name), l, assigned);
+}
+bool TVectorDescriptor::SetLine3DEx(std::string_view name, const Lin3f& l, bool assigned) {
+  return SetLine3DExAt(IndexOfLine3DEx(name), l, assigned);
+}
+
+bool TVectorDescriptor::SetFloatArr(std::string_view name, floatArr values, bool assigned) {
+  return SetFloatArrAt(IndexOf(name), std::move(values), assigned);
+}
+bool TVectorDescriptor::SetXYfArr(std::string_view name, XYfArr values, bool assigned) {
+  return SetXYfArrAt(IndexOf(name), std::move(values), assigned);
+}
+bool TVectorDescriptor::SetXYZfArr(std::string_view name, XYZfArr values, bool assigned) {
+  return SetXYZfArrAt(IndexOf(name), std::move(values), assigned);
+}
+bool TVectorDescriptor::SetFloatArrArr(std::string_view name, floatArrArr values,
+                                       bool assigned) {
+  return SetFloatArrArrAt(IndexOf(name), std::move(values), assigned);
+}
+bool TVectorDescriptor::SetXYfArrArr(std::string_view name, XYfArrArr values, bool assigned) {
+  return SetXYfArrArrAt(IndexOf(name), std::move(values), assigned);
+}
+bool TVectorDescriptor::SetXYZfArrArr(std::string_view name, XYZfArrArr values,
+                                      bool assigned) {
+  return SetXYZfArrArrAt(IndexOf(name), std::move(values), assigned);
+}
+
+// ---- typed writes at a position --------------------------------------------------------------
+
+bool TVectorDescriptor::SetScalarAt(int position, double x, bool assigned) {
+  if (position < 0 || position >= Count()) return false;
+  TVectorItem* item = items_[position].get();
+  item->SetValue(x);
+  item->SetAssigned(assigned);
+  return true;
+}
+
+bool TVectorDescriptor::SetTextAt(int position, const std::string& text, bool assigned) {
+  if (position < 0 || position >= Count()) return false;
+  items_[position]->SetAsText(text);
+  items_[position]->SetAssigned(assigned);
   return true;
 }
 
 bool TVectorDescriptor::SetRun(int position, const float* values, int n, bool assigned) {
-  if (position < 0) return false;
+  if (position < 0 || position > Count() - n) return false;
   for (int k = 0; k < n; ++k) items_[position + k]->SetValue(values[k]);
   if (!assigned) SetAssigned(position, n, false);
   return true;
 }
 
-bool TVectorDescriptor::SetPoint(std::string_view name, const XYf& p, bool assigned) {
+bool TVectorDescriptor::SetPointAt(int position, const XYf& p, bool assigned) {
   const float v[] = {p.x, p.y};
-  return SetRun(IndexOfPoint(name), v, 2, assigned);
+  return SetRun(position, v, 2, assigned);
 }
-bool TVectorDescriptor::SetPoint3D(std::string_view name, const XYZf& p, bool assigned) {
+bool TVectorDescriptor::SetPoint3DAt(int position, const XYZf& p, bool assigned) {
   const float v[] = {p.x, p.y, p.z};
-  return SetRun(IndexOfPoint3D(name), v, 3, assigned);
+  return SetRun(position, v, 3, assigned);
 }
-bool TVectorDescriptor::SetPlane(std::string_view name, const XYZWf& p, bool assigned) {
+bool TVectorDescriptor::SetPlaneAt(int position, const XYZWf& p, bool assigned) {
   const float v[] = {p.x, p.y, p.z, p.w};
-  return SetRun(IndexOfPlane(name), v, 4, assigned);
+  return SetRun(position, v, 4, assigned);
 }
-bool TVectorDescriptor::SetCircle(std::string_view name, const Cir2f& c, bool assigned) {
+bool TVectorDescriptor::SetCircleAt(int position, const Cir2f& c, bool assigned) {
   const float v[] = {c.x, c.y, c.r};
-  return SetRun(IndexOfCircle(name), v, 3, assigned);
+  return SetRun(position, v, 3, assigned);
 }
-bool TVectorDescriptor::SetSphere(std::string_view name, const Cir3f& s, bool assigned) {
+bool TVectorDescriptor::SetSphereAt(int position, const Cir3f& s, bool assigned) {
   const float v[] = {s.x, s.y, s.z, s.r};
-  return SetRun(IndexOfSphere(name), v, 4, assigned);
+  return SetRun(position, v, 4, assigned);
 }
-bool TVectorDescriptor::SetLine(std::string_view name, const Lin2f& l, bool assigned) {
+bool TVectorDescriptor::SetLineAt(int position, const Lin2f& l, bool assigned) {
   const float v[] = {l.p.x, l.p.y, l.d.x, l.d.y};
-  return SetRun(IndexOfLine(name), v, 4, assigned);
+  return SetRun(position, v, 4, assigned);
 }
-bool TVectorDescriptor::SetLine3D(std::string_view name, const Lin3f& l, bool assigned) {
+bool TVectorDescriptor::SetLine3DAt(int position, const Lin3f& l, bool assigned) {
   const float v[] = {l.p.x, l.p.y, l.p.z, l.d.x, l.d.y, l.d.z};
-  return SetRun(IndexOfLine3D(name), v, 6, assigned);
+  return SetRun(position, v, 6, assigned);
 }
 
-bool TVectorDescriptor::SetLineEx(std::string_view name, const Lin2f& l, bool assigned) {
+bool TVectorDescriptor::SetLineExAt(int position, const Lin2f& l, bool assigned) {
   const float length = std::sqrt(l.d.x * l.d.x + l.d.y * l.d.y);
   const float angle = std::atan2(l.d.y, l.d.x) * (180.0f / std::numbers::pi_v<float>);
   const float v[] = {l.p.x, l.p.y, l.d.x, l.d.y, l.p.x + l.d.x, l.p.y + l.d.y, length, angle};
-  return SetRun(IndexOfLineEx(name), v, 8, assigned);
+  return SetRun(position, v, 8, assigned);
 }
 
-bool TVectorDescriptor::SetLine3DEx(std::string_view name, const Lin3f& l, bool assigned) {
+bool TVectorDescriptor::SetLine3DExAt(int position, const Lin3f& l, bool assigned) {
   const float length = std::sqrt(l.d.x * l.d.x + l.d.y * l.d.y + l.d.z * l.d.z);
   const float v[] = {l.p.x, l.p.y, l.p.z, l.d.x, l.d.y, l.d.z,
                      l.p.x + l.d.x, l.p.y + l.d.y, l.p.z + l.d.z, length};
-  return SetRun(IndexOfLine3DEx(name), v, 10, assigned);
+  return SetRun(position, v, 10, assigned);
 }
 
 template <typename Item>
-bool TVectorDescriptor::SetArr(std::string_view name, typename Item::ArrayType values,
-                               bool assigned) {
-  auto* item = dynamic_cast<Item*>(FindItem(name));
+bool TVectorDescriptor::SetArrAt(int position, typename Item::ArrayType values, bool assigned) {
+  if (position < 0 || position >= Count()) return false;
+  auto* item = dynamic_cast<Item*>(items_[position].get());
   if (!item) return false;
   item->SetValues(std::move(values));
   item->SetAssigned(assigned);
   return true;
 }
 
-bool TVectorDescriptor::SetFloatArr(std::string_view name, floatArr values, bool assigned) {
-  return SetArr<TFloatArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetFloatArrAt(int position, floatArr values, bool assigned) {
+  return SetArrAt<TFloatArrVectorItem>(position, std::move(values), assigned);
 }
-bool TVectorDescriptor::SetXYfArr(std::string_view name, XYfArr values, bool assigned) {
-  return SetArr<TXYfArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetXYfArrAt(int position, XYfArr values, bool assigned) {
+  return SetArrAt<TXYfArrVectorItem>(position, std::move(values), assigned);
 }
-bool TVectorDescriptor::SetXYZfArr(std::string_view name, XYZfArr values, bool assigned) {
-  return SetArr<TXYZfArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetXYZfArrAt(int position, XYZfArr values, bool assigned) {
+  return SetArrAt<TXYZfArrVectorItem>(position, std::move(values), assigned);
 }
-bool TVectorDescriptor::SetFloatArrArr(std::string_view name, floatArrArr values,
-                                       bool assigned) {
-  return SetArr<TFloatArrArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetFloatArrArrAt(int position, floatArrArr values, bool assigned) {
+  return SetArrAt<TFloatArrArrVectorItem>(position, std::move(values), assigned);
 }
-bool TVectorDescriptor::SetXYfArrArr(std::string_view name, XYfArrArr values, bool assigned) {
-  return SetArr<TXYfArrArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetXYfArrArrAt(int position, XYfArrArr values, bool assigned) {
+  return SetArrAt<TXYfArrArrVectorItem>(position, std::move(values), assigned);
 }
-bool TVectorDescriptor::SetXYZfArrArr(std::string_view name, XYZfArrArr values,
-                                      bool assigned) {
-  return SetArr<TXYZfArrArrVectorItem>(name, std::move(values), assigned);
+bool TVectorDescriptor::SetXYZfArrArrAt(int position, XYZfArrArr values, bool assigned) {
+  return SetArrAt<TXYZfArrArrVectorItem>(position, std::move(values), assigned);
 }
 
 }  // namespace zyl

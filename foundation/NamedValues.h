@@ -4,6 +4,7 @@
 // component is also readable by its own name.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -243,6 +244,11 @@ class TVectorDescriptor {
   int Count() const { return static_cast<int>(items_.size()); }
   // Raises std::out_of_range for a position outside the list.
   TVectorItem* GetItem(int position) const;
+  // The item at a position known to be inside the list (0 .. Count() - 1), unchecked.
+  TVectorItem* ItemAt(int position) const {
+    assert(position >= 0 && position < Count());
+    return items_[static_cast<size_t>(position)].get();
+  }
   // Appends, taking the item over; gives the position.  A null item raises
   // std::invalid_argument.
   int Add(std::unique_ptr<TVectorItem> item);
@@ -378,6 +384,28 @@ class TVectorDescriptor {
   bool SetXYfArrArr(std::string_view name, XYfArrArr values, bool assigned);
   bool SetXYZfArrArr(std::string_view name, XYZfArrArr values, bool assigned);
 
+  // ---- typed writes at the position of the value's first item, as the IndexOf… of its kind
+  // gives it (the writes by name above are these at their lookup's position): whether
+  // anything was stored; false for a negative position or a value not inside the list, and
+  // for an array, an item of another array kind.  A text is stored as SetAsText reads it. ----
+  bool SetScalarAt(int position, double x, bool assigned);
+  bool SetTextAt(int position, const std::string& text, bool assigned);
+  bool SetPointAt(int position, const XYf& p, bool assigned);
+  bool SetPoint3DAt(int position, const XYZf& p, bool assigned);
+  bool SetPlaneAt(int position, const XYZWf& p, bool assigned);
+  bool SetCircleAt(int position, const Cir2f& c, bool assigned);
+  bool SetSphereAt(int position, const Cir3f& s, bool assigned);
+  bool SetLineAt(int position, const Lin2f& l, bool assigned);
+  bool SetLine3DAt(int position, const Lin3f& l, bool assigned);
+  bool SetLineExAt(int position, const Lin2f& l, bool assigned);
+  bool SetLine3DExAt(int position, const Lin3f& l, bool assigned);
+  bool SetFloatArrAt(int position, floatArr values, bool assigned);
+  bool SetXYfArrAt(int position, XYfArr values, bool assigned);
+  bool SetXYZfArrAt(int position, XYZfArr values, bool assigned);
+  bool SetFloatArrArrAt(int position, floatArrArr values, bool assigned);
+  bool SetXYfArrArrAt(int position, XYfArrArr values, bool assigned);
+  bool SetXYZfArrArrAt(int position, XYZfArrArr values, bool assigned);
+
   // Every item: value 0 (may fire OnChange), arrays emptied, texts cleared, not assigned.
   void ClearItems();
   // Asks the processor to fetch the list of items (stage 0) or the first items themselves
@@ -402,7 +430,7 @@ class TVectorDescriptor {
   template <typename Item>
   int IndexOfClass(std::string_view name) const;
   template <typename Item>
-  bool SetArr(std::string_view name, typename Item::ArrayType values, bool assigned);
+  bool SetArrAt(int position, typename Item::ArrayType values, bool assigned);
   bool SetRun(int position, const float* values, int n, bool assigned);
   TVectorItem* InsertRun(int position, const std::string& name, const std::string& caption,
                          const std::string& unit, int32_t precision, const char* const* suffixes,

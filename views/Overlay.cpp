@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <typeinfo>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -157,6 +159,98 @@ void MapPoints(const M33f& M, const XYf* src, int n, XYf* dst) {
   for (int i = 0; i < n; ++i) dst[i] = MapPoint(m, affine, src[i]);
 }
 
+
+// The vertices `t` with point i the mapping of src[i], every field written (the padding as
+// t's): the first 32 bytes of t, its stop, then the point.
+constexpr bool kVertexLayout = sizeof(TVertex) == 36 && offsetof(TVertex, point) == 12 &&
+                               offsetof(TVertex, stop) == 32 && std::is_trivially_copyable_v<TVertex>;
+
+inline void WriteVertex(TVertex* dst, const TVertex& t, XYf p) {
+  std::memcpy(static_cast<void*>(dst), &t, sizeof t);
+  dst->point = p;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The vertices of MapPoints over an identity (kAffine false) or affine M, four at a time; points
+// that are not finite go through MapPoints itself, for the same bits of any NaN.
+template <bool kAffine>
+__attribute__((target("avx2"))) inline void WriteVerticesAvx2(const M33f& M, const TVertex& t, const XYf* src, int n,
+                                                              TVertex* dst) {
+  const float* m = M.m;
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 head = _mm256_loadu_ps(reinterpret_cast<const float*>(&t));
+  const float stop = t.stop;
+  const __m256d m0 = _mm256_setr_pd(m[0], m[1], m[0], m[1]), m3 = _mm256_setr_pd(m[3], m[4], m[3], m[4]);
+  const __m256d m6 = _mm256_setr_pd(m[6], m[7], m[6], m[7]);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256 xy = _mm256_loadu_ps(reinterpret_cast<const float*>(src + i));
+    __m128 lo, hi;
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(xy, xy), zero, _CMP_EQ_OQ)) != 0xFF) {
+      alignas(16) XYf q[4];
+      MapPoints(M, src + i, 4, q);
+      lo = _mm_load_ps(reinterpret_cast<const float*>(q));
+      hi = _mm_load_ps(reinterpret_cast<const float*>(q + 2));
+    } else if constexpr (!kAffine) {
+      const __m256 r = _mm256_add_ps(xy, zero);
+      lo = _mm256_castps256_ps128(r);
+      hi = _mm256_extractf128_ps(r, 1);
+    } else {
+      const __m256d dlo = _mm256_cvtps_pd(_mm256_castps256_ps128(xy)), dhi = _mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1));
+      lo = _mm256_cvtpd_ps(_mm256_add_pd(
+          _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(dlo, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(dlo, 0xF), m3)),
+          m6));
+      hi = _mm256_cvtpd_ps(_mm256_add_pd(
+          _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(dhi, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(dhi, 0xF), m3)),
+          m6));
+    }
+    TVertex* v = dst + i;
+    _mm256_storeu_ps(reinterpret_cast<float*>(v), head);
+    _mm256_storeu_ps(reinterpret_cast<float*>(v + 1), head);
+    _mm256_storeu_ps(reinterpret_cast<float*>(v + 2), head);
+    _mm256_storeu_ps(reinterpret_cast<float*>(v + 3), head);
+    v[0].stop = stop;
+    v[1].stop = stop;
+    v[2].stop = stop;
+    v[3].stop = stop;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[0].point), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[1].point), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[2].point), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[3].point), hi);
+  }
+  if (i == n) return;
+  bool finite = true;
+  for (int k = i; k < n; ++k) finite = finite && std::isfinite(src[k].x) && std::isfinite(src[k].y);
+  if (!finite) {
+    XYf q[4];
+    MapPoints(M, src + i, n - i, q);
+    for (int k = 0; i + k < n; ++k) WriteVertex(dst + i + k, t, q[k]);
+    return;
+  }
+  // a finite point's image has the same bits however it is computed
+  for (; i < n; ++i)
+    WriteVertex(dst + i, t, kAffine ? MapPoint(m, true, src[i]) : XYf{src[i].x + 0.0f, src[i].y + 0.0f});
+}
+#endif
+
+// Writes the n vertices of t at the points src mapped by M as MapPoints maps them.
+void WriteVertices(const M33f& M, const TVertex& t, const XYf* src, int n, TVertex* dst) {
+  const float* m = M.m;
+  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0;
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kVertexLayout && affine && HaveAvx2())
+    return identity ? WriteVerticesAvx2<false>(M, t, src, n, dst) : WriteVerticesAvx2<true>(M, t, src, n, dst);
+#endif
+  constexpr int kBlock = 256;
+  XYf mapped[kBlock];
+  for (int i = 0; i < n; i += kBlock) {
+    const int k = std::min(kBlock, n - i);
+    MapPoints(M, src + i, k, mapped);
+    for (int j = 0; j < k; ++j) WriteVertex(dst + i + j, t, mapped[j]);
+  }
+}
+
 }  // namespace
 
 // ---- TOverlay ------------------------------------------------------------------------------
@@ -187,10 +281,11 @@ Lin2f TOverlay::ToImage(const Lin2f& l) const {
 
 // A kept item with every field as a new one's (the strings and the vertex list keep their
 // room), or a new item.
-std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon() {
+std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
   if (sparePolygons_.empty()) return std::make_unique<TOverlayPolygon>(this);
   std::unique_ptr<TOverlayPolygon> p = std::move(sparePolygons_.back());
   sparePolygons_.pop_back();
+  spareVertices_ -= p->vertices.capacity();
   static const TOverlayPolygon fresh(nullptr);
   p->name.clear();
   p->selectable = fresh.selectable;
@@ -201,7 +296,7 @@ std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon() {
   p->edgeStyle = fresh.edgeStyle;
   p->edgeColor = fresh.edgeColor;
   p->edgeWidth = fresh.edgeWidth;
-  p->vertices.clear();
+  if (!keepVertices) p->vertices.clear();
   return p;
 }
 
@@ -245,7 +340,10 @@ TOverlayPolygon* TOverlay::NewPolygon(int count) {
 }
 
 TOverlayPolygon* TOverlay::NewEmptyPolygon(int capacity) {
-  std::unique_ptr<TOverlayPolygon> p = TakePolygon();
+  return PushPolygon(TakePolygon(false), capacity);
+}
+
+TOverlayPolygon* TOverlay::PushPolygon(std::unique_ptr<TOverlayPolygon> p, int capacity) {
   p->closed = true;
   p->penMode = penMode;
   p->edgeStyle = edgeStyle;
@@ -259,7 +357,25 @@ TOverlayPolygon* TOverlay::NewEmptyPolygon(int capacity) {
 
 TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
   if (IsLineMarkerStyle(vertexStyle)) vertexStyle = 3;
-  TOverlayPolygon* p = NewEmptyPolygon(count);
+  const size_t n = static_cast<size_t>(std::max(0, count));
+  // A kept polygon's vertices are written over where it has them (every field), the rest
+  // appended.
+  std::unique_ptr<TOverlayPolygon> kept = TakePolygon(kVertexLayout);
+  TVertices& vs = kept->vertices;
+  if (vs.capacity() < n) vs.clear();
+  // appended from a multiple of four, where MapPoints over the whole list starts a block
+  if (vs.size() > n) vs.resize(n);
+  if (vs.size() < n) vs.resize(vs.size() & ~size_t(3));
+  const int reuse = static_cast<int>(vs.size());
+  TOverlayPolygon* p = PushPolygon(std::move(kept), count);
+  if (reuse > 0) {
+    TVertex t;
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    t.style = vertexStyle;
+    t.color = vertexColor;
+    t.size = vertexSize;
+    WriteVertices(refSys, t, points, reuse, vs.data());
+  }
   TVertex v;
   v.style = vertexStyle;
   v.color = vertexColor;
@@ -267,7 +383,7 @@ TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
   // mapped in blocks on the stack
   constexpr int kBlock = 256;
   XYf mapped[kBlock];
-  for (int i = 0; i < count; i += kBlock) {
+  for (int i = reuse; i < count; i += kBlock) {
     const int k = std::min(kBlock, count - i);
     MapPoints(refSys, points + i, k, mapped);
     AppendVertices(p->vertices, k, [&](int j) {
@@ -418,16 +534,18 @@ void TOverlay::SetVertexStyle(int style, TOverlayColor color, int size) {
 }
 
 void TOverlay::Clear() {
-  // Kept: plain items (no derived kind, whose freeing may do more), at most kSpare of each, a
-  // polygon only with room for at most kSpareVertices vertices.
-  constexpr size_t kSpare = 64, kSpareVertices = 256;
+  // Kept: plain items (no derived kind, whose freeing may do more), at most kSpare texts and
+  // kSparePolygons polygons, these while their vertex room stays within kSpareVertices.
+  constexpr size_t kSpare = 64, kSparePolygons = 1024, kSpareVertices = size_t(1) << 18;
+  const size_t firstPolygon = sparePolygons_.size();
   for (std::unique_ptr<TOverlayItem>& item : items_) {
     TOverlayItem* raw = item.get();
     if (typeid(*raw) == typeid(TOverlayPolygon)) {
       auto* p = static_cast<TOverlayPolygon*>(raw);
-      if (sparePolygons_.size() < kSpare && p->vertices.capacity() <= kSpareVertices) {
+      if (sparePolygons_.size() < kSparePolygons && spareVertices_ + p->vertices.capacity() <= kSpareVertices) {
         item.release();
         sparePolygons_.emplace_back(p);
+        spareVertices_ += p->vertices.capacity();
       }
     } else if (typeid(*raw) == typeid(TOverlayText)) {
       if (spareTexts_.size() < kSpare) {
@@ -436,6 +554,8 @@ void TOverlay::Clear() {
       }
     }
   }
+  // taken last first: the first polygon drawn next takes the first one drawn now
+  std::reverse(sparePolygons_.begin() + static_cast<std::ptrdiff_t>(firstPolygon), sparePolygons_.end());
   items_.clear();
 }
 

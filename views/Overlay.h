@@ -173,7 +173,10 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   std::weak_ptr<const void> LifeToken() const { return life_; }
 
  private:
-  std::unique_ptr<TOverlayPolygon> TakePolygon();
+  // keepVertices: the vertex list as the kept item had it (its contents to be written over).
+  std::unique_ptr<TOverlayPolygon> TakePolygon(bool keepVertices);
+  // Sets the pen defaults, reserves `capacity` vertices and appends.
+  TOverlayPolygon* PushPolygon(std::unique_ptr<TOverlayPolygon> p, int capacity);
   std::unique_ptr<TOverlayText> TakeText();
 
   bool visible_ = true;
@@ -181,6 +184,8 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // Items of the last Clear, for the adders to take again.
   std::vector<std::unique_ptr<TOverlayPolygon>> sparePolygons_;
   std::vector<std::unique_ptr<TOverlayText>> spareTexts_;
+  // Vertex room of the kept polygons.
+  size_t spareVertices_ = 0;
   std::vector<TOverlayImage*> images_;
   std::shared_ptr<const void> life_;
 };

@@ -715,6 +715,71 @@ TEST_F(NamedValuesTyped, CompoundRoundTripsAndComponentsByName) {
   EXPECT_EQ(c.x, 0.1f);
 }
 
+// A write at the position of a value stores what the write by name stores; a position outside
+// the list, a run that would leave it, or an array item of another kind stores nothing.
+TEST_F(NamedValuesTyped, WritesAtAPositionAreTheWritesByName) {
+  auto texts = [](const TVectorDescriptor& x) {
+    std::string s;
+    for (int i = 0; i < x.Count(); ++i) s += x.GetItem(i)->Name() + "=" + x.GetItem(i)->GetAsText() + (x.GetItem(i)->Assigned() ? "+;" : "-;");
+    return s;
+  };
+  const Lin2f l{{1, 2}, {3, -4}};
+  const Lin3f l3{{1, 2, 3}, {-4, 5, 6}};
+  for (const bool valid : {true, false}) {
+    EXPECT_TRUE(d.SetScalarAt(d.IndexOfScalar("S"), 2.5, valid));
+    EXPECT_TRUE(d.SetTextAt(d.IndexOfText("T"), "text", valid));
+    EXPECT_TRUE(d.SetPointAt(d.IndexOfPoint("P"), {1, 2}, valid));
+    EXPECT_TRUE(d.SetPoint3DAt(d.IndexOfPoint3D("P3"), {1, 2, 3}, valid));
+    EXPECT_TRUE(d.SetPlaneAt(d.IndexOfPlane("Pl"), {0, 0, 1, -4}, valid));
+    EXPECT_TRUE(d.SetCircleAt(d.IndexOfCircle("C"), {5, 6, 7}, valid));
+    EXPECT_TRUE(d.SetSphereAt(d.IndexOfSphere("Sp"), {1, 2, 3, 4}, valid));
+    EXPECT_TRUE(d.SetLineAt(d.IndexOfLine("L"), l, valid));
+    EXPECT_TRUE(d.SetLine3DAt(d.IndexOfLine3D("L3"), l3, valid));
+    EXPECT_TRUE(d.SetLineExAt(d.IndexOfLineEx("LE"), l, valid));
+    EXPECT_TRUE(d.SetLine3DExAt(d.IndexOfLine3DEx("LE3"), l3, valid));
+    EXPECT_TRUE(d.SetFloatArrAt(d.IndexOfFloatArr("F"), {1, 2}, valid));
+    EXPECT_TRUE(d.SetXYfArrAt(d.IndexOfXYfArr("A2"), {{1, 2}}, valid));
+    EXPECT_TRUE(d.SetXYZfArrAt(d.IndexOfXYZfArr("A3"), {{1, 2, 3}}, valid));
+    EXPECT_TRUE(d.SetFloatArrArrAt(d.IndexOfFloatArrArr("FF"), {{1}, {2, 3}}, valid));
+    EXPECT_TRUE(d.SetXYfArrArrAt(d.IndexOfXYfArrArr("AA2"), {{{1, 2}}}, valid));
+    EXPECT_TRUE(d.SetXYZfArrArrAt(d.IndexOfXYZfArrArr("AA3"), {{{1, 2, 3}}}, valid));
+    const std::string atPosition = texts(d);
+    d.ClearItems();
+    EXPECT_TRUE(d.SetScalar("S", 2.5, valid));
+    EXPECT_TRUE(d.SetText("T", "text", valid));
+    EXPECT_TRUE(d.SetPoint("P", {1, 2}, valid));
+    EXPECT_TRUE(d.SetPoint3D("P3", {1, 2, 3}, valid));
+    EXPECT_TRUE(d.SetPlane("Pl", {0, 0, 1, -4}, valid));
+    EXPECT_TRUE(d.SetCircle("C", {5, 6, 7}, valid));
+    EXPECT_TRUE(d.SetSphere("Sp", {1, 2, 3, 4}, valid));
+    EXPECT_TRUE(d.SetLine("L", l, valid));
+    EXPECT_TRUE(d.SetLine3D("L3", l3, valid));
+    EXPECT_TRUE(d.SetLineEx("LE", l, valid));
+    EXPECT_TRUE(d.SetLine3DEx("LE3", l3, valid));
+    EXPECT_TRUE(d.SetFloatArr("F", {1, 2}, valid));
+    EXPECT_TRUE(d.SetXYfArr("A2", {{1, 2}}, valid));
+    EXPECT_TRUE(d.SetXYZfArr("A3", {{1, 2, 3}}, valid));
+    EXPECT_TRUE(d.SetFloatArrArr("FF", {{1}, {2, 3}}, valid));
+    EXPECT_TRUE(d.SetXYfArrArr("AA2", {{{1, 2}}}, valid));
+    EXPECT_TRUE(d.SetXYZfArrArr("AA3", {{{1, 2, 3}}}, valid));
+    EXPECT_EQ(atPosition, texts(d)) << valid;
+    d.ClearItems();
+  }
+  const std::string before = texts(d);
+  const int last = d.Count() - 1;
+  EXPECT_FALSE(d.SetScalarAt(-1, 1, true));
+  EXPECT_FALSE(d.SetScalarAt(d.Count(), 1, true));
+  EXPECT_FALSE(d.SetTextAt(d.Count(), "x", true));
+  EXPECT_FALSE(d.SetPointAt(last, {1, 2}, true));             // the run would leave the list
+  EXPECT_FALSE(d.SetLine3DExAt(d.Count() - 9, l3, true));
+  EXPECT_FALSE(d.SetXYfArrAt(d.IndexOfScalar("S"), {{1, 2}}, true));  // not an array item
+  EXPECT_FALSE(d.SetFloatArrAt(d.IndexOfXYfArr("A2"), {1}, true));    // another array kind
+  EXPECT_FALSE(d.SetXYZfArrArrAt(-3, {}, true));
+  EXPECT_EQ(before, texts(d));
+  // the unchecked accessor is the checked one inside the list
+  for (int i = 0; i < d.Count(); ++i) EXPECT_EQ(d.ItemAt(i), d.GetItem(i));
+}
+
 TEST_F(NamedValuesTyped, AssignedFlagFollowsEveryComponent) {
   bool a = true;
   XYf p{};

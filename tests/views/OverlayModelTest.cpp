@@ -255,6 +255,46 @@ TEST(TOverlayClear, AddersAfterAClearGiveNewItems) {
   }
 }
 
+// A polygon drawn over a kept one (longer, shorter, of the same count) holds every vertex field,
+// bit for bit, as one drawn on a new overlay, for identity, affine and projective systems and
+// points that are not finite.
+TEST(TOverlayClear, PolygonsOverKeptOnesHoldTheVerticesOfNewOnes) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-3000, 3000);
+  const float special[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f};
+  M33f projective = IdentityM33f;
+  projective.m[2] = 1e-4f;
+  const M33f systems[] = {IdentityM33f, MulM33f(RotationM33f(0.7f), TranslationM33f(3, -9)), projective};
+  auto same = [](const TVertex& a, const TVertex& b) {
+    return a.style == b.style && a.color == b.color && a.size == b.size &&
+           std::memcmp(&a.point, &b.point, sizeof a.point) == 0 && std::memcmp(&a.direction, &b.direction, sizeof a.direction) == 0 &&
+           std::memcmp(&a.start, &b.start, sizeof a.start) == 0 && std::memcmp(&a.stop, &b.stop, sizeof a.stop) == 0;
+  };
+  TOverlay kept("K");
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    kept.Clear();
+    TOverlay fresh("F");
+    const M33f& sys = systems[round % 3];
+    for (TOverlay* o : {&kept, &fresh}) o->refSys = sys, o->SetVertexStyle(1 + round % 6, 0x10101 * round, round % 5);
+    const int polygons = 1 + static_cast<int>(rng() % 5);
+    for (int k = 0; k < polygons; ++k) {
+      const int n = static_cast<int>(rng() % 300);
+      std::vector<XYf> pts(static_cast<size_t>(n));
+      for (XYf& p : pts) p = rng() % 9 == 0 ? XYf{special[rng() % 6], u(rng)} : XYf{u(rng), rng() % 7 == 0 ? special[rng() % 6] : u(rng)};
+      const TOverlayPolygon* a = kept.AddPolygon(pts);
+      const TOverlayPolygon* b = fresh.AddPolygon(pts);
+      ASSERT_EQ(a->vertices.size(), b->vertices.size());
+      for (size_t i = 0; i < a->vertices.size(); ++i) ASSERT_TRUE(same(a->vertices[i], b->vertices[i])) << k << " " << i;
+    }
+    // the kept polygons' vertices as a user may leave them
+    for (int i = 0; i < kept.GetCount(); ++i)
+      if (auto* p = dynamic_cast<TOverlayPolygon*>(kept.GetItem(i)))
+        for (TVertex& v : p->vertices) v.style = 20, v.direction = {1, 2}, v.start = 3, v.stop = 4, v.point = {5, 6};
+  }
+}
+
 // Items of another kind are freed by a clear, as before.
 TEST(TOverlayClear, DerivedItemsAreFreed) {
   struct TCounted : TOverlayPolygon {

@@ -211,9 +211,10 @@ bool TGeometry3DTool::Execute(void* image) {
 
 bool TGeometry3DTool::ResultsFinite() const {
   const TVectorDescriptor& r = Results();
-  for (int i = 0; i < r.Count(); ++i) {
-    const TVectorItem* it = r.GetItem(i);
-    if (it != StatusTextItem() && it->Assigned() && !std::isfinite(it->Value())) return false;
+  const TVectorItem* status = StatusTextItem();
+  for (int i = 0, n = r.Count(); i < n; ++i) {
+    const TVectorItem* it = r.ItemAt(i);
+    if (it != status && it->Assigned() && !std::isfinite(it->Value())) return false;
   }
   return true;
 }
