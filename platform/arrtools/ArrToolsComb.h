@@ -59,6 +59,13 @@ struct TTraceLine {
 
 class TComb {
  public:
+  // The trace lines' storage (the line array, edge lists and kept profiles) comes from and
+  // goes back to a per-thread stash, so a comb run after run allocates nothing once warm.
+  TComb();
+  ~TComb();
+  TComb(const TComb&) = default;
+  TComb& operator=(const TComb&) = default;
+
   // Reads the parameters and lays the comb out; false (error in the state) on bad ones.
   bool Read(ArrState state, const void* params, const char* routine);
   // Samples every trace line and finds its edges; false ("Comb outside image") when none
@@ -93,6 +100,9 @@ class TComb {
   float MiddleU() const { return (lines_.empty() ? p_.CombStart : (lines_.front().U + lines_.back().U) / 2); }
 
  private:
+  // Empties lines_, handing its lines' vectors to the stash.
+  void Recycle();
+
   TCombParams p_;
   std::vector<TTraceLine> lines_;
 };
