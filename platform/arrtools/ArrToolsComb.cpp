@@ -124,6 +124,7 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
   p_.NormalizeSelect = ParamInt(params, "normalizeSelect", 0);
   p_.Mode = ParamInt(params, "mode", 0);
   p_.Threshold = static_cast<float>(ParamFloat(params, "threshold", 10));
+  p_.Samples = ParamInt(params, "traceLineSamples", 1) != 0;
   const double span = static_cast<double>(p_.CombStop) - p_.CombStart;
   const double len = static_cast<double>(p_.Stop) - p_.Start;
   if (!std::isfinite(span) || span < 0 || !(len > 0) || !std::isfinite(len) || !(p_.Step > 0) ||
@@ -327,7 +328,7 @@ void TComb::AddGeometry(ArrState state, TTreeBuilder& vis) const {
 }
 
 void TComb::AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin, float sMax) const {
-  if (i < 0 || i >= Count()) return;
+  if (!p_.Samples || i < 0 || i >= Count()) return;
   const TTraceLine& l = lines_[static_cast<size_t>(i)];
   if (l.Raw.empty()) return;
   // Profiles are drawn beside the trace line, along the base direction in pixels, a quarter of
