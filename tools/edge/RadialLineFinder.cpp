@@ -98,11 +98,13 @@ bool TRadialLineFinder::Measure(void* image) {
   // the rays in pixels (a fan of a sensible size mapped in one pass; where that fails, ray
   // after ray)
   const bool few = fan.Count <= kOnePassRays;
-  if (few) {
+  if (few && !(fan.Count == unitsFan_.Count && SameBits(fan.First, unitsFan_.First) &&
+                SameBits(fan.Step, unitsFan_.Step))) {
     angles_.resize(static_cast<size_t>(fan.Count));
     units_.resize(static_cast<size_t>(fan.Count));
     for (int i = 0; i < fan.Count; ++i) angles_[static_cast<size_t>(i)] = fan.First + i * fan.Step;
     edge::UnitVectors(angles_.data(), fan.Count, units_.data());
+    unitsFan_ = fan;
   }
   auto localRay = [&](int i) {
     return Lin2f{Center, few ? units_[static_cast<size_t>(i)] : UnitXYfFromAngle(fan.First + i * fan.Step)};
