@@ -22,6 +22,10 @@ using edge::RoundEven;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kOnePassRays = 1 << 16;
+// DotXYf's value, inline in the loop over the fitted points
+inline float Dot(XYf a, XYf b) {
+  return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y);
+}
 }  // namespace
 
 void TRadialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -206,7 +210,7 @@ bool TRadialLineFinder::Measure(void* image) {
     const int k = kravik::vecData<int32_t>(indices)[i];
     const XYf q = local[static_cast<size_t>(k)];
     fittedPix.push_back(pixels[static_cast<size_t>(k)]);
-    const double t = DotXYf(dir, q);
+    const double t = Dot(dir, q);
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
     gsum += gradients[static_cast<size_t>(k)];
