@@ -86,10 +86,11 @@ TComb::~TComb() {
 void TComb::Recycle() {
   TStash& s = Stash();
   for (TTraceLine& l : lines_) {
-    Give(l.Edges, s.Edges, kStashedEdgeLists);
-    Give(l.Raw, s.Profiles, kStashedProfiles);
-    Give(l.Normalized, s.Profiles, kStashedProfiles);
-    Give(l.Filtered, s.Profiles, kStashedProfiles);
+    if (l.Edges.capacity() > 0) Give(l.Edges, s.Edges, kStashedEdgeLists);
+    // (profiles are kept for one trace line only)
+    if (l.Raw.capacity() > 0) Give(l.Raw, s.Profiles, kStashedProfiles);
+    if (l.Normalized.capacity() > 0) Give(l.Normalized, s.Profiles, kStashedProfiles);
+    if (l.Filtered.capacity() > 0) Give(l.Filtered, s.Profiles, kStashedProfiles);
   }
   lines_.clear();
 }
