@@ -20,6 +20,40 @@ constexpr double kMaxSamples = 1000000;
 XYf Add(XYf a, XYf b) { return {a.x + b.x, a.y + b.y}; }
 XYf Scale(XYf a, double k) { return {static_cast<float>(a.x * k), static_cast<float>(a.y * k)}; }
 
+// Spare storage of finished combs on this thread, bounded.
+struct TStash {
+  std::vector<std::vector<TTraceLine>> Lines;
+  std::vector<std::vector<TTraceEdge>> Edges;
+  std::vector<std::vector<float>> Profiles;
+  std::vector<Lin2f> Local;
+};
+constexpr size_t kStashedLineArrays = 8, kStashedEdgeLists = 4096, kStashedProfiles = 16;
+constexpr size_t kStashedCapacity = 4096;  // larger vectors go back to the heap
+
+TStash& Stash() {
+  thread_local TStash stash;
+  return stash;
+}
+
+// An empty vector takes a stashed one's storage.
+template <class T>
+void Take(std::vector<T>& v, std::vector<std::vector<T>>& from) {
+  if (v.capacity() == 0 && !from.empty()) {
+    v = std::move(from.back());
+    from.pop_back();
+    v.clear();
+  }
+}
+
+template <class T>
+void Give(std::vector<T>& v, std::vector<std::vector<T>>& to, size_t most) {
+  if (v.capacity() > 0 && v.capacity() <= kStashedCapacity && to.size() < most) {
+    v.clear();
+    to.push_back(std::move(v));
+  }
+  v.clear();
+}
+
 }  // namespace
 
 float RefinePeak(const float* f, int n, float pos) {
@@ -42,9 +76,28 @@ std::vector<XYf> PixelsOf(const std::vector<TTraceEdge>& edges) {
   return out;
 }
 
+TComb::TComb() { Take(lines_, Stash().Lines); }
+
+TComb::~TComb() {
+  Recycle();
+  Give(lines_, Stash().Lines, kStashedLineArrays);
+}
+
+void TComb::Recycle() {
+  TStash& s = Stash();
+  for (TTraceLine& l : lines_) {
+    if (l.Edges.capacity() > 0) Give(l.Edges, s.Edges, kStashedEdgeLists);
+    // (profiles are kept for one trace line only)
+    if (l.Raw.capacity() > 0) Give(l.Raw, s.Profiles, kStashedProfiles);
+    if (l.Normalized.capacity() > 0) Give(l.Normalized, s.Profiles, kStashedProfiles);
+    if (l.Filtered.capacity() > 0) Give(l.Filtered, s.Profiles, kStashedProfiles);
+  }
+  lines_.clear();
+}
+
 bool TComb::Read(ArrState state, const void* params, const char* routine) {
   p_ = TCombParams{};
-  lines_.clear();
+  Recycle();
   p_.Image = ParamMatrix(params, "image");
   if (!p_.Image) return Fail(state, routine, "no image"), false;
   const TypeDesc type = arrType(p_.Image);
@@ -72,6 +125,7 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
   p_.NormalizeSelect = ParamInt(params, "normalizeSelect", 0);
   p_.Mode = ParamInt(params, "mode", 0);
   p_.Threshold = static_cast<float>(ParamFloat(params, "threshold", 10));
+  p_.Samples = ParamInt(params, "traceLineSamples", 1) != 0;
   const double span = static_cast<double>(p_.CombStop) - p_.CombStart;
   const double len = static_cast<double>(p_.Stop) - p_.Start;
   if (!std::isfinite(span) || span < 0 || !(len > 0) || !std::isfinite(len) || !(p_.Step > 0) ||
@@ -89,9 +143,13 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
   const XYf n = Normal();
   lines_.resize(static_cast<size_t>(count));
   const int m = static_cast<int>(lines_.size());
-  std::vector<Lin2f> local(lines_.size());
+  TStash& stash = Stash();
+  std::vector<Lin2f> own;
+  std::vector<Lin2f>& local = lines_.size() <= kStashedCapacity ? stash.Local : own;
+  local.resize(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
     TTraceLine& l = lines_[i];
+    Take(l.Edges, stash.Edges);
     l.U = static_cast<float>(p_.CombStart + static_cast<double>(i) * (span > 0 ? p_.CombStep : 0));
     l.Base = LocalAt(l.U, 0);
     local[i] = Lin2f{Add(l.Base, Scale(n, p_.Start)), Scale(n, len)};
@@ -186,7 +244,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
       l.T0 = t0;
       l.ParamStep = paramStep;
       const bool keep = i == shown;
-      if (keep) l.Raw = raw;
+      if (keep) Take(l.Raw, Stash().Profiles), l.Raw = raw;
       const int n = static_cast<int>(raw.size());
       if (n < minLen) continue;
       if (!smoothDiffInto(raw.data(), n, p_.SmoothBase, p_.SmoothCount, p_.Differentiation, filtered)) {
@@ -201,7 +259,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
       const float g = p_.Differentiation > 0 ? static_cast<float>(p_.Differentiation) : 1.0f;
       l.Offset = o;
       l.Gain = g;
-      if (keep) l.Filtered = filtered;
+      if (keep) Take(l.Filtered, Stash().Profiles), l.Filtered = filtered;
       l.Sampled = true;
       const int nf = static_cast<int>(filtered.size());
       if (p_.Mode == 0)
@@ -227,12 +285,12 @@ bool TComb::Sample(ArrState state, const char* routine) {
     l.T0 = t0;
     l.ParamStep = paramStep;
     const bool keep = i == shown;
-    if (keep) l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
+    if (keep) Take(l.Raw, Stash().Profiles), l.Raw.assign(vecData<float>(raw), vecData<float>(raw) + vecLen(raw));
     void* prof = raw;
     if (p_.NormalizeWidth > 0) {
       prof = _normalizeTrace(state, raw, p_.NormalizeWidth, p_.NormalizeSelect);
       if (!prof) return false;
-      if (keep) l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
+      if (keep) Take(l.Normalized, Stash().Profiles), l.Normalized.assign(vecData<float>(prof), vecData<float>(prof) + vecLen(prof));
     }
     if (vecLen(prof) < minLen) continue;
     float o = 0, g = 1;
@@ -240,7 +298,7 @@ bool TComb::Sample(ArrState state, const char* routine) {
     if (!f) return false;
     l.Offset = o;
     l.Gain = g;
-    if (keep) l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
+    if (keep) Take(l.Filtered, Stash().Profiles), l.Filtered.assign(vecData<float>(f), vecData<float>(f) + vecLen(f));
     l.Sampled = true;
     void* found = p_.Mode == 0   ? _findPeaks(state, f, p_.Threshold * g)
                   : p_.Mode == 1 ? _findThresholds(state, f, p_.Threshold * g)
@@ -271,7 +329,7 @@ void TComb::AddGeometry(ArrState state, TTreeBuilder& vis) const {
 }
 
 void TComb::AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin, float sMax) const {
-  if (i < 0 || i >= Count()) return;
+  if (!p_.Samples || i < 0 || i >= Count()) return;
   const TTraceLine& l = lines_[static_cast<size_t>(i)];
   if (l.Raw.empty()) return;
   // Profiles are drawn beside the trace line, along the base direction in pixels, a quarter of

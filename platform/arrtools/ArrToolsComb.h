@@ -5,7 +5,8 @@
 // (positions along d, local units), "start", "stop" (signed distances along the normal
 // n = (−d.y, d.x), local units), "step" (sample distance, local units), "width" (band width in
 // pixels), "smoothBase", "smoothCount", "differentiation", "normalizeWidth", "normalizeSelect",
-// "mode" (0 peaks, 1 threshold crossings), "threshold".
+// "mode" (0 peaks, 1 threshold crossings), "threshold", "traceLineSamples" (0 leaves the trace
+// line sample polylines out of the visualization, for callers that do not draw them; default 1).
 //
 // Trace line i lies at position u_i = combStart + i·combStep (not past combStop) and runs from
 // b_i + start·n to b_i + stop·n, b_i = p + u_i·d; it is mapped to pixels through the calibration
@@ -37,6 +38,7 @@ struct TCombParams {
   int NormalizeWidth = 0, NormalizeSelect = 0;
   int Mode = 0;
   float Threshold = 10;
+  bool Samples = true;  // build the trace line sample polylines
 };
 
 // One edge of a trace line.
@@ -59,6 +61,13 @@ struct TTraceLine {
 
 class TComb {
  public:
+  // The trace lines' storage (the line array, edge lists and kept profiles) comes from and
+  // goes back to a per-thread stash, so a comb run after run allocates nothing once warm.
+  TComb();
+  ~TComb();
+  TComb(const TComb&) = default;
+  TComb& operator=(const TComb&) = default;
+
   // Reads the parameters and lays the comb out; false (error in the state) on bad ones.
   bool Read(ArrState state, const void* params, const char* routine);
   // Samples every trace line and finds its edges; false ("Comb outside image") when none
@@ -85,7 +94,7 @@ class TComb {
   void AddGeometry(ArrState state, TTreeBuilder& vis) const;
   // "traceLineSamples" (or `tag`): an "arr" of "raw", "normalized", "filtered" XYf polylines of
   // trace `i`'s profiles drawn beside it (the middle trace's, the only ones kept); only the
-  // stretch sMin … sMax of the trace.
+  // stretch sMin … sMax of the trace.  Nothing when "traceLineSamples" is 0.
   void AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin = -3.4e38f,
                   float sMax = 3.4e38f) const;
   // The line through the comb's middle along the normal (local, unit direction).
@@ -93,6 +102,9 @@ class TComb {
   float MiddleU() const { return (lines_.empty() ? p_.CombStart : (lines_.front().U + lines_.back().U) / 2); }
 
  private:
+  // Empties lines_, handing its lines' vectors to the stash.
+  void Recycle();
+
   TCombParams p_;
   std::vector<TTraceLine> lines_;
 };

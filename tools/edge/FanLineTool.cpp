@@ -90,35 +90,44 @@ void TFanLineTool::WriteConfig(IXInifile& store, const std::string& section) {
 }
 
 void TFanLineTool::DrawRoi(kravik::ArrState state) {
-  const double rIn = Range - RangeWid / 2.0, rOut = Range + RangeWid / 2.0;
-  auto toPix = [&](const std::vector<XYf>& pts) {
+  const float key[6] = {Center.x, Center.y, Sector, SectorWid, Range, RangeWid};
+  if (!roiKept_ || std::memcmp(key, roiKey_, sizeof key) != 0) {
+    const double rIn = Range - RangeWid / 2.0, rOut = Range + RangeWid / 2.0;
+    if (SectorWid >= 360) {
+      roiLocal_[0] = edge::CirclePoints(Center, rIn);
+      roiLocal_[1] = edge::CirclePoints(Center, rOut);
+      roiParts_ = 2;
+    } else {
+      const double a0 = edge::Rad(Sector - SectorWid / 2.0), a1 = edge::Rad(Sector + SectorWid / 2.0);
+      // a corner every 3.6 degrees, along the inner arc and back along the outer one
+      const int k = edge::RoundEven((a1 - a0) / (kPi / 50));
+      // (the corners' bits of the plain cosines and sines, with few of them)
+      const size_t m = static_cast<size_t>(std::max(k + 1, 0));
+      std::vector<double> angles(m);
+      for (size_t j = 0; j < m; ++j) angles[j] = a0 + static_cast<int>(j) * kPi / 50;
+      std::vector<XYf>& roi = roiLocal_[0];
+      std::vector<XYf> outer(m);
+      roi.assign(2 * m, XYf{0, 0});
+      edge::RingPoints(Center, rIn, angles.data(), static_cast<int>(m), roi.data());
+      edge::RingPoints(Center, rOut, angles.data(), static_cast<int>(m), outer.data());
+      std::reverse_copy(outer.begin(), outer.end(), roi.begin() + static_cast<std::ptrdiff_t>(m));
+      roiParts_ = 1;
+    }
+    std::memcpy(roiKey_, key, sizeof key);
+    roiKept_ = true;
+  }
+  for (int i = 0; i < roiParts_; ++i) {
+    const std::vector<XYf>& pts = roiLocal_[i];
     void* v = NewTypedVec(state, kravik::t::XYf, pts.data(), static_cast<int>(pts.size()));
     if (v && LocalToPixInPlace(state, v)) {
       const XYf* q = kravik::vecData<XYf>(v);
-      return std::vector<XYf>(q, q + pts.size());
+      roiPixels_.assign(q, q + pts.size());
+    } else {
+      roiPixels_.clear();
+      for (const XYf& q : pts) roiPixels_.push_back(LocalToPixPoint(*this, state, q));
     }
-    std::vector<XYf> p;
-    p.reserve(pts.size());
-    for (const XYf& q : pts) p.push_back(LocalToPixPoint(*this, state, q));
-    return p;
-  };
-  if (SectorWid >= 360) {
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, rIn)), "ROI", 2, 1, 0, 0, true);
-    AddOverlayPolygon(toPix(edge::CirclePoints(Center, rOut)), "ROI", 2, 1, 0, 0, true);
-    return;
+    AddOverlayPolygon(roiPixels_, "ROI", 2, 1, 0, 0, true);
   }
-  const double a0 = edge::Rad(Sector - SectorWid / 2.0), a1 = edge::Rad(Sector + SectorWid / 2.0);
-  // a corner every 3.6 degrees, along the inner arc and back along the outer one
-  const int k = edge::RoundEven((a1 - a0) / (kPi / 50));
-  // (the corners' bits of the plain cosines and sines, with few of them)
-  const size_t m = static_cast<size_t>(std::max(k + 1, 0));
-  std::vector<double> angles(m);
-  for (size_t j = 0; j < m; ++j) angles[j] = a0 + static_cast<int>(j) * kPi / 50;
-  std::vector<XYf> roi(2 * m), outer(m);
-  edge::RingPoints(Center, rIn, angles.data(), static_cast<int>(m), roi.data());
-  edge::RingPoints(Center, rOut, angles.data(), static_cast<int>(m), outer.data());
-  std::reverse_copy(outer.begin(), outer.end(), roi.begin() + static_cast<std::ptrdiff_t>(m));
-  AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
 }
 
 bool TFanLineTool::FitLine(kravik::ArrState state, const std::vector<XYf>& points, int good, XYZf& h, void*& indices,

@@ -3,6 +3,7 @@
 // as a sector or a full circle.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,16 @@ class TFanLineTool : public TVisualCheckerTool {
     std::vector<Lin2f> Traces;
   };
   TFanScratch& Scratch() { return scratch_; }
+  // a and b with the same bits (a set-up kept from the last run is reused only then)
+  static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
  private:
   TFanScratch scratch_;
+  // the ROI's outlines in local units for the centre, sector and ring of roiKey_, and one in pixels
+  bool roiKept_ = false;
+  float roiKey_[6] = {};
+  int roiParts_ = 0;
+  std::vector<XYf> roiLocal_[2], roiPixels_;
 };
 
 }  // namespace zyl

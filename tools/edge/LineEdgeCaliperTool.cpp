@@ -10,6 +10,12 @@
 
 namespace zyl {
 
+namespace {
+const char* const kSampleItems[] = {"leftTraceLineSamples.raw",  "leftTraceLineSamples.normalized",
+                                    "leftTraceLineSamples.filtered", "rightTraceLineSamples.raw",
+                                    "rightTraceLineSamples.normalized", "rightTraceLineSamples.filtered"};
+}  // namespace
+
 void TLineEdgeCaliperTool::DefineItems() {
   TLineFitTool::DefineItems();
   Baseline = Lin2f{{0, 0}, {0, 100}};
@@ -26,8 +32,7 @@ void TLineEdgeCaliperTool::DefineItems() {
   AddLineResult("MiddleLine", "Center line", 2, "");
   AddCombItems();
   const TItemColor def = DefaultOverlayColor();
-  for (const char* side : {"leftTraceLineSamples", "rightTraceLineSamples"})
-    for (const char* kind : {".raw", ".normalized", ".filtered"}) OverlayItems().AddItem(std::string(side) + kind, false, def);
+  for (const char* item : kSampleItems) OverlayItems().AddItem(item, false, def);
   OverlayItems().AddItem("edgePointClusters", true, 0xFF00FF);
   OverlayItems().AddItem("fittedEdgePoints", true, 0x008000);
   OverlayItems().AddItem("edgeLines", true, 0xFF0000);
@@ -51,6 +56,10 @@ bool TLineEdgeCaliperTool::Measure(void* image) {
     AddModeThreshold(params);
     params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
     AddFitParams(params, k);
+    // the sample polylines are only built when one of their items is shown
+    bool samples = false;
+    for (const char* item : kSampleItems) samples = samples || OverlayItems().GetItemVisible(item);
+    if (!samples) params.UInt("traceLineSamples", 0);
   });
   if (!tree) return false;
   DrawComb(tree);

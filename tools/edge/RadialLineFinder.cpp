@@ -22,6 +22,10 @@ using edge::RoundEven;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kOnePassRays = 1 << 16;
+// DotXYf's value, inline in the loop over the fitted points
+inline float Dot(XYf a, XYf b) {
+  return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y);
+}
 }  // namespace
 
 void TRadialLineFinder::ReadGood(IXInifile& store, const std::string& section) {
@@ -98,11 +102,13 @@ bool TRadialLineFinder::Measure(void* image) {
   // the rays in pixels (a fan of a sensible size mapped in one pass; where that fails, ray
   // after ray)
   const bool few = fan.Count <= kOnePassRays;
-  if (few) {
+  if (few && !(fan.Count == unitsFan_.Count && SameBits(fan.First, unitsFan_.First) &&
+                SameBits(fan.Step, unitsFan_.Step))) {
     angles_.resize(static_cast<size_t>(fan.Count));
     units_.resize(static_cast<size_t>(fan.Count));
     for (int i = 0; i < fan.Count; ++i) angles_[static_cast<size_t>(i)] = fan.First + i * fan.Step;
     edge::UnitVectors(angles_.data(), fan.Count, units_.data());
+    unitsFan_ = fan;
   }
   auto localRay = [&](int i) {
     return Lin2f{Center, few ? units_[static_cast<size_t>(i)] : UnitXYfFromAngle(fan.First + i * fan.Step)};
@@ -204,7 +210,7 @@ bool TRadialLineFinder::Measure(void* image) {
     const int k = kravik::vecData<int32_t>(indices)[i];
     const XYf q = local[static_cast<size_t>(k)];
     fittedPix.push_back(pixels[static_cast<size_t>(k)]);
-    const double t = DotXYf(dir, q);
+    const double t = Dot(dir, q);
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
     gsum += gradients[static_cast<size_t>(k)];

@@ -41,9 +41,10 @@ class TRadialLineFinder : public TFanLineTool {
 
  private:
   bool Measure(void* image);
-  // the rays' angles and unit vectors of the last run, kept for their buffers
+  // the rays' angles and unit vectors of the last run, kept while the fan stays the same
   std::vector<double> angles_;
   std::vector<XYf> units_;
+  TFan unitsFan_{-1, 0, 0};
 };
 
 }  // namespace zyl

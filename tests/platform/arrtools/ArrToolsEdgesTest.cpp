@@ -243,6 +243,14 @@ TEST_F(CaliperTest, WidthCentreAndAnglesOfABand) {
     EXPECT_EQ(Values<Lin2f>(tree, "measurements.middleLine").size(), 1u);
     for (const char* v : {"edgeLines", "bandLine", "widthLine", "centerPoint", "leftTraceLineSamples", "rightTraceLineSamples"})
       EXPECT_TRUE(Child(tree, std::string("visualization.") + v)) << v;
+    // "traceLineSamples" 0 leaves the sample polylines out and nothing else
+    void* bare = lineEdgeCaliper(s, q.U("traceLineSamples", 0).Build());
+    ASSERT_TRUE(bare) << Error();
+    EXPECT_FALSE(Child(bare, "visualization.leftTraceLineSamples"));
+    EXPECT_FALSE(Child(bare, "visualization.rightTraceLineSamples"));
+    EXPECT_EQ(vecLen(Child(bare, "visualization")), vecLen(Child(tree, "visualization")) - 2);
+    EXPECT_EQ(Values<float>(bare, "measurements.width"), Values<float>(tree, "measurements.width"));
+    EXPECT_EQ(Values<Lin2f>(bare, "visualization.edgeLines").size(), 2u);
   }
 }
 

@@ -338,6 +338,33 @@ TEST_F(EdgeLibraryToolsTest, CaliperWidthCentreAndLines) {
   EXPECT_FALSE(Assigned(*t, "Width"));
 }
 
+// The trace line sample polylines are built only while one of their items is shown; the
+// results and the rest of the overlay are the same either way.
+TEST_F(EdgeLibraryToolsTest, CaliperSamplesOnlyWhenShown) {
+  auto* t = Add<TLineEdgeCaliperTool>("TLineEdgeCaliperTool", "Cal");
+  t->Baseline = BaseAt(kC, 40, 50);
+  t->TraceStart = -15, t->TraceStop = 15, t->TraceWidth = 3, t->Polarity = 2;
+  void* img = Band(kC, 40, -6.4, 4.85);
+  const char* samples[] = {"leftTraceLineSamples.raw", "leftTraceLineSamples.filtered", "rightTraceLineSamples.raw",
+                           "rightTraceLineSamples.filtered"};
+  auto run = [&] {
+    ClearOverlay(*t);
+    t->Reset();
+    EXPECT_TRUE(t->Execute(img)) << Status(*t);
+    return std::vector<double>{R(*t, "Width"), R(*t, "Parallelity"), R(*t, "FitNoise0"), R(*t, "FitNoise1")};
+  };
+  const std::vector<double> hidden = run();
+  for (const char* item : samples) EXPECT_EQ(CountItems(*t, item), 0) << item;
+  const int edgeLines = CountItems(*t, "edgeLines"), traces = CountItems(*t, "traceLines");
+  EXPECT_GE(edgeLines, 1);
+  t->OverlayItems().SetItemVisible("rightTraceLineSamples.filtered", true);
+  const std::vector<double> shown = run();
+  EXPECT_EQ(shown, hidden);
+  for (const char* item : samples) EXPECT_EQ(CountItems(*t, item), 1) << item;
+  EXPECT_EQ(CountItems(*t, "edgeLines"), edgeLines);
+  EXPECT_EQ(CountItems(*t, "traceLines"), traces);
+}
+
 TEST_F(EdgeLibraryToolsTest, FaultsOfAStraightEdge) {
   auto* t = Add<TLineEdgeFaultsTool>("TLineEdgeFaultsTool", "Faults");
   t->Baseline = Lin2f{{80, 50}, {0, 60}};  // along the columns, traces towards lower rows
