@@ -231,7 +231,9 @@ TEST_F(ArcialLineFinderTest, SamplesAsTheLibraryWhereverTheRowsLie) {
     }
     EXPECT_EQ(got[0], got[1]);
     EXPECT_NE(Status(*f), "Comb outside image");
-    if (k.edges) EXPECT_GT(CountItems(*f, "EdgePoints"), 0) << Status(*f);
+    if (k.edges) {
+      EXPECT_GT(CountItems(*f, "EdgePoints"), 0) << Status(*f);
+    }
   }
 }
 
