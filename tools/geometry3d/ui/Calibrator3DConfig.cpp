@@ -108,6 +108,12 @@ TCalibrator3DConfig::TCalibrator3DConfig(QWidget* parent)
     AddLabel(grid, c == focal ? "Focal model" : "Distort model", r, 0, c);
     GridOf(grid)->addWidget(c, r, 1);
   }
+  // the edits and models a number wide, the room left after them
+  for (const char* n : {"eGridSizeOdd", "eGridSizeEven"}) NumberWide(grid->findChild<QLineEdit*>(n));
+  NumberWide(unit);
+  for (QComboBox* c : {focal, distort}) c->setFixedWidth(unit->minimumWidth());
+  GridOf(grid)->setColumnStretch(1, 0);
+  GridOf(grid)->setColumnStretch(2, 1);
   Bind([focal](TCustomCheckerTool& t) { focal->setCurrentIndex(std::clamp(As<T>(t).FocalModelIndex->Value(), 0, 2)); },
        [focal](TCustomCheckerTool& t) { As<T>(t).FocalModelIndex->Constant = focal->currentIndex(); });
   Bind([distort](TCustomCheckerTool& t) { distort->setCurrentIndex(std::clamp(As<T>(t).DistortModelIndex->Value(), 0, 4)); },

@@ -202,23 +202,39 @@ void TGeometry3DConfig::NarrowNumberGrids() {
   std::map<QWidget*, std::vector<QGridLayout*>> byPage;
   for (QGridLayout* g : findChildren<QGridLayout*>()) {
     std::vector<QLineEdit*> edits;
+    struct TAcross {
+      QWidget* W;
+      int Row, RowSpan;
+    };
+    std::vector<TAcross> across;  // widgets spanning every column
+    const int columns = g->columnCount();
     bool plain = g->count() > 0;
     for (int i = 0; plain && i < g->count(); ++i) {
       QWidget* w = g->itemAt(i)->widget();
+      int row, column, rowSpan, columnSpan;
+      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      const bool spans = columns > 1 && column == 0 && columnSpan == columns;
       if (!w) {
         plain = g->itemAt(i)->spacerItem() != nullptr;
       } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         plain = std::find(numbers_.begin(), numbers_.end(), e) != numbers_.end() && !e->isReadOnly();
         edits.push_back(e);
       } else {
-        plain = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        // a plain widget across the grid holds a row of groups or buttons, narrowed apart
+        plain = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                (spans && w->metaObject() == &QWidget::staticMetaObject);
+        if (plain && spans) across.push_back({w, row, rowSpan});
       }
     }
     if (!plain || edits.empty()) continue;
     for (QLineEdit* e : edits) NumberWide(e);
-    const int columns = g->columnCount();
     for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 0);
     g->setColumnStretch(columns, 1);
+    // what spans the grid takes the room after the last column too, not widening the edits' columns
+    for (const TAcross& a : across) {
+      g->removeWidget(a.W);
+      g->addWidget(a.W, a.Row, 0, a.RowSpan, columns + 1);
+    }
     if (g->parentWidget()) byPage[g->parentWidget()->parentWidget()].push_back(g);
   }
   // such groups side by side or stacked on one page start their edits at one x
@@ -237,6 +253,8 @@ void TGeometry3DConfig::NarrowNumberGrids() {
     for (QGridLayout* g : grids) g->setColumnMinimumWidth(0, widest);
   }
 }
+
+void TGeometry3DConfig::NarrowLikeNumbers(const QLineEdit* edit) { numbers_.push_back(edit); }
 
 QLineEdit* TGeometry3DConfig::AddEditRow(QWidget* group, const QString& label, const char* edit, const char* browse,
                                          int row, int column, QPushButton*& button) {

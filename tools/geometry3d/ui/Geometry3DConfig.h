@@ -155,6 +155,8 @@ class TGeometry3DConfig : public TCustomCheckerToolConfig {
   // A row's label (label, then the control at column + 1).
   QLabel* AddLabel(QWidget* group, const QString& text, int row, int column, QWidget* buddy);
   void showEvent(QShowEvent* event) override;
+  // A short text edit (a morphology code) narrowed with the number edits of its group.
+  void NarrowLikeNumbers(const QLineEdit* edit);
 
  private:
   // Grids of only captions, switches, buttons and number edits: the edits a number wide, the

@@ -75,19 +75,31 @@ std::vector<QWidget*> TMultiCameraConfig::Widgets(std::initializer_list<const ch
   return out;
 }
 
+namespace {
+// The next free row of a group's grid.
+int NextRow(QWidget* g) { return TGeometry3DConfig::GridOf(g)->count() == 0 ? 0 : TGeometry3DConfig::GridOf(g)->rowCount(); }
+}  // namespace
+
 void TMultiCameraConfig::AddCameraLimits(QWidget* page) {
   using T = TMultiCameraTool;
   QGroupBox* limits = AddGroup("gbConstraints", "Constraints", page);
-  QCheckBox* maxDev = AddBool(limits, "cbActiveMaxDeviation", "Max deviation for accepted point", Var(&T::ActiveMaxDeviation));
-  AddFloat(limits, "", "eMaxDeviation", "bBrowseMaxDeviation", 3, Var(&T::MaxDeviation));
+  // each check box in the caption column, its edit beside it
+  int row = NextRow(limits);
+  QCheckBox* maxDev =
+      AddBool(limits, "cbActiveMaxDeviation", "Max deviation for accepted point", Var(&T::ActiveMaxDeviation), row, 1);
+  AddFloat(limits, "", "eMaxDeviation", "bBrowseMaxDeviation", 3, Var(&T::MaxDeviation), row, 0);
+  row = NextRow(limits);
   QCheckBox* ratio = AddBool(limits, "cbActiveIgnoreRatio", "Ignore camera points with dev. ratio over [dB]",
-                             Var(&T::ActiveIgnoreRatio));
-  AddFloat(limits, "", "eIgnoreRatio", "bBrowseIgnoreRatio", 3, Var(&T::IgnoreRatio));
+                             Var(&T::ActiveIgnoreRatio), row, 1);
+  AddFloat(limits, "", "eIgnoreRatio", "bBrowseIgnoreRatio", 3, Var(&T::IgnoreRatio), row, 0);
+  row = NextRow(limits);
   QCheckBox* value = AddBool(limits, "cbActiveIgnoreValue", "Ignore camera points with deviation over",
-                             Var(&T::ActiveIgnoreValue));
-  AddFloat(limits, "", "eIgnoreValue", "bBrowseIgnoreValue", 3, Var(&T::IgnoreValue));
-  QCheckBox* minCams = AddBool(limits, "cbActiveMinCameras", "Minimum number of active cameras", Var(&T::ActiveMinCameras));
-  AddInt(limits, "", "eMinCameras", nullptr, Var(&T::MinCameras));
+                             Var(&T::ActiveIgnoreValue), row, 1);
+  AddFloat(limits, "", "eIgnoreValue", "bBrowseIgnoreValue", 3, Var(&T::IgnoreValue), row, 0);
+  row = NextRow(limits);
+  QCheckBox* minCams =
+      AddBool(limits, "cbActiveMinCameras", "Minimum number of active cameras", Var(&T::ActiveMinCameras), row, 1);
+  AddInt(limits, "", "eMinCameras", nullptr, Var(&T::MinCameras), row, 0);  // not linkable: no "..."
   AddGate(maxDev, {"eMaxDeviation", "bBrowseMaxDeviation"});
   AddGate(ratio, {"eIgnoreRatio", "bBrowseIgnoreRatio"});
   AddGate(value, {"eIgnoreValue", "bBrowseIgnoreValue"});
@@ -174,12 +186,14 @@ TLocate3DConfig::TLocate3DConfig(QWidget* parent) : TMultiCameraConfig(parent, "
   connect(autoMatch_, &QCheckBox::clicked, this, [this] { ModeClicked(autoMatch_); });
   connect(samePoints_, &QCheckBox::clicked, this, [this] { ModeClicked(samePoints_); });
   QGroupBox* same = AddGroup("gbSameConstraints", "Constraints for mean point");
+  int row = NextRow(same);
   QCheckBox* spread = AddBool(same, "cbActiveMaxDeviationSame", "Max deviation (spread) for accepted point",
-                              Var(&T::ActiveMaxDeviationSame));
-  AddFloat(same, "", "eMaxDeviationSame", "bBrowseMaxDeviationSame", 3, Var(&T::MaxDeviationSame));
+                              Var(&T::ActiveMaxDeviationSame), row, 1);
+  AddFloat(same, "", "eMaxDeviationSame", "bBrowseMaxDeviationSame", 3, Var(&T::MaxDeviationSame), row, 0);
+  row = NextRow(same);
   QCheckBox* minPoints = AddBool(same, "cbActiveMinPointsSame", "Minimum number of accepted points",
-                                 Var(&T::ActiveMinPointsSame));
-  AddInt(same, "", "eMinPointsSame", nullptr, Var(&T::MinPointsSame));
+                                 Var(&T::ActiveMinPointsSame), row, 1);
+  AddInt(same, "", "eMinPointsSame", nullptr, Var(&T::MinPointsSame), row, 0);  // not linkable: no "..."
 
   tsAdvanced = AddColumnPage("tsAdvanced", "Advanced");
   AddCameraLimits(tsAdvanced);
@@ -375,7 +389,8 @@ TObjectPosition3DConfig::TObjectPosition3DConfig(QWidget* parent) : TMultiCamera
   AddFloat(height, "Minimum threshold", "eHeightMinThreshold", "bBrowseHeightMinThreshold", 0, Var(&T::HeightMinThreshold));
   AddFloat(height, "Maximum threshold (inclusive)", "eHeightMaxThreshold", "bBrowseHeightMaxThreshold", 0,
            Var(&T::HeightMaxThreshold));
-  AddString(height, "Morphology [e=erode, d=dilate]", "eHeightMorph", "bBrowseHeightMorph", Var(&T::HeightMorph));
+  NarrowLikeNumbers(
+      AddString(height, "Morphology [e=erode, d=dilate]", "eHeightMorph", "bBrowseHeightMorph", Var(&T::HeightMorph)));
   AddInt(height, "Blob smooth factor", "eHeightSmooth", "bBrowseHeightSmooth", Var(&T::HeightSmooth));
   QCheckBox* hCirc = AddBool(height, "cbActiveHeightBlobCircularity", "Blob circularity", Var(&T::ActiveHeightBlobCircularity));
   AddFloat(height, "Min", "eHeightBlobCircularity", "bBrowseHeightBlobCircularity", 3, Var(&T::HeightBlobCircularity));

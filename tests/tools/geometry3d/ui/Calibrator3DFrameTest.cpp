@@ -9,6 +9,7 @@
 #include <QTabBar>
 
 #include "Geometry3DFrameFixture.h"
+#include "tests/support/FrameTester.h"
 #include "checker/DynVar.h"
 #include "foundation/TextForms.h"
 #include "foundation/XBitmap.h"
@@ -223,6 +224,21 @@ TEST_F(Calibrator3DFrameTest, ACalibrationRunReachesTheToolOnlyWhenApplied) {
   ASSERT_NE(u, nullptr);
   EXPECT_NE(u->OwnCalibrationArray(), nullptr);
   EXPECT_EQ(u->Images.Items.size(), 4u);
+}
+
+// The grid's edits and model choices are a number wide, not as their column.
+TEST_F(Calibrator3DFrameTest, GridFieldsAreNumberWide) {
+  frame->resize(frame->width() + 200, frame->height());
+  ShowPage("eGridSizeOdd");
+  QApplication::processEvents();
+  for (const char* name : {"eGridSizeOdd", "eGridSizeEven", "eUnit", "cbFocalModel", "cbDistortModel"}) {
+    SCOPED_TRACE(name);
+    auto* w = Find<QWidget>(name);
+    ASSERT_TRUE(w);
+    EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance("-1000.000"));
+    EXPECT_LE(w->width(), 160);
+  }
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eGridSizeOdd", "eUnit", "cbDistortModel"});
 }
 
 TEST_F(Calibrator3DFrameTest, SettingsRoundTripByTyping) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include "Geometry3DFrameFixture.h"
@@ -148,6 +149,35 @@ TEST_F(MultiCameraFramesTest, LimitsAndDeviationFactorEditsStandAtOneX) {
     frame->resize(1240, 800);
     test::ExpectGroupColumnsAlign(frame.get(), {"eMaxDeviation", "eIgnoreRatio", "eMinCameras", "eDevPercent"});
   }
+}
+
+// Each limit's check box and its number-wide edit share a row, the "..." beside the edit
+// where the value links (the counts do not).
+TEST_F(MultiCameraFramesTest, LimitBoxesAndTheirEditsShareARow) {
+  AddAndOpen("TLocate3D", "Loc");
+  const struct {
+    const char *box, *edit;
+    bool browse;
+  } rows[] = {{"cbActiveMaxDeviation", "eMaxDeviation", true},         {"cbActiveIgnoreRatio", "eIgnoreRatio", true},
+              {"cbActiveIgnoreValue", "eIgnoreValue", true},           {"cbActiveMinCameras", "eMinCameras", false},
+              {"cbActiveMaxDeviationSame", "eMaxDeviationSame", true}, {"cbActiveMinPointsSame", "eMinPointsSame", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.edit);
+    ShowPage(r.edit);
+    auto* box = Find<QWidget>(r.box);
+    auto* e = Find<QLineEdit>(r.edit);
+    ASSERT_TRUE(box && e);
+    const QRect b(box->mapTo(frame.get(), QPoint(0, 0)), box->size()), f(e->mapTo(frame.get(), QPoint(0, 0)), e->size());
+    EXPECT_LE(std::abs(b.center().y() - f.center().y()), 2);
+    EXPECT_GT(f.left(), b.right());
+    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
+    EXPECT_LE(e->width(), 160);
+    auto* browse = frame->findChild<QWidget*>(QString("bBrowse").append(r.edit + 1));
+    ASSERT_EQ(browse != nullptr, r.browse);
+    if (browse) EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+  }
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDev3D", "eMaxDeviationSame", "eMinPointsSame"});
+  test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDeviation", "eMinCameras", "eDevPercent"});
 }
 
 TEST_F(MultiCameraFramesTest, CombineTextsAndCriteriaRoundTrip) {

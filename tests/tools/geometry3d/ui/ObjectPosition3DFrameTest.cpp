@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "Geometry3DFrameFixture.h"
+#include "tests/tools/template/ui/GroupColumns.h"
 #include "checker/DynVar.h"
 #include "checker/RoiCommands.h"
 #include "tools/geometry3d/ObjectPosition3D.h"
@@ -59,6 +61,28 @@ TEST_F(ObjectPosition3DFrameTest, SetupColumnsAreFilled) {
   ASSERT_GT(columns[0], 0);
   ASSERT_GT(columns[1], 0);
   EXPECT_GE(4 * std::min(columns[0], columns[1]), 3 * std::max(columns[0], columns[1]));
+}
+
+// The region's and the height blob group's edits are a number wide, their "..." beside them,
+// each group's at one x, whatever the page's width.
+TEST_F(ObjectPosition3DFrameTest, SetupEditsAreNumberWideWithTheirButtonsBeside) {
+  ASSERT_TRUE(Open());
+  frame->resize(frame->width() + 300, frame->height());
+  ShowPage("gbROI");
+  QApplication::processEvents();
+  for (const char* name : {"eCenterX", "eCenterZ", "eNomZ", "eStepZ", "eSizeX", "eSearchSizeY", "eHeightMinThreshold",
+                           "eHeightMorph", "eHeightBlobCircularity", "eHeightMaxBlobSize"}) {
+    SCOPED_TRACE(name);
+    auto* e = Find<QLineEdit>(name);
+    ASSERT_TRUE(e);
+    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
+    EXPECT_LE(e->width(), 160);
+    QWidget* browse = Find<QWidget>((std::string("bBrowse") + (name + 1)).c_str());
+    ASSERT_TRUE(browse);
+    EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+  }
+  test::ExpectGroupColumnsAlign(frame.get(), {"eCenterX", "eCenterZ", "eNomZ", "eStepZ"});
+  test::ExpectGroupColumnsAlign(frame.get(), {"eHeightMinThreshold", "eHeightMorph", "eHeightSmooth", "eHeightMaxBlobSize"});
 }
 
 // The ROI pictures and the height-scan curves take their pages' height, however high the

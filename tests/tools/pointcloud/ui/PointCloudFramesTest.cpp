@@ -378,6 +378,22 @@ TEST_F(PointCloudFramesTest, GroupsBelowARegionKeepItsColumns) {
   }
 }
 
+// The model difference's Setup groups start their fields at one x, the subset's "..." beside
+// its edit.
+TEST_F(PointCloudFramesTest, ModelDifferenceSetupFieldsStartAtOneX) {
+  AddAndOpen("TDifference3D", "Diff");
+  ShowPage("eSubset");
+  // only the layouts settle: painting the model view needs a GL display
+  for (int k = 0; k < 3; ++k) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const auto x = [this](const char* name) { return Find<QWidget>(name)->mapTo(frame.get(), QPoint(0, 0)).x(); };
+  ASSERT_GT(x("eCenterX"), 0);
+  for (const char* name : {"eSTLFile", "cbDestination", "eSubset", "eMaxDiff"}) EXPECT_EQ(x(name), x("eCenterX")) << name;
+  auto* e = Find<QWidget>("eSubset");
+  auto* b = Find<QWidget>("bBrowseSubset");
+  ASSERT_TRUE(e && b);
+  EXPECT_LE(b->x() - (e->x() + e->width()), 12);
+}
+
 // The height map's view-line pages start their fields under the ROI's.
 TEST_F(PointCloudFramesTest, ViewLinePagesKeepTheRegionsColumn) {
   AddAndOpen("TExtractMap3D", "Map");
