@@ -166,7 +166,9 @@ TEST_F(PointCloudFramesTest, LimitGroupsOfAPageShareTheirFieldColumn) {
     ASSERT_TRUE(AddAndOpen(cls, cls));
     test::ExpectGroupColumnsAlign(frame.get(), fields);
     for (const char* n : fields)
-      if (QWidget* w = Find<QWidget>(n)) EXPECT_LE(w->width(), 160) << n;
+      if (QWidget* w = Find<QWidget>(n)) {
+        EXPECT_LE(w->width(), 160) << n;
+      }
   }
   ASSERT_TRUE(AddAndOpen("TExtractMap3D", "Extract"));
   ShowPage("pcViewLine");
