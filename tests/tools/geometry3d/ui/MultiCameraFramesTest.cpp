@@ -174,7 +174,9 @@ TEST_F(MultiCameraFramesTest, LimitBoxesAndTheirEditsShareARow) {
     EXPECT_LE(e->width(), 160);
     auto* browse = frame->findChild<QWidget*>(QString("bBrowse").append(r.edit + 1));
     ASSERT_EQ(browse != nullptr, r.browse);
-    if (browse) EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+    if (browse) {
+      EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+    }
   }
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDev3D", "eMaxDeviationSame", "eMinPointsSame"});
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDeviation", "eMinCameras", "eDevPercent"});
