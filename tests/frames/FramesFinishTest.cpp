@@ -100,16 +100,11 @@ TEST(FramesFinish, EveryListShowsItsColumnsAndEveryToolBarItsButtons) {
   test::RegisterAllToolFrames();
   TScopedPrompt prompt;
   int frames = 0;
-  for (int i = 0; i < CheckerClassList().Count(); ++i) {
-    TCheckerToolClass cls = CheckerClassList().GetClass(i);
-    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+  for (const TCheckerToolClass& cls : test::ToolClassesWithFrames()) {
     SCOPED_TRACE(cls->ConfigFrameClass);
-    TChecker list;
-    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
-    ASSERT_TRUE(tool) << cls->ClassName;
-    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
-    dlg->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::TFrameOfTool opened = test::OpenFrameOf(cls);
+    ASSERT_TRUE(opened.dlg) << cls->ClassName;
+    std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
     ++frames;
     ExpectToolBarButtonsLookLikeButtons(dlg.get());
     {
@@ -138,16 +133,11 @@ TEST(FramesFinish, NoPageScrollsAtTheOpeningSize) {
   TScopedPrompt prompt;
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   if (room.width() < 1920 || room.height() < 1080) GTEST_SKIP() << "a full-HD screen's check";
-  for (int i = 0; i < CheckerClassList().Count(); ++i) {
-    TCheckerToolClass cls = CheckerClassList().GetClass(i);
-    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+  for (const TCheckerToolClass& cls : test::ToolClassesWithFrames()) {
     SCOPED_TRACE(cls->ConfigFrameClass);
-    TChecker list;
-    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
-    ASSERT_TRUE(tool);
-    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
-    dlg->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::TFrameOfTool opened = test::OpenFrameOf(cls);
+    ASSERT_TRUE(opened.dlg) << cls->ClassName;
+    std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
     auto* frameArea = dlg->findChild<QScrollArea*>("sbFrame");
     ASSERT_TRUE(frameArea && frameArea->widget());
     EXPECT_LE(frameArea->widget()->minimumSizeHint().width(), frameArea->viewport()->width()) << "the dialog opens too narrow";

@@ -20,39 +20,7 @@
 #include "checker/CustomToolBox.h"
 #include "checker/ui/ToolListViewFactory.h"
 #include "checker/ui/CustomCheckerToolConfig.h"
-#include "tools/blob/BlobToolsRegistration.h"
-#include "tools/blob/ui/Blob1Config.h"
-#include "tools/calib/CalibToolsRegistration.h"
-#include "tools/calib/ui/CalibToolFrames.h"
-#include "tools/code/CodeToolsRegistration.h"
-#include "tools/code/ui/CodeToolFrames.h"
-#include "tools/colour/ColourToolsRegistration.h"
-#include "tools/colour/ui/ClassifierConfig.h"
-#include "tools/data/DataToolsRegistration.h"
-#include "tools/data/ui/DataToolFrames.h"
-#include "tools/edge/EdgeToolsRegistration.h"
-#include "tools/edge/WaferToolsRegistration.h"
-#include "tools/edge/ui/LineFinderConfig.h"
-#include "tools/edge/ui/WaferToolsConfig.h"
-#include "tools/external/ExternalToolsRegistration.h"
-#include "tools/external/ui/ExternalToolFrames.h"
-#include "tools/geometry/GeometryToolsRegistration.h"
-#include "tools/geometry/ui/GeometryToolFrames.h"
-#include "tools/geometry3d/Geometry3DToolsRegistration.h"
-#include "tools/geometry3d/ui/Geometry3DToolFrames.h"
-#include "tools/image/ImageToolsRegistration.h"
-#include "tools/image/ui/ImageToolFrames.h"
-#include "tools/pointcloud/PointCloudToolsRegistration.h"
-#include "tools/pointcloud/ui/PointCloudToolFrames.h"
-#include "tools/polygon/PolygonToolsRegistration.h"
-#include "tools/polygon/ui/PolygonFrameBase.h"
-#include "tools/segment/SegmentToolsRegistration.h"
-#include "tools/segment/ui/CircleSegmentorConfig.h"
-#include "tools/template/TemplateToolsRegistration.h"
-#include "tools/template/ui/TemplateFinderConfig.h"
-#include "tools/toolbox/ToolboxToolsRegistration.h"
-#include "tools/toolbox/ui/ToolBoxConfig.h"
-#include "tools/toolbox/ui/ToolboxToolFrames.h"
+#include "frames/RegisterAllFrames.h"
 #include "foundation/ui/ScriptedPrompt.h"
 #include "toolui/CheckerToolConfigDlg.h"
 
@@ -64,43 +32,8 @@ std::string RectText(const QRect& r) {
          std::to_string(r.height());
 }
 
-void RegisterAll() {
-  EXPECT_TRUE(RegisterBlobTools());
-  EXPECT_TRUE(RegisterCalibTools());
-  EXPECT_TRUE(RegisterCodeTools());
-  EXPECT_TRUE(RegisterColourTools());
-  EXPECT_TRUE(RegisterDataTools());
-  EXPECT_TRUE(RegisterEdgeTools());
-  EXPECT_TRUE(RegisterWaferTools());
-  EXPECT_TRUE(RegisterExternalTools());
-  EXPECT_TRUE(RegisterGeometryTools());
-  EXPECT_TRUE(RegisterGeometry3DTools());
-  EXPECT_TRUE(RegisterImageTools());
-  EXPECT_TRUE(RegisterPointCloudTools());
-  EXPECT_TRUE(RegisterPolygonTools());
-  EXPECT_TRUE(RegisterSegmentTools());
-  EXPECT_TRUE(RegisterTemplateTools());
-  EXPECT_TRUE(RegisterToolboxTools());
-  EXPECT_TRUE(RegisterBlobToolFrames());
-  EXPECT_TRUE(RegisterCalibToolFrames());
-  EXPECT_TRUE(RegisterCodeToolFrames());
-  EXPECT_TRUE(RegisterColourToolFrames());
-  EXPECT_TRUE(RegisterDataToolFrames());
-  EXPECT_TRUE(RegisterEdgeToolFrames());
-  EXPECT_TRUE(RegisterWaferToolFrames());
-  EXPECT_TRUE(RegisterExternalToolFrames());
-  EXPECT_TRUE(RegisterGeometryToolFrames());
-  EXPECT_TRUE(RegisterGeometry3DToolFrames());
-  EXPECT_TRUE(RegisterImageToolFrames());
-  EXPECT_TRUE(RegisterPointCloudToolFrames());
-  EXPECT_TRUE(RegisterPolygonFrames());
-  EXPECT_TRUE(RegisterSegmentToolFrames());
-  EXPECT_TRUE(RegisterTemplateToolFrames());
-  EXPECT_TRUE(RegisterToolboxToolFrames());
-}
-
 TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
-  RegisterAll();
+  test::RegisterAllToolFrames();
   TScopedPrompt prompt;  // a frame's message never waits on a modal box
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_TRUE(screen);
@@ -108,18 +41,13 @@ TEST(FramesOnScreen, EveryFrameOpensInsideTheScreenAndFitsAFullHdOne) {
   ASSERT_TRUE(room.width() == 1920 || room.width() == 1366) << RectText(room) << ": run with a screen file";
   const bool fullHd = room.height() >= 1080;
   int frames = 0;
-  for (int i = 0; i < CheckerClassList().Count(); ++i) {
-    TCheckerToolClass cls = CheckerClassList().GetClass(i);
-    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+  for (const TCheckerToolClass& cls : test::ToolClassesWithFrames()) {
     SCOPED_TRACE(cls->ConfigFrameClass);
-    TChecker list;
-    TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
-    ASSERT_TRUE(tool) << cls->ClassName;
-    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
     // shown (laid out and placed) but never painted: the offscreen platform cannot flush the
     // 3D frames' GL views
-    dlg->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::TFrameOfTool opened = test::OpenFrameOf(cls);
+    ASSERT_TRUE(opened.dlg) << cls->ClassName;
+    std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
     ++frames;
     EXPECT_TRUE(room.contains(dlg->frameGeometry())) << RectText(dlg->frameGeometry()) << " on " << RectText(room);
     if (ToolGroupOfClass(cls->ClassName) == "3D") {
@@ -198,23 +126,17 @@ TEST(FramesOnScreen, No3DPageIsLeftHalfEmpty) {
 // A dialog opens as large whichever page it opens on (a page that was hidden when the dialog
 // was laid out, its tab bar given icons meanwhile, made it narrower until that page was shown).
 TEST(FramesOnScreen, ADialogOpensAsLargeOnEveryPage) {
-  RegisterAll();
+  test::RegisterAllToolFrames();
   TScopedPrompt prompt;
   int frames = 0;
-  for (int i = 0; i < CheckerClassList().Count(); ++i) {
-    TCheckerToolClass cls = CheckerClassList().GetClass(i);
-    if (cls->ConfigFrameClass.empty() || !CheckerClassList().FindConfigFrame(cls->ConfigFrameClass)) continue;
+  for (const TCheckerToolClass& cls : test::ToolClassesWithFrames()) {
     SCOPED_TRACE(cls->ConfigFrameClass);
     QSize first;
     for (int page = 1;; ++page) {
-      TChecker list;
-      TCustomCheckerTool* tool = list.AddTool(0, cls->ClassName, "Tool1");
-      ASSERT_TRUE(tool) << cls->ClassName;
-      auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
-      if (page >= dlg->Frame()->PageControl()->count()) break;
-      dlg->Frame()->PageControl()->setCurrentIndex(page);
-      dlg->show();
-      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      test::TFrameOfTool opened = test::OpenFrameOf(cls, page);
+      ASSERT_TRUE(opened.tool) << cls->ClassName;
+      if (!opened.dlg) break;
+      std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
       if (page == 1) {
         first = dlg->size();
         ++frames;

@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+#include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
+#include "toolui/CheckerToolConfigDlg.h"
+
 #include "tools/blob/BlobToolsRegistration.h"
 #include "tools/blob/ui/Blob1Config.h"
 #include "tools/calib/CalibToolsRegistration.h"
@@ -72,6 +81,44 @@ inline void RegisterAllToolFrames() {
   EXPECT_TRUE(RegisterSegmentToolFrames());
   EXPECT_TRUE(RegisterTemplateToolFrames());
   EXPECT_TRUE(RegisterToolboxToolFrames());
+}
+
+// Every registered tool class that has a configuration frame, in the class list's order.
+inline std::vector<TCheckerToolClass> ToolClassesWithFrames() {
+  std::vector<TCheckerToolClass> out;
+  for (int i = 0; i < CheckerClassList().Count(); ++i) {
+    TCheckerToolClass cls = CheckerClassList().GetClass(i);
+    if (!cls->ConfigFrameClass.empty() && CheckerClassList().FindConfigFrame(cls->ConfigFrameClass))
+      out.push_back(cls);
+  }
+  return out;
+}
+
+// A new tool of a class in its own list, and its configuration dialog (the dialog goes first).
+struct TFrameOfTool {
+  std::unique_ptr<TChecker> list = std::make_unique<TChecker>();
+  TCustomCheckerTool* tool = nullptr;
+  std::unique_ptr<TCheckerToolConfigDlg> dlg;
+};
+
+// The dialog of a new tool of the class, on `page` when one is given, shown and laid out but
+// never painted (the offscreen platform cannot flush the 3D frames' GL views). No dialog when
+// the tool cannot be made or the page does not exist.
+inline TFrameOfTool OpenFrameOf(const TCheckerToolClass& cls, int page = -1) {
+  TFrameOfTool f;
+  f.tool = f.list->AddTool(0, cls->ClassName, "Tool1");
+  if (!f.tool) return f;
+  f.dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *f.tool);
+  if (page >= 0) {
+    if (page >= f.dlg->Frame()->PageControl()->count()) {
+      f.dlg.reset();
+      return f;
+    }
+    f.dlg->Frame()->PageControl()->setCurrentIndex(page);
+  }
+  f.dlg->show();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  return f;
 }
 
 }  // namespace zyl::test
