@@ -631,6 +631,27 @@ void* thresholdRoutine(ArrState state, const void* profile, float threshold, boo
 }
 
 #if ZYL_EDGES_X86
+// The pixel pairs at (r, c) and (r + 1, c) (each with its right neighbour) as 16-bit lanes,
+// each loaded straight into its lane.
+__attribute__((target("avx2"), always_inline)) inline void pixelPairs(const uint8_t* const* table, const int* r0,
+                                                                     const int* c0, __m128i& top, __m128i& bottom) {
+  auto pair = [&](int k, int dr) {
+    uint16_t v;
+    std::memcpy(&v, table[r0[k] + dr] + c0[k], 2);
+    return static_cast<int>(v);
+  };
+  __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+  a = _mm_insert_epi16(a, pair(0, 0), 0), b = _mm_insert_epi16(b, pair(0, 1), 0);
+  a = _mm_insert_epi16(a, pair(1, 0), 1), b = _mm_insert_epi16(b, pair(1, 1), 1);
+  a = _mm_insert_epi16(a, pair(2, 0), 2), b = _mm_insert_epi16(b, pair(2, 1), 2);
+  a = _mm_insert_epi16(a, pair(3, 0), 3), b = _mm_insert_epi16(b, pair(3, 1), 3);
+  a = _mm_insert_epi16(a, pair(4, 0), 4), b = _mm_insert_epi16(b, pair(4, 1), 4);
+  a = _mm_insert_epi16(a, pair(5, 0), 5), b = _mm_insert_epi16(b, pair(5, 1), 5);
+  a = _mm_insert_epi16(a, pair(6, 0), 6), b = _mm_insert_epi16(b, pair(6, 1), 6);
+  a = _mm_insert_epi16(a, pair(7, 0), 7), b = _mm_insert_epi16(b, pair(7, 1), 7);
+  top = a, bottom = b;
+}
+
 // Samples 0 … 8k − 1 of a one-pixel-wide line over the "uint8" matrix m, every position at
 // least a pixel before the last row and column: the plain form's operations, eight positions
 // at once.  Each pixel pair is read through the row table, two bytes a load (gathers are slow
@@ -673,21 +694,8 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
       alignas(32) int rs[8], cs[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
       _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
-      // each pair loaded straight into its 16-bit lane
-      __m128i ta = _mm_setzero_si128(), tb = _mm_setzero_si128();
-      auto pair = [&](int k, int dr) {
-        uint16_t v;
-        std::memcpy(&v, table[rs[k] + dr] + cs[k], 2);
-        return static_cast<int>(v);
-      };
-      ta = _mm_insert_epi16(ta, pair(0, 0), 0), tb = _mm_insert_epi16(tb, pair(0, 1), 0);
-      ta = _mm_insert_epi16(ta, pair(1, 0), 1), tb = _mm_insert_epi16(tb, pair(1, 1), 1);
-      ta = _mm_insert_epi16(ta, pair(2, 0), 2), tb = _mm_insert_epi16(tb, pair(2, 1), 2);
-      ta = _mm_insert_epi16(ta, pair(3, 0), 3), tb = _mm_insert_epi16(tb, pair(3, 1), 3);
-      ta = _mm_insert_epi16(ta, pair(4, 0), 4), tb = _mm_insert_epi16(tb, pair(4, 1), 4);
-      ta = _mm_insert_epi16(ta, pair(5, 0), 5), tb = _mm_insert_epi16(tb, pair(5, 1), 5);
-      ta = _mm_insert_epi16(ta, pair(6, 0), 6), tb = _mm_insert_epi16(tb, pair(6, 1), 6);
-      ta = _mm_insert_epi16(ta, pair(7, 0), 7), tb = _mm_insert_epi16(tb, pair(7, 1), 7);
+      __m128i ta, tb;
+      pixelPairs(table, rs, cs, ta, tb);
       a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb);
     }
     const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
@@ -703,28 +711,6 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
 #endif
 
 #if ZYL_EDGES_X86
-// The pixel pairs at (r, c) and (r + 1, c) (each with its right neighbour) as 16-bit lanes,
-// each loaded straight into its lane.
-__attribute__((target("avx2"), always_inline)) inline void pixelPairs(const Image& img, const int* r0, const int* c0,
-                                                                     __m128i& top, __m128i& bottom) {
-  const uint8_t* const* table = static_cast<const uint8_t* const*>(img.m);
-  auto pair = [&](int k, int dr) {
-    uint16_t v;
-    std::memcpy(&v, table[r0[k] + dr] + c0[k], 2);
-    return static_cast<int>(v);
-  };
-  __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
-  a = _mm_insert_epi16(a, pair(0, 0), 0), b = _mm_insert_epi16(b, pair(0, 1), 0);
-  a = _mm_insert_epi16(a, pair(1, 0), 1), b = _mm_insert_epi16(b, pair(1, 1), 1);
-  a = _mm_insert_epi16(a, pair(2, 0), 2), b = _mm_insert_epi16(b, pair(2, 1), 2);
-  a = _mm_insert_epi16(a, pair(3, 0), 3), b = _mm_insert_epi16(b, pair(3, 1), 3);
-  a = _mm_insert_epi16(a, pair(4, 0), 4), b = _mm_insert_epi16(b, pair(4, 1), 4);
-  a = _mm_insert_epi16(a, pair(5, 0), 5), b = _mm_insert_epi16(b, pair(5, 1), 5);
-  a = _mm_insert_epi16(a, pair(6, 0), 6), b = _mm_insert_epi16(b, pair(6, 1), 6);
-  a = _mm_insert_epi16(a, pair(7, 0), 7), b = _mm_insert_epi16(b, pair(7, 1), 7);
-  top = a, bottom = b;
-}
-
 // Eight samples from i on; false (nothing written) when a point lies outside.
 __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Image& img, const XYf* pts, int i,
                                                                        float* out) {
@@ -746,7 +732,7 @@ __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Im
   _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
   _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
   __m128i ta, tb;
-  pixelPairs(img, rs, cs, ta, tb);
+  pixelPairs(static_cast<const uint8_t* const*>(img.m), rs, cs, ta, tb);
   const __m256i a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb), low = _mm256_set1_epi32(0xFF);
   const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
   const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low)), a1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(a, 8));
