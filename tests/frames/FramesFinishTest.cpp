@@ -167,12 +167,9 @@ TEST(FramesFinish, TheTeachingFramesFitASmallScreenWhole) {
   TScopedPrompt prompt;
   for (const char* cls : {"TBlob4", "TSurfaceAnalyzer"}) {
     SCOPED_TRACE(cls);
-    TChecker list;
-    TCustomCheckerTool* tool = list.AddTool(0, cls, "Tool1");
-    ASSERT_TRUE(tool);
-    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
-    dlg->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::TFrameOfTool opened = test::OpenFrameOf(CheckerClassList().FindClass(cls));
+    ASSERT_TRUE(opened.dlg) << cls;
+    std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
     auto* area = dlg->findChild<QScrollArea*>("sbFrame");
     ASSERT_TRUE(area && area->widget());
     EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << "scrolls sideways";
@@ -186,12 +183,9 @@ TEST(FramesFinish, FeatureReferenceListsSpanTheEditor) {
   for (const auto& [cls, whole] : std::vector<std::pair<const char*, bool>>{
            {"TBlob4", false}, {"TLineFinder2", false}, {"TPolyLineEdgeFaults2", true}, {"TSurfaceAnalyzer", true}}) {
     SCOPED_TRACE(cls);
-    TChecker list;
-    TCustomCheckerTool* tool = list.AddTool(0, cls, "Tool1");
-    ASSERT_TRUE(tool);
-    auto dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *tool);
-    dlg->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::TFrameOfTool opened = test::OpenFrameOf(CheckerClassList().FindClass(cls));
+    ASSERT_TRUE(opened.dlg) << cls;
+    std::unique_ptr<TCheckerToolConfigDlg>& dlg = opened.dlg;
     auto* edit = dlg->findChild<QWidget*>("FeatureEdit");
     ASSERT_TRUE(edit);
     auto* refs = edit->findChild<QTreeView*>("lvReferences");

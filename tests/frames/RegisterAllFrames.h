@@ -103,9 +103,10 @@ struct TFrameOfTool {
 
 // The dialog of a new tool of the class, on `page` when one is given, shown and laid out but
 // never painted (the offscreen platform cannot flush the 3D frames' GL views). No dialog when
-// the tool cannot be made or the page does not exist.
+// there is no class, the tool cannot be made or the page does not exist.
 inline TFrameOfTool OpenFrameOf(const TCheckerToolClass& cls, int page = -1) {
   TFrameOfTool f;
+  if (!cls) return f;
   f.tool = f.list->AddTool(0, cls->ClassName, "Tool1");
   if (!f.tool) return f;
   f.dlg = std::make_unique<TCheckerToolConfigDlg>(nullptr, *f.tool);

@@ -123,6 +123,17 @@ inline void ExpectFieldsStartAtOneX(QWidget* frame, const std::vector<const char
     }
 }
 
+// A number edit a number wide (room for "-1000.000", at most 160 px), its browse button (when
+// given) right beside it.
+inline void ExpectNumberWide(const QWidget* edit, const QWidget* browse = nullptr) {
+  ASSERT_TRUE(edit);
+  EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance("-1000.000")) << edit->objectName().toStdString();
+  EXPECT_LE(edit->width(), 160) << edit->objectName().toStdString();
+  if (browse) {
+    EXPECT_LE(browse->x() - (edit->x() + edit->width()), 12) << edit->objectName().toStdString();
+  }
+}
+
 // The buttons of every tool bar of the widget look like buttons (framed, not flat text).
 inline void ExpectFramedToolButtons(const QWidget* in) {
   ASSERT_TRUE(in);

@@ -170,13 +170,9 @@ TEST_F(MultiCameraFramesTest, LimitBoxesAndTheirEditsShareARow) {
     const QRect b(box->mapTo(frame.get(), QPoint(0, 0)), box->size()), f(e->mapTo(frame.get(), QPoint(0, 0)), e->size());
     EXPECT_LE(std::abs(b.center().y() - f.center().y()), 2);
     EXPECT_GT(f.left(), b.right());
-    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
-    EXPECT_LE(e->width(), 160);
     auto* browse = frame->findChild<QWidget*>(QString("bBrowse").append(r.edit + 1));
     ASSERT_EQ(browse != nullptr, r.browse);
-    if (browse) {
-      EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
-    }
+    test::ExpectNumberWide(e, browse);
   }
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDev3D", "eMaxDeviationSame", "eMinPointsSame"});
   test::ExpectFieldsStartAtOneX(frame.get(), {"eMaxDeviation", "eMinCameras", "eDevPercent"});

@@ -73,13 +73,9 @@ TEST_F(ObjectPosition3DFrameTest, SetupEditsAreNumberWideWithTheirButtonsBeside)
   for (const char* name : {"eCenterX", "eCenterZ", "eNomZ", "eStepZ", "eSizeX", "eSearchSizeY", "eHeightMinThreshold",
                            "eHeightMorph", "eHeightBlobCircularity", "eHeightMaxBlobSize"}) {
     SCOPED_TRACE(name);
-    auto* e = Find<QLineEdit>(name);
-    ASSERT_TRUE(e);
-    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
-    EXPECT_LE(e->width(), 160);
     QWidget* browse = Find<QWidget>((std::string("bBrowse") + (name + 1)).c_str());
     ASSERT_TRUE(browse);
-    EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+    test::ExpectNumberWide(Find<QLineEdit>(name), browse);
   }
   test::ExpectGroupColumnsAlign(frame.get(), {"eCenterX", "eCenterZ", "eNomZ", "eStepZ"});
   test::ExpectGroupColumnsAlign(frame.get(), {"eHeightMinThreshold", "eHeightMorph", "eHeightSmooth", "eHeightMaxBlobSize"});

@@ -112,13 +112,9 @@ TEST_F(PoseFramesTest, LimitEditsAreNumberWideWithTheirButtonsBeside) {
     ShowPage("eMaxRMS");
     for (const char* name : {"eMaxRMS", "eMinValidPoints", "eMaxDTX", "eMaxDRZ"}) {
       SCOPED_TRACE(name);
-      auto* e = Find<QLineEdit>(name);
-      ASSERT_TRUE(e);
-      EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance("-1000.000"));
-      EXPECT_LE(e->width(), 160);
       QWidget* browse = Find<QWidget>((std::string("bBrowse") + (name + 1)).c_str());
       ASSERT_TRUE(browse);
-      EXPECT_LE(browse->x() - (e->x() + e->width()), 12);
+      test::ExpectNumberWide(Find<QLineEdit>(name), browse);
     }
     EXPECT_EQ(Find<QWidget>("eMaxRMS")->x(), Find<QWidget>("eMaxDRZ")->x());
   }
