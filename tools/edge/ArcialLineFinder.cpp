@@ -131,6 +131,10 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
+  // carried cosines and sines stay within 1 + 1e-12, so with these bounds every coordinate that
+  // passes the rounding check (no NaN) rounds to a finite float
+  const bool sureFinite = std::fabs(centre.x) + 1.01 * std::fabs(r) < 1e38 && std::fabs(centre.y) + 1.01 * std::fabs(r) < 1e38;
+  const bool identity = mp && mp->identity;
   for (int j0 = 0; j0 < n; j0 += kRestart) {
     const double phi0 = t0 + j0 * delta;
     const double c0 = std::cos(phi0), s0 = std::sin(phi0);
@@ -155,9 +159,9 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
         _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
         for (int k = 0; k < 4; ++k) pts[j + k] = one1(ArcPoint(centre, r, t0, delta, j + k, cl[k], sl[k]));
       } else {
-        const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(fx, fx), _mm_setzero_ps()),
-                                                       _mm_cmpeq_ps(_mm_sub_ps(fy, fy), _mm_setzero_ps()))) == 0xF;
-        if (mp && mp->identity && finite) {
+        const bool finite = sureFinite || _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(fx, fx), _mm_setzero_ps()),
+                                                                     _mm_cmpeq_ps(_mm_sub_ps(fy, fy), _mm_setzero_ps()))) == 0xF;
+        if (identity && finite) {
           fx = _mm_add_ps(fx, _mm_setzero_ps()), fy = _mm_add_ps(fy, _mm_setzero_ps());
           all = _mm_and_ps(all, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fx, fOne), _mm_cmplt_ps(fx, fxEnd)),
                                            _mm_and_ps(_mm_cmpge_ps(fy, fOne), _mm_cmplt_ps(fy, fyEnd))));
