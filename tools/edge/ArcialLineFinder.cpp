@@ -124,13 +124,12 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
     rest &= (p.x >= 1) & (p.x < xEnd) & (p.y >= 1) & (p.y < yEnd);
     return p;
   };
-  // the turns by 0 … 8 delta (0 exact; the others carried from delta, within a few ulps)
-  double ck[9] = {1, std::cos(delta)}, sk[9] = {0, std::sin(delta)};
-  for (int k = 2; k < 9; ++k)
+  // the turns by 0 … 4 delta (0 exact; the others carried from delta, within a few ulps)
+  double ck[5] = {1, std::cos(delta)}, sk[5] = {0, std::sin(delta)};
+  for (int k = 2; k < 5; ++k)
     ck[k] = ck[k - 1] * ck[1] - sk[k - 1] * sk[1], sk[k] = sk[k - 1] * ck[1] + ck[k - 1] * sk[1];
   const __m256d vc = _mm256_setr_pd(ck[0], ck[1], ck[2], ck[3]), vs = _mm256_setr_pd(sk[0], sk[1], sk[2], sk[3]);
   const __m256d c4 = _mm256_set1_pd(ck[4]), s4 = _mm256_set1_pd(sk[4]);
-  const __m256d c8 = _mm256_set1_pd(ck[8]), s8 = _mm256_set1_pd(sk[8]);
   const __m256d cx = _mm256_set1_pd(centre.x), cy = _mm256_set1_pd(centre.y), vr = _mm256_set1_pd(r);
   // carried cosines and sines stay within 1 + 1e-12, so with these bounds every coordinate that
   // passes the rounding check (no NaN) rounds to a finite float
@@ -149,7 +148,7 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
     __m256d c = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(c0), vc), _mm256_mul_pd(_mm256_set1_pd(s0), vs));
     __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(s0), vc), _mm256_mul_pd(_mm256_set1_pd(c0), vs));
     int j = j0;
-    auto four = [&](int j, __m256d c, __m256d s) __attribute__((target("avx2"), always_inline)) {
+    for (; j + 4 <= j1; j += 4) {
       const __m256d x = _mm256_add_pd(cx, _mm256_mul_pd(vr, c)), y = _mm256_add_pd(cy, _mm256_mul_pd(vr, s));
       __m128 fx = _mm256_cvtpd_ps(x), fy = _mm256_cvtpd_ps(y);
       const __m128 okx = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_sub_pd(x, wx)), _mm256_cvtpd_ps(_mm256_add_pd(x, wx)));
@@ -184,18 +183,9 @@ __attribute__((target("avx2"))) void ArcPointsAvx2(XYf centre, double r, double 
         _mm_storeu_ps(reinterpret_cast<float*>(pts + j), _mm_unpacklo_ps(fx, fy));
         _mm_storeu_ps(reinterpret_cast<float*>(pts + j + 2), _mm_unpackhi_ps(fx, fy));
       }
-    };
-    // two blocks a step, each turned by 8 delta, so the two carries overlap
-    __m256d c2 = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
-    __m256d s2 = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4));
-    for (; j + 8 <= j1; j += 8) {
-      four(j, c, s), four(j + 4, c2, s2);
-      const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c8), _mm256_mul_pd(s, s8));
-      s = _mm256_add_pd(_mm256_mul_pd(s, c8), _mm256_mul_pd(c, s8)), c = cn;
-      const __m256d cn2 = _mm256_sub_pd(_mm256_mul_pd(c2, c8), _mm256_mul_pd(s2, s8));
-      s2 = _mm256_add_pd(_mm256_mul_pd(s2, c8), _mm256_mul_pd(c2, s8)), c2 = cn2;
+      const __m256d cn = _mm256_sub_pd(_mm256_mul_pd(c, c4), _mm256_mul_pd(s, s4));
+      s = _mm256_add_pd(_mm256_mul_pd(s, c4), _mm256_mul_pd(c, s4)), c = cn;
     }
-    if (j + 4 <= j1) four(j, c, s), c = c2, s = s2, j += 4;
     double cl[4], sl[4];
     _mm256_storeu_pd(cl, c), _mm256_storeu_pd(sl, s);
     for (int k = 0; j < j1; ++j, ++k) pts[j] = one1(ArcPoint(centre, r, t0, delta, j, cl[k], sl[k]));
