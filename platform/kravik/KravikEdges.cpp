@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/kravik/KravikInternal.h"
+#include "platform/kravik/KravikSamplesAvx2.h"
 
 namespace kravik {
 
@@ -663,7 +664,6 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
-  const __m256i low = _mm256_set1_epi32(0xFF);
   const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
   const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   // eight samples from i on (idx: i … i + 7 as floats, exact below 2^24); the last group
@@ -698,13 +698,7 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
       pixelPairs(table, rs, cs, ta, tb);
       a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb);
     }
-    const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
-    const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
-    const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
-    const __m256 b1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, 8), low));
-    const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
-    const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
-    _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+    _mm256_storeu_ps(out + i, avx2::BlendPairs(a, b, fr, fc));
   }
   return n >= 8 ? n : 0;
 }
@@ -717,12 +711,8 @@ __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Im
   const __m256 zero = _mm256_setzero_ps();
   const __m256 xEnd = _mm256_set1_ps(static_cast<float>(img.rows - 1));
   const __m256 yEnd = _mm256_set1_ps(static_cast<float>(img.cols - 1));
-  const float* q = reinterpret_cast<const float*>(pts + i);
-  const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8);
-  const __m256 x = _mm256_castpd_ps(_mm256_permute4x64_pd(
-      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-  const __m256 y = _mm256_castpd_ps(_mm256_permute4x64_pd(
-      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+  __m256 x, y;
+  avx2::SplitXY(reinterpret_cast<const float*>(pts + i), x, y);
   const __m256 inside = _mm256_and_ps(
       _mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OQ), _mm256_cmp_ps(x, xEnd, _CMP_LT_OQ)),
       _mm256_and_ps(_mm256_cmp_ps(y, zero, _CMP_GE_OQ), _mm256_cmp_ps(y, yEnd, _CMP_LT_OQ)));
@@ -733,13 +723,8 @@ __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Im
   _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
   __m128i ta, tb;
   pixelPairs(static_cast<const uint8_t* const*>(img.m), rs, cs, ta, tb);
-  const __m256i a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb), low = _mm256_set1_epi32(0xFF);
   const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-  const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low)), a1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(a, 8));
-  const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low)), b1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(b, 8));
-  const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
-  const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
-  _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+  _mm256_storeu_ps(out + i, avx2::BlendPairs(_mm256_cvtepu16_epi32(ta), _mm256_cvtepu16_epi32(tb), fr, fc));
   return true;
 }
 

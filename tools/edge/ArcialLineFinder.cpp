@@ -14,6 +14,7 @@
 #include "foundation/VectorAlgebra.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/KravikEdges.h"
+#include "platform/kravik/KravikSamplesAvx2.h"
 #include "platform/kravik/KravikTypes.h"
 #include "tools/edge/EdgeUnit.h"
 
@@ -232,13 +233,9 @@ inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, fl
 // Eight samples from i on.
 __attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_t* base, int stride, int rows, int cols,
                                                                      const XYf* pts, int i, float* out) {
-  const __m256i vs = _mm256_set1_epi32(stride), low = _mm256_set1_epi32(0xFF);
-  const float* q = reinterpret_cast<const float*>(pts + i);
-  const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8);
-  const __m256 x = _mm256_castpd_ps(_mm256_permute4x64_pd(
-      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-  const __m256 y = _mm256_castpd_ps(_mm256_permute4x64_pd(
-      _mm256_castps_pd(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m256i vs = _mm256_set1_epi32(stride);
+  __m256 x, y;
+  kravik::avx2::SplitXY(reinterpret_cast<const float*>(pts + i), x, y);
   const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
   // four bytes read from the last row's pair may pass its end
   if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(r0, _mm256_set1_epi32(rows - 2)),
@@ -250,13 +247,7 @@ __attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_
   const __m256i a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), off, 1);
   const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_add_epi32(off, vs), 1);
   const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-  const __m256 a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low));
-  const __m256 a1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, 8), low));
-  const __m256 b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low));
-  const __m256 b1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, 8), low));
-  const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
-  const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
-  _mm256_storeu_ps(out + i, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fr)));
+  _mm256_storeu_ps(out + i, kravik::avx2::BlendPairs(a, b, fr, fc));
 }
 
 // The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
