@@ -421,7 +421,8 @@ bool TArcialLineFinder::Measure(void* image) {
       traceShown = OverlayItemVisible(traceItem);
       styled = true;
     }
-    if (overlay)
+    // the trace lines are hidden by default and only drawn while shown
+    if (overlay && traceShown)
       if (TOverlayPolygon* poly = overlay->AddPolygon(pts, n)) {
         poly->closed = full;
         poly->name = traceItem;
