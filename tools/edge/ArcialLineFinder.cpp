@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if (defined(__x86_64__) && defined(__GNUC__)) || defined(__SSE2__)
@@ -33,6 +34,8 @@ bool SureFloat(double v, double err, float& f) {
 }
 
 constexpr int kRestart = 256;  // points carried by rotation from one exact start
+// arcs and arc points kept for the next runs at most
+constexpr size_t kKeptArcs = size_t(1) << 16, kKeptPoints = size_t(1) << 20;
 
 // The error a carried point's coordinate may have, beside the coordinate's own magnitude:
 // rotation and rounding of the angle stay far below 1e-12 of these magnitudes.
@@ -351,7 +354,12 @@ bool TArcialLineFinder::Measure(void* image) {
   // Without calibration (and with no error pending) points map through the system alone,
   // here as the library maps them; otherwise through the library.
   TPlainMap plain;
-  const bool plainMap = !kravik::_errStr(state) && !GetCalibration(*this) && plain.Prepare(GetReferenceSystem());
+  M33f system = IdentityM33f;
+  bool plainMap = !kravik::_errStr(state) && !GetCalibration(*this);
+  if (plainMap) {
+    system = GetReferenceSystem();
+    plainMap = plain.Prepare(system);
+  }
   auto toPix = [&](XYf p) { return plainMap ? plain.Map(p) : LocalToPixPoint(*this, state, p); };
   const XYf cpix = toPix(Center);
   // the trace lines' item style, set at the first arc drawn and kept for the others
@@ -364,6 +372,21 @@ bool TArcialLineFinder::Measure(void* image) {
   gather = plainMap && HaveAvx2() && kravik::isMatr(image) && kravik::arrType(image) == kravik::t::uint8 && rows >= 2 &&
            cols >= 2 && RowsAtStride(image, rows, kravik::matrStep(image));
 #endif
+  // arcs mapped through the system alone are kept for the next runs while their inputs keep
+  // their bits
+  const bool keepArcs = plainMap;
+  if (keepArcs) {
+    TArcKey key;
+    const float settings[8] = {Center.x, Center.y, Sector, SectorWid, Range, RangeWid, CombStep, SampleStep};
+    std::memcpy(key.Settings, settings, sizeof settings);
+    std::memcpy(key.System, system.m, sizeof key.System);
+    key.Rows = rows, key.Cols = cols;
+    if (std::memcmp(&key, &arcKey_, sizeof key) != 0) {
+      arcKey_ = key;
+      keptArcs_.clear();
+      keptPoints_.clear();
+    }
+  }
   TFanScratch& sc = Scratch();
   std::vector<XYf>& local = sc.Local;
   std::vector<XYf>& pixels = sc.Pixels;
@@ -385,37 +408,63 @@ bool TArcialLineFinder::Measure(void* image) {
       SetStatusText("Buffer overflow");
       return false;
     }
-    if (n < 1) continue;
-    SetVecLength(points, n);
-    XYf* pts = kravik::vecData<XYf>(points);
-    // the arc in pixels (mapped in one pass; where that fails, point after point)
-    bool mapped = plainMap, inside = false, checked = false;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (HaveAvx2()) {
-      ArcPointsAvx2(Center, r, t0, delta, n, pts, plainMap ? &plain : nullptr, rows, cols, inside);
-      checked = plainMap;
-    } else
-#endif
-    {
-      ArcPoints(Center, r, t0, delta, n, pts);
-      if (plainMap) MapInPlace(plain, pts, n);
+    const bool keepNext = keepArcs && static_cast<size_t>(a) == keptArcs_.size() && keptArcs_.size() < kKeptArcs;
+    if (n < 1) {
+      if (keepNext) keptArcs_.push_back(TKeptArc{keptPoints_.size(), 0, true});
+      continue;
     }
-    if (!plainMap) mapped = LocalToPixInPlace(state, points);
-    if (mapped) {
-      if (!(checked ? inside : InsideImage(pts, n, rows, cols))) {
-        SetStatusText("Comb outside image");
-        return false;
-      }
+    // the arc in pixels and whether it lies inside: kept, or formed here (mapped in one pass;
+    // where that fails, point after point)
+    const XYf* pts = nullptr;
+    bool inside = false;
+    if (keepArcs && static_cast<size_t>(a) < keptArcs_.size()) {
+      const TKeptArc& kept = keptArcs_[static_cast<size_t>(a)];
+      pts = keptPoints_.data() + kept.At;
+      inside = kept.Inside;
     } else {
-      for (int j = 0; j < n; ++j) {
-        const XYf p = LocalToPixPoint(*this, state, pts[j]);
-        if (!InsideImage(&p, 1, rows, cols)) {
-          SetStatusText("Comb outside image");
-          return false;
-        }
-        pts[j] = p;
+      SetVecLength(points, n);
+      XYf* out = kravik::vecData<XYf>(points);
+      bool mapped = plainMap, checked = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+      if (HaveAvx2()) {
+        ArcPointsAvx2(Center, r, t0, delta, n, out, plainMap ? &plain : nullptr, rows, cols, inside);
+        checked = plainMap;
+      } else
+#endif
+      {
+        ArcPoints(Center, r, t0, delta, n, out);
+        if (plainMap) MapInPlace(plain, out, n);
       }
+      if (!plainMap) mapped = LocalToPixInPlace(state, points);
+      if (!mapped) {
+        inside = true;
+        for (int j = 0; inside && j < n; ++j) {
+          const XYf p = LocalToPixPoint(*this, state, out[j]);
+          inside = InsideImage(&p, 1, rows, cols);
+          out[j] = p;
+        }
+      } else if (!checked) {
+        inside = InsideImage(out, n, rows, cols);
+      }
+      if (keepNext && keptPoints_.size() + static_cast<size_t>(n) <= kKeptPoints) {
+        keptArcs_.push_back(TKeptArc{keptPoints_.size(), n, inside});
+        keptPoints_.insert(keptPoints_.end(), out, out + n);
+      }
+      pts = out;
     }
+    if (!inside) {
+      SetStatusText("Comb outside image");
+      return false;
+    }
+    // the points as an array of the library (a kept arc copied into it)
+    auto arcVec = [&] {
+      if (pts != kravik::vecData<XYf>(points)) {
+        SetVecLength(points, n);
+        std::memcpy(kravik::vecData<XYf>(points), pts, static_cast<size_t>(n) * sizeof(XYf));
+        pts = kravik::vecData<XYf>(points);
+      }
+      return points;
+    };
     if (overlay && !styled) {
       SetItemStyle(traceItem, 0, 1, 0, 0);
       traceShown = OverlayItemVisible(traceItem);
@@ -435,7 +484,7 @@ bool TArcialLineFinder::Measure(void* image) {
     void* samples = nullptr;
     const float* sampled = nullptr;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (gather && checked && n >= 8 && !full && NormalizeWidth <= 0 && !kravik::_errStr(state)) {
+    if (gather && n >= 8 && !full && NormalizeWidth <= 0 && !kravik::_errStr(state)) {
       sc.Samples.resize(static_cast<size_t>(n));
       ArcSamplesAvx2(kravik::matrRow<uint8_t>(image, 0), static_cast<int>(kravik::matrStep(image)), rows, cols, pts, n,
                      sc.Samples.data());
@@ -443,7 +492,7 @@ bool TArcialLineFinder::Measure(void* image) {
     }
 #endif
     if (!sampled) {
-      samples = kravik::_bilInterpolate(state, image, points);
+      samples = kravik::_bilInterpolate(state, image, arcVec());
       if (samples) sampled = kravik::vecData<float>(samples);
     }
     float o = 0, q = 1;
@@ -452,7 +501,7 @@ bool TArcialLineFinder::Measure(void* image) {
     int edgeCount = 0;
     if (open) {
       if (!kravik::smoothDiffInto(sampled, n, SmoothBase, SmoothCount, Differentiation, sc.Profile)) {
-        if (!samples) samples = kravik::_bilInterpolate(state, image, points);
+        if (!samples) samples = kravik::_bilInterpolate(state, image, arcVec());
         kravik::_smooDiff(state, samples, SmoothBase, SmoothCount, Differentiation, &o, &q);  // records the error
         return false;
       }

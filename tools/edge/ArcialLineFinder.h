@@ -2,7 +2,9 @@
 // around a centre, fitted robustly to the edge points of all arcs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tools/edge/FanLineTool.h"
 
@@ -30,6 +32,23 @@ class TArcialLineFinder : public TFanLineTool {
 
  private:
   bool Measure(void* image);
+
+  // The arcs in pixels mapped through the system alone, with whether each lies inside the
+  // image, kept from the runs before while the comb's settings, the system and the image size
+  // keep their bits.
+  struct TArcKey {
+    float Settings[8] = {};
+    float System[9] = {};
+    int Rows = -1, Cols = -1;
+  };
+  struct TKeptArc {
+    size_t At = 0;
+    int Count = 0;
+    bool Inside = false;
+  };
+  TArcKey arcKey_;
+  std::vector<TKeptArc> keptArcs_;  // the first arcs, in order
+  std::vector<XYf> keptPoints_;
 };
 
 }  // namespace zyl

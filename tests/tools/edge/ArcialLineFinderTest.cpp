@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,65 @@ TEST_F(ArcialLineFinderTest, TraceLinesOnlyWhileShown) {
     }
     EXPECT_EQ(got[0], got[1]);
     EXPECT_EQ(CountItems(*f, "EdgePoints"), 1);
+  }
+}
+
+// The arcs kept from the run before are taken again only while every setting they depend on,
+// the reference system and the image size keep their bits: after each change the tool answers
+// as a new tool does.
+TEST_F(ArcialLineFinderTest, KeptArcsFollowEveryChange) {
+  void* img = DrawEdge(200, 200, c, 20, 1.5);
+  void* small = DrawEdge(150, 200, c, 20, 1.5);
+  TCustomCheckerTool* ref = list.AddTool(0, "TRadialArcFinder", "Ref");
+  ASSERT_NE(ref, nullptr);
+  ref->ChildSystem = IdentityM33f;
+  ref->ReferenceValid = true;
+  f->Sector = 20;
+  f->SetReference(ref);
+  auto up = [](float& v) { v = std::nextafter(v, 1e30f); };
+  struct Change {
+    const char* what;
+    std::function<void(TArcialLineFinder&)> tool;
+    std::function<void()> other;  // the reference or the image
+  };
+  void* image = img;
+  const Change changes[] = {
+      {"nothing", [](TArcialLineFinder&) {}, nullptr},
+      {"centre row", [&](TArcialLineFinder& t) { up(t.Center.x); }, nullptr},
+      {"centre column", [&](TArcialLineFinder& t) { up(t.Center.y); }, nullptr},
+      {"sector", [&](TArcialLineFinder& t) { up(t.Sector); }, nullptr},
+      {"sector width", [&](TArcialLineFinder& t) { up(t.SectorWid); }, nullptr},
+      {"full circles", [](TArcialLineFinder& t) { t.SectorWid = 360; }, nullptr},
+      {"range", [](TArcialLineFinder& t) { t.Range += 0.25f; }, nullptr},
+      {"range width", [](TArcialLineFinder& t) { t.RangeWid = 34; }, nullptr},
+      {"comb step", [](TArcialLineFinder& t) { t.CombStep = 1.7f; }, nullptr},
+      {"sample step", [](TArcialLineFinder& t) { t.SampleStep = 0.9f; }, nullptr},
+      {"system", nullptr, [&] { ref->ChildSystem = MulM33f(RotationM33f(0.01), M33f{{1, 0, 0, 0, 1, 0, 0.5f, 0, 1}}); }},
+      {"image size", nullptr, [&] { image = small; }},
+      {"image again", nullptr, [&] { image = img; }},
+  };
+  int n = 0;
+  for (const Change& k : changes) {
+    SCOPED_TRACE(k.what);
+    const bool changed = k.tool || k.other;
+    const std::string before = changed ? Snapshot() : "";
+    if (k.tool) k.tool(*f);
+    if (k.other) k.other();
+    f->Reset();
+    ClearOverlay(*f);
+    EXPECT_EQ(f->Execute(image), image == img) << Status(*f);
+    // a new tool with the same settings
+    auto* g = Add<TArcialLineFinder>("TArcialLineFinder", "G" + std::to_string(n++));
+    TVrkXXInifile store("Tools");
+    f->WriteConfig(store, "T");
+    g->ReadConfig(store, "T");
+    g->SetReference(ref);
+    g->OverlayItems().SetItemVisible("TraceLines", true);
+    g->Execute(image);
+    EXPECT_TRUE(Snapshot() == Snapshot(g));
+    if (changed) {
+      EXPECT_TRUE(Snapshot() != before);
+    }
   }
 }
 
