@@ -27,6 +27,14 @@ void mulSquare(const float* a, const float* b, float* out) {
     }
 }
 
+// The loops above and below kept apart, so the NaN bits they give are the loops' own.
+__attribute__((noinline)) void mulSquare3Loop(const float* a, const float* b, float* out) { mulSquare<3>(a, b, out); }
+__attribute__((noinline)) XYZf mulM43fRowsLoop(XYZWf p, const float* m) {
+  float r[3];
+  for (int j = 0; j < 3; ++j) r[j] = F(D(p.x) * m[j] + D(p.y) * m[3 + j] + D(p.z) * m[6 + j] + D(p.w) * m[9 + j]);
+  return {r[0], r[1], r[2]};
+}
+
 // Reciprocal rounded to 32 bits, 0 for 0.  The pose tools' report of collinear points
 // depends on the inverses' bits this gives.
 inline double recip32(double d) { return d == 0 ? 0.0 : D(F(1.0 / d)); }
@@ -240,8 +248,27 @@ Box2f GrowBox2f(const Box2f& b, double s) {
 // ---- matrix products and inverses ---------------------------------------------------------------
 
 M33f MulM33f(const M33f& A, const M33f& B) {
+  const float* a = A.m;
+  const float* b = B.m;
+  // Unrolled, the sums of mulSquare (its leading 0 included, which makes a zero sum +0).  While
+  // every sum is finite so is every entry (each one takes part in a sum), no operand is a NaN
+  // and the order of the operands does not matter; otherwise the loop gives the NaN's bits.
+  const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4], b5 = b[5], b6 = b[6], b7 = b[7], b8 = b[8];
+  double s[9];
+  for (int i = 0; i < 3; ++i) {
+    const double x = a[3 * i], y = a[3 * i + 1], z = a[3 * i + 2];
+    s[3 * i] = 0.0 + x * b0 + y * b3 + z * b6;
+    s[3 * i + 1] = 0.0 + x * b1 + y * b4 + z * b7;
+    s[3 * i + 2] = 0.0 + x * b2 + y * b5 + z * b8;
+  }
+  double probe = 0;  // 0 when every sum is finite, else NaN
+  for (double v : s) probe += v - v;
   M33f R;
-  mulSquare<3>(A.m, B.m, R.m);
+  if (probe == 0) {
+    for (int k = 0; k < 9; ++k) R.m[k] = F(s[k]);
+  } else {
+    mulSquare3Loop(a, b, R.m);
+  }
   return R;
 }
 M44f MulM44f(const M44f& A, const M44f& B) {
@@ -287,9 +314,14 @@ XYZWf XYZWfMulM44f(XYZWf p, const M44f& M) {
 }
 XYZf XYZWfMulM43f(XYZWf p, const M43f& M) {
   const float* m = M.m;
-  float r[3];
-  for (int j = 0; j < 3; ++j) r[j] = F(D(p.x) * m[j] + D(p.y) * m[3 + j] + D(p.z) * m[6 + j] + D(p.w) * m[9 + j]);
-  return {r[0], r[1], r[2]};
+  const double x = p.x, y = p.y, z = p.z, w = p.w;
+  const double s0 = x * m[0] + y * m[3] + z * m[6] + w * m[9];
+  const double s1 = x * m[1] + y * m[4] + z * m[7] + w * m[10];
+  const double s2 = x * m[2] + y * m[5] + z * m[8] + w * m[11];
+  // As for MulM33f: finite sums have finite operands, whose order does not matter; a NaN's
+  // bits come from the loop's order.
+  if ((s0 - s0) + (s1 - s1) + (s2 - s2) == 0) return {F(s0), F(s1), F(s2)};
+  return mulM43fRowsLoop(p, m);
 }
 
 M33f TransposeM33f(const M33f& M) {
