@@ -274,6 +274,17 @@ class TVectorDescriptor {
   double GetValue(std::string_view name) const;
   void SetValue(std::string_view name, double x);
 
+  // What every lookup by name depends on: while the key a descriptor gives stays equal, each
+  // lookup answers the position it answered (the key after the lookup, as the run lookups'
+  // memo takes it).  During an update, or before a stale index is rebuilt, the key has stamp 0,
+  // which no valid key has.
+  struct TLookupKey {
+    uint64_t stamp = 0, epoch = 0;
+    bool Valid() const { return stamp != 0; }
+    bool operator==(const TLookupKey&) const = default;
+  };
+  TLookupKey LookupKey() const;
+
   // Position of the first item of a value of that kind and base name, or -1.
   int IndexOfKind(std::string_view name, int kind) const;
   int IndexOfScalar(std::string_view name) const;

@@ -257,14 +257,47 @@ bool TGeometry3DTool::InvalidInput() {
   return false;
 }
 
+int TGeometry3DTool::ResultIndex(std::string_view name, int kind) {
+  const TVectorDescriptor& r = Results();
+  if (const TVectorDescriptor::TLookupKey key = r.LookupKey(); !key.Valid() || !(key == foundKey_)) {
+    found_.clear();
+    foundKey_ = {};
+  } else {
+    for (const TFoundResult& f : found_)
+      if (f.Kind == kind && f.Name == name) return f.Index;
+  }
+  const int i = kind == kLineEx3D ? r.IndexOfLine3DEx(name) : r.IndexOfKind(name, kind);
+  // the key after the lookup, which may have rebuilt the index
+  if (const TVectorDescriptor::TLookupKey key = r.LookupKey(); key.Valid()) {
+    if (!(key == foundKey_)) found_.clear();
+    foundKey_ = key;
+    if (found_.size() < 8) found_.push_back({std::string(name), kind, i});
+  }
+  return i;
+}
+
+// A result found by its position is written there, as the by-name writes write it; one not
+// among the results goes by name (into the locals).
 void TGeometry3DTool::PublishPoint(const std::string& name, XYZf p) {
-  SetPoint3DValue(name, LocalToResultPoint3D(*this, p));
+  const XYZf v = LocalToResultPoint3D(*this, p);
+  if (const int i = ResultIndex(name, vtPoint3D); i >= 0)
+    Results().SetPoint3DAt(i, v, true);
+  else
+    SetPoint3DValue(name, v);
 }
 void TGeometry3DTool::PublishLine(const std::string& name, const Lin3f& l) {
-  SetLine3DValue(name, LocalToResultLine3D(*this, l));
+  const Lin3f v = LocalToResultLine3D(*this, l);
+  if (const int i = ResultIndex(name, vtLine3D); i >= 0)
+    Results().SetLine3DAt(i, v, true);
+  else
+    SetLine3DValue(name, v);
 }
 void TGeometry3DTool::PublishLineEx(const std::string& name, const Lin3f& l) {
-  SetLineEx3DValue(name, LocalToResultLine3D(*this, l));
+  const Lin3f v = LocalToResultLine3D(*this, l);
+  if (const int i = ResultIndex(name, kLineEx3D); i >= 0)
+    Results().SetLine3DExAt(i, v, true);
+  else
+    SetLineEx3DValue(name, v);
 }
 
 bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
@@ -278,12 +311,21 @@ void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
   // SetXYPlaneResult and SetAxesResults of one result pose.
   const M43f pose = ResultPose3D();
-  SetPlane3DValue("XYplane", TransformPlaneM43f({0, 0, 1, 0}, pose));
+  const XYZWf plane = TransformPlaneM43f({0, 0, 1, 0}, pose);
+  if (const int i = ResultIndex("XYplane", vtPlane3D); i >= 0)
+    Results().SetPlaneAt(i, plane, true);
+  else
+    SetPlane3DValue("XYplane", plane);
   const float* m = pose.m;
   const XYZf origin{m[9], m[10], m[11]};
-  SetLine3DValue("XAxis", {origin, {m[0], m[1], m[2]}});
-  SetLine3DValue("YAxis", {origin, {m[3], m[4], m[5]}});
-  SetLine3DValue("ZAxis", {origin, {m[6], m[7], m[8]}});
+  static const std::string axes[3] = {"XAxis", "YAxis", "ZAxis"};
+  for (int k = 0; k < 3; ++k) {
+    const Lin3f axis{origin, {m[3 * k], m[3 * k + 1], m[3 * k + 2]}};
+    if (const int i = ResultIndex(axes[k], vtLine3D); i >= 0)
+      Results().SetLine3DAt(i, axis, true);
+    else
+      SetLine3DValue(axes[k], axis);
+  }
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/VisualCheckerTool.h"
@@ -217,6 +218,17 @@ class TGeometry3DTool : public TVisualCheckerTool {
   };
   void SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed, bool global);
   bool ResultsFinite() const;
+  // The position of a result (IndexOfKind of the kind, or IndexOfLine3DEx for kLineEx3D),
+  // remembered while the results' lookup key stays.
+  static constexpr int kLineEx3D = -2;
+  int ResultIndex(std::string_view name, int kind);
+  struct TFoundResult {
+    std::string Name;
+    int Kind;
+    int Index;
+  };
+  TVectorDescriptor::TLookupKey foundKey_;
+  std::vector<TFoundResult> found_;
   void* image_ = nullptr;
   std::vector<TStoredLink> links_;
   std::vector<TCustomCheckerTool**> tools_;
