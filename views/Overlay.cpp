@@ -132,7 +132,10 @@ __attribute__((target("avx2"))) void MapIdentityAvx2(const float* m, const XYf* 
     }
     _mm256_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_add_ps(xy, zero));
   }
-  for (; i < n; ++i) dst[i] = MapPoint(m, true, src[i]);
+  for (; i < n; ++i) {
+    const XYf p = src[i];
+    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
+  }
 }
 #endif
 
@@ -300,6 +303,8 @@ std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
   return p;
 }
 
+// (AddText, its one caller, writes the anchor, the text, the font and the text style and
+// colours itself)
 std::unique_ptr<TOverlayText> TOverlay::TakeText() {
   if (spareTexts_.empty()) return std::make_unique<TOverlayText>(this);
   std::unique_ptr<TOverlayText> t = std::move(spareTexts_.back());
@@ -309,19 +314,15 @@ std::unique_ptr<TOverlayText> TOverlay::TakeText() {
   t->selectable = fresh.selectable;
   t->editMode = fresh.editMode;
   t->visible_ = fresh.visible_;
-  t->anchor = fresh.anchor;
-  t->text.clear();
-  t->textStyle = fresh.textStyle;
-  t->textColor = fresh.textColor;
-  t->textBackColor = fresh.textBackColor;
-  t->textSize = fresh.textSize;
-  t->font = fresh.font;
   return t;
 }
 
 TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
   std::unique_ptr<TOverlayText> t = TakeText();
-  t->anchor = ToImage(point);
+  // ToImage; through the identity a finite point only loses a negative zero
+  t->anchor = std::isfinite(point.x) && std::isfinite(point.y) && std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0
+                  ? XYf{point.x + 0.0f, point.y + 0.0f}
+                  : ToImage(point);
   t->text = text;
   t->textStyle = textStyle;
   t->textColor = textColor;
