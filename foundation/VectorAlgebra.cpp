@@ -1,6 +1,7 @@
 #include "foundation/VectorAlgebra.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/kravik/KravikGeometry.h"
@@ -247,25 +248,42 @@ Box2f GrowBox2f(const Box2f& b, double s) {
 
 // ---- matrix products and inverses ---------------------------------------------------------------
 
+namespace {
+// m + 0 entry by entry when m is finite (the sums of a product with the identity: a negative
+// zero becomes +0), in r; false otherwise.
+bool PlusZeroIfFinite(const float* m, M33f& r) {
+  float probe = 0;
+  for (int k = 0; k < 9; ++k) {
+    r.m[k] = m[k] + 0.0f;
+    probe += r.m[k] - r.m[k];
+  }
+  return probe == 0;
+}
+}  // namespace
+
 M33f MulM33f(const M33f& A, const M33f& B) {
   const float* a = A.m;
   const float* b = B.m;
+  M33f R;
+  // a product with the identity, of a finite matrix
+  if (std::memcmp(a, IdentityM33f.m, sizeof A.m) == 0 && PlusZeroIfFinite(b, R)) return R;
+  if (std::memcmp(b, IdentityM33f.m, sizeof B.m) == 0 && PlusZeroIfFinite(a, R)) return R;
   // Unrolled, the sums of mulSquare (its leading 0 included, which makes a zero sum +0).  While
   // every sum is finite so is every entry (each one takes part in a sum), no operand is a NaN
   // and the order of the operands does not matter; otherwise the loop gives the NaN's bits.
   const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4], b5 = b[5], b6 = b[6], b7 = b[7], b8 = b[8];
-  double s[9];
-  for (int i = 0; i < 3; ++i) {
-    const double x = a[3 * i], y = a[3 * i + 1], z = a[3 * i + 2];
-    s[3 * i] = 0.0 + x * b0 + y * b3 + z * b6;
-    s[3 * i + 1] = 0.0 + x * b1 + y * b4 + z * b7;
-    s[3 * i + 2] = 0.0 + x * b2 + y * b5 + z * b8;
-  }
-  double probe = 0;  // 0 when every sum is finite, else NaN
-  for (double v : s) probe += v - v;
-  M33f R;
+  const double x0 = a[0], y0 = a[1], z0 = a[2], x1 = a[3], y1 = a[4], z1 = a[5], x2 = a[6], y2 = a[7], z2 = a[8];
+  const double s0 = 0.0 + x0 * b0 + y0 * b3 + z0 * b6, s1 = 0.0 + x0 * b1 + y0 * b4 + z0 * b7,
+               s2 = 0.0 + x0 * b2 + y0 * b5 + z0 * b8;
+  const double s3 = 0.0 + x1 * b0 + y1 * b3 + z1 * b6, s4 = 0.0 + x1 * b1 + y1 * b4 + z1 * b7,
+               s5 = 0.0 + x1 * b2 + y1 * b5 + z1 * b8;
+  const double s6 = 0.0 + x2 * b0 + y2 * b3 + z2 * b6, s7 = 0.0 + x2 * b1 + y2 * b4 + z2 * b7,
+               s8 = 0.0 + x2 * b2 + y2 * b5 + z2 * b8;
+  // 0 when every sum is finite, else NaN
+  const double probe = ((s0 - s0) + (s1 - s1) + (s2 - s2)) + ((s3 - s3) + (s4 - s4) + (s5 - s5)) +
+                       ((s6 - s6) + (s7 - s7) + (s8 - s8));
   if (probe == 0) {
-    for (int k = 0; k < 9; ++k) R.m[k] = F(s[k]);
+    R = M33f{{F(s0), F(s1), F(s2), F(s3), F(s4), F(s5), F(s6), F(s7), F(s8)}};
   } else {
     mulSquare3Loop(a, b, R.m);
   }
