@@ -83,7 +83,14 @@ class TVectorItem {
   double Value() const { return value_; }
   // Marks the item assigned.  With OnChange set the value is stored and OnChange fired only
   // when it differs (SameValueNaN); without OnChange it is always stored.
-  void SetValue(double x);
+  void SetValue(double x) {
+    assigned_ = true;
+    if (!OnChange) {
+      value_ = x;
+      return;
+    }
+    SetValueNotifying(x);
+  }
 
   bool Assigned() const { return assigned_; }
   void SetAssigned(bool on) { assigned_ = on; }
@@ -111,6 +118,9 @@ class TVectorItem {
   }
 
  private:
+  // SetValue with OnChange set.
+  void SetValueNotifying(double x);
+
   TVectorDescriptor* owner_;
   std::string name_;
   std::string caption_;
