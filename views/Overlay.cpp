@@ -444,6 +444,23 @@ TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float s
   v.size = vertexSize;
   v.start = start;
   v.stop = stop;
+  if (count == 1) {
+    // one line (an axis): its ends as MapPoints maps them, finite ones through the identity
+    // by adding 0
+    const Lin2f& l = lines[0];
+    XYf ends[2] = {l.p, XYf{l.p.x + l.d.x, l.p.y + l.d.y}};
+    if (std::isfinite(ends[0].x) && std::isfinite(ends[0].y) && std::isfinite(ends[1].x) && std::isfinite(ends[1].y) &&
+        std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0) {
+      for (XYf& e : ends) e = XYf{e.x + 0.0f, e.y + 0.0f};
+    } else {
+      const XYf in[2] = {ends[0], ends[1]};
+      MapPoints(refSys, in, 2, ends);
+    }
+    v.point = ends[0];
+    v.direction = XYf{ends[1].x - ends[0].x, ends[1].y - ends[0].y};
+    p->vertices.push_back(v);
+    return p;
+  }
   // ToImage of each line in blocks: both end points mapped, the direction their difference
   constexpr int kBlock = 128;
   XYf ends[2 * kBlock], mapped[2 * kBlock];
