@@ -558,14 +558,21 @@ void TOverlay::Clear() {
   const size_t firstPolygon = sparePolygons_.size();
   for (std::unique_ptr<TOverlayItem>& item : items_) {
     TOverlayItem* raw = item.get();
-    if (typeid(*raw) == typeid(TOverlayPolygon)) {
+    // the classes by their type objects' addresses first, which usually settle it
+    const std::type_info& type = typeid(*raw);
+    bool polygon = &type == &typeid(TOverlayPolygon), text = !polygon && &type == &typeid(TOverlayText);
+    if (!polygon && !text) {
+      polygon = type == typeid(TOverlayPolygon);
+      text = !polygon && type == typeid(TOverlayText);
+    }
+    if (polygon) {
       auto* p = static_cast<TOverlayPolygon*>(raw);
       if (sparePolygons_.size() < kSparePolygons && spareVertices_ + p->vertices.capacity() <= kSpareVertices) {
         item.release();
         sparePolygons_.emplace_back(p);
         spareVertices_ += p->vertices.capacity();
       }
-    } else if (typeid(*raw) == typeid(TOverlayText)) {
+    } else if (text) {
       if (spareTexts_.size() < kSpare) {
         item.release();
         spareTexts_.emplace_back(static_cast<TOverlayText*>(raw));
