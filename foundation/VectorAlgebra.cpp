@@ -357,6 +357,9 @@ M33d TransposeM33d(const M33d& M) {
 
 M33f InvertMatrix33(const M33f& M) {
   const float* m = M.m;
+  // what the affine case below gives the identity: r = 1, and -0 · 1 off the diagonal of the
+  // rotation
+  if (std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0) return M33f{{1, -0.0f, 0, -0.0f, 1, 0, 0, 0, 1}};
   M33f R;
   if (m[2] == 0 && m[5] == 0 && m[8] == 1) {
     double r = recip32(F(D(m[0]) * m[4] - D(m[3]) * m[1]));
