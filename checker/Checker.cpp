@@ -464,9 +464,14 @@ bool TChecker::ReadRun(const TVectorPointItem& ref, int n, float* out, bool chec
   if (!ref.Tool || ref.Index < 0 || IndexOf(ref.Tool) < 0) return false;
   const TVectorDescriptor& res = ref.Tool->Results();
   if (ref.Index + n > res.Count()) return false;
-  bool valid = res.AllAssigned(ref.Index, n);
+  // the run lies inside the list: its items unchecked
+  bool valid = true;
+  for (int k = 0; k < n; ++k) {
+    const TVectorItem* it = res.ItemAt(ref.Index + k);
+    valid = valid && it && it->Assigned();
+  }
   if (checked && !valid) return false;
-  for (int k = 0; k < n; ++k) out[k] = static_cast<float>(res.GetItem(ref.Index + k)->Value());
+  for (int k = 0; k < n; ++k) out[k] = static_cast<float>(res.ItemAt(ref.Index + k)->Value());
   return valid;
 }
 

@@ -24,16 +24,18 @@ constexpr int kMaxPasses = 0x4000;
 int64_t NowNs() { return TRunClock::Now(); }
 
 // The tool as a visual tool, or null.  The answer depends on the tool's class alone, so the
-// last class's answer is kept (a list is mostly runs of a few classes): its type's address with
-// the answer in the lowest bit, in one word.
+// answers of the last classes are kept (a list is mostly runs of a few classes), each in the
+// slot its type's address picks: the address with the answer in the lowest bit, in one word.
 TVisualCheckerTool* AsVisual(TCustomCheckerTool& tool) {
   static_assert(alignof(std::type_info) > 1);
-  static std::atomic<uintptr_t> last{0};
+  constexpr int kBits = 4;
+  static std::atomic<uintptr_t> last[1 << kBits] = {};
   const auto cls = reinterpret_cast<uintptr_t>(&typeid(tool));
-  uintptr_t known = last.load(std::memory_order_relaxed);
+  std::atomic<uintptr_t>& slot = last[(uint64_t{cls} * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+  uintptr_t known = slot.load(std::memory_order_relaxed);
   if ((known & ~uintptr_t{1}) != cls) {
     known = cls | (dynamic_cast<TVisualCheckerTool*>(&tool) ? 1 : 0);
-    last.store(known, std::memory_order_relaxed);
+    slot.store(known, std::memory_order_relaxed);
   }
   return (known & 1) ? static_cast<TVisualCheckerTool*>(&tool) : nullptr;
 }

@@ -578,6 +578,7 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     static const std::string names[2][3] = {{"ReferenceAxis3D.X", "ReferenceAxis3D.Y", "ReferenceAxis3D.Z"},
                                             {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}};
     static const std::string label[3] = {"X", "Y", "Z"};
+    static const std::string arial = "Arial";
     // What AddOverlayLines and AddOverlayText draw, each item's colour and visibility looked
     // up once.
     auto drawSet = [&](const std::string* name, bool child) {
@@ -601,7 +602,7 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
           p->SetVisible(visible);
         }
         if (TOverlayText* t = ov->AddText(e, label[i])) {
-          t->font = "Arial";
+          t->font = arial;
           t->textSize = 12;
           t->textStyle = fsBold;
           t->textColor = c;

@@ -55,6 +55,11 @@ void NoteVectorItemRenamed() { renameEpoch.fetch_add(1, std::memory_order_relaxe
 
 void TVectorDescriptor::Restamp() const { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
+TVectorDescriptor::TLookupKey TVectorDescriptor::LookupKey() const {
+  if (updateCount_ != 0 || index_.Count() != Count()) return {};
+  return {stamp_, renameEpoch.load(std::memory_order_relaxed)};
+}
+
 int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suffixes,
                                   int n) const {
   // A lookup repeated under the same stamp gives the same answer.

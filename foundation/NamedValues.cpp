@@ -76,12 +76,7 @@ TVectorItem::TVectorItem(TVectorDescriptor* owner, std::string name, std::string
 
 TVectorItem::~TVectorItem() = default;
 
-void TVectorItem::SetValue(double x) {
-  assigned_ = true;
-  if (!OnChange) {
-    value_ = x;
-    return;
-  }
+void TVectorItem::SetValueNotifying(double x) {
   if (SameValueNaN(value_, x)) return;
   value_ = x;
   Changed();

@@ -83,7 +83,14 @@ class TVectorItem {
   double Value() const { return value_; }
   // Marks the item assigned.  With OnChange set the value is stored and OnChange fired only
   // when it differs (SameValueNaN); without OnChange it is always stored.
-  void SetValue(double x);
+  void SetValue(double x) {
+    assigned_ = true;
+    if (!OnChange) {
+      value_ = x;
+      return;
+    }
+    SetValueNotifying(x);
+  }
 
   bool Assigned() const { return assigned_; }
   void SetAssigned(bool on) { assigned_ = on; }
@@ -111,6 +118,9 @@ class TVectorItem {
   }
 
  private:
+  // SetValue with OnChange set.
+  void SetValueNotifying(double x);
+
   TVectorDescriptor* owner_;
   std::string name_;
   std::string caption_;
@@ -273,6 +283,17 @@ class TVectorDescriptor {
   TVectorItem* FindByCaption(std::string_view caption) const;
   double GetValue(std::string_view name) const;
   void SetValue(std::string_view name, double x);
+
+  // What every lookup by name depends on: while the key a descriptor gives stays equal, each
+  // lookup answers the position it answered (the key after the lookup, as the run lookups'
+  // memo takes it).  During an update, or before a stale index is rebuilt, the key has stamp 0,
+  // which no valid key has.
+  struct TLookupKey {
+    uint64_t stamp = 0, epoch = 0;
+    bool Valid() const { return stamp != 0; }
+    bool operator==(const TLookupKey&) const = default;
+  };
+  TLookupKey LookupKey() const;
 
   // Position of the first item of a value of that kind and base name, or -1.
   int IndexOfKind(std::string_view name, int kind) const;

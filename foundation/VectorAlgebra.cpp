@@ -1,6 +1,7 @@
 #include "foundation/VectorAlgebra.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/kravik/KravikGeometry.h"
@@ -25,6 +26,14 @@ void mulSquare(const float* a, const float* b, float* out) {
       for (int k = 0; k < N; ++k) s += D(a[N * i + k]) * b[N * k + j];
       out[N * i + j] = F(s);
     }
+}
+
+// The loops above and below kept apart, so the NaN bits they give are the loops' own.
+__attribute__((noinline)) void mulSquare3Loop(const float* a, const float* b, float* out) { mulSquare<3>(a, b, out); }
+__attribute__((noinline)) XYZf mulM43fRowsLoop(XYZWf p, const float* m) {
+  float r[3];
+  for (int j = 0; j < 3; ++j) r[j] = F(D(p.x) * m[j] + D(p.y) * m[3 + j] + D(p.z) * m[6 + j] + D(p.w) * m[9 + j]);
+  return {r[0], r[1], r[2]};
 }
 
 // Reciprocal rounded to 32 bits, 0 for 0.  The pose tools' report of collinear points
@@ -239,9 +248,45 @@ Box2f GrowBox2f(const Box2f& b, double s) {
 
 // ---- matrix products and inverses ---------------------------------------------------------------
 
+namespace {
+// m + 0 entry by entry when m is finite (the sums of a product with the identity: a negative
+// zero becomes +0), in r; false otherwise.
+bool PlusZeroIfFinite(const float* m, M33f& r) {
+  float probe = 0;
+  for (int k = 0; k < 9; ++k) {
+    r.m[k] = m[k] + 0.0f;
+    probe += r.m[k] - r.m[k];
+  }
+  return probe == 0;
+}
+}  // namespace
+
 M33f MulM33f(const M33f& A, const M33f& B) {
+  const float* a = A.m;
+  const float* b = B.m;
   M33f R;
-  mulSquare<3>(A.m, B.m, R.m);
+  // a product with the identity, of a finite matrix
+  if (std::memcmp(a, IdentityM33f.m, sizeof A.m) == 0 && PlusZeroIfFinite(b, R)) return R;
+  if (std::memcmp(b, IdentityM33f.m, sizeof B.m) == 0 && PlusZeroIfFinite(a, R)) return R;
+  // Unrolled, the sums of mulSquare (its leading 0 included, which makes a zero sum +0).  While
+  // every sum is finite so is every entry (each one takes part in a sum), no operand is a NaN
+  // and the order of the operands does not matter; otherwise the loop gives the NaN's bits.
+  const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4], b5 = b[5], b6 = b[6], b7 = b[7], b8 = b[8];
+  const double x0 = a[0], y0 = a[1], z0 = a[2], x1 = a[3], y1 = a[4], z1 = a[5], x2 = a[6], y2 = a[7], z2 = a[8];
+  const double s0 = 0.0 + x0 * b0 + y0 * b3 + z0 * b6, s1 = 0.0 + x0 * b1 + y0 * b4 + z0 * b7,
+               s2 = 0.0 + x0 * b2 + y0 * b5 + z0 * b8;
+  const double s3 = 0.0 + x1 * b0 + y1 * b3 + z1 * b6, s4 = 0.0 + x1 * b1 + y1 * b4 + z1 * b7,
+               s5 = 0.0 + x1 * b2 + y1 * b5 + z1 * b8;
+  const double s6 = 0.0 + x2 * b0 + y2 * b3 + z2 * b6, s7 = 0.0 + x2 * b1 + y2 * b4 + z2 * b7,
+               s8 = 0.0 + x2 * b2 + y2 * b5 + z2 * b8;
+  // 0 when every sum is finite, else NaN
+  const double probe = ((s0 - s0) + (s1 - s1) + (s2 - s2)) + ((s3 - s3) + (s4 - s4) + (s5 - s5)) +
+                       ((s6 - s6) + (s7 - s7) + (s8 - s8));
+  if (probe == 0) {
+    R = M33f{{F(s0), F(s1), F(s2), F(s3), F(s4), F(s5), F(s6), F(s7), F(s8)}};
+  } else {
+    mulSquare3Loop(a, b, R.m);
+  }
   return R;
 }
 M44f MulM44f(const M44f& A, const M44f& B) {
@@ -287,9 +332,14 @@ XYZWf XYZWfMulM44f(XYZWf p, const M44f& M) {
 }
 XYZf XYZWfMulM43f(XYZWf p, const M43f& M) {
   const float* m = M.m;
-  float r[3];
-  for (int j = 0; j < 3; ++j) r[j] = F(D(p.x) * m[j] + D(p.y) * m[3 + j] + D(p.z) * m[6 + j] + D(p.w) * m[9 + j]);
-  return {r[0], r[1], r[2]};
+  const double x = p.x, y = p.y, z = p.z, w = p.w;
+  const double s0 = x * m[0] + y * m[3] + z * m[6] + w * m[9];
+  const double s1 = x * m[1] + y * m[4] + z * m[7] + w * m[10];
+  const double s2 = x * m[2] + y * m[5] + z * m[8] + w * m[11];
+  // As for MulM33f: finite sums have finite operands, whose order does not matter; a NaN's
+  // bits come from the loop's order.
+  if ((s0 - s0) + (s1 - s1) + (s2 - s2) == 0) return {F(s0), F(s1), F(s2)};
+  return mulM43fRowsLoop(p, m);
 }
 
 M33f TransposeM33f(const M33f& M) {
@@ -307,6 +357,9 @@ M33d TransposeM33d(const M33d& M) {
 
 M33f InvertMatrix33(const M33f& M) {
   const float* m = M.m;
+  // what the affine case below gives the identity: r = 1, and -0 · 1 off the diagonal of the
+  // rotation
+  if (std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0) return M33f{{1, -0.0f, 0, -0.0f, 1, 0, 0, 0, 1}};
   M33f R;
   if (m[2] == 0 && m[5] == 0 && m[8] == 1) {
     double r = recip32(F(D(m[0]) * m[4] - D(m[3]) * m[1]));

@@ -132,7 +132,10 @@ __attribute__((target("avx2"))) void MapIdentityAvx2(const float* m, const XYf* 
     }
     _mm256_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_add_ps(xy, zero));
   }
-  for (; i < n; ++i) dst[i] = MapPoint(m, true, src[i]);
+  for (; i < n; ++i) {
+    const XYf p = src[i];
+    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
+  }
 }
 #endif
 
@@ -300,6 +303,8 @@ std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
   return p;
 }
 
+// (AddText, its one caller, writes the anchor, the text, the font and the text style and
+// colours itself)
 std::unique_ptr<TOverlayText> TOverlay::TakeText() {
   if (spareTexts_.empty()) return std::make_unique<TOverlayText>(this);
   std::unique_ptr<TOverlayText> t = std::move(spareTexts_.back());
@@ -309,19 +314,15 @@ std::unique_ptr<TOverlayText> TOverlay::TakeText() {
   t->selectable = fresh.selectable;
   t->editMode = fresh.editMode;
   t->visible_ = fresh.visible_;
-  t->anchor = fresh.anchor;
-  t->text.clear();
-  t->textStyle = fresh.textStyle;
-  t->textColor = fresh.textColor;
-  t->textBackColor = fresh.textBackColor;
-  t->textSize = fresh.textSize;
-  t->font = fresh.font;
   return t;
 }
 
 TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
   std::unique_ptr<TOverlayText> t = TakeText();
-  t->anchor = ToImage(point);
+  // ToImage; through the identity a finite point only loses a negative zero
+  t->anchor = std::isfinite(point.x) && std::isfinite(point.y) && std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0
+                  ? XYf{point.x + 0.0f, point.y + 0.0f}
+                  : ToImage(point);
   t->text = text;
   t->textStyle = textStyle;
   t->textColor = textColor;
@@ -443,6 +444,23 @@ TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float s
   v.size = vertexSize;
   v.start = start;
   v.stop = stop;
+  if (count == 1) {
+    // one line (an axis): its ends as MapPoints maps them, finite ones through the identity
+    // by adding 0
+    const Lin2f& l = lines[0];
+    XYf ends[2] = {l.p, XYf{l.p.x + l.d.x, l.p.y + l.d.y}};
+    if (std::isfinite(ends[0].x) && std::isfinite(ends[0].y) && std::isfinite(ends[1].x) && std::isfinite(ends[1].y) &&
+        std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0) {
+      for (XYf& e : ends) e = XYf{e.x + 0.0f, e.y + 0.0f};
+    } else {
+      const XYf in[2] = {ends[0], ends[1]};
+      MapPoints(refSys, in, 2, ends);
+    }
+    v.point = ends[0];
+    v.direction = XYf{ends[1].x - ends[0].x, ends[1].y - ends[0].y};
+    p->vertices.push_back(v);
+    return p;
+  }
   // ToImage of each line in blocks: both end points mapped, the direction their difference
   constexpr int kBlock = 128;
   XYf ends[2 * kBlock], mapped[2 * kBlock];
@@ -540,14 +558,21 @@ void TOverlay::Clear() {
   const size_t firstPolygon = sparePolygons_.size();
   for (std::unique_ptr<TOverlayItem>& item : items_) {
     TOverlayItem* raw = item.get();
-    if (typeid(*raw) == typeid(TOverlayPolygon)) {
+    // the classes by their type objects' addresses first, which usually settle it
+    const std::type_info& type = typeid(*raw);
+    bool polygon = &type == &typeid(TOverlayPolygon), text = !polygon && &type == &typeid(TOverlayText);
+    if (!polygon && !text) {
+      polygon = type == typeid(TOverlayPolygon);
+      text = !polygon && type == typeid(TOverlayText);
+    }
+    if (polygon) {
       auto* p = static_cast<TOverlayPolygon*>(raw);
       if (sparePolygons_.size() < kSparePolygons && spareVertices_ + p->vertices.capacity() <= kSpareVertices) {
         item.release();
         sparePolygons_.emplace_back(p);
         spareVertices_ += p->vertices.capacity();
       }
-    } else if (typeid(*raw) == typeid(TOverlayText)) {
+    } else if (text) {
       if (spareTexts_.size() < kSpare) {
         item.release();
         spareTexts_.emplace_back(static_cast<TOverlayText*>(raw));

@@ -134,6 +134,18 @@ bool haveAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
 }
+
+bool finiteSystem(const M3& a) {
+  double probe = 0;  // 0 when every entry is finite, else NaN
+  for (double v : a.m) probe += v - v;
+  return probe == 0;
+}
+
+bool finitePoints(const XYf* p, int n) {
+  float probe = 0;
+  for (int k = 0; k < n; ++k) probe += (p[k].x - p[k].x) + (p[k].y - p[k].y);
+  return probe == 0;
+}
 #endif
 
 struct Distortion {
@@ -557,6 +569,12 @@ void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, i
       out[i] = p[i];
       ++i;
     } else {
+#if ZYL_CALIB_X86
+      // Through the system alone, blocks of four finite points by a finite system four at a
+      // time: no NaN comes in, so the order of the operands cannot tell in any bit.
+      if (!mp.dist.on && !mp.lens.on && n >= 4 && haveAvx2() && finiteSystem(mp.sys))
+        for (; i + 4 <= n && finitePoints(p + i, 4); i += 4) applyAvx2(mp.sys, &p[i].x, &out[i].x, 4);
+#endif
       for (; i < n; ++i) {
         XYf r;
         if (mp.map(p[i].x, p[i].y, r.x, r.y)) {

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -590,6 +591,55 @@ TEST(NamedValuesKinds, RepeatedRunLookupsFollowEveryChange) {
   d->InsertPoint3D(1, "Q", "Q", "", 0);
   if (d.get() == old) SUCCEED() << "same address";
   EXPECT_EQ(d->IndexOfPoint3D("Q"), 1);
+}
+
+// The lookup key stays while every lookup would answer as before and changes with whatever
+// may move an answer, in this descriptor or (a rename) in any other.
+TEST(NamedValuesKinds, LookupKeyChangesWithEveryChangeOfTheAnswers) {
+  TVectorDescriptor d, other;
+  other.InsertScalar(0, "O", "O", "", 0);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  } cases[] = {
+      {"values written and cleared",
+       [&] {
+         d.SetPoint3D("P", {1, 2, 3}, true);
+         d.SetValue("S", 4);
+         d.ClearItems();
+       },
+       false},
+      {"lookups", [&] { (void)d.IndexOfPoint3D("P"), (void)d.IndexOf("nothing"), (void)d.FindItem("S"); }, false},
+      {"an insert", [&] { d.InsertScalar(0, "T", "T", "", 0); }, true},
+      {"an append", [&] { d.InsertScalar(d.Count(), "U", "U", "", 0); }, true},
+      {"a move", [&] { d.Move(0, d.Count() - 1); }, true},
+      {"a delete", [&] { d.Delete(0); }, true},
+      {"a rename here", [&] { d.GetItem(0)->SetName("V"); }, true},
+      {"a rename elsewhere", [&] { other.GetItem(0)->SetName("W"); }, true},
+      {"an update", [&] { d.BeginUpdate(), d.EndUpdate(); }, true},
+      {"a clear", [&] { d.Clear(), d.InsertScalar(0, "S", "S", "", 0), d.InsertPoint3D(1, "P", "P", "", 0); }, true},
+  };
+  d.InsertScalar(0, "S", "S", "", 0);
+  d.InsertPoint3D(1, "P", "P", "", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)d.IndexOf("S");  // an index rebuilt where one was due
+    const TVectorDescriptor::TLookupKey before = d.LookupKey();
+    ASSERT_TRUE(before.Valid());
+    c.change();
+    (void)d.IndexOf("S");
+    EXPECT_EQ(!(d.LookupKey() == before), c.moves);
+  }
+  // No key is valid inside an update, nor while the index waits for its rebuild.
+  d.BeginUpdate();
+  EXPECT_FALSE(d.LookupKey().Valid());
+  d.EndUpdate();
+  EXPECT_TRUE(d.LookupKey().Valid());
+  std::unique_ptr<TVectorItem> taken = d.Extract(0);
+  EXPECT_FALSE(d.LookupKey().Valid());
+  EXPECT_EQ(d.IndexOfPoint3D("P"), 0);
+  EXPECT_TRUE(d.LookupKey().Valid());
 }
 
 TEST(NamedValuesKinds, ComponentNamesAndCaptions) {

@@ -1,6 +1,7 @@
 #include "tools/geometry3d/Geometry3DTool.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "checker/Checker.h"
@@ -257,14 +258,52 @@ bool TGeometry3DTool::InvalidInput() {
   return false;
 }
 
-void TGeometry3DTool::PublishPoint(const std::string& name, XYZf p) {
-  SetPoint3DValue(name, LocalToResultPoint3D(*this, p));
+int TGeometry3DTool::ResultIndex(int slot, std::string_view name, int kind) {
+  const TVectorDescriptor& r = Results();
+  TFoundResult& f = found_[slot];
+  if (const TVectorDescriptor::TLookupKey key = r.LookupKey(); !key.Valid() || !(key == foundKey_)) {
+    for (TFoundResult& g : found_) g.Found = false;
+    foundKey_ = {};
+  } else if (f.Found && f.Kind == kind && f.Name.size() == name.size() &&
+             std::memcmp(f.Name.data(), name.data(), name.size()) == 0) {
+    return f.Index;
+  }
+  const int i = kind == kLineEx3D ? r.IndexOfLine3DEx(name) : r.IndexOfKind(name, kind);
+  // the key after the lookup, which may have rebuilt the index
+  if (const TVectorDescriptor::TLookupKey key = r.LookupKey(); key.Valid()) {
+    if (!(key == foundKey_))
+      for (TFoundResult& g : found_) g.Found = false;
+    foundKey_ = key;
+    f.Name.assign(name);
+    f.Kind = kind;
+    f.Index = i;
+    f.Found = true;
+  }
+  return i;
 }
-void TGeometry3DTool::PublishLine(const std::string& name, const Lin3f& l) {
-  SetLine3DValue(name, LocalToResultLine3D(*this, l));
+
+// A result found by its position is written there, as the by-name writes write it; one not
+// among the results goes by name (into the locals).
+void TGeometry3DTool::PublishPoint(std::string_view name, XYZf p) {
+  const XYZf v = LocalToResultPoint3D(*this, p);
+  if (const int i = ResultIndex(kPublishedSlot, name, vtPoint3D); i >= 0)
+    Results().SetPoint3DAt(i, v, true);
+  else
+    SetPoint3DValue(std::string(name), v);
 }
-void TGeometry3DTool::PublishLineEx(const std::string& name, const Lin3f& l) {
-  SetLineEx3DValue(name, LocalToResultLine3D(*this, l));
+void TGeometry3DTool::PublishLine(std::string_view name, const Lin3f& l) {
+  const Lin3f v = LocalToResultLine3D(*this, l);
+  if (const int i = ResultIndex(kPublishedSlot, name, vtLine3D); i >= 0)
+    Results().SetLine3DAt(i, v, true);
+  else
+    SetLine3DValue(std::string(name), v);
+}
+void TGeometry3DTool::PublishLineEx(std::string_view name, const Lin3f& l) {
+  const Lin3f v = LocalToResultLine3D(*this, l);
+  if (const int i = ResultIndex(kPublishedSlot, name, kLineEx3D); i >= 0)
+    Results().SetLine3DExAt(i, v, true);
+  else
+    SetLineEx3DValue(std::string(name), v);
 }
 
 bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
@@ -278,12 +317,21 @@ void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
   // SetXYPlaneResult and SetAxesResults of one result pose.
   const M43f pose = ResultPose3D();
-  SetPlane3DValue("XYplane", TransformPlaneM43f({0, 0, 1, 0}, pose));
+  const XYZWf plane = TransformPlaneM43f({0, 0, 1, 0}, pose);
+  if (const int i = ResultIndex(kPlaneSlot, "XYplane", vtPlane3D); i >= 0)
+    Results().SetPlaneAt(i, plane, true);
+  else
+    SetPlane3DValue("XYplane", plane);
   const float* m = pose.m;
   const XYZf origin{m[9], m[10], m[11]};
-  SetLine3DValue("XAxis", {origin, {m[0], m[1], m[2]}});
-  SetLine3DValue("YAxis", {origin, {m[3], m[4], m[5]}});
-  SetLine3DValue("ZAxis", {origin, {m[6], m[7], m[8]}});
+  static const std::string axes[3] = {"XAxis", "YAxis", "ZAxis"};
+  for (int k = 0; k < 3; ++k) {
+    const Lin3f axis{origin, {m[3 * k], m[3 * k + 1], m[3 * k + 2]}};
+    if (const int i = ResultIndex(kXAxisSlot + k, axes[k], vtLine3D); i >= 0)
+      Results().SetLine3DAt(i, axis, true);
+    else
+      SetLine3DValue(axes[k], axis);
+  }
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/VisualCheckerTool.h"
@@ -159,9 +160,9 @@ class TGeometry3DTool : public TVisualCheckerTool {
   TRoiSet SetRoiPoint(TZylCmd& cmd, const std::function<void()>& framePaste, TDynFloat& x, TDynFloat& y);
 
   // ---- results (from the incoming frame into the result frame) ----
-  void PublishPoint(const std::string& name, XYZf p);
-  void PublishLine(const std::string& name, const Lin3f& l);
-  void PublishLineEx(const std::string& name, const Lin3f& l);
+  void PublishPoint(std::string_view name, XYZf p);
+  void PublishLine(std::string_view name, const Lin3f& l);
+  void PublishLineEx(std::string_view name, const Lin3f& l);
 
   // ---- the own 3D reference ----
   // Own reference := (rotation rows, origin)·(incoming reference), and the 2D system from it;
@@ -217,6 +218,19 @@ class TGeometry3DTool : public TVisualCheckerTool {
   };
   void SceneItem(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed, bool global);
   bool ResultsFinite() const;
+  // The position of a result (IndexOfKind of the kind, or IndexOfLine3DEx for kLineEx3D),
+  // remembered in a slot (kept for that name and kind) while the results' lookup key stays.
+  static constexpr int kLineEx3D = -2;
+  enum TFoundSlot { kPlaneSlot, kXAxisSlot, kPublishedSlot = kXAxisSlot + 3, kSlots };
+  int ResultIndex(int slot, std::string_view name, int kind);
+  struct TFoundResult {
+    std::string Name;
+    int Kind = 0;
+    int Index = -1;
+    bool Found = false;
+  };
+  TVectorDescriptor::TLookupKey foundKey_;
+  TFoundResult found_[kSlots];
   void* image_ = nullptr;
   std::vector<TStoredLink> links_;
   std::vector<TCustomCheckerTool**> tools_;

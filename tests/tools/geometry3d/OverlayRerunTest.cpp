@@ -59,6 +59,12 @@ std::string ResultText(TCustomCheckerTool& t) {
     if (it == t.AnalyzeTimeItem()) continue;
     s += "\n" + it->Name() + " " + std::to_string(it->Assigned()) + " " + std::to_string(Bits(it->Value()));
   }
+  // a result written by name where none is found goes into the locals
+  const TVectorDescriptor& locals = t.Locals();
+  for (int i = 0; i < locals.Count(); ++i) {
+    const TVectorItem* it = locals.GetItem(i);
+    s += "\nlocal " + it->Name() + " " + std::to_string(it->Assigned()) + " " + std::to_string(Bits(it->Value()));
+  }
   return s;
 }
 
@@ -166,6 +172,39 @@ TEST_F(OverlayRerunTest, ARunAfterAChangeDrawsWhatANewToolDraws) {
       {"a published result renamed",
        [&](TChecker& l) { tool(l, "O")->Results().GetItem(tool(l, "O")->Results().IndexOf("Point_y"))->SetName("Py"); }},
       {"a tool renamed", [&](TChecker& l) { l.RenameTool(*tool(l, "M"), "Moved"); }},
+      // the tools' own results changed under the positions their writes found before
+      {"a frame result renamed",
+       [&](TChecker& l) {
+         TVectorDescriptor& r = tool(l, "L")->Results();
+         r.GetItem(r.IndexOf("YAxis_p_y"))->SetName("Yp");
+         tool(l, "K")->Results().GetItem(tool(l, "K")->Results().IndexOf("Line_v_z"))->SetName("Lz");
+       }},
+      {"frame results removed",
+       [&](TChecker& l) {
+         TGeometry3DTool& t = *tool(l, "M");
+         t.DeleteResultItems(t.Results().IndexOf("XYplane_x"), 4);
+         t.DeleteResultItems(t.Results().IndexOf("Point_x"), 3);
+       }},
+      {"a result inserted before them",
+       [&](TChecker& l) {
+         tool(l, "O")->AddFloatResult("Extra", "Extra", 2, "", true);
+         tool(l, "L")->AddPoint3DResult("Extra", "Extra", 2, "", true);
+       }},
+      {"results moved",
+       [&](TChecker& l) {
+         TVectorDescriptor& r = tool(l, "N")->Results();
+         r.Move(r.IndexOf("ZAxis_p_x"), 0);
+         r.Move(r.IndexOf("XAxis_p_x"), r.Count() - 1);
+       }},
+      {"names swapped in an update",
+       [&](TChecker& l) {
+         TVectorDescriptor& r = tool(l, "K")->Results();
+         r.BeginUpdate();
+         const int x = r.IndexOf("XAxis_p_x"), z = r.IndexOf("ZAxis_p_x");
+         r.GetItem(x)->SetName("ZAxis_p_x");
+         r.GetItem(z)->SetName("XAxis_p_x");
+         r.EndUpdate();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
