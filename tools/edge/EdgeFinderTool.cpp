@@ -68,7 +68,7 @@ void TEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) 
 }
 
 bool TEdgeFinderTool::Measure(void* image) {
-  const bool samples = SamplesShown({"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"});
+  const bool samples = SamplesShown();
   void* tree = MeasureComb(image, EdgeFinder ? EdgeFinder : arrtools::edgeFinder, [this, samples](TParamTree& params, double) {
     AddModeThreshold(params);
     params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);

@@ -318,8 +318,8 @@ void TBaseLineTool::DrawComb(const void* tree) {
   DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
 }
 
-bool TEdgeLibraryTool::SamplesShown(std::initializer_list<const char*> items) {
-  for (const char* item : items)
+bool TEdgeLibraryTool::SamplesShown() {
+  for (const char* item : {"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"})
     if (OverlayItems().GetItemVisible(item)) return true;
   return false;
 }

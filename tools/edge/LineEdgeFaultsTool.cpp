@@ -88,7 +88,7 @@ void TLineEdgeFaultsTool::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TLineEdgeFaultsTool::Measure(void* image) {
-  const bool samples = SamplesShown({"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"});
+  const bool samples = SamplesShown();
   void* tree = MeasureComb(image, arrtools::lineEdgeFaults, [this, samples](TParamTree& params, double k) {
     params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
     AddModeThreshold(params);

@@ -42,7 +42,7 @@ void TLineEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TLineEdgeFinderTool::Measure(void* image) {
-  const bool samples = SamplesShown({"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"});
+  const bool samples = SamplesShown();
   void* tree = MeasureComb(image, arrtools::lineEdgeFinder, [this, samples](TParamTree& params, double k) {
     AddModeThreshold(params);
     AddFitParams(params, k);
