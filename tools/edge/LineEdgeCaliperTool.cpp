@@ -52,19 +52,19 @@ void TLineEdgeCaliperTool::WriteConfig(IXInifile& store, const std::string& sect
 }
 
 bool TLineEdgeCaliperTool::Measure(void* image) {
-  // the sample polylines are only built when one of their items is shown
-  bool samples = false;
-  for (const char* item : kSampleItems) samples = samples || OverlayItems().GetItemVisible(item);
-  void* tree = MeasureComb(image, arrtools::lineEdgeCaliper, [&](TParamTree& params, double k) {
+  void* tree = MeasureComb(image, arrtools::lineEdgeCaliper, [this](TParamTree& params, double k) {
     AddModeThreshold(params);
     params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
     AddFitParams(params, k);
-    AddSamplesSwitch(params, samples);
+    // the sample polylines are only built when one of their items is shown
+    bool samples = false;
+    for (const char* item : kSampleItems) samples = samples || OverlayItems().GetItemVisible(item);
+    if (!samples) params.UInt("traceLineSamples", 0);
   });
   if (!tree) return false;
   DrawComb(tree);
-  DrawSamples(tree, "visualization.leftTraceLineSamples", samples);
-  DrawSamples(tree, "visualization.rightTraceLineSamples", samples);
+  DrawChild(tree, "visualization.leftTraceLineSamples", 0, 1, 0, 1, false);
+  DrawChild(tree, "visualization.rightTraceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.fittedEdgePoints", 5, 1, 5, 3, true);
   DrawChild(tree, "visualization.edgeLines", 5, 1, 7, 2, true);

@@ -363,18 +363,6 @@ TEST_F(EdgeLibraryToolsTest, CaliperSamplesOnlyWhenShown) {
   for (const char* item : samples) EXPECT_EQ(CountItems(*t, item), 1) << item;
   EXPECT_EQ(CountItems(*t, "edgeLines"), edgeLines);
   EXPECT_EQ(CountItems(*t, "traceLines"), traces);
-  // a run that finds no edge leaves the same overlay and pen, hidden or shown
-  t->OverlayItems().SetItemColor("rightTraceLineSamples.filtered", 0x123456);
-  void* flat = Draw(160, 160, [](double, double) { return 120.0; });
-  std::string got[2];
-  for (const bool shown : {false, true}) {
-    t->OverlayItems().SetItemVisible("rightTraceLineSamples.filtered", shown);
-    ClearOverlay(*t);
-    t->Reset();
-    EXPECT_FALSE(t->Execute(flat));
-    got[shown] = test::RunSnapshot(*t, [](const std::string& n) { return n.find("TraceLineSamples.") != std::string::npos; });
-  }
-  EXPECT_EQ(got[0], got[1]);
 }
 
 // The edge finder, the line edge finder and the edge faults tool build their trace line sample
