@@ -364,16 +364,6 @@ bool TVisualCheckerTool::AddOverlayLines(const std::vector<Lin2f>& lines, const 
   return true;
 }
 
-bool TVisualCheckerTool::AddOverlayLinesWhileShown(const std::vector<Lin2f>& lines,
-                                                   const std::string& name, int penStyle,
-                                                   int penWidth, int vertexKind, int vertexSize,
-                                                   bool closed) {
-  if (items_ && items_->GetItemVisible(name))
-    return AddOverlayLines(lines, name, penStyle, penWidth, vertexKind, vertexSize, closed);
-  SetItemStyle(name, penStyle, penWidth, vertexKind, vertexSize);
-  return false;
-}
-
 bool TVisualCheckerTool::AddOverlayBox(const Box2f& box, const std::string& name, int penStyle,
                                        int penWidth, int vertexKind, int vertexSize) {
   TOverlay* o = Overlay();
@@ -487,21 +477,6 @@ bool TVisualCheckerTool::AddArrayOverlays(const void* array, int penStyle, int p
   }
   SetItemStyle(parent, penStyle, penWidth, vertexKind, vertexSize);
   return DrawOneArray(array, parent, closed);
-}
-
-void TVisualCheckerTool::StyleArrayOverlays(const void* array, int penStyle, int penWidth,
-                                            int vertexKind, int vertexSize) {
-  if (!IsArray(array) || !Overlay()) return;
-  const char* ptag = arrTag(array);
-  const std::string parent = ptag ? ptag : "";
-  if (ArrElemType(array) != kravik::t::arr) return SetItemStyle(parent, penStyle, penWidth, vertexKind, vertexSize);
-  if (!IsVectorArray(array)) return;
-  void* const* children = vecData<void*>(array);
-  for (int i = 0; i < VecLength(array); ++i)
-    if (void* c = children[i]) {
-      const char* ctag = IsArray(c) ? arrTag(c) : nullptr;
-      SetItemStyle(ctag && *ctag ? parent + "." + ctag : parent, penStyle, penWidth, vertexKind, vertexSize);
-    }
 }
 
 // ---- 3D scene items ----------------------------------------------------------------------

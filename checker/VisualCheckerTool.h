@@ -137,11 +137,6 @@ class TVisualCheckerTool : public TCustomCheckerTool {
                          int penWidth, int vertexKind, int vertexSize, bool closed);
   bool AddOverlayLines(const std::vector<Lin2f>& lines, const std::string& name, int penStyle,
                        int penWidth, int vertexKind, int vertexSize, bool closed);
-  // AddOverlayLines for an item only drawn while shown (trace lines hidden by default); hidden,
-  // the overlay's pen and vertex style alone are set as drawing sets them, and false.
-  bool AddOverlayLinesWhileShown(const std::vector<Lin2f>& lines, const std::string& name,
-                                 int penStyle, int penWidth, int vertexKind, int vertexSize,
-                                 bool closed);
   bool AddOverlayBox(const Box2f& box, const std::string& name, int penStyle, int penWidth,
                      int vertexKind, int vertexSize);
   bool AddOverlayText(XYf point, const std::string& name, const std::string& text);
@@ -153,9 +148,6 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   // child of an "arr" array under "parent.child" names.
   bool AddArrayOverlays(const void* array, int penStyle, int penWidth, int vertexKind,
                         int vertexSize, bool closed);
-  // The overlay's pen and vertex style as AddArrayOverlays leaves it, nothing drawn.
-  void StyleArrayOverlays(const void* array, int penStyle, int penWidth, int vertexKind,
-                          int vertexSize);
   // The child of that tag name with at least minLength elements, or none.
   static void* FindArrChild(kravik::ArrState state, const void* array, const std::string& name,
                             int minLength);

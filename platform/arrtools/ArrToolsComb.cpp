@@ -125,7 +125,7 @@ bool TComb::Read(ArrState state, const void* params, const char* routine) {
   p_.NormalizeSelect = ParamInt(params, "normalizeSelect", 0);
   p_.Mode = ParamInt(params, "mode", 0);
   p_.Threshold = static_cast<float>(ParamFloat(params, "threshold", 10));
-  p_.Samples = ParamInt(params, "traceLineSamples", 1);
+  p_.Samples = ParamInt(params, "traceLineSamples", 1) != 0;
   const double span = static_cast<double>(p_.CombStop) - p_.CombStart;
   const double len = static_cast<double>(p_.Stop) - p_.Start;
   if (!std::isfinite(span) || span < 0 || !(len > 0) || !std::isfinite(len) || !(p_.Step > 0) ||
@@ -329,7 +329,7 @@ void TComb::AddGeometry(ArrState state, TTreeBuilder& vis) const {
 }
 
 void TComb::AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin, float sMax) const {
-  if (p_.Samples == 0 || i < 0 || i >= Count()) return;
+  if (!p_.Samples || i < 0 || i >= Count()) return;
   const TTraceLine& l = lines_[static_cast<size_t>(i)];
   if (l.Raw.empty()) return;
   // Profiles are drawn beside the trace line, along the base direction in pixels, a quarter of
@@ -343,21 +343,17 @@ void TComb::AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag
   }
   const double amp = std::max(20.0, bl / 4);
   const double len = static_cast<double>(p_.Stop) - p_.Start;
-  const bool tagsOnly = p_.Samples == 2;
   TTreeBuilder group(state);
   auto polyline = [&](const std::vector<float>& v, double first, const char* name) {
     if (v.empty()) return;
     float m = 0;
-    if (!tagsOnly)
-      for (float x : v) m = std::max(m, std::fabs(x));
+    for (float x : v) m = std::max(m, std::fabs(x));
     const double k = m > 0 ? amp / m : 0;
     std::vector<XYf> pts;
     for (size_t j = 0; j < v.size(); ++j) {
       const double t = l.T0 + static_cast<double>(l.ParamStep) * (first + static_cast<double>(j));
       const double s = p_.Start + t * len;
       if (s < sMin || s > sMax) continue;
-      // its first point tells it has points
-      if (tagsOnly) return void(group.Add(t::XYf, pts, name));
       const XYf at{static_cast<float>(l.Pixel.p.x + t * l.Pixel.d.x), static_cast<float>(l.Pixel.p.y + t * l.Pixel.d.y)};
       pts.push_back(Add(at, Scale(dir, k * v[j])));
     }

@@ -6,9 +6,7 @@
 // n = (−d.y, d.x), local units), "step" (sample distance, local units), "width" (band width in
 // pixels), "smoothBase", "smoothCount", "differentiation", "normalizeWidth", "normalizeSelect",
 // "mode" (0 peaks, 1 threshold crossings), "threshold", "traceLineSamples" (0 leaves the trace
-// line sample polylines out of the visualization, for callers that do not draw them; 2 leaves
-// their points out, each polyline that has points an empty one under its tag, for callers that
-// only set their items' styles; default 1).
+// line sample polylines out of the visualization, for callers that do not draw them; default 1).
 //
 // Trace line i lies at position u_i = combStart + i·combStep (not past combStop) and runs from
 // b_i + start·n to b_i + stop·n, b_i = p + u_i·d; it is mapped to pixels through the calibration
@@ -40,7 +38,7 @@ struct TCombParams {
   int NormalizeWidth = 0, NormalizeSelect = 0;
   int Mode = 0;
   float Threshold = 10;
-  int Samples = 1;  // the trace line sample polylines: 0 none, 1 built, 2 their tags alone
+  bool Samples = true;  // build the trace line sample polylines
 };
 
 // One edge of a trace line.
@@ -96,8 +94,7 @@ class TComb {
   void AddGeometry(ArrState state, TTreeBuilder& vis) const;
   // "traceLineSamples" (or `tag`): an "arr" of "raw", "normalized", "filtered" XYf polylines of
   // trace `i`'s profiles drawn beside it (the middle trace's, the only ones kept); only the
-  // stretch sMin … sMax of the trace.  Nothing when "traceLineSamples" is 0; with 2 each
-  // polyline that has points is empty.
+  // stretch sMin … sMax of the trace.  Nothing when "traceLineSamples" is 0.
   void AddSamples(ArrState state, TTreeBuilder& vis, int i, const char* tag, float sMin = -3.4e38f,
                   float sMax = 3.4e38f) const;
   // The line through the comb's middle along the normal (local, unit direction).

@@ -78,39 +78,6 @@ inline void ExpectNoFaults(const std::vector<std::string>& reports) {
         << e;
 }
 
-// A run's bits: the status, every result's text and value, the own system, the overlay's pen,
-// vertex and text defaults and every item (name, visibility; a polygon's pen and every vertex
-// field; a text's), the items `skip` names left out.
-template <class Skip>
-std::string RunSnapshot(TVisualCheckerTool& t, Skip skip) {
-  std::string s = StatusText(t) + "|";
-  auto bits = [&s](const auto& v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
-  for (int i = 0; i < t.Results().Count(); ++i) {
-    const TVectorItem* it = t.Results().GetItem(i);
-    s += it->Name() + "=" + it->GetAsText() + ";";
-    bits(it->Value());
-  }
-  bits(t.ChildSystem);
-  TOverlay* o = t.Overlay();
-  if (!o) return s;
-  bits(o->penMode), bits(o->edgeStyle), bits(o->edgeColor), bits(o->edgeWidth), bits(o->vertexStyle);
-  bits(o->vertexColor), bits(o->vertexSize), bits(o->textStyle), bits(o->textColor), bits(o->textSize);
-  for (int i = 0; i < o->GetCount(); ++i) {
-    TOverlayItem* it = o->GetItem(i);
-    if (skip(it->name)) continue;
-    s += "|" + it->name + (it->GetVisible() ? "+" : "-");
-    if (auto* p = dynamic_cast<TOverlayPolygon*>(it)) {
-      bits(p->closed), bits(p->penMode), bits(p->edgeStyle), bits(p->edgeColor), bits(p->edgeWidth);
-      for (const TVertex& v : p->vertices)
-        bits(v.style), bits(v.color), bits(v.size), bits(v.point), bits(v.direction), bits(v.start), bits(v.stop);
-    } else if (auto* x = dynamic_cast<TOverlayText*>(it)) {
-      s += x->text + x->font;
-      bits(x->anchor), bits(x->textStyle), bits(x->textColor), bits(x->textBackColor), bits(x->textSize);
-    }
-  }
-  return s;
-}
-
 inline ::testing::AssertionResult NearXY(XYf a, XYf b, double tol = 1e-4) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";

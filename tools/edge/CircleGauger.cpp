@@ -345,8 +345,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
         }
       }
     }
-    // hidden by default, and only drawn while shown
-    AddOverlayLinesWhileShown(drawnLines_, "FitTraceLines", 5, 1, 14, 3, false);
+    AddOverlayLines(drawnLines_, "FitTraceLines", 5, 1, 14, 3, false);
     if (!used.empty()) AddOverlayPolygon(used, "FitEdgePoints", 5, 1, 5, 3, false);
   }
   AddOverlayPolygon({LocalToPixPoint(*this, state, c)}, "BestCenter", 5, 1, 3, 3, false);

@@ -68,15 +68,13 @@ void TEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& section) 
 }
 
 bool TEdgeFinderTool::Measure(void* image) {
-  const bool samples = SamplesShown();
-  void* tree = MeasureComb(image, EdgeFinder ? EdgeFinder : arrtools::edgeFinder, [this, samples](TParamTree& params, double) {
+  void* tree = MeasureComb(image, EdgeFinder ? EdgeFinder : arrtools::edgeFinder, [this](TParamTree& params, double) {
     AddModeThreshold(params);
     params.Float("minSeparation", Separation).Float("minClusterFraction", Coverage);
-    AddSamplesSwitch(params, samples);
   });
   if (!tree) return false;
   DrawComb(tree);
-  DrawSamples(tree, "visualization.traceLineSamples", samples);
+  DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.edgePoints", 5, 1, 5, 3, true);
   DrawChild(tree, "visualization.lowWidthLines", 5, 1, 12, 3, true);

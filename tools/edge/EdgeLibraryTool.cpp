@@ -318,23 +318,6 @@ void TBaseLineTool::DrawComb(const void* tree) {
   DrawChild(tree, "visualization.traceLines", 5, 1, 14, 3, true);
 }
 
-bool TEdgeLibraryTool::SamplesShown() {
-  for (const char* item : {"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"})
-    if (OverlayItems().GetItemVisible(item)) return true;
-  return false;
-}
-
-void TEdgeLibraryTool::AddSamplesSwitch(TParamTree& params, bool shown) {
-  if (!shown) params.UInt("traceLineSamples", 2);
-}
-
-void TEdgeLibraryTool::DrawSamples(const void* tree, const std::string& path, bool shown) {
-  if (shown)
-    DrawChild(tree, path, 0, 1, 0, 1, false);
-  else if (void* c = Child(tree, path, 1))
-    StyleArrayOverlays(c, 0, 1, 0, 1);
-}
-
 // ---- line fit tools -------------------------------------------------------------------------
 
 void TLineFitTool::ReadFitConfig(IXInifile& store, const std::string& section) {

@@ -69,14 +69,6 @@ class TEdgeLibraryTool : public TRefTool {
   // that counts as not found): it is cleared, and reported after the run without changing the
   // result.  Any error left in the state at the end still makes the result false.
   void AcceptArrError();
-  // The trace line sample polylines ("traceLineSamples.raw", ".normalized", ".filtered", hidden
-  // by default) are only built while one of them is shown; else the library gives their tags
-  // alone ("traceLineSamples" 2).
-  bool SamplesShown();
-  void AddSamplesSwitch(TParamTree& params, bool shown);
-  // The samples child drawn while shown; else only its items' styles, so the overlay's pen
-  // after a run is the same either way.
-  void DrawSamples(const void* tree, const std::string& path, bool shown);
 
  private:
   std::string acceptedError_;

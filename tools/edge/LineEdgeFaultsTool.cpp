@@ -88,8 +88,7 @@ void TLineEdgeFaultsTool::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TLineEdgeFaultsTool::Measure(void* image) {
-  const bool samples = SamplesShown();
-  void* tree = MeasureComb(image, arrtools::lineEdgeFaults, [this, samples](TParamTree& params, double k) {
+  void* tree = MeasureComb(image, arrtools::lineEdgeFaults, [this](TParamTree& params, double k) {
     params.UInt("findFirst", FindFirst ? 1 : 0).UInt("doInterpolate", DoInterpolate ? 1 : 0);
     AddModeThreshold(params);
     params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
@@ -97,12 +96,11 @@ bool TLineEdgeFaultsTool::Measure(void* image) {
     params.UInts("activationFlags", {ActiveTol[0] ? 1u : 0u, ActiveTol[1] ? 1u : 0u, ActiveTol[2] ? 1u : 0u, ActiveTol[3] ? 1u : 0u})
         .Floats("faultThresholds", {FaultWid[0], FaultWid[1], FaultWid[2], FaultWid[3]})
         .Floats("faultLengthThresholds", {FaultLen[0], FaultLen[1], FaultLen[2], FaultLen[3]});
-    AddSamplesSwitch(params, samples);
   });
   if (!tree) return false;
   DrawIncomingAxes(*this);
   DrawComb(tree);
-  DrawSamples(tree, "visualization.traceLineSamples", samples);
+  DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePoints", 5, 1, 1, 1, true);
   DrawChild(tree, "visualization.edgeLine", 5, 1, 7, 2, true);
   DrawChild(tree, "visualization.fittedEdgePoints", 5, 1, 1, 1, true);

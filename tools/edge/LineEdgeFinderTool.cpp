@@ -42,15 +42,13 @@ void TLineEdgeFinderTool::WriteConfig(IXInifile& store, const std::string& secti
 }
 
 bool TLineEdgeFinderTool::Measure(void* image) {
-  const bool samples = SamplesShown();
-  void* tree = MeasureComb(image, arrtools::lineEdgeFinder, [this, samples](TParamTree& params, double k) {
+  void* tree = MeasureComb(image, arrtools::lineEdgeFinder, [this](TParamTree& params, double k) {
     AddModeThreshold(params);
     AddFitParams(params, k);
-    AddSamplesSwitch(params, samples);
   });
   if (!tree) return false;
   DrawComb(tree);
-  DrawSamples(tree, "visualization.traceLineSamples", samples);
+  DrawChild(tree, "visualization.traceLineSamples", 0, 1, 0, 1, false);
   DrawChild(tree, "visualization.edgePointClusters", 5, 1, 1, 1, true);
   void* lines = Child(tree, "measurements.lines", 1);
   void* gradients = Child(tree, "measurements.gradients", 1);

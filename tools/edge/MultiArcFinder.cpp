@@ -259,8 +259,6 @@ bool TMultiArcFinder::Measure(void* image) {
   }
   std::string okText = "(", radiiText = "(", centersText = "(";
   int okCount = 0, errorCount = 0;
-  // the trace lines are hidden by default and only drawn while shown
-  const bool traceShown = OverlayItems().GetItemVisible("TraceLines");
   double minR = 0, maxR = 0, minF = 0, maxF = 0;
   bool anyFound = false;
   std::vector<double> angles;
@@ -323,7 +321,6 @@ bool TMultiArcFinder::Measure(void* image) {
         AddOverlayPolygon(toPix(roi), "ROI", 2, 1, 0, 0, true);
       }
       double sbar = 0;
-      bool traceReached = false;  // a trace line would be drawn (while hidden)
       localLines_.resize(static_cast<size_t>(n));
       for (int j = 0; j < n; ++j) localLines_[static_cast<size_t>(j)] = Lin2f{c, units_[static_cast<size_t>(j)]};
       // The centre's trace lines: `mapped`, with the lines mapped in one pass before and the edge
@@ -333,7 +330,6 @@ bool TMultiArcFinder::Measure(void* image) {
       auto trace = [&](bool mapped) {
         points.clear(), values.clear(), candidates_.Clear(), drawn_.clear();
         sbar = 0;
-        traceReached = false;
         for (int j = 0; j < n; ++j) {
           const Lin2f pix = mapped ? pixLines_[static_cast<size_t>(j)]
                                    : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(j)]);
@@ -364,8 +360,7 @@ bool TMultiArcFinder::Measure(void* image) {
           if (kravik::_errStr(state)) return kFailed;
           const double limit = PixelClose ? (CloseDistance / w) * (CloseDistance / w) : CloseDistance * CloseDistance;
           const XYf ends[2] = {AddPt(pix.p, ScalePt(pix.d, t0)), AddPt(pix.p, ScalePt(pix.d, t1))};
-          if (!traceShown) traceReached = true;
-          else if (mapped) drawn_.insert(drawn_.end(), ends, ends + 2);
+          if (mapped) drawn_.insert(drawn_.end(), ends, ends + 2);
           else AddOverlayPolygon(std::vector<XYf>(ends, ends + 2), "TraceLines", 0, 1, 0, 0, false);
           for (const XYf& e : found_) {
             if (!(Polarity == 2 || (Polarity == 0 && e.y >= 0) || (Polarity == 1 && e.y < 0))) continue;
@@ -384,12 +379,7 @@ bool TMultiArcFinder::Measure(void* image) {
       bool mapped = edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
       int traced = trace(mapped);
       if (traced == kRetry) mapped = false, traced = trace(false);
-      // hidden, only their style, as drawing them leaves the overlay's pen
-      if (!traceShown) {
-        if (traceReached) SetItemStyle("TraceLines", 0, 1, 0, 0);
-      } else if (mapped) {
-        DrawTraceLines();
-      }
+      if (mapped) DrawTraceLines();
       if (traced == kFailed) return false;
       sbar /= n;
       if (!points.empty()) AddOverlayPolygon(toPix(points), "EdgePoints", 5, 1, 1, 1, false);

@@ -479,11 +479,7 @@ draw:
   for (int i = 0; i < passCount; ++i) {
     TPass& pass = passes[static_cast<size_t>(i)];
     const std::string prefix = i + 1 < passCount ? "Orig" : "";
-    // the first pass's trace lines are hidden by default and only drawn while shown
-    if (prefix.empty())
-      AddOverlayLines(pass.Traces, "TraceLines", 5, 1, 14, 3, false);
-    else
-      AddOverlayLinesWhileShown(pass.Traces, prefix + "TraceLines", 5, 1, 14, 3, false);
+    AddOverlayLines(pass.Traces, prefix + "TraceLines", 5, 1, 14, 3, false);
     if (!pass.Pixels.empty()) AddOverlayPolygon(pass.Pixels, prefix + "EdgePoints", 5, 1, 1, 1, false);
     if (!pass.FittedPix.empty()) AddOverlayPolygon(pass.FittedPix, prefix + "FittedPoints", 5, 1, 5, 3, false);
     if (pass.Found) {

@@ -98,8 +98,6 @@ bool TRadialLineFinder::Measure(void* image) {
   std::vector<float>& gradients = sc.Gradients;
   std::vector<Lin2f>& traces = sc.Traces;
   local.clear(), pixels.clear(), gradients.clear(), traces.clear();
-  // the trace lines are hidden by default and only formed while shown
-  const bool traceShown = OverlayItems().GetItemVisible("TraceLines");
   const int minLen = kravik::minTraceLength(SmoothBase, SmoothCount, Differentiation);
   // the rays in pixels (a fan of a sensible size mapped in one pass; where that fails, ray
   // after ray)
@@ -131,7 +129,7 @@ bool TRadialLineFinder::Measure(void* image) {
       const Lin2f pix = mapped ? ray[i] : LocalToPixLine(*this, state, localRay(i));
       const float v = LengthXYf(pix.d);
       if (!(v > 0)) continue;
-      if (traceShown) traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
+      traces.push_back(Lin2f{AddXYf(pix.p, ScaleXYf(pix.d, rIn)), ScaleXYf(pix.d, rOut - rIn)});
       const float step = SampleStep / v;
       if (!kravik::sampleLineInto(image, pix, static_cast<float>(rIn), static_cast<float>(rOut), step, samples)) {
         // the routine on arrays records the error
@@ -189,7 +187,7 @@ bool TRadialLineFinder::Measure(void* image) {
     if (!pending) kravik::_clearErr(state);
     if (!searchRays(true)) return false;
   }
-  AddOverlayLinesWhileShown(traces, "TraceLines", 0, 1, 0, 0, false);
+  AddOverlayLines(traces, "TraceLines", 0, 1, 0, 0, false);
   if (!pixels.empty()) AddOverlayPolygon(pixels, "EdgePoints", 5, 1, 1, 1, false);
   if (static_cast<int>(local.size()) < Good || Good < 2) {
     SetStatusText("Too few edge points");

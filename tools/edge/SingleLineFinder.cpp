@@ -158,11 +158,7 @@ TEdgeOutcome TSingleLineFinder::FindLines(void* image) {
         sc.Lines[static_cast<size_t>(i)] = LocalToPixLine(*this, state, kravik::vecData<Lin2f>(comb)[i]);
     }
     const std::vector<Lin2f>& lines = sc.Lines;
-    // the first pass's trace lines are hidden by default and only drawn while shown
-    if (prefix.empty())
-      AddOverlayLines(lines, "TraceLines", 5, 1, 14, 3, false);
-    else
-      AddOverlayLinesWhileShown(lines, prefix + "TraceLines", 5, 1, 14, 3, false);
+    AddOverlayLines(lines, prefix + "TraceLines", 5, 1, 14, 3, false);
     const float ell = n > 0 ? LengthXYf(lines[static_cast<size_t>(n / 2)].d) : 0;
     if (!(ell > 0)) {
       SetStatusText("Wrong ROI size");

@@ -281,7 +281,7 @@ bool TFaultRun::Adjust(const TTraceSettings& s, int passes, XYfArr& pixelPath) {
     std::vector<Lin2f> lines;
     XYfArr points;
     if (!LayLines(s, copy, step_, lines, points)) return false;
-    if (r == 1) t_.AddOverlayLinesWhileShown(lines, "TraceLinesOrig", 5, 0, 14, 3, false);
+    if (r == 1) t_.AddOverlayLines(lines, "TraceLinesOrig", 5, 0, 14, 3, false);
     std::vector<Lin2f> model;
     XYfArr edges;
     std::vector<float> rank;
@@ -421,7 +421,7 @@ bool TFaultRun::Polygon(int index) {
   }
   t.AddOverlayPolygon(pixel, "Path." + num, 2, 1, 0, 0, p.Closed);
   if (!LayLines(s, pixel, step_, p.Lines, p.Path)) return false;
-  t.AddOverlayLinesWhileShown(p.Lines, "TraceLines", 5, 0, 14, 3, false);
+  t.AddOverlayLines(p.Lines, "TraceLines", 5, 0, 14, 3, false);
   p.F = static_cast<int>(p.Lines.size());
   // the path in local units as one array, point after point where a point leaves the
   // calibrated range

@@ -203,7 +203,7 @@ bool TRun::Fit() {
       if (kept[j]) fitted[static_cast<size_t>(polyOf_[j])].push_back(PointOnLin2f(pixel[j], selected[j]));
     if (firstPass) {
       firstPass = false;
-      t.AddOverlayLinesWhileShown(pixel, "TraceLinesOrig", 5, 0, 14, 3, false);
+      t.AddOverlayLines(pixel, "TraceLinesOrig", 5, 0, 14, 3, false);
       t.AddOverlayPolygon(edgePoints, "EdgePointsOrig", 5, 0, 3, 2, false);
       for (size_t i = 0; i < polys_.size(); ++i)
         if (!fitted[i].empty())
@@ -250,7 +250,7 @@ bool TRun::Fit() {
     sum += res * res;
   }
   const float rms = k > 0 ? static_cast<float>(std::sqrt(sum / k)) : 0.0f;
-  t.AddOverlayLinesWhileShown(pixel, "TraceLines", 5, 0, 14, 3, false);
+  t.AddOverlayLines(pixel, "TraceLines", 5, 0, 14, 3, false);
   for (const TPolygonRun& p : polys_) {
     std::vector<XYf> moved;
     for (const XYf& q : p.Model) moved.push_back(TransformXYf(q, A));

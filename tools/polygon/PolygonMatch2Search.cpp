@@ -226,7 +226,7 @@ bool TRun::PreSearch() {
             t.AddOverlayPolygon(LocalToPixXYfArr(t, st_, moved), "PreprocessedPolygon." + std::to_string(p.Index + 1), 2,
                                 1, 0, 0, p.S.ClosedPolygons);
           }
-          t.AddOverlayLinesWhileShown(lines, "PreTraceLines", 5, 0, 14, 3, false);
+          t.AddOverlayLines(lines, "PreTraceLines", 5, 0, 14, 3, false);
         }
         int score = 0;
         edgePoints.clear();

@@ -154,9 +154,8 @@ bool TPolygonMatch3::SearchAndFit(void* image) {
           if (const void* a = MatchResult(tree.Tree, "edgePointsOrig"))
             AddOverlayPolygon(VecPoints(a), "SearchEdgePoints", 5, 0, 3, 2, false);
           if (const void* a = MatchResult(tree.Tree, "traceLinesOrig"))
-            AddOverlayLinesWhileShown(
-                std::vector<Lin2f>(kravik::vecData<Lin2f>(a), kravik::vecData<Lin2f>(a) + kravik::vecLen(a)),
-                "SearchTraceLines", 5, 0, 14, 3, false);
+            AddOverlayLines(std::vector<Lin2f>(kravik::vecData<Lin2f>(a), kravik::vecData<Lin2f>(a) + kravik::vecLen(a)),
+                            "SearchTraceLines", 5, 0, 14, 3, false);
           // "." whatever the locale, as in the other search texts
           if (texts)
             searchResults += FormatInvariant("(%d;%d;%d):%.1f;", static_cast<int>(k), static_cast<int>(l),

@@ -304,9 +304,8 @@ void DrawMatchTree(TPolygonToolBase& t, const void* tree, const TMatchInputs& in
   for (const TLineItem& d : kItems) {
     const void* a = MatchResult(tree, d.Child);
     if (!a) continue;
-    // the trace lines are hidden by default and only drawn while shown
     if (d.Lines)
-      t.AddOverlayLinesWhileShown(VecLines(a), d.Item, 5, 0, d.Kind, d.Size, false);
+      t.AddOverlayLines(VecLines(a), d.Item, 5, 0, d.Kind, d.Size, false);
     else
       t.AddOverlayPolygon(VecPoints(a), d.Item, 5, 0, d.Kind, d.Size, false);
   }

@@ -251,25 +251,6 @@ TEST_F(CaliperTest, WidthCentreAndAnglesOfABand) {
     EXPECT_EQ(vecLen(Child(bare, "visualization")), vecLen(Child(tree, "visualization")) - 2);
     EXPECT_EQ(Values<float>(bare, "measurements.width"), Values<float>(tree, "measurements.width"));
     EXPECT_EQ(Values<Lin2f>(bare, "visualization.edgeLines").size(), 2u);
-    // 2 keeps each sample polyline's tag, empty, and nothing else changes
-    void* tags = lineEdgeCaliper(s, q.U("traceLineSamples", 2).Build());
-    ASSERT_TRUE(tags) << Error();
-    EXPECT_EQ(vecLen(Child(tags, "visualization")), vecLen(Child(tree, "visualization")));
-    for (const char* side : {"leftTraceLineSamples", "rightTraceLineSamples"}) {
-      const void* built = Child(tree, std::string("visualization.") + side);
-      const void* kept = Child(tags, std::string("visualization.") + side);
-      ASSERT_TRUE(built && kept) << side;
-      ASSERT_EQ(vecLen(kept), vecLen(built));
-      for (int i = 0; i < vecLen(kept); ++i) {
-        const void* b = vecData<void*>(built)[i];
-        const void* k = vecData<void*>(kept)[i];
-        EXPECT_STREQ(arrTag(k), arrTag(b));
-        EXPECT_GT(vecLen(b), 0);
-        EXPECT_EQ(vecLen(k), 0);
-      }
-    }
-    EXPECT_EQ(Values<float>(tags, "measurements.width"), Values<float>(tree, "measurements.width"));
-    EXPECT_EQ(Values<float>(tags, "measurements.center"), Values<float>(tree, "measurements.center"));
   }
 }
 

@@ -87,25 +87,6 @@ TEST_F(CircleGaugerTest, RefinedCentreAndRadiusOfADisc) {
   EXPECT_NEAR(R("DiameterMean"), 80.6, 0.3);
 }
 
-// The refining pass's trace lines (hidden by default) are drawn only while shown; the results,
-// the other items and the overlay's pen after the run are the same either way.
-TEST_F(CircleGaugerTest, FitTraceLinesOnlyWhileShown) {
-  void* img = Ellipse({61.3f, 58.6f}, 40.3, 38.1);
-  g->ActiveRefine->Constant = true;
-  g->GoodPoints->Constant = 25;
-  std::string got[2];
-  for (const bool shown : {false, true}) {
-    g->OverlayItems().SetItemVisible("FitTraceLines", shown);
-    ClearOverlay(*g);
-    g->Reset();
-    ASSERT_TRUE(g->Execute(img)) << Status(*g);
-    EXPECT_EQ(CountItems(*g, "FitTraceLines"), shown ? 1 : 0);
-    EXPECT_EQ(CountItems(*g, "TraceLines"), 1);
-    got[shown] = test::RunSnapshot(*g, [](const std::string& n) { return n == "FitTraceLines"; });
-  }
-  EXPECT_EQ(got[0], got[1]);
-}
-
 TEST_F(CircleGaugerTest, EllipseOvalityAndExtremes) {
   void* img = Ellipse(XYf{60, 60}, 50, 40, 0.5);  // 100 along the rows, 80 along the columns
   g->Radius->Constant = 45;

@@ -365,48 +365,6 @@ TEST_F(EdgeLibraryToolsTest, CaliperSamplesOnlyWhenShown) {
   EXPECT_EQ(CountItems(*t, "traceLines"), traces);
 }
 
-// The edge finder, the line edge finder and the edge faults tool build their trace line sample
-// polylines only while one of the items is shown.  The results, the other items and the
-// overlay's pen after the run (the samples' own where nothing is drawn after them, on a flat
-// image) are the same either way.
-TEST_F(EdgeLibraryToolsTest, SamplesOnlyWhileShown) {
-  struct Case {
-    TBaseLineTool* tool;
-    bool samplesLastOnFlat;  // the line edge finder draws its (empty) clusters after them
-  };
-  const Case cases[] = {{Add<TEdgeFinderTool>("TEdgeFinderTool", "Edges"), true},
-                        {Add<TLineEdgeFinderTool>("TLineEdgeFinderTool", "Lines"), false},
-                        {Add<TLineEdgeFaultsTool>("TLineEdgeFaultsTool", "Faults"), true}};
-  const char* samples[] = {"traceLineSamples.raw", "traceLineSamples.normalized", "traceLineSamples.filtered"};
-  void* band = Band(kC, 40, -6.4, 4.85);
-  void* flat = Draw(160, 160, [](double, double) { return 120.0; });
-  for (const Case& c : cases) {
-    TBaseLineTool* t = c.tool;
-    SCOPED_TRACE(t->GetName());
-    t->Baseline = BaseAt(kC, 40, 50);
-    t->TraceStart = -15, t->TraceStop = 15, t->TraceWidth = 3;
-    t->OverlayItems().SetItemColor("traceLineSamples.filtered", 0x123456);
-    for (void* img : {band, flat}) {
-      std::string got[2];
-      for (const bool shown : {false, true}) {
-        t->OverlayItems().SetItemVisible("traceLineSamples.normalized", shown);
-        ClearOverlay(*t);
-        t->Reset();
-        t->Execute(img);
-        // the base line tools leave the profile unnormalised: no such polyline
-        for (const char* item : samples)
-          EXPECT_EQ(CountItems(*t, item), shown && item != samples[1] ? 1 : 0) << item;
-        if (img == flat) {
-          EXPECT_EQ(t->Overlay()->edgeColor == 0x123456u, c.samplesLastOnFlat);
-        }
-        got[shown] = test::RunSnapshot(*t, [](const std::string& n) { return n.rfind("traceLineSamples.", 0) == 0; });
-      }
-      EXPECT_EQ(got[0], got[1]);
-    }
-    EXPECT_GE(CountItems(*t, "traceLines"), 1);
-  }
-}
-
 TEST_F(EdgeLibraryToolsTest, FaultsOfAStraightEdge) {
   auto* t = Add<TLineEdgeFaultsTool>("TLineEdgeFaultsTool", "Faults");
   t->Baseline = Lin2f{{80, 50}, {0, 60}};  // along the columns, traces towards lower rows

@@ -31,26 +31,6 @@ class MultiArcFinderTest : public EdgeToolsFixture {
   TMultiArcFinder* f = nullptr;
 };
 
-// Hidden trace lines (the default) are not drawn; shown, one polygon a ray of every centre.
-// The results, the other items and the overlay's pen after the run are the same either way.
-TEST_F(MultiArcFinderTest, TraceLinesOnlyWhileShown) {
-  void* img = Draw(80, 200, [](double i, double j) { return Step(std::hypot(i - 40, j - 40) - 12.5); });
-  f->Polygons().Add();
-  f->Polygons().SetPolygonText(0, "[(40;40)(40;100)]");
-  f->OverlayItems().SetItemColor("TraceLines", 0x123456);
-  std::string got[2];
-  for (const bool shown : {false, true}) {
-    f->OverlayItems().SetItemVisible("TraceLines", shown);
-    ClearOverlay(*f);
-    f->Reset();
-    ASSERT_TRUE(f->Execute(img)) << Status(*f);
-    EXPECT_EQ(R("OKCount"), 1);
-    EXPECT_EQ(CountItems(*f, "TraceLines"), shown ? 2 * 36 : 0);
-    got[shown] = test::RunSnapshot(*f, [](const std::string& n) { return n == "TraceLines"; });
-  }
-  EXPECT_EQ(got[0], got[1]);
-}
-
 // Dark discs at the first and third centre, none at the second.
 TEST_F(MultiArcFinderTest, CountsAndTexts) {
   void* img = Draw(80, 200, [](double i, double j) {

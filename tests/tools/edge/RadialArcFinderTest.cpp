@@ -105,26 +105,6 @@ TEST_F(RadialArcFinderTest, PolarityRadiusLimitsAndDualPass) {
   EXPECT_FALSE(f->Execute(img));
 }
 
-// The first pass's trace lines (hidden by default) are drawn only while shown, the last pass's
-// always; the results, the other items and the overlay's pen after the run are the same either
-// way.
-TEST_F(RadialArcFinderTest, OrigTraceLinesOnlyWhileShown) {
-  void* img = Disc({100.4f, 99.6f}, 30.2);
-  f->DualPass->Constant = true;
-  std::string got[2];
-  for (const bool shown : {false, true}) {
-    f->OverlayItems().SetItemVisible("OrigTraceLines", shown);
-    ClearOverlay(*f);
-    f->Reset();
-    ASSERT_TRUE(f->Execute(img)) << Status(*f);
-    EXPECT_EQ(R("Passes"), 2);
-    EXPECT_EQ(CountItems(*f, "OrigTraceLines"), shown ? 1 : 0);
-    EXPECT_EQ(CountItems(*f, "TraceLines"), 1);
-    got[shown] = test::RunSnapshot(*f, [](const std::string& n) { return n == "OrigTraceLines"; });
-  }
-  EXPECT_EQ(got[0], got[1]);
-}
-
 TEST_F(RadialArcFinderTest, CommandsAndOlderConfigurations) {
   std::string answer;
   TZylCmd set("SET;OBJECT=ROI;VALUE={(10;10)(10;110)}");  // length 100, radii 20 and 80

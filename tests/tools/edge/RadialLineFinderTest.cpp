@@ -108,39 +108,6 @@ TEST_F(RadialLineFinderTest, PolarityAndTooFewPoints) {
   EXPECT_EQ(Status(*f), "Bad image pointer");
 }
 
-// Hidden trace lines are not formed; shown, one marker a ray.  The results, the other items
-// and the overlay's pen after the run (the trace lines' own where nothing is drawn after them)
-// are the same either way.
-TEST_F(RadialLineFinderTest, TraceLinesOnlyWhileShown) {
-  void* img = Chord(20, 30.4, 0);
-  f->Sector = 20;
-  f->OverlayItems().SetItemColor("TraceLines", 0x123456);
-  struct Case {
-    int polarity;
-    bool found;
-  };
-  for (const Case c : {Case{1, true}, Case{0, false}}) {
-    SCOPED_TRACE(c.polarity);
-    f->Polarity = c.polarity;
-    std::string got[2];
-    for (const bool shown : {false, true}) {
-      f->OverlayItems().SetItemVisible("TraceLines", shown);
-      f->Reset();
-      ClearOverlay(*f);
-      EXPECT_EQ(f->Execute(img), c.found) << Status(*f);
-      EXPECT_EQ(CountItems(*f, "TraceLines"), shown ? 1 : 0);
-      if (shown) {
-        EXPECT_EQ(test::OverlayPolygon(*f, "TraceLines")->vertices.size(), static_cast<size_t>(f->Fan().Count));
-      }
-      if (!c.found) {
-        EXPECT_EQ(f->Overlay()->edgeColor, 0x123456u);
-      }
-      got[shown] = test::RunSnapshot(*f, [](const std::string& n) { return n == "TraceLines"; });
-    }
-    EXPECT_EQ(got[0], got[1]);
-  }
-}
-
 TEST_F(RadialLineFinderTest, SettingsRoundTripAndRegionCommands) {
   f->Sector = 12;
   f->CombStep = 3.5f;

@@ -120,26 +120,6 @@ TEST_F(SingleLineFinderTest, TwoPassesAndAngleLimits) {
   EXPECT_FALSE(f->Results().FindItem("Length")->Assigned());
 }
 
-// The first pass's trace lines (hidden by default) are drawn only while shown, the last pass's
-// always; the results, the other items and the overlay's pen after the run are the same either
-// way.
-TEST_F(SingleLineFinderTest, OrigTraceLinesOnlyWhileShown) {
-  void* img = DrawEdge(160, 160, {80, 80}, 30, 1.0);
-  Place({80, 80}, 0, XYf{50, 40});
-  f->TwoPass->Constant = true;
-  std::string got[2];
-  for (const bool shown : {false, true}) {
-    f->OverlayItems().SetItemVisible("OrigTraceLines", shown);
-    ClearOverlay(*f);
-    f->Reset();
-    ASSERT_TRUE(f->Execute(img)) << Status(*f);
-    EXPECT_EQ(CountItems(*f, "OrigTraceLines"), shown ? 1 : 0);
-    EXPECT_EQ(CountItems(*f, "TraceLines"), 1);
-    got[shown] = test::RunSnapshot(*f, [](const std::string& n) { return n == "OrigTraceLines"; });
-  }
-  EXPECT_EQ(got[0], got[1]);
-}
-
 // The strongest edge wins; polarity 0 turns every gradient positive.
 TEST_F(SingleLineFinderTest, StrongestEdgeAndPolarity) {
   // a weak rise at column 60.5, a strong fall at column 90.5

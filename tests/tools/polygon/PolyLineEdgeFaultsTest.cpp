@@ -13,7 +13,6 @@
 #include "tests/support/ToolChecks.h"
 #include "tests/tools/polygon/PolygonScene.h"
 #include "tools/polygon/PolyLineEdgeFaults.h"
-#include "tools/polygon/PolyLineEdgeFaults2.h"
 
 namespace zyl {
 namespace {
@@ -119,38 +118,6 @@ TEST_F(PolyLineEdgeFaultsTest, SevenFaultsDrawnSixPublishedLargestFirst) {
   tool->SetParam("Depth.Min.Value", 6.5);
   ASSERT_TRUE(Run(*tool, image));
   EXPECT_EQ(R(*tool, "Faults"), 3);
-}
-
-// Both fault tools draw their trace lines (those of the first matching pass too) only while
-// their items are shown; the results, the other items and the overlay's pen after the run are
-// the same either way.
-TEST_F(PolyLineEdgeFaultsTest, TraceLinesOnlyWhileShown) {
-  void* image = SetPicture(Bumps({3, 9, 4}));
-  auto* second = Add<TPolyLineEdgeFaults2>("TPolyLineEdgeFaults2", "PLEF2");
-  ASSERT_TRUE(second);
-  second->Polygons().SetPolygonText(second->Polygons().Add(), "{(50;20)(50;180)}");
-  for (TPolygonToolBase* t : {static_cast<TPolygonToolBase*>(tool), static_cast<TPolygonToolBase*>(second)}) {
-    SCOPED_TRACE(t->GetName());
-    for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"UseTraceLineCount", 0}, {"StepLength", 2}, {"Base", 1},
-                                                                    {"Count", 0}, {"Differentiation", 2}, {"EdgeMatch", 1},
-                                                                    {"EdgeMatchCount", 2}})
-      t->SetParam(k, v);
-    std::string got[2];
-    for (const bool shown : {false, true}) {
-      for (const char* item : {"TraceLines", "TraceLinesOrig"}) t->OverlayItems().SetItemVisible(item, shown);
-      if (TOverlay* o = t->Overlay()) o->Clear();
-      ASSERT_TRUE(Run(*t, image)) << test::StatusText(*t);
-      EXPECT_EQ(CountItems(*t, "TraceLines"), shown ? 1 : 0);
-      EXPECT_EQ(CountItems(*t, "TraceLinesOrig"), shown ? 1 : 0);
-      // one marker a trace line, every 2 pixels along the path
-      if (shown) {
-        EXPECT_EQ(test::OverlayPolygon(*t, "TraceLines")->vertices.size(), 81u);
-      }
-      got[shown] = test::RunSnapshot(*t, [](const std::string& n) { return n == "TraceLines" || n == "TraceLinesOrig"; });
-    }
-    EXPECT_EQ(got[0], got[1]);
-    EXPECT_GE(R(*t, "Faults"), 1);
-  }
 }
 
 TEST_F(PolyLineEdgeFaultsTest, ASignChangeSplitsTheFault) {

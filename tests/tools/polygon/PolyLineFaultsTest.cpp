@@ -113,8 +113,6 @@ class PolyLineEdgeFaults2Test : public PolygonToolFixture {
                                                                     {"Base", 1}, {"Count", 0}, {"Differentiation", 2}})
       tool->SetParam(k, v);
     tool->Polygons().SetPolygonText(tool->Polygons().Add(), "{(50;20)(50;180)}");
-    // the trace lines (hidden by default, and then not drawn) shown, so they count
-    for (const char* item : {"TraceLines", "TraceLinesOrig"}) tool->OverlayItems().SetItemVisible(item, true);
     image = SetPicture(FaultScene());
   }
   double Fault(const char* name, int i) { return R(*tool, TCustomCheckerTool::IndexedName(name, i)); }

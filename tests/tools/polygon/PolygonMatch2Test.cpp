@@ -252,11 +252,9 @@ TEST_F(PolygonMatch2Test, PassesFinalFitAndStopRule) {
   Model(Rectangle({80, 80}, 60, 60));
   EXPECT_TRUE(Run(*pm, half));
   EXPECT_EQ(CountItems(*pm, "NonAcceptedPolygon.1"), 1);
-  // hidden: the match items and the pre-search's trace lines, not the polygons; hidden trace
-  // lines are not drawn at all
-  EXPECT_EQ(CountItems(*pm, "TraceLinesOrig"), 0);
-  ASSERT_TRUE(Item(*pm, "EdgePointsOrig"));
-  EXPECT_FALSE(Item(*pm, "EdgePointsOrig")->GetVisible());
+  // hidden: the match items and the pre-search's trace lines, not the polygons
+  ASSERT_TRUE(Item(*pm, "TraceLinesOrig"));
+  EXPECT_FALSE(Item(*pm, "TraceLinesOrig")->GetVisible());
   EXPECT_TRUE(Item(*pm, "OriginalPolygon.1")->GetVisible());
   EXPECT_TRUE(Item(*pm, "NonAcceptedPolygon.1")->GetVisible());
   pm->SetParam("FailIfNone", 1);

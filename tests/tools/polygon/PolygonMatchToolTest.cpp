@@ -2,7 +2,6 @@
 // overlays, commands and stored settings.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,8 +16,6 @@
 #include "foundation/VrkXXInifile.h"
 #include "tests/support/ToolChecks.h"
 #include "tests/tools/polygon/PolygonScene.h"
-#include "tools/polygon/PolygonMatch2.h"
-#include "tools/polygon/PolygonMatch3.h"
 #include "tools/polygon/PolygonMatchTool.h"
 #include "tools/template/PolygonMatch.h"
 
@@ -103,40 +100,6 @@ TEST_F(PolygonMatchToolTest, OffsetOriginAndChildReferenceFollowTheBasePoint) {
   EXPECT_TRUE(test::NearXY(Point(*pm, "Origin"), Apply(g, truth), 0.1));
 }
 
-// The three matching tools draw their trace lines (every pass's, the searches') only while the
-// items are shown; the results, the other items and the overlay's pen after the run are the
-// same either way.
-TEST_F(PolygonMatchToolTest, TraceLinesOnlyWhileShown) {
-  const M33f truth = Pose(4, 1, {80, 80}, {2.5f, -1.5f});
-  void* image = SetPicture(Draw(160, 160, {Apply(FreePolygon(), truth)}));
-  struct Case {
-    TPolygonToolBase* tool;
-    std::vector<const char*> items;
-  };
-  const Case cases[] = {{pm, {"TraceLines", "TraceLinesOrig"}},
-                        {Add<TPolygonMatch2>("TPolygonMatch2", "PM2"), {"TraceLines", "TraceLinesOrig", "PreTraceLines"}},
-                        {Add<TPolygonMatch3>("TPolygonMatch3", "PM3"), {"TraceLines", "TraceLinesOrig", "SearchTraceLines"}}};
-  for (const Case& c : cases) {
-    TPolygonToolBase* t = c.tool;
-    SCOPED_TRACE(t->GetName());
-    SetTestFit(*t);
-    t->Polygons().Clear();
-    t->Polygons().SetPolygonText(t->Polygons().Add(), PointsText(FreePolygon()));
-    std::string got[2];
-    for (const bool shown : {false, true}) {
-      for (const char* item : c.items) t->OverlayItems().SetItemVisible(item, shown);
-      if (TOverlay* o = t->Overlay()) o->Clear();
-      ASSERT_TRUE(Run(*t, image)) << test::StatusText(*t);
-      EXPECT_EQ(R(*t, "OK"), 1);
-      for (const char* item : {"TraceLines", "TraceLinesOrig"}) EXPECT_EQ(CountItems(*t, item), shown ? 1 : 0) << item;
-      got[shown] = test::RunSnapshot(*t, [&c](const std::string& n) {
-        return std::find(c.items.begin(), c.items.end(), n) != c.items.end();
-      });
-    }
-    EXPECT_EQ(got[0], got[1]);
-  }
-}
-
 TEST_F(PolygonMatchToolTest, AMatchBelowTheLimitsIsNotAccepted) {
   // a square of which one side is missing in the picture: three quarters of the lines
   const std::vector<XYf> square = Rectangle({80, 80}, 60, 60);
@@ -154,8 +117,9 @@ TEST_F(PolygonMatchToolTest, AMatchBelowTheLimitsIsNotAccepted) {
   EXPECT_EQ(CountItems(*pm, "NonAcceptedPolygon.1"), 1);
   EXPECT_EQ(CountItems(*pm, "MatchedPolygon.1"), 0);
   EXPECT_EQ(CountItems(*pm, "Description (invalid)"), 1);
-  // the match items are hidden, the original polygon is not; hidden trace lines are not drawn
-  EXPECT_EQ(CountItems(*pm, "TraceLines"), 0);
+  // the match items are hidden, the original polygon is not
+  ASSERT_TRUE(Item(*pm, "TraceLines"));
+  EXPECT_FALSE(Item(*pm, "TraceLines")->GetVisible());
   EXPECT_FALSE(Item(*pm, "EdgePointsOrig")->GetVisible());
   EXPECT_TRUE(Item(*pm, "OriginalPolygon.1")->GetVisible());
   pm->SetParam("FailIfNone", 1);
