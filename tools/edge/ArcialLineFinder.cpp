@@ -470,8 +470,7 @@ bool TArcialLineFinder::Measure(void* image) {
       traceShown = OverlayItemVisible(traceItem);
       styled = true;
     }
-    // the trace lines are hidden by default and only drawn while shown
-    if (overlay && traceShown)
+    if (overlay)
       if (TOverlayPolygon* poly = overlay->AddPolygon(pts, n)) {
         poly->closed = full;
         poly->name = traceItem;

@@ -23,26 +23,22 @@ class ArcialLineFinderTest : public EdgeToolsFixture {
     f->Center = c;
     f->SectorWid = 60;
     f->Polarity = 2;
-    // the trace lines (hidden by default, and then not drawn) shown, so their vertices count
-    f->OverlayItems().SetItemVisible("TraceLines", true);
   }
   double R(const std::string& name) { return f->GetResultFloat(name); }
-  // The status, every result's value and text and every vertex's bits (of tool t, f unless
-  // given; the trace lines left out with `traces` false).
-  std::string Snapshot(TArcialLineFinder* t = nullptr, bool traces = true) {
-    if (!t) t = f;
-    std::string s = Status(*t) + "|";
-    for (int i = 0; i < t->Results().Count(); ++i) {
-      const TVectorItem* it = t->Results().GetItem(i);
+  // The status, every result's value and text and every vertex's bits.
+  std::string Snapshot() { return Snapshot(f); }
+  static std::string Snapshot(TArcialLineFinder* f) {
+    std::string s = Status(*f) + "|";
+    for (int i = 0; i < f->Results().Count(); ++i) {
+      const TVectorItem* it = f->Results().GetItem(i);
       const double v = it->Value();
       s += it->Name() + "=" + it->GetAsText() + std::string(reinterpret_cast<const char*>(&v), sizeof v) + ";";
     }
     Lin2f l{};
     bool valid = false;
-    if (t->GetLineValue("Line", l, valid)) s += std::string(reinterpret_cast<const char*>(&l), sizeof l);
-    for (int i = 0; i < t->Overlay()->GetCount(); ++i)
-      if (auto* poly = dynamic_cast<TOverlayPolygon*>(t->Overlay()->GetItem(i))) {
-        if (!traces && poly->name == "TraceLines") continue;
+    if (f->GetLineValue("Line", l, valid)) s += std::string(reinterpret_cast<const char*>(&l), sizeof l);
+    for (int i = 0; i < f->Overlay()->GetCount(); ++i)
+      if (auto* poly = dynamic_cast<TOverlayPolygon*>(f->Overlay()->GetItem(i))) {
         s += poly->name + (poly->closed ? "+" : "-");
         for (const TVertex& v : poly->vertices) s += std::string(reinterpret_cast<const char*>(&v.point), sizeof v.point);
       }
@@ -243,27 +239,6 @@ TEST_F(ArcialLineFinderTest, SamplesAsTheLibraryWhereverTheRowsLie) {
   }
 }
 
-// Hidden trace lines are not drawn; shown, one polyline per arc.  The results and the other
-// items are the same either way.
-TEST_F(ArcialLineFinderTest, TraceLinesOnlyWhileShown) {
-  void* img = DrawEdge(200, 200, c, 10, 1.5);
-  for (const float width : {60.0f, 360.0f}) {
-    SCOPED_TRACE(width);
-    f->SectorWid = width;
-    std::string got[2];
-    for (const bool shown : {false, true}) {
-      f->OverlayItems().SetItemVisible("TraceLines", shown);
-      f->Reset();
-      ClearOverlay(*f);
-      EXPECT_TRUE(f->Execute(img)) << Status(*f);
-      EXPECT_EQ(CountItems(*f, "TraceLines"), shown ? f->ArcCount() : 0);
-      got[shown] = Snapshot(f, false);
-    }
-    EXPECT_EQ(got[0], got[1]);
-    EXPECT_EQ(CountItems(*f, "EdgePoints"), 1);
-  }
-}
-
 // The arcs kept from the run before are taken again only while every setting they depend on,
 // the reference system and the image size keep their bits: after each change the tool answers
 // as a new tool does.
@@ -314,7 +289,6 @@ TEST_F(ArcialLineFinderTest, KeptArcsFollowEveryChange) {
     f->WriteConfig(store, "T");
     g->ReadConfig(store, "T");
     g->SetReference(ref);
-    g->OverlayItems().SetItemVisible("TraceLines", true);
     g->Execute(image);
     EXPECT_TRUE(Snapshot() == Snapshot(g));
     if (changed) {
