@@ -56,10 +56,6 @@ bool TLineEdgeCaliperTool::Measure(void* image) {
     AddModeThreshold(params);
     params.UInt("polarity", static_cast<uint32_t>(std::max(0, Polarity)));
     AddFitParams(params, k);
-    // the sample polylines are only built when one of their items is shown
-    bool samples = false;
-    for (const char* item : kSampleItems) samples = samples || OverlayItems().GetItemVisible(item);
-    if (!samples) params.UInt("traceLineSamples", 0);
   });
   if (!tree) return false;
   DrawComb(tree);

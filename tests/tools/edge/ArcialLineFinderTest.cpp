@@ -27,7 +27,7 @@ class ArcialLineFinderTest : public EdgeToolsFixture {
   double R(const std::string& name) { return f->GetResultFloat(name); }
   // The status, every result's value and text and every vertex's bits.
   std::string Snapshot() { return Snapshot(f); }
-  static std::string Snapshot(TArcialLineFinder* f) {
+  std::string Snapshot(TArcialLineFinder* f) {
     std::string s = Status(*f) + "|";
     for (int i = 0; i < f->Results().Count(); ++i) {
       const TVectorItem* it = f->Results().GetItem(i);

@@ -338,9 +338,9 @@ TEST_F(EdgeLibraryToolsTest, CaliperWidthCentreAndLines) {
   EXPECT_FALSE(Assigned(*t, "Width"));
 }
 
-// The trace line sample polylines are built only while one of their items is shown; the
-// results and the rest of the overlay are the same either way.
-TEST_F(EdgeLibraryToolsTest, CaliperSamplesOnlyWhenShown) {
+// The trace line sample polylines are drawn on every run, hidden until their item is shown;
+// the results and the rest of the overlay are the same either way.
+TEST_F(EdgeLibraryToolsTest, CaliperSamplesDrawnHiddenUntilShown) {
   auto* t = Add<TLineEdgeCaliperTool>("TLineEdgeCaliperTool", "Cal");
   t->Baseline = BaseAt(kC, 40, 50);
   t->TraceStart = -15, t->TraceStop = 15, t->TraceWidth = 3, t->Polarity = 2;
@@ -353,14 +353,24 @@ TEST_F(EdgeLibraryToolsTest, CaliperSamplesOnlyWhenShown) {
     EXPECT_TRUE(t->Execute(img)) << Status(*t);
     return std::vector<double>{R(*t, "Width"), R(*t, "Parallelity"), R(*t, "FitNoise0"), R(*t, "FitNoise1")};
   };
+  auto visible = [&](const char* name) {
+    for (int i = 0; i < t->Overlay()->GetCount(); ++i)
+      if (TOverlayItem* it = t->Overlay()->GetItem(i); it->name == name) return it->GetVisible();
+    return false;
+  };
   const std::vector<double> hidden = run();
-  for (const char* item : samples) EXPECT_EQ(CountItems(*t, item), 0) << item;
+  for (const char* item : samples) {
+    EXPECT_EQ(CountItems(*t, item), 1) << item;
+    EXPECT_FALSE(visible(item)) << item;
+  }
   const int edgeLines = CountItems(*t, "edgeLines"), traces = CountItems(*t, "traceLines");
   EXPECT_GE(edgeLines, 1);
   t->OverlayItems().SetItemVisible("rightTraceLineSamples.filtered", true);
   const std::vector<double> shown = run();
   EXPECT_EQ(shown, hidden);
   for (const char* item : samples) EXPECT_EQ(CountItems(*t, item), 1) << item;
+  EXPECT_TRUE(visible("rightTraceLineSamples.filtered"));
+  EXPECT_FALSE(visible("leftTraceLineSamples.raw"));
   EXPECT_EQ(CountItems(*t, "edgeLines"), edgeLines);
   EXPECT_EQ(CountItems(*t, "traceLines"), traces);
 }
