@@ -98,6 +98,9 @@ class OverlayRerunTest : public Geometry3DFixture {
     last->Point1 = p("M", "Point"), last->Point2 = p("N", "Point");
     last->SetReference(moved);
   }
+  static void ShowChildAxes(TGeometry3DTool& t, bool on) {
+    for (const char* n : {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}) t.OverlayItems().SetItemVisible(n, on);
+  }
   void RunAll(TChecker& l) {
     for (int i = 0; i < l.Count(); ++i) l.ExecuteTool(*l.GetTool(i), image, true);
   }
@@ -143,7 +146,7 @@ TEST_F(OverlayRerunTest, ARunAfterAChangeDrawsWhatANewToolDraws) {
       {"nothing", [](TChecker&) {}},
       {"axis items shown",
        [&](TChecker& l) {
-         tool(l, "L")->OverlayItems().SetItemVisible("ChildAxis3D", true);
+         ShowChildAxes(*tool(l, "L"), true);
          tool(l, "L")->OverlayItems().SetItemVisible("ReferenceAxis3D.Y", true);
          tool(l, "M")->OverlayItems().SetItemVisible("ChildAxes", true);
          tool(l, "K")->OverlayItems().SetItemVisible("ResultAxes", true);
@@ -212,13 +215,13 @@ TEST_F(OverlayRerunTest, ARunAfterAChangeDrawsWhatANewToolDraws) {
     Hook(again);
     Build(again);
     // Runs that leave other items behind: a full drawing, one scribbled over, none.
-    tool(again, "L")->OverlayItems().SetItemVisible("ChildAxis3D", true);
+    ShowChildAxes(*tool(again, "L"), true);
     RunAll(again);
     Scribble(again);
     source(again)->Runs = false;
     RunAll(again);
     source(again)->Runs = true;
-    tool(again, "L")->OverlayItems().SetItemVisible("ChildAxis3D", false);
+    ShowChildAxes(*tool(again, "L"), false);
     RunAll(again);
     Scribble(again);
     // As a host clears its views' overlays before an inspection (a tool that does not run
@@ -237,6 +240,16 @@ TEST_F(OverlayRerunTest, ARunAfterAChangeDrawsWhatANewToolDraws) {
     EXPECT_EQ(a, b);
     if (std::string(c.what) == "nothing") {
       EXPECT_NE(a.find("ChildAxis3D.X"), std::string::npos);
+    }
+    if (std::string(c.what) == "axis items shown") {
+      int shown = 0;
+      TOverlay* o = tool(again, "L")->Overlay();
+      for (int i = 0; i < o->GetCount(); ++i)
+        if (o->GetItem(i)->name.rfind("ChildAxis3D.", 0) == 0) {
+          EXPECT_TRUE(o->GetItem(i)->GetVisible()) << o->GetItem(i)->name;
+          ++shown;
+        }
+      EXPECT_EQ(shown, 6);  // a marker and a label per axis
     }
   }
 }
