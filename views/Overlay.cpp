@@ -61,6 +61,12 @@ inline XYf MapPoint(const float* m, bool affine, XYf pt) {
   return XYf{static_cast<float>(r * hx), static_cast<float>(r * hy)};
 }
 
+// MapPoint of the identity (bit for bit, positive zeros): ((x·1 + y·0) + 0) is x for x ≠ 0 and
+// +0 for either zero, which is x + 0 in float, for every finite point.
+inline XYf MapIdentityPoint(const float* m, XYf p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // MapPoint of an affine m, four points at a time in the same double operations; a block with a
 // point that is not finite goes point by point.
@@ -132,23 +138,16 @@ __attribute__((target("avx2"))) void MapIdentityAvx2(const float* m, const XYf* 
     }
     _mm256_storeu_ps(reinterpret_cast<float*>(dst + i), _mm256_add_ps(xy, zero));
   }
-  for (; i < n; ++i) {
-    const XYf p = src[i];
-    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
-  }
+  for (; i < n; ++i) dst[i] = MapIdentityPoint(m, src[i]);
 }
 #endif
 
-// MapPoint of the identity (bit for bit, positive zeros): ((x·1 + y·0) + 0) is x for x ≠ 0 and
-// +0 for either zero, which is x + 0 in float, for every finite point.
+// MapIdentityPoint of every point.
 void MapIdentity(const float* m, const XYf* src, int n, XYf* dst) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HaveAvx2()) return MapIdentityAvx2(m, src, n, dst);
 #endif
-  for (int i = 0; i < n; ++i) {
-    const XYf p = src[i];
-    dst[i] = std::isfinite(p.x) && std::isfinite(p.y) ? XYf{p.x + 0.0f, p.y + 0.0f} : MapPoint(m, true, p);
-  }
+  for (int i = 0; i < n; ++i) dst[i] = MapIdentityPoint(m, src[i]);
 }
 
 // The n points through M as TransformXYf maps them, bit for bit.
@@ -445,17 +444,11 @@ TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float s
   v.start = start;
   v.stop = stop;
   if (count == 1) {
-    // one line (an axis): its ends as MapPoints maps them, finite ones through the identity
-    // by adding 0
+    // one line (an axis): its two ends mapped without the blocks below
     const Lin2f& l = lines[0];
-    XYf ends[2] = {l.p, XYf{l.p.x + l.d.x, l.p.y + l.d.y}};
-    if (std::isfinite(ends[0].x) && std::isfinite(ends[0].y) && std::isfinite(ends[1].x) && std::isfinite(ends[1].y) &&
-        std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0) {
-      for (XYf& e : ends) e = XYf{e.x + 0.0f, e.y + 0.0f};
-    } else {
-      const XYf in[2] = {ends[0], ends[1]};
-      MapPoints(refSys, in, 2, ends);
-    }
+    const XYf in[2] = {l.p, XYf{l.p.x + l.d.x, l.p.y + l.d.y}};
+    XYf ends[2];
+    MapPoints(refSys, in, 2, ends);
     v.point = ends[0];
     v.direction = XYf{ends[1].x - ends[0].x, ends[1].y - ends[0].y};
     p->vertices.push_back(v);
