@@ -35,6 +35,12 @@ size_t EntityLength(std::string_view text, size_t i) {
   if (k == digits || k - digits > 8 || k >= text.size() || text[k] != ';') return 0;
   return k + 1 - i;
 }
+
+// Whether `text` ends with a whole character reference.
+bool EndsWithEntity(std::string_view text) {
+  const size_t amp = text.rfind('&');
+  return amp != std::string_view::npos && EntityLength(text, amp) == text.size() - amp;
+}
 }  // namespace
 
 TTokenSplitter::TTokenSplitter(char separator, std::string open, std::string close)
@@ -95,7 +101,8 @@ void TZylCmd::Parse(std::string_view text) {
   keys_.clear();
   values_.clear();
   std::string_view t = text;
-  while (!t.empty() && t.back() == ';') t.remove_suffix(1);
+  // Trailing separators go; the ";" of a closing character reference stays.
+  while (!t.empty() && t.back() == ';' && !EndsWithEntity(t)) t.remove_suffix(1);
   TTokenSplitter fields(t, ';', kOpen, kClose);
   TTokenSplitter parts('=', kOpen, kClose);
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -177,6 +184,9 @@ std::string TZylCmd::GetText() const {
     r += keys_[i];
     r += '=';
     r += values_[i];
+    // A value the next ";" would turn into a character reference ("&lt" + ";") is closed by
+    // "==", which parsing drops: the text reads back to the same parameters.
+    if (i + 1 < keys_.size() && EndsWithEntity(values_[i] + ';')) r += "==";
   }
   return r;
 }

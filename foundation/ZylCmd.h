@@ -59,7 +59,8 @@ class TZylCmd {
   int GetIntDef(std::string_view key, int def) const;
   // The value as a number, "." or "," as decimal separator; 0 when missing or invalid.
   float GetFloat(std::string_view key) const;
-  // Name, then ";key=value" for every parameter.
+  // Name, then ";key=value" for every parameter; reads back to the same name and parameters
+  // (a value a ";" would end in a character reference is closed by "==").
   std::string GetText() const;
 
   const std::vector<std::string>& Keys() const { return keys_; }

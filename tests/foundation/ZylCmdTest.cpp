@@ -82,6 +82,14 @@ TEST(ZylCmdTest, ParsesNameAndParameters) {
       {"Run;a=", "Run", {"a"}, {""}, "Run;a="},
       {"Run;a==b", "Run", {"a"}, {"b"}, "Run;a=b"},
       {"Run;v=[1;2", "Run", {"v"}, {"[1;2"}, "Run;v=[1;2"},
+      // A value a ";" would end in a character reference is written closed by "==" so it
+      // reads back the same; a closing reference keeps its ";".
+      {"Run;a=&apos==;b=1", "Run", {"a", "b"}, {"&apos", "1"}, "Run;a=&apos==;b=1"},
+      {"Run;a=&#60==;b=&lt;x", "Run", {"a", "b"}, {"&#60", "&lt;x"}, "Run;a=&#60==;b=&lt;x"},
+      {"Run;a=&lt;==", "Run", {"a"}, {"&lt;"}, "Run;a=&lt;"},
+      {"Run;a=&lt;;;", "Run", {"a"}, {"&lt;"}, "Run;a=&lt;"},
+      {"Run&#59;", "Run&#59;", {}, {}, "Run&#59;"},
+      {"Run;a=&lt;;b=&amp", "Run", {"a", "b"}, {"&lt;", "&amp"}, "Run;a=&lt;;b=&amp"},
       {"", "", {}, {}, ""},
       {"Only", "Only", {}, {}, "Only"},
   };

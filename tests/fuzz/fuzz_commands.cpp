@@ -1,5 +1,5 @@
 // Command strings: any text parses; every key is found again; the written text parses to
-// the same parameters.
+// the same name and parameters.
 #include "FuzzSupport.h"
 #include "foundation/StrUtils.h"
 #include "foundation/ZylCmd.h"
@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(errors == before + 2, "bad indexes are reported");
   TZylCmd again(cmd.GetText());
   FUZZ_CHECK(again.GetCount() == cmd.GetCount(), "the written text parses to as many parameters");
+  FUZZ_CHECK(again.Name() == cmd.Name() && again.Keys() == cmd.Keys() && again.Values() == cmd.Values(),
+             "the written text parses to the same name and parameters");
   TTokenSplitter split(text, ';', "(\"[", ")\"]");
   (void)split.size();
   return 0;

@@ -35,7 +35,7 @@ void ForVariants(std::initializer_list<const char*> seeds, uint32_t seed, int pe
 
 TEST(TextFuzz, CommandStrings) {
   ForVariants({"SetRoi;X=10;Y=(1;2);Name=\"a;b=c\";F=1.5", "Cmd", "A;B=;=C;;D==E;'x;y'=[1;2]",
-               "Grab;Count=2147483647;Neg=-2147483648;F=1e39;G=nan"},
+               "Grab;Count=2147483647;Neg=-2147483648;F=1e39;G=nan", "Set;V=&lt==;W=&#x3C==;X=&apos;=="},
               11, 1500, [](const std::string& text) {
                 int errors = 0;
                 TZylCmd cmd(text, [&](TZylCmd*, const std::string& msg) {
@@ -58,6 +58,9 @@ TEST(TextFuzz, CommandStrings) {
                 // The written text parses again to the same parameters.
                 TZylCmd again(cmd.GetText());
                 EXPECT_EQ(again.GetCount(), cmd.GetCount()) << text << " -> " << cmd.GetText();
+                EXPECT_EQ(again.Name(), cmd.Name()) << text << " -> " << cmd.GetText();
+                EXPECT_EQ(again.Keys(), cmd.Keys()) << text << " -> " << cmd.GetText();
+                EXPECT_EQ(again.Values(), cmd.Values()) << text << " -> " << cmd.GetText();
                 TTokenSplitter split(text, ';', "(\"[", ")\"]");
                 (void)split.size();
               });
