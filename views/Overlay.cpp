@@ -180,45 +180,43 @@ __attribute__((target("avx2"))) inline void WriteVerticesAvx2(const M33f& M, con
                                                               TVertex* dst) {
   const float* m = M.m;
   const __m256 zero = _mm256_setzero_ps();
-  const __m256 head = _mm256_loadu_ps(reinterpret_cast<const float*>(&t));
-  const float stop = t.stop;
+  // four vertices are 144 bytes of t's four copies, each with its point in one of the first four
+  // 32-byte blocks (floats 3-4, 12-13, 21-22, 30-31): four blends and five stores
+  alignas(32) float block[36];
+  for (int k = 0; k < 4; ++k) std::memcpy(block + 9 * k, &t, sizeof t);
+  const __m256 b0 = _mm256_load_ps(block), b1 = _mm256_load_ps(block + 8);
+  const __m256 b2 = _mm256_load_ps(block + 16), b3 = _mm256_load_ps(block + 24);
+  const __m128 b4 = _mm_load_ps(block + 32);
+  const __m256i at0 = _mm256_setr_epi32(0, 0, 0, 0, 1, 0, 0, 0), at1 = _mm256_setr_epi32(0, 0, 0, 0, 2, 3, 0, 0);
+  const __m256i at2 = _mm256_setr_epi32(0, 0, 0, 0, 0, 4, 5, 0), at3 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 6, 7);
   const __m256d m0 = _mm256_setr_pd(m[0], m[1], m[0], m[1]), m3 = _mm256_setr_pd(m[3], m[4], m[3], m[4]);
   const __m256d m6 = _mm256_setr_pd(m[6], m[7], m[6], m[7]);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m256 xy = _mm256_loadu_ps(reinterpret_cast<const float*>(src + i));
-    __m128 lo, hi;
+    __m256 r;
     if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(xy, xy), zero, _CMP_EQ_OQ)) != 0xFF) {
-      alignas(16) XYf q[4];
+      alignas(32) XYf q[4];
       MapPoints(M, src + i, 4, q);
-      lo = _mm_load_ps(reinterpret_cast<const float*>(q));
-      hi = _mm_load_ps(reinterpret_cast<const float*>(q + 2));
+      r = _mm256_load_ps(reinterpret_cast<const float*>(q));
     } else if constexpr (!kAffine) {
-      const __m256 r = _mm256_add_ps(xy, zero);
-      lo = _mm256_castps256_ps128(r);
-      hi = _mm256_extractf128_ps(r, 1);
+      r = _mm256_add_ps(xy, zero);
     } else {
       const __m256d dlo = _mm256_cvtps_pd(_mm256_castps256_ps128(xy)), dhi = _mm256_cvtps_pd(_mm256_extractf128_ps(xy, 1));
-      lo = _mm256_cvtpd_ps(_mm256_add_pd(
+      const __m128 lo = _mm256_cvtpd_ps(_mm256_add_pd(
           _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(dlo, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(dlo, 0xF), m3)),
           m6));
-      hi = _mm256_cvtpd_ps(_mm256_add_pd(
+      const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(
           _mm256_add_pd(_mm256_mul_pd(_mm256_permute_pd(dhi, 0x0), m0), _mm256_mul_pd(_mm256_permute_pd(dhi, 0xF), m3)),
           m6));
+      r = _mm256_set_m128(hi, lo);
     }
-    TVertex* v = dst + i;
-    _mm256_storeu_ps(reinterpret_cast<float*>(v), head);
-    _mm256_storeu_ps(reinterpret_cast<float*>(v + 1), head);
-    _mm256_storeu_ps(reinterpret_cast<float*>(v + 2), head);
-    _mm256_storeu_ps(reinterpret_cast<float*>(v + 3), head);
-    v[0].stop = stop;
-    v[1].stop = stop;
-    v[2].stop = stop;
-    v[3].stop = stop;
-    _mm_storel_pi(reinterpret_cast<__m64*>(&v[0].point), lo);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[1].point), lo);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&v[2].point), hi);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[3].point), hi);
+    float* v = reinterpret_cast<float*>(dst + i);
+    _mm256_storeu_ps(v, _mm256_blend_ps(b0, _mm256_permutevar8x32_ps(r, at0), 0x18));
+    _mm256_storeu_ps(v + 8, _mm256_blend_ps(b1, _mm256_permutevar8x32_ps(r, at1), 0x30));
+    _mm256_storeu_ps(v + 16, _mm256_blend_ps(b2, _mm256_permutevar8x32_ps(r, at2), 0x60));
+    _mm256_storeu_ps(v + 24, _mm256_blend_ps(b3, _mm256_permutevar8x32_ps(r, at3), 0xC0));
+    _mm_storeu_ps(v + 32, b4);
   }
   if (i == n) return;
   bool finite = true;
