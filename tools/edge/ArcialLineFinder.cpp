@@ -233,6 +233,21 @@ inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, fl
   out[i] = top + (bottom - top) * fr;
 }
 
+// Four bytes from p, and one row's four bytes at base + at[k] + d for each of eight points as
+// lanes, each loaded straight into its lane (gathers are slow on some processors).
+__attribute__((target("avx2"), always_inline)) inline int ArcFour(const uint8_t* p) {
+  int v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+__attribute__((target("avx2"), always_inline)) inline __m256i ArcRow(const uint8_t* base, const int* at, int d) {
+  __m128i lo = _mm_cvtsi32_si128(ArcFour(base + at[0] + d)), hi = _mm_cvtsi32_si128(ArcFour(base + at[4] + d));
+  lo = _mm_insert_epi32(lo, ArcFour(base + at[1] + d), 1), hi = _mm_insert_epi32(hi, ArcFour(base + at[5] + d), 1);
+  lo = _mm_insert_epi32(lo, ArcFour(base + at[2] + d), 2), hi = _mm_insert_epi32(hi, ArcFour(base + at[6] + d), 2);
+  lo = _mm_insert_epi32(lo, ArcFour(base + at[3] + d), 3), hi = _mm_insert_epi32(hi, ArcFour(base + at[7] + d), 3);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // Eight samples from i on.
 __attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_t* base, int stride, int rows, int cols,
                                                                      const XYf* pts, int i, float* out) {
@@ -247,15 +262,16 @@ __attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_
     return;
   }
   const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0);
-  const __m256i a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), off, 1);
-  const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_add_epi32(off, vs), 1);
+  alignas(32) int at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), off);
+  const __m256i a = ArcRow(base, at, 0), b = ArcRow(base, at, stride);
   const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
   _mm256_storeu_ps(out + i, kravik::avx2::BlendPairs(a, b, fr, fc));
 }
 
 // The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
 // of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
-// eight at a time, each row's pixel pairs in one gather.  A block that would read past the
+// eight at a time, each pixel pair read by a load of its own.  A block that would read past the
 // last row's end takes its points one by one.
 __attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, int rows, int cols,
                                                     const XYf* pts, int n, float* out) {
