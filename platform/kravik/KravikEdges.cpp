@@ -656,11 +656,9 @@ __attribute__((target("avx2"), always_inline)) inline void pixelPairs(const uint
 // Samples 0 … 8k − 1 of a one-pixel-wide line over the "uint8" matrix m, every position at
 // least a pixel before the last row and column: the plain form's operations, eight positions
 // at once.  Each pixel pair is read through the row table, two bytes a load (gathers are slow
-// on some processors).  `rowBase` (null: not used) is where rows lie `stride` bytes apart for
-// a line along one row, which then reads sixteen bytes from any of its columns.  Answers how
-// many it sampled.
+// on some processors).  Answers how many it sampled.
 __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line, float t0, float step, int n,
-                                               float* out, const uint8_t* rowBase, size_t stride) {
+                                               float* out) {
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
@@ -677,28 +675,68 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
     const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
     const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
     const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-    __m256i a, b;
+    alignas(32) int rs[8], cs[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
+    __m128i ta, tb;
+    pixelPairs(table, rs, cs, ta, tb);
+    _mm256_storeu_ps(out + i, avx2::BlendPairs(_mm256_cvtepu16_epi32(ta), _mm256_cvtepu16_epi32(tb), fr, fc));
+  }
+  return n >= 8 ? n : 0;
+}
+
+// gatherAvx2 for a line along one row (d.x a zero, every t finite) whose row and the next lie
+// at `top` and `top + stride`, each of them readable sixteen bytes from any of the line's
+// columns.  Every position has x = p.x + t·d.x = p.x (t·d.x is a zero, and the sign of a zero
+// fraction changes no sample), so the row and its fraction are found once; eight positions
+// within fifteen columns take their pixels from sixteen bytes of each row by byte shuffles,
+// each pixel and its right neighbour into a lane of its own.
+__attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, float step, int n, float* out,
+                                                const uint8_t* top, size_t stride) {
+  const float x = line.p.x + t0 * line.d.x;
+  const __m256 fr = _mm256_set1_ps(x - static_cast<float>(static_cast<int>(x)));
+  const uint8_t* bottom = top + stride;
+  const __m256 py = _mm256_set1_ps(line.p.y), dy = _mm256_set1_ps(line.d.y);
+  const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i left = _mm256_set1_epi32(static_cast<int>(0x80808000u)), right = _mm256_set1_epi32(static_cast<int>(0x80808001u));
+  for (int next = 0; next < n && n >= 8;) {
+    const int i = next + 8 <= n ? next : n - 8;
+    next = i + 8;
+    const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
+    const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
+    const __m256 y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
+    const __m256i c0 = _mm256_cvttps_epi32(y);
+    const __m256 fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
     const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
-    if (rowBase && std::abs(cLast - cFirst) <= 14) {
-      // one row: the pixels of all eight lie in sixteen bytes from the leftmost, picked by
-      // byte shuffles (pixel at the low byte of each lane, its right neighbour at the next)
+    __m256 a0, a1, b0, b1;
+    if (std::abs(cLast - cFirst) <= 14) {
       const int c = std::min(cFirst, cLast);
-      const uint8_t* p = rowBase + static_cast<size_t>(_mm256_cvtsi256_si32(r0)) * stride + c;
-      const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-      const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)));
+      const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
+      const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c)));
       const __m256i at = _mm256_sub_epi32(c0, _mm256_set1_epi32(c));  // 0 … 14
-      const __m256i k0 = _mm256_add_epi32(_mm256_or_si256(at, _mm256_slli_epi32(at, 8)),
-                                          _mm256_set1_epi32(static_cast<int>(0x80800100u)));
-      a = _mm256_shuffle_epi8(ra, k0), b = _mm256_shuffle_epi8(rb, k0);
+      const __m256i k0 = _mm256_add_epi32(at, left), k1 = _mm256_add_epi32(at, right);
+      a0 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k0)), a1 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k1));
+      b0 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k0)), b1 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k1));
     } else {
-      alignas(32) int rs[8], cs[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
+      alignas(32) int cs[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
-      __m128i ta, tb;
-      pixelPairs(table, rs, cs, ta, tb);
-      a = _mm256_cvtepu16_epi32(ta), b = _mm256_cvtepu16_epi32(tb);
+      alignas(32) int pa[8], pb[8];
+      for (int k = 0; k < 8; ++k) {
+        uint16_t u, v;
+        std::memcpy(&u, top + cs[k], 2);
+        std::memcpy(&v, bottom + cs[k], 2);
+        pa[k] = u, pb[k] = v;
+      }
+      const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(pa));
+      const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(pb));
+      const __m256i low = _mm256_set1_epi32(0xFF);
+      a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low)), a1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(a, 8));
+      b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low)), b1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(b, 8));
     }
-    _mm256_storeu_ps(out + i, avx2::BlendPairs(a, b, fr, fc));
+    const __m256 upper = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
+    const __m256 lower = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
+    _mm256_storeu_ps(out + i, _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fr)));
   }
   return n >= 8 ? n : 0;
 }
@@ -791,7 +829,11 @@ int gatherSamples(const Image& img, const Lin2f& line, float t0, float step, int
         rowsAtStepAvx2(img.m, base, stride, rMin, rMax))
       rowBase = base;
   }
-  return gatherAvx2(img.m, line, t0, step, n, out, rowBase, stride);
+  if (rowBase) {
+    const float x = line.p.x + t0 * line.d.x;
+    return rowLineAvx2(line, t0, step, n, out, rowBase + static_cast<size_t>(static_cast<int>(x)) * stride, stride);
+  }
+  return gatherAvx2(img.m, line, t0, step, n, out);
 #else
   (void)img, (void)line, (void)t0, (void)step, (void)n, (void)out, (void)tl, (void)xa, (void)ya, (void)xb, (void)yb;
   return 0;
