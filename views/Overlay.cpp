@@ -175,7 +175,7 @@ inline void WriteVertex(TVertex* dst, const TVertex& t, XYf p) {
 #if defined(__x86_64__) && defined(__GNUC__)
 // The vertices of MapPoints over an identity (kAffine false) or affine M, four at a time; points
 // that are not finite go through MapPoints itself, for the same bits of any NaN.
-template <bool kAffine>
+template <bool kAffine, bool kStream>
 __attribute__((target("avx2"))) inline void WriteVerticesAvx2(const M33f& M, const TVertex& t, const XYf* src, int n,
                                                               TVertex* dst) {
   const float* m = M.m;
@@ -212,12 +212,26 @@ __attribute__((target("avx2"))) inline void WriteVerticesAvx2(const M33f& M, con
       r = _mm256_set_m128(hi, lo);
     }
     float* v = reinterpret_cast<float*>(dst + i);
-    _mm256_storeu_ps(v, _mm256_blend_ps(b0, _mm256_permutevar8x32_ps(r, at0), 0x18));
-    _mm256_storeu_ps(v + 8, _mm256_blend_ps(b1, _mm256_permutevar8x32_ps(r, at1), 0x30));
-    _mm256_storeu_ps(v + 16, _mm256_blend_ps(b2, _mm256_permutevar8x32_ps(r, at2), 0x60));
-    _mm256_storeu_ps(v + 24, _mm256_blend_ps(b3, _mm256_permutevar8x32_ps(r, at3), 0xC0));
-    _mm_storeu_ps(v + 32, b4);
+    const __m256 w0 = _mm256_blend_ps(b0, _mm256_permutevar8x32_ps(r, at0), 0x18);
+    const __m256 w1 = _mm256_blend_ps(b1, _mm256_permutevar8x32_ps(r, at1), 0x30);
+    const __m256 w2 = _mm256_blend_ps(b2, _mm256_permutevar8x32_ps(r, at2), 0x60);
+    const __m256 w3 = _mm256_blend_ps(b3, _mm256_permutevar8x32_ps(r, at3), 0xC0);
+    if constexpr (kStream) {
+      // past the caches: written without reading the lines first (v lies on 16 bytes)
+      _mm_stream_ps(v, _mm256_castps256_ps128(w0)), _mm_stream_ps(v + 4, _mm256_extractf128_ps(w0, 1));
+      _mm_stream_ps(v + 8, _mm256_castps256_ps128(w1)), _mm_stream_ps(v + 12, _mm256_extractf128_ps(w1, 1));
+      _mm_stream_ps(v + 16, _mm256_castps256_ps128(w2)), _mm_stream_ps(v + 20, _mm256_extractf128_ps(w2, 1));
+      _mm_stream_ps(v + 24, _mm256_castps256_ps128(w3)), _mm_stream_ps(v + 28, _mm256_extractf128_ps(w3, 1));
+      _mm_stream_ps(v + 32, b4);
+    } else {
+      _mm256_storeu_ps(v, w0);
+      _mm256_storeu_ps(v + 8, w1);
+      _mm256_storeu_ps(v + 16, w2);
+      _mm256_storeu_ps(v + 24, w3);
+      _mm_storeu_ps(v + 32, b4);
+    }
   }
+  if constexpr (kStream) _mm_sfence();
   if (i == n) return;
   bool finite = true;
   for (int k = i; k < n; ++k) finite = finite && std::isfinite(src[k].x) && std::isfinite(src[k].y);
@@ -233,14 +247,18 @@ __attribute__((target("avx2"))) inline void WriteVerticesAvx2(const M33f& M, con
 }
 #endif
 
-// Writes the n vertices of t at the points src mapped by M as MapPoints maps them.
-void WriteVertices(const M33f& M, const TVertex& t, const XYf* src, int n, TVertex* dst) {
+// Writes the n vertices of t at the points src mapped by M as MapPoints maps them; `stream`:
+// past the caches where the list lies on 16 bytes.
+void WriteVertices(const M33f& M, const TVertex& t, const XYf* src, int n, TVertex* dst, bool stream) {
   const float* m = M.m;
   const bool identity = std::memcmp(m, IdentityM33f.m, sizeof M.m) == 0;
   const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (kVertexLayout && affine && HaveAvx2())
-    return identity ? WriteVerticesAvx2<false>(M, t, src, n, dst) : WriteVerticesAvx2<true>(M, t, src, n, dst);
+  if (kVertexLayout && affine && HaveAvx2()) {
+    if (stream && (reinterpret_cast<uintptr_t>(dst) & 15) == 0)
+      return identity ? WriteVerticesAvx2<false, true>(M, t, src, n, dst) : WriteVerticesAvx2<true, true>(M, t, src, n, dst);
+    return identity ? WriteVerticesAvx2<false, false>(M, t, src, n, dst) : WriteVerticesAvx2<true, false>(M, t, src, n, dst);
+  }
 #endif
   constexpr int kBlock = 256;
   XYf mapped[kBlock];
@@ -372,7 +390,8 @@ TOverlayPolygon* TOverlay::AddPolygon(const XYf* points, int count) {
     t.style = vertexStyle;
     t.color = vertexColor;
     t.size = vertexSize;
-    WriteVertices(refSys, t, points, reuse, vs.data());
+    // a short list is not worth a store fence
+    WriteVertices(refSys, t, points, reuse, vs.data(), streamVertices_ && reuse >= 256);
   }
   TVertex v;
   v.style = vertexStyle;
@@ -573,6 +592,9 @@ void TOverlay::Clear() {
   // taken last first: the first polygon drawn next takes the first one drawn now
   std::reverse(sparePolygons_.begin() + static_cast<std::ptrdiff_t>(firstPolygon), sparePolygons_.end());
   items_.clear();
+  // vertices of more than a few megabytes a run go to memory whatever the stores: written
+  // past the caches, their lines are not read first
+  streamVertices_ = spareVertices_ * sizeof(TVertex) >= (size_t(4) << 20);
 }
 
 void TOverlay::Refresh() {

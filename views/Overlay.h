@@ -184,8 +184,10 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // Items of the last Clear, for the adders to take again.
   std::vector<std::unique_ptr<TOverlayPolygon>> sparePolygons_;
   std::vector<std::unique_ptr<TOverlayText>> spareTexts_;
-  // Vertex room of the kept polygons.
+  // Vertex room of the kept polygons, and whether it is so large that the vertices written
+  // over them are streamed to memory.
   size_t spareVertices_ = 0;
+  bool streamVertices_ = false;
   std::vector<TOverlayImage*> images_;
   std::shared_ptr<const void> life_;
 };

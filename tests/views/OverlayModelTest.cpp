@@ -295,6 +295,39 @@ TEST(TOverlayClear, PolygonsOverKeptOnesHoldTheVerticesOfNewOnes) {
   }
 }
 
+// Polygons kept with megabytes of vertices are written over by streaming stores: still every
+// field of every vertex as a new overlay has it, at every length of the last group.
+TEST(TOverlayClear, LargeKeptPolygonsHoldTheVerticesOfNewOnes) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-3000, 3000);
+  const M33f systems[] = {IdentityM33f, MulM33f(RotationM33f(0.2f), TranslationM33f(-4, 8))};
+  TOverlay kept("K");
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    kept.Clear();
+    TOverlay fresh("F");
+    for (TOverlay* o : {&kept, &fresh}) o->refSys = systems[round % 2], o->SetVertexStyle(2 + round, 0x30201 * round, round);
+    for (int n : {60001, 50002, 40003, 300}) {
+      std::vector<XYf> pts(static_cast<size_t>(n));
+      for (XYf& p : pts) p = rng() % 500 == 0 ? XYf{std::numeric_limits<float>::quiet_NaN(), u(rng)} : XYf{u(rng), u(rng)};
+      const TOverlayPolygon* a = kept.AddPolygon(pts);
+      const TOverlayPolygon* b = fresh.AddPolygon(pts);
+      ASSERT_EQ(a->vertices.size(), b->vertices.size());
+      for (size_t i = 0; i < a->vertices.size(); ++i) {
+        const TVertex &v = a->vertices[i], &w = b->vertices[i];
+        ASSERT_TRUE(v.style == w.style && v.color == w.color && v.size == w.size &&
+                    std::memcmp(&v.point, &w.point, sizeof v.point) == 0 &&
+                    std::memcmp(&v.direction, &w.direction, sizeof v.direction) == 0 &&
+                    std::memcmp(&v.start, &w.start, sizeof v.start) == 0 && std::memcmp(&v.stop, &w.stop, sizeof v.stop) == 0)
+            << n << " " << i;
+      }
+    }
+    for (int i = 0; i < kept.GetCount(); ++i)
+      if (auto* p = dynamic_cast<TOverlayPolygon*>(kept.GetItem(i)))
+        for (TVertex& v : p->vertices) v.style = 9, v.direction = {1, 2}, v.start = 3, v.stop = 4, v.point = {5, 6};
+  }
+}
+
 // Items of another kind are freed by a clear, as before.
 TEST(TOverlayClear, DerivedItemsAreFreed) {
   struct TCounted : TOverlayPolygon {
