@@ -709,34 +709,25 @@ __attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, flo
     const __m256i c0 = _mm256_cvttps_epi32(y);
     const __m256 fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
     const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
-    __m256 a0, a1, b0, b1;
     if (std::abs(cLast - cFirst) <= 14) {
       const int c = std::min(cFirst, cLast);
       const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
       const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c)));
       const __m256i at = _mm256_sub_epi32(c0, _mm256_set1_epi32(c));  // 0 … 14
       const __m256i k0 = _mm256_add_epi32(at, left), k1 = _mm256_add_epi32(at, right);
-      a0 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k0)), a1 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k1));
-      b0 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k0)), b1 = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k1));
+      _mm256_storeu_ps(out + i, avx2::Blend(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k0)),
+                                            _mm256_cvtepi32_ps(_mm256_shuffle_epi8(ra, k1)),
+                                            _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k0)),
+                                            _mm256_cvtepi32_ps(_mm256_shuffle_epi8(rb, k1)), fr, fc));
     } else {
-      alignas(32) int cs[8];
+      // the pairs through a table of the two rows
+      const uint8_t* const rows[2] = {top, bottom};
+      alignas(32) int rs[8] = {}, cs[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
-      alignas(32) int pa[8], pb[8];
-      for (int k = 0; k < 8; ++k) {
-        uint16_t u, v;
-        std::memcpy(&u, top + cs[k], 2);
-        std::memcpy(&v, bottom + cs[k], 2);
-        pa[k] = u, pb[k] = v;
-      }
-      const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(pa));
-      const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(pb));
-      const __m256i low = _mm256_set1_epi32(0xFF);
-      a0 = _mm256_cvtepi32_ps(_mm256_and_si256(a, low)), a1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(a, 8));
-      b0 = _mm256_cvtepi32_ps(_mm256_and_si256(b, low)), b1 = _mm256_cvtepi32_ps(_mm256_srli_epi32(b, 8));
+      __m128i ta, tb;
+      pixelPairs(rows, rs, cs, ta, tb);
+      _mm256_storeu_ps(out + i, avx2::BlendPairs(_mm256_cvtepu16_epi32(ta), _mm256_cvtepu16_epi32(tb), fr, fc));
     }
-    const __m256 upper = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fc));
-    const __m256 lower = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fc));
-    _mm256_storeu_ps(out + i, _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fr)));
   }
   return n >= 8 ? n : 0;
 }
