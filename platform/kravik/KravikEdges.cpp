@@ -653,36 +653,56 @@ __attribute__((target("avx2"), always_inline)) inline void pixelPairs(const uint
   top = a, bottom = b;
 }
 
-// Samples 0 … 8k − 1 of a one-pixel-wide line over the "uint8" matrix m, every position at
-// least a pixel before the last row and column: the plain form's operations, eight positions
-// at once.  Each pixel pair is read through the row table, two bytes a load (gathers are slow
-// on some processors).  Answers how many it sampled.
+// Samples 0 … n − 1 (n at least 8) of a one-pixel-wide line over the "uint8" matrix m, every
+// position at least a pixel before the last row and column: the plain form's operations,
+// eight positions at once.  The line goes in blocks of up to 64 positions, each in three
+// passes: the rows, columns and fractions of all its positions, then each position's two pixel
+// pairs through the row table by plain loads into one word (the low half the pair of its row,
+// the high half the pair below), then the blends.  Answers how many it sampled.
 __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line, float t0, float step, int n,
                                                float* out) {
+  if (n < 8) return 0;
   const __m256 px = _mm256_set1_ps(line.p.x), py = _mm256_set1_ps(line.p.y);
   const __m256 dx = _mm256_set1_ps(line.d.x), dy = _mm256_set1_ps(line.d.y);
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
   const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
   const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  // eight samples from i on (idx: i … i + 7 as floats, exact below 2^24); the last group
-  // overlaps the one before it where n is no multiple of eight, since a sample depends on its
-  // position alone
-  for (int next = 0; next < n && n >= 8;) {
-    const int i = next + 8 <= n ? next : n - 8;
-    next = i + 8;
-    const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);
-    const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
-    const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
-    const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
-    const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-    alignas(32) int rs[8], cs[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
-    __m128i ta, tb;
-    pixelPairs(table, rs, cs, ta, tb);
-    _mm256_storeu_ps(out + i, avx2::BlendPairs(_mm256_cvtepu16_epi32(ta), _mm256_cvtepu16_epi32(tb), fr, fc));
+  constexpr int kBlock = 64;
+  alignas(32) int rs[kBlock], cs[kBlock];
+  alignas(32) uint32_t words[kBlock];
+  alignas(32) float frs[kBlock], fcs[kBlock];
+  for (int b = 0; b < n; b += kBlock) {
+    // positions s … e − 1, at least eight: a last block of fewer starts earlier, since a
+    // sample depends on its position alone; groups of eight from s, the last one overlapping
+    // the one before it where the count is no multiple of eight
+    const int e = std::min(b + kBlock, n), s = std::min(b, e - 8), count = e - s;
+    for (int next = 0; next < count;) {
+      const int j = next + 8 <= count ? next : count - 8;
+      next = j + 8;
+      const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(s + j)), lanes);  // exact below 2^24
+      const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
+      const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
+      const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(rs + j), r0);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cs + j), c0);
+      _mm256_storeu_ps(frs + j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)));
+      _mm256_storeu_ps(fcs + j, _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0)));
+    }
+    for (int k = 0; k < count; ++k) {
+      uint16_t top, bottom;
+      std::memcpy(&top, table[rs[k]] + cs[k], 2);
+      std::memcpy(&bottom, table[rs[k] + 1] + cs[k], 2);
+      words[k] = top | static_cast<uint32_t>(bottom) << 16;
+    }
+    for (int next = 0; next < count;) {
+      const int j = next + 8 <= count ? next : count - 8;
+      next = j + 8;
+      const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
+      _mm256_storeu_ps(out + s + j, avx2::BlendPairs(pairs, _mm256_srli_epi32(pairs, 16), _mm256_loadu_ps(frs + j),
+                                                     _mm256_loadu_ps(fcs + j)));
+    }
   }
-  return n >= 8 ? n : 0;
+  return n;
 }
 
 // gatherAvx2 for a line along one row (d.x a zero, every t finite) whose row and the next lie
