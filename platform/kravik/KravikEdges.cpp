@@ -705,12 +705,18 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
   return n;
 }
 
+// Eight pixels from `at` on as floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 eightPixels(const uint8_t* at) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+}
+
 // gatherAvx2 for a line along one row (d.x a zero, every t finite) whose row and the next lie
 // at `top` and `top + stride`, each of them readable sixteen bytes from any of the line's
 // columns.  Every position has x = p.x + t·d.x = p.x (t·d.x is a zero, and the sign of a zero
 // fraction changes no sample), so the row and its fraction are found once; eight positions
-// within fifteen columns take their pixels from sixteen bytes of each row by byte shuffles,
-// each pixel and its right neighbour into a lane of its own.
+// in eight columns in a row take their pixels by widening loads, and others within fifteen
+// columns from sixteen bytes of each row by byte shuffles, each pixel and its right neighbour
+// into a lane of its own.
 __attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, float step, int n, float* out,
                                                 const uint8_t* top, size_t stride) {
   const float x = line.p.x + t0 * line.d.x;
@@ -720,6 +726,7 @@ __attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, flo
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
   const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i left = _mm256_set1_epi32(static_cast<int>(0x80808000u)), right = _mm256_set1_epi32(static_cast<int>(0x80808001u));
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int next = 0; next < n && n >= 8;) {
     const int i = next + 8 <= n ? next : n - 8;
     next = i + 8;
@@ -729,7 +736,13 @@ __attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, flo
     const __m256i c0 = _mm256_cvttps_epi32(y);
     const __m256 fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
     const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
-    if (std::abs(cLast - cFirst) <= 14) {
+    if (cLast - cFirst == 7 &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(c0, _mm256_add_epi32(_mm256_set1_epi32(cFirst), steps))) == -1) {
+      // eight columns in a row: each pixel and its right neighbour by a widening load of eight
+      // bytes (reading no further than the last position's right neighbour)
+      _mm256_storeu_ps(out + i, avx2::Blend(eightPixels(top + cFirst), eightPixels(top + cFirst + 1),
+                                            eightPixels(bottom + cFirst), eightPixels(bottom + cFirst + 1), fr, fc));
+    } else if (std::abs(cLast - cFirst) <= 14) {
       const int c = std::min(cFirst, cLast);
       const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
       const __m256i rb = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c)));
