@@ -395,21 +395,26 @@ struct TailSums {
 // sum is at least the points surely in so far plus the least sum over the points left, and that
 // must stay at most sqCut: the best's sum with room for the screen's slack on every point (a
 // point in adds at least d² − 2·slack·d ≥ d² − 2·slack·(tol + slack) to the exact sum).
-// tails[k] sums the points from 8·(k + 1) on.
+// tails[k] sums the points from 8·(k + 1) on, and headTail those from `head` on (at most 8:
+// the first check of four tries takes the points before it one by one).
 struct ScreenBound {
   size_t bestCount;
   double sqCut, tol, slack;
   const TailSums* tails;
   double gx, gy;
+  size_t head;
+  const TailSums* headTail;
   ScreenBound(size_t count, size_t bestCount, double bestSq, double tol, double slack, const TailSums* tails,
-              double gx, double gy)
+              double gx, double gy, size_t head = 8, const TailSums* headTail = nullptr)
       : bestCount(bestCount),
         sqCut(bestSq * (1 + 1e-9) + 2 * slack * (tol + slack) * static_cast<double>(count)),
         tol(tol),
         slack(slack),
         tails(tails),
         gx(gx),
-        gy(gy) {}
+        gy(gy),
+        head(headTail ? head : 8),
+        headTail(headTail ? headTail : tails) {}
   // After the block of 8 that ends before the points left (rest of count).
   bool lostAfterBlock(size_t block, size_t nHi, size_t rest, double sqLo, const ScreenLine& l, size_t count) const {
     if (nHi + rest < bestCount) return true;
@@ -501,31 +506,37 @@ __attribute__((target("avx2"), always_inline)) inline __m256d leastSq4(const Tai
   return _mm256_sub_pd(q, _mm256_mul_pd(_mm256_set1_pd(room), mag));
 }
 
-// Of tries k … k + 3 (lines with ok set), those the first block of 8 points already shows lost,
-// as bits: lostAfterBlock(0, …) for four lines side by side.  A rejection needs only to be
-// sure, not the same as one line's screen: any order of the block's sums is within the cut's
-// room.
+// Of tries k … k + 3 (lines with ok set), those the first b.head points already show lost, as
+// bits: lostAfterBlock for four lines side by side after those points, the least sum of the
+// points left from b.headTail.  A rejection needs only to be sure, not the same as one line's
+// screen: any order of the block's sums is within the cut's room.
 __attribute__((target("avx2"))) unsigned lostAtFirstBlock4(const ScreenLines& c, size_t k, const double* xs,
                                                            const double* ys, size_t count, const ScreenBound& b) {
   const __m256d a = _mm256_loadu_pd(c.a + k), bb = _mm256_loadu_pd(c.b + k), cc = _mm256_loadu_pd(c.c + k);
   const __m256d hi = _mm256_set1_pd(b.tol + b.slack), lo = _mm256_set1_pd(b.tol - b.slack);
   const __m256d sign = _mm256_set1_pd(-0.0), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
-  // even and odd points summed apart, so that the additions do not wait on each other
-  __m256d n2[2] = {zero, zero}, sq2[2] = {zero, zero};
-  for (size_t i = 0; i < 8; ++i) {
+  // even and odd points summed apart, so that the additions do not wait on each other (the
+  // sums named, so that they stay in registers)
+  __m256d nEven = zero, nOdd = zero, sqEven = zero, sqOdd = zero;
+  auto add = [&](size_t i, __m256d& count, __m256d& sum) __attribute__((target("avx2"), always_inline)) {
     const __m256d v = _mm256_add_pd(
         _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(xs[i])), _mm256_mul_pd(bb, _mm256_set1_pd(ys[i]))), cc);
     const __m256d d = _mm256_andnot_pd(sign, v);
-    n2[i & 1] = _mm256_add_pd(n2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
-    sq2[i & 1] = _mm256_add_pd(sq2[i & 1], _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
-  }
-  const __m256d n = _mm256_add_pd(n2[0], n2[1]), sq = _mm256_add_pd(sq2[0], sq2[1]);
-  const size_t rest = count - 8;
+    count = _mm256_add_pd(count, _mm256_and_pd(_mm256_cmp_pd(d, hi, _CMP_LE_OQ), one));
+    sum = _mm256_add_pd(sum, _mm256_and_pd(_mm256_cmp_pd(d, lo, _CMP_LE_OQ), _mm256_mul_pd(d, d)));
+  };
+  const size_t head = b.head;
+  size_t i = 0;
+  for (; i + 2 <= head; i += 2) add(i, nEven, sqEven), add(i + 1, nOdd, sqOdd);
+  if (i < head) add(i, nEven, sqEven);
+  const __m256d n = _mm256_add_pd(nEven, nOdd), sq = _mm256_add_pd(sqEven, sqOdd);
+  const size_t rest = count - head;
   const __m256d total = _mm256_add_pd(n, _mm256_set1_pd(static_cast<double>(rest)));
   const __m256d best = _mm256_set1_pd(static_cast<double>(b.bestCount));
   __m256d left = zero;
   // max(left, 0) is 0 for a NaN, as std::max(0.0, left) is
-  if (rest && b.tails) left = _mm256_max_pd(leastSq4(b.tails[0], a, bb, cc, b.gx, b.gy, static_cast<double>(count)), zero);
+  if (rest && b.headTail)
+    left = _mm256_max_pd(leastSq4(*b.headTail, a, bb, cc, b.gx, b.gy, static_cast<double>(count)), zero);
   const __m256d over = _mm256_cmp_pd(_mm256_add_pd(sq, left), _mm256_set1_pd(b.sqCut), _CMP_GT_OQ);
   const __m256d lost = _mm256_or_pd(_mm256_cmp_pd(total, best, _CMP_LT_OQ),
                                     _mm256_and_pd(_mm256_cmp_pd(total, best, _CMP_EQ_OQ), over));
@@ -873,6 +884,8 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
   std::vector<double> sx, sy;
   std::vector<int> bestIn;
   std::vector<TailSums> tails;
+  TailSums headTail;  // the points from `head` (the best's outliers, at most 8) on
+  size_t head = 8;
   double gx = 0, gy = 0;
   if (quick) {
     sx = xs, sy = ys;
@@ -896,12 +909,14 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
       const P& p = pts[static_cast<size_t>(bestIn[(k & 1) ? --hi : lo++])];
       sx[k] = p.x, sy[k] = p.y, ++k;
     }
+    head = std::min<size_t>(pts.size() - bestIn.size(), 8);
     TailSums t;
-    for (size_t i = sx.size(); i-- > 8;) {
+    for (size_t i = sx.size(); i-- > head;) {
       const double x = sx[i] - gx, y = sy[i] - gy;
       t.n += 1, t.x += x, t.y += y, t.xx += x * x, t.xy += x * y, t.yy += y * y;
       t.ax += std::fabs(x), t.ay += std::fabs(y), t.axy += std::fabs(x * y);
-      if (i % 8 == 0) tails[i / 8 - 1] = t;
+      if (i % 8 == 0 && i >= 8) tails[i / 8 - 1] = t;
+      if (i == head) headTail = t;
     }
   };
   // Tries go in chunks, their screen lines computed together.
@@ -912,7 +927,8 @@ int robustFitHomlin(ArrState state, const void* points, int goodCount, float ris
     if (quick) screenLines(chunk, m);
     for (size_t k = 0; k < m; ++k) {
       if (quick) {
-        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack, tails.data(), gx, gy);
+        const ScreenBound bound(sx.size(), bestCount, bestSq, tolerance, slack, tails.data(), gx, gy, head,
+                                ordered.empty() ? nullptr : &headTail);
         k = screenChunk(chunk, k, m, sx.data(), sy.data(), sx.size(), bound);
         if (k == m) break;
       }

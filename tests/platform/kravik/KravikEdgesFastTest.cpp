@@ -433,3 +433,33 @@ TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLine) {
 }
 
 }  // namespace
+// Few outliers and noise near the tolerance, two good points asked: thousands of tries, many
+// of them as many inliers as the best so far, whose few outliers the screen takes first and
+// apart from the rest.
+TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLineAmongNearTies) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> g(0, 1);
+  for (int k = 0; k < 2000; ++k) {
+    const int n = 16 + static_cast<int>(60 * u(rng));
+    const double noise = 0.3 + 0.7 * u(rng), outliers = 0.02 + 0.15 * u(rng);
+    std::vector<XYf> pts;
+    for (int i = 0; i < n; ++i) {
+      const double along = 600 * u(rng) - 300;
+      const double across = u(rng) < outliers ? 6 * u(rng) - 3 : noise * g(rng);
+      pts.push_back(XYf{static_cast<float>(500 + along), static_cast<float>(500 + 0.3 * along + across)});
+    }
+    void* v = points(pts);
+    auto fit = [&](bool screen) {
+      setLineFitScreen(screen);
+      XYZf l{};
+      void* idx = nullptr;
+      float rms = -1;
+      const int ok = robustFitHomlin(s, v, 2, 1e-5f, 1.0f, l, &idx, &rms);
+      std::string bits(reinterpret_cast<const char*>(&l), sizeof l);
+      return bits + std::string(reinterpret_cast<const char*>(&rms), sizeof rms) + std::to_string(ok) + "|" + Bits(idx);
+    };
+    const std::string plain = fit(false);
+    ASSERT_EQ(plain, fit(true)) << "case " << k << ", " << n << " points";
+  }
+}
