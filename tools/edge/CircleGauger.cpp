@@ -277,7 +277,14 @@ bool TCircleGauger::GaugeCircle(void* image) {
       const XYf d = units_[static_cast<size_t>(k)];
       localLines_[static_cast<size_t>(k)] = Lin2f{Add(from, Scale(d, r0)), Scale(d, r1 - r0)};
     }
-    return edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_);
+    if (!edge::LocalToPixLinesIfClear(*this, state, localLines_, pixLines_)) return false;
+    // their lengths together, so that no line waits on its own square root
+    lengths_.resize(static_cast<size_t>(s));
+    for (int k = 0; k < s; ++k) lengths_[static_cast<size_t>(k)] = Length(pixLines_[static_cast<size_t>(k)].d);
+    return true;
+  };
+  auto lineLength = [&](bool mapped, int k, const Lin2f& l) {
+    return mapped ? lengths_[static_cast<size_t>(k)] : Length(l.d);
   };
   auto traceLine = [&](bool mapped, int k) {
     return mapped ? pixLines_[static_cast<size_t>(k)] : LocalToPixLine(*this, state, localLines_[static_cast<size_t>(k)]);
@@ -292,7 +299,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
     for (int k = 0; k < s; ++k) {
       const Lin2f l = traceLine(mapped, k);
       drawnLines_.push_back(l);
-      const float len = Length(l.d);
+      const float len = lineLength(mapped, k, l);
       if (len > 0) u = (r1 - r0) / len;
       XYf p;
       if (TraceEdge(image, l, len, p, -1)) {
@@ -366,7 +373,7 @@ bool TCircleGauger::GaugeCircle(void* image) {
     const Lin2f l = traceLine(mapped, k);
     drawnLines_.push_back(l);
     XYf p;
-    if (TraceEdge(image, l, Length(l.d), p, k)) {
+    if (TraceEdge(image, l, lineLength(mapped, k, l), p, k)) {
       edgePix[static_cast<size_t>(k)] = p;
       if (mapped) {
         edgePix_.push_back(p), edgeLine_.push_back(k);

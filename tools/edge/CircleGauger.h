@@ -108,6 +108,7 @@ class TCircleGauger : public TVisualCheckerTool {
   std::vector<double> angles_;  // the trace lines' angles and directions
   std::vector<XYf> units_;
   std::vector<float> samples_, profile_;
+  std::vector<float> lengths_;  // the mapped trace lines' lengths in pixels
   std::vector<XYf> found_, edgePix_, edgeLocal_;
   std::vector<int> edgeLine_;
 };
