@@ -780,12 +780,25 @@ __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Im
       _mm256_and_ps(_mm256_cmp_ps(y, zero, _CMP_GE_OQ), _mm256_cmp_ps(y, yEnd, _CMP_LT_OQ)));
   if (_mm256_movemask_ps(inside) != 0xFF) return false;
   const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
+  // eight points on one row (x of the same bits) in eight columns in a row: each pixel and its
+  // right neighbour by a widening load of eight bytes of the row and of the next
+  const int cFirst = _mm256_cvtsi256_si32(c0);
+  if (_mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_permutevar8x32_ps(x, _mm256_setzero_si256()), _CMP_EQ_OQ)) == 0xFF &&
+      _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+          c0, _mm256_add_epi32(_mm256_set1_epi32(cFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1) {
+    const int r = _mm256_cvtsi256_si32(r0);
+    const uint8_t* top = matrRow<uint8_t>(img.m, r) + cFirst;
+    const uint8_t* bottom = matrRow<uint8_t>(img.m, r + 1) + cFirst;
+    _mm256_storeu_ps(out + i, avx2::Blend(eightPixels(top), eightPixels(top + 1), eightPixels(bottom),
+                                          eightPixels(bottom + 1), fr, fc));
+    return true;
+  }
   alignas(32) int rs[8], cs[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r0);
   _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c0);
   __m128i ta, tb;
   pixelPairs(static_cast<const uint8_t* const*>(img.m), rs, cs, ta, tb);
-  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
   _mm256_storeu_ps(out + i, avx2::BlendPairs(_mm256_cvtepu16_epi32(ta), _mm256_cvtepu16_epi32(tb), fr, fc));
   return true;
 }

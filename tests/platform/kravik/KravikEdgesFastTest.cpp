@@ -188,6 +188,20 @@ TEST_F(KravikEdgesFastTest, PointSamplesGiveThePlainFormsBits) {
         ExpectSameBits([&] { return _bilInterpolate(s, img, v); },
                        std::to_string(rows) + " x " + std::to_string(cols) + ", " + std::to_string(n) + " inside");
       }
+      // runs along one row, a column apart (eight in a row read together) or nearly so, up to
+      // the last column, on rows from a signed zero to the last
+      for (float row : {-0.0f, 0.0f, 0.25f, r1 * 0.5f, r1 - 1e-3f, r1})
+        for (float step : {1.0f, 0.999f, 1.001f, 0.5f})
+          for (float from : {0.0f, 0.3f, c1 - 9.0f}) {
+            std::vector<XYf> pts;
+            for (float c = from; c < c1 && pts.size() < 300; c += step) pts.push_back(XYf{row, c});
+            if (pts.empty()) continue;
+            void* v = _newVecAlign(s, t::XYf, static_cast<int>(pts.size()), static_cast<int>(pts.size()), 0);
+            std::copy(pts.begin(), pts.end(), vecData<XYf>(v));
+            ExpectSameBits([&] { return _bilInterpolate(s, img, v); },
+                           std::to_string(rows) + " x " + std::to_string(cols) + ", along row " + std::to_string(row) +
+                               " by " + std::to_string(step) + " from " + std::to_string(from));
+          }
     }
 }
 
