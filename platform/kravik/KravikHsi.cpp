@@ -114,10 +114,13 @@ void convertRows(const HsiTables& tb, const void* rgb, void* out, int r0, int r1
 #if defined(__x86_64__)
 // The same eight pixels at a time: indices in vectors, the tables read by 32-bit gathers.
 
-// Table indices of eight BGRA pixels: hue at (r−g+255)·511 + (r−b+255), saturation at
-// (r+g+b)·256 + min, intensity at r+g+b.
+// Table indices of eight BGRA pixels, hue at (r−g+255)·511 + (r−b+255); their intensities,
+// S/3 rounded to the nearest (S = r+g+b; no ties): the floor of (S+1)/3, as (S+1)·21846 / 2^16
+// (exact below 2^15); and their saturations, 255·(S − 3·min)/S rounded to the nearest, ties
+// to even (0 for S = 0): the quotient in float is rounded the same way, since it is exact at
+// a half and at least 1/(2S) from one elsewhere, far above its rounding.
 struct HsiIndices8 {
-  __m256i hue, saturation, sum;
+  __m256i hue, saturation, intensity;
 };
 __attribute__((target("avx2"))) static inline HsiIndices8 hsiIndices8(__m256i px) {
   const __m256i low = _mm256_set1_epi32(0xFF), k255 = _mm256_set1_epi32(255);
@@ -128,13 +131,16 @@ __attribute__((target("avx2"))) static inline HsiIndices8 hsiIndices8(__m256i px
   const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
   const __m256i d1 = _mm256_add_epi32(_mm256_sub_epi32(r, g), k255);
   const __m256i d2 = _mm256_add_epi32(_mm256_sub_epi32(r, b), k255);
-  return {_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2), _mm256_add_epi32(_mm256_slli_epi32(sum, 8), mn), sum};
+  const __m256i third = _mm256_mulhi_epu16(_mm256_add_epi32(sum, _mm256_set1_epi32(1)), _mm256_set1_epi32(21846));
+  const __m256i spread = _mm256_sub_epi32(sum, _mm256_add_epi32(mn, _mm256_add_epi32(mn, mn)));
+  const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_slli_epi32(spread, 8), spread)),
+                                 _mm256_cvtepi32_ps(_mm256_max_epi32(sum, _mm256_set1_epi32(1))));
+  const __m256i saturation = _mm256_cvtps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  return {_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(d1, 9), d1), d2), saturation, third};
 }
 __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB* src, uint8_t* dh, uint8_t* ds,
                                                   uint8_t* di, int cols) {
   const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
-  const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
-  const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
   // Byte 0 of each 32-bit lane to the front of its 128-bit half, then both halves together.
   const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
@@ -145,10 +151,9 @@ __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB
   int c = 0;
   for (; c + 8 <= cols; c += 8) {
     const HsiIndices8 ix = hsiIndices8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c)));
-    const __m256i hidx = ix.hue, sidx = ix.saturation, sum = ix.sum;
-    const __m256i hv = _mm256_i32gather_epi32(hueT, hidx, 1);
-    const __m256i sv = _mm256_i32gather_epi32(satT, sidx, 1);
-    const __m256i iv = _mm256_i32gather_epi32(intT, sum, 1);
+    const __m256i hv = _mm256_i32gather_epi32(hueT, ix.hue, 1);
+    const __m256i sv = ix.saturation;
+    const __m256i iv = ix.intensity;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dh + c), bytes(hv));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(ds + c), bytes(sv));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(di + c), bytes(iv));
@@ -159,18 +164,15 @@ __attribute__((target("avx2"))) int planesRowAvx2(const HsiTables& tb, const RGB
 // Whole HSI pixels of a row (the alpha byte kept), eight at a time as planesRowAvx2.
 __attribute__((target("avx2"))) int convertRowAvx2(const HsiTables& tb, const RGB* src, HSI* dst, int cols) {
   const int* hueT = reinterpret_cast<const int*>(&tb.hue[0][0]);
-  const int* satT = reinterpret_cast<const int*>(&tb.saturation[0][0]);
-  const int* intT = reinterpret_cast<const int*>(&tb.intensity[0]);
   const __m256i low = _mm256_set1_epi32(0xFF);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int c = 0;
   for (; c + 8 <= cols; c += 8) {
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + c));
     const HsiIndices8 ix = hsiIndices8(px);
-    const __m256i hidx = ix.hue, sidx = ix.saturation, sum = ix.sum;
-    const __m256i hv = _mm256_and_si256(_mm256_i32gather_epi32(hueT, hidx, 1), low);
-    const __m256i sv = _mm256_and_si256(_mm256_i32gather_epi32(satT, sidx, 1), low);
-    const __m256i iv = _mm256_and_si256(_mm256_i32gather_epi32(intT, sum, 1), low);
+    const __m256i hv = _mm256_and_si256(_mm256_i32gather_epi32(hueT, ix.hue, 1), low);
+    const __m256i sv = ix.saturation;
+    const __m256i iv = ix.intensity;
     const __m256i out = _mm256_or_si256(_mm256_or_si256(hv, _mm256_slli_epi32(sv, 8)),
                                         _mm256_or_si256(_mm256_slli_epi32(iv, 16), _mm256_and_si256(px, alpha)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + c), out);
