@@ -220,65 +220,47 @@ __attribute__((target("avx2"))) bool RowsAtStride(const void* image, int rows, s
   return at;
 }
 
-// One sample by ArcSamplesAvx2's operations.
-inline void ArcSample(const uint8_t* base, int stride, const XYf* pts, int i, float* out) {
-  const float x = pts[i].x, y = pts[i].y;
-  const int r0 = static_cast<int>(x), c0 = static_cast<int>(y);
-  const float fr = x - static_cast<float>(r0), fc = y - static_cast<float>(c0);
-  const uint8_t* a = base + static_cast<size_t>(r0) * static_cast<size_t>(stride) + c0;
-  const uint8_t* b = a + stride;
-  const float a0 = a[0], a1 = a[1], b0 = b[0], b1 = b[1];
-  const float top = a0 + (a1 - a0) * fc;
-  const float bottom = b0 + (b1 - b0) * fc;
-  out[i] = top + (bottom - top) * fr;
-}
-
-// Four bytes from p, and one row's four bytes at base + at[k] + d for each of eight points as
-// lanes, each loaded straight into its lane (gathers are slow on some processors).
-__attribute__((target("avx2"), always_inline)) inline int ArcFour(const uint8_t* p) {
-  int v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-__attribute__((target("avx2"), always_inline)) inline __m256i ArcRow(const uint8_t* base, const int* at, int d) {
-  __m128i lo = _mm_cvtsi32_si128(ArcFour(base + at[0] + d)), hi = _mm_cvtsi32_si128(ArcFour(base + at[4] + d));
-  lo = _mm_insert_epi32(lo, ArcFour(base + at[1] + d), 1), hi = _mm_insert_epi32(hi, ArcFour(base + at[5] + d), 1);
-  lo = _mm_insert_epi32(lo, ArcFour(base + at[2] + d), 2), hi = _mm_insert_epi32(hi, ArcFour(base + at[6] + d), 2);
-  lo = _mm_insert_epi32(lo, ArcFour(base + at[3] + d), 3), hi = _mm_insert_epi32(hi, ArcFour(base + at[7] + d), 3);
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-
-// Eight samples from i on.
-__attribute__((target("avx2"), always_inline)) inline void ArcEight(const uint8_t* base, int stride, int rows, int cols,
-                                                                     const XYf* pts, int i, float* out) {
-  const __m256i vs = _mm256_set1_epi32(stride);
-  __m256 x, y;
-  kravik::avx2::SplitXY(reinterpret_cast<const float*>(pts + i), x, y);
-  const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
-  // four bytes read from the last row's pair may pass its end
-  if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(r0, _mm256_set1_epi32(rows - 2)),
-                                            _mm256_cmpgt_epi32(c0, _mm256_set1_epi32(cols - 4))))) {
-    for (int k = i; k < i + 8; ++k) ArcSample(base, stride, pts, k, out);
-    return;
-  }
-  const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0);
-  alignas(32) int at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), off);
-  const __m256i a = ArcRow(base, at, 0), b = ArcRow(base, at, stride);
-  const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-  _mm256_storeu_ps(out + i, kravik::avx2::BlendPairs(a, b, fr, fc));
-}
-
 // The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
 // of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
-// eight at a time, each pixel pair read by a load of its own.  A block that would read past the
-// last row's end takes its points one by one.
-__attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, int rows, int cols,
-                                                    const XYf* pts, int n, float* out) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) ArcEight(base, stride, rows, cols, pts, i, out);
-  // the last eight again (a sample depends on its point alone)
-  if (i < n) ArcEight(base, stride, rows, cols, pts, n - 8, out);
+// eight at a time.  The points go in blocks of up to 64, each in three passes: the offsets
+// and fractions of all its points, then each point's two pixel pairs by plain two-byte loads
+// into one word (the low half the pair of its row, the high half the pair below), then the
+// blends.
+__attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, const XYf* pts, int n, float* out) {
+  constexpr int kBlock = 64;
+  alignas(32) int at[kBlock];
+  alignas(32) uint32_t words[kBlock];
+  alignas(32) float frs[kBlock], fcs[kBlock];
+  const __m256i vs = _mm256_set1_epi32(stride);
+  const uint8_t* below = base + stride;
+  for (int b = 0; b < n; b += kBlock) {
+    // points s … e − 1, at least eight (a last block of fewer starts earlier: a sample depends
+    // on its point alone), in groups of eight, the last overlapping the one before it
+    const int e = std::min(b + kBlock, n), s = std::min(b, e - 8), count = e - s;
+    for (int next = 0; next < count;) {
+      const int j = next + 8 <= count ? next : count - 8;
+      next = j + 8;
+      __m256 x, y;
+      kravik::avx2::SplitXY(reinterpret_cast<const float*>(pts + s + j), x, y);
+      const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + j), _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0));
+      _mm256_storeu_ps(frs + j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)));
+      _mm256_storeu_ps(fcs + j, _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0)));
+    }
+    for (int k = 0; k < count; ++k) {
+      uint16_t top, bottom;
+      std::memcpy(&top, base + at[k], 2);
+      std::memcpy(&bottom, below + at[k], 2);
+      words[k] = top | static_cast<uint32_t>(bottom) << 16;
+    }
+    for (int next = 0; next < count;) {
+      const int j = next + 8 <= count ? next : count - 8;
+      next = j + 8;
+      const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
+      _mm256_storeu_ps(out + s + j, kravik::avx2::BlendPairs(pairs, _mm256_srli_epi32(pairs, 16),
+                                                             _mm256_loadu_ps(frs + j), _mm256_loadu_ps(fcs + j)));
+    }
+  }
 }
 #endif
 
@@ -501,7 +483,7 @@ bool TArcialLineFinder::Measure(void* image) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (gather && n >= 8 && !full && NormalizeWidth <= 0 && !kravik::_errStr(state)) {
       sc.Samples.resize(static_cast<size_t>(n));
-      ArcSamplesAvx2(kravik::matrRow<uint8_t>(image, 0), static_cast<int>(kravik::matrStep(image)), rows, cols, pts, n,
+      ArcSamplesAvx2(kravik::matrRow<uint8_t>(image, 0), static_cast<int>(kravik::matrStep(image)), pts, n,
                      sc.Samples.data());
       sampled = sc.Samples.data();
     }
