@@ -189,8 +189,8 @@ __attribute__((target("avx2"))) void allMagnitudesAvx2(const float* in, int n, f
 // Whether every sum the running mean of `base` samples forms is exact in double, so that any
 // order of adding gives the plain form's sums: all nonzero magnitudes are at least 2^E (so
 // multiples of 2^(E − 23)) and no sum reaches 2^(E + 30).
-bool exactWindowSums(const float* in, int n, int base) {
-  float lo = HUGE_VALF, hi = 0.0f;
+bool exactWindowSums(const float* in, int n, int base, float& lo, float& hi) {
+  lo = HUGE_VALF, hi = 0.0f;
   bool bad = false;
   int i = 0;
 #if ZYL_EDGES_X86
@@ -318,6 +318,25 @@ __attribute__((target("avx2"))) void meanStepAvx2(const float* in, int n, int ba
   if (i + 4 <= m) meanStepFour(in, i, base, f, out), i += 4;
   if (i < m) meanStepFour(in, m - 4, base, f, out);
 }
+// meanStepAvx2 in float, where every sample's magnitude lies in [2^-60, 2^100] or is zero and
+// the sums are exact: the same bits.  In double the difference of two samples is exact (their
+// magnitudes lie within 2^29 of each other), and scaling by 1/base (a power of two) and
+// rounding to float is rounding the difference, then scaling; in float the difference is that
+// rounding (it cannot overflow), and its scaling is exact (it stays normal, or is zero).  A
+// zero difference is +0 both ways (0 + in[i + base] is never −0).
+__attribute__((target("avx2"), always_inline)) inline void meanStepEight(const float* in, int i, int base, __m256 f,
+                                                                        float* out) {
+  const __m256 hi = _mm256_add_ps(_mm256_setzero_ps(), _mm256_loadu_ps(in + i + base));
+  _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_sub_ps(hi, _mm256_loadu_ps(in + i)), f));
+}
+__attribute__((target("avx2"))) void meanStepFloatAvx2(const float* in, int n, int base, float* out) {
+  const int m = n - base;
+  if (m < 8) return meanStepAvx2(in, n, base, out);
+  const __m256 f = _mm256_set1_ps(1.0f / static_cast<float>(base));
+  int i = 0;
+  for (; i + 8 <= m; i += 8) meanStepEight(in, i, base, f, out);
+  if (i < m) meanStepEight(in, m - 8, base, f, out);
+}
 ZYL_VECTORISE __attribute__((target("avx2"))) void meanDiffAvx2(const float* in, int n, int base, int diff, double* w,
                                                                 float* out) {
   meanDiffBody(in, n, base, diff, w, out);
@@ -328,10 +347,16 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 #endif
 #undef ZYL_VECTORISE
 
-// `work` (null: one of this thread's) is scratch for the forms that keep the window means.
-void meanDiff(const float* in, int n, int base, int diff, std::vector<double>* work, float* out) {
+// `work` (null: one of this thread's) is scratch for the forms that keep the window means;
+// `floatStep`: every sample's magnitude lies in [2^-60, 2^100] or is zero.
+void meanDiff(const float* in, int n, int base, int diff, std::vector<double>* work, float* out, bool floatStep) {
 #if ZYL_EDGES_X86
-  if (avx2On() && diff == 1 && (base & (base - 1)) == 0) return meanStepAvx2(in, n, base, out);
+  if (avx2On() && diff == 1 && (base & (base - 1)) == 0 && base <= (1 << 20))
+    return floatStep ? meanStepFloatAvx2(in, n, base, out) : meanStepAvx2(in, n, base, out);
+#else
+  (void)floatStep;
+#endif
+#if ZYL_EDGES_X86
   if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
   if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
 #endif
@@ -366,10 +391,11 @@ void filterProfile(const float* in, int n, int base, int count, int diff, std::v
       std::copy(in, in + n, out.begin());
     return;
   }
-  if (vectorOn() && smooth && count == 1 && exactWindowSums(in, n, base)) {
+  float lo, hi;
+  if (vectorOn() && smooth && count == 1 && exactWindowSums(in, n, base, lo, hi)) {
     const int m = n - base + 1;
     out.resize(static_cast<size_t>(m - std::max(diff, 0)));
-    meanDiff(in, n, base, std::max(diff, 0), work, out.data());
+    meanDiff(in, n, base, std::max(diff, 0), work, out.data(), lo >= 0x1p-60f && hi <= 0x1p100f);
     return;
   }
   const std::vector<double> s = smoothDiff(in, n, base, count, diff, false);

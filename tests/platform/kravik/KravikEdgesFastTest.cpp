@@ -249,15 +249,20 @@ TEST_F(KravikEdgesFastTest, ProfileRoutinesGiveThePlainFormsBits) {
 TEST_F(KravikEdgesFastTest, UnitStepMeansAndPeakTailsGiveThePlainFormsBits) {
   std::mt19937 rng(21);
   std::uniform_real_distribution<double> u(0, 1);
+  // magnitudes from 2^-3 up (then scaled down and up to where the float form of the means
+  // stops and starts, least magnitudes about 2^-60, greatest about 2^100, and on to where
+  // float differences would fall below the normal range or overflow)
+  for (int scale : {0, -62, -57, -112, 66, 70, 130})
   for (int spread : {0, 8, 26, 27, 28, 29, 30, 40})
     for (int n = 1; n <= 40; ++n) {
       std::vector<float> v(static_cast<size_t>(n));
       for (float& x : v) {
         const double q = u(rng);
-        x = q < 0.1 ? 0.0f : q < 0.2 ? -0.0f : static_cast<float>((u(rng) < 0.3 ? -1 : 1) * std::ldexp(1 + u(rng), -3 + static_cast<int>(u(rng) * (spread + 1))));
+        x = q < 0.1 ? 0.0f : q < 0.2 ? -0.0f : static_cast<float>((u(rng) < 0.3 ? -1 : 1) * std::ldexp(1 + u(rng), scale - 3 + static_cast<int>(u(rng) * (spread + 1))));
       }
       void* p = floats(v);
-      const std::string what = "spread " + std::to_string(spread) + ", " + std::to_string(n) + " samples";
+      const std::string what = "scale " + std::to_string(scale) + ", spread " + std::to_string(spread) + ", " +
+                               std::to_string(n) + " samples";
       for (int base : {2, 4, 8, 16})
         ExpectSameBits([&] {
           void* r = _smooDiff(s, p, base, 1, 1, nullptr, nullptr);
