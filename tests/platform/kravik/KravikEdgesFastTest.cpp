@@ -41,6 +41,18 @@ class KravikEdgesFastTest : public test::TDrawFixture {
     out.assign(static_cast<const char*>(v), static_cast<size_t>(vecLen(v)) * elemSize(v));
     return out;
   }
+  // The robust line fit of the points with its screen on or off: whether it fitted, and the
+  // bits of its line, noise and inliers.
+  std::pair<int, std::string> LineFitBits(void* pts, int good, float risk, float tolerance, bool screen) {
+    setLineFitScreen(screen);
+    XYZf l{};
+    void* idx = nullptr;
+    float rms = -1;
+    const int ok = robustFitHomlin(s, pts, good, risk, tolerance, l, &idx, &rms);
+    std::string bits(reinterpret_cast<const char*>(&l), sizeof l);
+    bits += std::string(reinterpret_cast<const char*>(&rms), sizeof rms) + std::to_string(ok) + "|" + Bits(idx);
+    return {ok, bits};
+  }
   // Both forms of one call, their bits compared.
   template <class Call>
   void ExpectSameBits(Call call, const std::string& what) {
@@ -434,16 +446,7 @@ TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLine) {
     // mostly few good points asked: hundreds of tries, where the screen is used
     const int good = std::max(2, static_cast<int>(n * (1 - outliers) * (k % 8 == 0 ? 0.6 : 0.05 + 0.2 * u(rng))));
     void* v = points(pts);
-    auto fit = [&](bool screen) {
-      setLineFitScreen(screen);
-      XYZf l{};
-      void* idx = nullptr;
-      float rms = -1;
-      const int ok = robustFitHomlin(s, v, good, risk, tolerance, l, &idx, &rms);
-      std::string bits(reinterpret_cast<const char*>(&l), sizeof l);
-      bits += std::string(reinterpret_cast<const char*>(&rms), sizeof rms) + std::to_string(ok) + "|" + Bits(idx);
-      return std::make_pair(ok, bits);
-    };
+    auto fit = [&](bool screen) { return LineFitBits(v, good, risk, tolerance, screen); };
     const auto plain = fit(false), screened = fit(true);
     fitted += plain.first;
     EXPECT_EQ(plain.second, screened.second) << "case " << k << ", " << n << " points";
@@ -451,7 +454,6 @@ TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLine) {
   EXPECT_GT(fitted, 300);
 }
 
-}  // namespace
 // Few outliers and noise near the tolerance, two good points asked: thousands of tries, many
 // of them as many inliers as the best so far, whose few outliers the screen takes first and
 // apart from the rest.
@@ -469,16 +471,9 @@ TEST_F(KravikEdgesFastTest, LineFitScreenKeepsTheSameLineAmongNearTies) {
       pts.push_back(XYf{static_cast<float>(500 + along), static_cast<float>(500 + 0.3 * along + across)});
     }
     void* v = points(pts);
-    auto fit = [&](bool screen) {
-      setLineFitScreen(screen);
-      XYZf l{};
-      void* idx = nullptr;
-      float rms = -1;
-      const int ok = robustFitHomlin(s, v, 2, 1e-5f, 1.0f, l, &idx, &rms);
-      std::string bits(reinterpret_cast<const char*>(&l), sizeof l);
-      return bits + std::string(reinterpret_cast<const char*>(&rms), sizeof rms) + std::to_string(ok) + "|" + Bits(idx);
-    };
-    const std::string plain = fit(false);
-    ASSERT_EQ(plain, fit(true)) << "case " << k << ", " << n << " points";
+    const std::string plain = LineFitBits(v, 2, 1e-5f, 1.0f, false).second;
+    ASSERT_EQ(plain, LineFitBits(v, 2, 1e-5f, 1.0f, true).second) << "case " << k << ", " << n << " points";
   }
 }
+
+}  // namespace
