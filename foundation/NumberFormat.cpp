@@ -50,6 +50,10 @@ std::string FormatNumber(const char* pattern, ...) {
 
 std::string NumberToText(double value, int precision) {
   if (precision < 0) return FormatNumber("%.15g", value);
+  // "%.*f" without the locale switch: the same exact decimal, rounded half to even
+  char buf[512];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision > 100 ? 100 : precision);
+  if (r.ec == std::errc()) return std::string(buf, r.ptr);
   return FormatNumber("%.*f", precision > 100 ? 100 : precision, value);
 }
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/LocaleGuard.h"
 
@@ -24,6 +30,27 @@ TEST(NumberFormat, WritesAPointInEveryLocale) {
   if (g.ok()) {
     EXPECT_EQ(LocaleDecimalPoint(), ',');
   }
+}
+
+// Fixed decimals as printf writes them: halves rounded to even, signed zeros, the largest
+// and the subnormal values, infinities and NaN, floats as the edge tools give them.
+TEST(NumberFormat, FixedTextIsPrintfsText) {
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.675, 0.005, 0.015, 1.5, 2.5, -2.5, 1e22, 1e300, -1e308,
+                                4.9e-324, 1e-310, 123456789.125, 1.0 / 3, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::nan(""), -std::nan("")};
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-3000, 3000);
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(u(rng));
+    values.push_back(static_cast<float>(u(rng)));
+    values.push_back(std::ldexp(u(rng), static_cast<int>(rng() % 200) - 100));
+  }
+  for (double v : values)
+    for (int precision : {0, 1, 2, 3, 6, 17, 40, 100, 150}) {
+      char want[1024];
+      std::snprintf(want, sizeof want, "%.*f", std::min(precision, 100), v);
+      ASSERT_EQ(NumberToText(v, precision), want) << precision;
+    }
 }
 
 TEST(NumberFormat, ReadsAPointOrACommaInEveryLocale) {

@@ -10,6 +10,7 @@
 #include "checker/CheckerUtils.h"
 #include "checker/ToolMapping.h"
 #include "foundation/LinesPlanes.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TextForms.h"
 #include "foundation/VectorAlgebra.h"
 #include "platform/kravik/KravikBlobs.h"
@@ -354,7 +355,7 @@ void TGapRun::SearchPath(int n, const std::vector<XYf>& path, const TGapSettings
         Longest(K, n);
         const XYf c = Centre(gap, K, local);
         const XYf cl = PixToLocalPoint(t_, st_, c);
-        centres_ += FormatInvariant("(%.2f;%.2f);", cl.x, cl.y);
+        centres_ += '(' + NumberToText(cl.x, 2) + ';' + NumberToText(cl.y, 2) + ");";
         t_.AddOverlayPolygon({c}, "GapCenter", 5, 0, 21, 5, false);
       }
       g = j, j = g + 1;
