@@ -45,12 +45,21 @@ TEST(NumberFormat, FixedTextIsPrintfsText) {
     values.push_back(static_cast<float>(u(rng)));
     values.push_back(std::ldexp(u(rng), static_cast<int>(rng() % 200) - 100));
   }
+  // printf's texts in the C locale; ours in whatever locale the program has
+  std::vector<std::string> want;
+  {
+    test::TLocaleGuard c("C");
+    ASSERT_TRUE(c.ok());
+    for (double v : values)
+      for (int precision : {0, 1, 2, 3, 6, 17, 40, 100, 150}) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "%.*f", std::min(precision, 100), v);
+        want.push_back(text);
+      }
+  }
+  size_t k = 0;
   for (double v : values)
-    for (int precision : {0, 1, 2, 3, 6, 17, 40, 100, 150}) {
-      char want[1024];
-      std::snprintf(want, sizeof want, "%.*f", std::min(precision, 100), v);
-      ASSERT_EQ(NumberToText(v, precision), want) << precision;
-    }
+    for (int precision : {0, 1, 2, 3, 6, 17, 40, 100, 150}) ASSERT_EQ(NumberToText(v, precision), want[k++]) << precision;
 }
 
 TEST(NumberFormat, ReadsAPointOrACommaInEveryLocale) {
