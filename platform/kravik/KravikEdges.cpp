@@ -349,14 +349,11 @@ ZYL_VECTORISE __attribute__((target("avx2"))) void differenceAvx2(const float* i
 
 // `work` (null: one of this thread's) is scratch for the forms that keep the window means;
 // `floatStep`: every sample's magnitude lies in [2^-60, 2^100] or is zero.
-void meanDiff(const float* in, int n, int base, int diff, std::vector<double>* work, float* out, bool floatStep) {
+void meanDiff(const float* in, int n, int base, int diff, std::vector<double>* work, float* out,
+               [[maybe_unused]] bool floatStep) {
 #if ZYL_EDGES_X86
   if (avx2On() && diff == 1 && (base & (base - 1)) == 0 && base <= (1 << 20))
     return floatStep ? meanStepFloatAvx2(in, n, base, out) : meanStepAvx2(in, n, base, out);
-#else
-  (void)floatStep;
-#endif
-#if ZYL_EDGES_X86
   if (avx2On() && diff > 0 && base == 2) return meanDiff2Avx2(in, n, diff, out);
   if (avx2On() && diff > 0 && base == 3) return meanDiff3Avx2(in, n, diff, out);
 #endif
@@ -679,12 +676,10 @@ __attribute__((target("avx2"), always_inline)) inline void pixelPairs(const uint
   top = a, bottom = b;
 }
 
-// Samples 0 … n − 1 (n at least 8) of a one-pixel-wide line over the "uint8" matrix m, every
-// position at least a pixel before the last row and column: the plain form's operations,
-// eight positions at once.  The line goes in blocks of up to 64 positions, each in three
-// passes: the rows, columns and fractions of all its positions, then each position's two pixel
-// pairs through the row table by plain loads into one word (the low half the pair of its row,
-// the high half the pair below), then the blends.  Answers how many it sampled.
+// Samples 0 … n − 1 of a one-pixel-wide line over the "uint8" matrix m, every position at
+// least a pixel before the last row and column: the plain form's operations, eight positions
+// at once, the pixel pairs through the row table (see avx2::BlockSamples).  Answers how many
+// it sampled (0 for fewer than eight).
 __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line, float t0, float step, int n,
                                                float* out) {
   if (n < 8) return 0;
@@ -693,47 +688,15 @@ __attribute__((target("avx2"))) int gatherAvx2(const void* m, const Lin2f& line,
   const __m256 first = _mm256_set1_ps(t0), vs = _mm256_set1_ps(step);
   const uint8_t* const* table = static_cast<const uint8_t* const*>(m);
   const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  constexpr int kBlock = 64;
-  alignas(32) int rs[kBlock], cs[kBlock];
-  alignas(32) uint32_t words[kBlock];
-  alignas(32) float frs[kBlock], fcs[kBlock];
-  for (int b = 0; b < n; b += kBlock) {
-    // positions s … e − 1, at least eight: a last block of fewer starts earlier, since a
-    // sample depends on its position alone; groups of eight from s, the last one overlapping
-    // the one before it where the count is no multiple of eight
-    const int e = std::min(b + kBlock, n), s = std::min(b, e - 8), count = e - s;
-    for (int next = 0; next < count;) {
-      const int j = next + 8 <= count ? next : count - 8;
-      next = j + 8;
-      const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(s + j)), lanes);  // exact below 2^24
-      const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
-      const __m256 x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
-      const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(rs + j), r0);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cs + j), c0);
-      _mm256_storeu_ps(frs + j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)));
-      _mm256_storeu_ps(fcs + j, _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0)));
-    }
-    for (int k = 0; k < count; ++k) {
-      uint16_t top, bottom;
-      std::memcpy(&top, table[rs[k]] + cs[k], 2);
-      std::memcpy(&bottom, table[rs[k] + 1] + cs[k], 2);
-      words[k] = top | static_cast<uint32_t>(bottom) << 16;
-    }
-    for (int next = 0; next < count;) {
-      const int j = next + 8 <= count ? next : count - 8;
-      next = j + 8;
-      const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
-      _mm256_storeu_ps(out + s + j, avx2::BlendPairs(pairs, _mm256_srli_epi32(pairs, 16), _mm256_loadu_ps(frs + j),
-                                                     _mm256_loadu_ps(fcs + j)));
-    }
-  }
+  avx2::BlockSamples(
+      n, out,
+      [&](int i, __m256& x, __m256& y) __attribute__((target("avx2"), always_inline)) {
+        const __m256 idx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lanes);  // exact below 2^24
+        const __m256 t = _mm256_add_ps(first, _mm256_mul_ps(idx, vs));
+        x = _mm256_add_ps(px, _mm256_mul_ps(t, dx)), y = _mm256_add_ps(py, _mm256_mul_ps(t, dy));
+      },
+      [&](int r, int c) { return avx2::PairWord(table[r] + c, table[r + 1] + c); });
   return n;
-}
-
-// Eight pixels from `at` on as floats.
-__attribute__((target("avx2"), always_inline)) inline __m256 eightPixels(const uint8_t* at) {
-  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
 }
 
 // gatherAvx2 for a line along one row (d.x a zero, every t finite) whose row and the next lie
@@ -764,10 +727,7 @@ __attribute__((target("avx2"))) int rowLineAvx2(const Lin2f& line, float t0, flo
     const int cFirst = _mm256_cvtsi256_si32(c0), cLast = _mm256_extract_epi32(c0, 7);
     if (cLast - cFirst == 7 &&
         _mm256_movemask_epi8(_mm256_cmpeq_epi32(c0, _mm256_add_epi32(_mm256_set1_epi32(cFirst), steps))) == -1) {
-      // eight columns in a row: each pixel and its right neighbour by a widening load of eight
-      // bytes (reading no further than the last position's right neighbour)
-      _mm256_storeu_ps(out + i, avx2::Blend(eightPixels(top + cFirst), eightPixels(top + cFirst + 1),
-                                            eightPixels(bottom + cFirst), eightPixels(bottom + cFirst + 1), fr, fc));
+      _mm256_storeu_ps(out + i, avx2::BlendInARow(top + cFirst, bottom + cFirst, fr, fc));
     } else if (std::abs(cLast - cFirst) <= 14) {
       const int c = std::min(cFirst, cLast);
       const __m256i ra = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
@@ -807,17 +767,14 @@ __attribute__((target("avx2"), always_inline)) inline bool eightSamples(const Im
   if (_mm256_movemask_ps(inside) != 0xFF) return false;
   const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
   const __m256 fr = _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)), fc = _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0));
-  // eight points on one row (x of the same bits) in eight columns in a row: each pixel and its
-  // right neighbour by a widening load of eight bytes of the row and of the next
+  // eight points on one row (x of the same value) in eight columns in a row
   const int cFirst = _mm256_cvtsi256_si32(c0);
   if (_mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_permutevar8x32_ps(x, _mm256_setzero_si256()), _CMP_EQ_OQ)) == 0xFF &&
       _mm256_movemask_epi8(_mm256_cmpeq_epi32(
           c0, _mm256_add_epi32(_mm256_set1_epi32(cFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))) == -1) {
     const int r = _mm256_cvtsi256_si32(r0);
-    const uint8_t* top = matrRow<uint8_t>(img.m, r) + cFirst;
-    const uint8_t* bottom = matrRow<uint8_t>(img.m, r + 1) + cFirst;
-    _mm256_storeu_ps(out + i, avx2::Blend(eightPixels(top), eightPixels(top + 1), eightPixels(bottom),
-                                          eightPixels(bottom + 1), fr, fc));
+    _mm256_storeu_ps(out + i, avx2::BlendInARow(matrRow<uint8_t>(img.m, r) + cFirst,
+                                                matrRow<uint8_t>(img.m, r + 1) + cFirst, fr, fc));
     return true;
   }
   alignas(32) int rs[8], cs[8];

@@ -222,45 +222,18 @@ __attribute__((target("avx2"))) bool RowsAtStride(const void* image, int rows, s
 
 // The array library's bilinear samples of n >= 8 points inside [0, rows − 1) × [0, cols − 1)
 // of a "uint8" image whose rows lie `stride` apart from `base` (its operations per point),
-// eight at a time.  The points go in blocks of up to 64, each in three passes: the offsets
-// and fractions of all its points, then each point's two pixel pairs by plain two-byte loads
-// into one word (the low half the pair of its row, the high half the pair below), then the
-// blends.
+// eight at a time (see kravik::avx2::BlockSamples).
 __attribute__((target("avx2"))) void ArcSamplesAvx2(const uint8_t* base, int stride, const XYf* pts, int n, float* out) {
-  constexpr int kBlock = 64;
-  alignas(32) int at[kBlock];
-  alignas(32) uint32_t words[kBlock];
-  alignas(32) float frs[kBlock], fcs[kBlock];
-  const __m256i vs = _mm256_set1_epi32(stride);
-  const uint8_t* below = base + stride;
-  for (int b = 0; b < n; b += kBlock) {
-    // points s … e − 1, at least eight (a last block of fewer starts earlier: a sample depends
-    // on its point alone), in groups of eight, the last overlapping the one before it
-    const int e = std::min(b + kBlock, n), s = std::min(b, e - 8), count = e - s;
-    for (int next = 0; next < count;) {
-      const int j = next + 8 <= count ? next : count - 8;
-      next = j + 8;
-      __m256 x, y;
-      kravik::avx2::SplitXY(reinterpret_cast<const float*>(pts + s + j), x, y);
-      const __m256i r0 = _mm256_cvttps_epi32(x), c0 = _mm256_cvttps_epi32(y);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + j), _mm256_add_epi32(_mm256_mullo_epi32(r0, vs), c0));
-      _mm256_storeu_ps(frs + j, _mm256_sub_ps(x, _mm256_cvtepi32_ps(r0)));
-      _mm256_storeu_ps(fcs + j, _mm256_sub_ps(y, _mm256_cvtepi32_ps(c0)));
-    }
-    for (int k = 0; k < count; ++k) {
-      uint16_t top, bottom;
-      std::memcpy(&top, base + at[k], 2);
-      std::memcpy(&bottom, below + at[k], 2);
-      words[k] = top | static_cast<uint32_t>(bottom) << 16;
-    }
-    for (int next = 0; next < count;) {
-      const int j = next + 8 <= count ? next : count - 8;
-      next = j + 8;
-      const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
-      _mm256_storeu_ps(out + s + j, kravik::avx2::BlendPairs(pairs, _mm256_srli_epi32(pairs, 16),
-                                                             _mm256_loadu_ps(frs + j), _mm256_loadu_ps(fcs + j)));
-    }
-  }
+  const size_t step = static_cast<size_t>(stride);
+  kravik::avx2::BlockSamples(
+      n, out,
+      [&](int i, __m256& x, __m256& y) __attribute__((target("avx2"), always_inline)) {
+        kravik::avx2::SplitXY(reinterpret_cast<const float*>(pts + i), x, y);
+      },
+      [&](int r, int c) {
+        const uint8_t* top = base + static_cast<size_t>(r) * step + static_cast<size_t>(c);
+        return kravik::avx2::PairWord(top, top + step);
+      });
 }
 #endif
 
