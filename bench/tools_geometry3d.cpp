@@ -1,6 +1,7 @@
 // deps: zyl_tools_geometry3d Eigen3::Eigen
 // The 3D tools: a chain of 20 construction tools run 10,000 times through the tool list, per
-// tool, beside the bare arithmetic of the same chain in Eigen; and the RANSAC plane search on
+// tool, beside the bare arithmetic of the same chain in Eigen and beside a list of 20 plain
+// tools (one float result each) run the same way; and the RANSAC plane search on
 // a million points beside a plain Eigen RANSAC of the same tries (the Open3D pair is in
 // tools_geometry3d_open3d).  Both sides are checked to give the same answer first.
 #include <Eigen/Dense>
@@ -13,6 +14,7 @@
 
 #include "bench/BenchPairs.h"
 #include "checker/Checker.h"
+#include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
 #include "foundation/ArrBinding.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
@@ -117,6 +119,47 @@ zylbench::Verdict CheckChain() {
   return {d < 1e-3, note};
 }
 
+// The framework's floor: 20 tools of one float result each, run as the chain is.
+long gPlainRuns = 0;
+
+class TPlainTool : public TCustomCheckerTool {
+ public:
+  using TCustomCheckerTool::TCustomCheckerTool;
+  std::string ClassName() const override { return "TPlainBenchTool"; }
+  void DefineItems() override { AddFloatResult("Value", "Value", 2, ""); }
+  bool Execute(void*) override {
+    ++gPlainRuns;
+    return SetFloatValue("Value", 1.0);
+  }
+};
+
+struct PlainList {
+  TChecker list;
+  std::vector<TCustomCheckerTool*> tools;
+  PlainList() {
+    static bool registered = RegisterCheckerTool(991, ToolClassOf<TPlainTool>("TPlainBenchTool"), 0);
+    (void)registered;
+    for (int i = 0; i < 20; ++i) tools.push_back(list.AddTool(list.Count(), "TPlainBenchTool", "P" + std::to_string(i)));
+  }
+  void Run() {
+    for (TCustomCheckerTool* t : tools) list.ExecuteTool(*t, TheChain().image, true);
+  }
+};
+
+PlainList& ThePlainList() {
+  static PlainList l;
+  return l;
+}
+
+zylbench::Verdict CheckPlain() {
+  const zylbench::Verdict chain = CheckChain();
+  gPlainRuns = 0;
+  ThePlainList().Run();
+  char note[96];
+  std::snprintf(note, sizeof note, "%s; %ld plain tools ran", chain.note.c_str(), gPlainRuns);
+  return {chain.ok && gPlainRuns == 20, note};
+}
+
 // ---- RANSAC ------------------------------------------------------------------------------------
 constexpr int kPoints = 1000000;
 constexpr int kTries = 100;
@@ -219,6 +262,19 @@ int main(int argc, char** argv) {
       },
       CheckChain, false, "bare");
   zylbench::Pair(
+      "chain of 20 tools beside 20 plain",
+      [](benchmark::State& st) {
+        Chain& c = TheChain();
+        for (auto _ : st)
+          for (int i = 0; i < kRuns; ++i) c.Run();
+      },
+      [](benchmark::State& st) {
+        PlainList& l = ThePlainList();
+        for (auto _ : st)
+          for (int i = 0; i < kRuns; ++i) l.Run();
+      },
+      CheckPlain, false, "plain");
+  zylbench::Pair(
       "RANSAC plane 1M points 100 tries", [](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(OurRansac());
       },
@@ -227,6 +283,6 @@ int main(int argc, char** argv) {
       },
       CheckRansac, false, "bare");
   const int code = zylbench::Main(argc, argv, "3D tools");
-  std::printf("per tool: the chain's time / (20 x %d)\n", kRuns);
+  std::printf("per tool: the chain's time / (20 x %d); beside 20 plain: a 3D tool's run / a plain tool's\n", kRuns);
   return code;
 }

@@ -1,5 +1,6 @@
 #include "checker/OverlayItemList.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -57,6 +58,10 @@ std::string ItemSection(const std::string& section, int n) {
   return JoinSectionPath({section, "Item" + std::to_string(n)});
 }
 
+std::atomic<uint64_t> gGenerations{0};
+
+uint64_t NextGeneration() { return gGenerations.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
 std::string ColorToString(TItemColor color) {
@@ -90,7 +95,7 @@ bool TryStringToColor(const std::string& text, TItemColor& color) {
 }
 
 TOverlayItemControlList::TOverlayItemControlList(TVisualCheckerTool* tool, bool autoAdd)
-    : tool_(tool), autoAdd_(autoAdd) {}
+    : tool_(tool), autoAdd_(autoAdd), generation_(NextGeneration()) {}
 
 int TOverlayItemControlList::AddItem(const std::string& name, bool visible, TItemColor color) {
   auto item = std::make_unique<TOverlayItemControl>();
@@ -99,6 +104,7 @@ int TOverlayItemControlList::AddItem(const std::string& name, bool visible, TIte
   item->Visible = visible;
   item->Color = color;
   items_.push_back(std::move(item));
+  generation_ = NextGeneration();
   return Count();
 }
 
@@ -106,6 +112,7 @@ bool TOverlayItemControlList::DeleteItem(const std::string& name) {
   for (auto it = items_.begin(); it != items_.end(); ++it)
     if ((*it)->Name == name) {
       items_.erase(it);
+      generation_ = NextGeneration();
       return true;
     }
   return false;

@@ -36,6 +36,8 @@ class TOverlayItemControlList {
   TOverlayItemControlList(TVisualCheckerTool* tool, bool autoAdd);
 
   TVisualCheckerTool* Tool() const { return tool_; }
+  // Changes whenever an item is added or removed; never the same in two lists.
+  uint64_t Generation() const { return generation_; }
   bool AutoAdd() const { return autoAdd_; }
   int Count() const { return static_cast<int>(items_.size()); }
   TOverlayItemControl& Item(int index) { return *items_.at(static_cast<size_t>(index)); }
@@ -68,6 +70,7 @@ class TOverlayItemControlList {
   TVisualCheckerTool* tool_;
   bool autoAdd_;
   TItemColor defaultColor_ = 0x0000FF;
+  uint64_t generation_;
   std::vector<std::unique_ptr<TOverlayItemControl>> items_;
 };
 

@@ -266,30 +266,37 @@ XYf Child3DToPixPoint(TCustomCheckerTool& tool, ArrState state, XYZf p) {
   return PoseToPix(tool, state, p, tool.ChildReference3D);
 }
 void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pose, const XYZf* p, int n, XYf* out) {
+  Poses3DToPixPoints(tool, state, pose, n, pose, p, n, out);
+}
+
+void Poses3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& first, int split, const M43f& second,
+                        const XYZf* p, int n, XYf* out) {
   if (n <= 0) return;
   const void* calib = GetCalibration(tool);
   const M33f camera = tool.GetCameraReferenceSystem();
   // TransformXYZfM43f's sums with the pose read once: finite sums have finite operands, whose
   // order does not matter; other points take TransformXYZfM43f itself
-  const float* m = pose.m;
-  double d[12];
-  for (int k = 0; k < 12; ++k) d[k] = m[k];
+  double d[2][12];
+  for (int k = 0; k < 12; ++k) d[0][k] = first.m[k], d[1][k] = second.m[k];
   constexpr int kBlock = 16;
   XYf cam[kBlock];
   for (int i = 0; i < n; i += kBlock) {
     const int k = std::min(kBlock, n - i);
     for (int j = 0; j < k; ++j) {
+      const bool late = i + j >= split;
+      const double* m = d[late];
       const double x = p[i + j].x, y = p[i + j].y, z = p[i + j].z, w = 1.0f;
-      const double s0 = x * d[0] + y * d[3] + z * d[6] + w * d[9];
-      const double s1 = x * d[1] + y * d[4] + z * d[7] + w * d[10];
-      const double s2 = x * d[2] + y * d[5] + z * d[8] + w * d[11];
+      const double s0 = x * m[0] + y * m[3] + z * m[6] + w * m[9];
+      const double s1 = x * m[1] + y * m[4] + z * m[7] + w * m[10];
+      const double s2 = x * m[2] + y * m[5] + z * m[8] + w * m[11];
       if ((s0 - s0) + (s1 - s1) + (s2 - s2) == 0) {
         const XYZf c{static_cast<float>(s0), static_cast<float>(s1), static_cast<float>(s2)};
         cam[j] = {c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
       } else {
-        cam[j] = PoseToCamera(p[i + j], pose);
+        cam[j] = PoseToCamera(p[i + j], late ? second : first);
       }
     }
+    // (the mapping answers each point as it would alone)
     pascal__objToPix2fPoints(state, calib, cam, k, camera, out + i);
   }
 }

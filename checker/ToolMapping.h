@@ -75,6 +75,9 @@ XYf Child3DToPixPoint(TCustomCheckerTool& tool, ArrState state, XYZf p);
 // n points of a pose seen in the image, each as Point3DToPix maps it, the calibration and
 // the camera system looked up once.
 void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pose, const XYZf* p, int n, XYf* out);
+// The same with points [0, split) of the first pose and the rest of the second.
+void Poses3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& first, int split, const M43f& second,
+                        const XYZf* p, int n, XYf* out);
 // The viewing ray of a pixel in the incoming pose's frame (or ChildReference3D's).
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);
 Lin3f PixToChildRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);

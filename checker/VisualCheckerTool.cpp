@@ -236,6 +236,42 @@ void TVisualCheckerTool::OverlayItemLook(const std::string& name, TItemColor& co
       visible = vbox->IsVisible();
 }
 
+// OverlayItemLook of the six 3D axis items from `from` on (names in their declared order),
+// the items found kept while the list is unchanged.
+void TVisualCheckerTool::AxisLooks(const std::string* names, int from, TItemColor* color, bool* visible) {
+  if (!items_) {
+    for (int i = from; i < 6; ++i) OverlayItemLook(names[i], color[i], visible[i]);
+    return;
+  }
+  if (axisLookGeneration_ != items_->Generation()) {
+    for (int i = 0; i < 6; ++i) axisLookItems_[i] = nullptr;
+    axisLookGeneration_ = items_->Generation();
+  }
+  bool boxHides = false, boxChecked = false;
+  for (int i = from; i < 6; ++i) {
+    const TOverlayItemControl* item = axisLookItems_[i];
+    if (!item) {
+      item = items_->FindItem(names[i]);
+      // (a find may add the item: the list's count changes then, and the others are found again)
+      if (axisLookGeneration_ != items_->Generation()) {
+        for (int k = 0; k < 6; ++k) axisLookItems_[k] = nullptr;
+        axisLookGeneration_ = items_->Generation();
+      }
+      axisLookItems_[i] = item;
+    }
+    color[i] = item ? item->Color : items_->DefaultColor();
+    visible[i] = item ? item->Visible : items_->DefaultVisible;
+    if (visible[i] && IsInToolBox()) {
+      if (!boxChecked) {
+        boxChecked = true;
+        if (auto* vbox = dynamic_cast<TVisualCheckerTool*>(static_cast<TCustomCheckerTool*>(GetToolBox())))
+          boxHides = !vbox->IsVisible();
+      }
+      visible[i] = !boxHides;
+    }
+  }
+}
+
 bool TVisualCheckerTool::OverlayItemVisible(const std::string& name) {
   bool visible = items_ ? items_->GetItemVisible(name) : false;
   if (visible && IsInToolBox())
@@ -579,41 +615,25 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
                                             {"ChildAxis3D.X", "ChildAxis3D.Y", "ChildAxis3D.Z"}};
     static const std::string label[3] = {"X", "Y", "Z"};
     static const std::string arial = "Arial";
-    // What AddOverlayLines and AddOverlayText draw, each item's colour and visibility looked
-    // up once.
-    auto drawSet = [&](const std::string* name, bool child) {
-      const XYZf points[4] = {{0, 0, 0}, ends[0], ends[1], ends[2]};
-      XYf pix[4];
-      Pose3DToPixPoints(*this, st, child ? ChildReference3D : GetReference3D(), points, 4, pix);
-      const XYf o = pix[0];
-      for (int i = 0; i < 3; ++i) {
-        const XYf e = pix[i + 1];
-        TOverlay* ov = Overlay();
-        if (!ov) continue;
-        TItemColor c = 0;
-        bool visible = false;
-        OverlayItemLook(name[i], c, visible);
-        ov->SetPen(5, c, 1);
-        ov->SetVertexStyle(14, c, 3);
-        const Lin2f line = Lin2fFromPoints(o, e);
-        if (TOverlayPolygon* p = ov->AddLineMarkers(&line, 1, 0, 1)) {
-          p->closed = false;
-          p->name = name[i];
-          p->SetVisible(visible);
-        }
-        if (TOverlayText* t = ov->AddText(e, label[i])) {
-          t->font = arial;
-          t->textSize = 12;
-          t->textStyle = fsBold;
-          t->textColor = c;
-          t->textBackColor = c;
-          t->name = name[i];
-          t->SetVisible(visible);
-        }
+    // What AddOverlayLines and AddOverlayText draw; both sets projected in one pass and the
+    // items' colours and visibility looked up together.
+    const XYZf points[8] = {{0, 0, 0}, ends[0], ends[1], ends[2], {0, 0, 0}, ends[0], ends[1], ends[2]};
+    const int first = withReference ? 0 : 4;
+    XYf pix[8];
+    Poses3DToPixPoints(*this, st, GetReference3D(), 4 - first, ChildReference3D, points + first, 8 - first, pix + first);
+    TOverlay* ov = Overlay();
+    if (!ov) return;
+    TItemColor colors[6];
+    bool shown[6];
+    AxisLooks(names[0], first / 4 * 3, colors, shown);
+    TOverlay::TLabelledLine axes[6];
+    int n = 0;
+    for (int set = first / 4; set < 2; ++set)
+      for (int i = 0; i < 3; ++i, ++n) {
+        const XYf e = pix[4 * set + i + 1];
+        axes[n] = {Lin2fFromPoints(pix[4 * set], e), e, &label[i], &names[set][i], colors[3 * set + i], shown[3 * set + i]};
       }
-    };
-    if (withReference) drawSet(names[0], false);
-    drawSet(names[1], true);
+    ov->AddLabelledLines(axes, n, 5, 1, 14, 3, arial, 12, fsBold);
     return;
   }
   ArrScope scope(st);

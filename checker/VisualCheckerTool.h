@@ -193,9 +193,13 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   // One edge's subdivision: the start point and the inner points.
   void AppendEdge(kravik::ArrState state, XYf a, XYf b, std::vector<XYf>& out);
   kravik::ArrState DrawState() const;
+  void AxisLooks(const std::string* names, int from, TItemColor* color, bool* visible);
 
   std::shared_ptr<TCheckerToolOverlay> overlay_;
   std::unique_ptr<TOverlayItemControlList> items_;
+  // the 3D axis items as last found, while the list's generation stays
+  uint64_t axisLookGeneration_ = 0;
+  const TOverlayItemControl* axisLookItems_[6] = {};
   std::vector<TToolAction> actions_;
   bool shown_ = true;
   int updateCount_ = 0;

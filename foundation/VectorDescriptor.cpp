@@ -80,6 +80,7 @@ void TVectorDescriptor::Move(int from, int to) {
 }
 
 void TVectorDescriptor::Clear() {
+  if (items_.empty() && index_.Count() == 0) return;  // nothing to forget
   index_.Clear();
   Restamp();
   // Emptied before the items go, so an item's destructor never sees a half-cleared list.

@@ -547,6 +547,52 @@ THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
   return r;
 }
 
+void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
+                                int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
+  // ToImage through the identity: a finite point only loses a negative zero
+  const bool identity = std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0;
+  auto finite = [](XYf p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  for (int i = 0; i < count; ++i) {
+    const TLabelledLine& a = lines[i];
+    SetPen(penStyle, a.color, penWidth);
+    SetVertexStyle(vertexKind, a.color, vertexSize);
+    // AddLineMarkers of the one line
+    TOverlayPolygon* p = PushPolygon(TakePolygon(false), 1);
+    TVertex v;
+    v.style = IsLineMarkerStyle(vertexStyle) ? vertexStyle : 15;
+    v.color = vertexColor;
+    v.size = vertexSize;
+    v.start = 0;
+    v.stop = 1;
+    const XYf in[2] = {a.line.p, XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y}};
+    XYf ends[2];
+    if (identity && finite(in[0]) && finite(in[1])) {
+      ends[0] = {in[0].x + 0.0f, in[0].y + 0.0f};
+      ends[1] = {in[1].x + 0.0f, in[1].y + 0.0f};
+    } else {
+      MapPoints(refSys, in, 2, ends);
+    }
+    v.point = ends[0];
+    v.direction = XYf{ends[1].x - ends[0].x, ends[1].y - ends[0].y};
+    p->vertices.push_back(v);
+    p->closed = false;
+    p->name = *a.name;
+    p->SetVisible(a.visible);
+    // AddText with the label's look
+    std::unique_ptr<TOverlayText> t = TakeText();
+    t->anchor = identity && finite(a.labelAt) ? XYf{a.labelAt.x + 0.0f, a.labelAt.y + 0.0f} : ToImage(a.labelAt);
+    t->text = *a.label;
+    t->textStyle = labelStyle;
+    t->textColor = a.color;
+    t->textBackColor = a.color;
+    t->textSize = labelSize;
+    t->font = labelFont;
+    t->name = *a.name;
+    t->SetVisible(a.visible);
+    items_.push_back(std::move(t));
+  }
+}
+
 void TOverlay::SetPen(int style, TOverlayColor color, int width) {
   edgeStyle = static_cast<uint8_t>(style);
   edgeColor = color;

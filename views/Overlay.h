@@ -138,6 +138,22 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   TOverlayPolygon* AddMarker(XYf point, int style, TOverlayColor color, int size);
   TOverlayPolygon* AddLineMarker(const Lin2f& line, int style, float start, float stop, TOverlayColor color, int size);
   TOverlayPolygon* AddLineMarkers(const Lin2f* lines, int count, float start, float stop);
+  // A line with a label at a point (an axis and its letter), both items named and shown
+  // alike, in one colour.
+  struct TLabelledLine {
+    Lin2f line;
+    XYf labelAt;
+    const std::string* label;
+    const std::string* name;
+    TOverlayColor color;
+    bool visible;
+  };
+  // For each: what SetPen(penStyle, colour, penWidth), SetVertexStyle(vertexKind, colour,
+  // vertexSize), AddLineMarkers of the line over 0 … 1 made open, and AddText of the label in
+  // the font, size and style given (colour and back colour the line's) leave, the polygon and
+  // then the text named and shown as the line says.
+  void AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
+                        int vertexSize, const std::string& font, int textSize, uint8_t textStyle);
   // Takes ownership and appends.
   TOverlayItem* AddItem(std::unique_ptr<TOverlayItem> item);
 

@@ -43,6 +43,7 @@ struct StateImpl {
   std::mutex mu;
   // chains[0] holds what was allocated outside any scope and what scopes kept.
   std::vector<std::unique_ptr<Chain>> chains;
+  std::vector<std::unique_ptr<Chain>> spareChains;  // emptied chains, taken again by new scopes
   std::string err;
   std::vector<const char*> trace;     // live stack of routine names
   std::vector<std::string> errTrace;  // the stack as it stood at the last error
@@ -521,9 +522,15 @@ void* _ownTagArr(ArrState state, void* a, const char* name) {
 
 void _newArrChain(ArrState state) {
   if (!checkState(state)) return;
-  std::lock_guard<std::mutex> lock(state->impl->mu);
-  state->impl->chains.push_back(std::make_unique<Chain>());
-  state->chainCount = static_cast<int>(state->impl->chains.size()) - 1;
+  StateImpl* s = state->impl;
+  std::lock_guard<std::mutex> lock(s->mu);
+  if (s->spareChains.empty()) {
+    s->chains.push_back(std::make_unique<Chain>());
+  } else {
+    s->chains.push_back(std::move(s->spareChains.back()));
+    s->spareChains.pop_back();
+  }
+  state->chainCount = static_cast<int>(s->chains.size()) - 1;
 }
 
 void _deleteUnkept(ArrState state, int) {
@@ -536,6 +543,8 @@ void _deleteUnkept(ArrState state, int) {
       s->chains.pop_back();
       freeChainContents(c.get(), s->chains.front().get(), s);
       state->chainCount = static_cast<int>(s->chains.size()) - 1;
+      constexpr size_t kSpareChains = 16;
+      if (c->empty() && s->spareChains.size() < kSpareChains) s->spareChains.push_back(std::move(c));
       return;
     }
   }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "checker/Checker.h"
+#include "checker/ToolMapping.h"
 #include "checker/VisualCheckerTool.h"
+#include "foundation/LinesPlanes.h"
+#include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
+#include "tests/support/OverlayDump.h"
 #include "views/OverlayImage.h"
 
 using namespace zyl;
@@ -495,4 +500,88 @@ TEST_F(VisualCheckerToolTest, ThreeDAxesInTheSceneAlwaysShowTheReferenceAxes) {
   EXPECT_EQ(t->Overlay()->FindItem("ReferenceAxis3D.X"), nullptr);
   EXPECT_NE(t->Overlay()->FindItem("ChildAxis3D.X"), nullptr);
   SetToolSceneViewProvider(nullptr);
+}
+
+namespace {
+
+// The 3D axes as the plain adders draw them: each point projected alone (Point3DToPix for
+// the incoming pose, Child3DToPixPoint for the tool's own), each axis a line marker from
+// the origin to its end and a label there, in its item's look.
+void PlainAxes(TVisualCheckerTool& t, TOverlay& o, XYZf len, bool withReference) {
+  kravik::ArrState st = t.ArrState ? t.ArrState : GlobalArrState;
+  const XYZf ends[3] = {{len.x, 0, 0}, {0, len.y, 0}, {0, 0, len.z}};
+  const char* const sets[2] = {"ReferenceAxis3D.", "ChildAxis3D."};
+  for (int set = withReference ? 0 : 1; set < 2; ++set) {
+    auto pix = [&](XYZf p) { return set == 0 ? Point3DToPix(t, st, p) : Child3DToPixPoint(t, st, p); };
+    const XYf origin = pix({0, 0, 0});
+    for (int i = 0; i < 3; ++i) {
+      const std::string letter(1, "XYZ"[i]), name = sets[set] + letter;
+      TItemColor c = 0;
+      bool shown = false;
+      t.OverlayItemLook(name, c, shown);
+      const XYf e = pix(ends[i]);
+      o.SetPen(5, c, 1);
+      o.SetVertexStyle(14, c, 3);
+      const Lin2f line = Lin2fFromPoints(origin, e);
+      TOverlayPolygon* p = o.AddLineMarkers(&line, 1, 0, 1);
+      p->closed = false;
+      p->name = name;
+      p->SetVisible(shown);
+      TOverlayText* x = o.AddText(e, letter);
+      x->font = "Arial";
+      x->textSize = 12;
+      x->textStyle = fsBold;
+      x->textColor = c;
+      x->textBackColor = c;
+      x->name = name;
+      x->SetVisible(shown);
+    }
+  }
+}
+
+std::string PenText(const TOverlay& o) {
+  return std::to_string(o.edgeStyle) + " " + std::to_string(o.edgeColor) + " " + std::to_string(o.edgeWidth) + " " +
+         std::to_string(o.vertexStyle) + " " + std::to_string(o.vertexColor) + " " + std::to_string(o.vertexSize);
+}
+
+}  // namespace
+
+TEST_F(VisualCheckerToolTest, ThreeDAxesInTheImageAreWhatThePlainAddersDraw) {
+  auto* t = Add("Vis");
+  t->AttachOverlayImage();
+  t->Define3DAxesOverlayItems(false, true, true);
+  const char* names[6] = {"ReferenceAxis3D.X", "ReferenceAxis3D.Y", "ReferenceAxis3D.Z",
+                          "ChildAxis3D.X",     "ChildAxis3D.Y",     "ChildAxis3D.Z"};
+  for (int i = 0; i < 6; ++i) t->OverlayItems().SetItemColor(names[i], 0x101010u * (i + 1));
+  t->ArrayImage = false;
+  t->PlainImage = true;
+  const float nan = std::nanf("");
+  const float c = std::cos(0.7f), s = std::sin(0.7f), cx = std::cos(0.4f), sx = std::sin(0.4f);
+  const M43f turned = MakeM43f({{c, s * cx, s * sx, -s, c * cx, c * sx, 0, -sx, cx}}, {3.25f, -7.5f, 60});
+  const M43f poses[] = {turned, MakeM43f(IdentityM33f, {1, 2, 0}), MakeM43f(IdentityM33f, {1, nan, 5}),
+                        MakeM43f(IdentityM33f, {-0.0f, 0, 40})};
+  const M33f systems[] = {IdentityM33f, {{2, 0, 0, 0, 0.5f, 0, 10, -4, 1}}, {{1, 0, 0.001f, 0, 1, 0.002f, 3, 4, 1}}};
+  // Looks changed between runs: colour, visibility, an item removed, then declared again.
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] { t->OverlayItems().SetItemColor("ChildAxis3D.Y", 0xABCDEF), t->OverlayItems().SetItemVisible("ReferenceAxis3D.Z", true); },
+      [&] { t->OverlayItems().DeleteItem("ChildAxis3D.X"); },
+      [&] { t->OverlayItems().AddItem("ChildAxis3D.X", false, 0x00FEED); },
+  };
+  for (const M43f& pose : poses)
+    for (const M33f& system : systems)
+      for (const auto& change : changes)
+        for (bool withReference : {false, true}) {
+          change();
+          t->ChildReference3D = pose;
+          t->Overlay()->Clear();
+          t->Overlay()->refSys = system;
+          t->Draw3DAxes({10, 20, 30}, withReference);
+          TOverlay plain("plain");
+          plain.refSys = system;
+          PlainAxes(*t, plain, {10, 20, 30}, withReference);
+          ASSERT_EQ(test::OverlayItemsText(*t->Overlay()), test::OverlayItemsText(plain))
+              << withReference << " " << pose.m[10] << " " << system.m[2];
+          EXPECT_EQ(PenText(*t->Overlay()), PenText(plain));
+        }
 }

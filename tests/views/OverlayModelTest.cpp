@@ -13,6 +13,7 @@
 #include "views/ArrOverlay.h"
 #include "views/Overlay.h"
 #include "views/OverlayImage.h"
+#include "tests/support/OverlayDump.h"
 
 namespace zyl {
 namespace {
@@ -643,4 +644,52 @@ TEST(TScriptOverlayLists, OwnTheirOverlaysAndFollowTheViews) {
 }
 
 }  // namespace
+TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::string labels[3] = {"X", "", "a longer label than fits in place"}, names[2] = {"Axis.X", "Axis.Y"};
+  // signed zeros, a NaN and an infinity in either end or the label's place
+  const TOverlay::TLabelledLine lines[] = {
+      {{{-0.0f, 2}, {3, -0.0f}}, {-0.0f, -0.0f}, &labels[0], &names[0], 0x123456, true},
+      {{{1.5f, -2.25f}, {-0.0f, 0}}, {1.5f, -2.25f}, &labels[1], &names[1], 0xFF, false},
+      {{{nan, 1}, {2, 3}}, {nan, 4}, &labels[2], &names[0], 0x10203, true},
+      {{{5, 6}, {inf, 1}}, {5, inf}, &labels[0], &names[1], 0, false},
+  };
+  const M33f systems[] = {IdentityM33f, {{2, 0, 0, 0, -0.5f, 0, 10, -4, 1}}, {{1, 0, 0.001f, 0, 1, 0.002f, 3, 4, 1}}};
+  for (const M33f& system : systems) {
+    TOverlay batch("b"), plain("p");
+    batch.refSys = plain.refSys = system;
+    // items kept from an earlier run carry other fields: every one is written again
+    for (TOverlay* o : {&batch, &plain}) {
+      o->SetPen(2, 0x777, 4);
+      o->SetVertexStyle(3, 0x888, 9);
+      const Lin2f l{{1, 1}, {2, 2}};
+      TOverlayPolygon* p = o->AddLineMarkers(&l, 1, 0.25f, 3);
+      p->name = "an old name longer than its room";
+      p->selectable = false;
+      o->AddText({7, 7}, "old")->textSize = 30;
+      o->Clear();
+    }
+    batch.AddLabelledLines(lines, 4, 5, 1, 14, 3, "Arial", 12, fsBold);
+    for (const TOverlay::TLabelledLine& a : lines) {
+      plain.SetPen(5, a.color, 1);
+      plain.SetVertexStyle(14, a.color, 3);
+      TOverlayPolygon* p = plain.AddLineMarkers(&a.line, 1, 0, 1);
+      p->closed = false;
+      p->name = *a.name;
+      p->SetVisible(a.visible);
+      TOverlayText* t = plain.AddText(a.labelAt, *a.label);
+      t->font = "Arial";
+      t->textSize = 12;
+      t->textStyle = fsBold;
+      t->textColor = t->textBackColor = a.color;
+      t->name = *a.name;
+      t->SetVisible(a.visible);
+    }
+    EXPECT_EQ(test::OverlayItemsText(batch), test::OverlayItemsText(plain)) << system.m[0];
+    EXPECT_EQ(batch.edgeColor, plain.edgeColor);
+    EXPECT_EQ(batch.vertexStyle, plain.vertexStyle);
+    EXPECT_EQ(batch.vertexSize, plain.vertexSize);
+  }
+}
+
 }  // namespace zyl

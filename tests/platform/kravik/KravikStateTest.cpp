@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kravik/Kravik.h"
+#include "platform/kravik/KravikCounts.h"
 #include "platform/kravik/KravikInternal.h"
 #include "platform/kravik/KravikTypes.h"
 
@@ -135,6 +136,33 @@ TEST_F(StateFixture, NestedScopesCloseInnermostFirst) {
   EXPECT_TRUE(isArr(outer));
   _clearArrChains(s, 1);
   EXPECT_EQ(s->chainCount, 0);
+}
+
+// Scopes closed and opened again, nested deeper than the state keeps for reuse: each frees
+// its own unkept arrays and nothing else.
+TEST_F(StateFixture, ScopesOpenedAgainFreeOnlyTheirOwnArrays) {
+  const int base = liveArrayCount(s);
+  std::vector<void*> kept;
+  for (int round = 0; round < 3; ++round) {
+    for (int depth = 1; depth <= 20; ++depth) {
+      _newArrChain(s);
+      ASSERT_EQ(s->chainCount, depth);
+      vecData<int32_t>(_newVecAlign(s, t::Int, 2, 2, 0))[1] = depth;
+      if (depth % 5 == round) kept.push_back(_keepArr(s, _newVecAlign(s, t::Int, 1, 1, 0)));
+    }
+    EXPECT_EQ(liveArrayCount(s), base + 20 + static_cast<int>(kept.size()));
+    for (int depth = 20; depth >= 1; --depth) {
+      _deleteUnkept(s, 1);
+      EXPECT_EQ(s->chainCount, depth - 1);
+      EXPECT_EQ(liveArrayCount(s), base + depth - 1 + static_cast<int>(kept.size()));
+    }
+  }
+  EXPECT_EQ(_errStr(s), nullptr);
+  for (void* a : kept) {
+    EXPECT_TRUE(isArr(a));
+    _delArr(s, a);
+  }
+  EXPECT_EQ(liveArrayCount(s), base);
 }
 
 TEST_F(StateFixture, DeleteUnkeptWithoutScopeIsAnError) {

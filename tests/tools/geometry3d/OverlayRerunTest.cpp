@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Geometry3DFixture.h"
+#include "tests/support/OverlayDump.h"
 #include "tools/geometry3d/LineFromPoints3D.h"
 #include "tools/geometry3d/MovePoint3D.h"
 #include "tools/geometry3d/NearestPointOnLine3D.h"
@@ -26,27 +27,10 @@ uint64_t Bits(double d) {
 
 // Every overlay item of a tool, every field, floats as bits.
 std::string OverlayText(TVisualCheckerTool& t) {
-  std::string s;
   TOverlay* o = t.Overlay();
   if (!o) return "no overlay";
-  auto add = [&s](auto... v) { ((s += std::to_string(v) + " "), ...); };
   // (the overlay's own pen is what the next adder takes, carried from run to run: no picture)
-  s += o->name + ":";
-  for (int i = 0; i < o->GetCount(); ++i) {
-    const TOverlayItem* it = o->GetItem(i);
-    s += "\n" + it->name + " ";
-    add(it->GetVisible(), it->selectable, it->editMode);
-    if (const auto* p = dynamic_cast<const TOverlayPolygon*>(it)) {
-      add(p->closed, p->penMode, p->edgeStyle, p->edgeColor, p->edgeWidth);
-      for (const TVertex& v : p->vertices)
-        add(v.style, v.color, v.size, Bits(v.point.x), Bits(v.point.y), Bits(v.direction.x), Bits(v.direction.y),
-            Bits(v.start), Bits(v.stop));
-    } else if (const auto* x = dynamic_cast<const TOverlayText*>(it)) {
-      s += "'" + x->text + "' " + x->font + " ";
-      add(Bits(x->anchor.x), Bits(x->anchor.y), x->textStyle, x->textColor, x->textBackColor, x->textSize);
-    }
-  }
-  return s;
+  return o->name + ":" + test::OverlayItemsText(*o);
 }
 
 // Every result: name, assigned, value bits; the status and the tool's own pose.
