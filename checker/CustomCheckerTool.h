@@ -39,6 +39,7 @@ struct TDynXYZWf;
 struct TDynXYi;
 class TToolGuard;
 class TToolTemplate;
+class TVisualCheckerTool;
 class TZylCmd;
 struct TToolAction;
 class IToolResultDialog;
@@ -108,6 +109,8 @@ class TCustomCheckerTool : public TDescriptorOwner, public TReportSender {
   // With the settings of the moment, Execute writes into the image it is handed: the cache
   // then hands out its own copy (TImageCache::GetWritableMatrix), never the bitmap's pixels.
   virtual bool WritesImageInPlace() const { return false; }
+  // The tool as a visual tool (one with an overlay), or null.
+  virtual TVisualCheckerTool* AsVisual() { return nullptr; }
 
   // ---- identity ----
   TChecker& Checker() const { return checker_; }

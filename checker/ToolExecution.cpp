@@ -1,10 +1,8 @@
 // Running a tool list: image rules, guards, the tool-script protocol, jumps, threaded tools
 // joined at barriers, and the array-library check after every tool.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <exception>
-#include <typeinfo>
 
 #include "checker/Checker.h"
 #include "checker/CustomCheckerTool.h"
@@ -22,23 +20,6 @@ namespace {
 constexpr int kMaxPasses = 0x4000;
 
 int64_t NowNs() { return TRunClock::Now(); }
-
-// The tool as a visual tool, or null.  The answer depends on the tool's class alone, so the
-// answers of the last classes are kept (a list is mostly runs of a few classes), each in the
-// slot its type's address picks: the address with the answer in the lowest bit, in one word.
-TVisualCheckerTool* AsVisual(TCustomCheckerTool& tool) {
-  static_assert(alignof(std::type_info) > 1);
-  constexpr int kBits = 4;
-  static std::atomic<uintptr_t> last[1 << kBits] = {};
-  const auto cls = reinterpret_cast<uintptr_t>(&typeid(tool));
-  std::atomic<uintptr_t>& slot = last[(uint64_t{cls} * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-  uintptr_t known = slot.load(std::memory_order_relaxed);
-  if ((known & ~uintptr_t{1}) != cls) {
-    known = cls | (dynamic_cast<TVisualCheckerTool*>(&tool) ? 1 : 0);
-    slot.store(known, std::memory_order_relaxed);
-  }
-  return (known & 1) ? static_cast<TVisualCheckerTool*>(&tool) : nullptr;
-}
 
 // RunScriptTest without the call when the tool has no script class to run (it answers false).
 bool ScriptTest(TCustomCheckerTool& tool, const char* name, bool expectOne) {
@@ -217,7 +198,7 @@ bool TChecker::ExecuteToolImage(TCustomCheckerTool& tool, void* image, bool chec
     int passes = 0;
     try {
       for (;;) {
-        if (TVisualCheckerTool* visual = AsVisual(tool)) visual->AttachOverlayImage();
+        if (TVisualCheckerTool* visual = tool.AsVisual()) visual->AttachOverlayImage();
         if (ScriptTest(tool, "beforeExecute", true)) {
           result = true;
         } else {

@@ -91,6 +91,7 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   void WriteConfig(IXInifile& store, const std::string& section) override;
   // Array image: the cache's bitmap at the tool's image carries an array.
   void Prepare() override;
+  TVisualCheckerTool* AsVisual() override { return this; }
 
   bool Visible = true;
   // Own switch, and inside a toolbox also the toolbox's (up to the top list).

@@ -109,6 +109,8 @@ class TVectorItem {
 
   // Empties what the item holds besides its number (used by ClearItems).
   virtual void ClearContent() {}
+  // False for an item that holds nothing besides its number (ClearContent does nothing).
+  bool HoldsContent() const { return holdsContent_; }
 
   TChangeEvent OnChange;
 
@@ -121,6 +123,8 @@ class TVectorItem {
   // SetValue with OnChange set.
   void SetValueNotifying(double x);
 
+  friend class TTextVectorItem;
+  bool holdsContent_ = false;
   TVectorDescriptor* owner_;
   std::string name_;
   std::string caption_;
@@ -134,7 +138,11 @@ class TVectorItem {
 // A named text; also the base of every array item.
 class TTextVectorItem : public TVectorItem {
  public:
-  using TVectorItem::TVectorItem;
+  TTextVectorItem(TVectorDescriptor* owner, std::string name, std::string caption, std::string unit,
+                  int32_t precision)
+      : TVectorItem(owner, std::move(name), std::move(caption), std::move(unit), precision) {
+    holdsContent_ = true;
+  }
 
   const std::string& Text() const { return text_; }
   std::string GetAsText() const override;

@@ -198,7 +198,7 @@ void TVectorDescriptor::ClearItems() {
   for (const auto& item : items_) {
     if (!item) continue;
     item->SetValue(0.0);
-    item->ClearContent();
+    if (item->HoldsContent()) item->ClearContent();
     item->SetAssigned(false);
   }
 }

@@ -42,6 +42,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,10 @@ class TGeometry3DTool : public TVisualCheckerTool {
   void DrawLine(const Lin3f& l, const std::string& item, int penWidth = 1);
   // Pen style 5 draws vertex markers only (kind 4); otherwise a polyline without markers.
   void DrawPolyline(const std::vector<XYZf>& points, const std::string& item, int penStyle, bool closed);
+  // (a short list made only when it is drawn)
+  void DrawPolyline(std::initializer_list<XYZf> points, const std::string& item, int penStyle, bool closed) {
+    if (ArrayImage || DrawsInImage()) DrawPolyline(std::vector<XYZf>(points), item, penStyle, closed);
+  }
   void DrawText(XYZf p, const std::string& item, const std::string& text);
   // The 2D child, reference and result axes when drawing into the image (or whatever is
   // drawn into), where those systems have axes: a plane seen edge-on has none.
