@@ -249,25 +249,20 @@ zylbench::Verdict CheckRansac() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto chain = [](benchmark::State& st) {
+    Chain& c = TheChain();
+    for (auto _ : st)
+      for (int i = 0; i < kRuns; ++i) c.Run();
+  };
   zylbench::Pair(
-      "chain of 20 tools x10000",
-      [](benchmark::State& st) {
-        Chain& c = TheChain();
-        for (auto _ : st)
-          for (int i = 0; i < kRuns; ++i) c.Run();
-      },
+      "chain of 20 tools x10000", chain,
       [](benchmark::State& st) {
         for (auto _ : st)
           for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(BareChain());
       },
       CheckChain, false, "bare");
   zylbench::Pair(
-      "chain of 20 tools beside 20 plain",
-      [](benchmark::State& st) {
-        Chain& c = TheChain();
-        for (auto _ : st)
-          for (int i = 0; i < kRuns; ++i) c.Run();
-      },
+      "chain of 20 tools beside 20 plain", chain,
       [](benchmark::State& st) {
         PlainList& l = ThePlainList();
         for (auto _ : st)
