@@ -211,9 +211,12 @@ TEST_F(PointToolsTest, DrawnWhereTheCameraSeesThem) {
     Run();
     ASSERT_TRUE(nl->ReferenceValid) << Status(*nl);
     const std::vector<XYf> point = Vertices(*nl, "Point"), foot = Vertices(*nl, "Nearest point");
+    const std::vector<XYf> distance = Vertices(*nl, "Distance"), toStart = Vertices(*nl, "Linedistance");
     if (!withReference) {
       EXPECT_TRUE(point.empty());
       EXPECT_TRUE(foot.empty());
+      EXPECT_TRUE(distance.empty());
+      EXPECT_TRUE(toStart.empty());
       continue;
     }
     // Src publishes global values: the tool sees them in Src's frame.
@@ -223,6 +226,14 @@ TEST_F(PointToolsTest, DrawnWhereTheCameraSeesThem) {
     const XYZf f = Point(*nl, "Point");  // published in the Reference's frame, the default
     ASSERT_EQ(foot.size(), 1u);
     EXPECT_TRUE(test::NearXY(foot[0], ProjectCv(f), 0.01));
+    // the distance lines (hidden, still drawn): from the foot to the point and to the line's start
+    const XYZf start = TransformXYZfM43f(src->L1.p, InvertM43f(src->Pose));
+    ASSERT_EQ(distance.size(), 2u);
+    EXPECT_TRUE(test::NearXY(distance[0], ProjectCv(f), 0.01));
+    EXPECT_TRUE(test::NearXY(distance[1], ProjectCv(q), 0.01));
+    ASSERT_EQ(toStart.size(), 2u);
+    EXPECT_TRUE(test::NearXY(toStart[0], ProjectCv(f), 0.01));
+    EXPECT_TRUE(test::NearXY(toStart[1], ProjectCv(start), 0.01));
   }
 }
 
