@@ -228,7 +228,12 @@ void TVisualCheckerTool::OverlayItemLook(const std::string& name, TItemColor& co
     visible = false;
     return;
   }
-  const TOverlayItemControl* item = items_->FindItem(name);
+  LookOf(items_->FindItem(name), color, visible);
+}
+
+// The look of a declared item (or of none: the list's defaults); inside a toolbox a shown
+// item follows the toolbox's visibility.
+void TVisualCheckerTool::LookOf(const TOverlayItemControl* item, TItemColor& color, bool& visible) {
   color = item ? item->Color : items_->DefaultColor();
   visible = item ? item->Visible : items_->DefaultVisible;
   if (visible && IsInToolBox())
@@ -243,32 +248,20 @@ void TVisualCheckerTool::AxisLooks(const std::string* names, int from, TItemColo
     for (int i = from; i < 6; ++i) OverlayItemLook(names[i], color[i], visible[i]);
     return;
   }
-  if (axisLookGeneration_ != items_->Generation()) {
-    for (int i = 0; i < 6; ++i) axisLookItems_[i] = nullptr;
+  auto forgetIfChanged = [this] {
+    if (axisLookGeneration_ == items_->Generation()) return;
+    for (const TOverlayItemControl*& k : axisLookItems_) k = nullptr;
     axisLookGeneration_ = items_->Generation();
-  }
-  bool boxHides = false, boxChecked = false;
+  };
+  forgetIfChanged();
   for (int i = from; i < 6; ++i) {
     const TOverlayItemControl* item = axisLookItems_[i];
     if (!item) {
       item = items_->FindItem(names[i]);
-      // (a find may add the item: the list's count changes then, and the others are found again)
-      if (axisLookGeneration_ != items_->Generation()) {
-        for (int k = 0; k < 6; ++k) axisLookItems_[k] = nullptr;
-        axisLookGeneration_ = items_->Generation();
-      }
+      forgetIfChanged();  // a find may add the item, and the others are found again
       axisLookItems_[i] = item;
     }
-    color[i] = item ? item->Color : items_->DefaultColor();
-    visible[i] = item ? item->Visible : items_->DefaultVisible;
-    if (visible[i] && IsInToolBox()) {
-      if (!boxChecked) {
-        boxChecked = true;
-        if (auto* vbox = dynamic_cast<TVisualCheckerTool*>(static_cast<TCustomCheckerTool*>(GetToolBox())))
-          boxHides = !vbox->IsVisible();
-      }
-      visible[i] = !boxHides;
-    }
+    LookOf(item, color[i], visible[i]);
   }
 }
 

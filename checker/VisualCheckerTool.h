@@ -195,6 +195,7 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   void AppendEdge(kravik::ArrState state, XYf a, XYf b, std::vector<XYf>& out);
   kravik::ArrState DrawState() const;
   void AxisLooks(const std::string* names, int from, TItemColor* color, bool* visible);
+  void LookOf(const TOverlayItemControl* item, TItemColor& color, bool& visible);
 
   std::shared_ptr<TCheckerToolOverlay> overlay_;
   std::unique_ptr<TOverlayItemControlList> items_;

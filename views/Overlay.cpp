@@ -333,17 +333,22 @@ std::unique_ptr<TOverlayText> TOverlay::TakeText() {
 }
 
 TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
+  return PushText(point, text, font, textSize, textStyle, textColor);
+}
+
+TOverlayText* TOverlay::PushText(XYf point, const std::string& text, const std::string& textFont, int size,
+                                 uint8_t style, TOverlayColor color) {
   std::unique_ptr<TOverlayText> t = TakeText();
   // ToImage; through the identity a finite point only loses a negative zero
   t->anchor = std::isfinite(point.x) && std::isfinite(point.y) && std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0
                   ? XYf{point.x + 0.0f, point.y + 0.0f}
                   : ToImage(point);
   t->text = text;
-  t->textStyle = textStyle;
-  t->textColor = textColor;
-  t->textBackColor = textColor;
-  t->textSize = textSize;
-  t->font = font;
+  t->textStyle = style;
+  t->textColor = color;
+  t->textBackColor = color;
+  t->textSize = size;
+  t->font = textFont;
   TOverlayText* raw = t.get();
   items_.push_back(std::move(t));
   return raw;
@@ -549,47 +554,18 @@ THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
 
 void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                                 int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
-  // ToImage through the identity: a finite point only loses a negative zero
-  const bool identity = std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0;
-  auto finite = [](XYf p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
     SetPen(penStyle, a.color, penWidth);
     SetVertexStyle(vertexKind, a.color, vertexSize);
-    // AddLineMarkers of the one line
-    TOverlayPolygon* p = PushPolygon(TakePolygon(false), 1);
-    TVertex v;
-    v.style = IsLineMarkerStyle(vertexStyle) ? vertexStyle : 15;
-    v.color = vertexColor;
-    v.size = vertexSize;
-    v.start = 0;
-    v.stop = 1;
-    const XYf in[2] = {a.line.p, XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y}};
-    XYf ends[2];
-    if (identity && finite(in[0]) && finite(in[1])) {
-      ends[0] = {in[0].x + 0.0f, in[0].y + 0.0f};
-      ends[1] = {in[1].x + 0.0f, in[1].y + 0.0f};
-    } else {
-      MapPoints(refSys, in, 2, ends);
+    if (TOverlayPolygon* p = AddLineMarkers(&a.line, 1, 0, 1)) {
+      p->closed = false;
+      p->name = *a.name;
+      p->SetVisible(a.visible);
     }
-    v.point = ends[0];
-    v.direction = XYf{ends[1].x - ends[0].x, ends[1].y - ends[0].y};
-    p->vertices.push_back(v);
-    p->closed = false;
-    p->name = *a.name;
-    p->SetVisible(a.visible);
-    // AddText with the label's look
-    std::unique_ptr<TOverlayText> t = TakeText();
-    t->anchor = identity && finite(a.labelAt) ? XYf{a.labelAt.x + 0.0f, a.labelAt.y + 0.0f} : ToImage(a.labelAt);
-    t->text = *a.label;
-    t->textStyle = labelStyle;
-    t->textColor = a.color;
-    t->textBackColor = a.color;
-    t->textSize = labelSize;
-    t->font = labelFont;
+    TOverlayText* t = PushText(a.labelAt, *a.label, labelFont, labelSize, labelStyle, a.color);
     t->name = *a.name;
     t->SetVisible(a.visible);
-    items_.push_back(std::move(t));
   }
 }
 
