@@ -48,6 +48,26 @@ bool HaveAvx2() {
 }
 #endif
 
+// Whether a and b hold the same n bytes; short runs compared inline, eight at a time.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  uint64_t diff = 0;
+  const auto at = [&](size_t k) {
+    uint64_t x, y;
+    std::memcpy(&x, a + k, 8);
+    std::memcpy(&y, b + k, 8);
+    diff |= x ^ y;
+  };
+  for (size_t k = 0; k + 8 < n; k += 8) at(k);
+  at(n - 8);
+  return diff == 0;
+}
+
 // One point through m as TransformXYf maps it.
 inline XYf MapPoint(const float* m, bool affine, XYf pt) {
   const double x = pt.x, y = pt.y, one = 1.0f;
@@ -554,19 +574,79 @@ THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
 
 void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                                 int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
+  if (count <= 0) return;
+  // What SetPen, SetVertexStyle, AddLineMarkers and PushText leave, in one pass: the system
+  // looked at once, kept items taken with the fields a new one has, and a kept string only
+  // written when it differs.
+  const float* m = refSys.m;
+  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof refSys.m) == 0;
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
+  const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
+  const auto put = [](std::string& to, const std::string& from) {
+    if (to.size() != from.size() || !SameBytes(to.data(), from.data(), from.size())) to.assign(from);
+  };
+  static const TOverlayPolygon freshPolygon(nullptr);
+  static const TOverlayText freshText(nullptr);
+  items_.reserve(items_.size() + 2 * static_cast<size_t>(count));
+  const uint8_t edge = static_cast<uint8_t>(penStyle), kind = static_cast<uint8_t>(vertexKind);
+  const uint8_t markerStyle = IsLineMarkerStyle(kind) ? kind : 15;
   for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
-    SetPen(penStyle, a.color, penWidth);
-    SetVertexStyle(vertexKind, a.color, vertexSize);
-    if (TOverlayPolygon* p = AddLineMarkers(&a.line, 1, 0, 1)) {
-      p->closed = false;
-      p->name = *a.name;
-      p->SetVisible(a.visible);
+    std::unique_ptr<TOverlayPolygon> p;
+    if (sparePolygons_.empty()) {
+      p = std::make_unique<TOverlayPolygon>(this);
+    } else {
+      p = std::move(sparePolygons_.back());
+      sparePolygons_.pop_back();
+      spareVertices_ -= p->vertices.capacity();
+      p->vertices.clear();
     }
-    TOverlayText* t = PushText(a.labelAt, *a.label, labelFont, labelSize, labelStyle, a.color);
-    t->name = *a.name;
-    t->SetVisible(a.visible);
+    p->selectable = freshPolygon.selectable;
+    p->editMode = freshPolygon.editMode;
+    p->visible_ = a.visible;
+    p->closed = false;
+    p->penMode = penMode;
+    p->edgeStyle = edge;
+    p->edgeColor = a.color;
+    p->edgeWidth = penWidth;
+    const XYf start = map(a.line.p), end = map(XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y});
+    // written where it stays (a vertex put together aside is read back before its last
+    // stores have landed)
+    TVertex& v = p->vertices.emplace_back();
+    v.style = markerStyle;
+    v.color = a.color;
+    v.size = vertexSize;
+    v.point = start;
+    v.direction = XYf{end.x - start.x, end.y - start.y};
+    v.start = 0;
+    v.stop = 1;
+    put(p->name, *a.name);
+    items_.push_back(std::move(p));
+
+    std::unique_ptr<TOverlayText> t;
+    if (spareTexts_.empty()) {
+      t = std::make_unique<TOverlayText>(this);
+    } else {
+      t = std::move(spareTexts_.back());
+      spareTexts_.pop_back();
+    }
+    t->selectable = freshText.selectable;
+    t->editMode = freshText.editMode;
+    t->visible_ = a.visible;
+    const XYf at = a.labelAt;
+    t->anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f} : ToImage(at);
+    put(t->text, *a.label);
+    t->textStyle = labelStyle;
+    t->textColor = a.color;
+    t->textBackColor = a.color;
+    t->textSize = labelSize;
+    put(t->font, labelFont);
+    put(t->name, *a.name);
+    items_.push_back(std::move(t));
   }
+  const TOverlayColor last = lines[count - 1].color;
+  SetPen(penStyle, last, penWidth);
+  SetVertexStyle(vertexKind, last, vertexSize);
 }
 
 void TOverlay::SetPen(int style, TOverlayColor color, int width) {

@@ -646,7 +646,7 @@ TEST(TScriptOverlayLists, OwnTheirOverlaysAndFollowTheViews) {
 }  // namespace
 TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const std::string labels[3] = {"X", "", "a longer label than fits in place"}, names[2] = {"Axis.X", "Axis.Y"};
+  const std::string labels[3] = {"X", "", "a longer label than fits in place"}, names[2] = {"Axis.X", "Axis.Y of the second line"};
   // signed zeros, a NaN and an infinity in either end or the label's place
   const TOverlay::TLabelledLine lines[] = {
       {{{-0.0f, 2}, {3, -0.0f}}, {-0.0f, -0.0f}, &labels[0], &names[0], 0x123456, true},
@@ -667,6 +667,14 @@ TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
       p->name = "an old name longer than its room";
       p->selectable = false;
       o->AddText({7, 7}, "old")->textSize = 30;
+      // and texts of the same lengths as the new ones, which must still be written
+      TOverlayPolygon* q = o->AddLineMarkers(&l, 1, 0, 1);
+      q->name = "Axis.Z";
+      q->SetVisible(false);
+      o->AddText({9, 9}, "Z")->name = "Axis.Y of tXe second line";
+      TOverlayText* t = o->AddText({8, 8}, "Y");
+      t->font = "Ariel";
+      t->name = "Axis.Q";
       o->Clear();
     }
     batch.AddLabelledLines(lines, 4, 5, 1, 14, 3, "Arial", 12, fsBold);
