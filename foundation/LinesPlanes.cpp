@@ -18,7 +18,6 @@ inline double clampUnit(double v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
 
 // ---- 2D lines ----------------------------------------------------------------------------------
 
-Lin2f Lin2fFromPoints(XYf a, XYf b) { return {a, SubXYf(b, a)}; }
 XYf Lin2fEnd(const Lin2f& l) { return AddXYf(l.p, l.d); }
 XYf PointOnLin2f(const Lin2f& l, double t) { return pointAt(l.p, l.d, t); }
 Lin2f SubLin2f(const Lin2f& l, double t0, double t1) { return {pointAt(l.p, l.d, t0), ScaleXYf(l.d, t1 - t0)}; }

@@ -11,7 +11,7 @@
 namespace zyl {
 
 // ---- 2D lines -------------------------------------------------------------------------------
-Lin2f Lin2fFromPoints(XYf a, XYf b);
+inline Lin2f Lin2fFromPoints(XYf a, XYf b) { return {a, SubXYf(b, a)}; }
 XYf Lin2fEnd(const Lin2f& l);
 XYf PointOnLin2f(const Lin2f& l, double t);
 // The part from parameter t0 to t1.

@@ -53,6 +53,12 @@ void NoteVectorItemRenamed();
 
 // One named scalar value; the base of the text and array items.
 class TVectorItem {
+  // Read and written on every run: first, with the object's type and its change handler.
+  double value_ = 0.0;
+  bool assigned_ = false;
+  bool holdsContent_ = false;
+  uint32_t flags_ = 0;
+
  public:
   using TChangeEvent = std::function<void(TVectorItem* sender)>;
 
@@ -124,15 +130,11 @@ class TVectorItem {
   void SetValueNotifying(double x);
 
   friend class TTextVectorItem;
-  bool holdsContent_ = false;
   TVectorDescriptor* owner_;
   std::string name_;
   std::string caption_;
   std::string unit_;
   int32_t precision_;
-  double value_ = 0.0;
-  bool assigned_ = false;
-  uint32_t flags_ = 0;
 };
 
 // A named text; also the base of every array item.

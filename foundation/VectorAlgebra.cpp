@@ -181,20 +181,13 @@ XYi AddXYi(XYi a, XYi b) {
           static_cast<int32_t>(static_cast<uint32_t>(a.y) + static_cast<uint32_t>(b.y))};
 }
 XYf AddXYf(XYf a, XYf b) { return {F(D(a.x) + b.x), F(D(a.y) + b.y)}; }
-XYZf AddXYZf(XYZf a, XYZf b) { return {F(D(a.x) + b.x), F(D(a.y) + b.y), F(D(a.z) + b.z)}; }
 XYf OffsetXYf(XYf p, double s) { return {F(p.x + s), F(p.y + s)}; }
-XYf SubXYf(XYf a, XYf b) { return {F(D(a.x) - b.x), F(D(a.y) - b.y)}; }
-XYZf SubXYZf(XYZf a, XYZf b) { return {F(D(a.x) - b.x), F(D(a.y) - b.y), F(D(a.z) - b.z)}; }
 XYf ScaleXYf(XYf p, double s) { return {F(s * p.x), F(s * p.y)}; }
 XYZf ScaleXYZf(XYZf p, double s) { return {F(s * p.x), F(s * p.y), F(s * p.z)}; }
 XYf AbsXYf(XYf p) { return {std::fabs(p.x), std::fabs(p.y)}; }
 float DotXYf(XYf a, XYf b) { return F(D(a.x) * b.x + D(a.y) * b.y); }
-float DotXYZf(XYZf a, XYZf b) { return F(D(a.x) * b.x + D(a.y) * b.y + D(a.z) * b.z); }
 float DotXYZWf(XYZWf a, XYZWf b) { return F(D(a.x) * b.x + D(a.y) * b.y + D(a.z) * b.z + D(a.w) * b.w); }
 float CrossXYf(XYf a, XYf b) { return F(D(a.x) * b.y - D(a.y) * b.x); }
-XYZf CrossXYZf(XYZf a, XYZf b) {
-  return {F(D(a.y) * b.z - D(a.z) * b.y), F(D(a.z) * b.x - D(a.x) * b.z), F(D(a.x) * b.y - D(a.y) * b.x)};
-}
 float LengthXYf(XYf p) { return F(std::sqrt(D(p.x) * p.x + D(p.y) * p.y)); }
 float LengthXYZf(XYZf p) { return F(std::sqrt(D(p.x) * p.x + D(p.y) * p.y + D(p.z) * p.z)); }
 float SqrDistXYf(XYf a, XYf b) {

@@ -89,21 +89,28 @@ XYf ClampXYf(XYf v, XYf lo, XYf hi);
 // ---- vector arithmetic ----------------------------------------------------------------------
 XYi AddXYi(XYi a, XYi b);
 XYf AddXYf(XYf a, XYf b);
-XYZf AddXYZf(XYZf a, XYZf b);
+inline XYZf AddXYZf(XYZf a, XYZf b) {
+  return {float(double(a.x) + b.x), float(double(a.y) + b.y), float(double(a.z) + b.z)};
+}
 XYf OffsetXYf(XYf p, double s);
-XYf SubXYf(XYf a, XYf b);
-XYZf SubXYZf(XYZf a, XYZf b);
+inline XYf SubXYf(XYf a, XYf b) { return {float(double(a.x) - b.x), float(double(a.y) - b.y)}; }
+inline XYZf SubXYZf(XYZf a, XYZf b) {
+  return {float(double(a.x) - b.x), float(double(a.y) - b.y), float(double(a.z) - b.z)};
+}
 inline XYf NegXYf(XYf a) { return {-a.x, -a.y}; }
 inline XYZf NegXYZf(XYZf a) { return {-a.x, -a.y, -a.z}; }
 XYf ScaleXYf(XYf p, double s);
 XYZf ScaleXYZf(XYZf p, double s);
 XYf AbsXYf(XYf p);
 float DotXYf(XYf a, XYf b);
-float DotXYZf(XYZf a, XYZf b);
+inline float DotXYZf(XYZf a, XYZf b) { return float(double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z); }
 float DotXYZWf(XYZWf a, XYZWf b);
 // a.x·b.y − a.y·b.x
 float CrossXYf(XYf a, XYf b);
-XYZf CrossXYZf(XYZf a, XYZf b);
+inline XYZf CrossXYZf(XYZf a, XYZf b) {
+  return {float(double(a.y) * b.z - double(a.z) * b.y), float(double(a.z) * b.x - double(a.x) * b.z),
+          float(double(a.x) * b.y - double(a.y) * b.x)};
+}
 inline XYf PerpXYf(XYf p) { return {-p.y, p.x}; }
 float LengthXYf(XYf p);
 float LengthXYZf(XYZf p);
