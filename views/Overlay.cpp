@@ -48,6 +48,15 @@ bool HaveAvx2() {
 }
 #endif
 
+// The last kept item of the list as it was left, or a new one.
+template <class T>
+std::unique_ptr<T> PopSpare(std::vector<std::unique_ptr<T>>& spares, TOverlay* owner) {
+  if (spares.empty()) return std::make_unique<T>(owner);
+  std::unique_ptr<T> item = std::move(spares.back());
+  spares.pop_back();
+  return item;
+}
+
 // Whether a and b hold the same n bytes; short runs compared inline, eight at a time.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
   if (n > 32) return std::memcmp(a, b, n) == 0;
@@ -320,9 +329,7 @@ Lin2f TOverlay::ToImage(const Lin2f& l) const {
 // A kept item with every field as a new one's (the strings and the vertex list keep their
 // room), or a new item.
 std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
-  if (sparePolygons_.empty()) return std::make_unique<TOverlayPolygon>(this);
-  std::unique_ptr<TOverlayPolygon> p = std::move(sparePolygons_.back());
-  sparePolygons_.pop_back();
+  std::unique_ptr<TOverlayPolygon> p = PopSpare(sparePolygons_, this);
   spareVertices_ -= p->vertices.capacity();
   static const TOverlayPolygon fresh(nullptr);
   p->name.clear();
@@ -341,9 +348,7 @@ std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
 // (AddText, its one caller, writes the anchor, the text, the font and the text style and
 // colours itself)
 std::unique_ptr<TOverlayText> TOverlay::TakeText() {
-  if (spareTexts_.empty()) return std::make_unique<TOverlayText>(this);
-  std::unique_ptr<TOverlayText> t = std::move(spareTexts_.back());
-  spareTexts_.pop_back();
+  std::unique_ptr<TOverlayText> t = PopSpare(spareTexts_, this);
   static const TOverlayText fresh(nullptr);
   t->name.clear();
   t->selectable = fresh.selectable;
@@ -592,15 +597,9 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
   const uint8_t markerStyle = IsLineMarkerStyle(kind) ? kind : 15;
   for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
-    std::unique_ptr<TOverlayPolygon> p;
-    if (sparePolygons_.empty()) {
-      p = std::make_unique<TOverlayPolygon>(this);
-    } else {
-      p = std::move(sparePolygons_.back());
-      sparePolygons_.pop_back();
-      spareVertices_ -= p->vertices.capacity();
-      p->vertices.clear();
-    }
+    std::unique_ptr<TOverlayPolygon> p = PopSpare(sparePolygons_, this);
+    spareVertices_ -= p->vertices.capacity();
+    p->vertices.clear();
     p->selectable = freshPolygon.selectable;
     p->editMode = freshPolygon.editMode;
     p->visible_ = a.visible;
@@ -623,13 +622,7 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
     put(p->name, *a.name);
     items_.push_back(std::move(p));
 
-    std::unique_ptr<TOverlayText> t;
-    if (spareTexts_.empty()) {
-      t = std::make_unique<TOverlayText>(this);
-    } else {
-      t = std::move(spareTexts_.back());
-      spareTexts_.pop_back();
-    }
+    std::unique_ptr<TOverlayText> t = PopSpare(spareTexts_, this);
     t->selectable = freshText.selectable;
     t->editMode = freshText.editMode;
     t->visible_ = a.visible;
