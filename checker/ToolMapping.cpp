@@ -1,6 +1,7 @@
 #include "checker/ToolMapping.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "checker/CustomToolBox.h"
 #include "foundation/LinesPlanes.h"
@@ -247,15 +248,30 @@ Lin3f PixToRay(TCustomCheckerTool& tool, ArrState state, XYf p, const M43f& pose
   Lin3f ray = Lin3fFromPoints(XYZf{0, 0, 0}, XYZf{n.x, n.y, 1.0f});
   return TransformLin3fM43f(ray, InvertM43f(pose));
 }
+// InvertM43f, the last pose inverted on this thread answered again without the arithmetic
+// (the tools of a chain share their reference).
+M43f InvertedPose(const M43f& pose) {
+  struct TLast {
+    bool set;
+    M43f in, out;
+  };
+  thread_local TLast last{};
+  if (!last.set || std::memcmp(last.in.m, pose.m, sizeof pose.m) != 0) {
+    last.out = InvertM43f(pose);
+    last.in = pose;
+    last.set = true;
+  }
+  return last.out;
+}
 M43f ToResultPose(TCustomCheckerTool& tool) {
   if (TCustomCheckerTool* rr = tool.ResultReference())
-    return MulM43f(tool.GetReference3D(), InvertM43f(rr->ChildReference3D));
+    return MulM43f(tool.GetReference3D(), InvertedPose(rr->ChildReference3D));
   return tool.GetReference3D();
 }
 M43f ForeignPose(TCustomCheckerTool& tool, TCustomCheckerTool& other) {
   if (TCustomCheckerTool* rr = other.ResultReference())
-    return MulM43f(rr->ChildReference3D, InvertM43f(tool.GetReference3D()));
-  return InvertM43f(tool.GetReference3D());
+    return MulM43f(rr->ChildReference3D, InvertedPose(tool.GetReference3D()));
+  return InvertedPose(tool.GetReference3D());
 }
 }  // namespace
 

@@ -89,6 +89,8 @@ TCheckerToolOverlay::TCheckerToolOverlay(TVisualCheckerTool* tool)
 }
 
 void TCheckerToolOverlay::SetTool(TVisualCheckerTool* tool) {
+  // (a live token at the same address is this tool's: a tool keeps its token for life)
+  if (tool && tool == tool_ && !toolLife_.expired()) return;
   tool_ = tool;
   toolLife_ = tool ? tool->LifeToken() : std::weak_ptr<const int>();
 }

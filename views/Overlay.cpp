@@ -77,6 +77,11 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
   return diff == 0;
 }
 
+// `to` made equal to `from`, written only when it differs (its room kept).
+inline void PutIfDifferent(std::string& to, const std::string& from) {
+  if (to.size() != from.size() || !SameBytes(to.data(), from.data(), from.size())) to.assign(from);
+}
+
 // One point through m as TransformXYf maps it.
 inline XYf MapPoint(const float* m, bool affine, XYf pt) {
   const double x = pt.x, y = pt.y, one = 1.0f;
@@ -329,6 +334,7 @@ Lin2f TOverlay::ToImage(const Lin2f& l) const {
 // A kept item with every field as a new one's (the strings and the vertex list keep their
 // room), or a new item.
 std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
+  Settle();
   std::unique_ptr<TOverlayPolygon> p = PopSpare(sparePolygons_, this);
   spareVertices_ -= p->vertices.capacity();
   static const TOverlayPolygon fresh(nullptr);
@@ -348,6 +354,7 @@ std::unique_ptr<TOverlayPolygon> TOverlay::TakePolygon(bool keepVertices) {
 // (AddText, its one caller, writes the anchor, the text, the font and the text style and
 // colours itself)
 std::unique_ptr<TOverlayText> TOverlay::TakeText() {
+  Settle();
   std::unique_ptr<TOverlayText> t = PopSpare(spareTexts_, this);
   static const TOverlayText fresh(nullptr);
   t->name.clear();
@@ -525,6 +532,7 @@ TOverlayPolygon* TOverlay::AddLineMarkers(const Lin2f* lines, int count, float s
 
 TOverlayItem* TOverlay::AddItem(std::unique_ptr<TOverlayItem> item) {
   if (!item) return nullptr;
+  Settle();
   item->overlay_ = this;
   TOverlayItem* raw = item.get();
   items_.push_back(std::move(item));
@@ -534,6 +542,7 @@ TOverlayItem* TOverlay::AddItem(std::unique_ptr<TOverlayItem> item) {
 THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
   THitInfo r;
   if (!visible_) return r;
+  Settle();
   const double T = HitTolerance();
   for (auto it = items_.rbegin(); it != items_.rend() && !r.item; ++it) {
     TOverlayItem* item = it->get();
@@ -580,23 +589,53 @@ THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
 void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                                 int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
   if (count <= 0) return;
-  // What SetPen, SetVertexStyle, AddLineMarkers and PushText leave, in one pass: the system
-  // looked at once, kept items taken with the fields a new one has, and a kept string only
-  // written when it differs.
+  Settle();
+  // Kept as the items will have them: the points through the system as it is now, the pen
+  // mode as it is now.
   const float* m = refSys.m;
   const bool identity = std::memcmp(m, IdentityM33f.m, sizeof refSys.m) == 0;
   const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
   const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
-  const auto put = [](std::string& to, const std::string& from) {
-    if (to.size() != from.size() || !SameBytes(to.data(), from.data(), from.size())) to.assign(from);
-  };
-  static const TOverlayPolygon freshPolygon(nullptr);
-  static const TOverlayText freshText(nullptr);
-  items_.reserve(items_.size() + 2 * static_cast<size_t>(count));
-  const uint8_t edge = static_cast<uint8_t>(penStyle), kind = static_cast<uint8_t>(vertexKind);
-  const uint8_t markerStyle = IsLineMarkerStyle(kind) ? kind : 15;
+  const uint8_t kind = static_cast<uint8_t>(vertexKind);
+  TPendingLook& look = pendingLook_;
+  look.penMode = penMode;
+  look.edgeStyle = static_cast<uint8_t>(penStyle);
+  look.markerStyle = IsLineMarkerStyle(kind) ? kind : uint8_t(15);
+  look.labelStyle = labelStyle;
+  look.penWidth = penWidth;
+  look.vertexSize = vertexSize;
+  look.labelSize = labelSize;
+  PutIfDifferent(look.font, labelFont);
+  // (the list's length is the last call's count; pending_ says whether it is to be made)
+  if (pendingLines_.size() != static_cast<size_t>(count)) pendingLines_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
+    TPendingLine& q = pendingLines_[static_cast<size_t>(i)];
+    const XYf start = map(a.line.p), end = map(XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y});
+    const XYf at = a.labelAt;
+    q.start = start;
+    q.direction = XYf{end.x - start.x, end.y - start.y};
+    q.anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f} : ToImage(at);
+    q.label = a.label;
+    q.name = a.name;
+    q.color = a.color;
+    q.visible = a.visible;
+  }
+  pending_.store(true, std::memory_order_release);
+  const TOverlayColor last = lines[count - 1].color;
+  SetPen(penStyle, last, penWidth);
+  SetVertexStyle(vertexKind, last, vertexSize);
+}
+
+void TOverlay::MakePending() {
+  std::lock_guard<std::mutex> lock(pendingLock_);
+  if (!pending_.load(std::memory_order_relaxed)) return;
+  // Kept items taken with the fields a new one has.
+  static const TOverlayPolygon freshPolygon(nullptr);
+  static const TOverlayText freshText(nullptr);
+  const TPendingLook& look = pendingLook_;
+  items_.reserve(items_.size() + 2 * pendingLines_.size());
+  for (const TPendingLine& a : pendingLines_) {
     std::unique_ptr<TOverlayPolygon> p = PopSpare(sparePolygons_, this);
     spareVertices_ -= p->vertices.capacity();
     p->vertices.clear();
@@ -604,42 +643,38 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
     p->editMode = freshPolygon.editMode;
     p->visible_ = a.visible;
     p->closed = false;
-    p->penMode = penMode;
-    p->edgeStyle = edge;
+    p->penMode = look.penMode;
+    p->edgeStyle = look.edgeStyle;
     p->edgeColor = a.color;
-    p->edgeWidth = penWidth;
-    const XYf start = map(a.line.p), end = map(XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y});
+    p->edgeWidth = look.penWidth;
     // written where it stays (a vertex put together aside is read back before its last
     // stores have landed)
     TVertex& v = p->vertices.emplace_back();
-    v.style = markerStyle;
+    v.style = look.markerStyle;
     v.color = a.color;
-    v.size = vertexSize;
-    v.point = start;
-    v.direction = XYf{end.x - start.x, end.y - start.y};
+    v.size = look.vertexSize;
+    v.point = a.start;
+    v.direction = a.direction;
     v.start = 0;
     v.stop = 1;
-    put(p->name, *a.name);
+    PutIfDifferent(p->name, *a.name);
     items_.push_back(std::move(p));
 
     std::unique_ptr<TOverlayText> t = PopSpare(spareTexts_, this);
     t->selectable = freshText.selectable;
     t->editMode = freshText.editMode;
     t->visible_ = a.visible;
-    const XYf at = a.labelAt;
-    t->anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f} : ToImage(at);
-    put(t->text, *a.label);
-    t->textStyle = labelStyle;
+    t->anchor = a.anchor;
+    PutIfDifferent(t->text, *a.label);
+    t->textStyle = look.labelStyle;
     t->textColor = a.color;
     t->textBackColor = a.color;
-    t->textSize = labelSize;
-    put(t->font, labelFont);
-    put(t->name, *a.name);
+    t->textSize = look.labelSize;
+    PutIfDifferent(t->font, look.font);
+    PutIfDifferent(t->name, *a.name);
     items_.push_back(std::move(t));
   }
-  const TOverlayColor last = lines[count - 1].color;
-  SetPen(penStyle, last, penWidth);
-  SetVertexStyle(vertexKind, last, vertexSize);
+  pending_.store(false, std::memory_order_release);
 }
 
 void TOverlay::SetPen(int style, TOverlayColor color, int width) {
@@ -660,6 +695,8 @@ void TOverlay::Clear() {
   // Kept: plain items (no derived kind, whose freeing may do more), at most kSpare texts and
   // kSparePolygons polygons, these while their vertex room stays within kSpareVertices.
   constexpr size_t kSpare = 64, kSparePolygons = 1024, kSpareVertices = size_t(1) << 18;
+  // labelled lines not made yet are dropped unmade
+  pending_.store(false, std::memory_order_relaxed);
   const size_t firstPolygon = sparePolygons_.size();
   for (std::unique_ptr<TOverlayItem>& item : items_) {
     TOverlayItem* raw = item.get();
@@ -697,6 +734,7 @@ void TOverlay::Refresh() {
 }
 
 bool TOverlay::DeleteItem(const std::string& itemName) {
+  Settle();
   bool any = false;
   for (size_t i = items_.size(); i-- > 0;) {
     const std::string& n = items_[i]->name;
@@ -710,6 +748,7 @@ bool TOverlay::DeleteItem(const std::string& itemName) {
 }
 
 int TOverlay::IndexOfItem(const std::string& itemName) const {
+  Settle();
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i]->name == itemName) return static_cast<int>(i);
   return -1;

@@ -4,9 +4,11 @@
 // script units include this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -151,7 +153,9 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // For each: what SetPen(penStyle, colour, penWidth), SetVertexStyle(vertexKind, colour,
   // vertexSize), AddLineMarkers of the line over 0 … 1 made open, and AddText of the label in
   // the font, size and style given (colour and back colour the line's) leave, the polygon and
-  // then the text named and shown as the line says.
+  // then the text named and shown as the line says.  The pen defaults are set at once; the
+  // items are made when the overlay's items are next looked at or added to (a Clear before
+  // that drops them unmade), so the strings each line points to must live until then.
   void AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                         int vertexSize, const std::string& font, int textSize, uint8_t textStyle);
   // Takes ownership and appends.
@@ -169,8 +173,14 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   void SetPenStyle(int edgeStyle);
   void SetVertexStyle(int style, TOverlayColor color, int size);
 
-  int GetCount() const { return static_cast<int>(items_.size()); }
-  TOverlayItem* GetItem(int index) const { return items_[static_cast<size_t>(index)].get(); }
+  int GetCount() const {
+    Settle();
+    return static_cast<int>(items_.size());
+  }
+  TOverlayItem* GetItem(int index) const {
+    Settle();
+    return items_[static_cast<size_t>(index)].get();
+  }
   // Empties the overlay.  Plain polygons and texts are kept aside and taken again by the
   // adders (as new items in every field), so a tool drawing the same items every run
   // allocates nothing; any other item is freed.
@@ -198,8 +208,31 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   TOverlayText* PushText(XYf point, const std::string& text, const std::string& textFont, int size, uint8_t style,
                          TOverlayColor color);
 
+  // The labelled lines not made into items yet, as their items will have them.
+  struct TPendingLine {
+    XYf start, direction, anchor;
+    const std::string* label;
+    const std::string* name;
+    TOverlayColor color;
+    bool visible;
+  };
+  struct TPendingLook {
+    uint8_t penMode, edgeStyle, markerStyle, labelStyle;
+    int32_t penWidth, vertexSize, labelSize;
+    std::string font;
+  };
+  // Makes the pending items; readers on several threads wait for the first.
+  void Settle() const {
+    if (pending_.load(std::memory_order_acquire)) const_cast<TOverlay*>(this)->MakePending();
+  }
+  void MakePending();
+
   bool visible_ = true;
+  std::atomic<bool> pending_{false};
   std::vector<std::unique_ptr<TOverlayItem>> items_;
+  std::vector<TPendingLine> pendingLines_;
+  TPendingLook pendingLook_{};
+  std::mutex pendingLock_;
   // Items of the last Clear, for the adders to take again.
   std::vector<std::unique_ptr<TOverlayPolygon>> sparePolygons_;
   std::vector<std::unique_ptr<TOverlayText>> spareTexts_;

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 #include <typeinfo>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include "foundation/VectorAlgebra.h"
 #include "views/ArrOverlay.h"
@@ -697,6 +701,100 @@ TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
     EXPECT_EQ(batch.edgeColor, plain.edgeColor);
     EXPECT_EQ(batch.vertexStyle, plain.vertexStyle);
     EXPECT_EQ(batch.vertexSize, plain.vertexSize);
+  }
+}
+
+// The labelled lines are made into items when the overlay is next looked at or added to:
+// as they were when added, in their place among the items, and not at all after a Clear.
+TEST(OverlayLabelledLines, AreMadeAsAddedWhenTheItemsAreNextLookedAt) {
+  const std::string labels[2] = {"X", "Y"}, names[2] = {"Axis.X", "Axis.Y"};
+  const TOverlay::TLabelledLine lines[] = {
+      {{{1, 2}, {3, 4}}, {4, 6}, &labels[0], &names[0], 0x123456, true},
+      {{{-5, 6}, {0, -7}}, {-5, -1}, &labels[1], &names[1], 0xFF, false},
+  };
+  const M33f shifted{{2, 0, 0, 0, 2, 0, 10, 20, 1}};
+  // what the items must be: made at once, the overlay then changed
+  TOverlay expected("e");
+  expected.refSys = shifted;
+  expected.AddText({0, 0}, "before");
+  expected.AddLabelledLines(lines, 2, 5, 1, 14, 3, "Arial", 12, fsBold);
+  (void)expected.GetCount();
+  expected.refSys = IdentityM33f;
+  expected.penMode = 2;
+  expected.AddText({1, 1}, "after")->name = "after";
+  const std::string want = test::OverlayItemsText(expected);
+  ASSERT_NE(want.find("Axis.Y"), std::string::npos);
+
+  // each way of looking at the items or adding to them
+  const std::vector<std::pair<const char*, std::function<void(TOverlay&)>>> readers = {
+      {"GetCount", [](TOverlay& o) { (void)o.GetCount(); }},
+      {"GetItem", [](TOverlay& o) { (void)o.GetItem(0); }},
+      {"FindItem", [](TOverlay& o) { EXPECT_NE(o.FindItem("Axis.Y"), nullptr); }},
+      {"IndexOfItem", [](TOverlay& o) { EXPECT_EQ(o.IndexOfItem("Axis.X"), 1); }},
+      {"DeleteItem", [](TOverlay& o) { EXPECT_FALSE(o.DeleteItem("Axis.Z")); }},
+      {"HitTest", [](TOverlay& o) { EXPECT_TRUE(o.HitTest({12, 24}, {1, 1}).found); }},
+      {"AddText", [](TOverlay&) {}},
+  };
+  for (const auto& [what, read] : readers) {
+    TOverlay o("o");
+    o.refSys = shifted;
+    o.AddText({0, 0}, "before");
+    {
+      std::string font = "Arial";  // gone before the items are made
+      o.AddLabelledLines(lines, 2, 5, 1, 14, 3, font, 12, fsBold);
+      font = "Courier";
+    }
+    read(o);
+    o.refSys = IdentityM33f;
+    o.penMode = 2;
+    o.AddText({1, 1}, "after")->name = "after";
+    EXPECT_EQ(test::OverlayItemsText(o), want) << what;
+    // the pen defaults are the lines' at once
+    EXPECT_EQ(o.edgeColor, 0xFFu) << what;
+    EXPECT_EQ(o.vertexStyle, 14) << what;
+  }
+
+  TOverlay o("o");
+  o.AddLabelledLines(lines, 2, 5, 1, 14, 3, "Arial", 12, fsBold);
+  o.Clear();
+  EXPECT_EQ(o.GetCount(), 0);
+  // a second set added before anyone looks comes after the first
+  o.AddLabelledLines(lines, 1, 5, 1, 14, 3, "Arial", 12, fsBold);
+  o.AddLabelledLines(lines + 1, 1, 5, 1, 14, 3, "Arial", 12, fsBold);
+  ASSERT_EQ(o.GetCount(), 4);
+  EXPECT_EQ(o.GetItem(0)->name, "Axis.X");
+  EXPECT_EQ(o.GetItem(3)->name, "Axis.Y");
+}
+
+// Drawing threads looking at once all wait for the one that makes the items.
+TEST(OverlayLabelledLines, AreMadeOnceForReadersOnSeveralThreads) {
+  std::vector<std::string> names(200);
+  std::vector<TOverlay::TLabelledLine> lines(names.size());
+  const std::string label = "L";
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i] = "Line" + std::to_string(i);
+    lines[i] = {{{float(i), 0}, {1, 1}}, {float(i), 1}, &label, &names[i], TOverlayColor(i), true};
+  }
+  TOverlay made("m");
+  made.AddLabelledLines(lines.data(), int(lines.size()), 5, 1, 14, 3, "Arial", 12, 0);
+  const std::string want = test::OverlayItemsText(made);
+  for (int round = 0; round < 20; ++round) {
+    TOverlay o("o");
+    o.AddLabelledLines(lines.data(), int(lines.size()), 5, 1, 14, 3, "Arial", 12, 0);
+    std::vector<int> seen(8, -1);
+    std::vector<std::string> last(8);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t)
+      readers.emplace_back([&, t] {
+        seen[size_t(t)] = o.GetCount();
+        last[size_t(t)] = o.GetItem(seen[size_t(t)] - 1)->name;
+      });
+    for (std::thread& r : readers) r.join();
+    for (int t = 0; t < 8; ++t) {
+      EXPECT_EQ(seen[size_t(t)], 400) << round;
+      EXPECT_EQ(last[size_t(t)], "Line199") << round;
+    }
+    EXPECT_EQ(test::OverlayItemsText(o), want) << round;
   }
 }
 
