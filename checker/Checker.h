@@ -83,8 +83,9 @@ class TChecker : public TReportSender {
   TChecker& operator=(const TChecker&) = delete;
 
   TCheckerOwner* Owner() const { return owner_; }
-  // The toolbox tool owning this list when it is a toolbox's inner list; none otherwise.
-  virtual TCustomToolBox* OwnerToolBox() const { return nullptr; }
+  // The toolbox tool owning this list when it is a toolbox's inner list; none otherwise (and
+  // none while the list is being destroyed).
+  TCustomToolBox* OwnerToolBox() const { return ownerBox_; }
   bool IsToolBoxList() const { return OwnerToolBox() != nullptr; }
 
   // Frees every tool (later ones first, so no link outlives its target).
@@ -308,6 +309,10 @@ class TChecker : public TReportSender {
   std::function<void(QWidget* dialog, TCustomCheckerTool& tool, bool open)> OnConfigDialog;
   // Shows the image of an index for a dialog ("Image" of the configuration dialog).
   std::function<void(QWidget* sender, int imageIndex)> OnShowImage;
+
+ protected:
+  // Set by a toolbox's inner list for its life.
+  TCustomToolBox* ownerBox_ = nullptr;
 
  private:
   TVectorPointItem FindRun(std::string_view toolName, std::string_view baseName,

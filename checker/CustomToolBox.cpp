@@ -6,8 +6,8 @@ TToolBoxChecker::TToolBoxChecker(TCustomToolBox* owner, TToolTemplateList* templ
     : TChecker(owner, templates),
       ReferenceSystem(IdentityM33f),
       Reference3D(IdentityPoseM43f),
-      CameraReferenceSystem(IdentityM33f),
-      box_(owner) {
+      CameraReferenceSystem(IdentityM33f) {
+  ownerBox_ = owner;
   SectionName = "ToolBox";
 }
 

@@ -15,15 +15,12 @@ class TCustomToolBox;
 class TToolBoxChecker : public TChecker {
  public:
   TToolBoxChecker(TCustomToolBox* owner, TToolTemplateList* templates);
-  TCustomToolBox* OwnerToolBox() const override { return box_; }
+  ~TToolBoxChecker() override { ownerBox_ = nullptr; }
 
   // Systems handed to inner tools without a reference, kept current by the toolbox.
   M33f ReferenceSystem;
   M43f Reference3D;
   M33f CameraReferenceSystem;
-
- private:
-  TCustomToolBox* box_;
 };
 
 class TCustomToolBox : public TVisualCheckerTool, public TCheckerOwner {

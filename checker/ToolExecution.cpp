@@ -21,9 +21,13 @@ constexpr int kMaxPasses = 0x4000;
 
 int64_t NowNs() { return TRunClock::Now(); }
 
-// RunScriptTest without the call when the tool has no script class to run (it answers false).
-bool ScriptTest(TCustomCheckerTool& tool, const char* name, bool expectOne) {
-  return !tool.ScriptInstance.empty() && tool.Checker().ScriptHost && tool.RunScriptTest(name, "", expectOne);
+[[gnu::noinline]] bool RunToolScriptTest(TCustomCheckerTool& tool, const char* name, bool expectOne) {
+  return tool.Checker().ScriptHost && tool.RunScriptTest(name, "", expectOne);
+}
+// RunScriptTest without the call when the tool has no script class to run (it answers false);
+// the test for that inline, the call apart.
+inline bool ScriptTest(TCustomCheckerTool& tool, const char* name, bool expectOne) {
+  return !tool.ScriptInstance.empty() && RunToolScriptTest(tool, name, expectOne);
 }
 
 bool Contains(const std::vector<int>& v, int x) {

@@ -53,6 +53,12 @@ size_t RunMemoSlot(const TVectorDescriptor* d, const char* const* suffixes, std:
 
 void NoteVectorItemRenamed() { renameEpoch.fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+std::atomic<uint64_t> nonFiniteValues{0};
+}
+void NoteNonFiniteValue() { nonFiniteValues.fetch_add(1, std::memory_order_relaxed); }
+uint64_t NonFiniteValueCount() { return nonFiniteValues.load(std::memory_order_relaxed); }
+
 void TVectorDescriptor::Restamp() const { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
 TVectorDescriptor::TLookupKey TVectorDescriptor::LookupKey() const {

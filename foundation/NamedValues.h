@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ bool IsNanXYf(const XYf& p);
 
 // Any item's rename forgets every descriptor's memoised run lookups.
 void NoteVectorItemRenamed();
+// Counts the values not finite given to any item anywhere (SetValue calls it).
+void NoteNonFiniteValue();
+uint64_t NonFiniteValueCount();
 
 // One named scalar value; the base of the text and array items.
 class TVectorItem {
@@ -91,6 +95,8 @@ class TVectorItem {
   // when it differs (SameValueNaN); without OnChange it is always stored.
   void SetValue(double x) {
     assigned_ = true;
+    if (!std::isfinite(x)) [[unlikely]]
+      NoteNonFiniteValue();
     if (!OnChange) {
       value_ = x;
       return;
@@ -439,6 +445,10 @@ class TVectorDescriptor {
 
   // Every item: value 0 (may fire OnChange), arrays emptied, texts cleared, not assigned.
   void ClearItems();
+  // True when, since the last ClearItems, no value that is not finite was given to any item
+  // and the list of items stayed as it was: every item's value is then finite.  False tells
+  // nothing.
+  bool AllFiniteSinceClear() const;
   // Asks the processor to fetch the list of items (stage 0) or the first items themselves
   // (stage 1, once the list is fetched), for a pass over them that comes soon.
   void Prefetch(int stage) const;
@@ -474,6 +484,10 @@ class TVectorDescriptor {
   int updateCount_ = 0;
   mutable THashTable index_{128};
   mutable uint64_t stamp_ = 0;
+  // NonFiniteValueCount and stamp_ as ClearItems began, and whether it ran.
+  uint64_t clearedNonFinite_ = 0;
+  uint64_t clearedStamp_ = 0;
+  bool cleared_ = false;
 };
 
 }  // namespace zyl

@@ -195,12 +195,20 @@ void TVectorDescriptor::Prefetch(int stage) const {
 }
 
 void TVectorDescriptor::ClearItems() {
+  // taken first: whatever a change handler below writes or changes counts against it
+  clearedNonFinite_ = NonFiniteValueCount();
+  clearedStamp_ = stamp_;
+  cleared_ = true;
   for (const auto& item : items_) {
     if (!item) continue;
     item->SetValue(0.0);
     if (item->HoldsContent()) item->ClearContent();
     item->SetAssigned(false);
   }
+}
+
+bool TVectorDescriptor::AllFiniteSinceClear() const {
+  return cleared_ && clearedStamp_ == stamp_ && clearedNonFinite_ == NonFiniteValueCount();
 }
 
 void TVectorDescriptor::LoadParameters(IXInifile& ini, const std::string& base) {

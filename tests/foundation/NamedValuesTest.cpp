@@ -642,6 +642,47 @@ TEST(NamedValuesKinds, LookupKeyChangesWithEveryChangeOfTheAnswers) {
   EXPECT_TRUE(d.LookupKey().Valid());
 }
 
+// After ClearItems every value is finite until a value that is not is given to an item, by
+// any way of writing one, or the list of items changes; before any ClearItems nothing is known.
+TEST(NamedValuesKinds, AllFiniteSinceClearHoldsUntilAValueNotFiniteOrAChangeOfTheList) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  TVectorDescriptor d;
+  d.InsertScalar(0, "S", "S", "", 0);
+  d.InsertPoint3D(1, "P", "P", "", 0);
+  d.InsertText(d.Count(), "T", "T");
+  EXPECT_FALSE(d.AllFiniteSinceClear());
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool finite;
+  } cases[] = {
+      {"finite values", [&] { d.SetValue("S", 1e300), d.SetPoint3D("P", {1, -2, 3}, true), d.SetText("T", "nan", true); }, true},
+      {"a NaN", [&] { d.SetValue("S", nan); }, false},
+      {"an infinity in a run", [&] { d.SetPoint3D("P", {1, float(-inf), 3}, true); }, false},
+      {"an infinity as text", [&] { d.GetItem(0)->SetAsText("inf"); }, false},
+      {"a NaN through a change handler's item",
+       [&] {
+         TVectorItem* s = d.GetItem(0);
+         s->OnChange = [](TVectorItem*) {};
+         s->SetValue(nan);
+         s->OnChange = nullptr;
+       },
+       false},
+      {"an insert", [&] { d.InsertScalar(d.Count(), "U", "U", "", 0); }, false},
+      {"a delete", [&] { d.Delete(d.Count() - 1); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.ClearItems();
+    EXPECT_TRUE(d.AllFiniteSinceClear());
+    c.change();
+    EXPECT_EQ(d.AllFiniteSinceClear(), c.finite);
+    // and a value not finite cleared away is finite again
+    d.ClearItems();
+    EXPECT_TRUE(d.AllFiniteSinceClear());
+  }
+}
+
 TEST(NamedValuesKinds, ComponentNamesAndCaptions) {
   TVectorDescriptor d;
   d.InsertLineEx(0, "Edge", "Kante", "mm", 3);

@@ -212,6 +212,7 @@ bool TGeometry3DTool::Execute(void* image) {
 
 bool TGeometry3DTool::ResultsFinite() const {
   const TVectorDescriptor& r = Results();
+  if (r.AllFiniteSinceClear()) return true;
   const TVectorItem* status = StatusTextItem();
   for (int i = 0, n = r.Count(); i < n; ++i) {
     const TVectorItem* it = r.ItemAt(i);
