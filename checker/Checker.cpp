@@ -121,7 +121,11 @@ TCustomCheckerTool* TChecker::FindTool(std::string_view name) {
 }
 
 int TChecker::IndexOf(const TCustomCheckerTool* tool) const {
-  for (int i = 0; i < Count(); ++i)
+  // back from the tool running first: the tools a tool reads usually lie just before it
+  const int n = Count(), from = std::clamp(CurrentIndex, 0, n);
+  for (int i = from - 1; i >= 0; --i)
+    if (tools_[i].get() == tool) return i;
+  for (int i = from; i < n; ++i)
     if (tools_[i].get() == tool) return i;
   return -1;
 }
