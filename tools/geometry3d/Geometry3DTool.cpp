@@ -1,7 +1,6 @@
 #include "tools/geometry3d/Geometry3DTool.h"
 
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 #include "checker/Checker.h"
@@ -12,6 +11,7 @@
 #include "foundation/ArrBinding.h"
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
+#include "foundation/SameBytes.h"
 #include "foundation/XInifile.h"
 #include "platform/kravik/Kravik.h"
 
@@ -266,7 +266,7 @@ int TGeometry3DTool::ResultIndex(int slot, std::string_view name, int kind) {
     for (TFoundResult& g : found_) g.Found = false;
     foundKey_ = {};
   } else if (f.Found && f.Kind == kind && f.Name.size() == name.size() &&
-             std::memcmp(f.Name.data(), name.data(), name.size()) == 0) {
+             SameBytes(f.Name.data(), name.data(), name.size())) {
     return f.Index;
   }
   const int i = kind == kLineEx3D ? r.IndexOfLine3DEx(name) : r.IndexOfKind(name, kind);
