@@ -346,22 +346,17 @@ std::unique_ptr<TOverlayText> TOverlay::TakeText() {
 }
 
 TOverlayText* TOverlay::AddText(XYf point, const std::string& text) {
-  return PushText(point, text, font, textSize, textStyle, textColor);
-}
-
-TOverlayText* TOverlay::PushText(XYf point, const std::string& text, const std::string& textFont, int size,
-                                 uint8_t style, TOverlayColor color) {
   std::unique_ptr<TOverlayText> t = TakeText();
   // ToImage; through the identity a finite point only loses a negative zero
   t->anchor = std::isfinite(point.x) && std::isfinite(point.y) && std::memcmp(refSys.m, IdentityM33f.m, sizeof refSys.m) == 0
                   ? XYf{point.x + 0.0f, point.y + 0.0f}
                   : ToImage(point);
   t->text = text;
-  t->textStyle = style;
-  t->textColor = color;
-  t->textBackColor = color;
-  t->textSize = size;
-  t->font = textFont;
+  t->textStyle = textStyle;
+  t->textColor = textColor;
+  t->textBackColor = textColor;
+  t->textSize = textSize;
+  t->font = font;
   TOverlayText* raw = t.get();
   items_.push_back(std::move(t));
   return raw;

@@ -204,9 +204,6 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // Sets the pen defaults, reserves `capacity` vertices and appends.
   TOverlayPolygon* PushPolygon(std::unique_ptr<TOverlayPolygon> p, int capacity);
   std::unique_ptr<TOverlayText> TakeText();
-  // AddText in the font, size, style and colour given.
-  TOverlayText* PushText(XYf point, const std::string& text, const std::string& textFont, int size, uint8_t style,
-                         TOverlayColor color);
 
   // The labelled lines not made into items yet, as their items will have them.
   struct TPendingLine {
