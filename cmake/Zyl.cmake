@@ -1,16 +1,22 @@
 # Helpers shared by every folder.
 #
-# zyl_library(<name> [DEPS ...] [PRIVATE_DEPS ...] [SOURCES ...])
+# zyl_library(<name> [HOT] [DEPS ...] [PRIVATE_DEPS ...] [SOURCES ...])
 #   One shared library per folder; sources default to the folder's *.cpp, so adding a
 #   routine is adding one file.  Includes are rooted at the checkout ("foundation/X.h").
+#   HOT: a library every tool's run goes through, optimised one level further in the
+#   optimised builds (where GCC 12 warns of string and vector copies that overlap or overflow
+#   on paths that cannot run).
 function(zyl_library name)
-  cmake_parse_arguments(Z "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(Z "HOT" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
   if(NOT Z_SOURCES)
     file(GLOB Z_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} SHARED ${Z_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Z_DEPS} PRIVATE ${Z_PRIVATE_DEPS})
+  if(Z_HOT AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3 -Wno-restrict -Wno-stringop-overflow>)
+  endif()
 endfunction()
 
 # zyl_test(<name> [DEPS ...] [LABELS ...] [SOURCES ...])
