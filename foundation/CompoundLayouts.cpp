@@ -21,12 +21,13 @@ namespace zyl {
 
 using namespace namedvalues;
 
+std::atomic<uint64_t> detail::vectorItemRenameEpoch{0};
+
 namespace {
 
 // Stamps are never reused, so a memo entry of a descriptor gone cannot match a new one at
 // the same address.
 std::atomic<uint64_t> nextStamp{1};
-std::atomic<uint64_t> renameEpoch{0};
 
 // Each thread's recent run lookups: descriptor, stamp, rename epoch, layout and base name.
 struct TRunMemo {
@@ -51,7 +52,7 @@ size_t RunMemoSlot(const TVectorDescriptor* d, const char* const* suffixes, std:
 
 }  // namespace
 
-void NoteVectorItemRenamed() { renameEpoch.fetch_add(1, std::memory_order_relaxed); }
+void NoteVectorItemRenamed() { detail::vectorItemRenameEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 namespace {
 std::atomic<uint64_t> nonFiniteValues{0};
@@ -61,11 +62,6 @@ uint64_t NonFiniteValueCount() { return nonFiniteValues.load(std::memory_order_r
 
 void TVectorDescriptor::Restamp() const { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
-TVectorDescriptor::TLookupKey TVectorDescriptor::LookupKey() const {
-  if (updateCount_ != 0 || index_.Count() != Count()) return {};
-  return {stamp_, renameEpoch.load(std::memory_order_relaxed)};
-}
-
 int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suffixes,
                                   int n) const {
   // A lookup repeated under the same stamp gives the same answer.
@@ -73,7 +69,7 @@ int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suff
   if (updateCount_ == 0) {
     if (index_.Count() != Count()) RebuildIndex();
     memo = &runMemo[RunMemoSlot(this, suffixes, base)];
-    const uint64_t epoch = renameEpoch.load(std::memory_order_relaxed);
+    const uint64_t epoch = detail::vectorItemRenameEpoch.load(std::memory_order_relaxed);
     if (memo->owner == this && memo->stamp == stamp_ && memo->epoch == epoch && memo->suffixes == suffixes &&
         memo->base == base)
       return memo->index;
@@ -82,7 +78,7 @@ int TVectorDescriptor::IndexOfRun(std::string_view base, const char* const* suff
   if (memo && updateCount_ == 0) {
     memo->owner = this;
     memo->stamp = stamp_;  // after the search, which may have rebuilt the index
-    memo->epoch = renameEpoch.load(std::memory_order_relaxed);
+    memo->epoch = detail::vectorItemRenameEpoch.load(std::memory_order_relaxed);
     memo->suffixes = suffixes;
     memo->base.assign(base);
     memo->index = first;

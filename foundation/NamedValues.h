@@ -4,6 +4,7 @@
 // component is also readable by its own name.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -54,6 +55,10 @@ void NoteVectorItemRenamed();
 // Counts the values not finite given to any item anywhere (SetValue calls it).
 void NoteNonFiniteValue();
 uint64_t NonFiniteValueCount();
+namespace detail {
+// Raised by NoteVectorItemRenamed.
+extern std::atomic<uint64_t> vectorItemRenameEpoch;
+}  // namespace detail
 
 // One named scalar value; the base of the text and array items.
 class TVectorItem {
@@ -119,6 +124,16 @@ class TVectorItem {
   // Reads "." or "," as decimal separator; unreadable text stores 0.
   virtual void SetAsText(const std::string& text);
 
+  // Value 0 (through SetValue), what it holds besides emptied, then not assigned: what
+  // ClearItems does to each item.
+  void ClearValue() {
+    if (OnChange) [[unlikely]]
+      SetValue(0.0);
+    else
+      value_ = 0.0;
+    if (holdsContent_) ClearContent();
+    assigned_ = false;
+  }
   // Empties what the item holds besides its number (used by ClearItems).
   virtual void ClearContent() {}
   // False for an item that holds nothing besides its number (ClearContent does nothing).
@@ -309,7 +324,10 @@ class TVectorDescriptor {
     bool Valid() const { return stamp != 0; }
     bool operator==(const TLookupKey&) const = default;
   };
-  TLookupKey LookupKey() const;
+  TLookupKey LookupKey() const {
+    if (updateCount_ != 0 || index_.Count() != Count()) return {};
+    return {stamp_, detail::vectorItemRenameEpoch.load(std::memory_order_relaxed)};
+  }
 
   // Position of the first item of a value of that kind and base name, or -1.
   int IndexOfKind(std::string_view name, int kind) const;

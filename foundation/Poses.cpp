@@ -1,5 +1,7 @@
 #include "foundation/Poses.h"
 
+#include <cstring>
+
 namespace zyl {
 
 namespace {
@@ -11,9 +13,22 @@ M33f rotationOf(const M43f& P) {
 }
 inline XYZf translationOf(const M43f& P) { return {P.m[9], P.m[10], P.m[11]}; }
 
+constexpr float kIdentityPose[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
 }  // namespace
 
 M43f MulM43f(const M43f& A, const M43f& B) {
+  // A pose times the identity: what the sums below give a finite pose, each entry + 0 (a
+  // negative zero becomes +0).
+  if (std::memcmp(B.m, kIdentityPose, sizeof B.m) == 0) {
+    M43f R;
+    float probe = 0;
+    for (int k = 0; k < 12; ++k) {
+      R.m[k] = A.m[k] + 0.0f;
+      probe += R.m[k] - R.m[k];
+    }
+    if (probe == 0) return R;
+  }
   M33f RB = rotationOf(B);
   M33f R = MulM33f(rotationOf(A), RB);
   // tA·RB + tB in one expression, rounded once per component

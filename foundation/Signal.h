@@ -110,6 +110,7 @@ class TSignal : public TSignalBase {
     std::lock_guard<std::mutex> lock(c.mu);
     rec->id = c.nextId++;
     c.records.push_back(rec);
+    c.count.store(static_cast<int>(c.records.size()), std::memory_order_release);
     return TConnection(core_, rec->id);
   }
 
@@ -131,16 +132,13 @@ class TSignal : public TSignalBase {
     }
   }
 
-  int SlotCount() const {
-    Core& c = core();
-    std::lock_guard<std::mutex> lock(c.mu);
-    return static_cast<int>(c.records.size());
-  }
+  int SlotCount() const { return core().count.load(std::memory_order_acquire); }
   void DisconnectAll() {
     Core& c = core();
     std::lock_guard<std::mutex> lock(c.mu);
     for (auto& rec : c.records) rec->connected = false;
     c.records.clear();
+    c.count.store(0, std::memory_order_release);
   }
 
  private:
@@ -153,12 +151,14 @@ class TSignal : public TSignalBase {
     mutable std::mutex mu;
     uint64_t nextId = 1;
     std::vector<std::shared_ptr<Record>> records;  // not "slots": Qt defines that word as a macro
+    std::atomic<int> count{0};  // records.size(), readable without the lock
     void Disconnect(uint64_t id) override {
       std::lock_guard<std::mutex> lock(mu);
       for (auto it = records.begin(); it != records.end(); ++it) {
         if ((*it)->id != id) continue;
         (*it)->connected = false;  // an emission holding a snapshot skips it
         records.erase(it);
+        count.store(static_cast<int>(records.size()), std::memory_order_release);
         return;
       }
     }

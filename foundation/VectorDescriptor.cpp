@@ -199,12 +199,8 @@ void TVectorDescriptor::ClearItems() {
   clearedNonFinite_ = NonFiniteValueCount();
   clearedStamp_ = stamp_;
   cleared_ = true;
-  for (const auto& item : items_) {
-    if (!item) continue;
-    item->SetValue(0.0);
-    if (item->HoldsContent()) item->ClearContent();
-    item->SetAssigned(false);
-  }
+  for (const auto& item : items_)
+    if (item) item->ClearValue();
 }
 
 bool TVectorDescriptor::AllFiniteSinceClear() const {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "TestTools.h"
 #include "checker/Checker.h"
@@ -152,6 +157,47 @@ TEST_F(ToolMappingTest, ThreeDPointsProjectAndRaysGoBackThroughThem) {
   UpdateReferenceFrom3D(*user, true);
   XYf onPlane = Child3DToChildPoint(*user, s, XYZf{12, -7, 0});
   ExpectNear(onPlane, XYf{12, -7}, 2e-3);
+}
+
+// Points mapped together land where each lands alone, to the bit: with and without a
+// calibration, across the split between the two poses, at zero depth and for values that are
+// not finite.
+TEST_F(ToolMappingTest, PointsOfTwoPosesMapTogetherAsEachAlone) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> v(-60, 60);
+  std::vector<XYZf> points;
+  for (int i = 0; i < 37; ++i) points.push_back({v(rng), v(rng), v(rng)});
+  points[3] = {0, 0, -500};     // in the camera's plane of the first pose: zero depth
+  points[5] = {inf, 1, 2};
+  points[8] = {1, nan, 2};
+  points[21] = {-0.0f, -0.0f, -0.0f};
+  points[30] = {1e30f, -1e30f, 1e30f};
+  for (bool calibrated : {false, true}) {
+    if (calibrated) Calibrate();
+    ref->ChildSystem = MulM33f(TranslationM33f(-240, -320), ScalingM33f(1 / 800.0f, 1 / 800.0f));
+    ref->ChildReference3D = MakeM43f(IdentityM33f, XYZf{0, 0, 500});
+    user->SetReference(ref);
+    user->ChildReference3D = MakeM43f(RotationM33fAngles(0.1, -0.2, 0.3, false), XYZf{5, -3, 400});
+    for (int split : {0, 13, 37}) {
+      std::vector<XYf> together(points.size());
+      Poses3DToPixPoints(*user, s, user->GetReference3D(), split, user->ChildReference3D, points.data(),
+                         static_cast<int>(points.size()), together.data());
+      for (size_t i = 0; i < points.size(); ++i) {
+        const XYf alone = static_cast<int>(i) < split ? Point3DToPix(*user, s, points[i])
+                                                      : Child3DToPixPoint(*user, s, points[i]);
+        for (int k = 0; k < 2; ++k) {
+          const float a = k ? alone.y : alone.x, t = k ? together[i].y : together[i].x;
+          if (std::isnan(a))
+            EXPECT_TRUE(std::isnan(t)) << calibrated << " split " << split << " point " << i;
+          else
+            EXPECT_EQ(std::bit_cast<uint32_t>(t), std::bit_cast<uint32_t>(a))
+                << calibrated << " split " << split << " point " << i << " " << t << " " << a;
+        }
+      }
+    }
+    _clearErr(s);
+  }
 }
 
 TEST_F(ToolMappingTest, RoiFastPathAnswersTheBoxAndSubMatrix) {

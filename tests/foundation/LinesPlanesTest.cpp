@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "foundation/LinesPlanes.h"
 #include "foundation/Poses.h"
@@ -294,6 +296,41 @@ TEST(LinesPlanesRounding, FormulasRoundOnlyTheirResults) {
       ASSERT_EQ(AB.m[9 + j], F32(double(A.m[9]) * B.m[j] + double(A.m[10]) * B.m[3 + j] +
                                  double(A.m[11]) * B.m[6 + j] + B.m[9 + j]))
           << "pose case " << n << " component " << j;
+  }
+}
+
+// A pose times the identity pose is the product's sums: each entry + 0 (no negative zero) for a
+// finite pose, and the sums' NaNs where an entry is infinite or NaN.
+TEST(LinesPlanesRounding, APoseTimesTheIdentityIsTheSumsOfTheProduct) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const M43f identity{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  const std::vector<M43f> poses = {
+      MakeM43f(RotationM33fAngles(0.3, -0.2, 1.1, false), {1, 2, 3}),
+      M43f{{-0.0f, 1, -0.0f, 0.5f, -0.0f, 2, -3, 1e-38f, -0.0f, -0.0f, 7, -0.0f}},
+      M43f{{1, 0, 0, 0, 1, 0, 0, 0, 1, -0.0f, -0.0f, -0.0f}},
+      M43f{{inf, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6}},
+      M43f{{1, 0, 0, 0, 1, 0, 0, 0, 1, 4, -inf, 6}},
+      M43f{{1, 0, nan, 0, 1, 0, 0, 0, 1, 4, 5, 6}},
+  };
+  for (size_t n = 0; n < poses.size(); ++n) {
+    const float* a = poses[n].m;
+    const float* b = identity.m;
+    float want[12];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        want[3 * i + j] = F32(0.0 + double(a[3 * i]) * b[j] + double(a[3 * i + 1]) * b[3 + j] +
+                              double(a[3 * i + 2]) * b[6 + j]);
+    for (int j = 0; j < 3; ++j)
+      want[9 + j] = F32(double(a[9]) * b[j] + double(a[10]) * b[3 + j] + double(a[11]) * b[6 + j] + b[9 + j]);
+    const M43f got = MulM43f(poses[n], identity);
+    for (int k = 0; k < 12; ++k) {
+      if (std::isnan(want[k])) {
+        EXPECT_TRUE(std::isnan(got.m[k])) << "pose " << n << " entry " << k;
+      } else {
+        EXPECT_EQ(std::signbit(got.m[k]), std::signbit(want[k])) << "pose " << n << " entry " << k;
+        EXPECT_EQ(got.m[k], want[k]) << "pose " << n << " entry " << k;
+      }
+    }
   }
 }
 

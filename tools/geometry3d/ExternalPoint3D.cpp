@@ -94,7 +94,7 @@ void TExternalPoint3D::WriteValues(IXInifile& store, const std::string& section)
 
 // The value as set from outside, in the incoming frame; its valid flags are not tested.
 bool TExternalPoint3D::Core() {
-  const XYZf p = Value();
+  const XYZf p = OwnPoint3D("Value");
   DrawPoint(p, "Value");
   return true;
 }

@@ -1,5 +1,6 @@
 #include "tools/geometry3d/Geometry3DTool.h"
 
+#include <cassert>
 #include <cmath>
 #include <exception>
 
@@ -265,8 +266,10 @@ int TGeometry3DTool::ResultIndex(int slot, std::string_view name, int kind) {
   if (const TVectorDescriptor::TLookupKey key = r.LookupKey(); !key.Valid() || !(key == foundKey_)) {
     for (TFoundResult& g : found_) g.Found = false;
     foundKey_ = {};
-  } else if (f.Found && f.Kind == kind && f.Name.size() == name.size() &&
-             SameBytes(f.Name.data(), name.data(), name.size())) {
+  } else if (f.Found && f.Kind == kind &&
+             // a frame slot is only ever asked for its one name
+             (slot < kPublishedSlot || (f.Name.size() == name.size() && SameBytes(f.Name.data(), name.data(), name.size())))) {
+    assert(f.Name == name);
     return f.Index;
   }
   const int i = kind == kLineEx3D ? r.IndexOfLine3DEx(name) : r.IndexOfKind(name, kind);
@@ -305,6 +308,18 @@ void TGeometry3DTool::PublishLineEx(std::string_view name, const Lin3f& l) {
     Results().SetLine3DExAt(i, v, true);
   else
     SetLineEx3DValue(std::string(name), v);
+}
+
+XYZf TGeometry3DTool::OwnPoint3D(std::string_view name) {
+  if (const int i = ResultIndex(kPublishedSlot, name, vtPoint3D); i >= 0) {
+    const TVectorDescriptor& r = Results();
+    return {static_cast<float>(r.ItemAt(i)->Value()), static_cast<float>(r.ItemAt(i + 1)->Value()),
+            static_cast<float>(r.ItemAt(i + 2)->Value())};
+  }
+  XYZf p{0, 0, 0};
+  bool valid = false;
+  GetPoint3DValue(std::string(name), p, valid);
+  return p;
 }
 
 bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {

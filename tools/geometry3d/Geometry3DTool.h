@@ -164,6 +164,9 @@ class TGeometry3DTool : public TVisualCheckerTool {
   void PublishPoint(std::string_view name, XYZf p);
   void PublishLine(std::string_view name, const Lin3f& l);
   void PublishLineEx(std::string_view name, const Lin3f& l);
+  // The tool's own 3D point result `name` as GetPoint3DValue reads it (0 where there is none),
+  // during its run.
+  XYZf OwnPoint3D(std::string_view name);
 
   // ---- the own 3D reference ----
   // Own reference := (rotation rows, origin)·(incoming reference), and the 2D system from it;
@@ -225,6 +228,7 @@ class TGeometry3DTool : public TVisualCheckerTool {
   bool ResultsFinite() const;
   // The position of a result (IndexOfKind of the kind, or IndexOfLine3DEx for kLineEx3D),
   // remembered in a slot (kept for that name and kind) while the results' lookup key stays.
+  // The frame's slots each serve one fixed name.
   static constexpr int kLineEx3D = -2;
   enum TFoundSlot { kPlaneSlot, kXAxisSlot, kPublishedSlot = kXAxisSlot + 3, kSlots };
   int ResultIndex(int slot, std::string_view name, int kind);
