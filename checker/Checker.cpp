@@ -470,12 +470,9 @@ bool TChecker::ReadRun(const TVectorPointItem& ref, int n, float* out, bool chec
   if (ref.Index + n > res.Count()) return false;
   // the run lies inside the list: its items unchecked
   bool valid = true;
-  for (int k = 0; k < n; ++k) {
-    const TVectorItem* it = res.ItemAt(ref.Index + k);
-    valid = valid && it && it->Assigned();
-  }
+  for (int k = 0; k < n; ++k) valid = valid && res.ItemValueAt(ref.Index + k).assigned;
   if (checked && !valid) return false;
-  for (int k = 0; k < n; ++k) out[k] = static_cast<float>(res.ItemAt(ref.Index + k)->Value());
+  for (int k = 0; k < n; ++k) out[k] = static_cast<float>(res.ItemValueAt(ref.Index + k).value);
   return valid;
 }
 

@@ -515,7 +515,18 @@ bool TVectorDescriptor::SetTextAt(int position, const std::string& text, bool as
 
 bool TVectorDescriptor::SetRun(int position, const float* values, int n, bool assigned) {
   if (position < 0 || position > Count() - n) return false;
-  for (int k = 0; k < n; ++k) items_[position + k]->SetValue(values[k]);
+  for (int k = 0; k < n; ++k) {
+    TItemValue& v = values_[static_cast<size_t>(position + k)];
+    // SetValue, on the record
+    if (v.handled) [[unlikely]] {
+      items_[static_cast<size_t>(position + k)]->SetValue(values[k]);
+    } else {
+      v.assigned = true;
+      if (!std::isfinite(values[k])) [[unlikely]]
+        NoteNonFiniteValue();
+      v.value = values[k];
+    }
+  }
   if (!assigned) SetAssigned(position, n, false);
   return true;
 }

@@ -77,8 +77,8 @@ TVectorItem::TVectorItem(TVectorDescriptor* owner, std::string name, std::string
 TVectorItem::~TVectorItem() = default;
 
 void TVectorItem::SetValueNotifying(double x) {
-  if (SameValueNaN(value_, x)) return;
-  value_ = x;
+  if (SameValueNaN(value_->value, x)) return;
+  value_->value = x;
   Changed();
 }
 
@@ -91,7 +91,7 @@ std::string TVectorItem::GetFullCaption() const {
                 : caption_;
 }
 
-std::string TVectorItem::GetAsText() const { return FormatValue(value_, precision_); }
+std::string TVectorItem::GetAsText() const { return FormatValue(value_->value, precision_); }
 
 void TVectorItem::SetAsText(const std::string& text) {
   double v = 0.0;

@@ -22,6 +22,7 @@ namespace zyl {
 
 class IXInifile;
 class TVectorDescriptor;
+class TVectorItem;
 
 // Value kinds: the layout of a value in a descriptor.
 enum TValueType : int32_t {
@@ -60,16 +61,41 @@ namespace detail {
 extern std::atomic<uint64_t> vectorItemRenameEpoch;
 }  // namespace detail
 
+// What an item reads and writes on every run.  An item inside a descriptor keeps it in the
+// descriptor's array, next to its neighbours' (see TVectorDescriptor); outside one, in itself.
+struct TItemValue {
+  double value = 0.0;
+  uint32_t flags = 0;
+  bool assigned = false;
+  // the item holds something besides its number (ClearContent does something)
+  bool holdsContent = false;
+  // OnChange is set
+  bool handled = false;
+};
+
+// An item's change handler: a std::function whose presence the item's value record knows.
+class TItemChangeEvent {
+ public:
+  using Function = std::function<void(TVectorItem* sender)>;
+  explicit TItemChangeEvent(TVectorItem* item) : item_(item) {}
+  TItemChangeEvent(const TItemChangeEvent&) = delete;
+  TItemChangeEvent& operator=(const TItemChangeEvent&) = delete;
+  TItemChangeEvent& operator=(Function f);
+  explicit operator bool() const { return static_cast<bool>(f_); }
+  void operator()(TVectorItem* sender) const { f_(sender); }
+
+ private:
+  TVectorItem* item_;
+  Function f_;
+};
+
 // One named scalar value; the base of the text and array items.
 class TVectorItem {
-  // Read and written on every run: first, with the object's type and its change handler.
-  double value_ = 0.0;
-  bool assigned_ = false;
-  bool holdsContent_ = false;
-  uint32_t flags_ = 0;
+  // Read and written on every run: first, with the object's type.
+  TItemValue* value_ = &own_;
 
  public:
-  using TChangeEvent = std::function<void(TVectorItem* sender)>;
+  using TChangeEvent = TItemChangeEvent::Function;
 
   // Value 0, not assigned, flags 0, no OnChange.
   TVectorItem(TVectorDescriptor* owner, std::string name, std::string caption,
@@ -95,25 +121,26 @@ class TVectorItem {
   int32_t Precision() const { return precision_; }
   void SetPrecision(int32_t n) { precision_ = n; }
 
-  double Value() const { return value_; }
+  double Value() const { return value_->value; }
   // Marks the item assigned.  With OnChange set the value is stored and OnChange fired only
   // when it differs (SameValueNaN); without OnChange it is always stored.
   void SetValue(double x) {
-    assigned_ = true;
+    TItemValue& v = *value_;
+    v.assigned = true;
     if (!std::isfinite(x)) [[unlikely]]
       NoteNonFiniteValue();
-    if (!OnChange) {
-      value_ = x;
+    if (!v.handled) {
+      v.value = x;
       return;
     }
     SetValueNotifying(x);
   }
 
-  bool Assigned() const { return assigned_; }
-  void SetAssigned(bool on) { assigned_ = on; }
+  bool Assigned() const { return value_->assigned; }
+  void SetAssigned(bool on) { value_->assigned = on; }
   // Bits owned by the users of the item; never interpreted here.
-  uint32_t Flags() const { return flags_; }
-  void SetFlags(uint32_t flags) { flags_ = flags; }
+  uint32_t Flags() const { return value_->flags; }
+  void SetFlags(uint32_t flags) { value_->flags = flags; }
 
   // Owner's name and the item's name joined by "." (the item's name alone without owner name).
   std::string GetFullName() const;
@@ -127,19 +154,20 @@ class TVectorItem {
   // Value 0 (through SetValue), what it holds besides emptied, then not assigned: what
   // ClearItems does to each item.
   void ClearValue() {
-    if (OnChange) [[unlikely]]
+    TItemValue& v = *value_;
+    if (v.handled) [[unlikely]]
       SetValue(0.0);
     else
-      value_ = 0.0;
-    if (holdsContent_) ClearContent();
-    assigned_ = false;
+      v.value = 0.0;
+    if (v.holdsContent) ClearContent();
+    value_->assigned = false;
   }
   // Empties what the item holds besides its number (used by ClearItems).
   virtual void ClearContent() {}
   // False for an item that holds nothing besides its number (ClearContent does nothing).
-  bool HoldsContent() const { return holdsContent_; }
+  bool HoldsContent() const { return value_->holdsContent; }
 
-  TChangeEvent OnChange;
+  TItemChangeEvent OnChange{this};
 
  protected:
   void Changed() {
@@ -151,12 +179,22 @@ class TVectorItem {
   void SetValueNotifying(double x);
 
   friend class TTextVectorItem;
+  friend class TItemChangeEvent;
+  friend class TVectorDescriptor;
   TVectorDescriptor* owner_;
   std::string name_;
   std::string caption_;
   std::string unit_;
   int32_t precision_;
+  // the value record while the item is in no descriptor
+  TItemValue own_;
 };
+
+inline TItemChangeEvent& TItemChangeEvent::operator=(Function f) {
+  f_ = std::move(f);
+  item_->value_->handled = static_cast<bool>(f_);
+  return *this;
+}
 
 // A named text; also the base of every array item.
 class TTextVectorItem : public TVectorItem {
@@ -164,7 +202,7 @@ class TTextVectorItem : public TVectorItem {
   TTextVectorItem(TVectorDescriptor* owner, std::string name, std::string caption, std::string unit,
                   int32_t precision)
       : TVectorItem(owner, std::move(name), std::move(caption), std::move(unit), precision) {
-    holdsContent_ = true;
+    own_.holdsContent = true;
   }
 
   const std::string& Text() const { return text_; }
@@ -289,6 +327,12 @@ class TVectorDescriptor {
   TVectorItem* ItemAt(int position) const {
     assert(position >= 0 && position < Count());
     return items_[static_cast<size_t>(position)].get();
+  }
+  // The value record of the item at a position known to be inside the list, unchecked: the
+  // descriptor keeps its items' records in one array, in list order.
+  const TItemValue& ItemValueAt(int position) const {
+    assert(position >= 0 && position < Count());
+    return values_[static_cast<size_t>(position)];
   }
   // Appends, taking the item over; gives the position.  A null item raises
   // std::invalid_argument.
@@ -495,10 +539,16 @@ class TVectorDescriptor {
                          const std::string& unit, int32_t precision, const char* const* suffixes,
                          int n);
   void CheckPosition(int position, int limit) const;
+  // Points the items from `from` on at their records (all of them after a reallocation).
+  void Repoint(size_t from, const TItemValue* before);
+  // The record back into the item, which leaves the list.
+  static void TakeBack(TVectorItem& item, const TItemValue& v);
 
   TDescriptorOwner* owner_ = nullptr;
   std::string name_;
   std::vector<std::unique_ptr<TVectorItem>> items_;
+  // items_[i]'s value record, which it points to
+  std::vector<TItemValue> values_;
   int updateCount_ = 0;
   mutable THashTable index_{128};
   mutable uint64_t stamp_ = 0;

@@ -40,10 +40,23 @@ TVectorItem* TVectorDescriptor::GetItem(int position) const {
   return items_[position].get();
 }
 
+void TVectorDescriptor::Repoint(size_t from, const TItemValue* before) {
+  if (values_.data() != before) from = 0;
+  for (size_t i = from; i < items_.size(); ++i) items_[i]->value_ = &values_[i];
+}
+
+void TVectorDescriptor::TakeBack(TVectorItem& item, const TItemValue& v) {
+  item.own_ = v;
+  item.value_ = &item.own_;
+}
+
 int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
   TVectorItem* p = item.get();
+  const TItemValue* before = values_.data();
+  values_.push_back(*p->value_);
   items_.push_back(std::move(item));
+  Repoint(items_.size() - 1, before);
   const int pos = Count() - 1;
   if (updateCount_ == 0) index_.Add(p->Name(), pos);
   Restamp();
@@ -53,7 +66,10 @@ int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
 void TVectorDescriptor::Insert(int position, std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
   CheckPosition(position, Count() + 1);
+  const TItemValue* before = values_.data();
+  values_.insert(values_.begin() + position, *item->value_);
   items_.insert(items_.begin() + position, std::move(item));
+  Repoint(static_cast<size_t>(position), before);
   Restamp();
   if (updateCount_ == 0) RebuildIndex();
 }
@@ -63,7 +79,10 @@ void TVectorDescriptor::Delete(int position) { Extract(position).reset(); }
 std::unique_ptr<TVectorItem> TVectorDescriptor::Extract(int position) {
   CheckPosition(position, Count());
   std::unique_ptr<TVectorItem> item = std::move(items_[position]);
+  TakeBack(*item, values_[position]);
   items_.erase(items_.begin() + position);
+  values_.erase(values_.begin() + position);
+  Repoint(static_cast<size_t>(position), values_.data());
   Restamp();
   return item;
 }
@@ -72,9 +91,15 @@ void TVectorDescriptor::Move(int from, int to) {
   CheckPosition(from, Count());
   CheckPosition(to, Count());
   if (from == to) return;
-  std::unique_ptr<TVectorItem> item = std::move(items_[from]);
-  items_.erase(items_.begin() + from);
-  items_.insert(items_.begin() + to, std::move(item));
+  const auto rotate = [&](auto& v) {
+    if (from < to)
+      std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    else
+      std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+  };
+  rotate(items_);
+  rotate(values_);
+  Repoint(static_cast<size_t>(std::min(from, to)), values_.data());
   Restamp();
   if (updateCount_ == 0) RebuildIndex();
 }
@@ -84,8 +109,10 @@ void TVectorDescriptor::Clear() {
   index_.Clear();
   Restamp();
   // Emptied before the items go, so an item's destructor never sees a half-cleared list.
+  for (size_t i = 0; i < items_.size(); ++i) TakeBack(*items_[i], values_[i]);
   std::vector<std::unique_ptr<TVectorItem>> items;
   items.swap(items_);
+  values_.clear();
 }
 
 void TVectorDescriptor::EndUpdate() {
@@ -171,27 +198,27 @@ int TVectorDescriptor::IndexOfXYZfArrArr(std::string_view name) const {
 bool TVectorDescriptor::AllAssigned(int position, int n) const {
   if (position < 0 || n < 0 || position >= Count() || position + n > Count()) return false;
   for (int i = position; i < position + n; ++i)
-    if (!items_[i] || !items_[i]->Assigned()) return false;
+    if (!values_[i].assigned) return false;
   return true;
 }
 
 bool TVectorDescriptor::SetAssigned(int position, int n, bool flag) {
   if (position < 0 || n < 0 || position >= Count() || position + n > Count()) return false;
-  for (int i = position; i < position + n; ++i)
-    if (items_[i]) items_[i]->SetAssigned(flag);
+  for (int i = position; i < position + n; ++i) values_[i].assigned = flag;
   return true;
 }
 
 // ---- clearing and display settings ---------------------------------------------------------
 
 void TVectorDescriptor::Prefetch(int stage) const {
-  if (items_.empty()) return;
+  if (values_.empty()) return;
   if (stage == 0) {
-    __builtin_prefetch(items_.data());
+    __builtin_prefetch(values_.data());
     return;
   }
-  const size_t n = std::min<size_t>(items_.size(), 8);
-  for (size_t i = 0; i < n; ++i) __builtin_prefetch(items_[i].get());
+  // the records of the first items, a line at a time
+  const size_t n = std::min<size_t>(values_.size(), 64);
+  for (size_t i = 0; i < n; i += 64 / sizeof(TItemValue)) __builtin_prefetch(&values_[i], 1);
 }
 
 void TVectorDescriptor::ClearItems() {
@@ -199,8 +226,18 @@ void TVectorDescriptor::ClearItems() {
   clearedNonFinite_ = NonFiniteValueCount();
   clearedStamp_ = stamp_;
   cleared_ = true;
-  for (const auto& item : items_)
-    if (item) item->ClearValue();
+  TItemValue* v = values_.data();
+  for (size_t i = 0, n = values_.size(); i < n; ++i) {
+    if (v[i].handled || v[i].holdsContent) [[unlikely]] {
+      items_[i]->ClearValue();
+      // (as a handler left the list)
+      v = values_.data();
+      n = values_.size();
+    } else {
+      v[i].value = 0.0;
+      v[i].assigned = false;
+    }
+  }
 }
 
 bool TVectorDescriptor::AllFiniteSinceClear() const {

@@ -44,6 +44,10 @@ struct StateImpl {
   // chains[0] holds what was allocated outside any scope and what scopes kept.
   std::vector<std::unique_ptr<Chain>> chains;
   std::vector<std::unique_ptr<Chain>> spareChains;  // emptied chains, taken again by new scopes
+  // Scopes opened on top of `chains` that nothing was allocated in yet: their chains are made
+  // by the first allocation (most scopes allocate nothing).  Only the state's own thread, which
+  // opens, closes and allocates in its scopes, reads and writes it.
+  int lazyChains = 0;
   std::string err;
   std::vector<const char*> trace;     // live stack of routine names
   std::vector<std::string> errTrace;  // the stack as it stood at the last error
@@ -74,6 +78,16 @@ constexpr size_t roundUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
 constexpr size_t kDataOffset = roundUp(sizeof(Node) + sizeof(ArrayHeader), kAlign);
 
 inline Node* nodeOf(const void* a) { return reinterpret_cast<Node*>(arrHeader(a)->word[hwNode]); }
+
+// A chain on top of the state's, a spare one where there is (under the state's lock).
+void pushChain(StateImpl* s) {
+  if (s->spareChains.empty()) {
+    s->chains.push_back(std::make_unique<Chain>());
+  } else {
+    s->chains.push_back(std::move(s->spareChains.back()));
+    s->spareChains.pop_back();
+  }
+}
 
 void linkTail(Chain* c, Node* n) {
   n->chain = c;
@@ -180,6 +194,7 @@ void* allocate(ArrState state, TypeDesc type, bool matrix, size_t rows, size_t c
   h->word[hwRows] = rows;
   h->word[hwMagic] = ArrMagic;
   std::lock_guard<std::mutex> lock(s->mu);
+  for (; s->lazyChains > 0; --s->lazyChains) pushChain(s);
   n->owner = s;
   linkTail(s->chains.back().get(), n);
   return data;
@@ -522,20 +537,20 @@ void* _ownTagArr(ArrState state, void* a, const char* name) {
 
 void _newArrChain(ArrState state) {
   if (!checkState(state)) return;
-  StateImpl* s = state->impl;
-  std::lock_guard<std::mutex> lock(s->mu);
-  if (s->spareChains.empty()) {
-    s->chains.push_back(std::make_unique<Chain>());
-  } else {
-    s->chains.push_back(std::move(s->spareChains.back()));
-    s->spareChains.pop_back();
-  }
-  state->chainCount = static_cast<int>(s->chains.size()) - 1;
+  // made when something is allocated in it
+  ++state->impl->lazyChains;
+  ++state->chainCount;
 }
 
 void _deleteUnkept(ArrState state, int) {
   if (!checkState(state)) return;
   StateImpl* s = state->impl;
+  if (s->lazyChains > 0) {
+    // nothing was allocated in the scope
+    --s->lazyChains;
+    --state->chainCount;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(s->mu);
     if (s->chains.size() > 1) {
@@ -649,6 +664,7 @@ void _clearArrChains(ArrState state, int) {
     s->chains.pop_back();
     freeChainContents(c.get(), s->chains.front().get(), s);
   }
+  s->lazyChains = 0;
   state->chainCount = 0;
 }
 

@@ -376,6 +376,79 @@ TEST(NamedValuesDescriptor, ListFreesEachItemOnceAndHandsExtractedOnesOver) {
   EXPECT_EQ(deaths, 5);
 }
 
+// A descriptor keeps its items' values in an array of its own: each item's value, flags,
+// assigned flag and change handler follow it through every change of the list, in and out.
+TEST(NamedValuesDescriptor, AnItemKeepsItsValueThroughEveryChangeOfTheList) {
+  TVectorDescriptor d;
+  ChangeLog log;
+  auto item = [&](const char* name, double v, bool watched) {
+    auto it = std::make_unique<TVectorItem>(&d, name, name, "", 0);
+    it->SetValue(v);
+    it->SetFlags(static_cast<uint32_t>(v));
+    if (watched) log.Watch(it.get());  // set before the item joins the list
+    return it;
+  };
+  d.Add(item("a", 1, true));
+  d.Add(item("b", 2, false));
+  // many in front: the array grows and every item moves in it
+  for (int i = 0; i < 100; ++i) d.Insert(0, item(("f" + std::to_string(i)).c_str(), 10 + i, false));
+  d.GetItem(d.IndexOf("f7"))->SetAssigned(false);
+  d.Move(d.IndexOf("a"), 0);
+  d.Move(0, d.Count() - 1);
+  const auto agree = [&](const TVectorDescriptor& x) {
+    for (int i = 0; i < x.Count(); ++i) {
+      const TVectorItem* it = x.GetItem(i);
+      const TItemValue& v = x.ItemValueAt(i);
+      if (v.value != it->Value() || v.assigned != it->Assigned() || v.flags != it->Flags()) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(agree(d));
+  EXPECT_EQ(d.GetValue("a"), 1);
+  EXPECT_EQ(d.GetValue("b"), 2);
+  EXPECT_EQ(d.GetValue("f99"), 109);
+  EXPECT_FALSE(d.FindItem("f7")->Assigned());
+  EXPECT_EQ(d.FindItem("f50")->Flags(), 60u);
+
+  // The handler set before joining fires on writes through the list and on clearing.
+  EXPECT_TRUE(d.SetScalar("a", 5, true));
+  EXPECT_EQ(log.calls["a"], 1);
+  // One set while in the list, and one taken away again.
+  log.Watch(d.FindItem("b"));
+  log.Watch(d.FindItem("f3"));
+  d.FindItem("f3")->OnChange = nullptr;
+  d.ClearItems();
+  EXPECT_EQ(log.calls["a"], 2);
+  EXPECT_EQ(log.calls["b"], 1);
+  EXPECT_EQ(log.calls["f3"], 0);
+  EXPECT_TRUE(agree(d));
+  EXPECT_FALSE(d.FindItem("f9")->Assigned());
+
+  // Out of the list and into another: the value goes with the item.
+  d.SetScalar("f9", 42, true);
+  std::unique_ptr<TVectorItem> x = d.Extract(d.IndexOf("f9"));
+  EXPECT_EQ(x->Value(), 42);
+  EXPECT_TRUE(x->Assigned());
+  x->SetValue(43);
+  EXPECT_TRUE(agree(d));
+  TVectorDescriptor e;
+  e.Add(item("g", 7, false));
+  e.Insert(0, std::move(x));
+  EXPECT_EQ(e.GetValue("f9"), 43);
+  EXPECT_EQ(e.GetValue("g"), 7);
+  EXPECT_TRUE(agree(e));
+  // The watched item too, with its handler.
+  std::unique_ptr<TVectorItem> a = d.Extract(d.IndexOf("a"));
+  a->SetValue(9);
+  EXPECT_EQ(log.calls["a"], 3);
+  e.Add(std::move(a));
+  e.ClearItems();
+  EXPECT_EQ(log.calls["a"], 4);
+  EXPECT_EQ(e.GetValue("a"), 0);
+  EXPECT_TRUE(agree(d));
+  EXPECT_TRUE(agree(e));
+}
+
 TEST(NamedValuesDescriptor, GetItemOutsideListRaises) {
   TVectorDescriptor d;
   d.InsertScalarPlain(0, "a", "a");

@@ -216,8 +216,8 @@ bool TGeometry3DTool::ResultsFinite() const {
   if (r.AllFiniteSinceClear()) return true;
   const TVectorItem* status = StatusTextItem();
   for (int i = 0, n = r.Count(); i < n; ++i) {
-    const TVectorItem* it = r.ItemAt(i);
-    if (it != status && it->Assigned() && !std::isfinite(it->Value())) return false;
+    const TItemValue& v = r.ItemValueAt(i);
+    if (v.assigned && !std::isfinite(v.value) && r.ItemAt(i) != status) return false;
   }
   return true;
 }
@@ -313,8 +313,8 @@ void TGeometry3DTool::PublishLineEx(std::string_view name, const Lin3f& l) {
 XYZf TGeometry3DTool::OwnPoint3D(std::string_view name) {
   if (const int i = ResultIndex(kPublishedSlot, name, vtPoint3D); i >= 0) {
     const TVectorDescriptor& r = Results();
-    return {static_cast<float>(r.ItemAt(i)->Value()), static_cast<float>(r.ItemAt(i + 1)->Value()),
-            static_cast<float>(r.ItemAt(i + 2)->Value())};
+    return {static_cast<float>(r.ItemValueAt(i).value), static_cast<float>(r.ItemValueAt(i + 1).value),
+            static_cast<float>(r.ItemValueAt(i + 2).value)};
   }
   XYZf p{0, 0, 0};
   bool valid = false;

@@ -138,6 +138,49 @@ TEST_F(StateFixture, NestedScopesCloseInnermostFirst) {
   EXPECT_EQ(s->chainCount, 0);
 }
 
+// Scopes that allocate nothing cost nothing, but each array still lands in the innermost
+// scope open when it is made, however many empty scopes were opened and closed before.
+TEST_F(StateFixture, AnArrayBelongsToTheScopeOpenWhenItIsMade) {
+  const int base = liveArrayCount(s);
+  _newArrChain(s);                               // A
+  void* a = _newVecAlign(s, t::Int, 1, 1, 0);
+  _newArrChain(s);                               // B, empty so far
+  _newArrChain(s);                               // C, stays empty
+  EXPECT_EQ(s->chainCount, 3);
+  _deleteUnkept(s, 1);                           // C
+  EXPECT_EQ(s->chainCount, 2);
+  void* b = _newVecAlign(s, t::Int, 1, 1, 0);    // into B
+  _newArrChain(s);                               // D, then E on it: both made by e's array
+  _newArrChain(s);
+  void* e = _newVecAlign(s, t::Int, 1, 1, 0);
+  EXPECT_EQ(liveArrayCount(s), base + 3);
+  _deleteUnkept(s, 1);                           // E
+  EXPECT_FALSE(isArr(e));
+  EXPECT_TRUE(isArr(b));
+  _deleteUnkept(s, 1);                           // D
+  _deleteUnkept(s, 1);                           // B
+  EXPECT_FALSE(isArr(b));
+  EXPECT_TRUE(isArr(a));
+  EXPECT_EQ(s->chainCount, 1);
+  _deleteUnkept(s, 1);                           // A
+  EXPECT_FALSE(isArr(a));
+  EXPECT_EQ(liveArrayCount(s), base);
+  EXPECT_EQ(_errStr(s), nullptr);
+  // One close too many is an error, empty scopes or not; clearing forgets the empty ones too.
+  _newArrChain(s);
+  _deleteUnkept(s, 1);
+  _deleteUnkept(s, 1);
+  EXPECT_NE(_errStr(s), nullptr);
+  _clearErr(s);
+  _newArrChain(s);
+  _newArrChain(s);
+  _clearArrChains(s, 1);
+  EXPECT_EQ(s->chainCount, 0);
+  _deleteUnkept(s, 1);
+  EXPECT_NE(_errStr(s), nullptr);
+  _clearErr(s);
+}
+
 // Scopes closed and opened again, nested deeper than the state keeps for reuse: each frees
 // its own unkept arrays and nothing else.
 TEST_F(StateFixture, ScopesOpenedAgainFreeOnlyTheirOwnArrays) {
