@@ -1,6 +1,8 @@
 #include "checker/VisualCheckerTool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -615,7 +617,25 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     const XYZf points[8] = {{0, 0, 0}, ends[0], ends[1], ends[2], {0, 0, 0}, ends[0], ends[1], ends[2]};
     const int first = withReference ? 0 : 4;
     XYf pix[8];
-    Poses3DToPixPoints(*this, st, GetReference3D(), 4 - first, ChildReference3D, points + first, 8 - first, pix + first);
+    if (!withReference) {
+      Pose3DToPixPoints(*this, st, ChildReference3D, points + 4, 4, pix + 4);
+    } else {
+      // Each point lands where it would alone: the reference set as made from the same pose,
+      // lengths and camera system before, when nothing else took part.
+      TAxesPixels& memo = referenceAxes_;
+      const M43f pose = GetReference3D();
+      const M33f camera = GetCameraReferenceSystem();
+      const bool plain = st && !kravik::_errStr(st) && !GetCalibration(*this);
+      const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+      if (plain && memo.valid && same(memo.pose, pose) && same(memo.camera, camera) && same(memo.lengths, lengths)) {
+        std::copy(memo.pix, memo.pix + 4, pix);
+        Pose3DToPixPoints(*this, st, ChildReference3D, points + 4, 4, pix + 4);
+      } else {
+        Poses3DToPixPoints(*this, st, pose, 4, ChildReference3D, points, 8, pix);
+        memo.valid = plain && !kravik::_errStr(st);
+        if (memo.valid) memo.pose = pose, memo.camera = camera, memo.lengths = lengths, std::copy(pix, pix + 4, memo.pix);
+      }
+    }
     TOverlay* ov = Overlay();
     if (!ov) return;
     TItemColor colors[6];

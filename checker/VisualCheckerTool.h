@@ -202,6 +202,15 @@ class TVisualCheckerTool : public TCustomCheckerTool {
   // the 3D axis items as last found, while the list's generation stays
   uint64_t axisLookGeneration_ = 0;
   const TOverlayItemControl* axisLookItems_[6] = {};
+  // The reference axes' pixels as Draw3DAxes last made them without a calibration or an error,
+  // and what they were made of: a list's tools mostly share their reference.
+  struct TAxesPixels {
+    M43f pose;
+    M33f camera;
+    XYZf lengths;
+    XYf pix[4];
+    bool valid = false;
+  } referenceAxes_;
   std::vector<TToolAction> actions_;
   bool shown_ = true;
   int updateCount_ = 0;

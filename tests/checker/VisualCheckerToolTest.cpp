@@ -11,6 +11,7 @@
 #include "foundation/LinesPlanes.h"
 #include "foundation/VectorAlgebra.h"
 #include "foundation/VrkXXInifile.h"
+#include "platform/kravik/KravikCalib.h"
 #include "tests/support/OverlayDump.h"
 #include "views/OverlayImage.h"
 
@@ -584,4 +585,70 @@ TEST_F(VisualCheckerToolTest, ThreeDAxesInTheImageAreWhatThePlainAddersDraw) {
               << withReference << " " << pose.m[10] << " " << system.m[2];
           EXPECT_EQ(PenText(*t->Overlay()), PenText(plain));
         }
+}
+
+namespace {
+
+// A visual tool whose incoming pose and camera system the test sets.
+class TFramedTestTool : public TVisualTestTool {
+ public:
+  using TVisualTestTool::TVisualTestTool;
+  M43f GetReference3D() override { return pose; }
+  M33f GetCameraReferenceSystem() override { return camera; }
+  M43f pose = IdentityPoseM43f;
+  M33f camera = IdentityM33f;
+};
+
+}  // namespace
+
+// The reference axes drawn again and again follow each change of what they are made of (the
+// incoming pose, the camera system, the lengths, a calibration) and report each failure anew.
+TEST_F(VisualCheckerToolTest, ReferenceAxesFollowEachChangeOfWhatTheyAreMadeOf) {
+  auto* t = static_cast<TFramedTestTool*>(list.InsertTool(list.Count(), CreateCheckerTool<TFramedTestTool>(list, "Vis")));
+  t->AttachOverlayImage();
+  t->Define3DAxesOverlayItems(false, true, true);
+  t->ArrayImage = false;
+  t->PlainImage = true;
+  t->ChildReference3D = MakeM43f(IdentityM33f, {1, 2, 50});
+  kravik::ArrState st = t->ArrState ? t->ArrState : GlobalArrState;
+  ArrScope scope(st);
+  const float dist[5] = {240, 320, -0.06f, 0.005f, 400};
+  void* calib = kravik::_newCalibration(st, ScalingM33f(0.1f, 0.1f), IdentityM33f, dist);
+  XYZf len{10, 20, 30};
+  const M33f singular{{1, 2, 0, 2, 4, 0, 0, 0, 1}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fails;
+  };
+  const Step steps[] = {
+      {"first", [] {}, false},
+      {"again", [] {}, false},
+      {"pose", [&] { t->pose = MakeM43f(IdentityM33f, {0.5f, -3, 80}); }, false},
+      {"camera", [&] { t->camera = {{2, 0, 0, 0, 0.5f, 0, 10, -4, 1}}; }, false},
+      {"lengths", [&] { len = {5, 5, 5}; }, false},
+      {"calibration", [&] { SetToolCalibration(*t, calib); }, false},
+      {"calibration again", [] {}, false},
+      {"no calibration", [&] { SetToolCalibration(*t, nullptr); }, false},
+      {"singular", [&] { t->camera = singular; }, true},
+      {"singular again", [] {}, true},
+      {"regular", [&] { t->camera = IdentityM33f; }, false},
+      {"pose, sign of a zero", [&] { t->pose = MakeM43f(IdentityM33f, {-0.0f, 0, 40}); }, false},
+      {"pose again", [] {}, false},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    kravik::_clearErr(st);
+    t->Overlay()->Clear();
+    t->Draw3DAxes(len, true);
+    const bool failed = kravik::_errStr(st) != nullptr;
+    kravik::_clearErr(st);
+    TOverlay plain("plain");
+    PlainAxes(*t, plain, len, true);
+    EXPECT_EQ(failed, step.fails) << step.what;
+    EXPECT_EQ(kravik::_errStr(st) != nullptr, step.fails) << step.what;
+    EXPECT_EQ(test::OverlayItemsText(*t->Overlay()), test::OverlayItemsText(plain)) << step.what;
+  }
+  SetToolCalibration(*t, nullptr);
+  kravik::_clearErr(st);
 }
