@@ -515,17 +515,23 @@ bool TVectorDescriptor::SetTextAt(int position, const std::string& text, bool as
 
 bool TVectorDescriptor::SetRun(int position, const float* values, int n, bool assigned) {
   if (position < 0 || position > Count() - n) return false;
-  for (int k = 0; k < n; ++k) {
-    TItemValue& v = values_[static_cast<size_t>(position + k)];
-    // SetValue, on the record
-    if (v.handled) [[unlikely]] {
-      items_[static_cast<size_t>(position + k)]->SetValue(values[k]);
-    } else {
-      v.assigned = true;
-      if (!std::isfinite(values[k])) [[unlikely]]
-        NoteNonFiniteValue();
-      v.value = values[k];
+  TItemValue* v = values_.data() + position;
+  bool handled = false;
+  for (int k = 0; k < n; ++k) handled |= v[k].handled;
+  if (handled) [[unlikely]] {
+    // one after the other, each handler seeing the values set before it
+    for (int k = 0; k < n; ++k) items_[static_cast<size_t>(position + k)]->SetValue(values[k]);
+  } else {
+    // SetValue of each, on the records
+    bool finite = true;
+    for (int k = 0; k < n; ++k) {
+      v[k].value = values[k];
+      v[k].assigned = true;
+      finite &= std::isfinite(values[k]);
     }
+    if (!finite) [[unlikely]]
+      for (int k = 0; k < n; ++k)
+        if (!std::isfinite(values[k])) NoteNonFiniteValue();
   }
   if (!assigned) SetAssigned(position, n, false);
   return true;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -221,21 +223,31 @@ void TVectorDescriptor::Prefetch(int stage) const {
   for (size_t i = 0; i < n; i += 64 / sizeof(TItemValue)) __builtin_prefetch(&values_[i], 1);
 }
 
+namespace {
+// holdsContent || handled, in one read of the two bytes
+bool HoldsOrHandled(const TItemValue& v) {
+  static_assert(offsetof(TItemValue, handled) == offsetof(TItemValue, holdsContent) + 1);
+  uint16_t both;
+  std::memcpy(&both, reinterpret_cast<const char*>(&v) + offsetof(TItemValue, holdsContent), sizeof both);
+  return both != 0;
+}
+}  // namespace
+
 void TVectorDescriptor::ClearItems() {
   // taken first: whatever a change handler below writes or changes counts against it
   clearedNonFinite_ = NonFiniteValueCount();
   clearedStamp_ = stamp_;
   cleared_ = true;
-  TItemValue* v = values_.data();
-  for (size_t i = 0, n = values_.size(); i < n; ++i) {
-    if (v[i].handled || v[i].holdsContent) [[unlikely]] {
+  for (TItemValue *v = values_.data(), *end = v + values_.size(); v != end; ++v) {
+    if (HoldsOrHandled(*v)) [[unlikely]] {
+      const size_t i = static_cast<size_t>(v - values_.data());
       items_[i]->ClearValue();
       // (as a handler left the list)
-      v = values_.data();
-      n = values_.size();
+      v = values_.data() + i;
+      end = values_.data() + values_.size();
     } else {
-      v[i].value = 0.0;
-      v[i].assigned = false;
+      v->value = 0.0;
+      v->assigned = false;
     }
   }
 }
