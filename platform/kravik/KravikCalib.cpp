@@ -338,17 +338,22 @@ struct Mapper {
   }
 };
 
+// Tools map point after point through one system: its inverse is kept for the next call.
+struct LastInverse {
+  M33f system;
+  M3 inverse;
+  bool valid = false;
+};
+LastInverse& lastInverse() {
+  thread_local LastInverse last;
+  return last;
+}
+
 bool prepare(ArrState state, const void* calib, const M33f& system, bool toPix, Mapper& mp,
              const char* routine) {
   mp.toPix = toPix;
   if (toPix) {
-    // tools map point after point through one system: its inverse is kept for the next call
-    struct Last {
-      M33f system;
-      M3 inverse;
-      bool valid = false;
-    };
-    thread_local Last last;
+    LastInverse& last = lastInverse();
     if (last.valid && std::memcmp(&last.system, &system, sizeof system) == 0) {
       mp.sys = last.inverse;
     } else if (invert(toM3(system), mp.sys)) {
@@ -553,6 +558,18 @@ XYf pascal__objToPix2f(ArrState state, const void* calib, XYf p, const M33f& sys
 }
 void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, int n, const M33f& system, XYf* out) {
   if (n <= 0) return;
+#if ZYL_CALIB_X86
+  // Without a calibration, blocks of finite points by a system whose inverse is kept: what the
+  // blocks below make of them, with nothing that could fail.
+  if (!calib && n % 4 == 0 && detail::checkState(state) && haveAvx2()) {
+    const LastInverse& last = lastInverse();
+    if (last.valid && std::memcmp(&last.system, &system, sizeof system) == 0 && finiteSystem(last.inverse) &&
+        finitePoints(p, n)) {
+      for (int i = 0; i < n; i += 4) applyAvx2(last.inverse, &p[i].x, &out[i].x, 4);
+      return;
+    }
+  }
+#endif
   const char* const routine = "_objToPix2f";
   int i = 0;
   {

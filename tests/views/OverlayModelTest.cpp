@@ -659,6 +659,8 @@ TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
       {{{5, 6}, {inf, 1}}, {5, inf}, &labels[0], &names[1], 0, false},
   };
   const M33f systems[] = {IdentityM33f, {{2, 0, 0, 0, -0.5f, 0, 10, -4, 1}}, {{1, 0, 0.001f, 0, 1, 0.002f, 3, 4, 1}}};
+  // all four, and the first two alone: every end and label finite
+  for (const int count : {4, 2})
   for (const M33f& system : systems) {
     TOverlay batch("b"), plain("p");
     batch.refSys = plain.refSys = system;
@@ -681,8 +683,9 @@ TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
       t->name = "Axis.Q";
       o->Clear();
     }
-    batch.AddLabelledLines(lines, 4, 5, 1, 14, 3, "Arial", 12, fsBold);
-    for (const TOverlay::TLabelledLine& a : lines) {
+    batch.AddLabelledLines(lines, count, 5, 1, 14, 3, "Arial", 12, fsBold);
+    for (int i = 0; i < count; ++i) {
+      const TOverlay::TLabelledLine& a = lines[i];
       plain.SetPen(5, a.color, 1);
       plain.SetVertexStyle(14, a.color, 3);
       TOverlayPolygon* p = plain.AddLineMarkers(&a.line, 1, 0, 1);
@@ -697,7 +700,7 @@ TEST(OverlayLabelledLines, AreTheLineMarkersAndTextsOfThePlainAdders) {
       t->name = *a.name;
       t->SetVisible(a.visible);
     }
-    EXPECT_EQ(test::OverlayItemsText(batch), test::OverlayItemsText(plain)) << system.m[0];
+    EXPECT_EQ(test::OverlayItemsText(batch), test::OverlayItemsText(plain)) << count << " " << system.m[0];
     EXPECT_EQ(batch.edgeColor, plain.edgeColor);
     EXPECT_EQ(batch.vertexStyle, plain.vertexStyle);
     EXPECT_EQ(batch.vertexSize, plain.vertexSize);

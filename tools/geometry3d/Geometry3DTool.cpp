@@ -334,7 +334,9 @@ void TGeometry3DTool::FinishFrame(bool axesInImage) {
   // SetXYPlaneResult and SetAxesResults of one result pose.
   const M43f pose = ResultPose3D();
   const XYZWf plane = TransformPlaneM43f({0, 0, 1, 0}, pose);
-  if (const int i = ResultIndex(kPlaneSlot, "XYplane", vtPlane3D); i >= 0)
+  int at[4];
+  FrameIndices(at);
+  if (const int i = at[0]; i >= 0)
     Results().SetPlaneAt(i, plane, true);
   else
     SetPlane3DValue("XYplane", plane);
@@ -343,11 +345,26 @@ void TGeometry3DTool::FinishFrame(bool axesInImage) {
   static const std::string axes[3] = {"XAxis", "YAxis", "ZAxis"};
   for (int k = 0; k < 3; ++k) {
     const Lin3f axis{origin, {m[3 * k], m[3 * k + 1], m[3 * k + 2]}};
-    if (const int i = ResultIndex(kXAxisSlot + k, axes[k], vtLine3D); i >= 0)
+    if (const int i = at[1 + k]; i >= 0)
       Results().SetLine3DAt(i, axis, true);
     else
       SetLine3DValue(axes[k], axis);
   }
+}
+
+void TGeometry3DTool::FrameIndices(int (&at)[4]) {
+  static constexpr int kinds[4] = {vtPlane3D, vtLine3D, vtLine3D, vtLine3D};
+  static const std::string names[4] = {"XYplane", "XAxis", "YAxis", "ZAxis"};
+  static_assert(kPlaneSlot == 0 && kXAxisSlot == 1);
+  if (const TVectorDescriptor::TLookupKey key = Results().LookupKey(); key.Valid() && key == foundKey_) {
+    bool kept = true;
+    for (int k = 0; k < 4; ++k) {
+      kept = kept && found_[k].Found && found_[k].Kind == kinds[k];
+      at[k] = found_[k].Index;
+    }
+    if (kept) return;
+  }
+  for (int k = 0; k < 4; ++k) at[k] = ResultIndex(k, names[k], kinds[k]);
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -232,6 +232,8 @@ class TGeometry3DTool : public TVisualCheckerTool {
   static constexpr int kLineEx3D = -2;
   enum TFoundSlot { kPlaneSlot, kXAxisSlot, kPublishedSlot = kXAxisSlot + 3, kSlots };
   int ResultIndex(int slot, std::string_view name, int kind);
+  // ResultIndex of "XYplane" and the three axes, the key looked at once when all are kept.
+  void FrameIndices(int (&at)[4]);
   struct TFoundResult {
     std::string Name;
     int Kind = 0;
