@@ -55,6 +55,7 @@ void TVectorDescriptor::TakeBack(TVectorItem& item, const TItemValue& v) {
 int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
   TVectorItem* p = item.get();
+  items_.reserve(items_.size() + 1);  // (the two lists grow together or not at all)
   const TItemValue* before = values_.data();
   values_.push_back(*p->value_);
   items_.push_back(std::move(item));
@@ -68,6 +69,7 @@ int TVectorDescriptor::Add(std::unique_ptr<TVectorItem> item) {
 void TVectorDescriptor::Insert(int position, std::unique_ptr<TVectorItem> item) {
   if (!item) throw std::invalid_argument("TVectorDescriptor: no item");
   CheckPosition(position, Count() + 1);
+  items_.reserve(items_.size() + 1);
   const TItemValue* before = values_.data();
   values_.insert(values_.begin() + position, *item->value_);
   items_.insert(items_.begin() + position, std::move(item));
