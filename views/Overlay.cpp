@@ -584,29 +584,7 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
   PutIfDifferent(look.font, labelFont);
   // (the list's length is the last call's count; pending_ says whether it is to be made)
   if (pendingLines_.size() != static_cast<size_t>(count)) pendingLines_.resize(static_cast<size_t>(count));
-  // Through the identity, lines whose ends and labels are all finite: MapIdentityPoint's sums.
-  float probe = 0;
-  if (identity)
-    for (int i = 0; i < count; ++i) {
-      const TLabelledLine& a = lines[i];
-      const float ex = a.line.p.x + a.line.d.x, ey = a.line.p.y + a.line.d.y;
-      probe += (a.line.p.x - a.line.p.x) + (a.line.p.y - a.line.p.y) + (ex - ex) + (ey - ey) +
-               (a.labelAt.x - a.labelAt.x) + (a.labelAt.y - a.labelAt.y);
-    }
-  for (int i = 0; identity && probe == 0 && i < count; ++i) {
-    const TLabelledLine& a = lines[i];
-    TPendingLine& q = pendingLines_[static_cast<size_t>(i)];
-    const XYf start{a.line.p.x + 0.0f, a.line.p.y + 0.0f};
-    const XYf end{(a.line.p.x + a.line.d.x) + 0.0f, (a.line.p.y + a.line.d.y) + 0.0f};
-    q.start = start;
-    q.direction = XYf{end.x - start.x, end.y - start.y};
-    q.anchor = XYf{a.labelAt.x + 0.0f, a.labelAt.y + 0.0f};
-    q.label = a.label;
-    q.name = a.name;
-    q.color = a.color;
-    q.visible = a.visible;
-  }
-  for (int i = 0; !(identity && probe == 0) && i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
     TPendingLine& q = pendingLines_[static_cast<size_t>(i)];
     const XYf start = map(a.line.p), end = map(XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y});

@@ -329,6 +329,11 @@ bool TGeometry3DTool::SetOwnFrame(const M33f& rotation, XYZf origin) {
   return true;
 }
 
+namespace {
+// The frame's results, in the order of their slots.
+const std::string kFrameNames[4] = {"XYplane", "XAxis", "YAxis", "ZAxis"};
+}  // namespace
+
 void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (axesInImage || ArrayImage) Draw3DAxes(AxisLengths(), true);
   // SetXYPlaneResult and SetAxesResults of one result pose.
@@ -339,23 +344,22 @@ void TGeometry3DTool::FinishFrame(bool axesInImage) {
   if (const int i = at[0]; i >= 0)
     Results().SetPlaneAt(i, plane, true);
   else
-    SetPlane3DValue("XYplane", plane);
+    SetPlane3DValue(kFrameNames[0], plane);
   const float* m = pose.m;
   const XYZf origin{m[9], m[10], m[11]};
-  static const std::string axes[3] = {"XAxis", "YAxis", "ZAxis"};
   for (int k = 0; k < 3; ++k) {
     const Lin3f axis{origin, {m[3 * k], m[3 * k + 1], m[3 * k + 2]}};
     if (const int i = at[1 + k]; i >= 0)
       Results().SetLine3DAt(i, axis, true);
     else
-      SetLine3DValue(axes[k], axis);
+      SetLine3DValue(kFrameNames[1 + k], axis);
   }
 }
 
 void TGeometry3DTool::FrameIndices(int (&at)[4]) {
   static constexpr int kinds[4] = {vtPlane3D, vtLine3D, vtLine3D, vtLine3D};
-  static const std::string names[4] = {"XYplane", "XAxis", "YAxis", "ZAxis"};
   static_assert(kPlaneSlot == 0 && kXAxisSlot == 1);
+  const std::string* names = kFrameNames;
   if (const TVectorDescriptor::TLookupKey key = Results().LookupKey(); key.Valid() && key == foundKey_) {
     bool kept = true;
     for (int k = 0; k < 4; ++k) {
