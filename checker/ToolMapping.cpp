@@ -285,36 +285,55 @@ void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pos
   Poses3DToPixPoints(tool, state, pose, n, pose, p, n, out);
 }
 
+namespace {
+// PoseToCamera of points [0, split) of the first pose and the rest of the second, at most
+// kCameraBlock: TransformXYZfM43f's sums with the poses read once (finite sums have finite
+// operands, whose order does not matter; other points take TransformXYZfM43f itself).
+constexpr int kCameraBlock = 16;
+void PosesToCamera(const M43f& first, int split, const M43f& second, const XYZf* p, int n, XYf* cam) {
+  double d[2][12];
+  for (int k = 0; k < 12; ++k) d[0][k] = first.m[k], d[1][k] = second.m[k];
+  for (int j = 0; j < n; ++j) {
+    const bool late = j >= split;
+    const double* m = d[late];
+    const double x = p[j].x, y = p[j].y, z = p[j].z, w = 1.0f;
+    const double s0 = x * m[0] + y * m[3] + z * m[6] + w * m[9];
+    const double s1 = x * m[1] + y * m[4] + z * m[7] + w * m[10];
+    const double s2 = x * m[2] + y * m[5] + z * m[8] + w * m[11];
+    if ((s0 - s0) + (s1 - s1) + (s2 - s2) == 0) {
+      const XYZf c{static_cast<float>(s0), static_cast<float>(s1), static_cast<float>(s2)};
+      cam[j] = {c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
+    } else {
+      cam[j] = PoseToCamera(p[j], late ? second : first);
+    }
+  }
+}
+}  // namespace
+
 void Poses3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& first, int split, const M43f& second,
                         const XYZf* p, int n, XYf* out) {
   if (n <= 0) return;
   const void* calib = GetCalibration(tool);
   const M33f camera = tool.GetCameraReferenceSystem();
-  // TransformXYZfM43f's sums with the pose read once: finite sums have finite operands, whose
-  // order does not matter; other points take TransformXYZfM43f itself
-  double d[2][12];
-  for (int k = 0; k < 12; ++k) d[0][k] = first.m[k], d[1][k] = second.m[k];
-  constexpr int kBlock = 16;
-  XYf cam[kBlock];
-  for (int i = 0; i < n; i += kBlock) {
-    const int k = std::min(kBlock, n - i);
-    for (int j = 0; j < k; ++j) {
-      const bool late = i + j >= split;
-      const double* m = d[late];
-      const double x = p[i + j].x, y = p[i + j].y, z = p[i + j].z, w = 1.0f;
-      const double s0 = x * m[0] + y * m[3] + z * m[6] + w * m[9];
-      const double s1 = x * m[1] + y * m[4] + z * m[7] + w * m[10];
-      const double s2 = x * m[2] + y * m[5] + z * m[8] + w * m[11];
-      if ((s0 - s0) + (s1 - s1) + (s2 - s2) == 0) {
-        const XYZf c{static_cast<float>(s0), static_cast<float>(s1), static_cast<float>(s2)};
-        cam[j] = {c.z != 0.0f ? c.x / c.z : c.x, c.z != 0.0f ? c.y / c.z : c.y};
-      } else {
-        cam[j] = PoseToCamera(p[i + j], late ? second : first);
-      }
-    }
+  XYf cam[kCameraBlock];
+  for (int i = 0; i < n; i += kCameraBlock) {
+    const int k = std::min(kCameraBlock, n - i);
+    PosesToCamera(first, split - i, second, p + i, k, cam);
     // (the mapping answers each point as it would alone)
     pascal__objToPix2fPoints(state, calib, cam, k, camera, out + i);
   }
+}
+
+bool PlainPoses3DToPixPoints(const M33f& camera, const M43f& first, int split, const M43f& second, const XYZf* p,
+                             int n, XYf* out) {
+  bool regular = true;
+  XYf cam[kCameraBlock];
+  for (int i = 0; i < n; i += kCameraBlock) {
+    const int k = std::min(kCameraBlock, n - i);
+    PosesToCamera(first, split - i, second, p + i, k, cam);
+    regular = kravik::_objToPix2fPointsPlain(camera, cam, k, out + i) && regular;
+  }
+  return regular;
 }
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p) {
   return PixToRay(tool, state, p, tool.GetReference3D());

@@ -78,6 +78,11 @@ void Pose3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& pos
 // The same with points [0, split) of the first pose and the rest of the second.
 void Poses3DToPixPoints(TCustomCheckerTool& tool, ArrState state, const M43f& first, int split, const M43f& second,
                         const XYZf* p, int n, XYf* out);
+// Poses3DToPixPoints of a tool without a calibration whose state has no error, through the
+// camera system given and with no state: false (the camera's points answered unchanged)
+// where that system is singular.
+bool PlainPoses3DToPixPoints(const M33f& camera, const M43f& first, int split, const M43f& second, const XYZf* p,
+                             int n, XYf* out);
 // The viewing ray of a pixel in the incoming pose's frame (or ChildReference3D's).
 Lin3f PixToRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);
 Lin3f PixToChildRay3D(TCustomCheckerTool& tool, ArrState state, XYf p);

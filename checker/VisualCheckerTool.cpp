@@ -603,6 +603,28 @@ void TVisualCheckerTool::DrawAllAxes() {
   DrawResultAxes();
 }
 
+namespace {
+// The axes of Draw3DAxes placed when their items are made: the reference set's pixels as
+// made, the child set through its pose and a camera system known to be regular.
+struct TAxesPlacing {
+  XYf reference[4];
+  M43f pose;
+  M33f camera;
+  XYZf points[4];
+};
+void PlaceAxes(const void* input, TOverlay::TLabelledLine* lines, int count) {
+  const TAxesPlacing& a = *static_cast<const TAxesPlacing*>(input);
+  XYf pix[8];
+  std::copy(a.reference, a.reference + 4, pix);
+  PlainPoses3DToPixPoints(a.camera, a.pose, 4, a.pose, a.points, 4, pix + 4);
+  for (int n = 0; n < count && n < 6; ++n) {
+    const XYf e = pix[4 * (n / 3) + n % 3 + 1];
+    lines[n].line = Lin2fFromPoints(pix[4 * (n / 3)], e);
+    lines[n].labelAt = e;
+  }
+}
+}  // namespace
+
 void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
   const XYZf ends[3] = {{lengths.x, 0, 0}, {0, lengths.y, 0}, {0, 0, lengths.z}};
   const char* const suffix[3] = {".X", ".Y", ".Z"};
@@ -617,6 +639,11 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     const XYZf points[8] = {{0, 0, 0}, ends[0], ends[1], ends[2], {0, 0, 0}, ends[0], ends[1], ends[2]};
     const int first = withReference ? 0 : 4;
     XYf pix[8];
+    // Where the reference set is the one made before, the child set is placed when the items
+    // are made: its camera system mapped the reference set without an error, so nothing can
+    // fail then.
+    TAxesPlacing* placing = nullptr;
+    TAxesPlacing placed;
     if (!withReference) {
       Pose3DToPixPoints(*this, st, ChildReference3D, points + 4, 4, pix + 4);
     } else {
@@ -627,9 +654,12 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
       const M33f camera = GetCameraReferenceSystem();
       const bool plain = st && !kravik::_errStr(st) && !GetCalibration(*this);
       const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-      if (plain && memo.valid && same(memo.pose, pose) && same(memo.camera, camera) && same(memo.lengths, lengths)) {
-        std::copy(memo.pix, memo.pix + 4, pix);
-        Pose3DToPixPoints(*this, st, ChildReference3D, points + 4, 4, pix + 4);
+      if (plain && memo.valid && same(memo.pose, pose) && same(memo.camera, camera) && same(memo.lengths, lengths)) [[likely]] {
+        placing = &placed;
+        std::copy(memo.pix, memo.pix + 4, placed.reference);
+        placed.pose = ChildReference3D;
+        placed.camera = camera;
+        std::copy(points + 4, points + 8, placed.points);
       } else {
         Poses3DToPixPoints(*this, st, pose, 4, ChildReference3D, points, 8, pix);
         memo.valid = plain && !kravik::_errStr(st);
@@ -645,10 +675,16 @@ void TVisualCheckerTool::Draw3DAxes(XYZf lengths, bool withReference) {
     int n = 0;
     for (int set = first / 4; set < 2; ++set)
       for (int i = 0; i < 3; ++i, ++n) {
+        axes[n] = {{}, {}, &label[i], &names[set][i], colors[3 * set + i], shown[3 * set + i]};
+        if (placing) continue;
         const XYf e = pix[4 * set + i + 1];
-        axes[n] = {Lin2fFromPoints(pix[4 * set], e), e, &label[i], &names[set][i], colors[3 * set + i], shown[3 * set + i]};
+        axes[n].line = Lin2fFromPoints(pix[4 * set], e);
+        axes[n].labelAt = e;
       }
-    ov->AddLabelledLines(axes, n, 5, 1, 14, 3, arial, 12, fsBold);
+    if (placing)
+      ov->AddPlacedLabelledLines(axes, n, PlaceAxes, *placing, 5, 1, 14, 3, arial, 12, fsBold);
+    else
+      ov->AddLabelledLines(axes, n, 5, 1, 14, 3, arial, 12, fsBold);
     return;
   }
   ArrScope scope(st);

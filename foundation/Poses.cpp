@@ -22,12 +22,13 @@ M43f MulM43f(const M43f& A, const M43f& B) {
   // negative zero becomes +0).
   if (std::memcmp(B.m, kIdentityPose, sizeof B.m) == 0) {
     M43f R;
-    float probe = 0;
+    // 0 when every entry is finite, else NaN; four sums side by side, not one long chain
+    float probe[4] = {0, 0, 0, 0};
     for (int k = 0; k < 12; ++k) {
       R.m[k] = A.m[k] + 0.0f;
-      probe += R.m[k] - R.m[k];
+      probe[k % 4] += R.m[k] - R.m[k];
     }
-    if (probe == 0) return R;
+    if ((probe[0] + probe[1]) + (probe[2] + probe[3]) == 0) return R;
   }
   M33f RB = rotationOf(B);
   M33f R = MulM33f(rotationOf(A), RB);

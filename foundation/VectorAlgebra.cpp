@@ -245,12 +245,13 @@ namespace {
 // m + 0 entry by entry when m is finite (the sums of a product with the identity: a negative
 // zero becomes +0), in r; false otherwise.
 bool PlusZeroIfFinite(const float* m, M33f& r) {
-  float probe = 0;
+  // 0 when every entry is finite, else NaN; three sums side by side, not one long chain
+  float probe[3] = {0, 0, 0};
   for (int k = 0; k < 9; ++k) {
     r.m[k] = m[k] + 0.0f;
-    probe += r.m[k] - r.m[k];
+    probe[k % 3] += r.m[k] - r.m[k];
   }
-  return probe == 0;
+  return probe[0] + probe[1] + probe[2] == 0;
 }
 }  // namespace
 

@@ -562,26 +562,25 @@ THitInfo TOverlay::HitTest(XYf point, XYf scale) const {
   return r;
 }
 
-void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
-                                int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
-  if (count <= 0) return;
-  Settle();
-  // Kept as the items will have them: the points through the system as it is now, the pen
-  // mode as it is now.
-  const float* m = refSys.m;
-  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof refSys.m) == 0;
-  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
-  const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
+void TOverlay::SetPendingLook(int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
+                              int textSize, uint8_t textStyle) {
   const uint8_t kind = static_cast<uint8_t>(vertexKind);
   TPendingLook& look = pendingLook_;
   look.penMode = penMode;
   look.edgeStyle = static_cast<uint8_t>(penStyle);
   look.markerStyle = IsLineMarkerStyle(kind) ? kind : uint8_t(15);
-  look.labelStyle = labelStyle;
+  look.labelStyle = textStyle;
   look.penWidth = penWidth;
   look.vertexSize = vertexSize;
-  look.labelSize = labelSize;
-  PutIfDifferent(look.font, labelFont);
+  look.labelSize = textSize;
+  PutIfDifferent(look.font, font);
+}
+
+void TOverlay::PutPendingLines(const TLabelledLine* lines, int count, const M33f& sys) {
+  const float* m = sys.m;
+  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof sys.m) == 0;
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
+  const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
   // (the list's length is the last call's count; pending_ says whether it is to be made)
   if (pendingLines_.size() != static_cast<size_t>(count)) pendingLines_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -591,12 +590,39 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
     const XYf at = a.labelAt;
     q.start = start;
     q.direction = XYf{end.x - start.x, end.y - start.y};
-    q.anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f} : ToImage(at);
+    q.anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f}
+                                                                      : TransformXYf(at, sys);
     q.label = a.label;
     q.name = a.name;
     q.color = a.color;
     q.visible = a.visible;
   }
+}
+
+void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
+                                int vertexSize, const std::string& labelFont, int labelSize, uint8_t labelStyle) {
+  if (count <= 0) return;
+  Settle();
+  // Kept as the items will have them: the points through the system as it is now, the pen
+  // mode as it is now.
+  SetPendingLook(penStyle, penWidth, vertexKind, vertexSize, labelFont, labelSize, labelStyle);
+  PutPendingLines(lines, count, refSys);
+  pending_.store(true, std::memory_order_release);
+  const TOverlayColor last = lines[count - 1].color;
+  SetPen(penStyle, last, penWidth);
+  SetVertexStyle(vertexKind, last, vertexSize);
+}
+
+void TOverlay::PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const void* input,
+                                  size_t size, int penStyle, int penWidth, int vertexKind, int vertexSize,
+                                  const std::string& labelFont, int labelSize, uint8_t labelStyle) {
+  if (count <= 0 || !place) return;
+  Settle();
+  SetPendingLook(penStyle, penWidth, vertexKind, vertexSize, labelFont, labelSize, labelStyle);
+  placing_.place = place;
+  placing_.sys = refSys;
+  placing_.lines.assign(lines, lines + count);
+  std::memcpy(placing_.input, input, size);
   pending_.store(true, std::memory_order_release);
   const TOverlayColor last = lines[count - 1].color;
   SetPen(penStyle, last, penWidth);
@@ -606,6 +632,12 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
 void TOverlay::MakePending() {
   std::lock_guard<std::mutex> lock(pendingLock_);
   if (!pending_.load(std::memory_order_relaxed)) return;
+  if (TPlacing& pl = placing_; pl.place) {
+    const int count = static_cast<int>(pl.lines.size());
+    pl.place(pl.input, pl.lines.data(), count);
+    pl.place = nullptr;
+    PutPendingLines(pl.lines.data(), count, pl.sys);
+  }
   // Kept items taken with the fields a new one has.
   static const TOverlayPolygon freshPolygon(nullptr);
   static const TOverlayText freshText(nullptr);
@@ -673,6 +705,7 @@ void TOverlay::Clear() {
   constexpr size_t kSpare = 64, kSparePolygons = 1024, kSpareVertices = size_t(1) << 18;
   // labelled lines not made yet are dropped unmade
   pending_.store(false, std::memory_order_relaxed);
+  placing_.place = nullptr;
   const size_t firstPolygon = sparePolygons_.size();
   for (std::unique_ptr<TOverlayItem>& item : items_) {
     TOverlayItem* raw = item.get();

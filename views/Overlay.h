@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/ArrBinding.h"
@@ -158,6 +159,19 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // that drops them unmade), so the strings each line points to must live until then.
   void AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                         int vertexSize, const std::string& font, int textSize, uint8_t textStyle);
+  // AddLabelledLines of lines placed when their items are made: `place` writes each line's
+  // `line` and `labelAt` from a copy of `input` made now; the other fields are the lines' now,
+  // and the lines go through refSys as it is now.  `place` reads its input and nothing else.
+  static constexpr size_t kPlacingInput = 192;
+  using TPlaceLines = void (*)(const void* input, TLabelledLine* lines, int count);
+  template <class T>
+  void AddPlacedLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const T& input,
+                              int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
+                              int textSize, uint8_t textStyle) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kPlacingInput && alignof(T) <= 16);
+    PlaceLabelledLines(lines, count, place, &input, sizeof input, penStyle, penWidth, vertexKind, vertexSize, font,
+                       textSize, textStyle);
+  }
   // Takes ownership and appends.
   TOverlayItem* AddItem(std::unique_ptr<TOverlayItem> item);
 
@@ -218,6 +232,20 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
     int32_t penWidth, vertexSize, labelSize;
     std::string font;
   };
+  // Lines to be placed when made: the placing, its input, the lines and refSys then.
+  struct TPlacing {
+    TPlaceLines place = nullptr;
+    M33f sys;
+    std::vector<TLabelledLine> lines;
+    alignas(16) unsigned char input[kPlacingInput];
+  };
+  void PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const void* input, size_t size,
+                          int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
+                          int textSize, uint8_t textStyle);
+  void SetPendingLook(int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
+                      int textSize, uint8_t textStyle);
+  // The pending lines as the items will have them, through `sys`.
+  void PutPendingLines(const TLabelledLine* lines, int count, const M33f& sys);
   // Makes the pending items; readers on several threads wait for the first.
   void Settle() const {
     if (pending_.load(std::memory_order_acquire)) const_cast<TOverlay*>(this)->MakePending();
@@ -229,6 +257,7 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   std::vector<std::unique_ptr<TOverlayItem>> items_;
   std::vector<TPendingLine> pendingLines_;
   TPendingLook pendingLook_{};
+  TPlacing placing_;
   std::mutex pendingLock_;
   // Items of the last Clear, for the adders to take again.
   std::vector<std::unique_ptr<TOverlayPolygon>> sparePolygons_;

@@ -349,16 +349,23 @@ LastInverse& lastInverse() {
   return last;
 }
 
+// The system's inverse, kept for the next call; false where it is singular.
+bool keptInverse(const M33f& system, M3& inverse) {
+  LastInverse& last = lastInverse();
+  if (last.valid && std::memcmp(&last.system, &system, sizeof system) == 0) {
+    inverse = last.inverse;
+    return true;
+  }
+  if (!invert(toM3(system), inverse)) return false;
+  last.system = system, last.inverse = inverse, last.valid = true;
+  return true;
+}
+
 bool prepare(ArrState state, const void* calib, const M33f& system, bool toPix, Mapper& mp,
              const char* routine) {
   mp.toPix = toPix;
   if (toPix) {
-    LastInverse& last = lastInverse();
-    if (last.valid && std::memcmp(&last.system, &system, sizeof system) == 0) {
-      mp.sys = last.inverse;
-    } else if (invert(toM3(system), mp.sys)) {
-      last.system = system, last.inverse = mp.sys, last.valid = true;
-    } else {
+    if (!keptInverse(system, mp.sys)) {
       fail(state, "%s: singular system", routine);
       return false;
     }
@@ -556,6 +563,35 @@ XYf pascal__objToPix2f(ArrState state, const void* calib, XYf p, const M33f& sys
   _objToPix2f(state, calib, p, system, r);
   return r;
 }
+namespace {
+// Through the system alone, the leading blocks of four finite points by a finite system four
+// at a time (no NaN comes in, so the order of the operands cannot tell in any bit): how many
+// points it mapped.
+int plainBlocks(const M3& sys, const XYf* p, int n, XYf* out) {
+  int i = 0;
+#if ZYL_CALIB_X86
+  if (n >= 4 && haveAvx2() && finiteSystem(sys))
+    for (; i + 4 <= n && finitePoints(p + i, 4); i += 4) applyAvx2(sys, &p[i].x, &out[i].x, 4);
+#endif
+  return i;
+}
+}  // namespace
+
+bool _objToPix2fPointsPlain(const M33f& system, const XYf* p, int n, XYf* out) {
+  if (n <= 0) return true;
+  M3 inverse;
+  if (!keptInverse(system, inverse)) {
+    std::copy(p, p + n, out);
+    return false;
+  }
+  for (int i = plainBlocks(inverse, p, n, out); i < n; ++i) {
+    double u, v;
+    apply(inverse, p[i].x, p[i].y, u, v);
+    out[i] = {static_cast<float>(u), static_cast<float>(v)};
+  }
+  return true;
+}
+
 void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, int n, const M33f& system, XYf* out) {
   if (n <= 0) return;
 #if ZYL_CALIB_X86
@@ -586,12 +622,7 @@ void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, i
       out[i] = p[i];
       ++i;
     } else {
-#if ZYL_CALIB_X86
-      // Through the system alone, blocks of four finite points by a finite system four at a
-      // time: no NaN comes in, so the order of the operands cannot tell in any bit.
-      if (!mp.dist.on && !mp.lens.on && n >= 4 && haveAvx2() && finiteSystem(mp.sys))
-        for (; i + 4 <= n && finitePoints(p + i, 4); i += 4) applyAvx2(mp.sys, &p[i].x, &out[i].x, 4);
-#endif
+      if (!mp.dist.on && !mp.lens.on) i = plainBlocks(mp.sys, p, n, out);
       for (; i < n; ++i) {
         XYf r;
         if (mp.map(p[i].x, p[i].y, r.x, r.y)) {

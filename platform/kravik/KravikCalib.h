@@ -59,6 +59,9 @@ XYf pascal__pixToObj2f(ArrState state, const void* calib, XYf p, const M33f& sys
 // n calls of pascal__objToPix2f, one after the other (answers, errors and their order the
 // same), the mapping prepared once.
 void pascal__objToPix2fPoints(ArrState state, const void* calib, const XYf* p, int n, const M33f& system, XYf* out);
+// What pascal__objToPix2fPoints answers without a calibration in a state with no error, with
+// no state: false (the points answered unchanged) where the system is singular.
+bool _objToPix2fPointsPlain(const M33f& system, const XYf* p, int n, XYf* out);
 // n calls of _objToPixLin2f, one after the other, each line answered unchanged when its call
 // fails (errors and their order the same), the mapping prepared once.
 void _objToPixLin2fLines(ArrState state, const void* calib, const Lin2f* l, int n, const M33f& system, Lin2f* out);

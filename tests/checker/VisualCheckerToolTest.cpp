@@ -652,3 +652,31 @@ TEST_F(VisualCheckerToolTest, ReferenceAxesFollowEachChangeOfWhatTheyAreMadeOf) 
   SetToolCalibration(*t, nullptr);
   kravik::_clearErr(st);
 }
+
+// Axes looked at after their run are the run's, whatever changed in between: the child's
+// pose, the incoming pose, the camera system and the overlay's system.
+TEST_F(VisualCheckerToolTest, AxesLookedAtAfterTheirRunAreTheRuns) {
+  auto* t = static_cast<TFramedTestTool*>(list.InsertTool(list.Count(), CreateCheckerTool<TFramedTestTool>(list, "Vis")));
+  t->AttachOverlayImage();
+  t->Define3DAxesOverlayItems(false, true, true);
+  t->ArrayImage = false;
+  t->PlainImage = true;
+  const float c = std::cos(0.7f), s = std::sin(0.7f);
+  const M43f child = MakeM43f({{c, s, 0, -s, c, 0, 0, 0, 1}}, {1, 2, 50});
+  const M43f pose = MakeM43f(IdentityM33f, {0.5f, -3, 80});
+  const M33f camera{{2, 0, 0, 0, 0.5f, 0, 10, -4, 1}}, shifted{{1, 0, 0, 0, 1, 0, 5, 6, 1}};
+  const XYZf len{10, 20, 30};
+  // the second and later runs take the reference axes as kept
+  for (int run = 0; run < 3; ++run) {
+    t->ChildReference3D = child, t->pose = pose, t->camera = camera;
+    t->Overlay()->refSys = shifted;
+    t->Overlay()->Clear();
+    t->Draw3DAxes(len, true);
+    TOverlay plain("plain");
+    plain.refSys = shifted;
+    PlainAxes(*t, plain, len, true);
+    t->ChildReference3D = MakeM43f(IdentityM33f, {9, 9, 99}), t->pose = IdentityPoseM43f, t->camera = IdentityM33f;
+    t->Overlay()->refSys = IdentityM33f;
+    EXPECT_EQ(test::OverlayItemsText(*t->Overlay()), test::OverlayItemsText(plain)) << run;
+  }
+}

@@ -769,6 +769,75 @@ TEST(OverlayLabelledLines, AreMadeAsAddedWhenTheItemsAreNextLookedAt) {
   EXPECT_EQ(o.GetItem(3)->name, "Axis.Y");
 }
 
+namespace {
+struct TTwoLines {
+  Lin2f line[2];
+  XYf at[2];
+};
+int placings = 0;
+void PlaceTwo(const void* input, TOverlay::TLabelledLine* lines, int count) {
+  const auto& in = *static_cast<const TTwoLines*>(input);
+  for (int i = 0; i < count; ++i) lines[i].line = in.line[i], lines[i].labelAt = in.at[i];
+  ++placings;
+}
+}  // namespace
+
+// Lines placed when made are the lines of their input as it was added, through the system as
+// it was then, made once in their place among the items, and not placed at all after a Clear.
+TEST(OverlayLabelledLines, PlacedWhenMadeAreTheLinesOfTheirInputAsAdded) {
+  const std::string labels[2] = {"X", "Y"}, names[2] = {"Axis.X", "Axis.Y"};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  TTwoLines input{{{{1, 2}, {3, 4}}, {{-5, 6}, {0, -7}}}, {{4, 6}, {nan, -1}}};
+  TOverlay::TLabelledLine lines[] = {
+      {input.line[0], input.at[0], &labels[0], &names[0], 0x123456, true},
+      {input.line[1], input.at[1], &labels[1], &names[1], 0xFF, false},
+  };
+  const M33f shifted{{2, 0, 0, 0, 2, 0, 10, 20, 1}};
+  TOverlay expected("e");
+  expected.refSys = shifted;
+  expected.AddText({0, 0}, "before");
+  expected.AddLabelledLines(lines, 2, 5, 1, 14, 3, "Arial", 12, fsBold);
+  expected.AddText({1, 1}, "after");
+  const std::string want = test::OverlayItemsText(expected);
+
+  // the lines as given carry no places; the input and the system change after the call
+  for (TOverlay::TLabelledLine& l : lines) l.line = {{nan, nan}, {nan, nan}}, l.labelAt = {nan, nan};
+  TOverlay o("o");
+  o.refSys = shifted;
+  o.AddText({0, 0}, "before");
+  placings = 0;
+  o.AddPlacedLabelledLines(lines, 2, PlaceTwo, input, 5, 1, 14, 3, "Arial", 12, fsBold);
+  input.line[0].p = {100, 100};
+  o.refSys = IdentityM33f;
+  EXPECT_EQ(placings, 0);
+  EXPECT_EQ(o.edgeColor, 0xFFu);
+  EXPECT_EQ(o.vertexStyle, 14);
+  EXPECT_EQ(o.GetCount(), 5);
+  EXPECT_EQ(placings, 1);
+  o.refSys = shifted;  // (AddText's own point goes through the system of its call)
+  o.AddText({1, 1}, "after");
+  EXPECT_EQ(test::OverlayItemsText(o), want);
+  EXPECT_EQ(placings, 1);
+
+  // dropped unplaced by a Clear; a plain set added after a placed one comes after it
+  o.Clear();
+  o.refSys = IdentityM33f;
+  o.AddPlacedLabelledLines(lines, 2, PlaceTwo, input, 5, 1, 14, 3, "Arial", 12, fsBold);
+  o.Clear();
+  EXPECT_EQ(o.GetCount(), 0);
+  o.AddLabelledLines(lines, 1, 5, 1, 14, 3, "Arial", 12, fsBold);
+  EXPECT_EQ(o.GetCount(), 2);
+  EXPECT_EQ(placings, 1);
+  o.Clear();
+  o.AddPlacedLabelledLines(lines + 1, 1, PlaceTwo, input, 5, 1, 14, 3, "Arial", 12, fsBold);
+  o.AddLabelledLines(lines, 1, 5, 1, 14, 3, "Arial", 12, fsBold);
+  ASSERT_EQ(o.GetCount(), 4);
+  EXPECT_EQ(placings, 2);
+  EXPECT_EQ(o.GetItem(0)->name, "Axis.Y");
+  EXPECT_EQ(static_cast<TOverlayPolygon*>(o.GetItem(0))->vertices[0].point.x, 100.0f);
+  EXPECT_EQ(o.GetItem(2)->name, "Axis.X");
+}
+
 // Drawing threads looking at once all wait for the one that makes the items.
 TEST(OverlayLabelledLines, AreMadeOnceForReadersOnSeveralThreads) {
   std::vector<std::string> names(200);

@@ -186,7 +186,10 @@ TEST_F(KravikCalibTest, PointAndLineListsMapAsTheSingleFormsOneAfterTheOther) {
         std::vector<XYf> p(static_cast<size_t>(n));
         for (XYf& q : p)
           q = rng() % 5 == 0 ? XYf{special[rng() % 7], u(rng)} : XYf{u(rng), u(rng)};
-        std::vector<XYf> one(p.size()), list(p.size(), XYf{-1, -1});
+        std::vector<XYf> one(p.size()), list(p.size(), XYf{-1, -1}), plain(p.size(), XYf{-1, -1});
+        // without a calibration, the stateless form first (the single forms then take the
+        // inverse it kept)
+        const bool plainRegular = !c && _objToPix2fPointsPlain(sys, p.data(), n, plain.data());
         reported.clear();
         for (size_t i = 0; i < p.size(); ++i) one[i] = pascal__objToPix2f(s, c, p[i], sys);
         const std::vector<std::string> onesErrors = reported;
@@ -200,6 +203,10 @@ TEST_F(KravikCalibTest, PointAndLineListsMapAsTheSingleFormsOneAfterTheOther) {
         EXPECT_EQ(s->traceDepth, onesDepth);
         _clearErr(s);
         for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(bits(list[i]), bits(one[i])) << n << " " << i;
+        if (!c) {
+          EXPECT_EQ(plainRegular, onesErrors.empty()) << n;
+          for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(bits(plain[i]), bits(one[i])) << n << " " << i;
+        }
         // lines through the points, the same way
         std::vector<Lin2f> lines(p.size()), oneLine(p.size()), listLines(p.size());
         for (size_t i = 0; i < p.size(); ++i) lines[i] = Lin2f{p[i], p[(i + 1) % p.size()]};
