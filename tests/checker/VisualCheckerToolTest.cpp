@@ -599,16 +599,22 @@ class TFramedTestTool : public TVisualTestTool {
   M33f camera = IdentityM33f;
 };
 
-}  // namespace
-
-// The reference axes drawn again and again follow each change of what they are made of (the
-// incoming pose, the camera system, the lengths, a calibration) and report each failure anew.
-TEST_F(VisualCheckerToolTest, ReferenceAxesFollowEachChangeOfWhatTheyAreMadeOf) {
+// One in the list, drawing its 3D axes into a plain image.
+TFramedTestTool* AddFramed(TChecker& list) {
   auto* t = static_cast<TFramedTestTool*>(list.InsertTool(list.Count(), CreateCheckerTool<TFramedTestTool>(list, "Vis")));
   t->AttachOverlayImage();
   t->Define3DAxesOverlayItems(false, true, true);
   t->ArrayImage = false;
   t->PlainImage = true;
+  return t;
+}
+
+}  // namespace
+
+// The reference axes drawn again and again follow each change of what they are made of (the
+// incoming pose, the camera system, the lengths, a calibration) and report each failure anew.
+TEST_F(VisualCheckerToolTest, ReferenceAxesFollowEachChangeOfWhatTheyAreMadeOf) {
+  TFramedTestTool* t = AddFramed(list);
   t->ChildReference3D = MakeM43f(IdentityM33f, {1, 2, 50});
   kravik::ArrState st = t->ArrState ? t->ArrState : GlobalArrState;
   ArrScope scope(st);
@@ -656,11 +662,7 @@ TEST_F(VisualCheckerToolTest, ReferenceAxesFollowEachChangeOfWhatTheyAreMadeOf) 
 // Axes looked at after their run are the run's, whatever changed in between: the child's
 // pose, the incoming pose, the camera system and the overlay's system.
 TEST_F(VisualCheckerToolTest, AxesLookedAtAfterTheirRunAreTheRuns) {
-  auto* t = static_cast<TFramedTestTool*>(list.InsertTool(list.Count(), CreateCheckerTool<TFramedTestTool>(list, "Vis")));
-  t->AttachOverlayImage();
-  t->Define3DAxesOverlayItems(false, true, true);
-  t->ArrayImage = false;
-  t->PlainImage = true;
+  TFramedTestTool* t = AddFramed(list);
   const float c = std::cos(0.7f), s = std::sin(0.7f);
   const M43f child = MakeM43f({{c, s, 0, -s, c, 0, 0, 0, 1}}, {1, 2, 50});
   const M43f pose = MakeM43f(IdentityM33f, {0.5f, -3, 80});
