@@ -16,6 +16,7 @@
 #include "checker/Checker.h"
 #include "checker/CheckerClassList.h"
 #include "checker/DynVar.h"
+#include "checker/VisualCheckerTool.h"
 #include "foundation/ArrBinding.h"
 #include "tools/geometry3d/ExternalPoint3D.h"
 #include "tools/geometry3d/Geometry3DToolsRegistration.h"
@@ -74,6 +75,13 @@ struct Chain {
   }
   void Run() {
     for (TCustomCheckerTool* t : tools) list.ExecuteTool(*t, image, true);
+  }
+  // The same, each tool's overlay items made after its run, as a view drawing every run makes them.
+  void RunDrawn() {
+    for (TCustomCheckerTool* t : tools) {
+      list.ExecuteTool(*t, image, true);
+      if (TVisualCheckerTool* v = t->AsVisual(); v && v->Overlay()) benchmark::DoNotOptimize(v->Overlay()->GetCount());
+    }
   }
   Lin3f Result() {
     Lin3f l{};
@@ -270,6 +278,13 @@ int main(int argc, char** argv) {
       },
       CheckPlain, false, "plain");
   zylbench::Pair(
+      "chain of 20 tools, overlays made", [](benchmark::State& st) {
+        Chain& c = TheChain();
+        for (auto _ : st)
+          for (int i = 0; i < kRuns; ++i) c.RunDrawn();
+      },
+      chain, CheckChain, false, "undrawn");
+  zylbench::Pair(
       "RANSAC plane 1M points 100 tries", [](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(OurRansac());
       },
@@ -278,6 +293,7 @@ int main(int argc, char** argv) {
       },
       CheckRansac, false, "bare");
   const int code = zylbench::Main(argc, argv, "3D tools");
-  std::printf("per tool: the chain's time / (20 x %d); beside 20 plain: a 3D tool's run / a plain tool's\n", kRuns);
+  std::printf("per tool: the chain's time / (20 x %d); beside 20 plain: a 3D tool's run / a plain tool's;\n"
+              "overlays made: the chain with each tool's overlay items made after its run / without\n", kRuns);
   return code;
 }

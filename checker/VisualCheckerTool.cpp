@@ -612,15 +612,15 @@ struct TAxesPlacing {
   M33f camera;
   XYZf points[4];
 };
-void PlaceAxes(const void* input, TOverlay::TLabelledLine* lines, int count) {
+void PlaceAxes(const void* input, Lin2f* lines, XYf* labelsAt, int count) {
   const TAxesPlacing& a = *static_cast<const TAxesPlacing*>(input);
   XYf pix[8];
   std::copy(a.reference, a.reference + 4, pix);
   PlainPoses3DToPixPoints(a.camera, a.pose, 4, a.pose, a.points, 4, pix + 4);
   for (int n = 0; n < count && n < 6; ++n) {
     const XYf e = pix[4 * (n / 3) + n % 3 + 1];
-    lines[n].line = Lin2fFromPoints(pix[4 * (n / 3)], e);
-    lines[n].labelAt = e;
+    lines[n] = Lin2fFromPoints(pix[4 * (n / 3)], e);
+    labelsAt[n] = e;
   }
 }
 }  // namespace

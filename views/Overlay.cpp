@@ -9,6 +9,7 @@
 #include <iterator>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -576,26 +577,33 @@ void TOverlay::SetPendingLook(int penStyle, int penWidth, int vertexKind, int ve
   PutIfDifferent(look.font, font);
 }
 
-void TOverlay::PutPendingLines(const TLabelledLine* lines, int count, const M33f& sys) {
-  const float* m = sys.m;
-  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof sys.m) == 0;
-  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
-  const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
+void TOverlay::PutPendingLooks(const TLabelledLine* lines, int count) {
   // (the list's length is the last call's count; pending_ says whether it is to be made)
   if (pendingLines_.size() != static_cast<size_t>(count)) pendingLines_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const TLabelledLine& a = lines[i];
     TPendingLine& q = pendingLines_[static_cast<size_t>(i)];
-    const XYf start = map(a.line.p), end = map(XYf{a.line.p.x + a.line.d.x, a.line.p.y + a.line.d.y});
-    const XYf at = a.labelAt;
-    q.start = start;
-    q.direction = XYf{end.x - start.x, end.y - start.y};
-    q.anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f}
-                                                                      : TransformXYf(at, sys);
     q.label = a.label;
     q.name = a.name;
     q.color = a.color;
     q.visible = a.visible;
+  }
+}
+
+template <class At>
+void TOverlay::PutPendingPlaces(int count, const M33f& sys, At placeOf) {
+  const float* m = sys.m;
+  const bool identity = std::memcmp(m, IdentityM33f.m, sizeof sys.m) == 0;
+  const bool affine = m[2] == 0 && m[5] == 0 && m[8] == 1;
+  const auto map = [&](XYf p) { return identity ? MapIdentityPoint(m, p) : MapPoint(m, affine, p); };
+  for (int i = 0; i < count; ++i) {
+    const auto [line, at] = placeOf(i);
+    TPendingLine& q = pendingLines_[static_cast<size_t>(i)];
+    const XYf start = map(line.p), end = map(XYf{line.p.x + line.d.x, line.p.y + line.d.y});
+    q.start = start;
+    q.direction = XYf{end.x - start.x, end.y - start.y};
+    q.anchor = identity && std::isfinite(at.x) && std::isfinite(at.y) ? XYf{at.x + 0.0f, at.y + 0.0f}
+                                                                      : TransformXYf(at, sys);
   }
 }
 
@@ -606,23 +614,21 @@ void TOverlay::AddLabelledLines(const TLabelledLine* lines, int count, int penSt
   // Kept as the items will have them: the points through the system as it is now, the pen
   // mode as it is now.
   SetPendingLook(penStyle, penWidth, vertexKind, vertexSize, labelFont, labelSize, labelStyle);
-  PutPendingLines(lines, count, refSys);
+  PutPendingLooks(lines, count);
+  PutPendingPlaces(count, refSys, [lines](int i) { return std::pair{lines[i].line, lines[i].labelAt}; });
   pending_.store(true, std::memory_order_release);
   const TOverlayColor last = lines[count - 1].color;
   SetPen(penStyle, last, penWidth);
   SetVertexStyle(vertexKind, last, vertexSize);
 }
 
-void TOverlay::PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const void* input,
-                                  size_t size, int penStyle, int penWidth, int vertexKind, int vertexSize,
-                                  const std::string& labelFont, int labelSize, uint8_t labelStyle) {
-  if (count <= 0 || !place) return;
-  Settle();
+void TOverlay::PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, int penStyle,
+                                  int penWidth, int vertexKind, int vertexSize, const std::string& labelFont,
+                                  int labelSize, uint8_t labelStyle) {
   SetPendingLook(penStyle, penWidth, vertexKind, vertexSize, labelFont, labelSize, labelStyle);
+  PutPendingLooks(lines, count);
   placing_.place = place;
   placing_.sys = refSys;
-  placing_.lines.assign(lines, lines + count);
-  std::memcpy(placing_.input, input, size);
   pending_.store(true, std::memory_order_release);
   const TOverlayColor last = lines[count - 1].color;
   SetPen(penStyle, last, penWidth);
@@ -633,10 +639,12 @@ void TOverlay::MakePending() {
   std::lock_guard<std::mutex> lock(pendingLock_);
   if (!pending_.load(std::memory_order_relaxed)) return;
   if (TPlacing& pl = placing_; pl.place) {
-    const int count = static_cast<int>(pl.lines.size());
-    pl.place(pl.input, pl.lines.data(), count);
+    const int count = static_cast<int>(pendingLines_.size());
+    pl.lines.resize(pendingLines_.size());
+    pl.labelsAt.resize(pendingLines_.size());
+    pl.place(pl.input, pl.lines.data(), pl.labelsAt.data(), count);
     pl.place = nullptr;
-    PutPendingLines(pl.lines.data(), count, pl.sys);
+    PutPendingPlaces(count, pl.sys, [&pl](int i) { return std::pair{pl.lines[size_t(i)], pl.labelsAt[size_t(i)]}; });
   }
   // Kept items taken with the fields a new one has.
   static const TOverlayPolygon freshPolygon(nullptr);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -159,18 +160,21 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
   // that drops them unmade), so the strings each line points to must live until then.
   void AddLabelledLines(const TLabelledLine* lines, int count, int penStyle, int penWidth, int vertexKind,
                         int vertexSize, const std::string& font, int textSize, uint8_t textStyle);
-  // AddLabelledLines of lines placed when their items are made: `place` writes each line's
-  // `line` and `labelAt` from a copy of `input` made now; the other fields are the lines' now,
-  // and the lines go through refSys as it is now.  `place` reads its input and nothing else.
+  // AddLabelledLines of lines placed when their items are made: `place` writes the lines and
+  // their labels' points from a copy of `input` made now; the lines' other fields are taken
+  // now, and the lines go through refSys as it is now.  `place` reads its input and nothing
+  // else.
   static constexpr size_t kPlacingInput = 192;
-  using TPlaceLines = void (*)(const void* input, TLabelledLine* lines, int count);
+  using TPlaceLines = void (*)(const void* input, Lin2f* lines, XYf* labelsAt, int count);
   template <class T>
   void AddPlacedLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const T& input,
                               int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
                               int textSize, uint8_t textStyle) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kPlacingInput && alignof(T) <= 16);
-    PlaceLabelledLines(lines, count, place, &input, sizeof input, penStyle, penWidth, vertexKind, vertexSize, font,
-                       textSize, textStyle);
+    if (count <= 0 || !place) return;
+    Settle();  // (a placing still pending is made from its input first)
+    std::memcpy(placing_.input, &input, sizeof input);
+    PlaceLabelledLines(lines, count, place, penStyle, penWidth, vertexKind, vertexSize, font, textSize, textStyle);
   }
   // Takes ownership and appends.
   TOverlayItem* AddItem(std::unique_ptr<TOverlayItem> item);
@@ -232,20 +236,25 @@ class TOverlay : public std::enable_shared_from_this<TOverlay> {
     int32_t penWidth, vertexSize, labelSize;
     std::string font;
   };
-  // Lines to be placed when made: the placing, its input, the lines and refSys then.
+  // Lines to be placed when made: the placing, its input and refSys then, and room for what
+  // it writes.
   struct TPlacing {
     TPlaceLines place = nullptr;
     M33f sys;
-    std::vector<TLabelledLine> lines;
+    std::vector<Lin2f> lines;
+    std::vector<XYf> labelsAt;
     alignas(16) unsigned char input[kPlacingInput];
   };
-  void PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, const void* input, size_t size,
-                          int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
-                          int textSize, uint8_t textStyle);
+  // AddPlacedLabelledLines with its input copied.
+  void PlaceLabelledLines(const TLabelledLine* lines, int count, TPlaceLines place, int penStyle, int penWidth,
+                          int vertexKind, int vertexSize, const std::string& font, int textSize, uint8_t textStyle);
   void SetPendingLook(int penStyle, int penWidth, int vertexKind, int vertexSize, const std::string& font,
                       int textSize, uint8_t textStyle);
-  // The pending lines as the items will have them, through `sys`.
-  void PutPendingLines(const TLabelledLine* lines, int count, const M33f& sys);
+  // The pending lines' fields but their places (the list as long as `count`), and their places
+  // through `sys`, line i and its label's point from at(i).
+  void PutPendingLooks(const TLabelledLine* lines, int count);
+  template <class At>
+  void PutPendingPlaces(int count, const M33f& sys, At at);
   // Makes the pending items; readers on several threads wait for the first.
   void Settle() const {
     if (pending_.load(std::memory_order_acquire)) const_cast<TOverlay*>(this)->MakePending();

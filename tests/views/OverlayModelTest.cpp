@@ -775,9 +775,9 @@ struct TTwoLines {
   XYf at[2];
 };
 int placings = 0;
-void PlaceTwo(const void* input, TOverlay::TLabelledLine* lines, int count) {
+void PlaceTwo(const void* input, Lin2f* lines, XYf* labelsAt, int count) {
   const auto& in = *static_cast<const TTwoLines*>(input);
-  for (int i = 0; i < count; ++i) lines[i].line = in.line[i], lines[i].labelAt = in.at[i];
+  for (int i = 0; i < count; ++i) lines[i] = in.line[i], labelsAt[i] = in.at[i];
   ++placings;
 }
 }  // namespace
